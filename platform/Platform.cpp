@@ -1,0 +1,121 @@
+#include "platform/Platform.h"
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include <dlfcn.h>
+#include <pwd.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace Platform {
+
+std::string ModulePathOf(const void* address)
+{
+    Dl_info info{};
+    if (dladdr(address, &info) == 0 || info.dli_fname == nullptr || info.dli_fname[0] == '\0')
+        return ExecutablePath(); // the main program reports no name through dladdr on some loaders
+    char resolved[PATH_MAX];
+    if (realpath(info.dli_fname, resolved) != nullptr)
+        return resolved;
+    return info.dli_fname;
+}
+
+std::string ExecutablePath()
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (length <= 0)
+        return {};
+    return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+LibraryHandle LoadLibrary(const std::string& path)
+{
+    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+void* GetSymbol(LibraryHandle library, const char* name)
+{
+    if (library == nullptr || name == nullptr)
+        return nullptr;
+    return dlsym(library, name);
+}
+
+void FreeLibrary(LibraryHandle library)
+{
+    if (library != nullptr)
+        dlclose(library);
+}
+
+std::string LastLoadError()
+{
+    const char* text = dlerror();
+    return text != nullptr ? std::string(text) : std::string();
+}
+
+std::uint32_t CurrentThreadId()
+{
+    return static_cast<std::uint32_t>(syscall(SYS_gettid));
+}
+
+std::int64_t SystemTime100ns()
+{
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 100;
+}
+
+void Sleep(std::uint32_t milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+int LastErrorCode()
+{
+    return errno;
+}
+
+namespace {
+std::mutex gHomeMutex;
+std::string gHomeOverride;
+} // namespace
+
+void SetHomeFolderOverride(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(gHomeMutex);
+    gHomeOverride = path;
+}
+
+std::string HomeFolder()
+{
+    {
+        std::lock_guard<std::mutex> lock(gHomeMutex);
+        if (!gHomeOverride.empty())
+            return gHomeOverride;
+    }
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
+        return home;
+    if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr)
+        return entry->pw_dir;
+    return {};
+}
+
+bool GetKnownFolder(KnownFolder folder, std::string& out)
+{
+    std::string home = HomeFolder();
+    while (home.size() > 1 && home.back() == '/')
+        home.pop_back();
+    if (home.empty())
+        return false;
+    switch (folder) {
+    case KnownFolder::ProgramData: out = home + "/.local/share"; return true;
+    case KnownFolder::Desktop:     out = home + "/Desktop";      return true;
+    }
+    return false;
+}
+
+} // namespace Platform

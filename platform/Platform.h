@@ -1,0 +1,70 @@
+#pragma once
+// The operating-system services the rest of the system needs, with Linux implementations.
+// Everything above this layer is free of direct OS calls, so a port touches only this folder.
+
+#include <cstdint>
+#include <string>
+
+namespace Platform {
+
+// ---------------------------------------------------------------------------------------------
+// Modules and run-time loading
+
+/** Full path of the loaded module (shared library or executable) that contains `address`,
+    found without changing the module's reference count. Empty when no module holds it. */
+std::string ModulePathOf(const void* address);
+
+/** Full path of the running executable (the host process); empty when unknown. */
+std::string ExecutablePath();
+
+/** Opaque handle of a loaded shared library; null when loading failed. */
+using LibraryHandle = void*;
+
+/** Loads a shared library by path (each call adds one reference). */
+LibraryHandle LoadLibrary(const std::string& path);
+
+/** Address of the exported symbol `name`, or null. */
+void* GetSymbol(LibraryHandle library, const char* name);
+
+/** Drops one reference; the library unloads when none remain. Null is ignored. */
+void FreeLibrary(LibraryHandle library);
+
+/** Text of the last run-time loading error of the calling thread (empty when none). */
+std::string LastLoadError();
+
+// ---------------------------------------------------------------------------------------------
+// Threads, time, errors
+
+/** Operating-system identifier of the calling thread. */
+std::uint32_t CurrentThreadId();
+
+/** System clock in 100-nanosecond units since 1970-01-01 UTC. */
+std::int64_t SystemTime100ns();
+
+/** Suspends the calling thread for at least `milliseconds`. */
+void Sleep(std::uint32_t milliseconds);
+
+/** The calling thread's last system error code (errno). */
+int LastErrorCode();
+
+// ---------------------------------------------------------------------------------------------
+// Known folders
+
+enum class KnownFolder {
+    ProgramData, ///< common application data: the user's data folder "~/.local/share"
+    Desktop      ///< the user's desktop: "~/Desktop"
+};
+
+/** Path of a known folder, without a trailing separator. False (and `out` unchanged) when the
+    home folder cannot be determined. Text is UTF-8 throughout, so no conversion is needed. */
+bool GetKnownFolder(KnownFolder folder, std::string& out);
+
+/** The home folder the known folders are derived from: the override when set, else $HOME,
+    else the password database entry of the current user; empty when none is known. */
+std::string HomeFolder();
+
+/** Points the known folders at another home folder (tests use a temporary folder);
+    an empty path removes the override. */
+void SetHomeFolderOverride(const std::string& path);
+
+} // namespace Platform

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include <boost/filesystem.hpp>
+
+#include "platform/Platform.h"
+
+namespace {
+int gSymbolInThisProgram = 0;
+}
+
+TEST(Platform, ModulePathOfAnAddressInThisProgramIsTheExecutable)
+{
+    const std::string path = Platform::ModulePathOf(&gSymbolInThisProgram);
+    EXPECT_EQ(path, Platform::ExecutablePath());
+    EXPECT_EQ(boost::filesystem::path(path).filename().string(), "test_platform");
+}
+
+TEST(Platform, LoadsLibraryAndResolvesSymbolByName)
+{
+    Platform::LibraryHandle library = Platform::LoadLibrary("libm.so.6");
+    ASSERT_NE(library, nullptr) << Platform::LastLoadError();
+    using CosFn = double (*)(double);
+    auto cosine = reinterpret_cast<CosFn>(Platform::GetSymbol(library, "cos"));
+    ASSERT_NE(cosine, nullptr);
+    EXPECT_DOUBLE_EQ(cosine(0.0), 1.0);
+    EXPECT_EQ(Platform::GetSymbol(library, "no_such_symbol_here"), nullptr);
+    EXPECT_FALSE(Platform::ModulePathOf(reinterpret_cast<void*>(cosine)).empty());
+    Platform::FreeLibrary(library);
+}
+
+TEST(Platform, FailedLoadReportsAnError)
+{
+    EXPECT_EQ(Platform::LoadLibrary("/nonexistent/libnothing.so"), nullptr);
+    EXPECT_NE(Platform::LastLoadError().find("libnothing"), std::string::npos);
+    Platform::FreeLibrary(nullptr); // ignored
+}
+
+TEST(Platform, ThreadIdsDifferBetweenThreads)
+{
+    const std::uint32_t mine = Platform::CurrentThreadId();
+    std::atomic<std::uint32_t> other{0};
+    std::thread([&] { other = Platform::CurrentThreadId(); }).join();
+    EXPECT_NE(mine, 0u);
+    EXPECT_NE(other.load(), 0u);
+    EXPECT_NE(mine, other.load());
+}
+
+TEST(Platform, SystemClockIsIn100nsSince1970AndSleepWaits)
+{
+    const std::int64_t before = Platform::SystemTime100ns();
+    // 2020-01-01 is 1577836800 s after 1970; the clock must be past it.
+    EXPECT_GT(before, 1577836800LL * 10000000LL);
+    Platform::Sleep(20);
+    const std::int64_t after = Platform::SystemTime100ns();
+    EXPECT_GE(after - before, 20 * 10000); // at least 20 ms, in 100-ns units
+}
+
+TEST(Platform, KnownFoldersFollowTheHomeFolder)
+{
+    Platform::SetHomeFolderOverride("/tmp/harven-home/");
+    std::string programData, desktop;
+    ASSERT_TRUE(Platform::GetKnownFolder(Platform::KnownFolder::ProgramData, programData));
+    ASSERT_TRUE(Platform::GetKnownFolder(Platform::KnownFolder::Desktop, desktop));
+    EXPECT_EQ(programData, "/tmp/harven-home/.local/share");
+    EXPECT_EQ(desktop, "/tmp/harven-home/Desktop");
+
+    Platform::SetHomeFolderOverride("");
+    EXPECT_EQ(Platform::HomeFolder().empty(), false);
+}

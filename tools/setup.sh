@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, testing and running Harven 3 need.
+# Idempotent: packages already present are skipped, and `apt-get update` runs at most once,
+# only when something is missing.
+set -euo pipefail
+
+packages=(
+  build-essential g++ cmake ninja-build pkg-config
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  juce-modules-source juce-modules-source-data
+  libboost-dev libboost-serialization-dev libboost-filesystem-dev libboost-system-dev
+  librapidxml-dev libsqlite3-dev libsqlite3-0 zlib1g-dev
+  libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
+  libgl-dev libglu1-mesa-dev libasound2-dev libcurl4-gnutls-dev
+  xvfb xauth libgl1-mesa-dri mesa-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: all ${#packages[@]} packages present"
+  exit 0
+fi
+
+echo "setup: installing ${#missing[@]} missing packages: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
