@@ -1,0 +1,94 @@
+#include "basictools/PathTools.h"
+
+#include <cctype>
+#include <cstdio>
+#include <stdexcept>
+
+#include <boost/algorithm/string/replace.hpp>
+
+namespace PathTools {
+
+std::string TrimTrailingSeparators(const std::string& path)
+{
+    const std::size_t last = path.find_last_not_of("/\\");
+    return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+}
+
+std::string ParentFolder(const std::string& path)
+{
+    std::string folder = TrimTrailingSeparators(path);
+    boost::algorithm::replace_all(folder, "\\", "/");
+    const std::size_t separator = folder.rfind('/');
+    return separator == std::string::npos ? std::string() : folder.substr(0, separator);
+}
+
+std::string FileName(const std::string& path)
+{
+    const std::size_t separator = path.rfind('/');
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+std::string RemoveExtension(const std::string& path)
+{
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos)
+        return path;
+    const std::size_t separator = path.rfind('/');
+    if (separator != std::string::npos && separator > dot)
+        return path;
+    return path.substr(0, dot);
+}
+
+std::string Extension(const std::string& path)
+{
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos)
+        throw std::out_of_range("invalid string position");
+    const std::size_t separator = path.rfind('/');
+    if (separator != std::string::npos && separator > dot)
+        return path;
+    return path.substr(dot);
+}
+
+std::string RemoveLibPrefix(const std::string& name)
+{
+    return name.compare(0, 3, "lib") == 0 ? name.substr(3) : name;
+}
+
+} // namespace PathTools
+
+std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to)
+{
+    return from.empty() ? text : boost::algorithm::replace_all_copy(text, from, to);
+}
+
+std::string GetPathSeparator()
+{
+    return "/";
+}
+
+bool GetKnownFolderPathA(Platform::KnownFolder folder, std::string& outPath)
+{
+    std::string path;
+    if (!Platform::GetKnownFolder(folder, path) || path.empty())
+        return false;
+    outPath = path;
+    return true;
+}
+
+std::string GetDyLibFullPath()
+{
+    std::string path = Platform::ModulePathOf(reinterpret_cast<const void*>(&GetDyLibFullPath));
+    if (path.empty()) {
+        std::fprintf(stderr, "GetModuleHandle returned %d\n", Platform::LastErrorCode());
+        path = Platform::ExecutablePath();
+    }
+    return UpperCaseDriveLetter(path);
+}
+
+std::string UpperCaseDriveLetter(std::string path)
+{
+    if (path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/'))
+        path[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+    return path;
+}

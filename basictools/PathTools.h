@@ -1,0 +1,55 @@
+#pragma once
+// Path helpers on narrow UTF-8 strings. The folder separator is '/'; a few helpers also accept
+// '\' in paths that arrive from elsewhere (noted per function).
+
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace PathTools {
+
+/** The path without every trailing '/' and '\'; "" for an empty path or one made only of
+    separators. */
+std::string TrimTrailingSeparators(const std::string& path);
+
+/** The folder that holds `path`: trailing separators are removed, every '\' becomes '/', and the
+    text before the last '/' is returned; "" when no '/' is left (a bare file name). */
+std::string ParentFolder(const std::string& path);
+
+/** The text after the last '/' ('\' is not a separator here); the whole path when it has none. */
+std::string FileName(const std::string& path);
+
+/** The path without its extension: the text before the last '.' when no '/' follows that dot;
+    otherwise (or without any '.') the path unchanged. */
+std::string RemoveExtension(const std::string& path);
+
+/** The extension with its dot: the text from the last '.' on when no '/' follows that dot;
+    otherwise the whole path. Throws std::out_of_range ("invalid string position") when the path
+    holds no '.'. */
+std::string Extension(const std::string& path);
+
+/** The name without a leading "lib" (shared-library file names); unchanged otherwise. */
+std::string RemoveLibPrefix(const std::string& name);
+
+} // namespace PathTools
+
+/** A copy of `text` in which each occurrence of `from`, searched left to right from the end of the
+    previous replacement (inserted text is not searched again), is replaced by `to`. An empty
+    `from` matches nothing: the text comes back unchanged. */
+std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to);
+
+/** The folder separator as text: "/". */
+std::string GetPathSeparator();
+
+/** Path of a known folder (no trailing separator) into `outPath`. False, with `outPath` unchanged,
+    when the folder cannot be determined or is empty. */
+bool GetKnownFolderPathA(Platform::KnownFolder folder, std::string& outPath);
+
+/** Full path of the module (shared library or executable) that holds this library's code, with
+    UpperCaseDriveLetter applied. When no module can be found for it, "GetModuleHandle returned
+    %d\n" is printed to standard error and the executable's path is taken. */
+std::string GetDyLibFullPath();
+
+/** `path` with its first character upper-cased when it has at least 3 characters, the second is
+    ':' and the third is '\' or '/' (a drive letter); otherwise unchanged. */
+std::string UpperCaseDriveLetter(std::string path);

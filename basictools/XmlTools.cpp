@@ -1,0 +1,200 @@
+#include "basictools/XmlTools.h"
+
+#include "basictools/CException.h"
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include <rapidxml/rapidxml_print.hpp>
+
+namespace
+{
+// Location carried by the exceptions of the attribute helpers.
+constexpr const char* kXmlToolsLocation = "basictools/xml_tools";
+} // namespace
+
+namespace Velmora
+{
+namespace XmlTools
+{
+
+rapidxml::xml_node<>* LoadXmlFile(const std::string& inPath, rapidxml::xml_document<>& ioDocument,
+                                  std::string& ioBuffer)
+{
+    std::ifstream file(inPath);
+    if (!file.is_open())
+        return nullptr;
+
+    std::string line;
+    while (std::getline(file, line))
+        ioBuffer += line;
+    file.close();
+
+    if (ioBuffer.empty())
+        throw std::out_of_range("invalid string position");
+
+    ioDocument.parse<0>(ioBuffer.data());
+    return ioDocument.first_node("rootnode");
+}
+
+rapidxml::xml_node<>* InitDocument(rapidxml::xml_document<>* inDocument)
+{
+    if (inDocument == nullptr)
+        return nullptr;
+
+    rapidxml::xml_node<>* declaration = inDocument->allocate_node(rapidxml::node_declaration);
+    declaration->append_attribute(inDocument->allocate_attribute("version", "1.0"));
+    declaration->append_attribute(inDocument->allocate_attribute("encoding", "utf-8"));
+    inDocument->append_node(declaration);
+
+    rapidxml::xml_node<>* root = inDocument->allocate_node(rapidxml::node_element, "rootnode");
+    inDocument->append_node(root);
+    return root;
+}
+
+rapidxml::xml_node<>* AppendNode(rapidxml::xml_document<>* inDocument, const std::string& inName,
+                                 rapidxml::xml_node<>* inParent)
+{
+    if (inDocument == nullptr)
+        return nullptr;
+
+    const char* name = inDocument->allocate_string(inName.c_str(), inName.size() + 1);
+    rapidxml::xml_node<>* element = inDocument->allocate_node(rapidxml::node_element, name, nullptr, inName.size());
+    if (inParent != nullptr)
+        inParent->append_node(element);
+    return element;
+}
+
+void AppendAttribute(rapidxml::xml_document<>* inDocument, rapidxml::xml_node<>* ioElement,
+                     const std::string& inName, const std::string& inValue)
+{
+    if (inDocument == nullptr || ioElement == nullptr)
+        return;
+
+    const char* name = inDocument->allocate_string(inName.c_str(), inName.size() + 1);
+    const char* value = inDocument->allocate_string(inValue.c_str(), inValue.size() + 1);
+    ioElement->append_attribute(inDocument->allocate_attribute(name, value, inName.size(), inValue.size()));
+}
+
+rapidxml::xml_node<>* AddNodeWithAttributes(
+    const std::string& inName, rapidxml::xml_node<>* inParent,
+    std::initializer_list<std::pair<std::string, std::string>> inAttributes)
+{
+    if (inParent == nullptr || inParent->document() == nullptr)
+        return nullptr;
+
+    rapidxml::xml_document<>* document = inParent->document();
+    rapidxml::xml_node<>* element = AppendNode(document, inName, inParent);
+    for (const auto& [name, value] : inAttributes)
+        AppendAttribute(document, element, name, value);
+    return element;
+}
+
+void SplitString(const std::string& inText, std::vector<std::string>& ioList, const std::string& inSeparator,
+                 bool inWholeSeparator)
+{
+    if (inWholeSeparator)
+    {
+        if (inSeparator.empty())
+        {
+            ioList.push_back(inText);
+            return;
+        }
+        size_t start = 0;
+        for (size_t found = inText.find(inSeparator); found != std::string::npos;
+             found = inText.find(inSeparator, start))
+        {
+            ioList.push_back(inText.substr(start, found - start));
+            start = found + inSeparator.size();
+        }
+        ioList.push_back(inText.substr(start));
+        return;
+    }
+
+    size_t start = inText.find_first_not_of(inSeparator);
+    while (start != std::string::npos)
+    {
+        const size_t end = inText.find_first_of(inSeparator, start);
+        ioList.push_back(inText.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        start = inText.find_first_not_of(inSeparator, end);
+    }
+}
+
+std::vector<std::string> SplitString(const std::string& inText, const std::string& inSeparator,
+                                     bool inWholeSeparator)
+{
+    std::vector<std::string> pieces;
+    SplitString(inText, pieces, inSeparator, inWholeSeparator);
+    return pieces;
+}
+
+bool GetAttribute(const rapidxml::xml_attribute<>* inAttribute, const std::string& inNodeName,
+                  const std::map<std::string, double>& inConstants)
+{
+    if (inAttribute == nullptr)
+        HARVEN_THROW_AT("Attribute empty for node " + inNodeName, kXmlToolsLocation);
+
+    std::string text(inAttribute->value(), inAttribute->value_size());
+    const auto constant = inConstants.find(text);
+    if (constant != inConstants.end())
+    {
+        const double value = constant->second;
+        text = std::isfinite(value) ? std::to_string(std::llround(value)) : std::to_string(value);
+    }
+    return xml_tools::ParseBool(text, inNodeName, std::string(inAttribute->name(), inAttribute->name_size()));
+}
+
+} // namespace XmlTools
+} // namespace Velmora
+
+namespace xml_tools
+{
+
+bool SaveDocument(const std::string& inFileName, const rapidxml::xml_document<>* inDocument)
+{
+    if (inDocument == nullptr)
+        return false;
+
+    std::ofstream file(inFileName, std::ios::out | std::ios::binary | std::ios::trunc);
+    if (!file.is_open())
+        return false;
+
+    rapidxml::print(std::ostreambuf_iterator<char>(file), *inDocument);
+    file.flush();
+    return static_cast<bool>(file);
+}
+
+bool ParseBool(const std::string& inValue, const std::string& inNodeName, const std::string& inAttributeName)
+{
+    if (inValue == "0")
+        return false;
+    if (inValue == "1")
+        return true;
+    HARVEN_THROW_AT("Invalid argument for attribute " + inAttributeName + " in node " + inNodeName +
+                        ": required 0 or 1",
+                    kXmlToolsLocation);
+}
+
+bool ParseBool(const rapidxml::xml_attribute<>* inAttribute, const std::string& inNodeName)
+{
+    return ReadAttribute(inAttribute, inNodeName);
+}
+
+bool ReadAttribute(const rapidxml::xml_attribute<>* inAttribute, const std::string& inNodeName)
+{
+    if (inAttribute == nullptr)
+        HARVEN_THROW_AT("Attribute empty for node " + inNodeName, kXmlToolsLocation);
+    return ParseBool(std::string(inAttribute->value(), inAttribute->value_size()), inNodeName,
+                     std::string(inAttribute->name(), inAttribute->name_size()));
+}
+
+void RequireAttribute(const rapidxml::xml_base<>* inItem, const std::string& inLocation, int inLine,
+                      const std::string& inName)
+{
+    if (inItem == nullptr)
+        throw Velmora::CException("Attribute (" + inName + ") required not defined", inLocation, inLine);
+}
+
+} // namespace xml_tools

@@ -1,0 +1,166 @@
+#include "basictools/math/mapping/PotardMappingUtils.h"
+
+#include "basictools/CException.h"
+#include "basictools/math/mapping/BipolarExpPotardMapping.h"
+#include "basictools/math/mapping/BipolarPolynomialPotardMapping.h"
+#include "basictools/math/mapping/BipolarVariableCenterInvPowPotardMapping.h"
+#include "basictools/math/mapping/ExponentialPotardMapping.h"
+#include "basictools/math/mapping/InvPolynomialPotardMapping.h"
+#include "basictools/math/mapping/MappingNames.h"
+#include "basictools/math/mapping/PolynomialPotardMapping.h"
+#include "basictools/math/mapping/PotAMapping.h"
+#include "basictools/math/mapping/QuenlarPotardMapping.h"
+#include "basictools/math/mapping/QuenlarTables.h"
+#include "basictools/math/mapping/TimeTableMappings.h"
+
+#include <charconv>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <system_error>
+
+using namespace Velmora::MappingTools;
+
+namespace {
+
+constexpr char kLocation[] = "basictools/math/mapping/PotardMappingUtils";
+
+// Curves are built while content and GUI descriptions are read; the lock only guards those
+// creation-time lookups, curve objects themselves are immutable.
+struct CurveCache
+{
+    std::mutex mMutex;
+    std::map<std::string, std::unique_ptr<IPotardMapping>> mCurves;
+};
+
+CurveCache& Cache()
+{
+    static CurveCache cache;
+    return cache;
+}
+
+// A float read as the standard string-to-float conversion reads it (leading blanks and an
+// optional sign, the longest valid prefix, trailing text ignored), but independent of the
+// process locale, which a host may have changed. False when there are no digits or the value
+// lies outside the float range.
+bool ReadFloat(const std::string& text, float& value)
+{
+    const char* first = text.data();
+    const char* const last = text.data() + text.size();
+    while (first != last && (*first == ' ' || (*first >= '\t' && *first <= '\r')))
+        ++first;
+    if (first != last && *first == '+' && (first + 1 == last || first[1] != '-'))
+        ++first;
+    const std::from_chars_result result = std::from_chars(first, last, value);
+    return result.ec == std::errc();
+}
+
+std::string MalformedOrderMessage(const std::string& tag)
+{
+    return std::string("Not well formed mapping tag ") + tag +
+           " - Expected: Type(Order,Center), where order is a float and type can be " + kMappingX + "," +
+           kMappingInvX + "," + kMappingExp + "," + kMappingBipolarExp + "," + kMappingBipolarX;
+}
+
+std::unique_ptr<IPotardMapping> MakeCurve(const std::string& tag)
+{
+    const std::string name = PotardMappingUtils::MappingTypeName(tag);
+    if (name == kMappingQuenlarTable) {
+        // Checked here as well as by the curve, so that every tag error is raised from this unit.
+        const std::int32_t table = PotardMappingUtils::QuenlarTableIndex(tag);
+        if (table >= Velmora::Quenlar::kQuenlarTableCount)
+            HARVEN_THROW_AT(Velmora::Quenlar::MalformedQuenlarTagMessage(tag), kLocation);
+        return std::make_unique<Velmora::Quenlar::QuenlarPotardMapping>(tag, table);
+    }
+    if (name == kMappingPotA)
+        return std::make_unique<PotAMapping>(tag);
+    if (name == kMappingEnveloppeTime)
+        return std::make_unique<EnveloppeTimeMapping>(tag);
+    if (name == kMappingMixerTime)
+        return std::make_unique<MixerTimeMapping>(tag);
+
+    // Parsed before the name is matched, so a bad argument list fails even for an unknown name.
+    float order = 1.0f;
+    float center = 0.5f;
+    PotardMappingUtils::ParseOrderAndCenter(tag, order, center);
+    if (name == kMappingLinear)
+        return std::make_unique<PolynomialPotardMapping>(tag, 1.0f);
+    if (name == kMappingX)
+        return std::make_unique<PolynomialPotardMapping>(tag, order);
+    if (name == kMappingInvX)
+        return std::make_unique<InvPolynomialPotardMapping>(tag, order);
+    if (name == kMappingExp)
+        return std::make_unique<ExponentialPotardMapping>(tag, order);
+    if (name == kMappingBipolarExp)
+        return std::make_unique<BipolarExpPotardMapping>(tag, order);
+    if (name == kMappingBipolarX)
+        return std::make_unique<BipolarPolynomialPotardMapping>(tag, order);
+    if (name == kMappingBipolarVariableCenterInvPow)
+        return std::make_unique<BipolarVariableCenterInvPowPotardMapping>(tag, order, center);
+    HARVEN_THROW_AT("Potard Mapping not found " + tag, kLocation);
+}
+
+} // namespace
+
+IPotardMapping* CreatePotardMapping(const std::string& tag)
+{
+    CurveCache& cache = Cache();
+    std::lock_guard<std::mutex> lock(cache.mMutex);
+    std::unique_ptr<IPotardMapping>& slot = cache.mCurves[tag];
+    if (!slot) {
+        try {
+            slot = MakeCurve(tag);
+        } catch (...) {
+            cache.mCurves.erase(tag);
+            throw;
+        }
+    }
+    return slot.get();
+}
+
+namespace PotardMappingUtils {
+
+std::string MappingTypeName(const std::string& tag)
+{
+    const std::size_t open = tag.rfind('(');
+    return open == std::string::npos ? tag : tag.substr(0, open);
+}
+
+void ParseOrderAndCenter(const std::string& tag, float& order, float& center)
+{
+    const std::size_t open = tag.rfind('(');
+    if (open == std::string::npos) {
+        order = 1.0f;
+        center = 0.5f;
+        return;
+    }
+    // The text after "(" without the tag's last character (its closing parenthesis); empty when
+    // the "(" is itself the last character.
+    const std::size_t begin = open + 1;
+    const std::string inner = begin < tag.size() ? tag.substr(begin, tag.size() - 1 - begin) : std::string();
+    const std::size_t comma = inner.rfind(',');
+    bool read = false;
+    if (comma != std::string::npos) {
+        read = ReadFloat(inner.substr(0, comma), order) && ReadFloat(inner.substr(comma + 1), center);
+    } else {
+        read = ReadFloat(inner, order);
+        center = 0.5f;
+    }
+    if (!read)
+        HARVEN_THROW_AT(MalformedOrderMessage(tag), kLocation);
+}
+
+std::int32_t QuenlarTableIndex(const std::string& tag)
+{
+    const std::size_t open = tag.rfind('(');
+    const std::size_t close = tag.rfind(')');
+    if (open == std::string::npos || close == std::string::npos)
+        HARVEN_THROW_AT(Velmora::Quenlar::MalformedQuenlarTagMessage(tag), kLocation);
+    const std::string table = close > open ? tag.substr(open + 1, close - open - 1) : std::string();
+    std::int32_t index = 0;
+    while (index < Velmora::Quenlar::kQuenlarTableCount && table != Velmora::Quenlar::kQuenlarTables[index].mName)
+        ++index;
+    return index;
+}
+
+} // namespace PotardMappingUtils
