@@ -59,3 +59,10 @@ CLogNamedValue<Name, Value> MakeLogNamedValue(const Name& name, const Value& val
     CLog::Instance()->Log((category), (level), "In : ", HARVEN_LOG_LOCATION __VA_OPT__(, ) __VA_ARGS__)
 #define HARVEN_LOG_OUT(category, level, ...) \
     CLog::Instance()->Log((category), (level), "Out : ", HARVEN_LOG_LOCATION __VA_OPT__(, ) __VA_ARGS__)
+
+/** A failed check that is reported and then goes on (no exception, flush thread untouched):
+    logs at level 4 "assert fail  => " expression "\n" "at file : " file " +" line "\n", then the
+    values (a message and named values). */
+#define HARVEN_LOG_FAILED_CHECK(category, expressionText, ...)                                         \
+    CLog::Instance()->Log((category), CLog::kLevelError, "assert fail  => ", (expressionText), "\n",  \
+                          "at file : ", __FILE__, " +", __LINE__, "\n" __VA_OPT__(, ) __VA_ARGS__)

@@ -1,0 +1,192 @@
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+
+#include "wrapperlib/src/Params/InternalParamIds.h"
+#include "wrapperlib/src/Params/MidiControllerParamNames.h"
+#include "log/Log.h"
+#include "log/LogLocation.h"
+
+namespace Velmora::WrapperLib {
+
+const ParamDescriptor& InstrumentParamDesc::GetDescriptor(std::uint32_t inId) const
+{
+    if (InternalParamIds::IsInternalParam(inId)) {
+        const std::uint32_t index = InternalParamIds::GetParamIndex(inId);
+        if (index < mInternalParamDescriptors.size())
+            return mInternalParamDescriptors[index];
+        CLog::Instance()->Log("internal", CLog::kLevelError, HARVEN_LOG_LOCATION,
+                              "out of range internal param idx ", HARVEN_LOG_NAMED_VALUE("param_idx", index),
+                              HARVEN_LOG_VALUE(mInternalParamDescriptors.size()));
+        return mDefaultDescriptor;
+    }
+    if (inId < mVstParamDescriptors.size())
+        return mVstParamDescriptors[inId];
+    CLog::Instance()->Log("internal", CLog::kLevelError, HARVEN_LOG_LOCATION, "out of range vst param id ",
+                          HARVEN_LOG_VALUE(inId), HARVEN_LOG_VALUE(mVstParamDescriptors.size()));
+    return mDefaultDescriptor;
+}
+
+void InstrumentParamDesc::AddVstDescriptor(const ParamDescriptor& descriptor, bool isMidiCCHelper)
+{
+    const std::uint32_t paramId = GetNbVstParams();
+    if (isMidiCCHelper && mFirstMIDIHelper == kNoMidiHelper)
+        mFirstMIDIHelper = paramId;
+    mNameToParamId[descriptor.mName] = paramId;
+    mVstParamDescriptors.push_back(descriptor);
+}
+
+void InstrumentParamDesc::AddInternalDescriptor(const ParamDescriptor& descriptor)
+{
+    mNameToParamId[descriptor.mName] = GetNbInternalParams() | InternalParamIds::kInternalParamFlag;
+    mInternalParamDescriptors.push_back(descriptor);
+}
+
+bool InstrumentParamDesc::FindParamIndexByName(const std::string& name, std::uint32_t& outParamId) const
+{
+    const auto found = mNameToParamId.find(name);
+    if (found == mNameToParamId.end())
+        return false;
+    outParamId = found->second;
+    return true;
+}
+
+bool InstrumentParamDesc::SetDescriptorPlugInsBinding(std::uint32_t inParamId, std::int32_t engineIndex)
+{
+    ParamDescriptor* descriptor = nullptr;
+    if (InternalParamIds::IsInternalParam(inParamId)) {
+        const std::uint32_t index = InternalParamIds::GetParamIndex(inParamId);
+        if (index >= mInternalParamDescriptors.size()) {
+            CLog::Instance()->Log("parameters", CLog::kLevelError, HARVEN_LOG_LOCATION,
+                                  "out of range internal param index ",
+                                  HARVEN_LOG_NAMED_VALUE("param_index", index));
+            return false;
+        }
+        descriptor = &mInternalParamDescriptors[index];
+    } else {
+        if (inParamId >= mVstParamDescriptors.size()) {
+            CLog::Instance()->Log("parameters", CLog::kLevelError, HARVEN_LOG_LOCATION,
+                                  "out of range vst param index ", HARVEN_LOG_VALUE(inParamId));
+            return false;
+        }
+        descriptor = &mVstParamDescriptors[inParamId];
+    }
+    descriptor->mPlugInsBinding = engineIndex;
+    mEngineIndexToParamId[engineIndex] = inParamId;
+    return true;
+}
+
+bool InstrumentParamDesc::GetParamIdFromEngineIndex(std::int32_t engineIndex, std::uint32_t& outParamId) const
+{
+    const auto found = mEngineIndexToParamId.find(engineIndex);
+    if (found == mEngineIndexToParamId.end())
+        return false;
+    outParamId = found->second;
+    return true;
+}
+
+void InstrumentParamDesc::BindMidiControllerParam(const std::string& name, std::int32_t controllerNumber)
+{
+    std::uint32_t paramId = 0;
+    if (!FindParamIndexByName(name, paramId))
+        return;
+    mMidiControllerToParam[controllerNumber] = paramId;
+    if (!InternalParamIds::IsInternalParam(paramId) && paramId < mVstParamDescriptors.size()) {
+        ParamDescriptor& descriptor = mVstParamDescriptors[paramId];
+        descriptor.mVstFlags = ParamDescriptor::kVstNoFlags;
+        descriptor.mMidiAssignable = false;
+    }
+}
+
+void InstrumentParamDesc::BindMidiControllerParams()
+{
+    for (const MidiControllerParamName& controller : kMidiControllerParamNames)
+        BindMidiControllerParam(controller.mName, controller.mControllerNumber);
+}
+
+std::int32_t InstrumentParamDesc::GetMidiControllerParamId(std::int32_t controllerNumber,
+                                                          std::uint32_t& outParamId) const
+{
+    const auto found = mMidiControllerToParam.find(controllerNumber);
+    if (found == mMidiControllerToParam.end()) {
+        CLog::Instance()->Log(
+            "midi", CLog::kLevelInfo,
+            "BaseController::getMidiControllerAssignment : VST reserved not defined in parameter for steinberg id",
+            controllerNumber);
+        return kResultFalse;
+    }
+    outParamId = found->second;
+    return kResultOk;
+}
+
+void InstrumentParamDesc::AddMidiHelperParams()
+{
+    ReserveVstDescriptors(mVstParamDescriptors.size() + 1 + kNbMidiCCHelpers);
+
+    ParamDescriptor programChange;
+    programChange.mName = kProgramChangeParamName;
+    programChange.mDisplayName = kProgramChangeParamName;
+    programChange.mVstFlags = ParamDescriptor::kVstCanAutomate | ParamDescriptor::kVstIsProgramChange;
+    programChange.mFlags = ParamDescriptor::kIgnoreOnLoad;
+    programChange.mIsDiscrete = true;
+    programChange.mItemTexts.reserve(128);
+    for (int program = 0; program < 128; ++program)
+        programChange.mItemTexts.push_back(std::to_string(program));
+    programChange.mData.SetFloat(0.0f);
+    AddVstDescriptor(programChange, false);
+
+    ParamDescriptor helper;
+    helper.mVstFlags = ParamDescriptor::kVstMidiCCHelper;
+    helper.mFlags = 0;
+    helper.mData.SetFloat(-1.0f);
+    helper.mResetValue = -1.0f;
+    for (std::uint32_t channel = 1; channel <= kNbMidiChannels; ++channel) {
+        for (std::uint32_t controller = 0; controller < kNbMidiControllers; ++controller) {
+            helper.mName = kMidiCCHelperParamName + std::to_string(controller) + " [" + std::to_string(channel) + "]";
+            helper.mDisplayName = helper.mName;
+            AddVstDescriptor(helper, true);
+        }
+    }
+}
+
+std::int32_t InstrumentParamDesc::GetFirstMIDICCHelperVstIndex() const
+{
+    if (mFirstMIDIHelper == kNoMidiHelper) {
+        CLog::Instance()->Assert(false, "mFirstMIDIHelper != static_cast<uint32_t>(~0)", __LINE__, __FILE__,
+                                 "internal", "First midi helper index is not initialized ", HARVEN_LOG_LOCATION);
+        return -1;
+    }
+    return static_cast<std::int32_t>(mFirstMIDIHelper);
+}
+
+std::int32_t InstrumentParamDesc::GetMIDICCHelperVstIndex(std::int32_t n) const
+{
+    if (mFirstMIDIHelper == kNoMidiHelper)
+        return -1;
+    return static_cast<std::int32_t>(mFirstMIDIHelper) + n - 1;
+}
+
+void InstrumentParamDesc::ClearMidiAssignable()
+{
+    for (ParamDescriptor& descriptor : mVstParamDescriptors)
+        descriptor.mMidiAssignable = false;
+}
+
+void InstrumentParamDesc::SetVersion(std::uint8_t major, std::uint8_t minor, std::uint8_t patch)
+{
+    mVersionMajor = major;
+    mVersionMinor = minor;
+    mVersionPatch = patch;
+}
+
+std::uint32_t InstrumentParamDesc::GetVersion() const
+{
+    return MakeVersionNumber(mVersionMajor, mVersionMinor, mVersionPatch);
+}
+
+void InstrumentParamDesc::GetVersion(std::uint8_t& outMajor, std::uint8_t& outMinor, std::uint8_t& outPatch) const
+{
+    outMajor = mVersionMajor;
+    outMinor = mVersionMinor;
+    outPatch = mVersionPatch;
+}
+
+} // namespace Velmora::WrapperLib
