@@ -1,0 +1,73 @@
+#pragma once
+// BiquadFilter: a second-order filter with the cookbook responses (low-pass, high-pass,
+// band-pass, peaking, low and high shelf). Frequency, bandwidth and gain glide towards their set
+// values by 0.1 of the distance once per processed block, and the coefficients are recomputed
+// only while a glide still moves. A tiny noise term on every input keeps the recursion away from
+// subnormal numbers. The engine runs two as 10 Hz high-passes on its ring buses.
+
+#include <cstdint>
+
+namespace Velmora {
+namespace Processor {
+
+class BiquadFilter
+{
+public:
+    static constexpr int32_t kLowPass = 0;
+    static constexpr int32_t kHighPass = 1;
+    static constexpr int32_t kBandPass = 2;
+    static constexpr int32_t kPeaking = 4;
+    static constexpr int32_t kLowShelf = 5;
+    static constexpr int32_t kHighShelf = 6;
+
+    /** Sample period in seconds. Back to a 0 dB peaking filter at 1000 Hz, 0.5 octave, with
+        cleared states (the noise state is kept). */
+    void Init(float samplePeriod);
+    /** Hz, limited to 10..20000 (not a number: 10). */
+    void SetFrequency(float hz);
+    /** Octaves, limited to 0.7..4. */
+    void SetBandwidth(float octaves);
+    /** dB, no limit. */
+    void SetGain(float db);
+    /** One of the k types; takes effect at the next coefficient computation. */
+    void SetType(int32_t type);
+
+    /** One block of both channels; in and out may be the same buffers. */
+    void ProcessStereo(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                       int32_t count);
+    /** One block of one channel (the left state); in and out may be the same buffer. */
+    void ProcessMono(const float* in, float* out, int32_t count);
+
+    float GetGlidedFrequency() const { return mGlidedFrequency; }
+    int32_t GetType() const { return mType; }
+
+private:
+    struct ChannelState
+    {
+        float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+    };
+
+    void Glide();
+    void ComputeCoefficients(bool gainChanged, bool frequencyChanged, bool bandwidthChanged);
+    float NextNoise();
+
+    int32_t mType = kPeaking;
+    float mGain = 0.0f;              ///< set gain, dB
+    float mBandwidth = 0.5f;         ///< set bandwidth, octaves
+    float mFrequency = 1000.0f;      ///< set frequency, Hz
+    float mGlidedGain = 0.0f;        ///< values the coefficients are computed from
+    float mGlidedBandwidth = 0.5f;
+    float mGlidedFrequency = 1000.0f;
+    ChannelState mLeft;              ///< direct form I states
+    ChannelState mRight;
+    float mB0 = 0.0f, mB1 = 0.0f, mB2 = 0.0f, mA1 = 0.0f, mA2 = 0.0f; ///< normalised by a0
+    float mSamplePeriod = 0.0f;      ///< seconds
+    uint32_t mNoise = 0;             ///< linear congruential noise state
+    float mA = 1.0f;                 ///< 10^(gain / 40)
+    float mW0 = 0.0f;                ///< radians per sample
+    float mSinW0 = 0.0f, mCosW0 = 1.0f;
+    float mAlpha = 0.0f;
+};
+
+} // namespace Processor
+} // namespace Velmora

@@ -1,0 +1,1118 @@
+#include "processor/engine/HarvenEngine.h"
+#include "processor/engine/KeyPitchTable.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <new>
+
+namespace Velmora {
+namespace Processor {
+
+namespace {
+
+constexpr int32_t kKeyCount = KeyPitchTable::kKeyCount;
+
+// Envelope states that count as finished for the voice (Finished, Idle).
+constexpr int32_t kEnvelopeFinished = EnvelopeGenerator::kStateFinished;
+constexpr int32_t kEnvelopeIdle = EnvelopeGenerator::kStateIdle;
+
+// tanh(i / 10) for i = 0..49, to six decimals: the soft clipper of the ring path.
+std::array<float, 50> BuildSaturationTable()
+{
+    std::array<float, 50> table{};
+    for (int32_t i = 0; i < 50; ++i)
+        table[i] = static_cast<float>(std::round(std::tanh(i / 10.0) * 1e6) / 1e6);
+    return table;
+}
+
+const std::array<float, 50> kSaturation = BuildSaturationTable();
+
+inline float Flush(float x)
+{
+    return (x + 1e-25f) - 1e-25f;
+}
+
+// One-pole coefficient c(t) = 1 - exp(-1 / (t x samples per millisecond)).
+float OnePole(float ms, float samplesPerMs)
+{
+    if (!(samplesPerMs > 0.0f))
+        return 1.0f;
+    return 1.0f - std::exp(-1.0f / (ms * samplesPerMs));
+}
+
+// Default wiring of every card: (source, destination), in the order they are made.
+struct DefaultRoute
+{
+    int32_t source;
+    int32_t destination;
+};
+
+constexpr DefaultRoute kDefaultRoutes[] = {
+    {0, 57}, {3, 64},                                   // oscillators into their amplifiers
+    {22, 78}, {22, 79}, {22, 80}, {22, 81},             // gate into the four envelopes
+    {12, 16}, {12, 32}, {13, 58}, {14, 24}, {14, 40}, {15, 65}, // envelopes
+    {25, 19}, {25, 27}, {25, 35}, {25, 43},             // pressure into the filters
+    {24, 20}, {24, 28}, {24, 36}, {24, 44},             // velocity into the filters
+    {25, 61}, {25, 68}, {24, 62}, {24, 69},             // pressure and velocity into the amps
+    {31, 0}, {31, 8}, {26, 1}, {26, 9}, {25, 3}, {25, 11}, // vibrato, pitch wheel, pressure
+    {31, 15}, {31, 23}, {31, 31}, {31, 39},             // vibrato into the filters
+    {20, 21}, {20, 29}, {20, 37}, {20, 45},             // keyboard brilliance
+    {31, 59}, {31, 66}, {21, 60}, {21, 67},             // vibrato and keyboard level
+    {5, 7},                                             // line II resets line I (sync)
+};
+
+// Index of an engine-owned per-voice source in mVoiceSources, -1 for others.
+int32_t VoiceSourceIndex(int32_t source)
+{
+    switch (source) {
+    case 19: return 0;
+    case 20: return 1;
+    case 21: return 2;
+    case 22: return 3;
+    case 24: return 4;
+    case 25: return 5;
+    case 26: return 6;
+    default: return -1;
+    }
+}
+
+int32_t GlobalSourceIndex(int32_t source)
+{
+    switch (source) {
+    case 23: return 0;
+    case 27: return 1;
+    case 28: return 2;
+    default: return -1;
+    }
+}
+
+constexpr int32_t kVoiceSourceCount = 7;
+constexpr int32_t kGateSource = 3;  // index of source 22 in mVoiceSources
+
+} // namespace
+
+// ============================================================================================
+// Construction
+
+HarvenEngine::HarvenEngine()
+{
+    for (auto& destination : mRoutes)
+        for (auto& card : destination)
+            for (int32_t& slot : card)
+                slot = -1;
+}
+
+HarvenEngine::~HarvenEngine()
+{
+    Reset();
+}
+
+int32_t HarvenEngine::ClampVoice(int32_t voice)
+{
+    return std::min(std::max(voice, 0), kVoiceCount - 1);
+}
+
+int32_t HarvenEngine::ClampZone(int32_t zone)
+{
+    return std::min(std::max(zone, 0), kZoneCount - 1);
+}
+
+int32_t HarvenEngine::ClampCard(int32_t card)
+{
+    return std::min(std::max(card, 0), kCardCount - 1);
+}
+
+bool HarvenEngine::IsReady() const
+{
+    return mReady != 0;
+}
+
+void HarvenEngine::SetNoteReporter(INoteReporter* reporter)
+{
+    mNoteReporter = reporter;
+}
+
+// ============================================================================================
+// Initialisation
+
+int32_t HarvenEngine::Init(const EngineCommand& record)
+{
+    Reset();
+    mSampleRate = record.value;
+    mSamplesPerMs = mSampleRate * 0.001f;
+    mOutputChannelCount = record.count;
+    mSemitoneRatio = std::pow(2.0, 1.0 / 12.0);
+
+    if (!mTables.Build() || SetUpModules() != 0 || !AllocateBuffers()) {
+        Reset();
+        return 1;
+    }
+    InitialiseVoices();
+    InitialiseValues();
+    mReady = 1;
+    MakeDefaultRoutes();
+
+    for (int32_t v = 0; v < kVoiceCount; ++v) {
+        mAmpOutput[v][0] = mAmps[0].AcquireOutput(2, v)->mData;
+        mAmpOutput[v][1] = mAmps[1].AcquireOutput(2, v)->mData;
+    }
+
+    // Mixer channels 1, 3 and 5 add into 0, 2 and 4 (the sine-mix stages of the two lines).
+    static constexpr float kLevels[6] = {1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
+    static constexpr int32_t kModes[6] = {0, 1, 0, 1, 0, 1};
+    for (int32_t channel = 0; channel < 6; ++channel) {
+        for (int32_t v = 0; v < kVoiceCount; ++v) {
+            mMixerCommand.channel = channel;
+            mMixerCommand.voice = v;
+            mMixerCommand.level = kLevels[channel];
+            mMixer.Command(mMixerCommand, 119);
+            mMixerCommand.mode = kModes[channel];
+            mMixer.Command(mMixerCommand, 121);
+        }
+    }
+    return 0;
+}
+
+int32_t HarvenEngine::SetUpModules()
+{
+    constexpr int32_t kSetUpRate = 44100;
+
+    mOscCommand.voiceCount = kVoiceCount;
+    mOscCommand.sineTable = mTables.GetSine();
+    mOscCommand.sineTableSize = LookupTables::kSineSize;
+    mOscCommand.semitoneTable = mTables.GetSemitoneRatios();
+    mOscCommand.semitoneTableSize = LookupTables::kSemitoneSize;
+    if (mOscillators[0].SetUp(mOscCommand, kSetUpRate, 1) != 0 ||
+        mOscillators[1].SetUp(mOscCommand, kSetUpRate, 2) != 0)
+        return 1;
+
+    mBlockLength = mOscillators[0].GetBlockLength();
+    mFifoCapacity = 2 * mBlockLength;
+    mHistoryLength = mOscillators[0].GetHistoryLength();
+    mBufferLength = mBlockLength + mHistoryLength;
+
+    mFilterCommand.voiceCount = kVoiceCount;
+    mFilterCommand.blockLength = mBlockLength;
+    mFilterCommand.historyLength = mHistoryLength;
+    mFilterCommand.tangent = mTables.DescribeTangent();
+    mFilterCommand.exponential = mTables.DescribeExponential();
+    for (VoiceFilter& filter : mFilters) {
+        if (filter.SetUp(mFilterCommand, VoiceFilter::kSetUpCode, kSetUpRate) != 0)
+            return 1;
+    }
+
+    static constexpr int32_t kEnvelopeModes[4] = {1, 2, 1, 2};
+    mEnvCommand.voiceCount = kVoiceCount;
+    mEnvCommand.blockLength = mBlockLength;
+    mEnvCommand.historyLength = mHistoryLength;
+    for (int32_t bank = 0; bank < 4; ++bank) {
+        mEnvCommand.mode = kEnvelopeModes[bank];
+        if (mEnvelopes[bank].SetUp(mEnvCommand, EnvelopeGenerator::kSetUpCode, kSetUpRate) != 0)
+            return 1;
+    }
+
+    mAmpCommand.count = kVoiceCount;
+    mAmpCommand.blockLength = mBlockLength;
+    mAmpCommand.historyLength = mHistoryLength;
+    for (AmpStage& amp : mAmps) {
+        if (amp.SetUp(mAmpCommand, AmpStage::kSetUpCode, kSetUpRate) != 0)
+            return 1;
+    }
+
+    mVibratoCommand.blockLength = mBlockLength;
+    mVibratoCommand.historyLength = mHistoryLength;
+    mVibratoCommand.sineTable = mOscillators[0].GetSineTable();
+    mVibratoCommand.tableSize = mOscillators[0].GetSineTableSize();
+    if (mVibrato.SetUp(mVibratoCommand, GlobalModOscillator::kSetUpCode, kSetUpRate) != 0)
+        return 1;
+
+    mLfoCommand.blockLength = mBlockLength;
+    mLfoCommand.historyLength = mHistoryLength;
+    mLfoCommand.voiceCount = kVoiceCount;
+    mLfoCommand.sineTable = mTables.GetSine();
+    mLfoCommand.tableSize = LookupTables::kSineSize;
+    for (ModLfo& lfo : mLfos) {
+        if (lfo.SetUp(mLfoCommand, ModLfo::kSetUpCode, kSetUpRate) != 0)
+            return 1;
+    }
+
+    mMixerCommand.count = kVoiceCount;
+    mMixerCommand.blockLength = mBlockLength;
+    mMixerCommand.historyLength = mHistoryLength;
+    if (mMixer.SetUp(mMixerCommand, VoiceMixer::kSetUpCode, kSetUpRate) != 0)
+        return 1;
+
+    mRingCommand.sampleRate = static_cast<float>(kSetUpRate);
+    mRingCommand.blockLength = mBlockLength;
+    mRingCommand.sineTable = mTables.GetSine();
+    mRingCommand.sineTableSize = LookupTables::kSineSize;
+    for (RingModulator& ring : mRingModulators) {
+        if (ring.SetUp(mRingCommand) != 0)
+            return 1;
+    }
+
+    ChorusSetUp chorus;
+    chorus.sampleRate = static_cast<float>(kSetUpRate);
+    chorus.blockLength = mBlockLength;
+    chorus.sineTable = mTables.GetSine();
+    chorus.sineTableSize = LookupTables::kSineSize;
+    if (mChorus.SetUp(chorus) != 0)
+        return 1;
+    mGlobals.ringModOn = 0;
+    mGlobals.chorusRunning = 0;
+    mChorusSettings.mode = 1;
+
+    if (mDelay.SetUp(kSetUpRate) != 0)
+        return 1;
+    mGlobals.delayRunning = 0;
+
+    if (mLevelStage.SetUp(kSetUpRate) != 0)
+        return 1;
+
+    mSlotsCommand.blockLength = mBlockLength;
+    mSlotsCommand.historyLength = mHistoryLength;
+    mSlotsCommand.voiceCount = kVoiceCount;
+    return mAmountSlots.SetUp(mSlotsCommand, ModAmountSlots::kSetUpCode, kSetUpRate);
+}
+
+bool HarvenEngine::AllocateBuffers()
+{
+    try {
+        for (std::vector<float>& channel : mFifo)
+            channel.assign(static_cast<size_t>(mFifoCapacity), 0.0f);
+        mVoiceBuffer.assign(static_cast<size_t>(mBlockLength), 0.0f);
+        for (int32_t c = 0; c < 2; ++c) {
+            mPanned[c].assign(static_cast<size_t>(mBlockLength), 0.0f);
+            mRingBus[c].assign(static_cast<size_t>(mBlockLength), 0.0f);
+            mRingEffectsBus[c].assign(static_cast<size_t>(mBlockLength), 0.0f);
+            mEffectsBus[c].assign(static_cast<size_t>(mBlockLength), 0.0f);
+        }
+        for (std::vector<float>& channel : mUpsampled)
+            channel.assign(static_cast<size_t>(2 * mBlockLength), 0.0f);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    mFifoFill = 0;
+    return mVoiceSources.Allocate(kVoiceSourceCount * kVoiceCount, mBlockLength, mHistoryLength,
+                                  SignalPort::kKindBlock) &&
+           mGlobalSources.Allocate(3, mBlockLength, mHistoryLength, SignalPort::kKindControl);
+}
+
+void HarvenEngine::InitialiseVoices()
+{
+    for (int32_t v = 0; v < kVoiceCount; ++v) {
+        mVoices[v] = EngineVoice();
+        mGainSnap[v] = 1;
+        // Sources fed once per block carry a control signal; the gate port carries the record.
+        mVoiceSources.Port(6 * kVoiceCount + v).mKind = SignalPort::kKindControl;
+        SignalPort& gate = mVoiceSources.Port(kGateSource * kVoiceCount + v);
+        gate.mKind = SignalPort::kKindControl;
+        gate.mPortKind = SignalPort::kPortGate;
+        gate.mAux = &mVoices[v].gate;
+    }
+    mGlobalSources.Port(2).mKind = SignalPort::kKindBlock; // source 28: a block of samples
+    for (auto& destination : mRoutes)
+        for (auto& card : destination)
+            for (int32_t& slot : card)
+                slot = -1;
+    mGlobals = EngineGlobals();
+}
+
+void HarvenEngine::InitialiseValues()
+{
+    mGlobals.fixedPitchValue = 261.62f;
+    mGlobals.masterTune = 1.0f;
+    mGlobals.masterVolume = 1.0f;
+    mGlobals.glideCoefficient = 1.0f;
+    mGlobals.glideStep = 1.0f;
+    mGlobals.voicesPerCard = 1;
+    ComputeRateValues();
+    mArpeggiator.Reset();
+    mArpeggiator.SetMsPerBlock(mSamplesPerMs > 0.0f ? mBlockLength / mSamplesPerMs : 0.0f);
+    mNoteRing.Clear();
+    for (KeyboardZone& zone : mZones)
+        zone.Reset(mPhraseWindow);
+    std::fill(std::begin(mNextRow), std::end(mNextRow), 0);
+    mChaos.Reset();
+}
+
+void HarvenEngine::ComputeRateValues()
+{
+    mCoef08ms = OnePole(0.8f, mSamplesPerMs);
+    mCoef002ms = OnePole(0.02f, mSamplesPerMs);
+    mCoef3ms[0] = mCoef3ms[1] = OnePole(3.0f, mSamplesPerMs);
+    mCoef10ms = OnePole(10.0f, mSamplesPerMs);
+    mPhraseWindow = mBlockLength > 0 ? static_cast<int32_t>(mSamplesPerMs / mBlockLength * 200.0f) : 0;
+}
+
+void HarvenEngine::MakeDefaultRoutes()
+{
+    for (const DefaultRoute& route : kDefaultRoutes) {
+        for (int32_t card = 0; card < kCardCount; ++card)
+            ConnectRoute(route.source, route.destination, card);
+    }
+    ConnectRoute(28, 71, 0); // overall pressure drives the vibrato rate, once
+}
+
+void HarvenEngine::SetSampleRate(float rate)
+{
+    if (mReady == 0)
+        return;
+
+    // Every voice is freed, and one block with all voices free clears the modules' buffers.
+    for (int32_t v = 0; v < kVoiceCount; ++v) {
+        mEnvCommand.voice = v;
+        CommandEnvelopes(EnvelopeGenerator::kIdle);
+        mVoices[v].voiceState = mVoices[v].previousVoiceState = kVoiceFree;
+        mAmpCommand.voice = v;
+        mAmpCommand.state = kVoiceFree;
+        mAmps[0].Command(mAmpCommand, 101);
+        mAmps[1].Command(mAmpCommand, 101);
+        mFilterCommand.voice = v;
+        mFilterCommand.state = kVoiceFree;
+        for (VoiceFilter& filter : mFilters)
+            filter.Command(mFilterCommand, 4);
+        mOscCommand.voice = v;
+        mOscCommand.state = kVoiceFree;
+        mOscillators[0].Command(mOscCommand, 3);
+        mOscillators[1].Command(mOscCommand, 3);
+        mMixerCommand.voice = v;
+        mMixerCommand.state = kVoiceFree;
+        mMixer.Command(mMixerCommand, 118);
+        mSlotsCommand.voice = v;
+        mSlotsCommand.state = kVoiceFree;
+        mAmountSlots.Command(mSlotsCommand, 2);
+    }
+    for (EnvelopeGenerator& envelope : mEnvelopes)
+        envelope.ProcessBlock();
+    mOscillators[0].ProcessBlock();
+    mOscillators[1].ProcessBlock();
+    for (VoiceFilter& filter : mFilters)
+        filter.ProcessBlock();
+    const float period = mSampleRate > 0.0f ? 1.0f / mSampleRate : 0.0f;
+    mBusFilters[0].Init(period);
+    mBusFilters[1].Init(period);
+    mMixer.ProcessBlock();
+    mAmountSlots.ProcessBlock();
+    mLfos[0].ProcessBlock();
+    mLfos[1].ProcessBlock();
+    mVibrato.ProcessBlock();
+    mAmps[0].ProcessBlock(mGainSnap);
+    mAmps[1].ProcessBlock(mGainSnap);
+
+    for (VoiceFilter& filter : mFilters)
+        filter.SetSampleRate(rate);
+    mOscillators[0].SetSampleRate(rate);
+    mOscillators[1].SetSampleRate(rate);
+    for (EnvelopeGenerator& envelope : mEnvelopes)
+        envelope.SetSampleRate(rate);
+    mAmps[0].SetSampleRate(rate);
+    mAmps[1].SetSampleRate(rate);
+    mMixer.SetSampleRate(rate);
+    mAmountSlots.SetSampleRate(rate);
+    mRingModulators[0].SetSampleRate(rate);
+    mRingModulators[1].SetSampleRate(rate);
+    mDelay.SetSampleRate(rate);
+    mChorus.SetSampleRate(rate);
+    mLevelStage.SetSampleRate(rate);
+    mLfos[0].SetSampleRate(rate);
+    mLfos[1].SetSampleRate(rate);
+    mVibrato.SetSampleRate(rate);
+
+    mArpeggiator.SetMsPerBlock(mSamplesPerMs > 0.0f ? mBlockLength / mSamplesPerMs : 0.0f);
+    // Every voice is free now, so the next note starts a new phrase in every zone.
+    for (KeyboardZone& zone : mZones)
+        zone.phraseAge = mPhraseWindow + 1;
+}
+
+void HarvenEngine::Reset()
+{
+    mReady = 0;
+    for (VoiceFilter& filter : mFilters)
+        filter.ReleaseBuffers();
+    mOscillators[0].ReleaseBuffers();
+    mOscillators[1].ReleaseBuffers();
+    for (EnvelopeGenerator& envelope : mEnvelopes)
+        envelope.ReleaseBuffers();
+    mAmps[0].ReleaseBuffers();
+    mAmps[1].ReleaseBuffers();
+    mLfos[0].ReleaseBuffers();
+    mLfos[1].ReleaseBuffers();
+    mVibrato.ReleaseBuffers();
+    mMixer.ReleaseBuffers();
+    mAmountSlots.ReleaseBuffers();
+    mChorus.Free();
+    mDelay.Free();
+    for (std::vector<float>& channel : mFifo)
+        std::vector<float>().swap(channel);
+    std::vector<float>().swap(mVoiceBuffer);
+    for (int32_t c = 0; c < 2; ++c) {
+        std::vector<float>().swap(mPanned[c]);
+        std::vector<float>().swap(mRingBus[c]);
+        std::vector<float>().swap(mRingEffectsBus[c]);
+        std::vector<float>().swap(mEffectsBus[c]);
+    }
+    for (std::vector<float>& channel : mUpsampled)
+        std::vector<float>().swap(channel);
+    for (auto& outputs : mAmpOutput)
+        outputs[0] = outputs[1] = nullptr;
+    mVoiceSources.Release();
+    mGlobalSources.Release();
+    mTables.Release();
+    mFifoFill = 0;
+}
+
+// ============================================================================================
+// Block rendering
+
+int32_t HarvenEngine::PullOutput(float* channel0, float* channel1, int32_t offset, int32_t& count,
+                                 int32_t& more)
+{
+    const int32_t requested = std::max(count, 0);
+    if (mReady == 0 || mFifo[0].empty()) {
+        // Nothing to pull from: deliver silence rather than stale samples.
+        if (channel0 != nullptr)
+            std::fill_n(channel0 + offset, requested, 0.0f);
+        if (channel1 != nullptr && mOutputChannelCount == 2)
+            std::fill_n(channel1 + offset, requested, 0.0f);
+        more = 0;
+        return 0;
+    }
+    if (mFifoFill < requested) {
+        RenderBlock();
+        mFifoFill += mBlockLength;
+    }
+    const int32_t n = std::min(mFifoFill, requested);
+    count = n;
+    if (n > 0) {
+        const int32_t channels = mOutputChannelCount == 2 ? 2 : 1;
+        float* outputs[2] = {channel0, channel1};
+        for (int32_t c = 0; c < channels; ++c) {
+            std::vector<float>& fifo = mFifo[c];
+            if (outputs[c] != nullptr)
+                std::copy(fifo.begin(), fifo.begin() + n, outputs[c] + offset);
+            std::copy(fifo.begin() + n, fifo.begin() + mFifoFill, fifo.begin());
+        }
+        mFifoFill -= n;
+    }
+    more = mFifoFill > 0 ? 1 : 0;
+    return 0;
+}
+
+// The fixed order of one block: notes, arpeggiator, envelopes, controllers, voice updates,
+// module blocks, voice mix, ring path, bus filters, effects, output.
+void HarvenEngine::RenderBlock()
+{
+    if (mReady == 0 || mFifoFill + mBlockLength > mFifoCapacity)
+        return;
+
+    DrainNoteRing();
+    if (mArpeggiator.IsOn() != 0)
+        StepArpeggiator();
+    for (EnvelopeGenerator& envelope : mEnvelopes)
+        envelope.ProcessBlock();
+    UpdateGlobalControllers();
+
+    bool startRing = false;
+    float highest = 0.0f;
+    for (int32_t v = 0; v < kVoiceCount; ++v) {
+        startRing = UpdateVoice(v) || startRing;
+        highest = std::max(highest, mVoiceSources.Port(5 * kVoiceCount + v).mData[0]);
+    }
+    mGlobals.highestPressure = Flush(mGlobals.highestPressure +
+                                     (highest - mGlobals.highestPressure) * mCoef3ms[0]);
+    mGlobalSources.Port(2).mData[0] = mGlobals.highestPressure;
+
+    if (mArpeggiator.IsOn() == 0)
+        CommandRingModulators(startRing ? RingModulator::kStart : RingModulator::kStop);
+
+    mVibrato.ProcessBlock();
+    mLfos[0].ProcessBlock();
+    mLfos[1].ProcessBlock();
+    mOscillators[0].ProcessBlock();
+    mOscillators[1].ProcessBlock();
+    mMixer.ProcessBlock();
+    mAmountSlots.ProcessBlock();
+    for (VoiceFilter& filter : mFilters)
+        filter.ProcessBlock();
+    mAmps[0].ProcessBlock(mGainSnap);
+    mAmps[1].ProcessBlock(mGainSnap);
+    std::fill(std::begin(mGainSnap), std::end(mGainSnap), 0);
+
+    float* fifo0 = mFifo[0].data() + mFifoFill;
+    float* fifo1 = mFifo[1].data() + mFifoFill;
+    std::fill_n(fifo0, mBlockLength, 0.0f);
+    std::fill_n(fifo1, mBlockLength, 0.0f);
+    for (int32_t c = 0; c < 2; ++c) {
+        std::fill(mPanned[c].begin(), mPanned[c].end(), 0.0f);
+        std::fill(mRingBus[c].begin(), mRingBus[c].end(), 0.0f);
+        std::fill(mRingEffectsBus[c].begin(), mRingEffectsBus[c].end(), 0.0f);
+        std::fill(mEffectsBus[c].begin(), mEffectsBus[c].end(), 0.0f);
+    }
+
+    mRingBusUsed = false;
+    mRingEffectsBusUsed = false;
+    for (int32_t v = 0; v < kVoiceCount; ++v) {
+        if (mVoices[v].voiceState == kVoiceSounding)
+            MixVoice(v, fifo0, fifo1);
+        mVoices[v].previousVoiceState = mVoices[v].voiceState;
+    }
+
+    RunRingPath();
+
+    for (int32_t c = 0; c < 2; ++c) {
+        mBusFilters[c].SetFrequency(10.0f);
+        mBusFilters[c].SetBandwidth(1.0f);
+        mBusFilters[c].SetType(BiquadFilter::kHighPass);
+    }
+    mBusFilters[0].ProcessStereo(mRingBus[0].data(), mRingBus[1].data(), mRingBus[0].data(),
+                                 mRingBus[1].data(), mBlockLength);
+    mBusFilters[1].ProcessStereo(mRingEffectsBus[0].data(), mRingEffectsBus[1].data(),
+                                 mRingEffectsBus[0].data(), mRingEffectsBus[1].data(), mBlockLength);
+
+    for (int32_t c = 0; c < 2; ++c) {
+        for (int32_t i = 0; i < mBlockLength; ++i)
+            mEffectsBus[c][i] += mRingEffectsBus[c][i];
+    }
+    if (mGlobals.chorusRunning != 0)
+        mChorus.Process(mEffectsBus[0].data(), mEffectsBus[1].data(), mEffectsBus[0].data(),
+                        mEffectsBus[1].data(), mBlockLength);
+    if (mGlobals.delayRunning != 0)
+        mDelay.Process(mEffectsBus[0].data(), mEffectsBus[1].data(), mEffectsBus[0].data(),
+                       mEffectsBus[1].data(), mBlockLength);
+
+    for (int32_t i = 0; i < mBlockLength; ++i) {
+        fifo0[i] += mEffectsBus[0][i] + mRingBus[0][i];
+        fifo1[i] += mEffectsBus[1][i] + mRingBus[1][i];
+    }
+
+    // Retrigger, taken-over and released are one-block pulses.
+    for (EngineVoice& voice : mVoices) {
+        voice.gate.mRetrigger = 0;
+        voice.gate.mTakenOver = 0;
+        voice.gate.mReleased = 0;
+    }
+}
+
+void HarvenEngine::DrainNoteRing()
+{
+    int32_t key = 0;
+    int32_t channel = 0;
+    int32_t velocity = 0;
+    while (mNoteRing.Pop(key, channel, velocity)) {
+        if (key > 0)
+            NoteOn(channel, key, velocity);
+        else
+            NoteOff(channel, key == -1 ? -1 : -key, velocity);
+    }
+    for (KeyboardZone& zone : mZones)
+        ++zone.phraseAge;
+}
+
+void HarvenEngine::UpdateGlobalControllers()
+{
+    EngineGlobals& g = mGlobals;
+    g.smoothedModWheel = Flush(g.smoothedModWheel + (g.modWheel - g.smoothedModWheel) * mCoef3ms[0]);
+    mGlobalSources.Port(0).mData[0] = g.smoothedModWheel;
+    g.smoothedFootController = Flush(g.smoothedFootController +
+                                     (g.footController - g.smoothedFootController) * mCoef3ms[1]);
+    mGlobalSources.Port(1).mData[0] = g.smoothedFootController;
+    const float distance = g.pitchWheel - g.smoothedPitchWheel;
+    const float c = std::fabs(distance) > 0.5f ? mCoef002ms : mCoef08ms;
+    g.smoothedPitchWheel = Flush(g.smoothedPitchWheel + distance * c);
+}
+
+// Per-voice step of the block: state from the amplitude envelopes, pressure, the modules' voice
+// state and settings. True when the voice asks the ring modulators to start.
+bool HarvenEngine::UpdateVoice(int32_t v)
+{
+    EngineVoice& voice = mVoices[v];
+    const EngineGlobals& g = mGlobals;
+    bool active = false;
+    bool startRing = false;
+
+    for (const int32_t state : {mEnvelopes[1].GetState(v), mEnvelopes[3].GetState(v)}) {
+        if (state == kEnvelopeFinished || state == kEnvelopeIdle)
+            continue;
+        voice.voiceState = kVoiceSounding;
+        active = true;
+        if (state < EnvelopeGenerator::kStateQuickRelease && voice.ringSend == 1)
+            startRing = true;
+        if (!(g.sustainOption == 0 && state == EnvelopeGenerator::kStateRelease))
+            mVoiceSources.Port(6 * kVoiceCount + v).mData[0] = g.smoothedPitchWheel;
+    }
+    SignalPort& pressurePort = mVoiceSources.Port(5 * kVoiceCount + v);
+    if (!active) {
+        if (voice.voiceState == kVoiceSounding) {
+            voice.voiceState = kVoiceFree;
+            mEnvCommand.voice = v;
+            CommandEnvelopes(EnvelopeGenerator::kIdle);
+            active = true; // one more block lets the modules see the voice go free
+        }
+        voice.smoothedPressure = g.wheelToVibrato != 0 ? g.modWheel : 0.0f;
+        voice.voicePressure = 0.0f;
+        pressurePort.mData[0] = 0.0f;
+    }
+    if (!active)
+        return false;
+
+    const float pressureTarget = voice.voicePressure + (g.wheelToVibrato != 0 ? g.modWheel : 0.0f);
+    voice.smoothedPressure = Flush(voice.smoothedPressure +
+                                   (pressureTarget - voice.smoothedPressure) * mCoef3ms[0]);
+    pressurePort.mData[0] = voice.smoothedPressure;
+
+    mAmpCommand.voice = v;
+    mAmpCommand.state = voice.voiceState;
+    mAmps[0].Command(mAmpCommand, 101);
+    mAmps[1].Command(mAmpCommand, 101);
+    mMixerCommand.voice = v;
+    mMixerCommand.state = voice.voiceState;
+    mMixer.Command(mMixerCommand, 118);
+    mSlotsCommand.voice = v;
+    mSlotsCommand.state = voice.voiceState;
+    mAmountSlots.Command(mSlotsCommand, 2);
+
+    mFilterCommand.voice = v;
+    mFilterCommand.unity = 1.0f;
+    for (int32_t f = 0; f < 4; ++f) {
+        const int32_t line = f & 1;
+        const bool high = f < 2;
+        mFilterCommand.cutoff = (high ? voice.highCutoff[line] : voice.lowCutoff[line]) * voice.spreadCutoff;
+        mFilterCommand.resonance = high ? voice.highResonance[line] : voice.lowResonance[line];
+        mFilterCommand.typeOrSlope = high ? 5 : 6;
+        mFilters[f].Command(mFilterCommand, 3);
+    }
+    mFilterCommand.state = voice.voiceState;
+    for (VoiceFilter& filter : mFilters)
+        filter.Command(mFilterCommand, 4);
+
+    const float p = KeyPitch(v, voice.pitchTarget);
+    if (voice.touchPitch != 0.0f) {
+        voice.voicePitch = p * voice.touchPitch;
+        voice.touchPitch = 0.0f;
+    } else if (g.initialTouch != 0.0f && voice.voicePitch != p) {
+        const float y = voice.voicePitch + (2.0f * p - voice.voicePitch) * voice.touchCoefficient;
+        voice.voicePitch = y > 0.99f * p ? p : y;
+    } else {
+        voice.voicePitch = p;
+    }
+
+    mOscCommand.voice = v;
+    mOscCommand.state = voice.voiceState;
+    for (int32_t line = 0; line < 2; ++line) {
+        mOscCommand.frequency = voice.linePitch[line] *
+                                (voice.fixedPitch[line] != 0 ? g.fixedPitchValue : voice.voicePitch);
+        mOscCommand.width = voice.oscWidth[line];
+        mOscCommand.syncMode = line == 0 ? voice.oscSync : 0;
+        mOscillators[line].Command(mOscCommand, 3);
+    }
+    return startRing;
+}
+
+// The voice's key pitch in Hz: the target, or the portamento's position on the key pitch table.
+float HarvenEngine::KeyPitch(int32_t v, float target)
+{
+    EngineVoice& voice = mVoices[v];
+    const EngineGlobals& g = mGlobals;
+    const bool portamento = voice.portamentoOn != 0 &&
+        (g.pedalPortamento != 0 ? g.holdPedal == 1 : g.glideCoefficient != 1.0f);
+    if (!portamento) {
+        if (voice.voiceKey > 0)
+            voice.glideFromKey = static_cast<float>(voice.voiceKey);
+        return target;
+    }
+    if (voice.voiceKey > 0) {
+        const float key = static_cast<float>(voice.voiceKey);
+        if (voice.glideFromKey < key)
+            voice.glideFromKey = std::min(voice.glideFromKey + voice.glissStep, key);
+        else if (voice.glideFromKey > key)
+            voice.glideFromKey = std::max(voice.glideFromKey - voice.glissStep, key);
+    }
+    const float position = std::min(std::max(voice.glideFromKey, 0.0f), static_cast<float>(kKeyCount - 1));
+    const int32_t index = static_cast<int32_t>(position);
+    const float* table = KeyPitchTable::Data();
+    if (g.glissando != 0)
+        return table[index];
+    const float fraction = position - static_cast<float>(index);
+    const float next = table[std::min(index + 1, kKeyCount - 1)];
+    return table[index] + (next - table[index]) * fraction;
+}
+
+void HarvenEngine::MixVoice(int32_t v, float* fifo0, float* fifo1)
+{
+    EngineVoice& voice = mVoices[v];
+    const EngineGlobals& g = mGlobals;
+    const bool starting = voice.previousVoiceState == kVoiceFree;
+    const float* amp1 = mAmpOutput[v][0];
+    const float* amp2 = mAmpOutput[v][1];
+    float* out = mVoiceBuffer.data();
+
+    const float targetI = std::sqrt(voice.lineMix) * voice.voiceVolume * g.masterVolume;
+    const float targetII = std::sqrt(1.0f - voice.lineMix) * voice.voiceVolume * g.masterVolume;
+    if (starting) {
+        voice.lineGain[0] = targetI;
+        voice.lineGain[1] = targetII;
+    }
+    if (std::fabs(voice.lineGain[0] - targetI) <= 0.0001f &&
+        std::fabs(voice.lineGain[1] - targetII) <= 0.0001f) {
+        voice.lineGain[0] = targetI;
+        voice.lineGain[1] = targetII;
+        for (int32_t i = 0; i < mBlockLength; ++i)
+            out[i] = amp1[i] * targetI + amp2[i] * targetII;
+    } else {
+        for (int32_t i = 0; i < mBlockLength; ++i) {
+            voice.lineGain[0] = Flush(voice.lineGain[0] + (targetI - voice.lineGain[0]) * mCoef10ms);
+            voice.lineGain[1] = Flush(voice.lineGain[1] + (targetII - voice.lineGain[1]) * mCoef10ms);
+            out[i] = amp1[i] * voice.lineGain[0] + amp2[i] * voice.lineGain[1];
+        }
+    }
+
+    if (g.wahPedal != 0 || g.expressionPedal != 0) {
+        const int32_t mode = g.wahPedal == 0 ? VoiceLevelStage::kModeLevel
+                           : g.expressionPedal == 0 ? VoiceLevelStage::kModeWah
+                                                    : VoiceLevelStage::kModeLevelThenWah;
+        mLevelStage.Process(mode, v, out, out, mBlockLength, g.smoothedFootController);
+    }
+
+    const float panTarget[2] = {voice.voicePan, 1.0f - voice.voicePan};
+    if (starting) {
+        voice.panGain[0] = panTarget[0];
+        voice.panGain[1] = panTarget[1];
+    }
+    float pan[2] = {panTarget[0], panTarget[1]};
+    if (std::fabs(voice.panGain[0] - panTarget[0]) > 0.0001f ||
+        std::fabs(voice.panGain[1] - panTarget[1]) > 0.0001f) {
+        for (int32_t c = 0; c < 2; ++c) {
+            voice.panGain[c] = Flush(voice.panGain[c] - (voice.panGain[c] - panTarget[c]) * mCoef10ms);
+            pan[c] = voice.panGain[c];
+        }
+    }
+
+    float* destination[2] = {fifo0, fifo1};
+    if (voice.effectSend != 0 && voice.ringSend != 0) {
+        destination[0] = mRingEffectsBus[0].data();
+        destination[1] = mRingEffectsBus[1].data();
+        mRingEffectsBusUsed = true;
+    } else if (voice.effectSend != 0) {
+        destination[0] = mEffectsBus[0].data();
+        destination[1] = mEffectsBus[1].data();
+    } else if (voice.ringSend != 0) {
+        destination[0] = mRingBus[0].data();
+        destination[1] = mRingBus[1].data();
+        mRingBusUsed = true;
+    }
+    for (int32_t c = 0; c < 2; ++c) {
+        float* panned = mPanned[c].data();
+        for (int32_t i = 0; i < mBlockLength; ++i) {
+            panned[i] = out[i] * pan[c];
+            destination[c][i] += panned[i];
+        }
+    }
+}
+
+float HarvenEngine::Saturate(float s)
+{
+    const float x = 0.8f * s + 0.2f;
+    const float a = std::min(10.0f * std::fabs(x), 48.99999f);
+    const int32_t i = static_cast<int32_t>(a);
+    const float f = a - static_cast<float>(i);
+    const float t = (1.0f - f) * kSaturation[i] + f * kSaturation[i + 1];
+    const float sign = x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f);
+    return sign * t - 0.2f;
+}
+
+// The ring buses at twice the rate: up-sample, ring-modulate, saturate, down-sample, and add the
+// processed copy to the dry bus.
+void HarvenEngine::RunRingPath()
+{
+    float* buses[4] = {mRingBus[0].data(), mRingBus[1].data(), mRingEffectsBus[0].data(),
+                       mRingEffectsBus[1].data()};
+    constexpr float kScale = OversamplingFilter::kInputScale;
+
+    for (int32_t c = 0; c < 4; ++c) {
+        float* up = mUpsampled[c].data();
+        for (int32_t i = 0; i < mBlockLength; ++i) {
+            const float x = buses[c][i] * kScale;
+            up[2 * i] = mUpFilters[c].Process(x, true);
+            up[2 * i + 1] = mUpFilters[c].Process(x, true);
+        }
+    }
+
+    if (mGlobals.ringModOn != 0) {
+        if (mRingBusUsed)
+            mRingModulators[0].Process(mUpsampled[0].data(), mUpsampled[1].data(),
+                                       mUpsampled[0].data(), mUpsampled[1].data(), mBlockLength);
+        if (mRingEffectsBusUsed)
+            mRingModulators[1].Process(mUpsampled[2].data(), mUpsampled[3].data(),
+                                       mUpsampled[2].data(), mUpsampled[3].data(), mBlockLength);
+    }
+
+    for (int32_t c = 0; c < 4; ++c) {
+        float* up = mUpsampled[c].data();
+        for (int32_t i = 0; i < 2 * mBlockLength; ++i)
+            up[i] = Saturate(up[i]);
+        for (int32_t k = 0; k < mBlockLength; ++k) {
+            buses[c][k] += mDownFilters[c].Process(up[2 * k] * kScale, false);
+            mDownFilters[c].Process(up[2 * k + 1] * kScale, false);
+        }
+    }
+}
+
+void HarvenEngine::Panic()
+{
+    for (int32_t v = 0; v < kVoiceCount; ++v) {
+        mVoices[v].voiceState = kVoiceFree;
+        mEnvCommand.voice = v;
+        CommandEnvelopes(EnvelopeGenerator::kIdle);
+    }
+    mChorus.Clear();
+    mDelay.Clear();
+    for (std::vector<float>& channel : mFifo)
+        std::fill(channel.begin(), channel.end(), 0.0f);
+}
+
+void HarvenEngine::CommandRingModulators(int32_t code)
+{
+    mRingModulators[0].Command(mRingCommand, code);
+    mRingModulators[1].Command(mRingCommand, code);
+}
+
+void HarvenEngine::CommandEnvelopes(int32_t code)
+{
+    for (EnvelopeGenerator& envelope : mEnvelopes)
+        envelope.Command(mEnvCommand, code);
+}
+
+// ============================================================================================
+// Routing
+
+int32_t HarvenEngine::InputCapacity(int32_t destination)
+{
+    if (destination < 0 || destination >= kDestinationCount)
+        return 0;
+    switch (destination) {
+    case 2: case 5: case 6:               // oscillator I pitch, width, noise groups
+    case 10: case 13: case 14:            // oscillator II
+    case 17: case 18: case 25: case 26:   // filter cutoff and resonance groups
+    case 33: case 34: case 41: case 42:
+    case 53: case 54: case 55: case 56:   // mixer amount groups
+    case 63: case 70:                     // amplifier input groups
+    case 72: case 73: case 74: case 75:   // LFO rate and amplitude groups
+        return kRouteSlots;
+    default:
+        return destination >= 82 && destination <= 101 ? kRouteSlots : 1; // envelope groups
+    }
+}
+
+bool HarvenEngine::IsValidSource(int32_t source)
+{
+    return source >= 0 && source < kSourceCount && source != 11;
+}
+
+int32_t HarvenEngine::GetRouteSlot(int32_t destination, int32_t card, int32_t slot) const
+{
+    if (destination < 0 || destination >= kDestinationCount || card < 0 || card >= kCardCount ||
+        slot < 0 || slot >= kRouteSlots)
+        return -1;
+    return mRoutes[destination][card][slot];
+}
+
+int32_t HarvenEngine::ConnectRoute(int32_t source, int32_t destination, int32_t card)
+{
+    if (mReady == 0 || !IsValidSource(source) || card < 0 || card >= kCardCount)
+        return 1;
+    if (destination < 0) {
+        for (int32_t d = 0; d < kDestinationCount; ++d) {
+            const int32_t capacity = InputCapacity(d);
+            for (int32_t slot = 0; slot < capacity; ++slot) {
+                if (mRoutes[d][card][slot] == source)
+                    DisconnectSlot(d, card, slot);
+            }
+        }
+        return 0;
+    }
+    const int32_t capacity = InputCapacity(destination);
+    for (int32_t slot = 0; slot < capacity; ++slot) {
+        if (mRoutes[destination][card][slot] != -1)
+            continue;
+        for (int32_t row = 0; row < kRowCount; ++row) {
+            const int32_t voice = card + kCardCount * row;
+            ConnectDestination(destination, AcquireSource(source, voice), voice, source);
+        }
+        mRoutes[destination][card][slot] = source;
+        return 0;
+    }
+    return 1;
+}
+
+void HarvenEngine::DisconnectRoute(int32_t destination, int32_t source, int32_t card)
+{
+    if (mReady == 0 || destination < 0 || card < 0 || card >= kCardCount)
+        return;
+    const int32_t capacity = InputCapacity(destination);
+    for (int32_t slot = 0; slot < capacity; ++slot) {
+        const int32_t held = mRoutes[destination][card][slot];
+        if (held != -1 && (source < 0 || held == source))
+            DisconnectSlot(destination, card, slot);
+    }
+}
+
+void HarvenEngine::DisconnectSlot(int32_t destination, int32_t card, int32_t slot)
+{
+    const int32_t source = mRoutes[destination][card][slot];
+    for (int32_t row = 0; row < kRowCount; ++row) {
+        const int32_t voice = card + kCardCount * row;
+        DisconnectDestination(destination, voice, source);
+        ReleaseSource(source, voice);
+    }
+    mRoutes[destination][card][slot] = -1;
+}
+
+SignalPort* HarvenEngine::AcquireSource(int32_t source, int32_t voice)
+{
+    static constexpr int32_t kOscillatorOutputs[3] = {VoiceOscillator::kOutputMain,
+                                                      VoiceOscillator::kOutputSine,
+                                                      VoiceOscillator::kOutputSync};
+    if (source >= 0 && source <= 5)
+        return mOscillators[source / 3].AcquireOutput(kOscillatorOutputs[source % 3], voice);
+    if (source >= 6 && source <= 9)
+        return mFilters[source - 6].AcquireOutput(voice);
+    if (source == 10)
+        return mAmps[0].AcquireOutput(source, voice);
+    if (source >= 12 && source <= 15)
+        return mEnvelopes[source - 12].AcquireOutput(voice);
+    if (source >= 16 && source <= 18)
+        return mMixer.AcquireOutput(2 * (source - 16), voice);
+    const int32_t own = VoiceSourceIndex(source);
+    if (own >= 0)
+        return &mVoiceSources.Port(own * kVoiceCount + ClampVoice(voice));
+    const int32_t single = GlobalSourceIndex(source);
+    if (single >= 0)
+        return &mGlobalSources.Port(single);
+    if (source == 29 || source == 30)
+        return mLfos[source - 29].AcquireOutput(source, voice);
+    if (source == 31)
+        return mVibrato.AcquireOutput(source);
+    if (source >= 32 && source <= 41)
+        return mAmountSlots.AcquireOutput(source - 32, voice);
+    return nullptr;
+}
+
+void HarvenEngine::ReleaseSource(int32_t source, int32_t voice)
+{
+    static constexpr int32_t kOscillatorOutputs[3] = {VoiceOscillator::kOutputMain,
+                                                      VoiceOscillator::kOutputSine,
+                                                      VoiceOscillator::kOutputSync};
+    if (source >= 0 && source <= 5)
+        mOscillators[source / 3].ReleaseOutput(kOscillatorOutputs[source % 3], voice);
+    else if (source >= 6 && source <= 9)
+        mFilters[source - 6].ReleaseOutput();
+    else if (source == 10)
+        mAmps[0].ReleaseOutput(voice);
+    else if (source >= 12 && source <= 15)
+        mEnvelopes[source - 12].ReleaseOutput();
+    else if (source >= 16 && source <= 18)
+        mMixer.ReleaseOutput(2 * (source - 16));
+    else if (source == 29 || source == 30)
+        mLfos[source - 29].ReleaseOutput(voice);
+    else if (source == 31)
+        mVibrato.ReleaseOutput();
+    else if (source >= 32 && source <= 41)
+        mAmountSlots.ReleaseOutput(source - 32);
+}
+
+namespace {
+// Oscillator input types of destinations 0..7 (line I) and 8..14 (line II, no sync input).
+constexpr int32_t kOscillatorInputs[8] = {9, 10, 11, 12, 13, 14, 15, 7};
+// Filter input types of the eight destinations of each filter; 23 = the audio input.
+constexpr int32_t kFilterInputs[8] = {16, 17, 20, 21, 18, 19, 22, VoiceFilter::kAudioInput};
+// Amplifier inputs of the seven destinations of each amplifier.
+constexpr int32_t kAmpInputs[7] = {1, 4, 5, 6, 7, 8, 3};
+} // namespace
+
+void HarvenEngine::ConnectDestination(int32_t destination, SignalPort* port, int32_t voice,
+                                      int32_t source)
+{
+    const int32_t d = destination;
+    if (d <= 7)
+        mOscillators[0].Connect(kOscillatorInputs[d], port, voice, source);
+    else if (d <= 14)
+        mOscillators[1].Connect(kOscillatorInputs[d - 8], port, voice, source);
+    else if (d <= 46) {
+        VoiceFilter& filter = mFilters[(d - 15) / 8];
+        const int32_t type = kFilterInputs[(d - 15) % 8];
+        if (type == VoiceFilter::kAudioInput)
+            filter.ConnectAudio(port, voice);
+        else
+            filter.Connect(type, port, voice, source);
+    } else if (d <= 52)
+        mMixer.ConnectSignal(d - 47, port, voice);
+    else if (d <= 56)
+        mMixer.ConnectAmount(d - 53, port, voice, source);
+    else if (d <= 63)
+        mAmps[0].ConnectInput(kAmpInputs[d - 57], port, voice, source);
+    else if (d <= 70)
+        mAmps[1].ConnectInput(kAmpInputs[d - 64], port, voice, source);
+    else if (d == 71)
+        mVibrato.ConnectRate(GlobalModOscillator::kRateInput, port);
+    else if (d <= 73)
+        mLfos[d - 72].ConnectInput(ModLfo::kRateGroup, port, voice, source);
+    else if (d <= 75)
+        mLfos[d - 74].ConnectInput(ModLfo::kAmplitudeGroup, port, voice, source);
+    else if (d <= 77)
+        mLfos[d - 76].ConnectInput(ModLfo::kSyncInput, port, voice, source);
+    else if (d <= 81)
+        mEnvelopes[d - 78].ConnectGate(1, port, voice);
+    else if (d <= 101)
+        mEnvelopes[(d - 82) % 4].ConnectInput(2 + (d - 82) / 4, port, voice, source);
+    else if (d <= 111)
+        mAmountSlots.ConnectInput(d - 102, port, voice);
+}
+
+void HarvenEngine::DisconnectDestination(int32_t destination, int32_t voice, int32_t source)
+{
+    const int32_t d = destination;
+    if (d <= 7)
+        mOscillators[0].Disconnect(kOscillatorInputs[d], voice, source);
+    else if (d <= 14)
+        mOscillators[1].Disconnect(kOscillatorInputs[d - 8], voice, source);
+    else if (d <= 46)
+        mFilters[(d - 15) / 8].Disconnect(kFilterInputs[(d - 15) % 8], voice, source);
+    else if (d <= 52)
+        mMixer.DisconnectSignal(d - 47, voice);
+    else if (d <= 56)
+        mMixer.DisconnectAmount(d - 53, voice, source);
+    else if (d <= 63)
+        mAmps[0].DisconnectInput(kAmpInputs[d - 57], voice, source);
+    else if (d <= 70)
+        mAmps[1].DisconnectInput(kAmpInputs[d - 64], voice, source);
+    else if (d == 71)
+        mVibrato.DisconnectRate(GlobalModOscillator::kRateInput);
+    else if (d <= 73)
+        mLfos[d - 72].DisconnectInput(ModLfo::kRateGroup, voice, source);
+    else if (d <= 75)
+        mLfos[d - 74].DisconnectInput(ModLfo::kAmplitudeGroup, voice, source);
+    else if (d <= 77)
+        mLfos[d - 76].DisconnectInput(ModLfo::kSyncInput, voice, source);
+    else if (d <= 81)
+        mEnvelopes[d - 78].DisconnectGate(1, voice);
+    else if (d <= 101)
+        mEnvelopes[(d - 82) % 4].DisconnectInput(2 + (d - 82) / 4, voice, source);
+    else if (d <= 111)
+        mAmountSlots.DisconnectInput(d - 102, voice);
+}
+
+const SignalPort* HarvenEngine::GetControlSource(int32_t source, int32_t voice) const
+{
+    if (!mVoiceSources.IsAllocated())
+        return nullptr;
+    const int32_t own = VoiceSourceIndex(source);
+    if (own >= 0)
+        return &mVoiceSources.Port(own * kVoiceCount + ClampVoice(voice));
+    const int32_t single = GlobalSourceIndex(source);
+    return single >= 0 ? &mGlobalSources.Port(single) : nullptr;
+}
+
+} // namespace Processor
+} // namespace Velmora

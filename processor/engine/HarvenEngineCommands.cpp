@@ -1,0 +1,530 @@
+// HarvenEngine: the command dispatcher. Every setting reaches the engine here; per-card codes
+// work on the card's four voices c, c + 8, c + 16 and c + 24.
+
+#include "processor/engine/HarvenEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Velmora {
+namespace Processor {
+
+namespace {
+
+constexpr int32_t kNoteOnType = 105; // 'i'
+
+// Voice of a card's row, clamped into 0..31 (a card outside 0..7 lands on voice 0 or 31).
+inline int32_t CardVoice(int32_t card, int32_t row)
+{
+    return std::min(std::max(card + 8 * row, 0), 31);
+}
+
+// Voice of a card's row as it stands (the receiving module clamps it).
+inline int32_t CardVoiceUnclamped(int32_t card, int32_t row)
+{
+    return card + 8 * row;
+}
+
+} // namespace
+
+float HarvenEngine::SemitoneRatio(int32_t semitones) const
+{
+    const int32_t index = std::min(std::max(semitones + LookupTables::kTuningOffset, 0),
+                                   LookupTables::kTuningSize - 1);
+    return mTables.GetTuningRatios()[index];
+}
+
+void HarvenEngine::UpdateLinePitch(int32_t v, int32_t line)
+{
+    EngineVoice& voice = mVoices[v];
+    voice.linePitch[line] = voice.lineFine[line] * voice.tuneRatio[line] * voice.cardDetune[line] *
+                            voice.transposeRatio[line] * voice.rangeRatio[line] *
+                            voice.spreadPitch * mGlobals.masterTune;
+}
+
+void HarvenEngine::Command(EngineCommand& record, int32_t code)
+{
+    EngineGlobals& g = mGlobals;
+    switch (code) {
+    case 1: // note event into the ring, played at the next block
+        if (record.type == kNoteOnType) {
+            mNoteRing.Push(std::min(std::max(record.note, 21), 127), record.channel,
+                           std::min(std::max(record.velocity, 0), 126));
+        } else {
+            // Stored negated; any negative key means all keys. Keys are clamped like note-ons
+            // so that a note-off of key 1 cannot read as the all-keys marker.
+            const int32_t key = record.note < 0 ? -1 : -std::min(std::max(record.note, 21), 127);
+            mNoteRing.Push(key, record.channel, record.velocity);
+        }
+        break;
+
+    case 2: // sample rate
+        mSampleRate = record.value;
+        mSamplesPerMs = mSampleRate * 0.001f;
+        mBusFilters[0].Init(mSampleRate > 0.0f ? 1.0f / mSampleRate : 0.0f);
+        mBusFilters[1].Init(mSampleRate > 0.0f ? 1.0f / mSampleRate : 0.0f);
+        ComputeRateValues();
+        SetSampleRate(mSampleRate);
+        break;
+
+    case 3: case 4: case 5: case 6: { // filter cutoff and resonance per line
+        const int32_t line = (code - 3) & 1;
+        const bool high = code < 5;
+        for (int32_t row = 0; row < kRowCount; ++row) {
+            EngineVoice& voice = mVoices[CardVoice(record.card, row)];
+            (high ? voice.highCutoff : voice.lowCutoff)[line] = record.cutoff;
+            (high ? voice.highResonance : voice.lowResonance)[line] = record.resonance;
+        }
+        break;
+    }
+
+    case 7: case 8: { // oscillator width, tuning and noise
+        const int32_t line = code - 7;
+        if (!(record.width >= 0.0f))
+            record.width = 0.0f;
+        else if (record.width > 0.99f)
+            record.width = 0.99f;
+        for (int32_t row = 0; row < kRowCount; ++row) {
+            const int32_t v = CardVoice(record.card, row);
+            mVoices[v].oscWidth[line] = record.width;
+            mVoices[v].tuneRatio[line] = SemitoneRatio(record.tuneIndex);
+            UpdateLinePitch(v, line);
+            mOscCommand.voice = v;
+            mOscCommand.noiseLevel = record.amount;
+            mOscillators[line].Command(mOscCommand, 12);
+        }
+        break;
+    }
+
+    case 9: case 16: { // fine tuning of a line
+        const int32_t line = code == 9 ? 0 : 1;
+        for (int32_t row = 0; row < kRowCount; ++row) {
+            const int32_t v = CardVoice(record.card, row);
+            mVoices[v].lineFine[line] = record.level;
+            UpdateLinePitch(v, line);
+        }
+        break;
+    }
+
+    case 17: case 18: { // fixed pitch, waveform switches, range
+        const int32_t line = code - 17;
+        for (int32_t row = 0; row < kRowCount; ++row) {
+            const int32_t v = CardVoice(record.card, row);
+            mVoices[v].fixedPitch[line] = record.fixedPitch;
+            if (line == 0)
+                mVoices[v].oscSync = record.oscSync;
+            mOscCommand.voice = v;
+            mOscCommand.sawOn = record.sawOn;
+            mOscCommand.pulseOn = record.pulseOn;
+            mOscCommand.triangleOn = record.triangleOn;
+            mOscillators[line].Command(mOscCommand, 10);
+            mVoices[v].rangeRatio[line] = SemitoneRatio(record.tuneIndex);
+            UpdateLinePitch(v, line);
+        }
+        break;
+    }
+
+    case 19: case 20: { // card transposition and detune
+        const int32_t line = code - 19;
+        for (int32_t row = 0; row < kRowCount; ++row) {
+            const int32_t v = CardVoice(record.card, row);
+            mVoices[v].transposeRatio[line] = SemitoneRatio(record.tuneIndex);
+            mVoices[v].cardDetune[line] = record.level;
+            UpdateLinePitch(v, line);
+        }
+        break;
+    }
+
+    case 21: case 22: // amount of the oscillator's width input
+        for (int32_t row = 0; row < kRowCount; ++row) {
+            mOscCommand.voice = CardVoice(record.card, row);
+            mOscCommand.widthAmount = record.valueA;
+            mOscillators[code - 21].Command(mOscCommand, 7);
+        }
+        break;
+
+    case 23: case 24: // oscillator LFO pitch depth
+        mOscCommand.lfoPitchDepth = record.valueA;
+        mOscCommand.depthPerUnit = record.valueB;
+        mOscillators[code - 23].Command(mOscCommand, 8);
+        break;
+
+    case 25: case 32: case 33: case 34: { // filter input amounts per voice
+        const int32_t filter = code == 25 ? 0 : code - 31;
+        for (int32_t row = 0; row < kRowCount; ++row) {
+            mFilterCommand.voice = CardVoice(record.card, row);
+            mFilterCommand.depthAmount = record.valueA;
+            mFilterCommand.secondAmount = record.valueB;
+            mFilters[filter].Command(mFilterCommand, 5);
+        }
+        break;
+    }
+
+    case 35: case 36: case 37: case 38: // filter LFO depth
+        mFilterCommand.lfoDepth = record.valueA;
+        mFilterCommand.lfoDepthPerUnit = record.valueB;
+        mFilters[code - 35].Command(mFilterCommand, 6);
+        break;
+
+    case 39: case 40: // amplifier base level
+        for (int32_t row = 0; row < kRowCount; ++row) {
+            mAmpCommand.voice = CardVoiceUnclamped(record.card, row);
+            mAmpCommand.level = record.amount;
+            mAmps[code - 39].Command(mAmpCommand, 102);
+        }
+        break;
+
+    case 41: case 48: // amplifier vibrato depth
+        for (int32_t row = 0; row < kRowCount; ++row) {
+            mAmpCommand.voice = CardVoiceUnclamped(record.card, row);
+            mAmpCommand.depth = record.valueA;
+            mAmps[code == 41 ? 0 : 1].Command(mAmpCommand, 104);
+        }
+        break;
+
+    case 49: case 50: // amplifier velocity (A) and pressure (B) amounts
+        for (int32_t row = 0; row < kRowCount; ++row) {
+            mAmpCommand.voice = CardVoiceUnclamped(record.card, row);
+            mAmpCommand.amountA = record.valueA;
+            mAmpCommand.amountB = record.valueB;
+            mAmps[code - 49].Command(mAmpCommand, 103);
+        }
+        break;
+
+    case 51: // modulation slot amount
+        for (int32_t row = 0; row < kRowCount; ++row) {
+            mSlotsCommand.voice = CardVoiceUnclamped(record.card, row);
+            mSlotsCommand.slot = record.index;
+            mSlotsCommand.amount = record.amount;
+            mAmountSlots.Command(mSlotsCommand, 1);
+        }
+        break;
+
+    case 52: // portamento, initial touch, glissando
+        if (record.glideMs != 0.0f) {
+            g.glideCoefficient = 1.0f - std::exp(-100.0f / (record.glideMs * mSamplesPerMs));
+            g.glideStep = record.glideMs * 20.0f;
+        } else {
+            g.glideCoefficient = 1.0f;
+            g.glideStep = 1.0f;
+        }
+        g.initialTouch = record.valueA;
+        g.glissando = record.enable;
+        break;
+
+    case 53: { // voice LFO settings
+        ModLfo& lfo = mLfos[std::min(std::max(record.index, 0), 1)];
+        for (int32_t row = 0; row < kRowCount; ++row) {
+            mLfoCommand.voice = CardVoiceUnclamped(record.card, row);
+            mLfoCommand.rate = record.rate;
+            mLfoCommand.shape = record.wave;
+            mLfoCommand.sync = record.sync;
+            mLfoCommand.tempo = record.tempo;
+            mLfoCommand.division = record.division;
+            lfo.Command(mLfoCommand, 1);
+        }
+        break;
+    }
+
+    case 55: { // envelope settings
+        EnvelopeGenerator& envelope = mEnvelopes[std::min(std::max(record.index, 0), 3)];
+        for (int32_t row = 0; row < kRowCount; ++row) {
+            mEnvCommand.voice = CardVoiceUnclamped(record.card, row);
+            mEnvCommand.attackMs = record.attackMs;
+            mEnvCommand.decayMs = record.decayMs;
+            mEnvCommand.releaseMs = record.releaseMs;
+            mEnvCommand.restLevel = record.restLevel;
+            mEnvCommand.peakLevel = record.peakLevel;
+            mEnvCommand.sustainLevel = record.sustainLevel;
+            envelope.Command(mEnvCommand, EnvelopeGenerator::kVoiceSettings);
+        }
+        break;
+    }
+
+    case 56: // keyboard scaling amounts
+        g.keyScaling[0] = (record.valueA - 0.5f) * 2.0f;
+        g.keyScaling[1] = (record.valueB - 0.5f) * 2.0f;
+        g.keyScaling[2] = (record.valueC - 0.5f) * 2.0f;
+        g.keyScaling[3] = (record.valueD - 0.5f) * 2.0f;
+        for (int32_t v = 0; v < kVoiceCount; ++v) {
+            if (mVoices[v].voiceKey > 0)
+                UpdateKeyTracking(mVoices[v].voiceKey, v);
+        }
+        break;
+
+    case 57: // vibrato oscillator rate and shape
+        mVibratoCommand.rate = record.rate;
+        mVibratoCommand.shape = record.wave;
+        mVibrato.Command(mVibratoCommand, 1);
+        break;
+
+    case 64: // vibrato rate depth
+        mVibratoCommand.depth = record.valueA;
+        mVibrato.Command(mVibratoCommand, 3);
+        break;
+
+    case 65: // ring modulator settings and switch
+        mRingCommand.rate = record.rate;
+        mRingCommand.mix = record.valueA;
+        mRingCommand.attackMs = record.attackMs;
+        mRingCommand.decayMs = record.decayMs;
+        mRingCommand.depth = record.peakLevel;
+        CommandRingModulators(RingModulator::kSettings);
+        g.ringModOn = record.enable;
+        break;
+
+    case 66: { // filter offset and resonance modulation base
+        mFilterCommand.offsetTarget = record.valueA;
+        mFilterCommand.resonance = record.valueB;
+        for (const int32_t filter : {2, 3, 1, 0})
+            mFilters[filter].Command(mFilterCommand, 8);
+        break;
+    }
+
+    case 67: { // card panorama with a small spread over the rows
+        static constexpr float kSpread[kRowCount] = {0.02f, 0.01f, 0.0f, -0.01f};
+        for (int32_t row = 0; row < kRowCount; ++row) {
+            const float pan = 1.0f - record.pan + kSpread[row];
+            mVoices[CardVoice(record.card, row)].voicePan = std::min(std::max(pan, 0.0f), 1.0f);
+        }
+        break;
+    }
+
+    case 68: case 69:
+        for (int32_t row = 0; row < kRowCount; ++row) {
+            EngineVoice& voice = mVoices[CardVoice(record.card, row)];
+            (code == 68 ? voice.voiceVolume : voice.lineMix) = record.amount;
+        }
+        break;
+
+    case 70:
+        g.masterVolume = record.amount;
+        break;
+
+    case 71: case 72: case 73:
+        for (int32_t row = 0; row < kRowCount; ++row) {
+            EngineVoice& voice = mVoices[CardVoice(record.card, row)];
+            (code == 71 ? voice.portamentoOn : code == 72 ? voice.ringSend : voice.effectSend) = record.type;
+        }
+        break;
+
+    case 80: // chorus
+        mChorusSettings.mode = record.wave;
+        mChorusSettings.rate = record.rate;
+        mChorusSettings.depth = record.valueA;
+        mChorusSettings.fixed = 25.0f;
+        mChorus.Settings(mChorusSettings, ChorusEffect::kSettingsCode);
+        g.chorusRunning = (record.enable == 0 && record.wave != 0) ? 0 : 1;
+        break;
+
+    case 81: // polyphonic pressure
+        for (EngineVoice& voice : mVoices) {
+            if (voice.voiceState == kVoiceSounding && (record.note < 0 || voice.voiceKey == record.note))
+                voice.voicePressure = record.pressure;
+        }
+        break;
+
+    case 82:
+        SetUpZone(record);
+        break;
+
+    case 83:
+        AssignCard(record);
+        break;
+
+    case 85:
+        g.modWheel = record.controller;
+        break;
+
+    case 86:
+        g.pitchWheel = record.bend;
+        break;
+
+    case 87: // voice mixer channel level
+        for (int32_t row = 0; row < kRowCount; ++row) {
+            mMixerCommand.voice = CardVoiceUnclamped(record.card, row);
+            mMixerCommand.channel = record.index;
+            mMixerCommand.level = record.amount;
+            mMixer.Command(mMixerCommand, 119);
+        }
+        break;
+
+    case 88: case 89: // filter slope of a line's two filters
+        for (int32_t row = 0; row < kRowCount; ++row) {
+            mFilterCommand.voice = CardVoice(record.card, row);
+            mFilterCommand.typeOrSlope = record.enable;
+            mFilters[code - 88].Command(mFilterCommand, 9);
+            mFilters[code - 86].Command(mFilterCommand, 9);
+        }
+        break;
+
+    case 96:
+        ApplyArpeggiatorSettings(record);
+        break;
+
+    case 97: // delay
+        mDelaySettings.sync = record.sync;
+        mDelaySettings.tempo = record.tempo;
+        mDelaySettings.division = record.division;
+        mDelaySettings.timeMs = record.periodMs;
+        mDelaySettings.feedback = record.amount;
+        mDelaySettings.mix = record.valueA;
+        mDelay.Settings(mDelaySettings, DelayEffect::kSettingsCode);
+        if (record.enable == 0 && g.delayRunning == 1)
+            mDelay.Clear();
+        g.delayRunning = record.enable;
+        break;
+
+    case 98: // hold pedal
+        g.holdPedal = record.type;
+        if (g.pedalSustain != 0) {
+            for (EnvelopeGenerator& envelope : mEnvelopes)
+                envelope.SetExtendedRelease(g.holdPedal);
+        }
+        break;
+
+    case 99: // pedal modes and the extra release time
+        g.pedalPortamento = record.type;
+        g.pedalSustain = record.enable;
+        for (EnvelopeGenerator& envelope : mEnvelopes)
+            envelope.SetExtendedRelease(record.enable != 0 ? g.holdPedal : 1);
+        g.sustainOption = record.option;
+        mEnvCommand.releaseMs = record.releaseMs;
+        CommandEnvelopes(EnvelopeGenerator::kExtraRelease);
+        break;
+
+    case 100:
+        g.footController = record.controller;
+        break;
+
+    case 101:
+        g.expressionPedal = record.type;
+        g.wahPedal = record.option;
+        break;
+
+    case 102: { // LFO voice link
+        ModLfo& lfo = mLfos[std::min(std::max(record.index, 0), 1)];
+        for (int32_t row = 0; row < kRowCount; ++row) {
+            const int32_t v = CardVoice(record.card, row);
+            if (record.type < 0)
+                lfo.UnlinkVoice(v);
+            else
+                lfo.LinkVoice(v, record.type);
+        }
+        break;
+    }
+
+    case 103: // pitch-bend range
+        mOscCommand.pitchRange = record.type != 0
+            ? static_cast<float>(static_cast<int32_t>(record.bend * 24.0f + 0.5f)) : -1.0f;
+        mOscillators[0].Command(mOscCommand, 13);
+        mOscillators[1].Command(mOscCommand, 13);
+        g.wheelToVibrato = record.enable;
+        break;
+
+    case 104:
+        g.voicesPerCard = std::min(std::max(record.count, 0), kRowCount);
+        break;
+
+    case 113: // master tune
+        g.masterTune = record.level;
+        for (int32_t v = 0; v < kVoiceCount; ++v) {
+            UpdateLinePitch(v, 0);
+            UpdateLinePitch(v, 1);
+        }
+        break;
+
+    case 114:
+        ApplyDetuneSpread(record);
+        break;
+
+    default: // unhandled codes do nothing
+        break;
+    }
+}
+
+// Each of the card's voices gets its own small pitch and cutoff offset: a chaotic part plus a
+// part growing with the voice number.
+void HarvenEngine::ApplyDetuneSpread(const EngineCommand& record)
+{
+    const float a = record.level;
+    for (int32_t row = 0; row < kRowCount; ++row) {
+        const int32_t v = CardVoice(record.card, row);
+        const double x = mChaos.Step();
+        const double offset = v * 0.03125 * a;
+        mVoices[v].spreadPitch = static_cast<float>(x * 0.01 * a + offset * 0.1 + 1.0);
+        mVoices[v].spreadCutoff = static_cast<float>(x * 0.2 * a + offset * 0.3 + 1.0);
+        UpdateLinePitch(v, 0);
+        UpdateLinePitch(v, 1);
+        mOscCommand.voice = v;
+        mOscCommand.value6A = a * 0.1f + 0.002f;
+        mOscCommand.value6B = 0.01f;
+        mOscillators[0].Command(mOscCommand, 6);
+        mOscillators[1].Command(mOscCommand, 6);
+    }
+}
+
+void HarvenEngine::ApplyArpeggiatorSettings(EngineCommand& record)
+{
+    if (mArpeggiator.ApplySettings(record)) {
+        mNoteRing.Clear();
+        for (int32_t z = 0; z < kZoneCount; ++z) {
+            mArpeggiator.ClearZone(z);
+            ReleaseZoneVoices(mZones[z], -1, 0);
+            if (mZones[z].RangeIncludes(-1))
+                ReportNote(-1, false);
+        }
+    }
+    mArpeggiator.SetOn(record.arpOn);
+}
+
+void HarvenEngine::SetUpZone(const EngineCommand& record)
+{
+    const int32_t z = ClampZone(record.zone);
+    KeyboardZone& zone = mZones[z];
+    zone.zoneChannel = record.zoneChannel;
+    zone.lowKey = record.lowKey;
+    zone.highKey = record.highKey;
+    zone.zoneMode = record.zoneMode;
+    zone.zoneArp = record.type;
+    if (zone.zoneArp == 0) {
+        mArpeggiator.ClearZone(z);
+        ReleaseZoneVoices(zone, -1, 0);
+        if (zone.RangeIncludes(-1))
+            ReportNote(-1, false);
+    }
+}
+
+void HarvenEngine::AssignCard(const EngineCommand& record)
+{
+    const int32_t card = ClampCard(record.card);
+    const int32_t target = std::max(record.zone, 0);
+
+    for (KeyboardZone& zone : mZones) {
+        if (zone.cardCount > 0) {
+            ReleaseZoneVoices(zone, -1, 0);
+            if (zone.RangeIncludes(-1))
+                ReportNote(-1, false);
+        }
+    }
+    for (KeyboardZone& zone : mZones) {
+        for (int32_t i = 0; i < zone.cardCount; ++i) {
+            if (zone.cards[i] != card)
+                continue;
+            zone.cards[i] = zone.cards[zone.cardCount - 1];
+            zone.cards[zone.cardCount - 1] = -1;
+            --zone.cardCount;
+            break;
+        }
+    }
+    if (target < kZoneCount) {
+        KeyboardZone& zone = mZones[target];
+        zone.cards[zone.cardCount] = card;
+        ++zone.cardCount;
+    }
+    for (KeyboardZone& zone : mZones)
+        std::sort(zone.cards, zone.cards + zone.cardCount);
+}
+
+} // namespace Processor
+} // namespace Velmora
