@@ -1,8 +1,13 @@
-if(TARGET harven_juce AND TARGET harvenProcessor)
-  add_executable(harven-render ${CMAKE_CURRENT_SOURCE_DIR}/harven-render/HarvenRender.cpp)
-  target_include_directories(harven-render PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(harven-render PRIVATE harven_juce harven_platform harven_warnings)
-  target_compile_definitions(harven-render PRIVATE
+if(TARGET harvenProcessor)
+  add_library(harven_enginehost STATIC ${CMAKE_CURRENT_SOURCE_DIR}/enginehost/EngineHost.cpp)
+  target_include_directories(harven_enginehost PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(harven_enginehost PUBLIC harven_platform PRIVATE harven_warnings)
+  target_compile_definitions(harven_enginehost PUBLIC
     HARVEN_DEFAULT_ENGINE_PATH="$<TARGET_FILE:harvenProcessor>")
-  add_dependencies(harven-render harvenProcessor)
+  add_dependencies(harven_enginehost harvenProcessor)
+endif()
+
+if(TARGET harven_juce AND TARGET harven_enginehost)
+  add_executable(harven-render ${CMAKE_CURRENT_SOURCE_DIR}/harven-render/HarvenRender.cpp)
+  target_link_libraries(harven-render PRIVATE harven_enginehost harven_juce harven_warnings)
 endif()

@@ -17,12 +17,13 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include "platform/Platform.h"
-#include "processor/shell/ProcessorInterfaces.h"
+#include "tools/enginehost/EngineHost.h"
 
 namespace {
 
 using namespace Velmora::Processor;
+using Velmora::Tools::EngineHost;
+using Velmora::Tools::MakeMidi;
 
 struct NoteEvent
 {
@@ -139,80 +140,6 @@ bool ParseOptions(int argc, char** argv, Options& options)
            options.mBlockFrames >= 1 && options.mBlockFrames <= 4096 && options.mTail >= 0.0;
 }
 
-/** Reports the engine's messages on standard error. */
-class StderrHandler : public IProcessorHandler
-{
-public:
-    void Message(const char* text, std::int32_t type) override
-    {
-        std::cerr << (type == 2 ? "engine error: " : type == 1 ? "engine warning: " : "engine: ")
-                  << (text != nullptr ? text : "") << "\n";
-    }
-    void Dump(const void*, std::uint64_t size) override
-    {
-        std::cerr << "engine dump of " << size << " bytes ignored\n";
-    }
-};
-
-/** The loaded engine module with its factory and one processor; unloads in reverse order. */
-class EngineInstance
-{
-public:
-    ~EngineInstance()
-    {
-        if (mProcessor != nullptr) {
-            mProcessor->Terminate();
-            delete mProcessor; // through the engine's own destructor slot
-        }
-        Platform::FreeLibrary(mLibrary);
-    }
-
-    bool Load(const std::string& path, StderrHandler& handler)
-    {
-        mLibrary = Platform::LoadLibrary(path);
-        if (mLibrary == nullptr) {
-            std::cerr << "cannot load " << path << ": " << Platform::LastLoadError() << "\n";
-            return false;
-        }
-        auto getFactory = reinterpret_cast<GetProcessorFactoryFunction>(
-            Platform::GetSymbol(mLibrary, kGetProcessorFactoryName));
-        IProcessorFactory* factory = getFactory != nullptr ? getFactory() : nullptr;
-        if (factory == nullptr) {
-            std::cerr << path << " has no " << kGetProcessorFactoryName << "\n";
-            return false;
-        }
-        std::cout << "engine: " << IProcessorFactory::TextAt(*factory, IProcessorFactory::kVendorOffset) << " "
-                  << IProcessorFactory::TextAt(*factory, IProcessorFactory::kNameOffset) << " "
-                  << IProcessorFactory::TextAt(*factory, IProcessorFactory::kVersionOffset) << "\n";
-        mProcessor = factory->CreateProcessor();
-        if (mProcessor == nullptr || !mProcessor->Initialize(&handler)) {
-            std::cerr << "the engine did not initialise\n";
-            return false;
-        }
-        return true;
-    }
-
-    /** Engine parameter id of every named parameter. */
-    std::map<std::string, std::uint32_t> ParameterIds() const
-    {
-        std::map<std::string, std::uint32_t> ids;
-        const std::int32_t count = mProcessor->GetInfo()->mParameterNumber;
-        for (std::int32_t index = 0; index < count; ++index) {
-            ParamInfo info;
-            std::uint32_t id = 0;
-            if (mProcessor->GetParamInfo(static_cast<std::uint32_t>(index), id, info) && info.mName[0] != '\0')
-                ids.emplace(info.mName, id);
-        }
-        return ids;
-    }
-
-    IProcessor* operator->() const { return mProcessor; }
-
-private:
-    Platform::LibraryHandle mLibrary = nullptr;
-    IProcessor* mProcessor = nullptr;
-};
-
 bool ReadFile(const std::string& path, std::vector<char>& bytes)
 {
     std::ifstream file(path, std::ios::binary);
@@ -232,14 +159,9 @@ std::vector<TimedMidi> ScheduleNotes(const std::vector<NoteEvent>& notes, double
 {
     std::vector<TimedMidi> events;
     for (const NoteEvent& note : notes) {
-        MIDIPacket on;
-        on.mStatus = 0x90;
-        on.mData1 = static_cast<std::uint8_t>(note.mKey);
-        on.mData2 = static_cast<std::uint8_t>(note.mVelocity);
-        on.mLength = 3;
-        MIDIPacket off = on;
-        off.mStatus = 0x80;
-        off.mData2 = 64;
+        const auto key = static_cast<std::uint8_t>(note.mKey);
+        const MIDIPacket on = MakeMidi(0x90, key, static_cast<std::uint8_t>(note.mVelocity), 0);
+        const MIDIPacket off = MakeMidi(0x80, key, 64, 0);
         events.push_back({std::llround(note.mStart * sampleRate), on});
         events.push_back({std::llround((note.mStart + note.mLength) * sampleRate), off});
     }
@@ -258,17 +180,20 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    StderrHandler handler;
-    EngineInstance engine;
-    if (!engine.Load(options.mEnginePath, handler))
+    Velmora::Tools::StderrProcessorHandler handler;
+    EngineHost engine;
+    if (!engine.Load(options.mEnginePath, &handler)) {
+        std::cerr << engine.Error() << "\n";
         return 1;
+    }
+    std::cout << "engine: " << engine.Description() << "\n";
 
     const float rate = static_cast<float>(options.mSampleRate);
-    engine->SetSampleRate(&rate);
+    engine.Engine().SetSampleRate(&rate);
 
     if (!options.mStatePath.empty()) {
         std::vector<char> state;
-        if (!ReadFile(options.mStatePath, state) || !engine->SetState(state.data(), state.size())) {
+        if (!ReadFile(options.mStatePath, state) || !engine.Engine().SetState(state.data(), state.size())) {
             std::cerr << "cannot restore the state chunk " << options.mStatePath << "\n";
             return 1;
         }
@@ -310,21 +235,10 @@ int main(int argc, char** argv)
             blockMidi.push_back(packet);
             ++nextEvent;
         }
-        float* channels[2] = {output.getWritePointer(0, static_cast<int>(start)),
-                              output.getWritePointer(1, static_cast<int>(start))};
-        ProcessData data;
-        data.mSampleRate = rate;
-        data.mOffline = 1;
-        data.mOutputs = channels;
-        data.mNumOutputs = 2;
-        data.mNumFrames = frames;
-        data.mMidiIn = blockMidi.data();
-        data.mNumMidiIn = static_cast<std::uint32_t>(blockMidi.size());
-        if (start == 0 && !parameters.empty()) {
-            data.mParamsIn = parameters.data();
-            data.mNumParamsIn = static_cast<std::uint32_t>(parameters.size());
-        }
-        if (!engine->Process(data)) {
+        static const std::vector<ParameterPacket> kNoParameters;
+        if (!engine.Process(output.getWritePointer(0, static_cast<int>(start)),
+                            output.getWritePointer(1, static_cast<int>(start)), frames, rate, blockMidi,
+                            start == 0 ? parameters : kNoParameters)) {
             std::cerr << "the engine refused a process call\n";
             return 1;
         }

@@ -1,0 +1,95 @@
+#include "tools/enginehost/EngineHost.h"
+
+#include <iostream>
+
+namespace Velmora::Tools {
+
+using namespace Processor;
+
+void StderrProcessorHandler::Message(const char* text, std::int32_t type)
+{
+    std::cerr << (type == 2 ? "engine error: " : type == 1 ? "engine warning: " : "engine: ")
+              << (text != nullptr ? text : "") << "\n";
+}
+
+void StderrProcessorHandler::Dump(const void*, std::uint64_t size)
+{
+    std::cerr << "engine dump of " << size << " bytes ignored\n";
+}
+
+EngineHost::~EngineHost()
+{
+    if (mProcessor != nullptr) {
+        mProcessor->Terminate();
+        delete mProcessor;
+    }
+    Platform::FreeLibrary(mLibrary);
+}
+
+bool EngineHost::Load(const std::string& path, IProcessorHandler* handler)
+{
+    mLibrary = Platform::LoadLibrary(path);
+    if (mLibrary == nullptr) {
+        mError = "cannot load " + path + ": " + Platform::LastLoadError();
+        return false;
+    }
+    auto getFactory = reinterpret_cast<GetProcessorFactoryFunction>(
+        Platform::GetSymbol(mLibrary, kGetProcessorFactoryName));
+    IProcessorFactory* factory = getFactory != nullptr ? getFactory() : nullptr;
+    if (factory == nullptr) {
+        mError = path + " has no " + kGetProcessorFactoryName;
+        return false;
+    }
+    mDescription = std::string(IProcessorFactory::TextAt(*factory, IProcessorFactory::kVendorOffset)) + " " +
+                   IProcessorFactory::TextAt(*factory, IProcessorFactory::kNameOffset) + " " +
+                   IProcessorFactory::TextAt(*factory, IProcessorFactory::kVersionOffset);
+    mProcessor = factory->CreateProcessor();
+    if (mProcessor == nullptr || !mProcessor->Initialize(handler)) {
+        mError = "the engine did not initialise";
+        return false;
+    }
+    return true;
+}
+
+std::map<std::string, std::uint32_t> EngineHost::ParameterIds() const
+{
+    std::map<std::string, std::uint32_t> ids;
+    const std::int32_t count = mProcessor->GetInfo()->mParameterNumber;
+    for (std::int32_t index = 0; index < count; ++index) {
+        ParamInfo info;
+        std::uint32_t id = 0;
+        if (mProcessor->GetParamInfo(static_cast<std::uint32_t>(index), id, info) && info.mName[0] != '\0' &&
+            std::string(info.mName) != "UNUSED")
+            ids.emplace(info.mName, id);
+    }
+    return ids;
+}
+
+bool EngineHost::Process(float* left, float* right, int frames, float sampleRate,
+                         const std::vector<MIDIPacket>& midi, const std::vector<ParameterPacket>& parameters)
+{
+    float* channels[2] = {left, right};
+    ProcessData data;
+    data.mSampleRate = sampleRate;
+    data.mOutputs = channels;
+    data.mNumOutputs = 2;
+    data.mNumFrames = frames;
+    data.mMidiIn = const_cast<MIDIPacket*>(midi.data());
+    data.mNumMidiIn = static_cast<std::uint32_t>(midi.size());
+    data.mParamsIn = const_cast<ParameterPacket*>(parameters.data());
+    data.mNumParamsIn = static_cast<std::uint32_t>(parameters.size());
+    return mProcessor->Process(data);
+}
+
+MIDIPacket MakeMidi(std::uint8_t status, std::uint8_t data1, std::uint8_t data2, std::int32_t offset)
+{
+    MIDIPacket packet;
+    packet.mStatus = status;
+    packet.mData1 = data1;
+    packet.mData2 = data2;
+    packet.mOffset = offset;
+    packet.mLength = 3;
+    return packet;
+}
+
+} // namespace Velmora::Tools
