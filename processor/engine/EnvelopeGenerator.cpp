@@ -1,19 +1,39 @@
 #include "processor/engine/EnvelopeGenerator.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Velmora {
 namespace Processor {
+
+namespace {
+
+constexpr float kHistoryFlush = 1e-20f;   // the history sample data[-1] below this becomes 0
+constexpr double kLevelFlush = 1e-38;     // a falling segment's start level below this is 0
+constexpr float kQuickReleaseMs = 10.0f;
+
+} // namespace
 
 int32_t EnvelopeGenerator::ClampVoice(int32_t voice)
 {
     return std::min(std::max(voice, 0), kVoiceCount - 1);
 }
 
+float EnvelopeGenerator::OnePole(float samples)
+{
+    if (!(samples > 0.0f))
+        return 1.0f;
+    return 1.0f - std::exp(-1.0f / samples);
+}
+
+// ============================================================================================
+// Set-up and rate
+
 int32_t EnvelopeGenerator::SetUp(const EnvelopeCommand& record, int32_t code, int32_t sampleRate)
 {
     mSampleRate = static_cast<float>(sampleRate);
     mSamplesPerMs = mSampleRate * 0.001f;
+    mSamplePeriod = mSampleRate > 0.0f ? 1.0f / mSampleRate : 0.0f;
     if (code == kSetUpCode) {
         mVoiceLimit = std::min(record.voiceCount, kVoiceCount);
         mBlockLength = record.blockLength;
@@ -23,16 +43,33 @@ int32_t EnvelopeGenerator::SetUp(const EnvelopeCommand& record, int32_t code, in
         mBlockLength = 44;
         mHistoryLength = 12;
     }
-    mMode = record.mode;
-    if (!mOutputs.Allocate(kVoiceCount, mBlockLength, mHistoryLength, SignalPort::kKindControl))
+    if (mBlockLength <= 0 || mHistoryLength < 0) {
+        ReleaseBuffers();
         return 1;
+    }
+    mBlockReciprocal = 1.0f / static_cast<float>(mBlockLength);
+    mBlocksPerMs = mSamplesPerMs / static_cast<float>(mBlockLength);
+    mMsPerBlock = mBlocksPerMs > 0.0f ? 1.0f / mBlocksPerMs : 0.0f;
+    mMode = record.mode;
+    mBufferLength = mBlockLength + mHistoryLength;
+    mSnapThreshold = 1e-3f;
+    mOvershoot = 1.05f;
+    mUndershoot = 0.2f;
+
+    if (!mOutputs.Allocate(kVoiceCount, mBlockLength, mHistoryLength, SignalPort::kKindControl))
+        return 1;   // PortBank keeps nothing allocated on failure
     for (int32_t v = 0; v < kVoiceCount; ++v) {
         mState[v] = kStateIdle;
         mLastGate[v] = 0;
+        mLevel[v] = 0.0f;
         mRestLevel[v] = 0.0f;
-        mPeakLevel[v] = 1.0f;
+        mPeakLevel[v] = 0.0f;
+        mEffectiveRest[v] = 0.0f;
+        mEffectivePeak[v] = 1.0f;
         mSustainLevel[v] = 1.0f;
         mAttackMs[v] = mDecayMs[v] = mReleaseMs[v] = 1.0f;
+        mAttackCoef[v] = mDecayCoef[v] = mReleaseCoef[v] = 1.0f;
+        mBaseAttack[v] = mBaseDecay[v] = mBaseRelease[v] = mBaseExtendedRelease[v] = 1.0f;
         mGate[v] = nullptr;
         for (auto& group : mGroups)
             group[v].Clear();
@@ -40,6 +77,7 @@ int32_t EnvelopeGenerator::SetUp(const EnvelopeCommand& record, int32_t code, in
     mActive = 0;
     mUsers = 0;
     mExtendedRelease = 0;
+    mQuickRelease = OnePole(kQuickReleaseMs * mSamplesPerMs);
     return 0;
 }
 
@@ -47,12 +85,45 @@ void EnvelopeGenerator::SetSampleRate(float sampleRate)
 {
     mSampleRate = sampleRate;
     mSamplesPerMs = sampleRate * 0.001f;
+    mSamplePeriod = sampleRate > 0.0f ? 1.0f / sampleRate : 0.0f;
+    mBlocksPerMs = mBlockLength > 0 ? mSamplesPerMs / static_cast<float>(mBlockLength) : 0.0f;
+    mMsPerBlock = mBlocksPerMs > 0.0f ? 1.0f / mBlocksPerMs : 0.0f;
+    for (int32_t v = 0; v < kVoiceCount; ++v) {
+        ComputeBaseCoefficients(v, 4.0f);
+        mBaseExtendedRelease[v] = ExtendedReleaseCoefficient(mReleaseMs[v]);
+    }
+    mQuickRelease = OnePole(kQuickReleaseMs * mSamplesPerMs);
 }
 
 void EnvelopeGenerator::ReleaseBuffers()
 {
     mOutputs.Release();
 }
+
+// Attack, decay and release base coefficients of one voice from its stored times. The release
+// time constant is half the release time; below `releaseFloorMs` (1 ms on settings, 4 ms on a
+// rate change) it is 2 ms.
+void EnvelopeGenerator::ComputeBaseCoefficients(int32_t v, float releaseFloorMs)
+{
+    const float s = mSamplesPerMs;
+    const float attack = mAttackMs[v];
+    const float decay = mDecayMs[v];
+    const float release = mReleaseMs[v];
+    if (attack >= 1.0f)
+        mBaseAttack[v] = OnePole(attack * s);
+    else
+        mBaseAttack[v] = mMode == kModeAmplitude ? OnePole(s) : 1.0f;
+    mBaseDecay[v] = decay >= 1.0f ? OnePole(decay * s) : OnePole(s);
+    mBaseRelease[v] = release >= releaseFloorMs ? OnePole(0.5f * release * s) : OnePole(2.0f * s);
+}
+
+float EnvelopeGenerator::ExtendedReleaseCoefficient(float releaseMs) const
+{
+    return OnePole(0.5f * (releaseMs + mExtraReleaseMs) * mSamplesPerMs);
+}
+
+// ============================================================================================
+// Rendering
 
 void EnvelopeGenerator::ProcessBlock()
 {
@@ -67,25 +138,167 @@ void EnvelopeGenerator::ProcessBlock()
         return;
     }
     for (int32_t v = 0; v < kVoiceCount; ++v) {
-        if (mGate[v] != nullptr && mGate[v]->mPortKind == SignalPort::kPortGate &&
-            mGate[v]->mAux != nullptr) {
-            const GateRecord& gate = *static_cast<const GateRecord*>(mGate[v]->mAux);
+        // 1. Gate: a change (or a retrigger) starts the attack or the release.
+        const SignalPort* gatePort = mGate[v];
+        if (gatePort != nullptr && gatePort->mPortKind == SignalPort::kPortGate &&
+            gatePort->mAux != nullptr) {
+            const GateRecord& gate = *static_cast<const GateRecord*>(gatePort->mAux);
             if (gate.mGate != mLastGate[v] || gate.mRetrigger == 1)
                 mState[v] = gate.mGate == 1 ? kStateTriggered : kStateRelease;
             mLastGate[v] = gate.mGate;
         }
-        // Without segment curves every segment ends within the block that runs it.
+
+        // 2. Modulation of levels and coefficients for this block.
+        UpdateModulation(v);
+
+        // 3. The state's action.
+        float* data = mOutputs.Port(v).mData;
+        const float rest = mEffectiveRest[v];
         switch (mState[v]) {
-        case kStateTriggered: mState[v] = kStateAttack; break;
+        case kStateTriggered:
+            if (rest == mLevel[v]) {
+                // Resting at the rest level: one flat block, the attack starts next block.
+                mOutputs.ShiftHistory(v);
+                FillBlock(data, rest, false);
+                mState[v] = kStateAttack;
+            } else {
+                mState[v] = kStateAttack;
+                RunAttack(v, data);
+            }
+            break;
         case kStateAttack:
-        case kStateDecay: mState[v] = kStateSustain; break;
+            RunAttack(v, data);
+            break;
+        case kStateDecay:
+        case kStateSustain:
+            RunFall(v, data, mSustainLevel[v], mDecayCoef[v], kStateSustain);
+            break;
+        case kStateRelease:
+        case kStateFinished:
+            RunFall(v, data, rest, mReleaseCoef[v], kStateFinished);
+            break;
         case kStateQuickRelease:
-        case kStateRelease: mState[v] = kStateFinished; break;
-        default: break;
+            RunFall(v, data, rest, mQuickRelease, kStateFinished);
+            break;
+        case kStateIdle:
+            if (rest != mLevel[v]) {
+                mLevel[v] = rest;
+                FillBlock(data, rest, true);
+            }
+            break;
+        default:   // 'G' and anything else: no action
+            break;
         }
-        mOutputs.ShiftHistory(v);
     }
 }
+
+// Effective rest and peak levels and the three coefficients of one voice. A group that is empty
+// or sums to exactly 0 leaves its value at the unmodulated one.
+void EnvelopeGenerator::UpdateModulation(int32_t v)
+{
+    const float s = mSamplesPerMs;
+    const auto sum = [&](int32_t group, float& m) {
+        const InputGroup& input = mGroups[group][v];
+        m = input.GetCount() > 0 ? input.Sum() : 0.0f;
+        return m != 0.0f;
+    };
+    float m = 0.0f;
+
+    mEffectiveRest[v] = sum(kGroupRest, m) ? mRestLevel[v] * std::pow(10.0f, 1.2f * m)
+                                           : mRestLevel[v];
+    mEffectivePeak[v] = sum(kGroupPeak, m) ? mPeakLevel[v] * std::pow(10.0f, 1.2f * m)
+                                           : mPeakLevel[v];
+
+    // Attack and decay: the time moves by 500 ms per unit; below 0.01 ms the coefficient is
+    // 1 ms (mode 2) or the fixed slow value 0.01 (mode 1).
+    const auto shifted = [&](float baseMs, float mod) {
+        const float t = baseMs + 500.0f * mod;
+        if (t >= 0.01f)
+            return OnePole(t * s);
+        return mMode == kModeAmplitude ? OnePole(s) : 0.01f;
+    };
+    mAttackCoef[v] = sum(kGroupAttack, m) ? shifted(mAttackMs[v], m) : mBaseAttack[v];
+    mDecayCoef[v] = sum(kGroupDecay, m) ? shifted(mDecayMs[v], m) : mBaseDecay[v];
+
+    // Release: a modulated time is used in full (not halved); below 1 ms the coefficient is
+    // 1 ms (mode 2) or an instant step (mode 1).
+    if (sum(kGroupRelease, m)) {
+        float t = mReleaseMs[v] + 500.0f * m;
+        if (mExtendedRelease != 0)
+            t += mExtraReleaseMs;
+        if (t >= 1.0f)
+            mReleaseCoef[v] = OnePole(t * s);
+        else
+            mReleaseCoef[v] = mMode == kModeAmplitude ? OnePole(s) : 1.0f;
+    } else {
+        mReleaseCoef[v] = mExtendedRelease != 0 ? mBaseExtendedRelease[v] : mBaseRelease[v];
+    }
+}
+
+void EnvelopeGenerator::BeginSegment(float* data) const
+{
+    if (mHistoryLength <= 0)
+        return;
+    std::copy(data + mBlockLength - mHistoryLength, data + mBlockLength, data - mHistoryLength);
+    if (std::fabs(data[-1]) < kHistoryFlush)
+        data[-1] = 0.0f;
+}
+
+// Attack towards 1.05 x peak; at peak - 0.001 the level snaps onto the peak and the decay's
+// target and coefficient take over. The snap test stays the attack's until the block ends.
+void EnvelopeGenerator::RunAttack(int32_t v, float* data)
+{
+    BeginSegment(data);
+    const float peak = mEffectivePeak[v];
+    const double snap = peak - mSnapThreshold;
+    double target = mOvershoot * peak;
+    double c = mAttackCoef[v];
+    double x = mLevel[v];
+    for (int32_t i = 0; i < mBlockLength; ++i) {
+        x = x + (target - x) * c;
+        if (x > snap) {
+            mState[v] = kStateDecay;
+            x = peak;
+            target = mSustainLevel[v] - mUndershoot * peak;
+            c = mDecayCoef[v];
+        }
+        data[i] = static_cast<float>(x);
+    }
+    mLevel[v] = static_cast<float>(x);
+}
+
+// Decay, release and quick release: towards goal - 0.2 x peak; at goal + 0.001 the level snaps
+// onto the goal, the state becomes `doneState` and the level is held for the rest of the block.
+void EnvelopeGenerator::RunFall(int32_t v, float* data, float goal, float coefficient,
+                                int32_t doneState)
+{
+    BeginSegment(data);
+    const double snap = goal + mSnapThreshold;
+    const double target = goal - mUndershoot * mEffectivePeak[v];
+    double c = coefficient;
+    double x = mLevel[v];
+    if (std::fabs(x) < kLevelFlush)
+        x = 0.0;
+    for (int32_t i = 0; i < mBlockLength; ++i) {
+        x = x + (target - x) * c;
+        if (x < snap) {
+            mState[v] = doneState;
+            x = goal;
+            c = 0.0;
+        }
+        data[i] = static_cast<float>(x);
+    }
+    mLevel[v] = static_cast<float>(x);
+}
+
+void EnvelopeGenerator::FillBlock(float* data, float value, bool withHistory) const
+{
+    float* begin = withHistory ? data - mHistoryLength : data;
+    std::fill(begin, data + mBlockLength, value);
+}
+
+// ============================================================================================
+// Commands
 
 int32_t EnvelopeGenerator::Command(const EnvelopeCommand& record, int32_t code)
 {
@@ -101,22 +314,31 @@ int32_t EnvelopeGenerator::Command(const EnvelopeCommand& record, int32_t code)
     case kIdle:
         mState[v] = kStateIdle;
         break;
-    case kVoiceSettings:
+    case kVoiceSettings: {
         mSustainLevel[v] = record.sustainLevel;
         mRestLevel[v] = record.restLevel;
         mPeakLevel[v] = record.peakLevel;
         mAttackMs[v] = record.attackMs;
         mDecayMs[v] = record.decayMs;
         mReleaseMs[v] = record.releaseMs;
+        ComputeBaseCoefficients(v, 1.0f);
+        const float release = mReleaseMs[v] >= 1.0f ? mReleaseMs[v] : 1.0f;
+        mBaseExtendedRelease[v] = ExtendedReleaseCoefficient(release);
         break;
+    }
     case kExtraRelease:
         mExtraReleaseMs = record.releaseMs;
+        for (int32_t i = 0; i < kVoiceCount; ++i)
+            mBaseExtendedRelease[i] = ExtendedReleaseCoefficient(mReleaseMs[i]);
         break;
     default:
         break;
     }
     return 0;
 }
+
+// ============================================================================================
+// Routing
 
 int32_t EnvelopeGenerator::ConnectGate(int32_t kind, SignalPort* port, int32_t voice)
 {
@@ -159,6 +381,9 @@ void EnvelopeGenerator::ReleaseOutput()
     if (mUsers <= 0)
         mActive = 0;
 }
+
+// ============================================================================================
+// Voice allocator and engine
 
 void EnvelopeGenerator::RequestQuickRelease(int32_t voice)
 {

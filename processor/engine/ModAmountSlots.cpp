@@ -1,6 +1,7 @@
 #include "processor/engine/ModAmountSlots.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Velmora {
 namespace Processor {
@@ -17,11 +18,10 @@ int32_t ModAmountSlots::ClampSlot(int32_t slot)
 
 int32_t ModAmountSlots::SetUp(const SlotsCommand& record, int32_t code, int32_t sampleRate)
 {
-    mSampleRate = static_cast<float>(sampleRate);
     if (code == kSetUpCode) {
         mBlockLength = record.blockLength;
-        mHistoryLength = record.historyLength;
-        mVoiceLimit = std::min(record.voiceCount, kVoiceCount);
+        mHistoryLength = std::max(record.historyLength, 1);   // room for data[-1]
+        mVoiceLimit = std::min(std::max(record.voiceCount, 0), kVoiceCount);
     } else {
         mBlockLength = 44;
         mHistoryLength = 12;
@@ -30,12 +30,20 @@ int32_t ModAmountSlots::SetUp(const SlotsCommand& record, int32_t code, int32_t 
     if (!mOutputs.Allocate(kSlotCount * kVoiceCount, mBlockLength, mHistoryLength,
                            SignalPort::kKindControl))
         return 1;
-    std::fill(std::begin(mState), std::end(mState), 18);
+    SetSampleRate(static_cast<float>(sampleRate));
+    // The glide is so fast that a new amount takes effect in its first block at every rate.
+    mAmountCoefficient = sampleRate > 0
+        ? 1.0f - std::exp(-333333.34f * static_cast<float>(mBlockLength) /
+                          static_cast<float>(sampleRate))
+        : 1.0f;
     for (int32_t s = 0; s < kSlotCount; ++s) {
-        mUsers[s] = 0;
+        mClearPending[s] = 0;
         mActive[s] = 0;
+        mUsers[s] = 0;
         for (int32_t v = 0; v < kVoiceCount; ++v) {
+            mState[s][v] = kVoiceFree;
             mAmount[s][v] = 1.0f;
+            mTarget[s][v] = 1.0f;
             mInput[s][v] = nullptr;
         }
     }
@@ -45,6 +53,7 @@ int32_t ModAmountSlots::SetUp(const SlotsCommand& record, int32_t code, int32_t 
 void ModAmountSlots::SetSampleRate(float sampleRate)
 {
     mSampleRate = sampleRate;
+    mSamplePeriod = sampleRate > 0.0f ? 1.0f / sampleRate : 0.0f;
 }
 
 void ModAmountSlots::ReleaseBuffers()
@@ -52,38 +61,59 @@ void ModAmountSlots::ReleaseBuffers()
     mOutputs.Release();
 }
 
+void ModAmountSlots::ProcessVoice(int32_t s, int32_t v)
+{
+    float& amount = mAmount[s][v];
+    amount = amount - (amount - mTarget[s][v]) * mAmountCoefficient;
+
+    const int32_t index = PortIndex(s, v);
+    SignalPort& out = mOutputs.Port(index);
+    const SignalPort* in = mInput[s][v];
+    if (in == nullptr || in->mData == nullptr) {
+        std::fill_n(out.mData - 1, mBlockLength + 1, 0.0f);
+        return;
+    }
+    out.mKind = in->mKind;
+    if (in->mKind != SignalPort::kKindBlock) {
+        // One value per block; the whole block holds it.
+        const float value = in->mData[0] * amount;
+        std::fill_n(out.mData - 1, mBlockLength + 1, value);
+    } else {
+        mOutputs.ShiftHistory(index);
+        for (int32_t i = 0; i < mBlockLength; ++i)
+            out.mData[i] = in->mData[i] * amount;
+    }
+}
+
 void ModAmountSlots::ProcessBlock()
 {
     if (!mOutputs.IsAllocated())
         return;
     for (int32_t s = 0; s < kSlotCount; ++s) {
-        if (mActive[s] == 0)
+        if (mActive[s] == 0) {
+            if (mClearPending[s] != 0) {
+                mClearPending[s] = 0;
+                for (int32_t v = 0; v < kVoiceCount; ++v)
+                    mOutputs.Zero(PortIndex(s, v));
+            }
             continue;
-        for (int32_t v = 0; v < kVoiceCount; ++v) {
-            SignalPort& out = mOutputs.Port(PortIndex(s, v));
-            const SignalPort* in = mInput[s][v];
-            if (in == nullptr || in->mData == nullptr) {
-                out.mData[-1] = out.mData[0] = 0.0f;
-                continue;
-            }
-            out.mKind = in->mKind;
-            if (in->mKind != SignalPort::kKindBlock) {
-                out.mData[0] = out.mData[-1] = in->mData[0] * mAmount[s][v];
-            } else {
-                mOutputs.ShiftHistory(PortIndex(s, v));
-                for (int32_t i = 0; i < mBlockLength; ++i)
-                    out.mData[i] = in->mData[i] * mAmount[s][v];
-            }
+        }
+        for (int32_t v = 0; v < mVoiceLimit; ++v) {
+            if (v == 0 || mState[s][v] == kVoiceSounding)
+                ProcessVoice(s, v);
         }
     }
 }
 
 int32_t ModAmountSlots::Command(const SlotsCommand& record, int32_t code)
 {
-    if (code == 1)
-        mAmount[ClampSlot(record.slot)][ClampVoice(record.voice)] = record.amount;
-    else if (code == 2)
-        mState[ClampVoice(record.voice)] = record.state;
+    if (code == 1) {
+        mTarget[ClampSlot(record.slot)][ClampVoice(record.voice)] = record.amount;
+    } else if (code == 2) {
+        const int32_t v = ClampVoice(record.voice);
+        for (int32_t s = 0; s < kStateSlots; ++s)
+            mState[s][v] = record.state;
+    }
     return 0;
 }
 
@@ -91,8 +121,9 @@ SignalPort* ModAmountSlots::AcquireOutput(int32_t slot, int32_t voice)
 {
     const int32_t s = ClampSlot(slot);
     ++mUsers[s];
+    mClearPending[s] = 1;
     mActive[s] = 1;
-    return &mOutputs.Port(PortIndex(s, ClampVoice(voice)));
+    return mOutputs.IsAllocated() ? &mOutputs.Port(PortIndex(s, ClampVoice(voice))) : nullptr;
 }
 
 void ModAmountSlots::ReleaseOutput(int32_t slot)
@@ -117,7 +148,7 @@ void ModAmountSlots::DisconnectInput(int32_t slot, int32_t voice)
 
 float ModAmountSlots::GetAmount(int32_t slot, int32_t voice) const
 {
-    return mAmount[ClampSlot(slot)][ClampVoice(voice)];
+    return mTarget[ClampSlot(slot)][ClampVoice(voice)];
 }
 
 const SignalPort* ModAmountSlots::GetInput(int32_t slot, int32_t voice) const

@@ -1,9 +1,10 @@
 #pragma once
 // ModAmountSlots: the scaling stage of the modulation matrix. Each of 20 slots takes one source
 // port per voice, multiplies it by the voice's amount and offers the product as a new source
-// (slots 0..9 are route sources 32..41 with inputs at destinations 102..111).
-//
-// The amount glide is not rendered yet: the product uses the amount target directly.
+// (slots 0..9 are route sources 32..41 with inputs at destinations 102..111). A product has the
+// kind of its input: one value per block for a control input, a whole block of samples for a
+// signal input. Only sounding voices are computed, and voice 0 always; a slot computes nothing
+// while no route uses its output.
 
 #include <cstdint>
 
@@ -29,22 +30,41 @@ class ModAmountSlots
 public:
     static constexpr int32_t kVoiceCount = 32;
     static constexpr int32_t kSlotCount = 20;
+    static constexpr int32_t kStateSlots = 16;   ///< slots that follow the voice states
     static constexpr int32_t kSetUpCode = 5;
+    static constexpr int32_t kVoiceSounding = 16;
+    static constexpr int32_t kVoiceFree = 18;
 
-    /** Rate in Hz. 0 = done, 1 = a buffer could not be allocated (nothing stays allocated). */
+    /** Code 5 takes block length, history length and voice count from the record (else 44,
+        12 and 32). Zeroed control ports, no inputs, every voice free, every amount 1;
+        `sampleRate` in Hz sets the amount glide. 0 = done, 1 = a buffer could not be
+        allocated (nothing stays allocated). */
     int32_t SetUp(const SlotsCommand& record, int32_t code, int32_t sampleRate);
+
+    /** Hz; the amount glide keeps its set-up coefficient. */
     void SetSampleRate(float sampleRate);
+
+    /** Frees every slot buffer (engine reset). */
     void ReleaseBuffers();
+
+    /** One block of every used slot: output = input x amount for each sounding voice and for
+        voice 0. */
     void ProcessBlock();
 
-    /** Code 1 amount target of (slot, voice); code 2 voice state. Returns 0. */
+    /** Code 1 amount target (a factor) of (slot, voice), clamped into 0..19 and 0..31; code 2
+        state (16 sounding, 18 free) of the voice in slots 0..15. Returns 0. */
     int32_t Command(const SlotsCommand& record, int32_t code);
 
+    /** The (slot, voice) output port, clamped as above; counts a user of the slot.
+        ReleaseOutput drops one; without users the slot sleeps and clears once. */
     SignalPort* AcquireOutput(int32_t slot, int32_t voice);
     void ReleaseOutput(int32_t slot);
+
+    /** The (slot, voice) input, clamped as above; 0. */
     int32_t ConnectInput(int32_t slot, SignalPort* port, int32_t voice);
     void DisconnectInput(int32_t slot, int32_t voice);
 
+    /** The amount target of (slot, voice). */
     float GetAmount(int32_t slot, int32_t voice) const;
     const SignalPort* GetInput(int32_t slot, int32_t voice) const;
 
@@ -52,17 +72,22 @@ private:
     static int32_t ClampVoice(int32_t voice);
     static int32_t ClampSlot(int32_t slot);
     static int32_t PortIndex(int32_t slot, int32_t voice) { return slot * kVoiceCount + voice; }
+    void ProcessVoice(int32_t slot, int32_t voice);
 
-    float mSampleRate = 0.0f;                      ///< Hz
-    int32_t mBlockLength = 0;
-    int32_t mHistoryLength = 0;
-    int32_t mVoiceLimit = 0;
-    int32_t mState[kVoiceCount] = {};              ///< 16 sounding, 18 free
-    float mAmount[kSlotCount][kVoiceCount] = {};   ///< amount target
-    int32_t mUsers[kSlotCount] = {};
-    int32_t mActive[kSlotCount] = {};
-    SignalPort* mInput[kSlotCount][kVoiceCount] = {};
-    PortBank mOutputs;                             ///< slot x voice ports
+    float mSampleRate = 0.0f;                         ///< Hz
+    float mSamplePeriod = 0.0f;                       ///< seconds
+    int32_t mVoiceLimit = 0;                          ///< voices per slot, at most 32
+    int32_t mBlockLength = 0;                         ///< samples per block
+    int32_t mHistoryLength = 0;                       ///< samples kept in front of the block
+    int32_t mClearPending[kSlotCount] = {};           ///< 1 = zero the slot once when asleep
+    int32_t mActive[kSlotCount] = {};                 ///< 1 = some route uses the slot
+    int32_t mUsers[kSlotCount] = {};                  ///< routes using the slot
+    int32_t mState[kSlotCount][kVoiceCount] = {};     ///< 16 sounding, 18 free
+    float mAmount[kSlotCount][kVoiceCount] = {};      ///< amount in use, a factor
+    float mTarget[kSlotCount][kVoiceCount] = {};      ///< amount set by command 1
+    float mAmountCoefficient = 0.0f;                  ///< per-block glide share (1 = at once)
+    SignalPort* mInput[kSlotCount][kVoiceCount] = {}; ///< source port, not owned
+    PortBank mOutputs;                                ///< slot x voice ports
 };
 
 } // namespace Processor

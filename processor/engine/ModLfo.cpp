@@ -1,9 +1,20 @@
 #include "processor/engine/ModLfo.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Velmora {
 namespace Processor {
+
+namespace {
+/** Writes one control value: data[-1] keeps the previous block's value, the block holds the
+    new one. */
+void WriteControl(SignalPort& port, float value)
+{
+    port.mData[-1] = port.mData[0];
+    std::fill_n(port.mData, port.mBlockLength, value);
+}
+} // namespace
 
 int32_t ModLfo::ClampVoice(int32_t voice)
 {
@@ -12,30 +23,36 @@ int32_t ModLfo::ClampVoice(int32_t voice)
 
 int32_t ModLfo::SetUp(const LfoCommand& record, int32_t code, int32_t sampleRate)
 {
-    mSampleRate = static_cast<float>(sampleRate);
+    ReleaseBuffers();
     if (code == kSetUpCode) {
         mBlockLength = record.blockLength;
-        mHistoryLength = record.historyLength;
-        mVoiceLimit = std::min(record.voiceCount, kVoiceCount);
+        mHistoryLength = std::max(record.historyLength, 1);   // room for data[-1]
+        mVoiceLimit = std::min(std::max(record.voiceCount, 0), kVoiceCount);
     } else {
         mBlockLength = 44;
         mHistoryLength = 12;
         mVoiceLimit = kVoiceCount;
     }
-    mSineTable = record.sineTable;
-    mTableSize = record.tableSize;
-    if (!mOutputs.Allocate(kVoiceCount, mBlockLength, mHistoryLength, SignalPort::kKindControl))
+    if (!mTable.Use(record.sineTable, record.tableSize))
         return 1;
+    if (!mOutputs.Allocate(kVoiceCount, mBlockLength, mHistoryLength, SignalPort::kKindControl)) {
+        ReleaseBuffers();
+        return 1;
+    }
+    SetSampleRate(static_cast<float>(sampleRate));
+    mRandom.Seed(0.1, 0.999999);
     for (int32_t v = 0; v < kVoiceCount; ++v) {
         mRate[v] = 0.1f;
-        mShape[v] = 64;
         mSync[v] = 0;
-        mTempo[v] = 120.0f;
         mDivision[v] = 1;
-        mLinkedVoice[v] = -1;
-        mUsers[v] = 0;
+        mTempo[v] = 120.0f;
+        mShape[v].Reset();
+        mClearPending[v] = 0;
         mActive[v] = 0;
+        mUsers[v] = 0;
         mDirty[v] = 1;
+        mLastSyncGate[v] = 0;
+        mLinkedVoice[v] = -1;
         mRateGroup[v].Clear();
         mAmplitudeGroup[v].Clear();
         mSyncInput[v] = nullptr;
@@ -46,23 +63,79 @@ int32_t ModLfo::SetUp(const LfoCommand& record, int32_t code, int32_t sampleRate
 void ModLfo::SetSampleRate(float sampleRate)
 {
     mSampleRate = sampleRate;
+    mSamplePeriod = sampleRate > 0.0f ? 1.0f / sampleRate : 0.0f;
+    mBlockSeconds = static_cast<float>(mBlockLength) * mSamplePeriod;
 }
 
 void ModLfo::ReleaseBuffers()
 {
     mOutputs.Release();
+    mTable.Release();
+}
+
+// Tempo sync: d cycles per beat, or one cycle per |d| beats for a negative d. Free running: the
+// set rate, bent by the rate group.
+float ModLfo::EffectiveRate(int32_t v, float rateSum) const
+{
+    if (mSync[v] != 0) {
+        const double d = mDivision[v];
+        const double tempo = mTempo[v];
+        return static_cast<float>(d < 0.0 ? (-1.0 / 60.0 / d) * tempo : d * tempo / 60.0);
+    }
+    if (rateSum != 0.0f)
+        return static_cast<float>(mRate[v] * std::pow(64.0, static_cast<double>(rateSum)));
+    return mRate[v];
 }
 
 void ModLfo::ProcessBlock()
 {
     if (!mOutputs.IsAllocated())
         return;
-    for (int32_t v = 0; v < kVoiceCount; ++v) {
-        if (mActive[v] == 0)
+    const double random = mRandom.Step();
+    for (int32_t v = 0; v < mVoiceLimit; ++v) {
+        if (mActive[v] == 0) {
+            if (mClearPending[v] != 0) {
+                mClearPending[v] = 0;
+                mOutputs.Zero(v);
+            }
             continue;
+        }
+
+        const SignalPort* sync = mSyncInput[v];
+        if (sync != nullptr && sync->mPortKind == SignalPort::kPortGate && sync->mAux != nullptr) {
+            const GateRecord& gate = *static_cast<const GateRecord*>(sync->mAux);
+            if ((gate.mGate != mLastSyncGate[v] || gate.mRetrigger == 1) && gate.mGate == 1)
+                SetPhase(v, 0.0);
+            mLastSyncGate[v] = gate.mGate;
+        }
+
+        float rateSum = 0.0f;
+        if (mRateGroup[v].GetCount() > 0) {
+            rateSum = mRateGroup[v].Sum();
+            mDirty[v] = 1;
+        }
+        const float amplitude =
+            mAmplitudeGroup[v].GetCount() > 0 ? mAmplitudeGroup[v].Sum() : 1.0f;
+
+        LfoShapeGenerator& shape = mShape[v];
+        shape.SetRate(EffectiveRate(v, rateSum));
+        if (mDirty[v] != 0) {
+            if (shape.GetRate() < kMinRate)
+                shape.SetRate(kMinRate);
+            shape.Recompute();
+            mDirty[v] = 0;
+        }
+
         SignalPort& port = mOutputs.Port(v);
-        port.mData[-1] = port.mData[0];
-        port.mData[0] = 0.0f;
+        WriteControl(port, shape.Advance(mBlockSeconds, mTable, random) * amplitude);
+
+        const int32_t linked = mLinkedVoice[v];
+        if (linked >= 0) {
+            const SignalPort& source = mOutputs.Port(linked);
+            const float previous = source.mData[-1];
+            std::fill_n(port.mData, port.mBlockLength, source.mData[0]);
+            port.mData[-1] = previous;
+        }
     }
 }
 
@@ -71,7 +144,7 @@ int32_t ModLfo::Command(const LfoCommand& record, int32_t code)
     if (code == 1) {
         const int32_t v = ClampVoice(record.voice);
         mRate[v] = record.rate;
-        mShape[v] = record.shape;
+        mShape[v].SetShape(record.shape);
         mTempo[v] = record.tempo;
         mDivision[v] = record.division;
         mSync[v] = record.sync;
@@ -82,12 +155,17 @@ int32_t ModLfo::Command(const LfoCommand& record, int32_t code)
 
 void ModLfo::LinkVoice(int32_t voice, int32_t linkedVoice)
 {
-    mLinkedVoice[ClampVoice(voice)] = linkedVoice;
+    mLinkedVoice[ClampVoice(voice)] = linkedVoice < 0 ? -1 : ClampVoice(linkedVoice);
 }
 
 void ModLfo::UnlinkVoice(int32_t voice)
 {
     mLinkedVoice[ClampVoice(voice)] = -1;
+}
+
+void ModLfo::SetPhase(int32_t voice, double x)
+{
+    mShape[ClampVoice(voice)].SetPhase(x, mTable.Size());
 }
 
 int32_t ModLfo::ConnectInput(int32_t code, SignalPort* port, int32_t voice, int32_t routeId)
@@ -109,9 +187,15 @@ void ModLfo::DisconnectInput(int32_t code, int32_t voice, int32_t routeId)
         mRateGroup[v].Disconnect(routeId);
         mDirty[v] = 1;
         break;
-    case kAmplitudeGroup: mAmplitudeGroup[v].Disconnect(routeId); break;
-    case kSyncInput: mSyncInput[v] = nullptr; break;
-    default: break;
+    case kAmplitudeGroup:
+        mAmplitudeGroup[v].Disconnect(routeId);
+        break;
+    case kSyncInput:
+        mSyncInput[v] = nullptr;
+        SetPhase(v, mRandom.Step());
+        break;
+    default:
+        break;
     }
 }
 
@@ -119,9 +203,12 @@ SignalPort* ModLfo::AcquireOutput(int32_t sourceId, int32_t voice)
 {
     (void)sourceId;
     const int32_t v = ClampVoice(voice);
+    if (mActive[v] == 0)
+        SetPhase(v, mRandom.Step());
     ++mUsers[v];
+    mClearPending[v] = 1;
     mActive[v] = 1;
-    return &mOutputs.Port(v);
+    return mOutputs.IsAllocated() ? &mOutputs.Port(v) : nullptr;
 }
 
 void ModLfo::ReleaseOutput(int32_t voice)

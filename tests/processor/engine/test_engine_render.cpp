@@ -31,6 +31,9 @@ protected:
         // Card 0's line I plays its velocity signal instead of the (silent) oscillator.
         engine->DisconnectRoute(57, 0, 0);
         ASSERT_EQ(engine->ConnectRoute(24, 57, 0), 0);
+        // Amplifier 1 ignores its envelope, so the level is known from the first block on; the
+        // voice's life still follows envelope bank 1.
+        engine->DisconnectRoute(58, 13, 0);
     }
 
     void Sends(int32_t ring, int32_t effect)
