@@ -1,5 +1,5 @@
 #pragma once
-// AmpStage: the amplifier of one synthesis line for all 32 voices (Part 2.155). For a sounding
+// AmpStage: the amplifier of one synthesis line for all 32 voices. For a sounding
 // voice every output sample is
 //     signal[i] x base level x envelope[i] x modulation gain
 // where the base level (VOLUME_VCA, 0..1) glides to its target once per block with a 5 ms time

@@ -1,4 +1,4 @@
-// AmpStage (Part 2.155): the gain made of base level x envelope x 10^(3 x modulation sum),
+// AmpStage: the gain made of base level x envelope x 10^(3 x modulation sum),
 // measured on a known input; smoothing of the gain and the base level; voice states, activity
 // and routing; and the envelope generator's output driving the amplifier.
 

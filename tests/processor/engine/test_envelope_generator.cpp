@@ -1,4 +1,4 @@
-// EnvelopeGenerator (Part 2.140): stage times measured from the rendered output at several
+// EnvelopeGenerator: stage times measured from the rendered output at several
 // settings and sample rates, sustain, retrigger, release from any stage, quick and extended
 // release, modulation of levels and times, the inactive module, and, through the engine, a voice
 // freed when its amplitude envelopes end.
