@@ -1,55 +1,152 @@
 #include "processor/engine/DelayEffect.h"
 
-#include <algorithm>
+#include <cmath>
 
 namespace Velmora {
 namespace Processor {
 
+namespace {
+
+constexpr float kTimeGlide = 0.0005f;   ///< tap time glide per sample
+constexpr float kChangeThreshold = 1e-4f;
+
+float ParameterCoefficient(float sampleRate)
+{
+    return static_cast<float>(1.0 - std::exp(-1.0 / (static_cast<double>(sampleRate) * 3e-7)));
+}
+
+} // namespace
+
 int32_t DelayEffect::SetUp(int32_t sampleRate)
 {
     mSampleRate = static_cast<float>(sampleRate);
-    DelayLine::LineCommand line;
-    line.mode = 4;
-    for (DelayLine* delay : {&mLeft, &mRight}) {
-        delay->SetUp(mSampleRate, 5001.0f);
-        delay->Command(line, 2);
-    }
+    mParameterCoefficient = ParameterCoefficient(mSampleRate);
+    mLine.SetUp(mSampleRate, kMaximumMs);
+    mLineCommand.mode = DelayLine::kInvertedSpline;
+    mLine.Command(mLineCommand, DelayLine::kModeCode);
+    mDryTarget = mDry = 0.0f;
+    mTimeCurrent = mTimeRequested = mTimeNext = 1000.0f;
+    mCrossfade = 1.0f;
+    mFeedback = mFeedbackTarget = 1.0f;
+    mWetTarget = mWet = 1.0f;
     return 0;
 }
 
 void DelayEffect::SetSampleRate(float sampleRate)
 {
     mSampleRate = sampleRate;
-    mLeft.SetSampleRate(sampleRate);
-    mRight.SetSampleRate(sampleRate);
+    mParameterCoefficient = ParameterCoefficient(sampleRate);
+    mLine.SetSampleRate(sampleRate);
 }
 
 int32_t DelayEffect::Settings(const DelaySettings& record, int32_t code)
 {
-    if (code == kSettingsCode)
-        mSettings = record;
+    if (code != kSettingsCode)
+        return 0;
+    mSettings = record;
+
+    float mix = record.mix;
+    if (!(mix >= 0.0f))
+        mix = 0.0f;
+    else if (mix > 1.0f)
+        mix = 1.0f;
+    mWetTarget = std::sqrt(mix);
+    mDryTarget = std::sqrt(1.0f - mix);
+
+    float feedback = record.feedback;
+    if (!(static_cast<double>(feedback) <= 0.99))
+        feedback = 0.99f;
+    else if (feedback < -0.99f)
+        feedback = -0.99f;
+    mFeedbackTarget = feedback;
+
+    float time = record.timeMs;
+    if (record.sync != 0 && record.tempo != 0.0f) {
+        const int32_t d = record.division;
+        time = d < 0 ? static_cast<float>(-d) * 60000.0f / record.tempo
+                     : 60000.0f / (static_cast<float>(d) * record.tempo);
+    }
+    // The line holds 5001 ms at every rate.
+    if (!(time <= kMaximumMs))
+        time = kMaximumMs;
+    mTimeRequested = time;
     return 0;
 }
 
 void DelayEffect::Clear()
 {
-    mLeft.Clear();
-    mRight.Clear();
+    mLine.Clear();
 }
 
 void DelayEffect::Free()
 {
-    mLeft.Free();
-    mRight.Free();
+    mLine.Free();
+}
+
+void DelayEffect::GlideParameters()
+{
+    mFeedback -= (mFeedback - mFeedbackTarget) * mParameterCoefficient;
+    mWet -= (mWet - mWetTarget) * mParameterCoefficient;
+    mDry -= (mDry - mDryTarget) * mParameterCoefficient;
 }
 
 void DelayEffect::Process(const float* inLeft, const float* inRight, float* outLeft,
                           float* outRight, int32_t count)
 {
-    if (inLeft != outLeft)
-        std::copy(inLeft, inLeft + count, outLeft);
-    if (inRight != outRight)
-        std::copy(inRight, inRight + count, outRight);
+    if (mCrossfade == 1.0f)
+        mTimeNext = mTimeRequested;
+    if (mTimeCurrent != mTimeNext)
+        mCrossfade = 0.0f;
+
+    const bool changing = std::fabs(mFeedback - mFeedbackTarget) > kChangeThreshold
+                          || std::fabs(mWet - mWetTarget) > kChangeThreshold || mCrossfade < 1.0f;
+
+    if (!changing || mTimeCurrent == mTimeNext) {
+        if (!changing) {
+            mFeedback = mFeedbackTarget;
+            mWet = mWetTarget;
+            mDry = mDryTarget;
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            if (changing)
+                GlideParameters();
+            mTimeA += (mTimeCurrent - mTimeA) * kTimeGlide;
+            const float a1 = mLine.Read(mTimeA);
+            const float a2 = mLine.Read(mTimeA * 0.5f);
+            const float left = inLeft[i];
+            const float right = inRight[i];
+            float x = (left + right) * 0.5f + a1 * mFeedback;
+            if (std::fabs(static_cast<double>(x)) < 1e-37)
+                x = 0.0f;
+            mLine.Push(x);
+            outLeft[i] = a1 * mWet + left * mDry;
+            outRight[i] = a2 * mWet + right * mDry;
+        }
+        return;
+    }
+
+    // A new time: crossfade from tap set A to tap set B.
+    for (int32_t i = 0; i < count; ++i) {
+        GlideParameters();
+        mCrossfade -= (mCrossfade - 1.0f) * mParameterCoefficient;
+        mTimeA += (mTimeCurrent - mTimeA) * kTimeGlide;
+        mTimeB += (mTimeNext - mTimeB) * kTimeGlide;
+        const float a1 = mLine.Read(mTimeA);
+        const float a2 = mLine.Read(mTimeA * 0.5f);
+        const float b1 = mLine.Read(mTimeB);
+        const float b2 = mLine.Read(mTimeB * 0.5f);
+        const float d1 = (1.0f - mCrossfade) * a1 + mCrossfade * b1;
+        const float d2 = (1.0f - mCrossfade) * a2 + mCrossfade * b2;
+        const float left = inLeft[i];
+        const float right = inRight[i];
+        mLine.Push((left + right) * 0.5f + d1 * mFeedback + mNoise.Next());
+        outLeft[i] = d1 * mWet + left * mDry;
+        outRight[i] = d2 * mWet + right * mDry;
+    }
+    if (mCrossfade > 0.99f) {
+        mTimeCurrent = mTimeNext;
+        mCrossfade = 1.0f;
+    }
 }
 
 } // namespace Processor

@@ -1,12 +1,23 @@
 #pragma once
-// DelayEffect: the stereo delay after the chorus, in place on the engine's effect buses while the
-// engine's delay switch is on; its time follows the host tempo when synchronised.
+// DelayEffect: the stereo echo after the chorus, in place on the engine's effect buses while the
+// engine's delay switch is on.
 //
-// The echoes are not rendered yet: the buses pass through unchanged.
+// The average of the two buses goes into one delay line with feedback; the left output reads it
+// at the delay time and the right output at half of it, and wet and dry are mixed with
+// equal-power weights (sqrt(mix), sqrt(1 - mix)). The line reads in its inverted mode, so every
+// echo is inverted and successive repeats through the feedback alternate in sign.
+//
+// The read time of the taps glides toward its target by 0.0005 of the distance per sample (a
+// time constant of 2000 samples). A new time is handed over through a second tap set: for the
+// first block after the change the output reads tap set B, which glides from its own last time
+// toward the new one, and from the next block on tap set A again, gliding from where it was.
+// Feedback, wet and dry changes reach their targets at the first sample (their coefficient
+// rounds to 1 at every rate up to 192 kHz).
 
 #include <cstdint>
 
 #include "processor/engine/DelayLine.h"
+#include "processor/engine/DenormalNoise.h"
 
 namespace Velmora {
 namespace Processor {
@@ -15,8 +26,8 @@ namespace Processor {
 struct DelaySettings
 {
     float timeMs = 1000.0f;   ///< delay time, ms (used when sync is off or the tempo is 0)
-    int32_t division = 1;     ///< tempo division
-    float feedback = 0.0f;    ///< 0..1
+    int32_t division = 1;     ///< tempo sync: d > 0 is 1/d of a beat, d < 0 is -d beats
+    float feedback = 0.0f;    ///< 0..0.99 (larger values are taken as 0.99)
     int32_t sync = 0;         ///< non-zero = tempo sync
     float tempo = 120.0f;     ///< beats per minute
     float mix = 0.0f;         ///< 0 dry only, 1 wet only
@@ -26,25 +37,55 @@ class DelayEffect
 {
 public:
     static constexpr int32_t kSettingsCode = 22;
+    static constexpr float kMaximumMs = 5001.0f;
 
-    /** Rate in Hz; both lines for up to 5001 ms. Returns 0. */
+    /** Rate in Hz; the line holds up to 5001 ms. Starts at 1000 ms, feedback 1, wet only.
+        Returns 0. */
     int32_t SetUp(int32_t sampleRate);
+    /** New rate in Hz: the line is re-sized and emptied. */
     void SetSampleRate(float sampleRate);
-    /** Code 22 applies the settings; returns 0. */
+    /** Code 22 applies the settings (below); other codes do nothing; returns 0.
+        Delay time: with sync on and a tempo other than 0, 60000 / (division x tempo) ms for a
+        positive division and -division x 60000 / tempo ms for a negative one, else the record's
+        time; limited to 5001 ms (a division of 0 or a time that is not a number gives 5001 ms).
+        Feedback is limited to -0.99..0.99 (not a number: 0.99), mix to 0..1 (not a number: 0). */
     int32_t Settings(const DelaySettings& record, int32_t code);
+    /** Empties the line (delay switched off, panic). */
     void Clear();
+    /** Releases the line's buffer (engine reset). */
     void Free();
-    /** One block; outputs may be the inputs. */
+    /** One block of `count` samples; the outputs may be the inputs. */
     void Process(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                  int32_t count);
 
+    /** The record of the last settings, as received. */
     const DelaySettings& GetSettings() const { return mSettings; }
+    /** The delay time the settings asked for, ms, after the tempo and the limit. */
+    float GetRequestedTime() const { return mTimeRequested; }
 
 private:
-    float mSampleRate = 0.0f;   ///< Hz
-    DelaySettings mSettings;    ///< last applied settings
-    DelayLine mLeft;
-    DelayLine mRight;
+    /** Feedback, wet and dry one step toward their targets. */
+    void GlideParameters();
+
+    // ------------------------------------------------------------------------------------------
+    float mSampleRate = 0.0f;           ///< Hz
+    float mParameterCoefficient = 0.0f; ///< 1 - exp(-1 / (rate x 3e-7)): 1.0 in practice
+    DelayLine mLine;                    ///< the echo line, mode 4
+    DelayLine::LineCommand mLineCommand;
+    float mFeedback = 0.0f;             ///< current feedback gain
+    float mFeedbackTarget = 0.0f;
+    float mWetTarget = 0.0f;
+    float mWet = 0.0f;                  ///< current tap gain
+    float mDryTarget = 0.0f;
+    float mDry = 0.0f;                  ///< current input gain
+    DenormalNoise mNoise;               ///< about 1e-30 pushed during a time change
+    float mTimeCurrent = 0.0f;          ///< ms, the time tap set A glides toward
+    float mTimeA = 0.0f;                ///< ms, tap set A's smoothed time
+    float mTimeRequested = 0.0f;        ///< ms, the time of the last settings
+    float mTimeNext = 0.0f;             ///< ms, the time tap set B glides toward in a change
+    float mTimeB = 0.0f;                ///< ms, tap set B's smoothed time
+    float mCrossfade = 0.0f;            ///< 0..1 from tap set A to B; 1 = no change running
+    DelaySettings mSettings;            ///< last settings as received
 };
 
 } // namespace Processor

@@ -1,8 +1,19 @@
 #pragma once
-// DelayLine: a circular buffer of one audio channel with interpolated reads, used by the chorus
-// and the delay effect. The buffer is sized from the maximum delay and the sample rate.
+// DelayLine: the engine's fractional delay line, a circular buffer of one channel written one
+// sample at a time and read at any delay in milliseconds. The chorus and the delay effect use it.
 //
-// Reads are not interpolated yet: Read returns the nearest stored sample.
+// Every sample is written twice, at the write index in the upper half of the buffer and at the
+// mirror index in the lower half, so both halves hold the same last N samples (N = the line
+// length, the maximum delay in samples) and a read never has to wrap inside its neighbours.
+//
+// Interpolation modes (`Command` code 2):
+//   4: a quadratic B-spline over three neighbours with the sign inverted (the weights sum to -1):
+//      the tap comes out inverted, smoothed, and half a sample later than asked. The default.
+//   2: a first-order allpass of coefficient 1 - fraction (keeps the level, bends the phase).
+//   5: the stored sample at the integer part of the delay, no interpolation.
+//   1, 3 and any other value: linear between the two neighbours.
+// A read never leaves the stored samples: a delay beyond the line (or not a number) is held at
+// the oldest delay the mode can read, a negative delay at 0.
 
 #include <cstdint>
 #include <vector>
@@ -13,35 +24,58 @@ namespace Processor {
 class DelayLine
 {
 public:
+    static constexpr int32_t kModeCode = 2;
+    static constexpr int32_t kAllpass = 2;
+    static constexpr int32_t kInvertedSpline = 4;
+    static constexpr int32_t kNearest = 5;
+
     /** Record of Command: code 2 sets the interpolation mode. */
     struct LineCommand
     {
-        int32_t mode = 4;
+        int32_t mode = kInvertedSpline;
     };
 
-    /** Maximum delay in ms; sizes the buffer for the rate (Hz). Returns 0. */
+    /** Stores the maximum delay (ms), sizes the line for the rate (Hz) and sets mode 4.
+        Returns 0. */
     int32_t SetUp(float sampleRate, float maximumMs);
-    /** Re-sizes for the rate (Hz); the contents are lost. */
+    /** New rate in Hz: the line is re-sized and emptied, the allpass state reset. When the
+        buffer cannot be allocated the line is left empty (length 0): pushes are dropped and
+        reads give 0. */
     void SetSampleRate(float sampleRate);
+    /** Allocates a zeroed buffer only when none exists. */
     void Allocate();
+    /** Releases the buffer (engine reset). */
     void Free();
+    /** Sets every stored sample to 0, keeping the buffer. */
     void Clear();
+    /** Code 2 sets the interpolation mode; other codes do nothing. Returns 0. */
     int32_t Command(const LineCommand& record, int32_t code);
 
+    /** Writes one sample (the newest). */
     void Push(float x);
-    /** The sample `ms` milliseconds before the newest one (0 <= ms < maximum). */
-    float Read(float ms) const;
+    /** The sample `ms` milliseconds before the newest one, interpolated by the mode; valid
+        below the maximum delay. A mode-2 read updates the allpass state. */
+    float Read(float ms);
 
+    /** Line length N: the maximum delay in samples. */
     int32_t GetLength() const { return mLength; }
+    int32_t GetMode() const { return mMode; }
 
 private:
-    float mSampleRate = 0.0f;       ///< Hz
-    float mSamplesPerMs = 0.0f;
+    /** The index one sample older than `index` (index 0 counts as 2N). */
+    int32_t Older(int32_t index) const { return (index == 0 ? 2 * mLength : index) - 1; }
+
+    // ------------------------------------------------------------------------------------------
+    std::vector<float> mBuffer;     ///< 2N samples: the lower half mirrors the upper
     float mMaximumMs = 0.0f;        ///< longest delay, ms
-    int32_t mLength = 0;            ///< samples of the longest delay
-    int32_t mInterpolation = 0;     ///< interpolation mode (4)
-    int32_t mWrite = 0;             ///< index of the newest sample
-    std::vector<float> mBuffer;     ///< mLength + 1 samples
+    int32_t mLength = 0;            ///< N = trunc(samples per ms x maximum delay)
+    int32_t mLastWrite = 0;         ///< index of the newest sample, N..2N-1
+    int32_t mWrite = 0;             ///< next write index in the upper half, N..2N-1
+    int32_t mMirror = 0;            ///< next write index in the lower half, 0..N-1
+    float mSampleRate = 0.0f;       ///< Hz
+    float mSamplesPerMs = 0.0f;     ///< sample rate x 0.001
+    float mAllpassState = 0.0f;     ///< previous output of a mode-2 read
+    int32_t mMode = 0;              ///< interpolation mode (see above)
 };
 
 } // namespace Processor
