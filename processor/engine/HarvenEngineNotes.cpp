@@ -518,12 +518,37 @@ void HarvenEngine::UpdateKeyColours(bool enabled)
 }
 
 // ============================================================================================
-// Arpeggiator clock
+// Arpeggiator steps
 
+// Each zone's clock; a step that falls due releases the notes of released keys, ends the note
+// played last and starts the next one on the zone's voices, as a played key would.
 void HarvenEngine::StepArpeggiator()
 {
-    for (int32_t z = 0; z < kZoneCount; ++z)
-        mArpeggiator.Step(z, mZones[z].zoneArp);
+    Arpeggiator::StepNotes notes;
+    for (int32_t z = 0; z < kZoneCount; ++z) {
+        KeyboardZone& zone = mZones[z];
+        mArpeggiator.Step(z, zone.zoneArp, mChaos, notes);
+        for (int32_t i = 0; i < notes.releasedCount; ++i) {
+            const Arpeggiator::StepNote& released = notes.released[i];
+            ReleaseZoneVoices(zone, released.note, released.velocity);
+            if (zone.RangeIncludes(released.note))
+                ReportNote(released.note, false);
+        }
+        if (notes.hasEnded) {
+            ReleaseZoneVoices(zone, notes.ended.note, notes.ended.velocity);
+            if (zone.RangeIncludes(notes.ended.note))
+                ReportNote(notes.ended.note, false);
+            CommandRingModulators(RingModulator::kStop);
+        }
+        if (notes.hasStarted) {
+            if (notes.started.velocity > 0) {
+                StartVoice(notes.started.note, notes.started.velocity, zone, zone.phraseKey);
+                if (zone.RangeIncludes(notes.started.note))
+                    ReportNote(notes.started.note, true);
+            }
+            CommandRingModulators(RingModulator::kStart);
+        }
+    }
 }
 
 } // namespace Processor
