@@ -1,9 +1,12 @@
 #include "processor/shell/HarvenProcessor.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "log/Log.h"
+#include "processor/engine/ParameterList.h"
+#include "processor/engine/ParameterTexts.h"
 
 namespace Velmora {
 namespace Processor {
@@ -21,52 +24,53 @@ constexpr std::int32_t kNoteOffType = 112; // 'p'
 constexpr float kDefaultSampleRate = 44100.0f;
 constexpr std::uint32_t kTextParamSize = 256;
 
-// Program-record layout of the parameters whose rates follow the host tempo.
-constexpr std::uint32_t kPatchRecordBytes = 568;
-constexpr std::uint32_t kLfo1SyncByte = 76;        // line I of a patch
-constexpr std::uint32_t kLfo2SyncByte = 156 + 76;  // line II of a patch
-constexpr std::uint32_t kPatchBlockFirstId = 1000;
-constexpr std::uint32_t kPatchBlockIds = 44;
-constexpr std::uint32_t kLfo1SyncLocal = 9;
-constexpr std::uint32_t kLfo2SyncLocal = 19;
-constexpr std::uint32_t kParamArpSync = 2082;
-constexpr std::uint32_t kArpSyncByte = 5088;
-constexpr std::uint32_t kParamDelaySync = 2044;
-constexpr std::uint32_t kDelaySyncByte = 5044;
-
-struct TempoSyncedParam
-{
-    std::uint32_t mId;
-    std::uint32_t mByte; // offset in the program record
-};
-
+// The parameters whose rates follow the host tempo: LFO1_SYNC and LFO2_SYNC of every patch,
+// ARP_SYNC and SYNC_DELAI.
 constexpr std::int32_t kTempoSyncedCount = 18;
 
-constexpr TempoSyncedParam TempoSynced(std::int32_t i)
+constexpr std::uint32_t TempoSyncedId(std::int32_t i)
 {
     if (i < 16) {
-        const std::uint32_t patch = static_cast<std::uint32_t>(i / 2);
-        const bool second = (i % 2) != 0;
-        return {kPatchBlockFirstId + kPatchBlockIds * patch + (second ? kLfo2SyncLocal : kLfo1SyncLocal),
-                kPatchRecordBytes * patch + (second ? kLfo2SyncByte : kLfo1SyncByte)};
+        const std::int32_t patch = i / 2;
+        return (i % 2) != 0 ? ParameterList::IdOf(PatchParamB::kLFO2_SYNC, patch)
+                            : ParameterList::IdOf(PatchParamB::kLFO1_SYNC, patch);
     }
-    return i == 16 ? TempoSyncedParam{kParamArpSync, kArpSyncByte} : TempoSyncedParam{kParamDelaySync, kDelaySyncByte};
+    return i == 16 ? ParameterList::IdOf(GlobalParam2::kARP_SYNC) : ParameterList::IdOf(GlobalParam2::kSYNC_DELAI);
 }
 
-// Program words set at construction: the patch programmer's last selector values and the edited
-// patch.
-constexpr std::uint32_t kProgrammerHighByte = 5392;
-constexpr std::uint32_t kProgrammerLowByte = 5396;
-constexpr std::uint32_t kEditedPatchByte = 5400;
+// Ids the parameter application answers itself.
+constexpr std::uint32_t kParamTooltipUpdate = 2122;
+constexpr std::uint32_t kParamProgrammerHigh = 2115;
+constexpr std::uint32_t kParamProgrammerLow = 2116;
+
+/** Whether `id` is a momentary control: it has no stored value and reads back as 0. */
+constexpr bool IsMomentary(std::uint32_t id)
+{
+    return (id >= 2107 && id <= 2114) || (id >= 2117 && id <= 2120) || id == kParamTooltipUpdate || id == 2123;
+}
+
+/** The low 8 bits of x truncated toward zero; 0 for a value no integer holds. */
+std::uint8_t LowByte(float x)
+{
+    constexpr float kLimit = 9.2233720e18f; // below 2^63
+    if (!(x > -kLimit && x < kLimit))
+        return 0;
+    return static_cast<std::uint8_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(x)) & 0xFFu);
+}
+
+static_assert(sizeof(ProgramRecord) == HarvenProcessor::kProgramRecordSize, "the state chunk is the program record");
 
 } // namespace
 
 HarvenProcessor::HarvenProcessor()
 {
-    mProgram[kProgrammerHighByte / 4] = 1.0f;
-    mProgram[kProgrammerLowByte / 4] = 1.0f;
-    mProgram[kEditedPatchByte / 4] = 0.0f;
+    mProgram.mGlobal.mProgrammerHighLast = 1.0f;
+    mProgram.mGlobal.mProgrammerLowLast = 1.0f;
+    mProgram.mGlobal.mEditedPatch = 0.0f;
 
+    for (auto& list : mCardList)
+        for (std::int32_t& card : list)
+            card = -1;
     for (std::int32_t c = 0; c < kCardCount; ++c)
         mCardPackets[c].mId = kParamFirstCardLed + static_cast<std::uint32_t>(c);
     for (std::int32_t n = 0; n < kKeyCount; ++n)
@@ -123,17 +127,57 @@ bool HarvenProcessor::SetSampleRate(const float* rate)
 
 bool HarvenProcessor::GetParameter(std::uint32_t id, float& value)
 {
-    // Minimal until parameter read-back from the program record exists: nothing is stored yet.
-    (void)id;
-    value = 0.0f;
-    return false;
+    const ParameterList::Location where = ParameterList::Locate(id);
+    if (where.mBlock == ParameterList::Block::kUnused) {
+        value = 0.0f;
+        return true;
+    }
+    if (where.mBlock == ParameterList::Block::kNoteColour) {
+        value = static_cast<float>(mNoteValues[where.mIndex]);
+        return true;
+    }
+    if (where.mBlock == ParameterList::Block::kOutside || id == kParamTooltipText)
+        return false;
+    if (IsMomentary(id)) {
+        value = 0.0f;
+        return true;
+    }
+    float stored = 0.0f;
+    mProgram.GetStoredValue(id, stored);
+    value = mRanges[id].ToNormalised(stored);
+    return true;
 }
 
 bool HarvenProcessor::SetParameter(std::uint32_t id, float value)
 {
-    // Minimal until parameter application exists: a known id is accepted and not applied yet.
-    (void)value;
-    return id < kParamCount;
+    const ParameterList::Location where = ParameterList::Locate(id);
+    switch (where.mBlock) {
+    case ParameterList::Block::kUnused: return true;
+    case ParameterList::Block::kNoteColour: mNoteValues[where.mIndex] = LowByte(value); return true;
+    case ParameterList::Block::kOutside: return false;
+    default: break;
+    }
+    if (id == kParamTooltipText)
+        return false;
+    if (id == kParamTooltipUpdate) {
+        GetParamValueText(ParameterTexts::RequestedId(value));
+        return true;
+    }
+
+    return ApplyStoredValue(id, mRanges[id].ToStored(value));
+}
+
+bool HarvenProcessor::ApplyStoredValue(std::uint32_t id, float stored)
+{
+    // A patch-programmer selector compares the new value with its field, the previous one, so
+    // it stores the value itself.
+    if (id != kParamProgrammerHigh && id != kParamProgrammerLow)
+        mProgram.SetStoredValue(id, stored);
+
+    const ParameterList::Block block = ParameterList::Locate(id).mBlock;
+    if (block == ParameterList::Block::kPatchA || block == ParameterList::Block::kPatchB)
+        return ApplyPatchParameter(id);
+    return ApplyGlobalParameter(id, stored);
 }
 
 bool HarvenProcessor::GetParameterData(std::uint32_t id, void* data, std::uint32_t& size)
@@ -163,10 +207,7 @@ bool HarvenProcessor::GetParamInfo(std::uint32_t index, std::uint32_t& id, Param
     if (index >= GetParamCount())
         return false;
     id = index;
-    const std::string name = GetParamName(index);
-    const std::size_t length = name.size() < sizeof info.mName - 1 ? name.size() : sizeof info.mName - 1;
-    std::memcpy(info.mName, name.data(), length);
-    info.mName[length] = '\0';
+    std::snprintf(info.mName, sizeof info.mName, "%s", ParameterList::GetName(index));
     if (index == kParamTooltipText) {
         info.mType = kType_Data;
         info.mDataSize = kTextParamSize;
@@ -188,10 +229,10 @@ void HarvenProcessor::Render(float** inputs, float** outputs, std::int32_t frame
         if (tempo != mTempo) {
             mTempo = tempo == 0.0 ? static_cast<double>(0.0001f) : tempo;
             for (std::int32_t i = 0; i < kTempoSyncedCount; ++i) {
-                const TempoSyncedParam param = TempoSynced(i);
-                const float stored = mProgram[param.mByte / 4];
+                const std::uint32_t id = TempoSyncedId(i);
+                const float stored = *mProgram.Field(id);
                 if (stored != 0.0f)
-                    SetParameter(param.mId, stored);
+                    SetParameter(id, stored);
             }
         }
         std::int32_t count = frames;
@@ -260,23 +301,45 @@ void HarvenProcessor::ResetEngine()
 
 void HarvenProcessor::BuildParamRanges()
 {
-    // Minimal until the range table and the default program exist: nothing to rebuild yet.
+    for (std::uint32_t id = 0; id < kParamCount; ++id)
+        mRanges[id] = ParamRange::ForId(id);
+    mProgram.mGlobal.mReserved5404 = 0.0f;
+    mProgram.SetDefaults();
 }
 
 void HarvenProcessor::GetStateBuffer(void*& data, std::uint64_t& size)
 {
-    data = mProgram;
-    size = kProgramRecordSize;
+    data = &mProgram;
+    size = ProgramRecord::kSize;
 }
 
 void HarvenProcessor::ReapplyAllParameters()
 {
+    // The patch-programmer selectors are left out: setting them runs the programmer, which would
+    // overwrite the lines just restored with a built-in voice or the (empty) save area. Their
+    // last values are part of the restored program already.
     const std::uint32_t count = GetParamCount();
     for (std::uint32_t id = 0; id < count; ++id) {
+        if (id == kParamProgrammerHigh || id == kParamProgrammerLow)
+            continue;
         float value = 0.0f;
         if (GetParameter(id, value))
-            SetParameter(id, value);
+            ReapplyParameter(id);
     }
+}
+
+void HarvenProcessor::ReapplyParameter(std::uint32_t id)
+{
+    // A stored value is applied as it is: scaling it to 0..1 and back can move a selector just
+    // below its whole number (27 of 0..38 comes back as 26.9999981) and so change its setting.
+    float stored = 0.0f;
+    if (mProgram.GetStoredValue(id, stored)) {
+        ApplyStoredValue(id, stored);
+        return;
+    }
+    float value = 0.0f;
+    GetParameter(id, value);
+    SetParameter(id, value);
 }
 
 void HarvenProcessor::NoteEvent(std::int32_t note, std::int32_t velocity, std::int32_t channel)
@@ -297,9 +360,13 @@ void HarvenProcessor::PolyPressure(std::int32_t note, std::int32_t pressure)
 
 void HarvenProcessor::ValueToText(std::uint32_t id)
 {
-    // Minimal until the value texts exist: no parameter has a text yet.
-    (void)id;
-    std::memset(mValueText, 0, sizeof mValueText);
+    float value = 0.0f;
+    float companion = 0.0f;
+    GetParameter(id, value);
+    const std::uint32_t companionId = ParameterTexts::GetCompanionId(id);
+    if (companionId != ParameterTexts::kNoCompanion)
+        GetParameter(companionId, companion);
+    ParameterTexts::Format(id, value, companion, mValueText);
 }
 
 bool HarvenProcessor::NotifyValue(std::uint8_t index, std::uint8_t value)
@@ -313,9 +380,7 @@ bool HarvenProcessor::NotifyValue(std::uint8_t index, std::uint8_t value)
 
 std::string HarvenProcessor::GetParamName(std::uint32_t id)
 {
-    // Minimal until the parameter list exists: no parameter has a name yet.
-    (void)id;
-    return std::string();
+    return ParameterList::GetName(id);
 }
 
 void HarvenProcessor::PushProgramPacket(std::uint32_t id, std::int32_t index)

@@ -13,6 +13,9 @@
 
 #include "processor/engine/EngineCommand.h"
 #include "processor/engine/HarvenEngine.h"
+#include "processor/engine/ParamRange.h"
+#include "processor/engine/ParameterList.h"
+#include "processor/engine/ProgramRecord.h"
 #include "processor/shell/EngineNoteBridge.h"
 #include "processor/shell/ILegacyProcessor.h"
 
@@ -42,10 +45,17 @@ public:
         pointer. */
     bool SetSampleRate(const float* rate) override;
 
-    /** The normalised value 0..1 of a parameter. */
+    /** The normalised value 0..1 of a parameter: its stored value scaled back from its range;
+        0 for the unassigned ids and the momentary controls, the byte 0..255 for a per-note id.
+        False for TOOLTIP_TEXT (2121) and ids of 2252 and above. */
     bool GetParameter(std::uint32_t id, float& value) override;
 
-    /** Applies a normalised value 0..1 to a parameter. */
+    /** Applies a normalised value 0..1 to a parameter: scales it into the parameter's range,
+        stores it in the program and pushes it to the engine (for a patch parameter, to every
+        card that plays the patch). Unassigned ids are ignored (true); a per-note id keeps the
+        low byte of the raw value; TOOLTIP_UPDATE (2122) describes parameter trunc(value) into
+        TOOLTIP_TEXT. False for 2121, ids of 2252 and above, and a modulation output selector
+        above 38. Runs inside Process: no allocation, no lock. */
     bool SetParameter(std::uint32_t id, float value) override;
 
     /** Data values are only ever sent out: writes size 0, true. */
@@ -97,11 +107,157 @@ public:
         next call's output. */
     void PushProgramPacket(std::uint32_t id, std::int32_t index);
 
+    /** The synthesis engine, for inspection. */
+    const HarvenEngine& GetEngine() const { return mEngine; }
+
 private:
+    static constexpr std::int32_t kPatchCount = 8;
+
+    /** Indices into mRouteState: the seven stage switch states, then the LFO route states. */
+    enum RouteStateIndex : std::int32_t
+    {
+        kStateHighFilter1 = 0,
+        kStateLowFilter1,
+        kStateSineStage1,
+        kStateHighFilter2,
+        kStateLowFilter2,
+        kStateSineStage2,
+        kStateDerive,
+        kStatePulseWidthRoute1, ///< LFO 0 feeds oscillator 1's pulse width
+        kStatePulseWidthRoute2, ///< LFO 1 feeds oscillator 2's pulse width
+        kStateTriggerRoute1,    ///< LFO 0 restarts on the trigger source
+        kStateTriggerRoute2,    ///< LFO 1 restarts on the trigger source
+    };
+
     /** Last step of construction: engine set-up at 44100 Hz, tempo 120, routes forgotten. */
     void StartEngine();
 
-    float mProgram[kProgramRecordSize / 4] = {}; ///< the program record, 32-bit words
+    // --- parameter application (per patch) ----------------------------------------------------
+
+    /** Pushes the stored value of patch-block parameter `id` (0..495 or 1000..1351) to every
+        card of its patch. False only for a modulation output selector above 38. */
+    bool ApplyPatchParameter(std::uint32_t id);
+
+    /** Re-applies every patch parameter of patch `patch` 0..7, or of all patches when `patch`
+        is negative, block A then block B, so that every card of a patch receives it. */
+    void ReapplyPatchParameters(std::int32_t patch = -1);
+
+    /** Stores `stored` (already in the parameter's range) for patch or global parameter `id`
+        and applies it: the part of SetParameter after scaling. */
+    bool ApplyStoredValue(std::uint32_t id, float stored);
+
+    /** Sends parameter `id`'s stored value through the parameter application again, unscaled;
+        ids without a field go through GetParameter then SetParameter. */
+    void ReapplyParameter(std::uint32_t id);
+
+    /** Calls send(card) for each card of patch 0..7's list, in list order, with the command
+        record's `card` already set. */
+    template <typename Action>
+    void ForEachCard(std::int32_t patch, Action send)
+    {
+        const std::int32_t count = mCardListCount[patch];
+        for (std::int32_t i = 0; i < count && i < kCardCount; ++i) {
+            const std::int32_t card = mCardList[patch][i];
+            if (card < 0 || card >= kCardCount)
+                continue;
+            mCommand.card = card;
+            send(card);
+        }
+    }
+
+    void ApplyPatchBlockA(std::int32_t patch, PatchParamA param);
+    /** False only for a modulation output selector above 38. */
+    bool ApplyPatchBlockB(std::int32_t patch, PatchParamB param);
+
+    // Per-card pushes of the patch parameters; the command record's `card` is set.
+    void SendLineMix(const PatchRecord& record);             ///< MIXE (code 69, or 87 twice while derived)
+    void SetWaveforms(const LineSettings& line);             ///< fields of codes 17 / 18
+    void SendFilterEnvelope(const LineSettings& line, std::int32_t envelope); ///< code 55, envelope 0 or 2
+    void SendAmpEnvelope(const LineSettings& line, std::int32_t envelope);    ///< code 55, envelope 1 or 3
+    void SendLfoSettings(const LineSettings& line, std::int32_t lfo);         ///< code 53, LFO 0 or 1
+    /** Routes LFO `lfo` into its oscillator's pulse width while `depth` is not 0. */
+    void UpdatePulseWidthRoute(std::int32_t lfo, float depth, std::int32_t card);
+    /** Routes the trigger source into LFO `lfo` for trigger modes 1/3..2/3; sets the fields
+        `type` and `index` of code 102. */
+    void UpdateTriggerRoute(std::int32_t patch, std::int32_t lfo, float trigger, std::int32_t card);
+    /** Routes modulation slot `slot` 0..9 of the patch from its input selector's source (only
+        while TRAPPE_MODUL is on). */
+    void RouteSlotInput(std::int32_t patch, std::int32_t slot);
+    /** Routes the slot's output to its output selector's destination (only while TRAPPE_MODUL
+        is on). False, nothing changed, for a selector above 38. */
+    bool RouteSlotOutput(std::int32_t patch, std::int32_t slot);
+
+    // --- voice signal-chain switches (per card 0..7; on 1 inserts, 0 removes the stage) ------
+
+    void SwitchHighFilter1(std::int32_t on, std::int32_t card);
+    void SwitchLowFilter1(std::int32_t on, std::int32_t card);
+    void SwitchSineStage1(std::int32_t on, std::int32_t card);
+    void SwitchHighFilter2(std::int32_t on, std::int32_t card);
+    void SwitchLowFilter2(std::int32_t on, std::int32_t card);
+    void SwitchSineStage2(std::int32_t on, std::int32_t card);
+
+    /** OSC2_DERIVE of patch `patch` for card `card`: both oscillators into line I. */
+    void SwitchDerive(std::int32_t patch, std::int32_t card);
+
+    /** One line's stage states on one card (1 = in) and the source at the head of the line. */
+    struct LineStages
+    {
+        std::int32_t& mHigh;
+        std::int32_t& mLow;
+        std::int32_t& mSine;
+        std::int32_t mHead;  ///< line I: the derive mix (18) while derived, else oscillator 1 (0)
+    };
+    LineStages LineOneStages(std::int32_t card);
+    LineStages LineTwoStages(std::int32_t card);
+
+    /** After a preset load: every stage that is off is switched on with a neutral setting. */
+    void EngageAllStages();
+
+    // --- Global parameters and patch programmer ----------------------------------------------
+
+    /** Pushes global parameter `id` (496..548, 2000..2120, 2123) to the engine; `stored` is
+        its value scaled to its range. SetParameter has already written it into its field,
+        except for the patch-programmer selectors 2115 and 2116, whose field holds the
+        selector's previous value until this call replaces it. TOOLTIP_TEXT (2121) and
+        TOOLTIP_UPDATE (2122) are answered by SetParameter and never arrive here. The result
+        is SetParameter's. */
+    bool ApplyGlobalParameter(std::uint32_t id, float stored);
+
+    /** All eight cards on the edited patch over the whole keyboard, neutral card settings:
+        empties every card list, puts cards 0..7 into the edited patch's list (the edited patch
+        follows card 0 when no card plays it) and re-applies every patch parameter. */
+    void ResetVoiceCards();
+
+    /** Patch programmer on `line` (0 = line I, 1 = line II) of `patch` 0..7. `operation` -1
+        keeps the line in the save area; 0..10 writes built-in voice `operation`; 11 brings the
+        kept line back; 12 and above write a neutral line. Everything but a save re-applies the
+        line's 35 parameters and queues them as program packets. Silences all notes. */
+    void RunPatchProgrammer(std::int32_t line, std::int32_t operation, std::int32_t patch);
+
+    /** Selector of `line` set to `position` 0..1 in twelfths: leaving 1 saves the line,
+        position n / 12 (n = 1..12) runs operation n - 1 on the edited patch. The selector's
+        own last value changes nothing. */
+    void MoveProgrammerSelector(std::int32_t line, float position);
+
+    /** CURRENT_EDITED_PATCH as a patch number: its stored value x 7, rounded. */
+    std::int32_t EditedPatch() const;
+
+    /** True when one of NUM_PATCH_VOIE1..8 holds exactly `patch`. */
+    bool AnyCardPlays(std::int32_t patch) const;
+
+    void ClearCardLists();                        ///< every count 0, every entry -1
+    void RebuildCardLists();                      ///< after NUM_PATCH_VOIEn: lists from the cards
+    void ApplyPatchMode();                        ///< after TRAPPE_MULTI: single or multi patch
+    void ApplyModulationRouting();                ///< after TRAPPE_MODUL: slots routed or not
+    void ApplyArpeggiator();                      ///< code 96 from the ARP_ fields
+    void ApplyLoadingFlag(float value);           ///< PRESET_LOADING: exactly 1 starts, 0 ends
+
+    /** Lines kept by the patch programmer when a selector leaves its last position. */
+    LineSettings mProgrammerSave[kPatchCount][PatchRecord::kLineCount] = {};
+
+    // --- end of global parameters and patch programmer ---------------------------------------
+
+    ProgramRecord mProgram{};                     ///< the program record: the whole state
     EngineCommand mCommand;                       ///< the one record of every engine command
     HarvenEngine mEngine;
     std::uint8_t mLoading = 0;                    ///< 1 while a preset loads: output silenced
@@ -113,11 +269,14 @@ private:
     std::int32_t mOutputChannelCount = 2;
     float mStartSampleRate = 44100.0f;            ///< Hz
     double mTempo = 0.0;                          ///< beats per minute of the last block
+    std::int32_t mCardListCount[kPatchCount] = {};               ///< cards playing each patch, 0..8
+    std::int32_t mCardList[kPatchCount][kCardCount];             ///< those cards in increasing order, -1 unused
     std::int32_t mRouteInput[kCardCount][kModulationRows] = {};  ///< remembered source per row, -1 none
     std::int32_t mRouteOutput[kCardCount][kModulationRows] = {}; ///< remembered destination per row, -1 none
-    std::int32_t mRouteState[kCardCount][kRouteStates] = {};
+    std::int32_t mRouteState[kCardCount][kRouteStates] = {};     ///< RouteStateIndex, 0/1
+    ParamRange mRanges[kParamCount];              ///< integer range of each parameter's stored value
     std::uint8_t mEngineStarted = 0;
-    std::uint8_t mNoteValues[kKeyCount] = {};     ///< key colour bytes
+    std::uint8_t mNoteValues[kKeyCount] = {};     ///< key colour bytes, also the per-note ids 2124..2251
     ParameterPacket mNotePackets[kKeyCount];
     std::uint8_t mNotePending = 0;                ///< 1 when key colours wait for delivery
     EngineNoteBridge mNoteBridge{*this};

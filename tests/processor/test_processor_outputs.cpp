@@ -125,11 +125,11 @@ TEST_F(ProcessorOutputs, KeyColoursReplaceTheCardPacketsForOneCall)
 
 TEST_F(ProcessorOutputs, AValueTextIsDeliveredOnceAsTheTextParameter)
 {
-    mProcessor.GetParamValueText(12); // no text: nothing pending
+    mProcessor.GetParamValueText(2060); // ZONE1_INPUT has no text: nothing pending
     EXPECT_EQ(Process().mNumDataOut, 0u);
 
-    mProcessor.mDescribedId = 12;
-    mProcessor.GetParamValueText(12);
+    mProcessor.mDescribedId = 2060;
+    mProcessor.GetParamValueText(2060);
     ProcessData& data = Process();
     ASSERT_EQ(data.mNumDataOut, 1u);
     EXPECT_EQ(data.mDataOut[0].mId, 2121u);
