@@ -818,8 +818,8 @@ float HarvenEngine::Saturate(float s)
     const int32_t i = static_cast<int32_t>(a);
     const float f = a - static_cast<float>(i);
     const float t = (1.0f - f) * kSaturation[i] + f * kSaturation[i + 1];
-    const float sign = x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f);
-    return sign * t - 0.2f;
+    // The table starts at tanh(0) = 0, so taking x's sign also gives 0 at x = 0.
+    return std::copysign(t, x) - 0.2f;
 }
 
 // The ring buses at twice the rate: up-sample, ring-modulate, saturate, down-sample, and add the
@@ -828,33 +828,35 @@ void HarvenEngine::RunRingPath()
 {
     float* buses[4] = {mRingBus[0].data(), mRingBus[1].data(), mRingEffectsBus[0].data(),
                        mRingEffectsBus[1].data()};
+    float* up[4] = {mUpsampled[0].data(), mUpsampled[1].data(), mUpsampled[2].data(),
+                    mUpsampled[3].data()};
     constexpr float kScale = OversamplingFilter::kInputScale;
 
-    for (int32_t c = 0; c < 4; ++c) {
-        float* up = mUpsampled[c].data();
-        for (int32_t i = 0; i < mBlockLength; ++i) {
+    // The four buses are independent recursions; running them side by side in one loop lets the
+    // processor overlap them instead of waiting on each filter's feedback in turn.
+    for (int32_t i = 0; i < mBlockLength; ++i) {
+        for (int32_t c = 0; c < 4; ++c) {
             const float x = buses[c][i] * kScale;
-            up[2 * i] = mUpFilters[c].Process(x, true);
-            up[2 * i + 1] = mUpFilters[c].Process(x, true);
+            up[c][2 * i] = mUpFilters[c].Process(x, true);
+            up[c][2 * i + 1] = mUpFilters[c].Process(x, true);
         }
     }
 
     if (mGlobals.ringModOn != 0) {
         if (mRingBusUsed)
-            mRingModulators[0].Process(mUpsampled[0].data(), mUpsampled[1].data(),
-                                       mUpsampled[0].data(), mUpsampled[1].data(), mBlockLength);
+            mRingModulators[0].Process(up[0], up[1], up[0], up[1], mBlockLength);
         if (mRingEffectsBusUsed)
-            mRingModulators[1].Process(mUpsampled[2].data(), mUpsampled[3].data(),
-                                       mUpsampled[2].data(), mUpsampled[3].data(), mBlockLength);
+            mRingModulators[1].Process(up[2], up[3], up[2], up[3], mBlockLength);
     }
 
     for (int32_t c = 0; c < 4; ++c) {
-        float* up = mUpsampled[c].data();
         for (int32_t i = 0; i < 2 * mBlockLength; ++i)
-            up[i] = Saturate(up[i]);
-        for (int32_t k = 0; k < mBlockLength; ++k) {
-            buses[c][k] += mDownFilters[c].Process(up[2 * k] * kScale, false);
-            mDownFilters[c].Process(up[2 * k + 1] * kScale, false);
+            up[c][i] = Saturate(up[c][i]);
+    }
+    for (int32_t k = 0; k < mBlockLength; ++k) {
+        for (int32_t c = 0; c < 4; ++c) {
+            buses[c][k] += mDownFilters[c].Process(up[c][2 * k] * kScale, false);
+            mDownFilters[c].Process(up[c][2 * k + 1] * kScale, false);
         }
     }
 }

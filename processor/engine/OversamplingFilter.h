@@ -13,7 +13,17 @@ public:
 
     /** One sample (already scaled by kInputScale); `flush` adds and subtracts 1e-25 to the
         output, which keeps the recursion free of subnormal numbers. */
-    float Process(float scaledInput, bool flush);
+    float Process(float scaledInput, bool flush)
+    {
+        float y = scaledInput + 2.0f * mX1 + mX2 - 0.064064056f * mY1 - 0.3139685f * mY2;
+        if (flush)
+            y = (y + 1e-25f) - 1e-25f;
+        mX2 = mX1;
+        mX1 = scaledInput;
+        mY2 = mY1;
+        mY1 = y;
+        return y;
+    }
 
     void Clear();
 
