@@ -25,7 +25,7 @@ void BiquadFilter::SetFrequency(float hz)
 
 void BiquadFilter::SetBandwidth(float octaves)
 {
-    mBandwidth = std::min(std::max(octaves, 0.7f), 4.0f);
+    mBandwidth = std::min(4.0f, std::max(0.7f, octaves)); // not a number: 0.7
 }
 
 void BiquadFilter::SetGain(float db)

@@ -25,7 +25,7 @@ public:
     void Init(float samplePeriod);
     /** Hz, limited to 10..20000 (not a number: 10). */
     void SetFrequency(float hz);
-    /** Octaves, limited to 0.7..4. */
+    /** Octaves, limited to 0.7..4 (not a number: 0.7). */
     void SetBandwidth(float octaves);
     /** dB, no limit. */
     void SetGain(float db);

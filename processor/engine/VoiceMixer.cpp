@@ -1,9 +1,22 @@
 #include "processor/engine/VoiceMixer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <new>
 
 namespace Velmora {
 namespace Processor {
+
+namespace {
+
+constexpr int32_t kSounding = 16;
+constexpr int32_t kFree = 18;
+constexpr float kGlideSeconds = 0.03f;      // gain one-pole time constant
+constexpr float kSettled = 1e-4f;           // gain distance below which the glide stops
+constexpr float kAmountScale = 0.25f;       // level per unit of the amount group
+
+} // namespace
 
 int32_t VoiceMixer::ClampVoice(int32_t voice)
 {
@@ -17,39 +30,130 @@ int32_t VoiceMixer::ClampChannel(int32_t channel)
 
 int32_t VoiceMixer::SetUp(const MixerCommand& record, int32_t code, int32_t sampleRate)
 {
-    mSampleRate = static_cast<float>(sampleRate);
+    ReleaseBuffers();
     if (code == kSetUpCode) {
         mVoiceLimit = std::min(record.count, kVoiceCount);
-        mBlockLength = record.blockLength;
-        mHistoryLength = record.historyLength;
+        mBlockLength = std::max(record.blockLength, 1);
+        mHistoryLength = std::max(record.historyLength, 0);
     } else {
         mVoiceLimit = 1;
         mBlockLength = 44;
         mHistoryLength = 12;
     }
+    mSampleRate = sampleRate > 0 ? static_cast<float>(sampleRate) : 44100.0f;
     if (!mOutputs.Allocate(kChannelCount * kVoiceCount, mBlockLength, mHistoryLength,
                            SignalPort::kKindBlock))
         return 1;
+    try {
+        mDecay.assign(static_cast<size_t>(mBlockLength), 0.0f);
+    } catch (const std::bad_alloc&) {
+        ReleaseBuffers();
+        return 1;
+    }
     for (int32_t c = 0; c < kChannelCount; ++c) {
-        mMode[c] = 0;
+        mMode[c] = kModeNormal;
         mUsers[c] = 0;
+        mClearPending[c] = 0;
         for (int32_t v = 0; v < kVoiceCount; ++v) {
             mSignal[c][v] = nullptr;
             mAmount[c][v].Clear();
+            mLevel[c][v] = 1.0f;
+            mGain[c][v] = 1.0f;
         }
     }
-    std::fill(std::begin(mState), std::end(mState), 18);
+    std::fill(std::begin(mState), std::end(mState), kFree);
+    std::fill(std::begin(mSumTarget), std::end(mSumTarget), nullptr);
+    ComputeGlide();
     return 0;
 }
 
 void VoiceMixer::SetSampleRate(float sampleRate)
 {
+    if (!(sampleRate > 0.0f))
+        return;
     mSampleRate = sampleRate;
+    ComputeGlide();
+}
+
+void VoiceMixer::ComputeGlide()
+{
+    mGainCoefficient = 1.0f - std::exp(-1.0f / (mSampleRate * kGlideSeconds));
+    double decay = 1.0;
+    for (float& step : mDecay) {
+        decay *= 1.0 - static_cast<double>(mGainCoefficient);
+        step = static_cast<float>(decay);
+    }
+    mBlockDecay = static_cast<float>(decay);
 }
 
 void VoiceMixer::ReleaseBuffers()
 {
     mOutputs.Release();
+    std::vector<float>().swap(mDecay);
+    std::fill(std::begin(mSumTarget), std::end(mSumTarget), nullptr);
+}
+
+// ------------------------------------------------------------------------------------------------
+
+bool VoiceMixer::ChannelRuns(int32_t channel) const
+{
+    return mUsers[channel] > 0 ||
+           (channel > 0 && mMode[channel] == kModeSum && mUsers[channel - 1] > 0);
+}
+
+float VoiceMixer::GainTarget(int32_t channel, int32_t voice) const
+{
+    const float target = mLevel[channel][voice] + kAmountScale * mAmount[channel][voice].Sum();
+    return std::min(1.0f, std::max(0.0f, target)); // not a number: 0
+}
+
+void VoiceMixer::GlideOverBlock(int32_t channel, int32_t voice)
+{
+    const float target = GainTarget(channel, voice);
+    float& gain = mGain[channel][voice];
+    if (std::fabs(gain - target) > kSettled)
+        gain = target + (gain - target) * mBlockDecay;
+}
+
+void VoiceMixer::RunVoice(int32_t channel, int32_t voice)
+{
+    const int32_t index = PortIndex(channel, voice);
+    mOutputs.ShiftHistory(index);
+    SignalPort& port = mOutputs.Port(index);
+    float* out = port.mData;
+    const bool sum = mMode[channel] == kModeSum;
+    if (!sum)
+        mSumTarget[voice] = out;
+
+    const SignalPort* input = mSignal[channel][voice];
+    if (input == nullptr || input->mData == nullptr) {
+        std::fill(out, out + mBlockLength, 0.0f);
+        GlideOverBlock(channel, voice);
+        return;
+    }
+
+    port.mKind = input->mKind;
+    const float* in = input->mData;
+    const float target = GainTarget(channel, voice);
+    float& gain = mGain[channel][voice];
+    if (std::fabs(gain - target) > kSettled) {
+        // gain after i + 1 per-sample steps: target + distance x (1 - coefficient)^(i + 1)
+        const float distance = gain - target;
+        const float* decay = mDecay.data();
+        for (int32_t i = 0; i < mBlockLength; ++i)
+            out[i] = (target + distance * decay[i]) * in[i];
+        gain = target + distance * mBlockDecay;
+    } else {
+        gain = target;
+        for (int32_t i = 0; i < mBlockLength; ++i)
+            out[i] = target * in[i];
+    }
+
+    float* into = mSumTarget[voice];
+    if (sum && into != nullptr && into != out) {
+        for (int32_t i = 0; i < mBlockLength; ++i)
+            into[i] += out[i];
+    }
 }
 
 void VoiceMixer::ProcessBlock()
@@ -57,24 +161,26 @@ void VoiceMixer::ProcessBlock()
     if (!mOutputs.IsAllocated())
         return;
     for (int32_t c = 0; c < kChannelCount; ++c) {
-        if (mUsers[c] <= 0)
-            continue;
-        for (int32_t v = 0; v < kVoiceCount; ++v) {
-            if (mState[v] != 16)
-                continue;
-            const int32_t index = PortIndex(c, v);
-            mOutputs.ShiftHistory(index);
-            SignalPort& out = mOutputs.Port(index);
-            const SignalPort* in = mSignal[c][v];
-            if (in != nullptr && in->mData != nullptr) {
-                out.mKind = in->mKind;
-                std::copy(in->mData, in->mData + mBlockLength, out.mData);
-            } else {
-                std::fill(out.mData, out.mData + mBlockLength, 0.0f);
+        if (!ChannelRuns(c)) {
+            if (mClearPending[c] != 0) {
+                mClearPending[c] = 0;
+                for (int32_t v = 0; v < kVoiceCount; ++v) {
+                    mOutputs.Zero(PortIndex(c, v));
+                    mSumTarget[v] = mOutputs.Port(PortIndex(c, v)).mData;
+                }
             }
+            continue;
+        }
+        for (int32_t v = 0; v < kVoiceCount; ++v) {
+            if (mState[v] == kSounding)
+                RunVoice(c, v);
+            else
+                GlideOverBlock(c, v);
         }
     }
 }
+
+// ------------------------------------------------------------------------------------------------
 
 int32_t VoiceMixer::Command(const MixerCommand& record, int32_t code)
 {
@@ -82,9 +188,11 @@ int32_t VoiceMixer::Command(const MixerCommand& record, int32_t code)
     case 116: mVoiceLimit = std::min(record.count, kVoiceCount); break;
     case 118: {
         const int32_t v = ClampVoice(record.voice);
-        if (record.state == 18 && mState[v] == 16 && mOutputs.IsAllocated()) {
-            for (int32_t c = 0; c < kChannelCount; ++c)
+        if (record.state == kFree && mState[v] == kSounding && mOutputs.IsAllocated()) {
+            for (int32_t c = 0; c < kChannelCount; ++c) {
                 mOutputs.Zero(PortIndex(c, v));
+                mSumTarget[v] = mOutputs.Port(PortIndex(c, v)).mData;
+            }
         }
         mState[v] = record.state;
         break;
@@ -122,8 +230,11 @@ void VoiceMixer::DisconnectAmount(int32_t channel, int32_t voice, int32_t routeI
 
 SignalPort* VoiceMixer::AcquireOutput(int32_t channel, int32_t voice)
 {
+    if (!mOutputs.IsAllocated())
+        return nullptr;
     const int32_t c = ClampChannel(channel);
     ++mUsers[c];
+    mClearPending[c] = 1;
     return &mOutputs.Port(PortIndex(c, ClampVoice(voice)));
 }
 

@@ -1,0 +1,219 @@
+#pragma once
+// FloatLanes: four float32 values handled as one, so that the per-sample recursions of four
+// voices run side by side. Uses SSE2 on x86-64 (where it is always present) and four plain
+// floats elsewhere; every operation is the lane-wise IEEE single-precision operation in both
+// forms, so a lane computes exactly what the same expression computes on one float.
+
+// HARVEN_FLOAT_LANES_PORTABLE forces the plain form (to check it against the SSE2 form).
+#if !defined(HARVEN_FLOAT_LANES_PORTABLE) && (defined(__x86_64__) || defined(_M_X64))
+#include <emmintrin.h>
+#define HARVEN_FLOAT_LANES_SSE2 1
+#else
+#define HARVEN_FLOAT_LANES_SSE2 0
+#endif
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace Velmora {
+namespace Processor {
+
+class FloatLanes
+{
+public:
+    static constexpr int32_t kCount = 4;
+
+    FloatLanes() = default;
+
+    /** Four consecutive floats, any alignment. */
+    static FloatLanes Load(const float* source);
+    /** The same value in every lane. */
+    static FloatLanes Splat(float value);
+    /** A selection mask: lane l all ones where set[l] is true, zero otherwise. */
+    static FloatLanes Mask(const bool* set);
+
+    /** Writes the four lanes to consecutive floats, any alignment. */
+    void Store(float* target) const;
+
+    friend FloatLanes operator+(FloatLanes a, FloatLanes b);
+    friend FloatLanes operator-(FloatLanes a, FloatLanes b);
+    friend FloatLanes operator*(FloatLanes a, FloatLanes b);
+
+    /** Lane-wise a < b ? a : b; a lane of a that is not a number gives b. */
+    static FloatLanes Min(FloatLanes a, FloatLanes b);
+    static FloatLanes Abs(FloatLanes a);
+    /** A non-negative magnitude (+0 included) given the sign bit of `sign`. */
+    static FloatLanes WithSignOf(FloatLanes magnitude, FloatLanes sign);
+    /** Lanes of `ifSet` where the mask lane is all ones, of `ifClear` where it is zero. */
+    static FloatLanes Select(FloatLanes mask, FloatLanes ifSet, FloatLanes ifClear);
+
+    /** Linear table read from a table of pairs {value j, value j + 1 - value j}: with
+        j = trunc(position) and f its fraction, pairs[2j] + f x pairs[2j + 1]. Every lane of
+        position must lie in [0, entries - 1). */
+    static FloatLanes ReadTable(const float* pairs, FloatLanes position);
+
+    /** Four rows of four become four columns: afterwards a holds the first lanes of the rows
+        a, b, c, d as they were, b the second lanes, and so on. */
+    static void Transpose(FloatLanes& a, FloatLanes& b, FloatLanes& c, FloatLanes& d);
+
+private:
+#if HARVEN_FLOAT_LANES_SSE2
+    explicit FloatLanes(__m128 v) : mV(v) {}
+    __m128 mV;
+#else
+    float mV[kCount];
+#endif
+};
+
+#if HARVEN_FLOAT_LANES_SSE2
+
+inline FloatLanes FloatLanes::Load(const float* source) { return FloatLanes(_mm_loadu_ps(source)); }
+inline FloatLanes FloatLanes::Splat(float value) { return FloatLanes(_mm_set1_ps(value)); }
+inline FloatLanes FloatLanes::Mask(const bool* set)
+{
+    return FloatLanes(_mm_castsi128_ps(_mm_setr_epi32(set[0] ? -1 : 0, set[1] ? -1 : 0,
+                                                      set[2] ? -1 : 0, set[3] ? -1 : 0)));
+}
+inline void FloatLanes::Store(float* target) const { _mm_storeu_ps(target, mV); }
+inline FloatLanes operator+(FloatLanes a, FloatLanes b) { return FloatLanes(_mm_add_ps(a.mV, b.mV)); }
+inline FloatLanes operator-(FloatLanes a, FloatLanes b) { return FloatLanes(_mm_sub_ps(a.mV, b.mV)); }
+inline FloatLanes operator*(FloatLanes a, FloatLanes b) { return FloatLanes(_mm_mul_ps(a.mV, b.mV)); }
+inline FloatLanes FloatLanes::Min(FloatLanes a, FloatLanes b) { return FloatLanes(_mm_min_ps(a.mV, b.mV)); }
+inline FloatLanes FloatLanes::Abs(FloatLanes a)
+{
+    return FloatLanes(_mm_andnot_ps(_mm_set1_ps(-0.0f), a.mV));
+}
+inline FloatLanes FloatLanes::WithSignOf(FloatLanes magnitude, FloatLanes sign)
+{
+    return FloatLanes(_mm_or_ps(magnitude.mV, _mm_and_ps(_mm_set1_ps(-0.0f), sign.mV)));
+}
+inline FloatLanes FloatLanes::Select(FloatLanes mask, FloatLanes ifSet, FloatLanes ifClear)
+{
+    return FloatLanes(_mm_or_ps(_mm_and_ps(mask.mV, ifSet.mV), _mm_andnot_ps(mask.mV, ifClear.mV)));
+}
+inline FloatLanes FloatLanes::ReadTable(const float* pairs, FloatLanes position)
+{
+    const __m128i whole = _mm_cvttps_epi32(position.mV);
+    const __m128 fraction = _mm_sub_ps(position.mV, _mm_cvtepi32_ps(whole));
+    // Byte offsets of the pairs go to integer registers two at a time (a round trip through
+    // memory would make the loads wait for the store), then one 64-bit load per lane.
+    const __m128i offsets = _mm_slli_epi32(whole, 3);
+    const auto* bytes = reinterpret_cast<const char*>(pairs);
+    const auto pair = [bytes](uint64_t offset) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + offset));
+    };
+    const uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(offsets));
+    const uint64_t high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(offsets, offsets)));
+    const __m128 pairs01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(low & 0xFFFFFFFFu), pair(low >> 32)));
+    const __m128 pairs23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(high & 0xFFFFFFFFu), pair(high >> 32)));
+    const __m128 values = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 slopes = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1));
+    return FloatLanes(_mm_add_ps(values, _mm_mul_ps(fraction, slopes)));
+}
+inline void FloatLanes::Transpose(FloatLanes& a, FloatLanes& b, FloatLanes& c, FloatLanes& d)
+{
+    _MM_TRANSPOSE4_PS(a.mV, b.mV, c.mV, d.mV);
+}
+
+#else
+
+inline FloatLanes FloatLanes::Load(const float* source)
+{
+    FloatLanes r;
+    for (int32_t l = 0; l < kCount; ++l)
+        r.mV[l] = source[l];
+    return r;
+}
+inline FloatLanes FloatLanes::Splat(float value)
+{
+    FloatLanes r;
+    for (float& lane : r.mV)
+        lane = value;
+    return r;
+}
+inline FloatLanes FloatLanes::Mask(const bool* set)
+{
+    FloatLanes r;
+    for (int32_t l = 0; l < kCount; ++l) {
+        const uint32_t bits = set[l] ? 0xFFFFFFFFu : 0u;
+        std::memcpy(&r.mV[l], &bits, sizeof bits);
+    }
+    return r;
+}
+inline void FloatLanes::Store(float* target) const
+{
+    for (int32_t l = 0; l < kCount; ++l)
+        target[l] = mV[l];
+}
+inline FloatLanes operator+(FloatLanes a, FloatLanes b)
+{
+    for (int32_t l = 0; l < FloatLanes::kCount; ++l)
+        a.mV[l] += b.mV[l];
+    return a;
+}
+inline FloatLanes operator-(FloatLanes a, FloatLanes b)
+{
+    for (int32_t l = 0; l < FloatLanes::kCount; ++l)
+        a.mV[l] -= b.mV[l];
+    return a;
+}
+inline FloatLanes operator*(FloatLanes a, FloatLanes b)
+{
+    for (int32_t l = 0; l < FloatLanes::kCount; ++l)
+        a.mV[l] *= b.mV[l];
+    return a;
+}
+inline FloatLanes FloatLanes::Min(FloatLanes a, FloatLanes b)
+{
+    for (int32_t l = 0; l < kCount; ++l)
+        a.mV[l] = a.mV[l] < b.mV[l] ? a.mV[l] : b.mV[l];
+    return a;
+}
+inline FloatLanes FloatLanes::Abs(FloatLanes a)
+{
+    for (float& lane : a.mV)
+        lane = std::fabs(lane);
+    return a;
+}
+inline FloatLanes FloatLanes::WithSignOf(FloatLanes magnitude, FloatLanes sign)
+{
+    for (int32_t l = 0; l < kCount; ++l)
+        magnitude.mV[l] = std::copysign(magnitude.mV[l], sign.mV[l]);
+    return magnitude;
+}
+inline FloatLanes FloatLanes::Select(FloatLanes mask, FloatLanes ifSet, FloatLanes ifClear)
+{
+    for (int32_t l = 0; l < kCount; ++l) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &mask.mV[l], sizeof bits);
+        if (bits == 0)
+            ifSet.mV[l] = ifClear.mV[l];
+    }
+    return ifSet;
+}
+inline FloatLanes FloatLanes::ReadTable(const float* pairs, FloatLanes position)
+{
+    FloatLanes r;
+    for (int32_t l = 0; l < kCount; ++l) {
+        const int32_t j = static_cast<int32_t>(position.mV[l]);
+        r.mV[l] = pairs[2 * j] + (position.mV[l] - static_cast<float>(j)) * pairs[2 * j + 1];
+    }
+    return r;
+}
+inline void FloatLanes::Transpose(FloatLanes& a, FloatLanes& b, FloatLanes& c, FloatLanes& d)
+{
+    FloatLanes* rows[kCount] = {&a, &b, &c, &d};
+    for (int32_t r = 0; r < kCount; ++r) {
+        for (int32_t l = r + 1; l < kCount; ++l) {
+            const float t = rows[r]->mV[l];
+            rows[r]->mV[l] = rows[l]->mV[r];
+            rows[l]->mV[r] = t;
+        }
+    }
+}
+
+#endif
+
+} // namespace Processor
+} // namespace Velmora
