@@ -23,7 +23,8 @@ constexpr int kFrames = 512;
 
 struct Scenario
 {
-    int mVoices = 0;        ///< keys held
+    int mVoices = 0;        ///< keys held, one voice each
+    int mCards = 8;          ///< voice cards playing zone 1 (four voices each)
     bool mRichPatch = false; ///< both lines' waveforms, filters and envelopes engaged
     bool mEffects = false;   ///< chorus, delay and ring modulator on
 };
@@ -34,9 +35,11 @@ std::vector<std::pair<std::string, float>> ScenarioSettings(const Scenario& scen
 {
     std::vector<std::pair<std::string, float>> settings = {
         {"NBR_POLY_CARTE", 1.0f}, // four voices per card: 32 in all
+        {"ZONE1_MODE", 0.5f},     // a key takes the first free voice of the zone's cards
     };
+    // The first cards on zone 1, the others on no zone.
     for (int card = 1; card <= 8; ++card)
-        settings.push_back({"AFFECTE_VOIE" + std::to_string(card), 0.0f}); // every card on zone 1
+        settings.push_back({"AFFECTE_VOIE" + std::to_string(card), card <= scenario.mCards ? 0.0f : 1.0f});
     if (scenario.mRichPatch) {
         for (const char* name : {"OSC1_SAW_TRI", "OSC1_SQR", "OSC2_SAW_TRI", "OSC2_SQR", "ON_HIGHT1",
                                  "ON_LOW1", "ON_HIGHT2", "ON_LOW2"})
@@ -105,9 +108,9 @@ void RenderEngine(benchmark::State& state, Scenario scenario)
 
 } // namespace
 
-BENCHMARK_CAPTURE(RenderEngine, Idle, Scenario{0, false, false})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(RenderEngine, OneVoice, Scenario{1, true, false})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(RenderEngine, Voices32, Scenario{32, true, false})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(RenderEngine, Voices32WithEffects, Scenario{32, true, true})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RenderEngine, Idle, Scenario{0, 8, false, false})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RenderEngine, OneVoice, Scenario{1, 1, true, false})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RenderEngine, Voices32, Scenario{32, 8, true, false})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RenderEngine, Voices32WithEffects, Scenario{32, 8, true, true})->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

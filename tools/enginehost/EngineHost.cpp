@@ -1,6 +1,8 @@
 #include "tools/enginehost/EngineHost.h"
 
+#include <cstdint>
 #include <iostream>
+#include <vector>
 
 namespace Velmora::Tools {
 
@@ -46,6 +48,19 @@ bool EngineHost::Load(const std::string& path, IProcessorHandler* handler)
     mProcessor = factory->CreateProcessor();
     if (mProcessor == nullptr || !mProcessor->Initialize(handler)) {
         mError = "the engine did not initialise";
+        return false;
+    }
+    // The engine holds its default program after Initialize, but it reaches the synthesis engine
+    // only when applied, as the plug-in does by sending every value: a state round trip does it.
+    std::vector<std::uint8_t> state;
+    std::uint64_t size = 0;
+    if (!mProcessor->GetState(nullptr, size) || size == 0) {
+        mError = "the engine reports no state";
+        return false;
+    }
+    state.resize(size);
+    if (!mProcessor->GetState(state.data(), size) || !mProcessor->SetState(state.data(), size)) {
+        mError = "the engine did not apply its default program";
         return false;
     }
     return true;

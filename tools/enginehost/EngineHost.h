@@ -31,8 +31,9 @@ public:
     /** Terminates and deletes the processor (through the engine's own destructor), then unloads. */
     ~EngineHost();
 
-    /** Loads the module at `path`, creates a processor and initialises it with `handler` (kept,
-        not owned). False, with the reason in Error(), when any step fails. */
+    /** Loads the module at `path`, creates a processor, initialises it with `handler` (kept, not
+        owned) and applies its default program. False, with the reason in Error(), when any step
+        fails. */
     bool Load(const std::string& path, Processor::IProcessorHandler* handler);
 
     /** The factory's maker, product and version texts, joined by spaces. */
