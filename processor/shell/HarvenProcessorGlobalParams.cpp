@@ -3,6 +3,7 @@
 // which patch, single- or multi-patch mode, and whether the modulation slots are routed.
 
 #include "processor/shell/HarvenProcessor.h"
+#include "processor/shell/StoredValue.h"
 
 #include <cmath>
 #include <cstdint>
@@ -78,25 +79,6 @@ constexpr std::int32_t kFirstSlotInputDestination = 102; // destination 102 + k:
 
 // --- value helpers ---------------------------------------------------------------------------
 
-/** Switch decision on a stored value. */
-constexpr bool On(float stored) { return stored >= 0.5f; }
-
-/** Stored value truncated toward zero; NaN gives 0 and values beyond int32 saturate, so a
-    corrupt program cannot make the conversion undefined. */
-std::int32_t Trunc(float value)
-{
-    if (!(value == value))
-        return 0;
-    const float t = std::trunc(value);
-    if (t >= 2147483648.0f)
-        return std::numeric_limits<std::int32_t>::max();
-    if (t < -2147483648.0f)
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(t);
-}
-
-/** Rounded to the nearest whole number, halves away from zero; same guards as Trunc. */
-std::int32_t Round(float value) { return Trunc(std::round(value)); }
 
 /** A truncated selector value clamped into [low, high]. */
 std::int32_t TruncClamped(float value, std::int32_t low, std::int32_t high)
@@ -105,21 +87,6 @@ std::int32_t TruncClamped(float value, std::int32_t low, std::int32_t high)
     return n < low ? low : (n > high ? high : n);
 }
 
-/** Shape code of the vibrato oscillator from its wave selector 0..1 (six steps). */
-std::int32_t WaveCode(float stored)
-{
-    if (stored < 0.16666667f)
-        return 70;
-    if (stored < 0.33333334f)
-        return 69;
-    if (stored < 0.5f)
-        return 65;
-    if (stored < 0.6666667f)
-        return 66;
-    if (stored < 0.8333333f)
-        return 67;
-    return 64;
-}
 
 /** Voice-assignment mode of a zone from its stored mode selector 0..6. */
 std::int32_t ZoneMode(float stored)
@@ -297,7 +264,7 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
 
     switch (range->row) {
     case Row::kVibrato:
-        c.wave = WaveCode(g.mVibratoWave);
+        c.wave = LfoWaveCode(g.mVibratoWave);
         c.rate = ValueCurves::MapVibratoRate(1.0f - g.mVibratoRate);
         c.tempo = kFreeRunningTempo;
         c.sync = 0;
@@ -354,7 +321,7 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
     case Row::kPortamento:
     case Row::kGlissando:
         // The two senders of code 52 differ in the initial-touch factor; the last one wins.
-        c.enable = On(g.mGlissando) ? 1 : 0;
+        c.enable = IsOn(g.mGlissando) ? 1 : 0;
         c.glideMs = ValueCurves::MapPortamentoTime(g.mPortamento);
         c.valueA = range->row == Row::kGlissando ? 1.0f - g.mTouchInitial : (1.0f - g.mTouchInitial) * 1.5f;
         mEngine.Command(c, kCodePortamento);
@@ -366,7 +333,7 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
         break;
 
     case Row::kRingModulator:
-        c.enable = On(g.mRingModOn) ? 1 : 0;
+        c.enable = IsOn(g.mRingModOn) ? 1 : 0;
         c.rate = ValueCurves::MapRingSpeed(1.0f - g.mRingSpeed);
         c.valueA = 1.0f - g.mRingModulation;
         c.attackMs = ValueCurves::MapRingAttackTime(1.0f - g.mRingAttack);
@@ -376,7 +343,7 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
         break;
 
     case Row::kChorus:
-        c.enable = On(g.mChorusOn) ? 1 : 0;
+        c.enable = IsOn(g.mChorusOn) ? 1 : 0;
         c.wave = g.mChorusType < 0.5f ? 1 : 0;
         c.rate = ValueCurves::MapChorusSpeed(g.mChorusSpeed);
         c.valueA = g.mChorusDepth;
@@ -384,8 +351,8 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
         break;
 
     case Row::kDelay:
-        c.enable = On(g.mDelayOn) ? 1 : 0;
-        if (!On(g.mDelaySync)) {
+        c.enable = IsOn(g.mDelayOn) ? 1 : 0;
+        if (!IsOn(g.mDelaySync)) {
             c.tempo = kFreeRunningTempo;
             c.sync = 0;
             c.division = 1;
@@ -439,30 +406,30 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
 
     case Row::kCardPortamento:
         c.card = position;
-        c.type = On(g.mCardPortamento[position]) ? 1 : 0;
+        c.type = IsOn(g.mCardPortamento[position]) ? 1 : 0;
         mEngine.Command(c, kCodeCardPortamento);
         break;
 
     case Row::kCardRingSend:
         c.card = position;
-        c.type = On(g.mCardRingMod[position]) ? 1 : 0;
+        c.type = IsOn(g.mCardRingMod[position]) ? 1 : 0;
         mEngine.Command(c, kCodeCardRingSend);
         break;
 
     case Row::kCardEffectSend:
         c.card = position;
-        c.type = On(g.mCardEffects[position]) ? 1 : 0;
+        c.type = IsOn(g.mCardEffects[position]) ? 1 : 0;
         mEngine.Command(c, kCodeCardEffectSend);
         break;
 
     case Row::kPedals:
-        c.type = On(g.mPedalPortamentoOn) ? 1 : 0;
-        c.enable = On(g.mPedalSustainOn) ? 1 : 0;
-        c.option = On(g.mSustainMode) ? 1 : 0;
+        c.type = IsOn(g.mPedalPortamentoOn) ? 1 : 0;
+        c.enable = IsOn(g.mPedalSustainOn) ? 1 : 0;
+        c.option = IsOn(g.mSustainMode) ? 1 : 0;
         c.releaseMs = ValueCurves::MapSustainTime(g.mSustainTime);
         mEngine.Command(c, kCodeSustainPedal);
-        c.type = On(g.mPedalExpression) ? 1 : 0;
-        c.option = On(g.mPedalWah) ? 1 : 0;
+        c.type = IsOn(g.mPedalExpression) ? 1 : 0;
+        c.option = IsOn(g.mPedalWah) ? 1 : 0;
         mEngine.Command(c, kCodeExpressionPedals);
         break;
 
@@ -473,7 +440,7 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
         c.zoneChannel = Trunc(settings.mInput);
         c.lowKey = Trunc(settings.mLowKey);
         c.highKey = Trunc(settings.mHighKey);
-        c.type = On(settings.mArp) ? 1 : 0;
+        c.type = IsOn(settings.mArp) ? 1 : 0;
         c.zoneMode = ZoneMode(settings.mMode);
         mEngine.Command(c, kCodeZone);
         mEngine.UpdateKeyColours(g.mSinglePatch == 0.0f);
@@ -493,8 +460,8 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
         break;
 
     case Row::kPitchBend:
-        c.type = On(g.mPitchBendActive) ? 1 : 0;
-        c.enable = On(g.mModWheelToVibrato) ? 1 : 0;
+        c.type = IsOn(g.mPitchBendActive) ? 1 : 0;
+        c.enable = IsOn(g.mModWheelToVibrato) ? 1 : 0;
         c.bend = g.mPitchBendCoarse;
         mEngine.Command(c, kCodePitchBendRange);
         break;
@@ -552,7 +519,7 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
         break;
 
     case Row::kHold:
-        c.type = On(stored) ? 1 : 0;
+        c.type = IsOn(stored) ? 1 : 0;
         mEngine.Command(c, kCodeHoldPedal);
         break;
     }
@@ -563,12 +530,12 @@ void HarvenProcessor::ApplyArpeggiator()
 {
     const GlobalSettings& g = mProgram.mGlobal;
     EngineCommand& c = mCommand;
-    c.arpOn = On(g.mArpPlay) ? 1 : 0;
-    c.arpHold = On(g.mArpHold) ? 2 : 0;
+    c.arpOn = IsOn(g.mArpPlay) ? 1 : 0;
+    c.arpHold = IsOn(g.mArpHold) ? 2 : 0;
     c.option = ArpOrder(g.mArpMode);
     c.arpRepeats = FourSteps(g.mArpRepeat);
     c.arpOctaves = FourSteps(g.mArpOctave);
-    if (!On(g.mArpSync)) {
+    if (!IsOn(g.mArpSync)) {
         c.tempo = kFreeRunningTempo;
         c.sync = 0;
         c.division = 1;
@@ -713,7 +680,7 @@ void HarvenProcessor::ApplyPatchMode()
 
 void HarvenProcessor::ApplyModulationRouting()
 {
-    if (!On(mProgram.mGlobal.mModulationRouting)) {
+    if (!IsOn(mProgram.mGlobal.mModulationRouting)) {
         // Every slot unrouted; the selectors stay stored for the next switch-on.
         for (std::int32_t card = 0; card < kCardCount; ++card) {
             for (std::int32_t k = 0; k < kModulationSlotsUsed; ++k) {

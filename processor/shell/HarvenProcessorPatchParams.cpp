@@ -7,6 +7,7 @@
 #include "processor/engine/ParameterList.h"
 #include "processor/engine/ValueCurves.h"
 #include "processor/shell/HarvenProcessor.h"
+#include "processor/shell/StoredValue.h"
 
 namespace Velmora {
 namespace Processor {
@@ -58,34 +59,7 @@ constexpr std::int32_t kSlotOutputDestinations[38] = {2,  5,  6,  14, 10, 13, 17
 
 constexpr std::int32_t kEngineTempo = 120; // beats per minute of a free-running LFO
 
-/** x truncated toward zero; NaN and values below the int32 range give INT_MIN, values above
-    it INT_MAX. */
-std::int32_t Trunc(float x)
-{
-    if (!(x > -2147483648.0f))
-        return INT_MIN;
-    if (!(x < 2147483648.0f))
-        return INT_MAX;
-    return static_cast<std::int32_t>(x);
-}
 
-bool IsOn(float stored) { return stored >= 0.5f; }
-
-/** LFO and vibrato shape code of a wave selector. */
-std::int32_t LfoWave(float stored)
-{
-    if (stored < 0.16666667f)
-        return 70;
-    if (stored < 0.33333334f)
-        return 69;
-    if (stored < 0.5f)
-        return 65;
-    if (stored < 0.6666667f)
-        return 66;
-    if (stored < 0.8333333f)
-        return 67;
-    return 64;
-}
 
 /** Transposition in semitones of a line's range selector. */
 std::int32_t RangeSemitones(float stored)
@@ -438,7 +412,7 @@ void HarvenProcessor::SendAmpEnvelope(const LineSettings& line, std::int32_t env
 void HarvenProcessor::SendLfoSettings(const LineSettings& line, std::int32_t lfo)
 {
     mCommand.index = lfo;
-    mCommand.wave = LfoWave(line.mLfoWave);
+    mCommand.wave = LfoWaveCode(line.mLfoWave);
     mCommand.rate = ValueCurves::MapLfoRate(line.mLfoSpeed);
     if (!IsOn(line.mLfoSync)) {
         mCommand.tempo = static_cast<float>(kEngineTempo);

@@ -4,6 +4,7 @@
 // position 12. Every change is re-applied to the cards and reported to the host.
 
 #include "processor/shell/HarvenProcessor.h"
+#include "processor/shell/StoredValue.h"
 
 #include <cmath>
 #include <cstdint>
@@ -25,19 +26,6 @@ constexpr std::int32_t kSelectorPositions = 12; // position = stored value x 12
 constexpr std::int32_t kSaveOperation = -1;
 constexpr std::int32_t kRestoreOperation = kBuiltInVoiceCount;
 
-/** Rounded to the nearest whole number, halves away from zero; NaN gives 0 and values beyond
-    int32 saturate. */
-std::int32_t Round(float value)
-{
-    if (!(value == value))
-        return 0;
-    const float r = std::round(value);
-    if (r >= 2147483648.0f)
-        return std::numeric_limits<std::int32_t>::max();
-    if (r < -2147483648.0f)
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(r);
-}
 
 // --- built-in line voices ------------------------------------------------------------------------
 
