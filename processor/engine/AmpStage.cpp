@@ -4,6 +4,8 @@
 #include <cmath>
 #include <new>
 
+#include "processor/engine/FloatLanes.h"
+
 namespace Velmora {
 namespace Processor {
 
@@ -48,6 +50,8 @@ int32_t AmpStage::SetUp(const AmpCommand& record, int32_t code, int32_t sampleRa
     }
     try {
         mScratch.assign(static_cast<size_t>(mBufferLength), 0.0f);
+        mGainColumns.assign(static_cast<size_t>(mBlockLength) * kVoiceCount, 0.0f);
+        mGainRows.assign(static_cast<size_t>(mBlockLength) * kVoiceCount, 0.0f);
     } catch (const std::bad_alloc&) {
         ReleaseBuffers();
         return 1;
@@ -91,6 +95,8 @@ void AmpStage::ReleaseBuffers()
 {
     mOutputs.Release();
     std::vector<float>().swap(mScratch);
+    std::vector<float>().swap(mGainColumns);
+    std::vector<float>().swap(mGainRows);
 }
 
 // ============================================================================================
@@ -98,15 +104,48 @@ void AmpStage::ReleaseBuffers()
 
 void AmpStage::ProcessBlock(const uint8_t* restart)
 {
-    if (!mOutputs.IsAllocated())
-        return;
-    if (mActive == 0) {
-        if (mClearPending != 0) {
-            mClearPending = 0;
-            mOutputs.ZeroAll();
+    ProcessBlocks(this, 1, restart);
+}
+
+void AmpStage::ProcessBlocks(AmpStage* stages, int32_t count, const uint8_t* restart)
+{
+    Prepared prepared[kMaxJointStages];
+    int32_t pending = 0;
+    const auto render = [&]() {
+        SmoothGains(prepared, pending);
+        for (int32_t p = 0; p < pending; ++p)
+            prepared[p].stage->ApplyGains(prepared[p]);
+        pending = 0;
+    };
+    for (int32_t k = 0; k < count; ++k) {
+        AmpStage& stage = stages[k];
+        if (!stage.mOutputs.IsAllocated())
+            continue;
+        if (stage.mActive == 0) {
+            if (stage.mClearPending != 0) {
+                // A stage waiting to render may read these outputs: it renders before they go.
+                render();
+                stage.mClearPending = 0;
+                stage.mOutputs.ZeroAll();
+            }
+            continue;
         }
-        return;
+        bool joins = pending < kMaxJointStages;
+        for (int32_t p = 0; p < pending && joins; ++p)
+            joins = stage.mBlockLength == prepared[p].stage->mBlockLength && !stage.Reads(*prepared[p].stage);
+        if (!joins)
+            render();
+        stage.Prepare(prepared[pending++], restart);
     }
+    render();
+}
+
+// Voice by voice: the base level's glide, and for a sounding voice the gain its modulation aims
+// at and the gain the block starts from.
+void AmpStage::Prepare(Prepared& prepared, const uint8_t* restart)
+{
+    prepared.stage = this;
+    prepared.count = 0;
     for (int32_t v = 0; v < kVoiceCount; ++v) {
         // The base level glides once per block, sounding or not.
         float base = mBaseLevel[v] - (mBaseLevel[v] - mBaseTarget[v]) * mBlockCoef;
@@ -116,7 +155,53 @@ void AmpStage::ProcessBlock(const uint8_t* restart)
 
         if (mState[v] != kSounding)
             continue;
-        ComputeGain(v, restart != nullptr && restart[v] != 0);
+        const float g = ModulationGain(v);
+        const int32_t k = prepared.count++;
+        prepared.voices[k] = v;
+        prepared.targets[k] = g;
+        prepared.starts[k] = restart != nullptr && restart[v] != 0 ? g : mGain[v];
+    }
+}
+
+// True when an input of a sounding voice is one of `other`'s outputs: then this stage has to
+// read it after `other` has rendered.
+bool AmpStage::Reads(const AmpStage& other) const
+{
+    const SignalPort* first = &other.mOutputs.Port(0);
+    const SignalPort* end = first + other.mOutputs.GetCount();
+    const auto theirs = [first, end](const SignalPort* port) { return port >= first && port < end; };
+    for (int32_t v = 0; v < kVoiceCount; ++v) {
+        if (mState[v] != kSounding)
+            continue;
+        bool reads = theirs(mSignal[v]);
+        for (const SignalPort* port : mSingle[v])
+            reads |= theirs(port);
+        for (int32_t slot = 0; slot < InputGroup::kSlotCount; ++slot)
+            reads |= theirs(mGroup[v].GetPort(slot));
+        if (reads)
+            return true;
+    }
+    return false;
+}
+
+// Voice by voice: base level x envelope x smoothed gain, applied to the signal.
+void AmpStage::ApplyGains(const Prepared& prepared)
+{
+    for (int32_t k = 0; k < prepared.count; ++k) {
+        const int32_t v = prepared.voices[k];
+        const float* gains = mGainRows.data() + static_cast<size_t>(k) * static_cast<size_t>(mBlockLength);
+        mGain[v] = gains[mBlockLength - 1];
+        float* scratch = mScratch.data();
+        const float base = mBaseLevel[v];
+        const SignalPort* envelope = mSingle[v][kInputEnvelope - 4];
+        if (envelope != nullptr && envelope->mData != nullptr) {
+            for (int32_t i = 0; i < mBlockLength; ++i)
+                scratch[i] = gains[i] * (base * envelope->mData[i]);
+        } else {
+            for (int32_t i = 0; i < mBlockLength; ++i)
+                scratch[i] = gains[i] * base;
+        }
+
         mOutputs.ShiftHistory(v);
         float* out = mOutputs.Port(v).mData;
         const SignalPort* signal = mSignal[v];
@@ -125,27 +210,14 @@ void AmpStage::ProcessBlock(const uint8_t* restart)
             continue;
         }
         const float* in = signal->mData;
-        const float* gain = mScratch.data();
         for (int32_t i = 0; i < mBlockLength; ++i)
-            out[i] = gain[i] >= 0.0f ? gain[i] * in[i] : 0.0f;
+            out[i] = scratch[i] >= 0.0f ? scratch[i] * in[i] : 0.0f;
     }
 }
 
-void AmpStage::ComputeGain(int32_t v, bool restart)
+// Modulation sum, in the original's order, and its gain 10^(3 m).
+float AmpStage::ModulationGain(int32_t v) const
 {
-    float* scratch = mScratch.data();
-    const float base = mBaseLevel[v];
-
-    // Envelope part: base level x envelope, sample by sample.
-    const SignalPort* envelope = mSingle[v][kInputEnvelope - 4];
-    if (envelope != nullptr && envelope->mData != nullptr) {
-        for (int32_t i = 0; i < mBlockLength; ++i)
-            scratch[i] = base * envelope->mData[i];
-    } else {
-        std::fill(scratch, scratch + mBlockLength, base);
-    }
-
-    // Modulation sum, in the original's order.
     float m = DataAt0(mSingle[v][kInputVibrato - 4]) * mInput5Depth;
     m += mAmountB[v] * DataAt0(mSingle[v][kInputAmountB - 4]);
     m += mAmountA[v] * DataAt0(mSingle[v][kInputAmountA - 4]);
@@ -153,15 +225,78 @@ void AmpStage::ComputeGain(int32_t v, bool restart)
     const InputGroup& group = mGroup[v];
     for (int32_t slot = 0; slot < InputGroup::kSlotCount; ++slot)
         m += DataAt0(group.GetPort(slot));
+    return m != 0.0f ? static_cast<float>(std::pow(10.0, 3.0 * static_cast<double>(m))) : 1.0f;
+}
 
-    const float g = m != 0.0f ? static_cast<float>(std::pow(10.0, 3.0 * static_cast<double>(m)))
-                              : 1.0f;
-    float gain = restart ? g : mGain[v];
-    for (int32_t i = 0; i < mBlockLength; ++i) {
-        gain = gain - (gain - g) * mSampleCoef;
-        scratch[i] = gain * scratch[i];
+// The 5 ms smoothing of the gain, g -= (g - target) x c per sample, is one recursion per voice.
+// The voices' recursions run four to a FloatLanes group (the groups of each stage its own) and
+// all groups step together, so that they overlap instead of waiting on each other; each lane
+// performs the scalar steps. The gains come out in each stage's mGainRows, one row of block
+// length per voice in the order prepared.
+void AmpStage::SmoothGains(const Prepared* prepared, int32_t count)
+{
+    constexpr int32_t kLanes = FloatLanes::kCount;
+    constexpr int32_t kMaxGroups = kMaxJointStages * kVoiceCount / kLanes;
+    if (count == 0)
+        return;
+    const int32_t n = prepared[0].stage->mBlockLength;
+    FloatLanes gain[kMaxGroups];
+    FloatLanes target[kMaxGroups];
+    FloatLanes coefficient[kMaxGroups];
+    float* columns[kMaxGroups];   // per group, n columns of four lanes
+    int32_t groups = 0;
+    for (int32_t p = 0; p < count; ++p) {
+        const Prepared& stage = prepared[p];
+        for (int32_t first = 0; first < stage.count; first += kLanes) {
+            alignas(16) float start[kLanes] = {};
+            alignas(16) float aim[kLanes] = {};
+            for (int32_t l = 0; l < kLanes && first + l < stage.count; ++l) {
+                start[l] = stage.starts[first + l];
+                aim[l] = stage.targets[first + l];
+            }
+            gain[groups] = FloatLanes::Load(start);
+            target[groups] = FloatLanes::Load(aim);
+            coefficient[groups] = FloatLanes::Splat(stage.stage->mSampleCoef);
+            columns[groups] = stage.stage->mGainColumns.data() + first * n;
+            ++groups;
+        }
     }
-    mGain[v] = gain;
+    for (int32_t i = 0; i < n; ++i) {
+        for (int32_t g = 0; g < groups; ++g) {
+            gain[g] = gain[g] - (gain[g] - target[g]) * coefficient[g];
+            gain[g].Store(columns[g] + i * kLanes);
+        }
+    }
+
+    const int32_t quads = n - n % kLanes;
+    for (int32_t p = 0; p < count; ++p) {
+        const Prepared& stage = prepared[p];
+        const float* stageColumns = stage.stage->mGainColumns.data();
+        float* rows = stage.stage->mGainRows.data();
+        for (int32_t first = 0; first < stage.count; first += kLanes) {
+            const float* group = stageColumns + first * n;
+            const int32_t lanes = std::min(kLanes, stage.count - first);
+            float* row[kLanes];
+            for (int32_t l = 0; l < kLanes; ++l)
+                row[l] = rows + (first + std::min(l, lanes - 1)) * n;
+            for (int32_t i = 0; i < quads; i += kLanes) {
+                FloatLanes c0 = FloatLanes::Load(group + (i + 0) * kLanes);
+                FloatLanes c1 = FloatLanes::Load(group + (i + 1) * kLanes);
+                FloatLanes c2 = FloatLanes::Load(group + (i + 2) * kLanes);
+                FloatLanes c3 = FloatLanes::Load(group + (i + 3) * kLanes);
+                FloatLanes::Transpose(c0, c1, c2, c3);
+                // Padding lanes write into the last real row first, which is then written again.
+                c3.Store(row[3] + i);
+                c2.Store(row[2] + i);
+                c1.Store(row[1] + i);
+                c0.Store(row[0] + i);
+            }
+            for (int32_t i = quads; i < n; ++i) {
+                for (int32_t l = 0; l < lanes; ++l)
+                    row[l][i] = group[i * kLanes + l];
+            }
+        }
+    }
 }
 
 // ============================================================================================

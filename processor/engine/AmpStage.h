@@ -71,6 +71,9 @@ public:
     /** One block; `restart` holds one flag per voice (32 bytes): non-zero = the modulation
         gain jumps to its new value at the first sample. */
     void ProcessBlock(const uint8_t* restart);
+    /** ProcessBlock of stages[0], then of stages[1], and so on, with the same results; the
+        per-sample gain smoothing of all their voices runs side by side. */
+    static void ProcessBlocks(AmpStage* stages, int32_t count, const uint8_t* restart);
 
     /** Codes 100 voice count, 101 voice state, 102 base level target, 103 amounts A and B,
         104 input-5 depth (x 0.25); others do nothing. Returns 0. */
@@ -108,8 +111,30 @@ public:
 
 private:
     static int32_t ClampVoice(int32_t voice);
-    /** The voice's gain of this block, per sample, into the scratch buffer. */
-    void ComputeGain(int32_t v, bool restart);
+    static constexpr int32_t kMaxJointStages = 2;
+
+    /** A stage's sounding voices for the coming block: the gain each aims at and starts from. */
+    struct Prepared
+    {
+        AmpStage* stage;
+        int32_t count;
+        int32_t voices[kVoiceCount];
+        float targets[kVoiceCount];
+        float starts[kVoiceCount];
+    };
+
+    /** The base levels' glide and the sounding voices' gains (everything the block reads of
+        the inputs before the signal). */
+    void Prepare(Prepared& prepared, const uint8_t* restart);
+    /** True when a sounding voice reads one of `other`'s outputs. */
+    bool Reads(const AmpStage& other) const;
+    /** The gain the voice's modulation inputs ask for in this block. */
+    float ModulationGain(int32_t v) const;
+    /** The per-sample smoothing of the prepared voices' gains, into each stage's mGainRows
+        (one row of block length per voice, in the prepared order). */
+    static void SmoothGains(const Prepared* prepared, int32_t count);
+    /** The outputs of the prepared voices from their smoothed gains. */
+    void ApplyGains(const Prepared& prepared);
 
     int32_t mVoiceLimit = 0;                  ///< code 100 (not used to render)
     int32_t mBlockLength = 0;                 ///< samples per block (44)
@@ -121,6 +146,8 @@ private:
     SignalPort* mSingle[kVoiceCount][5] = {}; ///< inputs 4..8
     InputGroup mGroup[kVoiceCount];           ///< input 3
     std::vector<float> mScratch;              ///< the gain of the voice being processed
+    std::vector<float> mGainColumns;          ///< smoothed gains, four voices per column
+    std::vector<float> mGainRows;             ///< smoothed gains, one row per sounding voice
     float mBaseLevel[kVoiceCount] = {};       ///< current base level
     float mBaseTarget[kVoiceCount] = {};      ///< base level target (code 102)
     float mGain[kVoiceCount] = {};            ///< current modulation gain

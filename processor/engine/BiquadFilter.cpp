@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "processor/engine/FloatLanes.h"
 
 namespace Velmora {
 namespace Processor {
@@ -113,7 +116,7 @@ void BiquadFilter::Glide()
 
 float BiquadFilter::NextNoise()
 {
-    mNoise = mNoise * 196314165u + 907633515u;
+    AdvanceNoise();
     return static_cast<float>(static_cast<int32_t>(mNoise)) * 4.656612873077393e-10f * 1e-20f;
 }
 
@@ -145,6 +148,158 @@ void BiquadFilter::ProcessMono(const float* in, float* out, int32_t count)
         mLeft.x2 = mLeft.x1; mLeft.x1 = x; mLeft.y2 = mLeft.y1; mLeft.y1 = y;
         out[i] = y;
     }
+}
+
+namespace {
+
+// The noise term is at most 1e-20 in magnitude. From 2^-40 on, half the spacing of floats
+// exceeds 5e-20, so adding the noise to such a sample rounds back to the sample itself.
+constexpr float kNoiseFreeMagnitude = 0x1p-40f;
+
+bool SameFloats(const float* a, const float* b, int32_t count)
+{
+    return std::memcmp(a, b, sizeof(float) * static_cast<size_t>(count)) == 0;
+}
+
+bool AbsorbsNoise(const float* samples, int32_t count)
+{
+    bool absorbs = true;
+    for (int32_t i = 0; i < count; ++i)
+        absorbs &= std::fabs(samples[i]) >= kNoiseFreeMagnitude;
+    return absorbs;
+}
+
+} // namespace
+
+bool BiquadFilter::CanReplay(const float* left, const float* right, int32_t count) const
+{
+    const StereoMemo& m = mMemo;
+    const float coefficients[5] = {mB0, mB1, mB2, mA1, mA2};
+    return m.valid && m.count == count && SameFloats(m.coefficients, coefficients, 5) &&
+           std::memcmp(&m.startLeft, &mLeft, sizeof mLeft) == 0 &&
+           std::memcmp(&m.startRight, &mRight, sizeof mRight) == 0 && SameFloats(m.inLeft, left, count) &&
+           SameFloats(m.inRight, right, count);
+}
+
+void BiquadFilter::Replay(float* left, float* right, int32_t count)
+{
+    std::copy(mMemo.outLeft, mMemo.outLeft + count, left);
+    std::copy(mMemo.outRight, mMemo.outRight + count, right);
+    mLeft = mMemo.endLeft;
+    mRight = mMemo.endRight;
+    for (int32_t i = 0; i < count; ++i)
+        AdvanceNoise();
+}
+
+void BiquadFilter::BeginMemo(const float* left, const float* right, int32_t count)
+{
+    StereoMemo& m = mMemo;
+    m.valid = count <= StereoMemo::kCapacity && AbsorbsNoise(left, count) && AbsorbsNoise(right, count);
+    if (!m.valid)
+        return;
+    m.count = count;
+    const float coefficients[5] = {mB0, mB1, mB2, mA1, mA2};
+    std::copy(coefficients, coefficients + 5, m.coefficients);
+    m.startLeft = mLeft;
+    m.startRight = mRight;
+    std::copy(left, left + count, m.inLeft);
+    std::copy(right, right + count, m.inRight);
+}
+
+void BiquadFilter::EndMemo(const float* left, const float* right)
+{
+    StereoMemo& m = mMemo;
+    if (!m.valid)
+        return;
+    m.endLeft = mLeft;
+    m.endRight = mRight;
+    std::copy(left, left + m.count, m.outLeft);
+    std::copy(right, right + m.count, m.outRight);
+}
+
+void BiquadFilter::ProcessStereoPair(BiquadFilter& first, float* firstLeft, float* firstRight,
+                                     BiquadFilter& second, float* secondLeft, float* secondRight,
+                                     int32_t count)
+{
+    first.Glide();
+    second.Glide();
+    if (first.CanReplay(firstLeft, firstRight, count) && second.CanReplay(secondLeft, secondRight, count)) {
+        first.Replay(firstLeft, firstRight, count);
+        second.Replay(secondLeft, secondRight, count);
+        return;
+    }
+    first.BeginMemo(firstLeft, firstRight, count);
+    second.BeginMemo(secondLeft, secondRight, count);
+
+    // Lanes: first left, first right, second left, second right. Each lane performs the
+    // scalar filter's operations in the same order.
+    BiquadFilter* const filters[2] = {&first, &second};
+    const auto lanes = [&filters](auto field) {
+        alignas(16) const float values[4] = {field(*filters[0]), field(*filters[0]), field(*filters[1]),
+                                             field(*filters[1])};
+        return FloatLanes::Load(values);
+    };
+    const FloatLanes b0 = lanes([](const BiquadFilter& f) { return f.mB0; });
+    const FloatLanes b1 = lanes([](const BiquadFilter& f) { return f.mB1; });
+    const FloatLanes b2 = lanes([](const BiquadFilter& f) { return f.mB2; });
+    const FloatLanes a1 = lanes([](const BiquadFilter& f) { return f.mA1; });
+    const FloatLanes a2 = lanes([](const BiquadFilter& f) { return f.mA2; });
+    const auto state = [&filters](float ChannelState::*field) {
+        alignas(16) const float values[4] = {filters[0]->mLeft.*field, filters[0]->mRight.*field,
+                                             filters[1]->mLeft.*field, filters[1]->mRight.*field};
+        return FloatLanes::Load(values);
+    };
+    FloatLanes x1 = state(&ChannelState::x1);
+    FloatLanes x2 = state(&ChannelState::x2);
+    FloatLanes y1 = state(&ChannelState::y1);
+    FloatLanes y2 = state(&ChannelState::y2);
+    const FloatLanes guard = FloatLanes::Splat(1e-25f);
+
+    // Chunks of the memo's capacity keep the working columns on the stack.
+    constexpr int32_t kChunk = StereoMemo::kCapacity;
+    alignas(16) float columns[kChunk][4];
+    for (int32_t start = 0; start < count; start += kChunk) {
+        const int32_t n = std::min(kChunk, count - start);
+        for (int32_t i = 0; i < n; ++i) {
+            const float noiseFirst = first.NextNoise();
+            const float noiseSecond = second.NextNoise();
+            columns[i][0] = firstLeft[start + i] + noiseFirst;
+            columns[i][1] = firstRight[start + i] + noiseFirst;
+            columns[i][2] = secondLeft[start + i] + noiseSecond;
+            columns[i][3] = secondRight[start + i] + noiseSecond;
+        }
+        for (int32_t i = 0; i < n; ++i) {
+            const FloatLanes x = FloatLanes::Load(columns[i]);
+            FloatLanes y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            y = (y + guard) - guard;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            y.Store(columns[i]);
+        }
+        for (int32_t i = 0; i < n; ++i) {
+            firstLeft[start + i] = columns[i][0];
+            firstRight[start + i] = columns[i][1];
+            secondLeft[start + i] = columns[i][2];
+            secondRight[start + i] = columns[i][3];
+        }
+    }
+
+    const auto storeState = [&filters](float ChannelState::*field, FloatLanes value) {
+        alignas(16) float values[4];
+        value.Store(values);
+        filters[0]->mLeft.*field = values[0];
+        filters[0]->mRight.*field = values[1];
+        filters[1]->mLeft.*field = values[2];
+        filters[1]->mRight.*field = values[3];
+    };
+    storeState(&ChannelState::x1, x1);
+    storeState(&ChannelState::x2, x2);
+    storeState(&ChannelState::y1, y1);
+    storeState(&ChannelState::y2, y2);
+    first.EndMemo(firstLeft, firstRight);
+    second.EndMemo(secondLeft, secondRight);
 }
 
 } // namespace Processor

@@ -38,6 +38,14 @@ public:
     /** One block of one channel (the left state); in and out may be the same buffer. */
     void ProcessMono(const float* in, float* out, int32_t count);
 
+    /** ProcessStereo of `first` on its two channels, then of `second` on its two, in place:
+        the same results, with the four recursions running side by side as the lanes of one
+        vector. A filter whose block repeats the last one it rendered here (same coefficients,
+        states and input, and an input large enough to absorb the noise term) replays it. */
+    static void ProcessStereoPair(BiquadFilter& first, float* firstLeft, float* firstRight,
+                                  BiquadFilter& second, float* secondLeft, float* secondRight,
+                                  int32_t count);
+
     float GetGlidedFrequency() const { return mGlidedFrequency; }
     int32_t GetType() const { return mType; }
 
@@ -47,9 +55,31 @@ private:
         float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
     };
 
+    /** The last stereo block rendered by ProcessStereoPair whose every input sample was large
+        enough that adding the noise term left it unchanged: that block did not depend on the
+        noise, so the same input from the same states with the same coefficients gives the
+        same output again. */
+    struct StereoMemo
+    {
+        static constexpr int32_t kCapacity = 64;
+        bool valid = false;
+        int32_t count = 0;
+        float coefficients[5] = {};
+        ChannelState startLeft, startRight, endLeft, endRight;
+        float inLeft[kCapacity], inRight[kCapacity];
+        float outLeft[kCapacity], outRight[kCapacity];
+    };
+
     void Glide();
     void ComputeCoefficients(bool gainChanged, bool frequencyChanged, bool bandwidthChanged);
     float NextNoise();
+    void AdvanceNoise() { mNoise = mNoise * 196314165u + 907633515u; }
+    /** True when this block of ProcessStereoPair is the memo's block again. */
+    bool CanReplay(const float* left, const float* right, int32_t count) const;
+    void Replay(float* left, float* right, int32_t count);
+    /** Before rendering: the block's start, kept when its input makes it noise-independent. */
+    void BeginMemo(const float* left, const float* right, int32_t count);
+    void EndMemo(const float* left, const float* right);
 
     int32_t mType = kPeaking;
     float mGain = 0.0f;              ///< set gain, dB
@@ -67,6 +97,7 @@ private:
     float mW0 = 0.0f;                ///< radians per sample
     float mSinW0 = 0.0f, mCosW0 = 1.0f;
     float mAlpha = 0.0f;
+    StereoMemo mMemo;
 };
 
 } // namespace Processor

@@ -1,6 +1,7 @@
 #include "processor/engine/DelayEffect.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Velmora {
 namespace Processor {
@@ -90,6 +91,38 @@ void DelayEffect::GlideParameters()
     mDry -= (mDry - mDryTarget) * mParameterCoefficient;
 }
 
+// With nothing gliding and the tap time at rest (its glide step no longer changes it), every
+// sample reads the line at the same two delays. Those delays reach far behind the block, so the
+// taps of the whole block are read first and the loop that feeds the line keeps only the
+// arithmetic that depends on them. Returns false (nothing done) when the time still moves or a
+// tap is too short for that.
+bool DelayEffect::ProcessSettled(const float* inLeft, const float* inRight, float* outLeft,
+                                 float* outRight, int32_t count)
+{
+    const float glided = mTimeA + (mTimeCurrent - mTimeA) * kTimeGlide;
+    constexpr int32_t kMaxCount = 64;   // the engine's blocks are 44 samples
+    float taps1[kMaxCount];
+    float taps2[kMaxCount];
+    if (count > kMaxCount || std::memcmp(&glided, &mTimeA, sizeof glided) != 0 ||
+        !mLine.ReadAhead(mTimeA, count, taps1) || !mLine.ReadAhead(mTimeA * 0.5f, count, taps2))
+        return false;
+    float fed[kMaxCount];
+    for (int32_t i = 0; i < count; ++i) {
+        const float a1 = taps1[i];
+        const float a2 = taps2[i];
+        const float left = inLeft[i];
+        const float right = inRight[i];
+        float x = (left + right) * 0.5f + a1 * mFeedback;
+        if (std::fabs(static_cast<double>(x)) < 1e-37)
+            x = 0.0f;
+        fed[i] = x;
+        outLeft[i] = a1 * mWet + left * mDry;
+        outRight[i] = a2 * mWet + right * mDry;
+    }
+    mLine.PushBlock(fed, count);
+    return true;
+}
+
 void DelayEffect::Process(const float* inLeft, const float* inRight, float* outLeft,
                           float* outRight, int32_t count)
 {
@@ -106,6 +139,8 @@ void DelayEffect::Process(const float* inLeft, const float* inRight, float* outL
             mFeedback = mFeedbackTarget;
             mWet = mWetTarget;
             mDry = mDryTarget;
+            if (ProcessSettled(inLeft, inRight, outLeft, outRight, count))
+                return;
         }
         for (int32_t i = 0; i < count; ++i) {
             if (changing)

@@ -66,6 +66,9 @@ public:
 private:
     /** Feedback, wet and dry one step toward their targets. */
     void GlideParameters();
+    /** The block at a settled tap time (see the definition); false when it must run as usual. */
+    bool ProcessSettled(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                        int32_t count);
 
     // ------------------------------------------------------------------------------------------
     float mSampleRate = 0.0f;           ///< Hz

@@ -55,6 +55,58 @@ void DelayLine::Clear()
     std::fill(mBuffer.begin(), mBuffer.end(), 0.0f);
 }
 
+void DelayLine::SplitDelay(float ms, int32_t oldest, int32_t& whole, float& fraction) const
+{
+    const float x = ms * mSamplesPerMs;
+    whole = 0;
+    fraction = 0.0f;
+    if (x >= static_cast<float>(oldest)) {
+        whole = oldest;
+        if (x < static_cast<float>(oldest + 1))
+            fraction = x - static_cast<float>(oldest);
+    } else if (x > 0.0f) {
+        whole = static_cast<int32_t>(x);
+        fraction = x - static_cast<float>(whole);
+    }
+    // Not a number and negative delays stay at 0.
+}
+
+// The read of sample i takes the samples `whole` to `whole` + 2 older than the newest one after
+// i pushes; with `whole` >= count - 1 all of them were stored before the first of those pushes,
+// which (the line holding N samples) overwrite none of them either. The spline weights depend
+// only on the fraction and are the same products Read forms, so each tap is Read's value.
+bool DelayLine::ReadAhead(float ms, int32_t count, float* out) const
+{
+    const int32_t oldest = mLength - 1 - 2;
+    if (mMode != kInvertedSpline || mBuffer.empty() || oldest < 0)
+        return false;
+    int32_t whole = 0;
+    float fraction = 0.0f;
+    SplitDelay(ms, oldest, whole, fraction);
+    if (whole < count - 1)
+        return false;
+
+    const double d = fraction;
+    const double e = 1.0 - d;
+    const double newest = -0.5 * e * e;
+    const double middle = d * d - d - 0.5;
+    const double oldestWeight = 0.5 * d * d;
+    const float* line = mBuffer.data();
+    int32_t lastWrite = mLastWrite;
+    int32_t write = mWrite;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t b = lastWrite - whole;
+        const int32_t b1 = Older(b);
+        const int32_t b2 = Older(b1);
+        out[i] = static_cast<float>(newest * line[b] + middle * line[b1] - oldestWeight * line[b2]);
+        // Where the push after sample i goes (as Push moves it).
+        lastWrite = write;
+        if (++write == 2 * mLength)
+            write = mLength;
+    }
+    return true;
+}
+
 int32_t DelayLine::Command(const LineCommand& record, int32_t code)
 {
     if (code == kModeCode)
@@ -76,6 +128,28 @@ void DelayLine::Push(float x)
     }
 }
 
+void DelayLine::PushBlock(const float* x, int32_t count)
+{
+    if (mBuffer.empty())
+        return;
+    float* line = mBuffer.data();
+    while (count > 0) {
+        // The stretch up to the end of the upper half, written into both halves.
+        const int32_t n = std::min(count, 2 * mLength - mWrite);
+        std::copy(x, x + n, line + mWrite);
+        std::copy(x, x + n, line + mMirror);
+        mLastWrite = mWrite + n - 1;
+        mWrite += n;
+        mMirror += n;
+        if (mWrite == 2 * mLength) {
+            mWrite = mLength;
+            mMirror = 0;
+        }
+        x += n;
+        count -= n;
+    }
+}
+
 float DelayLine::Read(float ms)
 {
     // The oldest whole delay whose neighbours are all still stored.
@@ -84,18 +158,9 @@ float DelayLine::Read(float ms)
     if (mBuffer.empty() || oldest < 0)
         return 0.0f;
 
-    const float x = ms * mSamplesPerMs;
     int32_t whole = 0;
     float fraction = 0.0f;
-    if (x >= static_cast<float>(oldest)) {
-        whole = oldest;
-        if (x < static_cast<float>(oldest + 1))
-            fraction = x - static_cast<float>(oldest);
-    } else if (x > 0.0f) {
-        whole = static_cast<int32_t>(x);
-        fraction = x - static_cast<float>(whole);
-    }
-    // Not a number and negative delays stay at 0.
+    SplitDelay(ms, oldest, whole, fraction);
 
     // whole <= N - 1 <= last write index, so b stays inside the buffer without wrapping.
     const int32_t b = mLastWrite - whole;

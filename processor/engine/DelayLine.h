@@ -53,9 +53,17 @@ public:
 
     /** Writes one sample (the newest). */
     void Push(float x);
+    /** Push of x[0], x[1], ... x[count - 1], one after the other. */
+    void PushBlock(const float* x, int32_t count);
     /** The sample `ms` milliseconds before the newest one, interpolated by the mode; valid
         below the maximum delay. A mode-2 read updates the allpass state. */
     float Read(float ms);
+
+    /** The reads of the next `count` samples at one fixed delay, each as Read(ms) would give it
+        with one Push after every sample, into `out`; nothing is pushed here. Done in mode 4 only,
+        and only when the delay reaches behind every sample those pushes would add (the taps
+        then do not depend on them); false, with nothing written, otherwise. */
+    bool ReadAhead(float ms, int32_t count, float* out) const;
 
     /** Line length N: the maximum delay in samples. */
     int32_t GetLength() const { return mLength; }
@@ -64,6 +72,8 @@ public:
 private:
     /** The index one sample older than `index` (index 0 counts as 2N). */
     int32_t Older(int32_t index) const { return (index == 0 ? 2 * mLength : index) - 1; }
+    /** The whole and fractional sample delay a read at `ms` uses, held as Read holds it. */
+    void SplitDelay(float ms, int32_t oldest, int32_t& whole, float& fraction) const;
 
     // ------------------------------------------------------------------------------------------
     std::vector<float> mBuffer;     ///< 2N samples: the lower half mirrors the upper

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Velmora {
 namespace Processor {
@@ -11,6 +12,12 @@ namespace {
 constexpr float kHistoryFlush = 1e-20f;   // the history sample data[-1] below this becomes 0
 constexpr double kLevelFlush = 1e-38;     // a falling segment's start level below this is 0
 constexpr float kQuickReleaseMs = 10.0f;
+
+template <class T>
+bool SameBits(T a, T b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 } // namespace
 
@@ -73,6 +80,8 @@ int32_t EnvelopeGenerator::SetUp(const EnvelopeCommand& record, int32_t code, in
         mGate[v] = nullptr;
         for (auto& group : mGroups)
             group[v].Clear();
+        mModulatedGroups[v] = 0;
+        mHeld[v] = 0;
     }
     mActive = 0;
     mUsers = 0;
@@ -134,10 +143,15 @@ void EnvelopeGenerator::ProcessBlock()
             mDirty = 0;
             mOutputs.ZeroAll();
             std::fill(std::begin(mState), std::end(mState), kStateIdle);
+            std::fill(std::begin(mHeld), std::end(mHeld), 0);
         }
         return;
     }
     for (int32_t v = 0; v < kVoiceCount; ++v) {
+        // Whatever this block does to the buffer, only a skipped block leaves it known uniform.
+        const bool held = mHeld[v] != 0;
+        mHeld[v] = 0;
+
         // 1. Gate: a change (or a retrigger) starts the attack or the release.
         const SignalPort* gatePort = mGate[v];
         if (gatePort != nullptr && gatePort->mPortKind == SignalPort::kPortGate &&
@@ -148,8 +162,19 @@ void EnvelopeGenerator::ProcessBlock()
             mLastGate[v] = gate.mGate;
         }
 
+        // An idle voice with an unmodulated rest level only compares that level with its own.
+        if (mState[v] == kStateIdle && (mModulatedGroups[v] & (1u << kGroupRest)) == 0) {
+            const float rest = mRestLevel[v];
+            mEffectiveRest[v] = rest;
+            if (rest != mLevel[v]) {
+                mLevel[v] = rest;
+                FillBlock(mOutputs.Port(v).mData, rest, true);
+            }
+            continue;
+        }
+
         // 2. Modulation of levels and coefficients for this block.
-        UpdateModulation(v);
+        UpdateModulation(v, GroupsReadBy(mState[v]));
 
         // 3. The state's action.
         float* data = mOutputs.Port(v).mData;
@@ -171,10 +196,18 @@ void EnvelopeGenerator::ProcessBlock()
             break;
         case kStateDecay:
         case kStateSustain:
+            if (mState[v] == kStateSustain && HoldsLevel(v, data, mSustainLevel[v], mDecayCoef[v], held)) {
+                mHeld[v] = 1;
+                break;
+            }
             RunFall(v, data, mSustainLevel[v], mDecayCoef[v], kStateSustain);
             break;
         case kStateRelease:
         case kStateFinished:
+            if (mState[v] == kStateFinished && HoldsLevel(v, data, rest, mReleaseCoef[v], held)) {
+                mHeld[v] = 1;
+                break;
+            }
             RunFall(v, data, rest, mReleaseCoef[v], kStateFinished);
             break;
         case kStateQuickRelease:
@@ -192,22 +225,24 @@ void EnvelopeGenerator::ProcessBlock()
     }
 }
 
-// Effective rest and peak levels and the three coefficients of one voice. A group that is empty
-// or sums to exactly 0 leaves its value at the unmodulated one.
-void EnvelopeGenerator::UpdateModulation(int32_t v)
+// The modulated groups among the ones the coming action reads (`modulated`, a mask of group
+// bits; UpdateModulation has set the unmodulated values). A group that sums to exactly 0 leaves
+// its value at the unmodulated one.
+void EnvelopeGenerator::ApplyModulation(int32_t v, uint32_t modulated)
 {
     const float s = mSamplesPerMs;
     const auto sum = [&](int32_t group, float& m) {
-        const InputGroup& input = mGroups[group][v];
-        m = input.GetCount() > 0 ? input.Sum() : 0.0f;
+        if ((modulated & (1u << group)) == 0)
+            return false;
+        m = mGroups[group][v].Sum();
         return m != 0.0f;
     };
     float m = 0.0f;
 
-    mEffectiveRest[v] = sum(kGroupRest, m) ? mRestLevel[v] * std::pow(10.0f, 1.2f * m)
-                                           : mRestLevel[v];
-    mEffectivePeak[v] = sum(kGroupPeak, m) ? mPeakLevel[v] * std::pow(10.0f, 1.2f * m)
-                                           : mPeakLevel[v];
+    if (sum(kGroupRest, m))
+        mEffectiveRest[v] = mRestLevel[v] * std::pow(10.0f, 1.2f * m);
+    if (sum(kGroupPeak, m))
+        mEffectivePeak[v] = mPeakLevel[v] * std::pow(10.0f, 1.2f * m);
 
     // Attack and decay: the time moves by 500 ms per unit; below 0.01 ms the coefficient is
     // 1 ms (mode 2) or the fixed slow value 0.01 (mode 1).
@@ -217,8 +252,10 @@ void EnvelopeGenerator::UpdateModulation(int32_t v)
             return OnePole(t * s);
         return mMode == kModeAmplitude ? OnePole(s) : 0.01f;
     };
-    mAttackCoef[v] = sum(kGroupAttack, m) ? shifted(mAttackMs[v], m) : mBaseAttack[v];
-    mDecayCoef[v] = sum(kGroupDecay, m) ? shifted(mDecayMs[v], m) : mBaseDecay[v];
+    if (sum(kGroupAttack, m))
+        mAttackCoef[v] = shifted(mAttackMs[v], m);
+    if (sum(kGroupDecay, m))
+        mDecayCoef[v] = shifted(mDecayMs[v], m);
 
     // Release: a modulated time is used in full (not halved); below 1 ms the coefficient is
     // 1 ms (mode 2) or an instant step (mode 1).
@@ -230,8 +267,24 @@ void EnvelopeGenerator::UpdateModulation(int32_t v)
             mReleaseCoef[v] = OnePole(t * s);
         else
             mReleaseCoef[v] = mMode == kModeAmplitude ? OnePole(s) : 1.0f;
-    } else {
-        mReleaseCoef[v] = mExtendedRelease != 0 ? mBaseExtendedRelease[v] : mBaseRelease[v];
+    }
+}
+
+// The groups whose effective values the action of a state reads (see ProcessBlock).
+uint32_t EnvelopeGenerator::GroupsReadBy(int32_t state)
+{
+    constexpr uint32_t rest = 1u << kGroupRest, peak = 1u << kGroupPeak, attack = 1u << kGroupAttack,
+                       decay = 1u << kGroupDecay, release = 1u << kGroupRelease;
+    switch (state) {
+    case kStateTriggered: return rest | peak | attack | decay;   // rest test, then the attack
+    case kStateAttack: return peak | attack | decay;
+    case kStateDecay:
+    case kStateSustain: return peak | decay;
+    case kStateRelease:
+    case kStateFinished: return rest | peak | release;
+    case kStateQuickRelease: return rest | peak;
+    case kStateIdle: return rest;
+    default: return 0;
     }
 }
 
@@ -242,6 +295,53 @@ void EnvelopeGenerator::BeginSegment(float* data) const
     std::copy(data + mBlockLength - mHistoryLength, data + mBlockLength, data - mHistoryLength);
     if (std::fabs(data[-1]) < kHistoryFlush)
         data[-1] = 0.0f;
+}
+
+// A voice that has reached its goal ('D' at the sustain level, 'H' at the rest level) renders the
+// same block again and again: every sample snaps back onto the goal. When the first step of the
+// segment from the stored level provably lands on that level again (and every later step with
+// it), and the whole buffer, history included, already holds it, RunFall would rewrite the same
+// bits: the block can be skipped. The steps below are RunFall's, expression for expression.
+bool EnvelopeGenerator::HoldsLevel(int32_t v, const float* data, float goal, float coefficient,
+                                   bool known) const
+{
+    const float level = mLevel[v];
+    const double snap = goal + mSnapThreshold;
+    const double target = goal - mUndershoot * mEffectivePeak[v];
+    double x = level;
+    if (std::fabs(x) < kLevelFlush)
+        x = 0.0;
+    double next = x + (target - x) * static_cast<double>(coefficient);
+    if (next < snap) {
+        // Snapped: from here on every step starts at the goal with coefficient 0, so one more
+        // step that ends on the goal shows that all of them do.
+        next = goal;
+        double again = next + (target - next) * 0.0;
+        if (again < snap)
+            again = goal;
+        if (!SameBits(again, next))
+            return false;
+    } else if (!SameBits(next, x)) {
+        return false;  // still moving (a step that repeats itself repeats for good)
+    }
+    const float written = static_cast<float>(next);
+    if (!SameBits(written, level))
+        return false;
+    // BeginSegment would turn a tiny data[-1] into +0.
+    if (mHistoryLength > 0 && std::fabs(level) < kHistoryFlush && !SameBits(level, 0.0f))
+        return false;
+    if (known)
+        return true;   // the buffer was found uniform at the level and not written since
+    uint32_t levelBits = 0;
+    std::memcpy(&levelBits, &level, sizeof levelBits);
+    uint32_t differ = 0;
+    const float* buffer = data - mHistoryLength;
+    for (int32_t i = 0; i < mBufferLength; ++i) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &buffer[i], sizeof bits);
+        differ |= bits ^ levelBits;
+    }
+    return differ == 0;
 }
 
 // Attack towards 1.05 x peak; at peak - 0.001 the level snaps onto the peak and the decay's
@@ -358,13 +458,29 @@ int32_t EnvelopeGenerator::ConnectInput(int32_t type, SignalPort* port, int32_t 
 {
     if (type < 2 || type > 6)
         return 1;
-    return mGroups[type - 2][ClampVoice(voice)].Connect(port, routeId);
+    const int32_t v = ClampVoice(voice);
+    const int32_t result = mGroups[type - 2][v].Connect(port, routeId);
+    NoteModulatedGroups(v);
+    return result;
 }
 
 void EnvelopeGenerator::DisconnectInput(int32_t type, int32_t voice, int32_t routeId)
 {
-    if (type >= 2 && type <= 6)
-        mGroups[type - 2][ClampVoice(voice)].Disconnect(routeId);
+    if (type >= 2 && type <= 6) {
+        const int32_t v = ClampVoice(voice);
+        mGroups[type - 2][v].Disconnect(routeId);
+        NoteModulatedGroups(v);
+    }
+}
+
+void EnvelopeGenerator::NoteModulatedGroups(int32_t v)
+{
+    uint32_t mask = 0;
+    for (int32_t g = 0; g < kGroupCount; ++g) {
+        if (mGroups[g][v].GetCount() > 0)
+            mask |= 1u << g;
+    }
+    mModulatedGroups[v] = mask;
 }
 
 SignalPort* EnvelopeGenerator::AcquireOutput(int32_t voice)

@@ -159,12 +159,32 @@ private:
 
     void ComputeBaseCoefficients(int32_t v, float releaseFloorMs);
     float ExtendedReleaseCoefficient(float releaseMs) const;
-    void UpdateModulation(int32_t v);
+    /** Effective rest and peak levels and the three coefficients of one voice for this block.
+        They live for one block: each is set before the state's action of every block and read
+        only by it, so a modulated group whose value the action does not read (`needed`, a mask
+        of group bits) is not summed. */
+    void UpdateModulation(int32_t v, uint32_t needed)
+    {
+        mEffectiveRest[v] = mRestLevel[v];
+        mEffectivePeak[v] = mPeakLevel[v];
+        mAttackCoef[v] = mBaseAttack[v];
+        mDecayCoef[v] = mBaseDecay[v];
+        mReleaseCoef[v] = mExtendedRelease != 0 ? mBaseExtendedRelease[v] : mBaseRelease[v];
+        if ((mModulatedGroups[v] & needed) != 0)
+            ApplyModulation(v, mModulatedGroups[v] & needed);
+    }
+    void ApplyModulation(int32_t v, uint32_t modulated);
+    static uint32_t GroupsReadBy(int32_t state);
 
     // Segment steps: history moved, then the block from the stored level.
     void BeginSegment(float* data) const;
     void RunAttack(int32_t v, float* data);
     void RunFall(int32_t v, float* data, float goal, float coefficient, int32_t doneState);
+    /** True when RunFall would rewrite the voice's buffer with the bits it already holds.
+        `known`: the buffer is already known to hold the level everywhere (mHeld). */
+    bool HoldsLevel(int32_t v, const float* data, float goal, float coefficient, bool known) const;
+    /** Recomputes the voice's mask of input groups that have connections. */
+    void NoteModulatedGroups(int32_t v);
     void FillBlock(float* data, float value, bool withHistory) const;
 
     float mSamplesPerMs = 0.0f;          ///< sample rate x 0.001
@@ -213,6 +233,11 @@ private:
     PortBank mOutputs;                   ///< one control port and buffer per voice
     SignalPort* mGate[kVoiceCount] = {}; ///< gate port per voice (port kind 2) or null
     InputGroup mGroups[kGroupCount][kVoiceCount];
+    uint32_t mModulatedGroups[kVoiceCount] = {}; ///< per voice, bit g: group g has a connection
+    /** Per voice, 1 while the buffer (history included) is known to hold the stored level in
+        every sample: set by a skipped block, cleared by every block that runs (and by every
+        other write), since only this module writes its buffers. */
+    uint8_t mHeld[kVoiceCount] = {};
 };
 
 } // namespace Processor

@@ -10,6 +10,8 @@
 // engine takes no lock and allocates only in Init (and when a higher sample rate needs longer
 // delay lines), never while rendering.
 
+#include <emmintrin.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -190,7 +192,7 @@ private:
     float KeyPitch(int32_t voice, float target);
     void MixVoice(int32_t voice, float* fifo0, float* fifo1);
     void RunRingPath();
-    static float Saturate(float sample);
+    static __m128 Saturate(__m128 samples);
 
     // Commands.
     float SemitoneRatio(int32_t semitones) const;
@@ -250,8 +252,24 @@ private:
     // Modules.
     VoiceOscillator mOscillators[2];   ///< line I, line II
     OscillatorCommand mOscCommand;
-    OversamplingFilter mUpFilters[4];  ///< ring bus 0, 1, ring-and-effects bus 0, 1
-    OversamplingFilter mDownFilters[4];
+    // The ring path's four channels (ring bus 0, 1, ring-and-effects bus 0, 1) run as the four
+    // lanes of its filters and of its up-sampled block.
+    OversamplingLanes mUpFilters;
+    OversamplingLanes mDownFilters;
+    __m128 mUpLanes[2 * kBlockLength];  ///< the up-sampled block, one sample of all four per entry
+
+    /** The last ring-path block rendered without ring modulation: its dry input, the filter
+        states it started from and ended in, and what it added to the buses. Without modulation
+        the ring path is a pure function of input and filter states, so a block that repeats
+        them (a silent bus at rest repeats them every block) is replayed instead of rendered. */
+    struct RingPathMemo
+    {
+        bool valid = false;
+        float input[4][kBlockLength];
+        __m128 added[kBlockLength];
+        OversamplingLanes upStart, downStart, upEnd, downEnd;
+    };
+    RingPathMemo mRingMemo;
     VoiceFilter mFilters[4];           ///< line I high, line II high, line I low, line II low
     FilterCommand mFilterCommand;
     EnvelopeCommand mEnvCommand;

@@ -1,6 +1,7 @@
 #include "processor/engine/VoiceFilter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -112,24 +113,28 @@ void StoreMemory(const LadderLanes& l, float* const* memory)
     }
 }
 
-/** Four input blocks plus the noise block into n columns of four lanes (a null input: a silent
-    padding lane). */
-void WriteColumns(const float* const* inputs, const float* noise, float* columns, int32_t n)
+/** Four lanes' blocks of n samples, plus each lane's own noise block, into n columns of four
+    lanes (input and noise null: a silent lane). */
+void WriteColumns(const float* const* inputs, const float* const* noises, float* columns, int32_t n)
 {
     constexpr int32_t kLanes = FloatLanes::kCount;
     const int32_t quads = n - n % kLanes;
     const FloatLanes silence = FloatLanes::Splat(0.0f);
     for (int32_t i = 0; i < quads; i += kLanes) {
         FloatLanes rows[kLanes];
-        for (int32_t l = 0; l < kLanes; ++l)
+        FloatLanes noise[kLanes];
+        for (int32_t l = 0; l < kLanes; ++l) {
             rows[l] = inputs[l] != nullptr ? FloatLanes::Load(inputs[l] + i) : silence;
+            noise[l] = inputs[l] != nullptr ? FloatLanes::Load(noises[l] + i) : silence;
+        }
         FloatLanes::Transpose(rows[0], rows[1], rows[2], rows[3]);
+        FloatLanes::Transpose(noise[0], noise[1], noise[2], noise[3]);
         for (int32_t k = 0; k < kLanes; ++k)
-            (FloatLanes::Splat(noise[i + k]) + rows[k]).Store(columns + (i + k) * kLanes);
+            (noise[k] + rows[k]).Store(columns + (i + k) * kLanes);
     }
     for (int32_t i = quads; i < n; ++i) {
         for (int32_t l = 0; l < kLanes; ++l)
-            columns[i * kLanes + l] = inputs[l] != nullptr ? noise[i] + inputs[l][i] : 0.0f;
+            columns[i * kLanes + l] = inputs[l] != nullptr ? noises[l][i] + inputs[l][i] : 0.0f;
     }
 }
 
@@ -201,34 +206,15 @@ inline void StepLadder(LadderLanes& l, FloatLanes memory1, FloatLanes memory2, F
     l.pole4 = (y4 + c.guard) - c.guard;
 }
 
-/** Runs `groups` groups of four ladders through one block of n samples. The groups advance
-    sample by sample together, so that their feedback recursions overlap in the processor
-    instead of waiting on each other. `input` and `output` hold, per group, n columns of four
-    lanes, one group after the other. */
-void RunLadderGroups(LadderLanes* ladders, int32_t groups, const float* saturation, const float* input,
-                     float* output, int32_t n)
+/** The lanes of `now` where the mask is set, of `before` elsewhere: a step undone for the lanes
+    that were not due. */
+void KeepLanes(FloatLanes mask, LadderLanes& now, const LadderLanes& before)
 {
-    constexpr int32_t kLanes = FloatLanes::kCount;
-    const LadderConstants constants;
-    for (int32_t k = 0; k < groups; ++k) {
-        LadderLanes& l = ladders[k];
-        const int32_t column = k * n * kLanes;
-        StepLadder(l, l.previous1, l.previous2, l.previous3, constants, saturation, input + column,
-                   output + column);
-    }
-    for (int32_t i = 1; i < n; ++i) {
-        for (int32_t k = 0; k < groups; ++k) {
-            LadderLanes& l = ladders[k];
-            const int32_t column = (k * n + i) * kLanes;
-            StepLadder(l, l.pole1, l.pole2, l.pole3, constants, saturation, input + column, output + column);
-        }
-    }
-    for (int32_t k = 0; k < groups; ++k) {
-        LadderLanes& l = ladders[k];
-        l.previous1 = l.pole1;
-        l.previous2 = l.pole2;
-        l.previous3 = l.pole3;
-    }
+    FloatLanes LadderLanes::*const fields[] = {
+        &LadderLanes::previousInput, &LadderLanes::pole1, &LadderLanes::pole2, &LadderLanes::pole3,
+        &LadderLanes::pole4, &LadderLanes::feedback, &LadderLanes::coefficient};
+    for (FloatLanes LadderLanes::*field : fields)
+        now.*field = FloatLanes::Select(mask, now.*field, before.*field);
 }
 
 } // namespace
@@ -265,8 +251,10 @@ int32_t VoiceFilter::SetUp(const FilterCommand& record, int32_t code, int32_t sa
         return 1;
     try {
         mNoiseBlock.assign(static_cast<size_t>(mBlockLength), 0.0f);
-        mLaneInput.assign(static_cast<size_t>(mBlockLength) * kVoiceCount, 0.0f);
-        mLaneOutput.assign(static_cast<size_t>(mBlockLength) * kVoiceCount, 0.0f);
+        // Room for a joint run: its lanes with their columns for the block and the lag.
+        const size_t columns = static_cast<size_t>(mBlockLength + JointRun::kMaxLag) * JointRun::kLanes;
+        mLaneInput.assign(columns, 0.0f);
+        mLaneOutput.assign(columns, 0.0f);
     } catch (const std::bad_alloc&) {
         ReleaseBuffers();
         return 1;
@@ -452,65 +440,201 @@ VoiceFilter::VoiceRun VoiceFilter::PrepareVoice(int32_t v, const float* input)
 
 void VoiceFilter::ProcessBlock()
 {
-    if (!mOutputs.IsAllocated())
-        return;
-    if (mActive == 0) {
-        if (mDirty != 0) {
-            mDirty = 0;
-            mOutputs.ZeroAll();
-        }
-        return;
-    }
-
-    mGlidedOffset -= (mGlidedOffset - mOffsetTarget) * mOffsetGlide;
-    VoiceRun runs[kVoiceCount];
-    int32_t count = 0;
-    for (int32_t v = 0; v < kVoiceCount; ++v) {
-        const float* input = Block(mSingle[v][kAudioSlot]);
-        if (mState[v] == kSounding && input != nullptr)
-            runs[count++] = PrepareVoice(v, input);
-    }
-    if (count > 0)
-        RunLadders(runs, count);
-    std::copy(std::begin(mState), std::end(mState), std::begin(mPreviousState));
+    ProcessBlocks(this, 1);
 }
+
+void VoiceFilter::ProcessBlocks(VoiceFilter* filters, int32_t count)
+{
+    JointRun run;
+    for (int32_t k = 0; k < count; ++k) {
+        VoiceFilter& f = filters[k];
+        if (!f.mOutputs.IsAllocated())
+            continue;
+        if (f.mActive == 0) {
+            if (f.mDirty != 0) {
+                // A run that read these outputs has to read them before they are cleared.
+                run.Run();
+                f.mDirty = 0;
+                f.mOutputs.ZeroAll();
+            }
+            continue;
+        }
+
+        int32_t voices[kVoiceCount];
+        int32_t sounding = 0;
+        for (int32_t v = 0; v < kVoiceCount; ++v) {
+            if (f.mState[v] == kSounding && Block(f.mSingle[v][kAudioSlot]) != nullptr)
+                voices[sounding++] = v;
+        }
+        if (!run.Accepts(f, voices, sounding))
+            run.Run();
+
+        f.mGlidedOffset -= (f.mGlidedOffset - f.mOffsetTarget) * f.mOffsetGlide;
+        if (sounding > 0)
+            f.FillNoiseBlock();
+        for (int32_t i = 0; i < sounding; ++i) {
+            const int32_t v = voices[i];
+            run.Add(f, f.PrepareVoice(v, Block(f.mSingle[v][kAudioSlot])), f.mSingle[v][kAudioSlot]);
+        }
+        std::copy(std::begin(f.mState), std::end(f.mState), std::begin(f.mPreviousState));
+    }
+    run.Run();
+}
+
+namespace {
+
+constexpr uint32_t kNoiseMultiplier = 16807u;
+constexpr int32_t kNoisePowers = 64;
+
+/** 16807^k modulo 2^32 for k = 0 .. kNoisePowers - 1. */
+constexpr std::array<uint32_t, kNoisePowers> NoisePowers()
+{
+    std::array<uint32_t, kNoisePowers> powers{};
+    uint32_t p = 1u;
+    for (int32_t k = 0; k < kNoisePowers; ++k) {
+        powers[static_cast<size_t>(k)] = p;
+        p *= kNoiseMultiplier;
+    }
+    return powers;
+}
+
+constexpr std::array<uint32_t, kNoisePowers> kNoisePowerTable = NoisePowers();
+
+inline float NoiseTerm(uint32_t state)
+{
+    float bits;
+    std::memcpy(&bits, &state, sizeof bits);
+    return (bits - 3.0f) * 1e-30f;
+}
+
+} // namespace
 
 void VoiceFilter::FillNoiseBlock()
 {
     // 23-bit multiplicative generator read as a float in [2, 4): noise terms of about 1e-30.
-    for (float& noise : mNoiseBlock) {
-        mNoise = ((mNoise * 16807u) & 0x7FFFFFu) | 0x40000000u;
-        float bits;
-        std::memcpy(&bits, &mNoise, sizeof bits);
-        noise = (bits - 3.0f) * 1e-30f;
+    // Bit 30 times the multiplier stays above bit 22, so the low 23 bits alone follow
+    // x -> 16807 x mod 2^23, and the k-th state of the block is 16807^k times the first one
+    // (mod 2^23): the states come from a table of powers instead of one after the other.
+    const int32_t n = static_cast<int32_t>(mNoiseBlock.size());
+    if (n >= kNoisePowers) {
+        for (float& noise : mNoiseBlock) {
+            mNoise = ((mNoise * kNoiseMultiplier) & 0x7FFFFFu) | 0x40000000u;
+            noise = NoiseTerm(mNoise);
+        }
+        return;
     }
+    const uint32_t start = mNoise;
+    uint32_t state = start;
+    for (int32_t i = 0; i < n; ++i) {
+        state = ((start * kNoisePowerTable[static_cast<size_t>(i + 1)]) & 0x7FFFFFu) | 0x40000000u;
+        mNoiseBlock[static_cast<size_t>(i)] = NoiseTerm(state);
+    }
+    mNoise = state;
 }
 
-// The sounding voices go four to a FloatLanes group (the last group padded with silent lanes).
-// The working buffers hold, per group, the block as columns of four lanes; the ladders of all
-// groups then run sample by sample together (RunLadderGroups).
-void VoiceFilter::RunLadders(const VoiceRun* runs, int32_t count)
+// ------------------------------------------------------------------------------------------------
+// Joint runs
+
+int32_t VoiceFilter::JointRun::LaneOf(const SignalPort* port) const
+{
+    for (int32_t j = 0; j < mFilterCount; ++j) {
+        if (port >= mFirstPort[j] && port < mFirstPort[j] + kVoiceCount)
+            return mLaneOf[j][port - mFirstPort[j]];
+    }
+    return -1;
+}
+
+bool VoiceFilter::JointRun::Accepts(const VoiceFilter& f, const int32_t* voices, int32_t count) const
+{
+    if (mCount == 0 || count == 0)
+        return true;
+    const VoiceFilter& owner = *mLanes[0].filter;
+    if (mCount + count > kLanes || mFilterCount == kMaxFilters || f.mBlockLength != owner.mBlockLength ||
+        std::memcmp(f.mSaturation, owner.mSaturation, sizeof f.mSaturation) != 0)
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t v = voices[i];
+        // The audio may come from a lane of the run, one sample behind it.
+        const int32_t source = LaneOf(f.mSingle[v][kAudioSlot]);
+        if (source >= 0 && mLanes[source].lag + 1 > kMaxLag)
+            return false;
+        // The modulation inputs are read before the run renders: none may be one of its outputs.
+        for (int32_t single = 0; single < kAudioSlot; ++single) {
+            if (LaneOf(f.mSingle[v][single]) >= 0)
+                return false;
+        }
+        for (const InputGroup* group : {&f.mCutoffGroup[v], &f.mResonanceGroup[v]}) {
+            for (int32_t slot = 0; slot < InputGroup::kSlotCount; ++slot) {
+                if (LaneOf(group->GetPort(slot)) >= 0)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+void VoiceFilter::JointRun::Add(VoiceFilter& f, const VoiceRun& run, const SignalPort* audio)
+{
+    if (mFilterCount == 0 || mFilters[mFilterCount - 1] != &f) {
+        mFilters[mFilterCount] = &f;
+        mFirstPort[mFilterCount] = &f.mOutputs.Port(0);
+        std::fill(std::begin(mLaneOf[mFilterCount]), std::end(mLaneOf[mFilterCount]), -1);
+        ++mFilterCount;
+    }
+    Lane& lane = mLanes[mCount];
+    lane.filter = &f;
+    lane.run = run;
+    lane.source = LaneOf(audio);
+    lane.lag = lane.source >= 0 ? mLanes[lane.source].lag + 1 : 0;
+    mMaxLag = std::max(mMaxLag, lane.lag);
+    mLaneOf[mFilterCount - 1][run.voice] = mCount;
+    ++mCount;
+}
+
+// The lanes go four to a FloatLanes group in the order they came (the last group padded with
+// silent lanes). Per group the working buffers hold one column of four lanes per step; a lane
+// with lag L holds its sample i in column i + L. The ladders of all groups then advance step by
+// step together, so that their feedback recursions overlap in the processor instead of waiting
+// on each other. At the first and last steps some lanes are not due yet or any more: their step
+// is computed and undone.
+void VoiceFilter::JointRun::Run()
 {
     static_assert(kMemorySize == kFields, "the lanes carry every memory field");
-    constexpr int32_t kLanes = FloatLanes::kCount;
-    const int32_t groups = (count + kLanes - 1) / kLanes;
-    const int32_t n = mBlockLength;
-    FillNoiseBlock();
+    if (mCount == 0)
+        return;
+    constexpr int32_t kWidth = FloatLanes::kCount;
+    VoiceFilter& owner = *mLanes[0].filter;
+    const int32_t n = owner.mBlockLength;
+    const int32_t steps = n + mMaxLag;
+    const int32_t stride = (n + kMaxLag) * kWidth;   // floats per group
+    const int32_t groups = (mCount + kWidth - 1) / kWidth;
+    float* input = owner.mLaneInput.data();
+    float* output = owner.mLaneOutput.data();
+    const auto column = [stride](int32_t lane, int32_t step) {
+        return (lane / kWidth) * stride + step * kWidth + lane % kWidth;
+    };
 
-    LadderLanes ladders[kLaneGroups];
-    float* memories[kVoiceCount] = {};      // per lane; null for a padding lane
+    LadderLanes ladders[kLanes / kWidth];
+    float* memories[kLanes] = {};       // per lane; null for a padding lane
+    int32_t lags[kLanes] = {};          // padding lanes run at lag 0
     for (int32_t g = 0; g < groups; ++g) {
-        const int32_t first = g * kLanes;
-        const float* inputs[kLanes] = {};
-        alignas(16) float coefficient[kLanes] = {};
-        alignas(16) float coefficientStep[kLanes] = {};
-        alignas(16) float feedbackGain[kLanes] = {};
-        bool lowPass[kLanes] = {};
-        bool steep[kLanes] = {};
-        for (int32_t l = 0; l < kLanes && first + l < count; ++l) {
-            const VoiceRun& run = runs[first + l];
-            inputs[l] = run.input;
-            memories[first + l] = mMemory[run.voice];
+        const int32_t first = g * kWidth;
+        const float* inputs[kWidth] = {};
+        const float* noises[kWidth] = {};
+        alignas(16) float coefficient[kWidth] = {};
+        alignas(16) float coefficientStep[kWidth] = {};
+        alignas(16) float feedbackGain[kWidth] = {};
+        bool lowPass[kWidth] = {};
+        bool steep[kWidth] = {};
+        for (int32_t l = 0; l < kWidth && first + l < mCount; ++l) {
+            const Lane& lane = mLanes[first + l];
+            const VoiceRun& run = lane.run;
+            if (lane.source < 0) {
+                inputs[l] = run.input;
+                noises[l] = lane.filter->mNoiseBlock.data();
+            }
+            memories[first + l] = lane.filter->mMemory[run.voice];
+            lags[first + l] = lane.lag;
             coefficient[l] = run.coefficient;
             coefficientStep[l] = run.coefficientStep;
             feedbackGain[l] = run.feedbackGain;
@@ -524,19 +648,78 @@ void VoiceFilter::RunLadders(const VoiceRun* runs, int32_t count)
         ladder.feedbackGain = FloatLanes::Load(feedbackGain);
         ladder.lowPass = FloatLanes::Mask(lowPass);
         ladder.steep = FloatLanes::Mask(steep);
-        WriteColumns(inputs, mNoiseBlock.data(), mLaneInput.data() + first * n, n);
+        float* columns = input + g * stride;
+        WriteColumns(inputs, noises, columns, n);
+        std::fill(columns + n * kWidth, columns + steps * kWidth, 0.0f);
     }
 
-    RunLadderGroups(ladders, groups, mSaturation, mLaneInput.data(), mLaneOutput.data(), n);
+    const LadderConstants constants;
+    const float* saturation = owner.mSaturation;
+    for (int32_t t = 0; t < steps; ++t) {
+        // Lanes fed by another lane take its sample of the previous step.
+        for (int32_t j = 0; j < mCount; ++j) {
+            const Lane& lane = mLanes[j];
+            if (lane.source >= 0 && t >= lane.lag && t < n + lane.lag)
+                input[column(j, t)] =
+                    lane.filter->mNoiseBlock[static_cast<size_t>(t - lane.lag)] + output[column(lane.source, t - 1)];
+        }
+        // Steps where a lane starts (its first sample takes the one-zero memories) or some lane
+        // is not due.
+        const bool edge = (mMaxLag > 0 && t <= mMaxLag) || t >= n;
+        for (int32_t g = 0; g < groups; ++g) {
+            LadderLanes& l = ladders[g];
+            const int32_t at = g * stride + t * kWidth;
+            if (!edge) {
+                if (t == 0)
+                    StepLadder(l, l.previous1, l.previous2, l.previous3, constants, saturation, input + at, output + at);
+                else
+                    StepLadder(l, l.pole1, l.pole2, l.pole3, constants, saturation, input + at, output + at);
+                continue;
+            }
+            bool due[kWidth];
+            bool starting[kWidth];
+            for (int32_t w = 0; w < kWidth; ++w) {
+                const int32_t lag = lags[g * kWidth + w];
+                due[w] = t >= lag && t < n + lag;
+                starting[w] = t == lag;
+            }
+            const FloatLanes start = FloatLanes::Mask(starting);
+            const LadderLanes before = l;
+            StepLadder(l, FloatLanes::Select(start, l.previous1, l.pole1),
+                       FloatLanes::Select(start, l.previous2, l.pole2),
+                       FloatLanes::Select(start, l.previous3, l.pole3), constants, saturation, input + at,
+                       output + at);
+            KeepLanes(FloatLanes::Mask(due), l, before);
+        }
+    }
 
     for (int32_t g = 0; g < groups; ++g) {
-        const int32_t first = g * kLanes;
-        StoreMemory(ladders[g], memories + first);
-        float* outputs[kLanes] = {};
-        for (int32_t l = 0; l < kLanes && first + l < count; ++l)
-            outputs[l] = mOutputs.Port(runs[first + l].voice).mData;
-        ReadColumns(mLaneOutput.data() + first * n, outputs, n);
+        LadderLanes& l = ladders[g];
+        l.previous1 = l.pole1;
+        l.previous2 = l.pole2;
+        l.previous3 = l.pole3;
+        const int32_t first = g * kWidth;
+        StoreMemory(l, memories + first);
+        float* outputs[kWidth] = {};
+        bool sameLag = true;
+        for (int32_t w = 0; w < kWidth && first + w < mCount; ++w) {
+            const Lane& lane = mLanes[first + w];
+            outputs[w] = lane.filter->mOutputs.Port(lane.run.voice).mData;
+            sameLag &= lane.lag == mLanes[first].lag;
+        }
+        if (sameLag) {
+            ReadColumns(output + g * stride + mLanes[first].lag * kWidth, outputs, n);
+            continue;
+        }
+        for (int32_t w = 0; w < kWidth && first + w < mCount; ++w) {
+            const int32_t lag = mLanes[first + w].lag;
+            for (int32_t i = 0; i < n; ++i)
+                outputs[w][i] = output[column(first + w, i + lag)];
+        }
     }
+    mCount = 0;
+    mFilterCount = 0;
+    mMaxLag = 0;
 }
 
 // ------------------------------------------------------------------------------------------------

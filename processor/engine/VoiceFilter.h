@@ -73,6 +73,10 @@ public:
     void ReleaseBuffers();
     /** One block for every sounding voice that has an audio input. */
     void ProcessBlock();
+    /** ProcessBlock of filters[0], then of filters[1], and so on, with the same results; the
+        ladders of all of them run together (see JointRun), which keeps the processor busy even
+        when each filter has only a voice or two. */
+    static void ProcessBlocks(VoiceFilter* filters, int32_t count);
 
     /** Codes 3 (type, cutoff Hz, resonance), 4 (voice state), 5 (input amounts), 6 (LFO depth),
         7 (voice count), 8 (offset, resonance modulation base), 9 (slope flag: 4 poles when
@@ -96,7 +100,6 @@ public:
 
 private:
     static constexpr int32_t kTanhSize = 50;
-    static constexpr int32_t kLaneGroups = kVoiceCount / 4;
 
     /** The ladder's state of one voice. */
     enum MemoryField
@@ -135,7 +138,47 @@ private:
     float ResonanceModulation(int32_t v) const;
     VoiceRun PrepareVoice(int32_t v, const float* input);
     void FillNoiseBlock();
-    void RunLadders(const VoiceRun* runs, int32_t count);
+
+    /** The voices of one or more filters gathered to run their ladders together, one lane per
+        voice. A lane whose audio input is the output of an earlier lane (the low filter behind
+        the high filter of a line) runs `lag` samples behind it and takes each input sample as
+        soon as that lane has made it. A filter joins only when its voices read no output of the
+        run through their modulation inputs (those are read before the run renders); otherwise
+        the run renders first. */
+    class JointRun
+    {
+    public:
+        static constexpr int32_t kLanes = 32;      ///< eight groups of four
+        static constexpr int32_t kMaxLag = 3;
+        static constexpr int32_t kMaxFilters = 4;
+
+        /** True when the filter's sounding voices can join. */
+        bool Accepts(const VoiceFilter& f, const int32_t* voices, int32_t count) const;
+        /** A prepared voice of `f` becomes a lane; `audio` is its audio input port. */
+        void Add(VoiceFilter& f, const VoiceRun& run, const SignalPort* audio);
+        /** Renders every lane into its filter's output and memory; the run is empty afterwards. */
+        void Run();
+
+    private:
+        struct Lane
+        {
+            VoiceFilter* filter;
+            VoiceRun run;
+            int32_t lag;       ///< samples behind the lanes that read their input from ports
+            int32_t source;    ///< lane whose output is the input, -1: the input port's block
+        };
+
+        /** The lane whose output port this is, -1 for any other port (or none). */
+        int32_t LaneOf(const SignalPort* port) const;
+
+        Lane mLanes[kLanes];
+        int32_t mCount = 0;
+        int32_t mMaxLag = 0;
+        VoiceFilter* mFilters[kMaxFilters] = {};     ///< the filters that have lanes, in order
+        const SignalPort* mFirstPort[kMaxFilters] = {}; ///< their output ports, kVoiceCount each
+        int32_t mLaneOf[kMaxFilters][kVoiceCount];   ///< per filter and voice, its lane or -1
+        int32_t mFilterCount = 0;
+    };
 
     // Rate and sizes.
     float mSampleRate = 0.0f;              ///< Hz
