@@ -166,7 +166,7 @@ void Arpeggiator::WrapPattern(ZoneState& state, bool restart) const
     }
 }
 
-bool Arpeggiator::Advance(ZoneState& state, ChaoticGenerator& chaos) const
+bool Arpeggiator::Advance(ZoneState& state, LogisticRandom& chaos) const
 {
     const bool restart = state.arpRestart != 0;
     switch (mStepOrder) {
@@ -235,7 +235,7 @@ bool Arpeggiator::Advance(ZoneState& state, ChaoticGenerator& chaos) const
     }
 }
 
-void Arpeggiator::Step(int32_t zone, int32_t zoneArp, ChaoticGenerator& chaos, StepNotes& notes)
+void Arpeggiator::Step(int32_t zone, int32_t zoneArp, LogisticRandom& chaos, StepNotes& notes)
 {
     notes.releasedCount = 0;
     notes.hasEnded = false;

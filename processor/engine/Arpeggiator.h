@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "processor/engine/ChaoticGenerator.h"
+#include "processor/engine/LogisticRandom.h"
 #include "processor/engine/EngineCommand.h"
 
 namespace Velmora {
@@ -96,7 +96,7 @@ public:
     /** One block of the zone's clock; `zoneArp` is the zone's switch. When a step falls due,
         the released keys leave the lists, the pattern advances (the random order steps `chaos`
         once) and `notes` says what to play; otherwise `notes` asks for nothing. */
-    void Step(int32_t zone, int32_t zoneArp, ChaoticGenerator& chaos, StepNotes& notes);
+    void Step(int32_t zone, int32_t zoneArp, LogisticRandom& chaos, StepNotes& notes);
 
     /** Milliseconds per 44-sample block at the current rate. */
     void SetMsPerBlock(float msPerBlock) { mMsPerBlock = msPerBlock; }
@@ -124,7 +124,7 @@ private:
     void WrapPattern(ZoneState& state, bool restart) const;
 
     /** Moves the zone's position to the key of the next step; false for an unknown order. */
-    bool Advance(ZoneState& state, ChaoticGenerator& chaos) const;
+    bool Advance(ZoneState& state, LogisticRandom& chaos) const;
 
     int32_t mArpOn = 0;         ///< 0 = off
     int32_t mArpHold = 0;       ///< 0 release leaves, 1 keys stay, 2 stay until a new phrase

@@ -335,7 +335,7 @@ void HarvenEngine::InitialiseValues()
     for (KeyboardZone& zone : mZones)
         zone.Reset(mPhraseWindow);
     std::fill(std::begin(mNextRow), std::end(mNextRow), 0);
-    mChaos.Reset();
+    mChaos.Seed(0.1, 0.9999999);
 }
 
 void HarvenEngine::ComputeRateValues()

@@ -18,7 +18,7 @@
 #include "processor/engine/AmpStage.h"
 #include "processor/engine/Arpeggiator.h"
 #include "processor/engine/BiquadFilter.h"
-#include "processor/engine/ChaoticGenerator.h"
+#include "processor/engine/LogisticRandom.h"
 #include "processor/engine/ChorusEffect.h"
 #include "processor/engine/DelayEffect.h"
 #include "processor/engine/EngineCommand.h"
@@ -311,7 +311,7 @@ private:
 
     Arpeggiator mArpeggiator;
     NoteRing mNoteRing;
-    ChaoticGenerator mChaos;
+    LogisticRandom mChaos;            ///< detune spread, random-card voice mode, random arpeggio order
     int32_t mRoutes[kDestinationCount][kCardCount][kRouteSlots]; ///< source per slot, -1 = free
     LookupTables mTables;
     INoteReporter* mNoteReporter = nullptr; ///< note reports; null = none

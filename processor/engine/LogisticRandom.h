@@ -1,5 +1,6 @@
 #pragma once
-// LogisticRandom: the chaotic random source of the LFOs and the vibrato oscillator, the logistic
+// LogisticRandom: the chaotic random source of the engine (detune spread, random voice mode and
+// arpeggio order) and of the LFOs and the vibrato oscillator: the logistic
 // map x = 4 x r x x x (1 - x). With r just below 1 the sequence is chaotic, bounded to (0, 1) and
 // does not repeat; it never sticks, because an exact 0 becomes 0.000001 and an exact 1 becomes
 // 0.999999.
