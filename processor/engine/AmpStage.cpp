@@ -112,6 +112,8 @@ void AmpStage::ProcessBlocks(AmpStage* stages, int32_t count, const uint8_t* res
     Prepared prepared[kMaxJointStages];
     int32_t pending = 0;
     const auto render = [&]() {
+        if (pending == 0)
+            return;
         SmoothGains(prepared, pending);
         for (int32_t p = 0; p < pending; ++p)
             prepared[p].stage->ApplyGains(prepared[p]);
@@ -146,13 +148,13 @@ void AmpStage::Prepare(Prepared& prepared, const uint8_t* restart)
 {
     prepared.stage = this;
     prepared.count = 0;
+    // The base level glides once per block, sounding or not (a loop of its own, which the
+    // compiler runs several voices at a time).
     for (int32_t v = 0; v < kVoiceCount; ++v) {
-        // The base level glides once per block, sounding or not.
-        float base = mBaseLevel[v] - (mBaseLevel[v] - mBaseTarget[v]) * mBlockCoef;
-        if (static_cast<double>(base) < kBaseLevelFloor)
-            base = 0.0f;
-        mBaseLevel[v] = base;
-
+        const float base = mBaseLevel[v] - (mBaseLevel[v] - mBaseTarget[v]) * mBlockCoef;
+        mBaseLevel[v] = static_cast<double>(base) < kBaseLevelFloor ? 0.0f : base;
+    }
+    for (int32_t v = 0; v < kVoiceCount; ++v) {
         if (mState[v] != kSounding)
             continue;
         const float g = ModulationGain(v);

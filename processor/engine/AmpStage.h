@@ -116,8 +116,8 @@ private:
     /** A stage's sounding voices for the coming block: the gain each aims at and starts from. */
     struct Prepared
     {
-        AmpStage* stage;
-        int32_t count;
+        AmpStage* stage = nullptr;
+        int32_t count = 0;
         int32_t voices[kVoiceCount];
         float targets[kVoiceCount];
         float starts[kVoiceCount];

@@ -92,6 +92,15 @@ bool DelayLine::ReadAhead(float ms, int32_t count, float* out) const
     const double middle = d * d - d - 0.5;
     const double oldestWeight = 0.5 * d * d;
     const float* line = mBuffer.data();
+    if (mLastWrite == mWrite - 1 && mWrite + count - 1 <= 2 * mLength) {
+        // No wrap-around before the last read: the newest sample of read i sits at
+        // mWrite - 1 + i, so the three taps of every read are consecutive samples, all at or
+        // above the buffer's start (mWrite >= N, whole <= N - 3), where Older is one step back.
+        const float* taps = line + (mWrite - 1 - whole);
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = static_cast<float>(newest * taps[i] + middle * taps[i - 1] - oldestWeight * taps[i - 2]);
+        return true;
+    }
     int32_t lastWrite = mLastWrite;
     int32_t write = mWrite;
     for (int32_t i = 0; i < count; ++i) {
