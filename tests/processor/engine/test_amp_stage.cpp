@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "processor/engine/BlockSource.h"
 #include "processor/engine/AmpStage.h"
 #include "processor/engine/EnvelopeGenerator.h"
 
@@ -23,20 +24,8 @@ namespace {
 constexpr int32_t kBlock = 44;
 constexpr int32_t kHistory = 9;
 
-/** A port with its own buffer: a block signal or a control value in every sample. */
-struct Source
-{
-    Source() : buffer(kHistory + kBlock, 0.0f)
-    {
-        port.mData = buffer.data() + kHistory;
-        port.mHistoryLength = kHistory;
-        port.mBlockLength = kBlock;
-    }
-    void Fill(float value) { std::fill(buffer.begin(), buffer.end(), value); }
-    float* Data() { return port.mData; }
-    std::vector<float> buffer;
-    SignalPort port;
-};
+/** A source port with its own buffer (history in front of the block). */
+using Source = EngineTest::BlockSource;
 
 /** One amplifier with a known signal on voice 0: 0.6 + 0.3 sin(0.3 i), never zero. */
 class AmpHarness

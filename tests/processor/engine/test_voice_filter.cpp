@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
+#include "processor/engine/BlockSource.h"
 #include "processor/engine/LookupTables.h"
 #include "processor/engine/VoiceFilter.h"
 
@@ -35,19 +36,7 @@ constexpr int32_t kLowPass = 6;
 constexpr double kPi = 3.14159265358979323846;
 
 /** A source port with its own buffer (history in front of the block). */
-struct Source
-{
-    Source() : buffer(kHistory + kBlock, 0.0f)
-    {
-        port.mData = buffer.data() + kHistory;
-        port.mHistoryLength = kHistory;
-        port.mBlockLength = kBlock;
-    }
-    void Fill(float value) { std::fill(buffer.begin(), buffer.end(), value); }
-    float* Data() { return port.mData; }
-    std::vector<float> buffer;
-    SignalPort port;
-};
+using Source = EngineTest::BlockSource;
 
 /** How one voice is set: the engine's code 3 and code 9. */
 struct Setting

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
+#include "processor/engine/BlockSource.h"
 #include "processor/engine/VoiceMixer.h"
 
 using Velmora::Processor::MixerCommand;
@@ -25,26 +26,7 @@ constexpr int32_t kSounding = 16;
 constexpr int32_t kFree = 18;
 
 /** A source port with its own buffer (history in front of the block). */
-struct Source
-{
-    explicit Source(int32_t kind = SignalPort::kKindBlock) : buffer(kHistory + kBlock, 0.0f)
-    {
-        port.mKind = kind;
-        port.mData = buffer.data() + kHistory;
-        port.mHistoryLength = kHistory;
-        port.mBlockLength = kBlock;
-    }
-    void Fill(float value) { std::fill(buffer.begin(), buffer.end(), value); }
-    /** A varying block that is never zero: 0.5 + 0.25 sin(0.3 i + phase). */
-    void Wave(float phase)
-    {
-        for (int32_t i = 0; i < kBlock; ++i)
-            port.mData[i] = 0.5f + 0.25f * std::sin(0.3f * static_cast<float>(i) + phase);
-    }
-    float* Data() { return port.mData; }
-    std::vector<float> buffer;
-    SignalPort port;
-};
+using Source = EngineTest::BlockSource;
 
 class MixerHarness
 {
