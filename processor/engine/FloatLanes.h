@@ -47,6 +47,13 @@ public:
     static FloatLanes WithSignOf(FloatLanes magnitude, FloatLanes sign);
     /** Lanes of `ifSet` where the mask lane is all ones, of `ifClear` where it is zero. */
     static FloatLanes Select(FloatLanes mask, FloatLanes ifSet, FloatLanes ifClear);
+    /** Lane-wise bits of `a` where the mask lane is all ones, +0 where it is zero. */
+    static FloatLanes Keep(FloatLanes mask, FloatLanes a);
+    /** Lane-wise bitwise or. */
+    static FloatLanes Or(FloatLanes a, FloatLanes b);
+    /** Lane `kLane` (0..3) of `a` in every lane. */
+    template <int32_t kLane>
+    static FloatLanes Broadcast(FloatLanes a);
 
     /** Linear table read from a table of pairs {value j, value j + 1 - value j}: with
         j = trunc(position) and f its fraction, pairs[2j] + f x pairs[2j + 1]. Every lane of
@@ -91,6 +98,14 @@ inline FloatLanes FloatLanes::WithSignOf(FloatLanes magnitude, FloatLanes sign)
 inline FloatLanes FloatLanes::Select(FloatLanes mask, FloatLanes ifSet, FloatLanes ifClear)
 {
     return FloatLanes(_mm_or_ps(_mm_and_ps(mask.mV, ifSet.mV), _mm_andnot_ps(mask.mV, ifClear.mV)));
+}
+inline FloatLanes FloatLanes::Keep(FloatLanes mask, FloatLanes a) { return FloatLanes(_mm_and_ps(mask.mV, a.mV)); }
+inline FloatLanes FloatLanes::Or(FloatLanes a, FloatLanes b) { return FloatLanes(_mm_or_ps(a.mV, b.mV)); }
+template <int32_t kLane>
+inline FloatLanes FloatLanes::Broadcast(FloatLanes a)
+{
+    static_assert(kLane >= 0 && kLane < kCount, "a lane of four");
+    return FloatLanes(_mm_shuffle_ps(a.mV, a.mV, _MM_SHUFFLE(kLane, kLane, kLane, kLane)));
 }
 inline FloatLanes FloatLanes::ReadTable(const float* pairs, FloatLanes position)
 {
@@ -191,6 +206,33 @@ inline FloatLanes FloatLanes::Select(FloatLanes mask, FloatLanes ifSet, FloatLan
             ifSet.mV[l] = ifClear.mV[l];
     }
     return ifSet;
+}
+inline FloatLanes FloatLanes::Keep(FloatLanes mask, FloatLanes a)
+{
+    for (int32_t l = 0; l < kCount; ++l) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &mask.mV[l], sizeof bits);
+        if (bits == 0)
+            a.mV[l] = 0.0f;
+    }
+    return a;
+}
+inline FloatLanes FloatLanes::Or(FloatLanes a, FloatLanes b)
+{
+    for (int32_t l = 0; l < kCount; ++l) {
+        uint32_t x = 0, y = 0;
+        std::memcpy(&x, &a.mV[l], sizeof x);
+        std::memcpy(&y, &b.mV[l], sizeof y);
+        x |= y;
+        std::memcpy(&a.mV[l], &x, sizeof x);
+    }
+    return a;
+}
+template <int32_t kLane>
+inline FloatLanes FloatLanes::Broadcast(FloatLanes a)
+{
+    static_assert(kLane >= 0 && kLane < kCount, "a lane of four");
+    return Splat(a.mV[kLane]);
 }
 inline FloatLanes FloatLanes::ReadTable(const float* pairs, FloatLanes position)
 {

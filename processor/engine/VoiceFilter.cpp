@@ -180,15 +180,15 @@ struct LadderConstants
     (y (1 - g) + 0.231 g p) + 0.769 g a so that the path from one stage to the next is one
     multiply and one add; the denormal guard (add and subtract 1e-25) acts on the stored state
     and stays off that path too. */
-inline void StepLadder(LadderLanes& l, FloatLanes memory1, FloatLanes memory2, FloatLanes memory3,
-                       const LadderConstants& c, const float* saturation, const float* in, float* out)
+inline FloatLanes StepLadder(LadderLanes& l, FloatLanes memory1, FloatLanes memory2, FloatLanes memory3,
+                             const LadderConstants& c, const float* saturation, FloatLanes in)
 {
     const FloatLanes keep = c.one - l.coefficient;
     const FloatLanes inputGain = c.inputWeight * l.coefficient;
     const FloatLanes previousGain = c.previousWeight * l.coefficient;
     l.coefficient = l.coefficient + l.coefficientStep;
 
-    const FloatLanes u = FloatLanes::Load(in) - l.feedback * l.feedbackGain;
+    const FloatLanes u = in - l.feedback * l.feedbackGain;
     const FloatLanes y1 = (l.pole1 * keep + previousGain * l.previousInput) + inputGain * u;
     const FloatLanes y2 = (l.pole2 * keep + previousGain * memory1) + inputGain * y1;
     const FloatLanes y3 = (l.pole3 * keep + previousGain * memory2) + inputGain * y2;
@@ -197,24 +197,100 @@ inline void StepLadder(LadderLanes& l, FloatLanes memory1, FloatLanes memory2, F
     const FloatLanes position = FloatLanes::Min(FloatLanes::Abs(y4) * c.positionScale, c.lastPosition);
     l.feedback = FloatLanes::WithSignOf(FloatLanes::ReadTable(saturation, position), y4);
     const FloatLanes tap = FloatLanes::Select(l.steep, y4, y2);
-    FloatLanes::Select(l.lowPass, tap, u - tap).Store(out);
 
     l.previousInput = u;
     l.pole1 = (y1 + c.guard) - c.guard;
     l.pole2 = (y2 + c.guard) - c.guard;
     l.pole3 = (y3 + c.guard) - c.guard;
     l.pole4 = (y4 + c.guard) - c.guard;
+    return FloatLanes::Select(l.lowPass, tap, u - tap);
 }
 
 /** The lanes of `now` where the mask is set, of `before` elsewhere: a step undone for the lanes
     that were not due. */
-void KeepLanes(FloatLanes mask, LadderLanes& now, const LadderLanes& before)
+inline void KeepLanes(FloatLanes mask, LadderLanes& now, const LadderLanes& before)
 {
-    FloatLanes LadderLanes::*const fields[] = {
-        &LadderLanes::previousInput, &LadderLanes::pole1, &LadderLanes::pole2, &LadderLanes::pole3,
-        &LadderLanes::pole4, &LadderLanes::feedback, &LadderLanes::coefficient};
-    for (FloatLanes LadderLanes::*field : fields)
-        now.*field = FloatLanes::Select(mask, now.*field, before.*field);
+    now.previousInput = FloatLanes::Select(mask, now.previousInput, before.previousInput);
+    now.pole1 = FloatLanes::Select(mask, now.pole1, before.pole1);
+    now.pole2 = FloatLanes::Select(mask, now.pole2, before.pole2);
+    now.pole3 = FloatLanes::Select(mask, now.pole3, before.pole3);
+    now.pole4 = FloatLanes::Select(mask, now.pole4, before.pole4);
+    now.feedback = FloatLanes::Select(mask, now.feedback, before.feedback);
+    now.coefficient = FloatLanes::Select(mask, now.coefficient, before.coefficient);
+}
+
+/** One step at the edges of a run, where some lanes start (their first sample takes the one-zero
+    memories) or are not due (their step is computed and undone). */
+inline FloatLanes StepLadderAtEdge(LadderLanes& l, FloatLanes due, FloatLanes starting, const LadderConstants& c,
+                                   const float* saturation, FloatLanes in)
+{
+    const LadderLanes before = l;
+    const FloatLanes out = StepLadder(l, FloatLanes::Select(starting, l.previous1, l.pole1),
+                                      FloatLanes::Select(starting, l.previous2, l.pole2),
+                                      FloatLanes::Select(starting, l.previous3, l.pole3), c, saturation, in);
+    KeepLanes(due, l, before);
+    return out;
+}
+
+/** Lanes due at step t of a run of n samples: those with t in [lag, n + lag). */
+inline FloatLanes DueMask(const int32_t* lags, int32_t t, int32_t n)
+{
+    bool due[FloatLanes::kCount];
+    for (int32_t w = 0; w < FloatLanes::kCount; ++w)
+        due[w] = t >= lags[w] && t < n + lags[w];
+    return FloatLanes::Mask(due);
+}
+
+/** Lanes whose first sample is step t. */
+inline FloatLanes StartMask(const int32_t* lags, int32_t t)
+{
+    bool starting[FloatLanes::kCount];
+    for (int32_t w = 0; w < FloatLanes::kCount; ++w)
+        starting[w] = t == lags[w];
+    return FloatLanes::Mask(starting);
+}
+
+/** The steps of a run that has a single group of lanes (a voice or so sounding), whose speed is
+    the latency of one ladder's feedback loop: the ladder stays in registers, and a lane fed by
+    another lane (`sources[w]` >= 0) takes that lane's output of the previous step from the step
+    itself rather than through memory. `columns` hold the inputs of the lanes fed from ports and,
+    for a fed lane, its noise where it is due; the outputs go to `outputs`, a column per step. */
+void RunSingleGroup(LadderLanes& ladder, const int32_t* lags, const int32_t* sources, int32_t maxLag,
+                    const float* columns, float* outputs, int32_t n, const float* saturation)
+{
+    constexpr int32_t kWidth = FloatLanes::kCount;
+    bool fedLanes[kWidth];
+    FloatLanes from[kWidth];   // per lane s, the lanes that take their input from s
+    for (int32_t s = 0; s < kWidth; ++s) {
+        bool fed[kWidth];
+        for (int32_t w = 0; w < kWidth; ++w)
+            fed[w] = sources[w] == s;
+        from[s] = FloatLanes::Mask(fed);
+        fedLanes[s] = sources[s] >= 0;
+    }
+    const FloatLanes fedMask = FloatLanes::Mask(fedLanes);
+    const LadderConstants constants;
+    LadderLanes l = ladder;
+    FloatLanes previous = FloatLanes::Splat(0.0f);
+    const int32_t steps = n + maxLag;
+    for (int32_t t = 0; t < steps; ++t) {
+        // Exactly the source lane's bits, added to the noise as the columns would have it.
+        const FloatLanes fed = FloatLanes::Or(
+            FloatLanes::Or(FloatLanes::Keep(from[0], FloatLanes::Broadcast<0>(previous)),
+                           FloatLanes::Keep(from[1], FloatLanes::Broadcast<1>(previous))),
+            FloatLanes::Or(FloatLanes::Keep(from[2], FloatLanes::Broadcast<2>(previous)),
+                           FloatLanes::Keep(from[3], FloatLanes::Broadcast<3>(previous))));
+        const FloatLanes column = FloatLanes::Load(columns + t * kWidth);
+        const FloatLanes in = FloatLanes::Select(fedMask, column + fed, column);
+        if ((maxLag > 0 && t <= maxLag) || t >= n)
+            previous = StepLadderAtEdge(l, DueMask(lags, t, n), StartMask(lags, t), constants, saturation, in);
+        else if (t == 0)
+            previous = StepLadder(l, l.previous1, l.previous2, l.previous3, constants, saturation, in);
+        else
+            previous = StepLadder(l, l.pole1, l.pole2, l.pole3, constants, saturation, in);
+        previous.Store(outputs + t * kWidth);
+    }
+    ladder = l;
 }
 
 } // namespace
@@ -653,9 +729,22 @@ void VoiceFilter::JointRun::Run()
         std::fill(columns + n * kWidth, columns + steps * kWidth, 0.0f);
     }
 
-    const LadderConstants constants;
     const float* saturation = owner.mSaturation;
-    for (int32_t t = 0; t < steps; ++t) {
+    if (groups == 1) {
+        int32_t sources[kWidth] = {-1, -1, -1, -1};
+        for (int32_t j = 0; j < mCount; ++j) {
+            const Lane& lane = mLanes[j];
+            sources[j] = lane.source;
+            if (lane.source < 0)
+                continue;
+            const float* noise = lane.filter->mNoiseBlock.data();
+            for (int32_t i = 0; i < n; ++i)
+                input[(i + lane.lag) * kWidth + j] = noise[i];
+        }
+        RunSingleGroup(ladders[0], lags, sources, mMaxLag, input, output, n, saturation);
+    }
+    const LadderConstants constants;
+    for (int32_t t = 0; groups > 1 && t < steps; ++t) {
         // Lanes fed by another lane take its sample of the previous step.
         for (int32_t j = 0; j < mCount; ++j) {
             const Lane& lane = mLanes[j];
@@ -669,27 +758,15 @@ void VoiceFilter::JointRun::Run()
         for (int32_t g = 0; g < groups; ++g) {
             LadderLanes& l = ladders[g];
             const int32_t at = g * stride + t * kWidth;
-            if (!edge) {
-                if (t == 0)
-                    StepLadder(l, l.previous1, l.previous2, l.previous3, constants, saturation, input + at, output + at);
-                else
-                    StepLadder(l, l.pole1, l.pole2, l.pole3, constants, saturation, input + at, output + at);
-                continue;
-            }
-            bool due[kWidth];
-            bool starting[kWidth];
-            for (int32_t w = 0; w < kWidth; ++w) {
-                const int32_t lag = lags[g * kWidth + w];
-                due[w] = t >= lag && t < n + lag;
-                starting[w] = t == lag;
-            }
-            const FloatLanes start = FloatLanes::Mask(starting);
-            const LadderLanes before = l;
-            StepLadder(l, FloatLanes::Select(start, l.previous1, l.pole1),
-                       FloatLanes::Select(start, l.previous2, l.pole2),
-                       FloatLanes::Select(start, l.previous3, l.pole3), constants, saturation, input + at,
-                       output + at);
-            KeepLanes(FloatLanes::Mask(due), l, before);
+            const FloatLanes in = FloatLanes::Load(input + at);
+            FloatLanes out;
+            if (!edge)
+                out = t == 0 ? StepLadder(l, l.previous1, l.previous2, l.previous3, constants, saturation, in)
+                             : StepLadder(l, l.pole1, l.pole2, l.pole3, constants, saturation, in);
+            else
+                out = StepLadderAtEdge(l, DueMask(lags + g * kWidth, t, n), StartMask(lags + g * kWidth, t),
+                                       constants, saturation, in);
+            out.Store(output + at);
         }
     }
 
