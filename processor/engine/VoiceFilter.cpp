@@ -113,28 +113,45 @@ void StoreMemory(const LadderLanes& l, float* const* memory)
     }
 }
 
-/** Four lanes' blocks of n samples, plus each lane's own noise block, into n columns of four
-    lanes (input and noise null: a silent lane). */
-void WriteColumns(const float* const* inputs, const float* const* noises, float* columns, int32_t n)
+/** Four lanes' blocks of n samples, each plus its lane's own noise block, into n columns of four
+    lanes; a lane with a noise block and no input takes the noise alone, a lane with neither is
+    silent. Only the lanes set in `lanes` are written: the others keep what the columns hold. */
+void WriteColumns(const float* const* inputs, const float* const* noises, float* columns, int32_t n,
+                  FloatLanes lanes)
 {
     constexpr int32_t kLanes = FloatLanes::kCount;
     const int32_t quads = n - n % kLanes;
     const FloatLanes silence = FloatLanes::Splat(0.0f);
+    bool withInput[kLanes];
+    for (int32_t l = 0; l < kLanes; ++l)
+        withInput[l] = inputs[l] != nullptr;
+    const FloatLanes inputLanes = FloatLanes::Mask(withInput);
     for (int32_t i = 0; i < quads; i += kLanes) {
         FloatLanes rows[kLanes];
         FloatLanes noise[kLanes];
         for (int32_t l = 0; l < kLanes; ++l) {
             rows[l] = inputs[l] != nullptr ? FloatLanes::Load(inputs[l] + i) : silence;
-            noise[l] = inputs[l] != nullptr ? FloatLanes::Load(noises[l] + i) : silence;
+            noise[l] = noises[l] != nullptr ? FloatLanes::Load(noises[l] + i) : silence;
         }
         FloatLanes::Transpose(rows[0], rows[1], rows[2], rows[3]);
         FloatLanes::Transpose(noise[0], noise[1], noise[2], noise[3]);
-        for (int32_t k = 0; k < kLanes; ++k)
-            (noise[k] + rows[k]).Store(columns + (i + k) * kLanes);
+        for (int32_t k = 0; k < kLanes; ++k) {
+            float* column = columns + (i + k) * kLanes;
+            const FloatLanes value = FloatLanes::Select(inputLanes, noise[k] + rows[k], noise[k]);
+            FloatLanes::Select(lanes, value, FloatLanes::Load(column)).Store(column);
+        }
     }
+    alignas(16) float kept[kLanes];
+    lanes.Store(kept);
     for (int32_t i = quads; i < n; ++i) {
-        for (int32_t l = 0; l < kLanes; ++l)
-            columns[i * kLanes + l] = inputs[l] != nullptr ? noises[l][i] + inputs[l][i] : 0.0f;
+        for (int32_t l = 0; l < kLanes; ++l) {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &kept[l], sizeof bits);
+            if (bits == 0)
+                continue;
+            const float noise = noises[l] != nullptr ? noises[l][i] : 0.0f;
+            columns[i * kLanes + l] = inputs[l] != nullptr ? noise + inputs[l][i] : noise;
+        }
     }
 }
 
@@ -230,6 +247,22 @@ inline FloatLanes StepLadderAtEdge(LadderLanes& l, FloatLanes due, FloatLanes st
                                       FloatLanes::Select(starting, l.previous3, l.pole3), c, saturation, in);
     KeepLanes(due, l, before);
     return out;
+}
+
+/** The feedback saturation of every filter: pairs {1.33 x tanh(j / 10), next minus this} for
+    j = 0 .. 49, read at 7.5 |y4|. */
+const float* SaturationTable()
+{
+    constexpr int32_t kSize = 50;
+    static const std::array<float, 2 * kSize> table = [] {
+        std::array<float, 2 * kSize> pairs{};
+        for (int32_t j = 0; j < kSize; ++j)
+            pairs[static_cast<size_t>(2 * j)] = kSaturationLevel * static_cast<float>(std::tanh(j / 10.0));
+        for (int32_t j = 0; j + 1 < kSize; ++j)
+            pairs[static_cast<size_t>(2 * j + 1)] = pairs[static_cast<size_t>(2 * j + 2)] - pairs[static_cast<size_t>(2 * j)];
+        return pairs;
+    }();
+    return table.data();
 }
 
 /** Lanes due at step t of a run of n samples: those with t in [lag, n + lag). */
@@ -348,11 +381,7 @@ int32_t VoiceFilter::SetUp(const FilterCommand& record, int32_t code, int32_t sa
     mExponentialScale = static_cast<float>(mExponential.mSize) / span;
     mExponentialOffset = -static_cast<float>(mExponential.mSize) * mExponential.mLowest / span;
 
-    for (int32_t j = 0; j < kTanhSize; ++j)
-        mSaturation[2 * j] = kSaturationLevel * static_cast<float>(std::tanh(j / 10.0));
-    for (int32_t j = 0; j + 1 < kTanhSize; ++j)
-        mSaturation[2 * j + 1] = mSaturation[2 * j + 2] - mSaturation[2 * j];
-    mSaturation[2 * kTanhSize - 1] = 0.0f;
+    SaturationTable();   // built here, before any block renders
 
     for (int32_t v = 0; v < kVoiceCount; ++v) {
         std::fill(std::begin(mMemory[v]), std::end(mMemory[v]), 0.0f);
@@ -362,11 +391,13 @@ int32_t VoiceFilter::SetUp(const FilterCommand& record, int32_t code, int32_t sa
         mSlope[v] = 2;
         mCutoffTarget[v] = mGlidedCutoff[v] = 200.0f;
         mDepthAmount[v] = mSecondAmount[v] = 0.0f;
-        mState[v] = mPreviousState[v] = kFree;
+        mState[v] = kFree;
         std::fill(std::begin(mSingle[v]), std::end(mSingle[v]), nullptr);
         mCutoffGroup[v].Clear();
         mResonanceGroup[v].Clear();
     }
+    mSounding = 0;
+    mFree = mPreviousFree = ~0u;
     mLfoDepth = mLfoDepthPerUnit = 0.0f;
     mOffsetTarget = mGlidedOffset = 0.0f;
     mResonanceModBase = 0.0f;
@@ -475,7 +506,7 @@ VoiceFilter::VoiceRun VoiceFilter::PrepareVoice(int32_t v, const float* input)
     float* memory = mMemory[v];
     // A voice that has just started takes its cutoff at once and forgets its last inputs (the
     // one-pole states and the feedback carry on).
-    if (mPreviousState[v] == kFree) {
+    if ((mPreviousFree >> v & 1u) != 0) {
         mGlidedCutoff[v] = mCutoffTarget[v];
         std::fill(memory + kPreviousInput, memory + kPrevious3 + 1, 0.0f);
     }
@@ -536,10 +567,11 @@ void VoiceFilter::ProcessBlocks(VoiceFilter* filters, int32_t count)
             continue;
         }
 
-        int32_t voices[kVoiceCount];
+        int32_t voices[kVoiceCount] = {};
         int32_t sounding = 0;
-        for (int32_t v = 0; v < kVoiceCount; ++v) {
-            if (f.mState[v] == kSounding && Block(f.mSingle[v][kAudioSlot]) != nullptr)
+        for (uint32_t left = f.mSounding; left != 0; left &= left - 1) {
+            const int32_t v = __builtin_ctz(left);
+            if (Block(f.mSingle[v][kAudioSlot]) != nullptr)
                 voices[sounding++] = v;
         }
         if (!run.Accepts(f, voices, sounding))
@@ -552,7 +584,7 @@ void VoiceFilter::ProcessBlocks(VoiceFilter* filters, int32_t count)
             const int32_t v = voices[i];
             run.Add(f, f.PrepareVoice(v, Block(f.mSingle[v][kAudioSlot])), f.mSingle[v][kAudioSlot]);
         }
-        std::copy(std::begin(f.mState), std::end(f.mState), std::begin(f.mPreviousState));
+        f.mPreviousFree = f.mFree;
     }
     run.Run();
 }
@@ -625,23 +657,34 @@ bool VoiceFilter::JointRun::Accepts(const VoiceFilter& f, const int32_t* voices,
     if (mCount == 0 || count == 0)
         return true;
     const VoiceFilter& owner = *mLanes[0].filter;
-    if (mCount + count > kLanes || mFilterCount == kMaxFilters || f.mBlockLength != owner.mBlockLength ||
-        std::memcmp(f.mSaturation, owner.mSaturation, sizeof f.mSaturation) != 0)
+    if (mCount + count > kLanes || mFilterCount == kMaxFilters || f.mBlockLength != owner.mBlockLength)
         return false;
+    // Every output of the run lies in one of its filters' port banks: a port outside the span
+    // they cover is none of them.
+    const SignalPort* lowest = mFirstPort[0];
+    const SignalPort* highest = mFirstPort[0];
+    for (int32_t j = 1; j < mFilterCount; ++j) {
+        lowest = std::min(lowest, mFirstPort[j]);
+        highest = std::max(highest, mFirstPort[j]);
+    }
+    highest += kVoiceCount;
+    const auto isLane = [&](const SignalPort* port) {
+        return port >= lowest && port < highest && LaneOf(port) >= 0;
+    };
     for (int32_t i = 0; i < count; ++i) {
         const int32_t v = voices[i];
         // The audio may come from a lane of the run, one sample behind it.
-        const int32_t source = LaneOf(f.mSingle[v][kAudioSlot]);
-        if (source >= 0 && mLanes[source].lag + 1 > kMaxLag)
+        const SignalPort* audio = f.mSingle[v][kAudioSlot];
+        if (isLane(audio) && mLanes[LaneOf(audio)].lag + 1 > kMaxLag)
             return false;
         // The modulation inputs are read before the run renders: none may be one of its outputs.
         for (int32_t single = 0; single < kAudioSlot; ++single) {
-            if (LaneOf(f.mSingle[v][single]) >= 0)
+            if (isLane(f.mSingle[v][single]))
                 return false;
         }
         for (const InputGroup* group : {&f.mCutoffGroup[v], &f.mResonanceGroup[v]}) {
             for (int32_t slot = 0; slot < InputGroup::kSlotCount; ++slot) {
-                if (LaneOf(group->GetPort(slot)) >= 0)
+                if (isLane(group->GetPort(slot)))
                     return false;
             }
         }
@@ -725,21 +768,27 @@ void VoiceFilter::JointRun::Run()
         ladder.lowPass = FloatLanes::Mask(lowPass);
         ladder.steep = FloatLanes::Mask(steep);
         float* columns = input + g * stride;
-        WriteColumns(inputs, noises, columns, n);
+        const bool all[kWidth] = {true, true, true, true};
+        WriteColumns(inputs, noises, columns, n, FloatLanes::Mask(all));
         std::fill(columns + n * kWidth, columns + steps * kWidth, 0.0f);
     }
 
-    const float* saturation = owner.mSaturation;
+    const float* saturation = SaturationTable();
     if (groups == 1) {
+        // The fed lanes' noise goes into their columns where they are due, a lag at a time.
         int32_t sources[kWidth] = {-1, -1, -1, -1};
-        for (int32_t j = 0; j < mCount; ++j) {
-            const Lane& lane = mLanes[j];
-            sources[j] = lane.source;
-            if (lane.source < 0)
-                continue;
-            const float* noise = lane.filter->mNoiseBlock.data();
-            for (int32_t i = 0; i < n; ++i)
-                input[(i + lane.lag) * kWidth + j] = noise[i];
+        for (int32_t lag = 1; lag <= mMaxLag; ++lag) {
+            const float* noInputs[kWidth] = {};
+            const float* noises[kWidth] = {};
+            bool lanes[kWidth] = {};
+            for (int32_t j = 0; j < mCount; ++j) {
+                const Lane& lane = mLanes[j];
+                sources[j] = lane.source;
+                lanes[j] = lane.source >= 0 && lane.lag == lag;
+                if (lanes[j])
+                    noises[j] = lane.filter->mNoiseBlock.data();
+            }
+            WriteColumns(noInputs, noises, input + lag * kWidth, n, FloatLanes::Mask(lanes));
         }
         RunSingleGroup(ladders[0], lags, sources, mMaxLag, input, output, n, saturation);
     }
@@ -788,10 +837,12 @@ void VoiceFilter::JointRun::Run()
             ReadColumns(output + g * stride + mLanes[first].lag * kWidth, outputs, n);
             continue;
         }
-        for (int32_t w = 0; w < kWidth && first + w < mCount; ++w) {
-            const int32_t lag = mLanes[first + w].lag;
-            for (int32_t i = 0; i < n; ++i)
-                outputs[w][i] = output[column(first + w, i + lag)];
+        // Lanes of different lags: the columns are read once per lag, for the lanes of that lag.
+        for (int32_t lag = 0; lag <= mMaxLag; ++lag) {
+            float* ofLag[kWidth] = {};
+            for (int32_t w = 0; w < kWidth && first + w < mCount; ++w)
+                ofLag[w] = mLanes[first + w].lag == lag ? outputs[w] : nullptr;
+            ReadColumns(output + g * stride + lag * kWidth, ofLag, n);
         }
     }
     mCount = 0;
@@ -817,6 +868,8 @@ int32_t VoiceFilter::Command(const FilterCommand& record, int32_t code)
         if (record.state == kFree && mState[v] == kSounding && mOutputs.IsAllocated())
             mOutputs.Zero(v);
         mState[v] = record.state;
+        mSounding = (mSounding & ~(1u << v)) | (record.state == kSounding ? 1u << v : 0u);
+        mFree = (mFree & ~(1u << v)) | (record.state == kFree ? 1u << v : 0u);
         break;
     case 5:
         mDepthAmount[v] = record.depthAmount;

@@ -99,8 +99,6 @@ public:
     float GetCutoffTarget(int32_t voice) const { return mCutoffTarget[ClampVoice(voice)]; }
 
 private:
-    static constexpr int32_t kTanhSize = 50;
-
     /** The ladder's state of one voice. */
     enum MemoryField
     {
@@ -201,7 +199,9 @@ private:
     float mDepthAmount[kVoiceCount] = {};        ///< per unit of the depth input
     float mSecondAmount[kVoiceCount] = {};       ///< per unit of the second amount input
     int32_t mState[kVoiceCount] = {};            ///< 16 sounding, 18 free
-    int32_t mPreviousState[kVoiceCount] = {};    ///< the state of the last block
+    uint32_t mSounding = 0;                      ///< bit v: voice v's state is 16
+    uint32_t mFree = 0;                          ///< bit v: voice v's state is 18
+    uint32_t mPreviousFree = 0;                  ///< mFree as it was in the last block
 
     // Inputs per voice.
     SignalPort* mSingle[kVoiceCount][6] = {};    ///< inputs 16, 17, 18, 19, 22, 23 (audio)
@@ -220,12 +220,11 @@ private:
     int32_t mActive = 0;
     int32_t mDirty = 0;                    ///< buffers to clear when next inactive
 
-    // Tables: 256^x (the engine's or an own one) and the saturation.
+    // Table of 256^x (the engine's or an own one).
     TableDescription mExponential;
     float mExponentialScale = 0.0f;        ///< entries per unit of x
     float mExponentialOffset = 0.0f;       ///< entry of x = 0
     std::vector<float> mOwnExponential;    ///< used when the record brings no table
-    float mSaturation[2 * kTanhSize] = {}; ///< pairs {1.33 x tanh(j / 10), next minus this}
 
     // Working buffers of the sample loop: per group of four voices, the block as columns of
     // four lanes.
