@@ -51,9 +51,9 @@ public:
     static FloatLanes Keep(FloatLanes mask, FloatLanes a);
     /** Lane-wise bitwise or. */
     static FloatLanes Or(FloatLanes a, FloatLanes b);
-    /** Lane `kLane` (0..3) of `a` in every lane. */
-    template <int32_t kLane>
-    static FloatLanes Broadcast(FloatLanes a);
+    /** Lanes kFrom0 .. kFrom3 (each 0..3) of `a`, as lanes 0 .. 3. */
+    template <int32_t kFrom0, int32_t kFrom1, int32_t kFrom2, int32_t kFrom3>
+    static FloatLanes Permute(FloatLanes a);
 
     /** Linear table read from a table of pairs {value j, value j + 1 - value j}: with
         j = trunc(position) and f its fraction, pairs[2j] + f x pairs[2j + 1]. Every lane of
@@ -101,11 +101,10 @@ inline FloatLanes FloatLanes::Select(FloatLanes mask, FloatLanes ifSet, FloatLan
 }
 inline FloatLanes FloatLanes::Keep(FloatLanes mask, FloatLanes a) { return FloatLanes(_mm_and_ps(mask.mV, a.mV)); }
 inline FloatLanes FloatLanes::Or(FloatLanes a, FloatLanes b) { return FloatLanes(_mm_or_ps(a.mV, b.mV)); }
-template <int32_t kLane>
-inline FloatLanes FloatLanes::Broadcast(FloatLanes a)
+template <int32_t kFrom0, int32_t kFrom1, int32_t kFrom2, int32_t kFrom3>
+inline FloatLanes FloatLanes::Permute(FloatLanes a)
 {
-    static_assert(kLane >= 0 && kLane < kCount, "a lane of four");
-    return FloatLanes(_mm_shuffle_ps(a.mV, a.mV, _MM_SHUFFLE(kLane, kLane, kLane, kLane)));
+    return FloatLanes(_mm_shuffle_ps(a.mV, a.mV, _MM_SHUFFLE(kFrom3, kFrom2, kFrom1, kFrom0)));
 }
 inline FloatLanes FloatLanes::ReadTable(const float* pairs, FloatLanes position)
 {
@@ -228,11 +227,15 @@ inline FloatLanes FloatLanes::Or(FloatLanes a, FloatLanes b)
     }
     return a;
 }
-template <int32_t kLane>
-inline FloatLanes FloatLanes::Broadcast(FloatLanes a)
+template <int32_t kFrom0, int32_t kFrom1, int32_t kFrom2, int32_t kFrom3>
+inline FloatLanes FloatLanes::Permute(FloatLanes a)
 {
-    static_assert(kLane >= 0 && kLane < kCount, "a lane of four");
-    return Splat(a.mV[kLane]);
+    FloatLanes r;
+    r.mV[0] = a.mV[kFrom0];
+    r.mV[1] = a.mV[kFrom1];
+    r.mV[2] = a.mV[kFrom2];
+    r.mV[3] = a.mV[kFrom3];
+    return r;
 }
 inline FloatLanes FloatLanes::ReadTable(const float* pairs, FloatLanes position)
 {

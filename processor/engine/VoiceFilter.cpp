@@ -283,44 +283,75 @@ inline FloatLanes StartMask(const int32_t* lags, int32_t t)
     return FloatLanes::Mask(starting);
 }
 
+/** The inputs a single group's lanes take from other lanes: from the previous step's outputs,
+    for lanes with a source lane (their other lanes are not used). Any pattern of sources. */
+class AnyFeed
+{
+public:
+    explicit AnyFeed(const int32_t* sources)
+    {
+        for (int32_t s = 0; s < FloatLanes::kCount; ++s) {
+            bool fed[FloatLanes::kCount];
+            for (int32_t w = 0; w < FloatLanes::kCount; ++w)
+                fed[w] = sources[w] == s;
+            mFrom[s] = FloatLanes::Mask(fed);
+        }
+    }
+    FloatLanes operator()(FloatLanes previous) const
+    {
+        return FloatLanes::Or(
+            FloatLanes::Or(FloatLanes::Keep(mFrom[0], FloatLanes::Permute<0, 0, 0, 0>(previous)),
+                           FloatLanes::Keep(mFrom[1], FloatLanes::Permute<1, 1, 1, 1>(previous))),
+            FloatLanes::Or(FloatLanes::Keep(mFrom[2], FloatLanes::Permute<2, 2, 2, 2>(previous)),
+                           FloatLanes::Keep(mFrom[3], FloatLanes::Permute<3, 3, 3, 3>(previous))));
+    }
+
+private:
+    FloatLanes mFrom[FloatLanes::kCount];   ///< per lane s, the lanes whose source is s
+};
+
+/** The usual pattern of one voice: lanes 1 and 3 behind lanes 0 and 2 (each line's low filter
+    fed by its high filter). */
+struct PairFeed
+{
+    FloatLanes operator()(FloatLanes previous) const { return FloatLanes::Permute<0, 0, 2, 2>(previous); }
+};
+
 /** The steps of a run that has a single group of lanes (a voice or so sounding), whose speed is
     the latency of one ladder's feedback loop: the ladder stays in registers, and a lane fed by
-    another lane (`sources[w]` >= 0) takes that lane's output of the previous step from the step
-    itself rather than through memory. `columns` hold the inputs of the lanes fed from ports and,
-    for a fed lane, its noise where it is due; the outputs go to `outputs`, a column per step. */
-void RunSingleGroup(LadderLanes& ladder, const int32_t* lags, const int32_t* sources, int32_t maxLag,
-                    const float* columns, float* outputs, int32_t n, const float* saturation)
+    another lane takes that lane's output of the previous step from the step itself rather than
+    through memory. `columns` hold the inputs of the lanes fed from ports and, for a fed lane,
+    its noise where it is due; the outputs go to `outputs`, a column per step. */
+template <class Feed>
+void RunSingleGroup(LadderLanes& ladder, const Feed& feed, FloatLanes fedLanes, const int32_t* lags,
+                    int32_t maxLag, const float* columns, float* outputs, int32_t n, const float* saturation)
 {
     constexpr int32_t kWidth = FloatLanes::kCount;
-    bool fedLanes[kWidth];
-    FloatLanes from[kWidth];   // per lane s, the lanes that take their input from s
-    for (int32_t s = 0; s < kWidth; ++s) {
-        bool fed[kWidth];
-        for (int32_t w = 0; w < kWidth; ++w)
-            fed[w] = sources[w] == s;
-        from[s] = FloatLanes::Mask(fed);
-        fedLanes[s] = sources[s] >= 0;
-    }
-    const FloatLanes fedMask = FloatLanes::Mask(fedLanes);
     const LadderConstants constants;
     LadderLanes l = ladder;
     FloatLanes previous = FloatLanes::Splat(0.0f);
-    const int32_t steps = n + maxLag;
-    for (int32_t t = 0; t < steps; ++t) {
-        // Exactly the source lane's bits, added to the noise as the columns would have it.
-        const FloatLanes fed = FloatLanes::Or(
-            FloatLanes::Or(FloatLanes::Keep(from[0], FloatLanes::Broadcast<0>(previous)),
-                           FloatLanes::Keep(from[1], FloatLanes::Broadcast<1>(previous))),
-            FloatLanes::Or(FloatLanes::Keep(from[2], FloatLanes::Broadcast<2>(previous)),
-                           FloatLanes::Keep(from[3], FloatLanes::Broadcast<3>(previous))));
+    // A fed lane adds its noise to its source lane's output, as the columns of a larger run do.
+    const auto input = [&](int32_t t) {
         const FloatLanes column = FloatLanes::Load(columns + t * kWidth);
-        const FloatLanes in = FloatLanes::Select(fedMask, column + fed, column);
-        if ((maxLag > 0 && t <= maxLag) || t >= n)
-            previous = StepLadderAtEdge(l, DueMask(lags, t, n), StartMask(lags, t), constants, saturation, in);
-        else if (t == 0)
-            previous = StepLadder(l, l.previous1, l.previous2, l.previous3, constants, saturation, in);
+        return FloatLanes::Select(fedLanes, column + feed(previous), column);
+    };
+    const int32_t steps = n + maxLag;
+    int32_t t = 0;
+    // The first steps: lanes start (their first sample takes the one-zero memories) or are not
+    // due yet; then every lane runs, and at the last steps the leading lanes are done.
+    for (; t < steps && ((maxLag > 0 && t <= maxLag) || t >= n || t == 0); ++t) {
+        if (maxLag == 0 && t < n)
+            previous = StepLadder(l, l.previous1, l.previous2, l.previous3, constants, saturation, input(t));
         else
-            previous = StepLadder(l, l.pole1, l.pole2, l.pole3, constants, saturation, in);
+            previous = StepLadderAtEdge(l, DueMask(lags, t, n), StartMask(lags, t), constants, saturation, input(t));
+        previous.Store(outputs + t * kWidth);
+    }
+    for (; t < n; ++t) {
+        previous = StepLadder(l, l.pole1, l.pole2, l.pole3, constants, saturation, input(t));
+        previous.Store(outputs + t * kWidth);
+    }
+    for (; t < steps; ++t) {
+        previous = StepLadderAtEdge(l, DueMask(lags, t, n), StartMask(lags, t), constants, saturation, input(t));
         previous.Store(outputs + t * kWidth);
     }
     ladder = l;
@@ -790,7 +821,14 @@ void VoiceFilter::JointRun::Run()
             }
             WriteColumns(noInputs, noises, input + lag * kWidth, n, FloatLanes::Mask(lanes));
         }
-        RunSingleGroup(ladders[0], lags, sources, mMaxLag, input, output, n, saturation);
+        bool fed[kWidth];
+        for (int32_t w = 0; w < kWidth; ++w)
+            fed[w] = sources[w] >= 0;
+        const FloatLanes fedLanes = FloatLanes::Mask(fed);
+        if (sources[0] < 0 && sources[1] == 0 && sources[2] < 0 && sources[3] == 2)
+            RunSingleGroup(ladders[0], PairFeed(), fedLanes, lags, mMaxLag, input, output, n, saturation);
+        else
+            RunSingleGroup(ladders[0], AnyFeed(sources), fedLanes, lags, mMaxLag, input, output, n, saturation);
     }
     const LadderConstants constants;
     for (int32_t t = 0; groups > 1 && t < steps; ++t) {
