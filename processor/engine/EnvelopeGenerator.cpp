@@ -83,6 +83,7 @@ int32_t EnvelopeGenerator::SetUp(const EnvelopeCommand& record, int32_t code, in
         mModulatedGroups[v] = 0;
         mHeld[v] = 0;
     }
+    mSettled = 0;
     mActive = 0;
     mUsers = 0;
     mExtendedRelease = 0;
@@ -102,11 +103,13 @@ void EnvelopeGenerator::SetSampleRate(float sampleRate)
         mBaseExtendedRelease[v] = ExtendedReleaseCoefficient(mReleaseMs[v]);
     }
     mQuickRelease = OnePole(kQuickReleaseMs * mSamplesPerMs);
+    mSettled = 0;
 }
 
 void EnvelopeGenerator::ReleaseBuffers()
 {
     mOutputs.Release();
+    mSettled = 0;
 }
 
 // Attack, decay and release base coefficients of one voice from its stored times. The release
@@ -144,25 +147,41 @@ void EnvelopeGenerator::ProcessBlock()
             mOutputs.ZeroAll();
             std::fill(std::begin(mState), std::end(mState), kStateIdle);
             std::fill(std::begin(mHeld), std::end(mHeld), 0);
+            mSettled = 0;
         }
         return;
     }
+    // 1. Gate, for every voice: a change (or a retrigger) starts the attack or the release.
+    // The records are the engine's and may change between any two blocks, so each is looked at
+    // every block, settled voice or not; the changes are gathered first, so that a block
+    // without any is one tight loop of loads and compares.
+    uint32_t changed = 0;
     for (int32_t v = 0; v < kVoiceCount; ++v) {
+        const SignalPort* gatePort = mGate[v];
+        if (gatePort == nullptr || gatePort->mPortKind != SignalPort::kPortGate ||
+            gatePort->mAux == nullptr)
+            continue;
+        const GateRecord& gate = *static_cast<const GateRecord*>(gatePort->mAux);
+        changed |= static_cast<uint32_t>((gate.mGate != mLastGate[v]) | (gate.mRetrigger == 1)) << v;
+    }
+    for (uint32_t bits = changed; bits != 0; bits &= bits - 1) {
+        const int32_t v = __builtin_ctz(bits);
+        const int32_t level = static_cast<const GateRecord*>(mGate[v]->mAux)->mGate;
+        mState[v] = level == 1 ? kStateTriggered : kStateRelease;
+        mLastGate[v] = level;
+    }
+    mSettled &= ~changed;
+
+    // 2. Modulation and the state's action, for the voices that are not settled: a settled
+    // voice would leave its state, level, flags and buffer exactly as they are.
+    for (uint32_t work = ~mSettled; work != 0; work &= work - 1) {
+        const int32_t v = __builtin_ctz(work);
         // Whatever this block does to the buffer, only a skipped block leaves it known uniform.
         const bool held = mHeld[v] != 0;
         mHeld[v] = 0;
 
-        // 1. Gate: a change (or a retrigger) starts the attack or the release.
-        const SignalPort* gatePort = mGate[v];
-        if (gatePort != nullptr && gatePort->mPortKind == SignalPort::kPortGate &&
-            gatePort->mAux != nullptr) {
-            const GateRecord& gate = *static_cast<const GateRecord*>(gatePort->mAux);
-            if (gate.mGate != mLastGate[v] || gate.mRetrigger == 1)
-                mState[v] = gate.mGate == 1 ? kStateTriggered : kStateRelease;
-            mLastGate[v] = gate.mGate;
-        }
-
-        // An idle voice with an unmodulated rest level only compares that level with its own.
+        // An idle voice with an unmodulated rest level only compares that level with its own;
+        // once it has done so, every later block would do nothing (or refill the same bits).
         if (mState[v] == kStateIdle && (mModulatedGroups[v] & (1u << kGroupRest)) == 0) {
             const float rest = mRestLevel[v];
             mEffectiveRest[v] = rest;
@@ -170,13 +189,18 @@ void EnvelopeGenerator::ProcessBlock()
                 mLevel[v] = rest;
                 FillBlock(mOutputs.Port(v).mData, rest, true);
             }
+            mSettled |= 1u << v;
             continue;
         }
 
-        // 2. Modulation of levels and coefficients for this block.
-        UpdateModulation(v, GroupsReadBy(mState[v]));
+        // Modulation of levels and coefficients for this block.
+        const uint32_t needed = GroupsReadBy(mState[v]);
+        UpdateModulation(v, needed);
+        // A voice holding its goal with nothing modulating what it reads holds it in every
+        // later block too: HoldsLevel sees the same inputs and the buffer is left as it is.
+        const bool unmodulated = (mModulatedGroups[v] & needed) == 0;
 
-        // 3. The state's action.
+        // The state's action.
         float* data = mOutputs.Port(v).mData;
         const float rest = mEffectiveRest[v];
         switch (mState[v]) {
@@ -198,6 +222,8 @@ void EnvelopeGenerator::ProcessBlock()
         case kStateSustain:
             if (mState[v] == kStateSustain && HoldsLevel(v, data, mSustainLevel[v], mDecayCoef[v], held)) {
                 mHeld[v] = 1;
+                if (unmodulated)
+                    mSettled |= 1u << v;
                 break;
             }
             RunFall(v, data, mSustainLevel[v], mDecayCoef[v], kStateSustain);
@@ -206,6 +232,8 @@ void EnvelopeGenerator::ProcessBlock()
         case kStateFinished:
             if (mState[v] == kStateFinished && HoldsLevel(v, data, rest, mReleaseCoef[v], held)) {
                 mHeld[v] = 1;
+                if (unmodulated)
+                    mSettled |= 1u << v;
                 break;
             }
             RunFall(v, data, rest, mReleaseCoef[v], kStateFinished);
@@ -403,6 +431,11 @@ void EnvelopeGenerator::FillBlock(float* data, float value, bool withHistory) co
 int32_t EnvelopeGenerator::Command(const EnvelopeCommand& record, int32_t code)
 {
     const int32_t v = ClampVoice(record.voice);
+    // Every code but the voice count changes what the voice (55: every voice) renders next.
+    if (code == kTrigger || code == kIdle || code == kVoiceSettings)
+        mSettled &= ~(1u << v);
+    else if (code == kExtraRelease)
+        mSettled = 0;
     switch (code) {
     case kTrigger:
         if (mActive != 0)
@@ -461,6 +494,7 @@ int32_t EnvelopeGenerator::ConnectInput(int32_t type, SignalPort* port, int32_t 
     const int32_t v = ClampVoice(voice);
     const int32_t result = mGroups[type - 2][v].Connect(port, routeId);
     NoteModulatedGroups(v);
+    mSettled &= ~(1u << v);
     return result;
 }
 
@@ -470,6 +504,7 @@ void EnvelopeGenerator::DisconnectInput(int32_t type, int32_t voice, int32_t rou
         const int32_t v = ClampVoice(voice);
         mGroups[type - 2][v].Disconnect(routeId);
         NoteModulatedGroups(v);
+        mSettled &= ~(1u << v);
     }
 }
 
@@ -504,8 +539,10 @@ void EnvelopeGenerator::ReleaseOutput()
 void EnvelopeGenerator::RequestQuickRelease(int32_t voice)
 {
     const int32_t v = ClampVoice(voice);
-    if (mState[v] == kStateRelease)
+    if (mState[v] == kStateRelease) {
         mState[v] = kStateQuickRelease;
+        mSettled &= ~(1u << v);
+    }
 }
 
 int32_t EnvelopeGenerator::GetState(int32_t voice) const
@@ -517,6 +554,8 @@ int32_t EnvelopeGenerator::GetState(int32_t voice) const
 
 void EnvelopeGenerator::SetExtendedRelease(int32_t flag)
 {
+    if ((flag != 0) != (mExtendedRelease != 0))
+        mSettled = 0;   // every voice's release coefficient changes
     mExtendedRelease = flag;
 }
 

@@ -238,6 +238,11 @@ private:
         every sample: set by a skipped block, cleared by every block that runs (and by every
         other write), since only this module writes its buffers. */
     uint8_t mHeld[kVoiceCount] = {};
+    /** Bit v: voice v is settled, its next block would change nothing (idle with an
+        unmodulated rest level after one idle block; 'D' or 'H' held with nothing modulating
+        the groups it reads). ProcessBlock skips it after the gate pass; cleared by a gate
+        change and by everything else that changes what the voice reads. */
+    uint32_t mSettled = 0;
 };
 
 } // namespace Processor
