@@ -21,11 +21,6 @@ bool SameBits(T a, T b)
 
 } // namespace
 
-int32_t EnvelopeGenerator::ClampVoice(int32_t voice)
-{
-    return std::min(std::max(voice, 0), kVoiceCount - 1);
-}
-
 float EnvelopeGenerator::OnePole(float samples)
 {
     if (!(samples > 0.0f))
@@ -543,13 +538,6 @@ void EnvelopeGenerator::RequestQuickRelease(int32_t voice)
         mState[v] = kStateQuickRelease;
         mSettled &= ~(1u << v);
     }
-}
-
-int32_t EnvelopeGenerator::GetState(int32_t voice) const
-{
-    if (mActive == 0)
-        return kStateIdle;
-    return mState[ClampVoice(voice)];
 }
 
 void EnvelopeGenerator::SetExtendedRelease(int32_t flag)

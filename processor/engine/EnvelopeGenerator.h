@@ -121,8 +121,12 @@ public:
 
     /** A voice in release ('F') moves to quick release ('E', 10 ms); other states stay. */
     void RequestQuickRelease(int32_t voice);
-    /** The voice's state letter; 'I' while the module is inactive. */
-    int32_t GetState(int32_t voice) const;
+    /** The voice's state letter; 'I' while the module is inactive. Inline: the engine asks
+        for two banks' states of every voice in every block. */
+    int32_t GetState(int32_t voice) const
+    {
+        return mActive == 0 ? kStateIdle : mState[ClampVoice(voice)];
+    }
     /** 1: every release time gets the extra release time (hold pedal). */
     void SetExtendedRelease(int32_t flag);
     /** Stores the voice allocator's mark (1 started, 0 stopped); not used by the rendering. */
@@ -152,7 +156,10 @@ public:
     int32_t GetVoiceMark(int32_t voice) const { return mVoiceMark[ClampVoice(voice)]; }
 
 private:
-    static int32_t ClampVoice(int32_t voice);
+    static int32_t ClampVoice(int32_t voice)
+    {
+        return voice < 0 ? 0 : (voice > kVoiceCount - 1 ? kVoiceCount - 1 : voice);
+    }
     /** 1 - exp(-1 / samples) for a time constant in samples; 1 (an instant step) when the
         time constant is not positive. */
     static float OnePole(float samples);
