@@ -72,7 +72,7 @@ int32_t EnvelopeGenerator::SetUp(const EnvelopeCommand& record, int32_t code, in
         mAttackMs[v] = mDecayMs[v] = mReleaseMs[v] = 1.0f;
         mAttackCoef[v] = mDecayCoef[v] = mReleaseCoef[v] = 1.0f;
         mBaseAttack[v] = mBaseDecay[v] = mBaseRelease[v] = mBaseExtendedRelease[v] = 1.0f;
-        mGate[v] = nullptr;
+        mGateRecord[v] = nullptr;
         for (auto& group : mGroups)
             group[v].Clear();
         mModulatedGroups[v] = 0;
@@ -152,16 +152,15 @@ void EnvelopeGenerator::ProcessBlock()
     // without any is one tight loop of loads and compares.
     uint32_t changed = 0;
     for (int32_t v = 0; v < kVoiceCount; ++v) {
-        const SignalPort* gatePort = mGate[v];
-        if (gatePort == nullptr || gatePort->mPortKind != SignalPort::kPortGate ||
-            gatePort->mAux == nullptr)
-            continue;
-        const GateRecord& gate = *static_cast<const GateRecord*>(gatePort->mAux);
-        changed |= static_cast<uint32_t>((gate.mGate != mLastGate[v]) | (gate.mRetrigger == 1)) << v;
+        const GateRecord* gate = mGateRecord[v];
+        if (gate != nullptr) {
+            const bool change = (gate->mGate != mLastGate[v]) | (gate->mRetrigger == 1);
+            changed |= static_cast<uint32_t>(change) << v;
+        }
     }
     for (uint32_t bits = changed; bits != 0; bits &= bits - 1) {
         const int32_t v = __builtin_ctz(bits);
-        const int32_t level = static_cast<const GateRecord*>(mGate[v]->mAux)->mGate;
+        const int32_t level = mGateRecord[v]->mGate;
         mState[v] = level == 1 ? kStateTriggered : kStateRelease;
         mLastGate[v] = level;
     }
@@ -470,15 +469,17 @@ int32_t EnvelopeGenerator::Command(const EnvelopeCommand& record, int32_t code)
 
 int32_t EnvelopeGenerator::ConnectGate(int32_t kind, SignalPort* port, int32_t voice)
 {
-    if (kind == 1)
-        mGate[ClampVoice(voice)] = port;
+    if (kind == 1) {
+        const bool gate = port != nullptr && port->mPortKind == SignalPort::kPortGate;
+        mGateRecord[ClampVoice(voice)] = gate ? static_cast<const GateRecord*>(port->mAux) : nullptr;
+    }
     return 0;
 }
 
 void EnvelopeGenerator::DisconnectGate(int32_t kind, int32_t voice)
 {
     if (kind == 1)
-        mGate[ClampVoice(voice)] = nullptr;
+        mGateRecord[ClampVoice(voice)] = nullptr;
 }
 
 int32_t EnvelopeGenerator::ConnectInput(int32_t type, SignalPort* port, int32_t voice,

@@ -101,8 +101,10 @@ public:
     // ----------------------------------------------------------------------------------------
     // Routing
 
-    /** Kind 1 stores the voice's gate port (port kind 2, a GateRecord behind mAux); other
-        kinds are ignored. Returns 0. */
+    /** Kind 1 connects the voice's gate: the GateRecord behind the port's mAux when it is a
+        gate port (port kind 2), else none. The port's kind and record are read here, once:
+        they are fixed when the port's owner sets it up; the record itself is read every
+        block. Other kinds are ignored. Returns 0. */
     int32_t ConnectGate(int32_t kind, SignalPort* port, int32_t voice);
     void DisconnectGate(int32_t kind, int32_t voice);
 
@@ -238,7 +240,7 @@ private:
     int32_t mMode = 0;                   ///< kModeFilter or kModeAmplitude
 
     PortBank mOutputs;                   ///< one control port and buffer per voice
-    SignalPort* mGate[kVoiceCount] = {}; ///< gate port per voice (port kind 2) or null
+    const GateRecord* mGateRecord[kVoiceCount] = {}; ///< per voice, behind its gate port, or null
     InputGroup mGroups[kGroupCount][kVoiceCount];
     uint32_t mModulatedGroups[kVoiceCount] = {}; ///< per voice, bit g: group g has a connection
     /** Per voice, 1 while the buffer (history included) is known to hold the stored level in
