@@ -75,6 +75,16 @@ int32_t VoiceOscillator::OutputIndex(int32_t type)
     }
 }
 
+// Keeps the voice's bit of mBusyVoices in step with the fields that decide its block.
+void VoiceOscillator::UpdateBusy(int32_t v)
+{
+    const Voice& voice = mVoices[v];
+    const bool used = voice.users[0] > 0 || voice.users[1] > 0 || voice.users[2] > 0;
+    const bool busy = (voice.state == kSounding && used) || voice.clearOnSilence != 0;
+    const uint32_t bit = 1u << v;
+    mBusyVoices = busy ? mBusyVoices | bit : mBusyVoices & ~bit;
+}
+
 float VoiceOscillator::FirstSample(const SignalPort* port)
 {
     return port != nullptr && port->mData != nullptr ? port->mData[0] : 0.0f;
@@ -150,6 +160,7 @@ int32_t VoiceOscillator::SetUp(const OscillatorCommand& record, int32_t sampleRa
     mUsers = 0;
     mActive = 0;
     mDirty = 0;
+    mBusyVoices = 0;
     SetSampleRate(static_cast<float>(sampleRate));
     for (int32_t v = 0; v < kVoiceCount; ++v)
         ResetVoice(v);
@@ -241,6 +252,7 @@ void VoiceOscillator::ResetVoice(int32_t v)
     voice.start = 1;
     voice.clearOnSilence = 0;
     voice.quietBlocks = 0;
+    UpdateBusy(v);
 }
 
 // ============================================================================================
@@ -273,7 +285,10 @@ void VoiceOscillator::ProcessBlock()
         }
         return;
     }
-    for (int32_t v = 0; v < kVoiceCount; ++v) {
+    // Only the busy voices, in ascending order as the shared jitter, phase random and noise
+    // filter require: a voice that is free or has no output in use would do nothing here.
+    for (uint32_t busy = mBusyVoices; busy != 0; busy &= busy - 1) {
+        const int32_t v = __builtin_ctz(busy);
         Voice& voice = mVoices[v];
         const bool used = voice.users[0] > 0 || voice.users[1] > 0 || voice.users[2] > 0;
         if (voice.state == kSounding && used) {
@@ -857,6 +872,7 @@ int32_t VoiceOscillator::Command(const OscillatorCommand& record, int32_t code)
             voice.widthBase = record.width;
             voice.syncMode = record.syncMode;
         }
+        UpdateBusy(ClampVoice(record.voice));
         break;
     case 4: mValue4 = record.value4; break;
     case 6:
@@ -944,6 +960,7 @@ SignalPort* VoiceOscillator::AcquireOutput(int32_t type, int32_t voice)
         return nullptr;
     const int32_t v = ClampVoice(voice);
     ++mVoices[v].users[output];
+    UpdateBusy(v);
     if (type == kOutputSine)
         mVoices[v].sineFade = 0.0f;
     ++mUsers;
@@ -966,6 +983,7 @@ void VoiceOscillator::ReleaseOutput(int32_t type, int32_t voice)
             int32_t* events = static_cast<int32_t*>(mOutputs[1].Port(v).mAux);
             std::fill_n(events - mHistoryLength, mHistoryLength + mBlockLength, kNoEvent);
         }
+        UpdateBusy(v);
     }
     if (--mUsers <= 0) {
         mUsers = 0;

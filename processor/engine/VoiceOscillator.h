@@ -234,6 +234,7 @@ private:
 
     static int32_t ClampVoice(int32_t voice);
     static int32_t OutputIndex(int32_t type);
+    void UpdateBusy(int32_t voice);
     static float FirstSample(const SignalPort* port);
     SignalPort** SingleInput(Voice& voice, int32_t type);
     InputGroup* GroupInput(Voice& voice, int32_t type);
@@ -312,6 +313,9 @@ private:
     int32_t mUsers = 0;                ///< acquired outputs of the module
     int32_t mActive = 0;
     int32_t mDirty = 0;
+    /** Bit v: voice v has work in a block, i.e. it is sounding with an output in use, or it
+        still owes its reset after rendering. Every other voice is left untouched by a block. */
+    uint32_t mBusyVoices = 0;
 };
 
 } // namespace Processor
