@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "processor/engine/FloatLanes.h"
@@ -18,6 +19,33 @@ constexpr double kBaseLevelFloor = 1e-30;            // a base level below this 
 inline float DataAt0(const SignalPort* port)
 {
     return port != nullptr && port->mData != nullptr ? port->mData[0] : 0.0f;
+}
+
+inline uint32_t BitsOf(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+/** `product` where `scale` >= 0, else +0. The test reads the scale's bits (+0 up to +infinity,
+    and -0), which the compiler runs four samples at a time where a float comparison would stay
+    a branch. It is the comparison for every value the render sees: a denormal scale occurs
+    only without flush-to-zero, and then denormals also compare as themselves. */
+inline float WhereNotNegative(float scale, float product)
+{
+    const uint32_t bits = BitsOf(scale);
+    const uint32_t keep = static_cast<uint32_t>(bits <= 0x7F800000u) | static_cast<uint32_t>(bits == 0x80000000u);
+    const uint32_t result = BitsOf(product) & (0u - keep);
+    float value;
+    std::memcpy(&value, &result, sizeof value);
+    return value;
+}
+
+/** The lowest voice of a non-empty voice set (bit v = voice v). */
+inline int32_t LowestVoice(uint32_t voices)
+{
+    return __builtin_ctz(voices);
 }
 
 } // namespace
@@ -49,8 +77,6 @@ int32_t AmpStage::SetUp(const AmpCommand& record, int32_t code, int32_t sampleRa
         return 1;
     }
     try {
-        mScratch.assign(static_cast<size_t>(mBufferLength), 0.0f);
-        mGainColumns.assign(static_cast<size_t>(mBlockLength) * kVoiceCount, 0.0f);
         mGainRows.assign(static_cast<size_t>(mBlockLength) * kVoiceCount, 0.0f);
     } catch (const std::bad_alloc&) {
         ReleaseBuffers();
@@ -68,6 +94,8 @@ int32_t AmpStage::SetUp(const AmpCommand& record, int32_t code, int32_t sampleRa
         mAmountB[v] = 0.0f;
         mState[v] = kFree;
     }
+    mSounding = 0;
+    mBaseSettled = false;
     mInput5Depth = 0.0f;
     mActive = 0;
     mClearPending = 0;
@@ -81,6 +109,7 @@ int32_t AmpStage::SetUp(const AmpCommand& record, int32_t code, int32_t sampleRa
 void AmpStage::SetSampleRate(float sampleRate)
 {
     mSampleRate = sampleRate;
+    mBaseSettled = false;
     if (sampleRate > 0.0f) {
         mSampleCoef = 1.0f - std::exp(-1.0f / (sampleRate * kSmoothingSeconds));
         mBlockCoef = 1.0f - std::exp(-kBlockSmoothingRate * static_cast<float>(mBlockLength) /
@@ -94,8 +123,6 @@ void AmpStage::SetSampleRate(float sampleRate)
 void AmpStage::ReleaseBuffers()
 {
     mOutputs.Release();
-    std::vector<float>().swap(mScratch);
-    std::vector<float>().swap(mGainColumns);
     std::vector<float>().swap(mGainRows);
 }
 
@@ -142,27 +169,38 @@ void AmpStage::ProcessBlocks(AmpStage* stages, int32_t count, const uint8_t* res
     render();
 }
 
-// Voice by voice: the base level's glide, and for a sounding voice the gain its modulation aims
-// at and the gain the block starts from.
+// The base levels' glide, then for each sounding voice the gain its modulation aims at and the
+// gain the block starts from.
 void AmpStage::Prepare(Prepared& prepared, const uint8_t* restart)
 {
     prepared.stage = this;
     prepared.count = 0;
-    // The base level glides once per block, sounding or not (a loop of its own, which the
-    // compiler runs several voices at a time).
-    for (int32_t v = 0; v < kVoiceCount; ++v) {
-        const float base = mBaseLevel[v] - (mBaseLevel[v] - mBaseTarget[v]) * mBlockCoef;
-        mBaseLevel[v] = static_cast<double>(base) < kBaseLevelFloor ? 0.0f : base;
-    }
-    for (int32_t v = 0; v < kVoiceCount; ++v) {
-        if (mState[v] != kSounding)
-            continue;
+    if (!mBaseSettled)
+        GlideBaseLevels();
+    for (uint32_t voices = mSounding; voices != 0; voices &= voices - 1) {
+        const int32_t v = LowestVoice(voices);
         const float g = ModulationGain(v);
         const int32_t k = prepared.count++;
         prepared.voices[k] = v;
         prepared.targets[k] = g;
         prepared.starts[k] = restart != nullptr && restart[v] != 0 ? g : mGain[v];
     }
+}
+
+// The base level glides once per block, sounding or not (one loop over all voices, which the
+// compiler runs several voices at a time). A glide that moves no level by a bit is a fixed
+// point: the next one, from the same levels, targets and coefficient, moves none either, so
+// the glides stop until a target or the rate changes.
+void AmpStage::GlideBaseLevels()
+{
+    uint32_t moved = 0;
+    for (int32_t v = 0; v < kVoiceCount; ++v) {
+        const float previous = mBaseLevel[v];
+        const float base = previous - (previous - mBaseTarget[v]) * mBlockCoef;
+        mBaseLevel[v] = static_cast<double>(base) < kBaseLevelFloor ? 0.0f : base;
+        moved |= BitsOf(mBaseLevel[v]) ^ BitsOf(previous);
+    }
+    mBaseSettled = moved == 0;
 }
 
 // True when an input of a sounding voice is one of `other`'s outputs: then this stage has to
@@ -172,9 +210,8 @@ bool AmpStage::Reads(const AmpStage& other) const
     const SignalPort* first = &other.mOutputs.Port(0);
     const SignalPort* end = first + other.mOutputs.GetCount();
     const auto theirs = [first, end](const SignalPort* port) { return port >= first && port < end; };
-    for (int32_t v = 0; v < kVoiceCount; ++v) {
-        if (mState[v] != kSounding)
-            continue;
+    for (uint32_t voices = mSounding; voices != 0; voices &= voices - 1) {
+        const int32_t v = LowestVoice(voices);
         bool reads = theirs(mSignal[v]);
         for (const SignalPort* port : mSingle[v])
             reads |= theirs(port);
@@ -189,31 +226,35 @@ bool AmpStage::Reads(const AmpStage& other) const
 // Voice by voice: base level x envelope x smoothed gain, applied to the signal.
 void AmpStage::ApplyGains(const Prepared& prepared)
 {
+    const int32_t n = mBlockLength;
     for (int32_t k = 0; k < prepared.count; ++k) {
         const int32_t v = prepared.voices[k];
-        const float* gains = mGainRows.data() + static_cast<size_t>(k) * static_cast<size_t>(mBlockLength);
-        mGain[v] = gains[mBlockLength - 1];
-        float* scratch = mScratch.data();
-        const float base = mBaseLevel[v];
-        const SignalPort* envelope = mSingle[v][kInputEnvelope - 4];
-        if (envelope != nullptr && envelope->mData != nullptr) {
-            for (int32_t i = 0; i < mBlockLength; ++i)
-                scratch[i] = gains[i] * (base * envelope->mData[i]);
-        } else {
-            for (int32_t i = 0; i < mBlockLength; ++i)
-                scratch[i] = gains[i] * base;
-        }
-
+        const float* gains = mGainRows.data() + static_cast<size_t>(k) * static_cast<size_t>(n);
+        mGain[v] = gains[n - 1];
         mOutputs.ShiftHistory(v);
         float* out = mOutputs.Port(v).mData;
         const SignalPort* signal = mSignal[v];
         if (signal == nullptr || signal->mData == nullptr) {
-            std::fill(out, out + mBlockLength, 0.0f);
+            std::fill(out, out + n, 0.0f);
             continue;
         }
+        // Each sample reads its envelope and signal before writing its output, so an input
+        // that is this voice's own output reads the previous block as a separate pass would.
         const float* in = signal->mData;
-        for (int32_t i = 0; i < mBlockLength; ++i)
-            out[i] = scratch[i] >= 0.0f ? scratch[i] * in[i] : 0.0f;
+        const float base = mBaseLevel[v];
+        const SignalPort* envelope = mSingle[v][kInputEnvelope - 4];
+        if (envelope != nullptr && envelope->mData != nullptr) {
+            const float* level = envelope->mData;
+            for (int32_t i = 0; i < n; ++i) {
+                const float scale = gains[i] * (base * level[i]);
+                out[i] = WhereNotNegative(scale, scale * in[i]);
+            }
+        } else {
+            for (int32_t i = 0; i < n; ++i) {
+                const float scale = gains[i] * base;
+                out[i] = WhereNotNegative(scale, scale * in[i]);
+            }
+        }
     }
 }
 
@@ -233,8 +274,9 @@ float AmpStage::ModulationGain(int32_t v) const
 // The 5 ms smoothing of the gain, g -= (g - target) x c per sample, is one recursion per voice.
 // The voices' recursions run four to a FloatLanes group (the groups of each stage its own) and
 // all groups step together, so that they overlap instead of waiting on each other; each lane
-// performs the scalar steps. The gains come out in each stage's mGainRows, one row of block
-// length per voice in the order prepared.
+// performs the scalar steps. A group takes four steps at a time in registers and turns the four
+// columns into four samples of each lane's row in each stage's mGainRows (one row of block
+// length per voice, in the order prepared).
 void AmpStage::SmoothGains(const Prepared* prepared, int32_t count)
 {
     constexpr int32_t kLanes = FloatLanes::kCount;
@@ -245,58 +287,57 @@ void AmpStage::SmoothGains(const Prepared* prepared, int32_t count)
     FloatLanes gain[kMaxGroups];
     FloatLanes target[kMaxGroups];
     FloatLanes coefficient[kMaxGroups];
-    float* columns[kMaxGroups];   // per group, n columns of four lanes
+    float* rows[kMaxGroups][kLanes];   // per group, the row of each lane (padding: the last real one)
+    int32_t lanes[kMaxGroups];         // per group, its real lanes
     int32_t groups = 0;
     for (int32_t p = 0; p < count; ++p) {
         const Prepared& stage = prepared[p];
+        float* stageRows = stage.stage->mGainRows.data();
         for (int32_t first = 0; first < stage.count; first += kLanes) {
             alignas(16) float start[kLanes] = {};
             alignas(16) float aim[kLanes] = {};
-            for (int32_t l = 0; l < kLanes && first + l < stage.count; ++l) {
-                start[l] = stage.starts[first + l];
-                aim[l] = stage.targets[first + l];
+            lanes[groups] = std::min(kLanes, stage.count - first);
+            for (int32_t l = 0; l < kLanes; ++l) {
+                const int32_t k = first + std::min(l, lanes[groups] - 1);
+                rows[groups][l] = stageRows + static_cast<size_t>(k) * static_cast<size_t>(n);
+                if (l < lanes[groups]) {
+                    start[l] = stage.starts[k];
+                    aim[l] = stage.targets[k];
+                }
             }
             gain[groups] = FloatLanes::Load(start);
             target[groups] = FloatLanes::Load(aim);
             coefficient[groups] = FloatLanes::Splat(stage.stage->mSampleCoef);
-            columns[groups] = stage.stage->mGainColumns.data() + first * n;
             ++groups;
-        }
-    }
-    for (int32_t i = 0; i < n; ++i) {
-        for (int32_t g = 0; g < groups; ++g) {
-            gain[g] = gain[g] - (gain[g] - target[g]) * coefficient[g];
-            gain[g].Store(columns[g] + i * kLanes);
         }
     }
 
     const int32_t quads = n - n % kLanes;
-    for (int32_t p = 0; p < count; ++p) {
-        const Prepared& stage = prepared[p];
-        const float* stageColumns = stage.stage->mGainColumns.data();
-        float* rows = stage.stage->mGainRows.data();
-        for (int32_t first = 0; first < stage.count; first += kLanes) {
-            const float* group = stageColumns + first * n;
-            const int32_t lanes = std::min(kLanes, stage.count - first);
-            float* row[kLanes];
-            for (int32_t l = 0; l < kLanes; ++l)
-                row[l] = rows + (first + std::min(l, lanes - 1)) * n;
-            for (int32_t i = 0; i < quads; i += kLanes) {
-                FloatLanes c0 = FloatLanes::Load(group + (i + 0) * kLanes);
-                FloatLanes c1 = FloatLanes::Load(group + (i + 1) * kLanes);
-                FloatLanes c2 = FloatLanes::Load(group + (i + 2) * kLanes);
-                FloatLanes c3 = FloatLanes::Load(group + (i + 3) * kLanes);
-                FloatLanes::Transpose(c0, c1, c2, c3);
-                // Padding lanes write into the last real row first, which is then written again.
-                c3.Store(row[3] + i);
-                c2.Store(row[2] + i);
-                c1.Store(row[1] + i);
-                c0.Store(row[0] + i);
-            }
-            for (int32_t i = quads; i < n; ++i) {
-                for (int32_t l = 0; l < lanes; ++l)
-                    row[l][i] = group[i * kLanes + l];
-            }
+    for (int32_t i = 0; i < quads; i += kLanes) {
+        for (int32_t g = 0; g < groups; ++g) {
+            const FloatLanes aim = target[g];
+            const FloatLanes c = coefficient[g];
+            FloatLanes x = gain[g];
+            FloatLanes s0 = x = x - (x - aim) * c;
+            FloatLanes s1 = x = x - (x - aim) * c;
+            FloatLanes s2 = x = x - (x - aim) * c;
+            FloatLanes s3 = x = x - (x - aim) * c;
+            gain[g] = x;
+            FloatLanes::Transpose(s0, s1, s2, s3);
+            // Padding lanes write into the last real row first, which is then written again.
+            s3.Store(rows[g][3] + i);
+            s2.Store(rows[g][2] + i);
+            s1.Store(rows[g][1] + i);
+            s0.Store(rows[g][0] + i);
+        }
+    }
+    for (int32_t i = quads; i < n; ++i) {
+        for (int32_t g = 0; g < groups; ++g) {
+            gain[g] = gain[g] - (gain[g] - target[g]) * coefficient[g];
+            alignas(16) float column[kLanes];
+            gain[g].Store(column);
+            for (int32_t l = 0; l < lanes[g]; ++l)
+                rows[g][l][i] = column[l];
         }
     }
 }
@@ -315,9 +356,14 @@ int32_t AmpStage::Command(const AmpCommand& record, int32_t code)
         if (record.state == kFree && mState[v] == kSounding && mOutputs.IsAllocated())
             mOutputs.Zero(v);
         mState[v] = record.state;
+        if (record.state == kSounding)
+            mSounding |= 1u << v;
+        else
+            mSounding &= ~(1u << v);
         break;
     case 102:
         mBaseTarget[v] = record.level;
+        mBaseSettled = false;
         break;
     case 103:
         mAmountA[v] = record.amountA;

@@ -126,6 +126,8 @@ private:
     /** The base levels' glide and the sounding voices' gains (everything the block reads of
         the inputs before the signal). */
     void Prepare(Prepared& prepared, const uint8_t* restart);
+    /** One block's glide of every voice's base level towards its target. */
+    void GlideBaseLevels();
     /** True when a sounding voice reads one of `other`'s outputs. */
     bool Reads(const AmpStage& other) const;
     /** The gain the voice's modulation inputs ask for in this block. */
@@ -145,8 +147,6 @@ private:
     PortBank mOutputs;                        ///< one block port and buffer per voice
     SignalPort* mSingle[kVoiceCount][5] = {}; ///< inputs 4..8
     InputGroup mGroup[kVoiceCount];           ///< input 3
-    std::vector<float> mScratch;              ///< the gain of the voice being processed
-    std::vector<float> mGainColumns;          ///< smoothed gains, four voices per column
     std::vector<float> mGainRows;             ///< smoothed gains, one row per sounding voice
     float mBaseLevel[kVoiceCount] = {};       ///< current base level
     float mBaseTarget[kVoiceCount] = {};      ///< base level target (code 102)
@@ -157,6 +157,8 @@ private:
     int32_t mActive = 0;
     int32_t mClearPending = 0;                ///< 1 = zero the buffers at the next inactive block
     int32_t mState[kVoiceCount] = {};         ///< 16 sounding, 18 free
+    uint32_t mSounding = 0;                   ///< bit v set: voice v is sounding
+    bool mBaseSettled = false;                ///< true: the last glide moved no base level
     int32_t mSignalConnections = 0;           ///< input-1 connections over all voices
     int32_t mOutputUsers = 0;
     float mSampleCoef = 0.0f;                 ///< 1 - exp(-1 / (rate x 5 ms)), per sample

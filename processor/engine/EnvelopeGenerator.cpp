@@ -21,11 +21,6 @@ bool SameBits(T a, T b)
 
 } // namespace
 
-int32_t EnvelopeGenerator::ClampVoice(int32_t voice)
-{
-    return std::min(std::max(voice, 0), kVoiceCount - 1);
-}
-
 float EnvelopeGenerator::OnePole(float samples)
 {
     if (!(samples > 0.0f))
@@ -77,12 +72,13 @@ int32_t EnvelopeGenerator::SetUp(const EnvelopeCommand& record, int32_t code, in
         mAttackMs[v] = mDecayMs[v] = mReleaseMs[v] = 1.0f;
         mAttackCoef[v] = mDecayCoef[v] = mReleaseCoef[v] = 1.0f;
         mBaseAttack[v] = mBaseDecay[v] = mBaseRelease[v] = mBaseExtendedRelease[v] = 1.0f;
-        mGate[v] = nullptr;
+        mGateRecord[v] = nullptr;
         for (auto& group : mGroups)
             group[v].Clear();
         mModulatedGroups[v] = 0;
         mHeld[v] = 0;
     }
+    mSettled = 0;
     mActive = 0;
     mUsers = 0;
     mExtendedRelease = 0;
@@ -102,11 +98,13 @@ void EnvelopeGenerator::SetSampleRate(float sampleRate)
         mBaseExtendedRelease[v] = ExtendedReleaseCoefficient(mReleaseMs[v]);
     }
     mQuickRelease = OnePole(kQuickReleaseMs * mSamplesPerMs);
+    mSettled = 0;
 }
 
 void EnvelopeGenerator::ReleaseBuffers()
 {
     mOutputs.Release();
+    mSettled = 0;
 }
 
 // Attack, decay and release base coefficients of one voice from its stored times. The release
@@ -144,25 +142,40 @@ void EnvelopeGenerator::ProcessBlock()
             mOutputs.ZeroAll();
             std::fill(std::begin(mState), std::end(mState), kStateIdle);
             std::fill(std::begin(mHeld), std::end(mHeld), 0);
+            mSettled = 0;
         }
         return;
     }
+    // 1. Gate, for every voice: a change (or a retrigger) starts the attack or the release.
+    // The records are the engine's and may change between any two blocks, so each is looked at
+    // every block, settled voice or not; the changes are gathered first, so that a block
+    // without any is one tight loop of loads and compares.
+    uint32_t changed = 0;
     for (int32_t v = 0; v < kVoiceCount; ++v) {
+        const GateRecord* gate = mGateRecord[v];
+        if (gate != nullptr) {
+            const bool change = (gate->mGate != mLastGate[v]) | (gate->mRetrigger == 1);
+            changed |= static_cast<uint32_t>(change) << v;
+        }
+    }
+    for (uint32_t bits = changed; bits != 0; bits &= bits - 1) {
+        const int32_t v = __builtin_ctz(bits);
+        const int32_t level = mGateRecord[v]->mGate;
+        mState[v] = level == 1 ? kStateTriggered : kStateRelease;
+        mLastGate[v] = level;
+    }
+    mSettled &= ~changed;
+
+    // 2. Modulation and the state's action, for the voices that are not settled: a settled
+    // voice would leave its state, level, flags and buffer exactly as they are.
+    for (uint32_t work = ~mSettled; work != 0; work &= work - 1) {
+        const int32_t v = __builtin_ctz(work);
         // Whatever this block does to the buffer, only a skipped block leaves it known uniform.
         const bool held = mHeld[v] != 0;
         mHeld[v] = 0;
 
-        // 1. Gate: a change (or a retrigger) starts the attack or the release.
-        const SignalPort* gatePort = mGate[v];
-        if (gatePort != nullptr && gatePort->mPortKind == SignalPort::kPortGate &&
-            gatePort->mAux != nullptr) {
-            const GateRecord& gate = *static_cast<const GateRecord*>(gatePort->mAux);
-            if (gate.mGate != mLastGate[v] || gate.mRetrigger == 1)
-                mState[v] = gate.mGate == 1 ? kStateTriggered : kStateRelease;
-            mLastGate[v] = gate.mGate;
-        }
-
-        // An idle voice with an unmodulated rest level only compares that level with its own.
+        // An idle voice with an unmodulated rest level only compares that level with its own;
+        // once it has done so, every later block would do nothing (or refill the same bits).
         if (mState[v] == kStateIdle && (mModulatedGroups[v] & (1u << kGroupRest)) == 0) {
             const float rest = mRestLevel[v];
             mEffectiveRest[v] = rest;
@@ -170,13 +183,18 @@ void EnvelopeGenerator::ProcessBlock()
                 mLevel[v] = rest;
                 FillBlock(mOutputs.Port(v).mData, rest, true);
             }
+            mSettled |= 1u << v;
             continue;
         }
 
-        // 2. Modulation of levels and coefficients for this block.
-        UpdateModulation(v, GroupsReadBy(mState[v]));
+        // Modulation of levels and coefficients for this block.
+        const uint32_t needed = GroupsReadBy(mState[v]);
+        UpdateModulation(v, needed);
+        // A voice holding its goal with nothing modulating what it reads holds it in every
+        // later block too: HoldsLevel sees the same inputs and the buffer is left as it is.
+        const bool unmodulated = (mModulatedGroups[v] & needed) == 0;
 
-        // 3. The state's action.
+        // The state's action.
         float* data = mOutputs.Port(v).mData;
         const float rest = mEffectiveRest[v];
         switch (mState[v]) {
@@ -198,6 +216,8 @@ void EnvelopeGenerator::ProcessBlock()
         case kStateSustain:
             if (mState[v] == kStateSustain && HoldsLevel(v, data, mSustainLevel[v], mDecayCoef[v], held)) {
                 mHeld[v] = 1;
+                if (unmodulated)
+                    mSettled |= 1u << v;
                 break;
             }
             RunFall(v, data, mSustainLevel[v], mDecayCoef[v], kStateSustain);
@@ -206,6 +226,8 @@ void EnvelopeGenerator::ProcessBlock()
         case kStateFinished:
             if (mState[v] == kStateFinished && HoldsLevel(v, data, rest, mReleaseCoef[v], held)) {
                 mHeld[v] = 1;
+                if (unmodulated)
+                    mSettled |= 1u << v;
                 break;
             }
             RunFall(v, data, rest, mReleaseCoef[v], kStateFinished);
@@ -403,6 +425,11 @@ void EnvelopeGenerator::FillBlock(float* data, float value, bool withHistory) co
 int32_t EnvelopeGenerator::Command(const EnvelopeCommand& record, int32_t code)
 {
     const int32_t v = ClampVoice(record.voice);
+    // Every code but the voice count changes what the voice (55: every voice) renders next.
+    if (code == kTrigger || code == kIdle || code == kVoiceSettings)
+        mSettled &= ~(1u << v);
+    else if (code == kExtraRelease)
+        mSettled = 0;
     switch (code) {
     case kTrigger:
         if (mActive != 0)
@@ -442,15 +469,17 @@ int32_t EnvelopeGenerator::Command(const EnvelopeCommand& record, int32_t code)
 
 int32_t EnvelopeGenerator::ConnectGate(int32_t kind, SignalPort* port, int32_t voice)
 {
-    if (kind == 1)
-        mGate[ClampVoice(voice)] = port;
+    if (kind == 1) {
+        const bool gate = port != nullptr && port->mPortKind == SignalPort::kPortGate;
+        mGateRecord[ClampVoice(voice)] = gate ? static_cast<const GateRecord*>(port->mAux) : nullptr;
+    }
     return 0;
 }
 
 void EnvelopeGenerator::DisconnectGate(int32_t kind, int32_t voice)
 {
     if (kind == 1)
-        mGate[ClampVoice(voice)] = nullptr;
+        mGateRecord[ClampVoice(voice)] = nullptr;
 }
 
 int32_t EnvelopeGenerator::ConnectInput(int32_t type, SignalPort* port, int32_t voice,
@@ -461,6 +490,7 @@ int32_t EnvelopeGenerator::ConnectInput(int32_t type, SignalPort* port, int32_t 
     const int32_t v = ClampVoice(voice);
     const int32_t result = mGroups[type - 2][v].Connect(port, routeId);
     NoteModulatedGroups(v);
+    mSettled &= ~(1u << v);
     return result;
 }
 
@@ -470,6 +500,7 @@ void EnvelopeGenerator::DisconnectInput(int32_t type, int32_t voice, int32_t rou
         const int32_t v = ClampVoice(voice);
         mGroups[type - 2][v].Disconnect(routeId);
         NoteModulatedGroups(v);
+        mSettled &= ~(1u << v);
     }
 }
 
@@ -504,19 +535,16 @@ void EnvelopeGenerator::ReleaseOutput()
 void EnvelopeGenerator::RequestQuickRelease(int32_t voice)
 {
     const int32_t v = ClampVoice(voice);
-    if (mState[v] == kStateRelease)
+    if (mState[v] == kStateRelease) {
         mState[v] = kStateQuickRelease;
-}
-
-int32_t EnvelopeGenerator::GetState(int32_t voice) const
-{
-    if (mActive == 0)
-        return kStateIdle;
-    return mState[ClampVoice(voice)];
+        mSettled &= ~(1u << v);
+    }
 }
 
 void EnvelopeGenerator::SetExtendedRelease(int32_t flag)
 {
+    if ((flag != 0) != (mExtendedRelease != 0))
+        mSettled = 0;   // every voice's release coefficient changes
     mExtendedRelease = flag;
 }
 

@@ -101,8 +101,10 @@ public:
     // ----------------------------------------------------------------------------------------
     // Routing
 
-    /** Kind 1 stores the voice's gate port (port kind 2, a GateRecord behind mAux); other
-        kinds are ignored. Returns 0. */
+    /** Kind 1 connects the voice's gate: the GateRecord behind the port's mAux when it is a
+        gate port (port kind 2), else none. The port's kind and record are read here, once:
+        they are fixed when the port's owner sets it up; the record itself is read every
+        block. Other kinds are ignored. Returns 0. */
     int32_t ConnectGate(int32_t kind, SignalPort* port, int32_t voice);
     void DisconnectGate(int32_t kind, int32_t voice);
 
@@ -121,8 +123,12 @@ public:
 
     /** A voice in release ('F') moves to quick release ('E', 10 ms); other states stay. */
     void RequestQuickRelease(int32_t voice);
-    /** The voice's state letter; 'I' while the module is inactive. */
-    int32_t GetState(int32_t voice) const;
+    /** The voice's state letter; 'I' while the module is inactive. Inline: the engine asks
+        for two banks' states of every voice in every block. */
+    int32_t GetState(int32_t voice) const
+    {
+        return mActive == 0 ? kStateIdle : mState[ClampVoice(voice)];
+    }
     /** 1: every release time gets the extra release time (hold pedal). */
     void SetExtendedRelease(int32_t flag);
     /** Stores the voice allocator's mark (1 started, 0 stopped); not used by the rendering. */
@@ -152,7 +158,10 @@ public:
     int32_t GetVoiceMark(int32_t voice) const { return mVoiceMark[ClampVoice(voice)]; }
 
 private:
-    static int32_t ClampVoice(int32_t voice);
+    static int32_t ClampVoice(int32_t voice)
+    {
+        return voice < 0 ? 0 : (voice > kVoiceCount - 1 ? kVoiceCount - 1 : voice);
+    }
     /** 1 - exp(-1 / samples) for a time constant in samples; 1 (an instant step) when the
         time constant is not positive. */
     static float OnePole(float samples);
@@ -231,13 +240,18 @@ private:
     int32_t mMode = 0;                   ///< kModeFilter or kModeAmplitude
 
     PortBank mOutputs;                   ///< one control port and buffer per voice
-    SignalPort* mGate[kVoiceCount] = {}; ///< gate port per voice (port kind 2) or null
+    const GateRecord* mGateRecord[kVoiceCount] = {}; ///< per voice, behind its gate port, or null
     InputGroup mGroups[kGroupCount][kVoiceCount];
     uint32_t mModulatedGroups[kVoiceCount] = {}; ///< per voice, bit g: group g has a connection
     /** Per voice, 1 while the buffer (history included) is known to hold the stored level in
         every sample: set by a skipped block, cleared by every block that runs (and by every
         other write), since only this module writes its buffers. */
     uint8_t mHeld[kVoiceCount] = {};
+    /** Bit v: voice v is settled, its next block would change nothing (idle with an
+        unmodulated rest level after one idle block; 'D' or 'H' held with nothing modulating
+        the groups it reads). ProcessBlock skips it after the gate pass; cleared by a gate
+        change and by everything else that changes what the voice reads. */
+    uint32_t mSettled = 0;
 };
 
 } // namespace Processor

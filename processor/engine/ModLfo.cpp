@@ -41,14 +41,14 @@ int32_t ModLfo::SetUp(const LfoCommand& record, int32_t code, int32_t sampleRate
     }
     SetSampleRate(static_cast<float>(sampleRate));
     mRandom.Seed(0.1, 0.999999);
+    mClearPending = 0;
+    mActive = 0;
     for (int32_t v = 0; v < kVoiceCount; ++v) {
         mRate[v] = 0.1f;
         mSync[v] = 0;
         mDivision[v] = 1;
         mTempo[v] = 120.0f;
         mShape[v].Reset();
-        mClearPending[v] = 0;
-        mActive[v] = 0;
         mUsers[v] = 0;
         mDirty[v] = 1;
         mLastSyncGate[v] = 0;
@@ -92,12 +92,15 @@ void ModLfo::ProcessBlock()
     if (!mOutputs.IsAllocated())
         return;
     const double random = mRandom.Step();
-    for (int32_t v = 0; v < mVoiceLimit; ++v) {
-        if (mActive[v] == 0) {
-            if (mClearPending[v] != 0) {
-                mClearPending[v] = 0;
-                mOutputs.Zero(v);
-            }
+    // Only voices in use or owing their clear, in ascending order as the links require: any
+    // other voice does nothing in a block.
+    const uint32_t computed = mVoiceLimit >= kVoiceCount ? ~0u : (1u << mVoiceLimit) - 1u;
+    for (uint32_t work = (mActive | mClearPending) & computed; work != 0; work &= work - 1) {
+        const int32_t v = __builtin_ctz(work);
+        const uint32_t bit = 1u << v;
+        if ((mActive & bit) == 0) {
+            mClearPending &= ~bit;
+            mOutputs.Zero(v);
             continue;
         }
 
@@ -203,11 +206,11 @@ SignalPort* ModLfo::AcquireOutput(int32_t sourceId, int32_t voice)
 {
     (void)sourceId;
     const int32_t v = ClampVoice(voice);
-    if (mActive[v] == 0)
+    if ((mActive & (1u << v)) == 0)
         SetPhase(v, mRandom.Step());
     ++mUsers[v];
-    mClearPending[v] = 1;
-    mActive[v] = 1;
+    mClearPending |= 1u << v;
+    mActive |= 1u << v;
     return mOutputs.IsAllocated() ? &mOutputs.Port(v) : nullptr;
 }
 
@@ -216,7 +219,7 @@ void ModLfo::ReleaseOutput(int32_t voice)
     const int32_t v = ClampVoice(voice);
     if (--mUsers[v] <= 0) {
         mUsers[v] = 0;
-        mActive[v] = 0;
+        mActive &= ~(1u << v);
     }
 }
 

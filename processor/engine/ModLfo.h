@@ -106,8 +106,8 @@ private:
     int32_t mDivision[kVoiceCount] = {};       ///< cycles per beat, or -beats per cycle
     float mTempo[kVoiceCount] = {};            ///< beats per minute
     LfoShapeGenerator mShape[kVoiceCount];     ///< each voice's cycle
-    int32_t mClearPending[kVoiceCount] = {};   ///< 1 = zero the buffer once when asleep
-    int32_t mActive[kVoiceCount] = {};         ///< 1 = some route uses the voice
+    uint32_t mClearPending = 0;                ///< bit v: zero voice v's buffer once when asleep
+    uint32_t mActive = 0;                      ///< bit v: some route uses voice v
     int32_t mUsers[kVoiceCount] = {};          ///< routes using the voice
     int32_t mDirty[kVoiceCount] = {};          ///< 1 = recompute the shape constants
     int32_t mLastSyncGate[kVoiceCount] = {};   ///< sync gate of the previous block

@@ -80,6 +80,12 @@ float VoiceOscillator::FirstSample(const SignalPort* port)
     return port != nullptr && port->mData != nullptr ? port->mData[0] : 0.0f;
 }
 
+// The group's sum; an empty group (the usual case) gives the 0 of its sum without a call.
+float VoiceOscillator::GroupSum(const InputGroup& group)
+{
+    return group.GetCount() > 0 ? group.Sum() : 0.0f;
+}
+
 int32_t VoiceOscillator::SetUp(const OscillatorCommand& record, int32_t sampleRate, int32_t instance)
 {
     ReleaseBuffers();
@@ -150,6 +156,9 @@ int32_t VoiceOscillator::SetUp(const OscillatorCommand& record, int32_t sampleRa
     mUsers = 0;
     mActive = 0;
     mDirty = 0;
+    mSoundingVoices = 0;
+    mUsedVoices = 0;
+    mResetDue = 0;
     SetSampleRate(static_cast<float>(sampleRate));
     for (int32_t v = 0; v < kVoiceCount; ++v)
         ResetVoice(v);
@@ -239,8 +248,8 @@ void VoiceOscillator::ResetVoice(int32_t v)
     voice.widthInUse = 0.0f;
     voice.sinePhase = 0;
     voice.start = 1;
-    voice.clearOnSilence = 0;
     voice.quietBlocks = 0;
+    mResetDue &= ~(1u << v);
 }
 
 // ============================================================================================
@@ -273,14 +282,18 @@ void VoiceOscillator::ProcessBlock()
         }
         return;
     }
-    for (int32_t v = 0; v < kVoiceCount; ++v) {
+    // Only the voices with work, in ascending order as the shared jitter, phase random and
+    // noise filter require: a voice that neither renders nor owes a reset does nothing here.
+    for (uint32_t work = (mSoundingVoices & mUsedVoices) | mResetDue; work != 0; work &= work - 1) {
+        const int32_t v = __builtin_ctz(work);
+        const uint32_t bit = 1u << v;
         Voice& voice = mVoices[v];
-        const bool used = voice.users[0] > 0 || voice.users[1] > 0 || voice.users[2] > 0;
-        if (voice.state == kSounding && used) {
+        if ((mSoundingVoices & mUsedVoices & bit) != 0) {
             if (voice.start != 0) {
                 voice.writePosition = mReadPosition;
                 voice.rendered = 0;
                 ClearRings(voice);
+                mResetDue |= bit;   // the note starts in the first block rendered below
             }
             const Parts parts = PartsOf(voice);
             while ((voice.writePosition - mReadPosition + kRingSize) % kRingSize < kLookAhead)
@@ -293,7 +306,7 @@ void VoiceOscillator::ProcessBlock()
                     voice.pending[ring] = kPendingBlocks;
             }
             AssembleOutputs(voice, v, parts);
-        } else if (voice.clearOnSilence != 0) {
+        } else {
             ResetVoice(v);
         }
     }
@@ -328,10 +341,10 @@ VoiceOscillator::Modulation VoiceOscillator::ReadModulation(const Voice& voice, 
         else if (mPitchRange > 0.0f)
             semitones += mPitchRange * FirstSample(voice.range);
     }
-    semitones += 24.0f * voice.pitchGroup.Sum();
+    semitones += 24.0f * GroupSum(voice.pitchGroup);
     modulation.width = (voice.widthInput != nullptr ? FirstSample(voice.widthInput) * voice.widthAmount : 0.0f) +
-                       voice.widthGroup.Sum();
-    const float noise = voice.noiseGroup.Sum();
+                       GroupSum(voice.widthGroup);
+    const float noise = GroupSum(voice.noiseGroup);
     modulation.noiseGain = noise != 0.0f ? std::exp(2.7631021f * noise) : 1.0f;   // 10^(1.2 x noise)
 
     float frequency = base * ratio;
@@ -419,7 +432,6 @@ void VoiceOscillator::ApplyFrequency(Voice& voice, float frequency, bool keepPha
 void VoiceOscillator::StartNote(Voice& voice, float frequency)
 {
     voice.start = 0;
-    voice.clearOnSilence = 1;
     voice.widthInUse = voice.width;
     voice.periodSteps = 0;
     ApplyFrequency(voice, frequency, false);
@@ -518,10 +530,12 @@ void VoiceOscillator::AddNaive(Voice& voice, const Parts& parts, int32_t positio
     if (parts.counters) {
         int32_t* counters = voice.counterRing + position;
         if (voice.counter + count * o < std::numeric_limits<int32_t>::max()) {
-            const int32_t first = static_cast<int32_t>(voice.counter);
+            int32_t value = static_cast<int32_t>(voice.counter);
             const int32_t step = mOversampling;
-            for (int32_t k = 0; k < count; ++k)
-                counters[k] = first + (k + 1) * step;
+            for (int32_t k = 0; k < count; ++k) {
+                value += step;
+                counters[k] = value;
+            }
         } else {
             for (int32_t k = 0; k < count; ++k)
                 counters[k] = CounterValue(voice.counter + (k + 1) * o);
@@ -703,6 +717,12 @@ void VoiceOscillator::RenderBlock(Voice& voice, const Parts& parts)
 // ============================================================================================
 // Output
 
+// True when the wave is on and its level has reached its target.
+bool VoiceOscillator::Settled(const Voice& voice, int32_t wave)
+{
+    return voice.level[wave] == voice.target[wave] && voice.target[wave] != 0.0f;
+}
+
 // Subtracts a wave's ring slots from the output at the wave's level and clears them; a level on
 // its way to the target glides per sample and scales the samples. True when the slots were read.
 bool VoiceOscillator::MixWave(float* out, float* ring, Voice& voice, int32_t wave, bool& written) const
@@ -769,8 +789,21 @@ void VoiceOscillator::AssembleOutputs(Voice& voice, int32_t v, const Parts& part
                 written = true;
             }
         }
-        cleared[kRingPulse] = MixWave(out, voice.pulseRing + r, voice, kPulse, written);
-        cleared[kRingSaw] = MixWave(out, voice.sawRing + r, voice, kSaw, written);
+        if (Settled(voice, kPulse) && Settled(voice, kSaw)) {
+            // Both on at full level: one pass making the same two subtractions in turn.
+            float* pulse = voice.pulseRing + r;
+            float* saw = voice.sawRing + r;
+            for (int32_t k = 0; k < kBlockLength; ++k) {
+                out[k] = (written ? out[k] - pulse[k] : -pulse[k]) - saw[k];
+                pulse[k] = 0.0f;
+                saw[k] = 0.0f;
+            }
+            written = true;
+            cleared[kRingPulse] = cleared[kRingSaw] = true;
+        } else {
+            cleared[kRingPulse] = MixWave(out, voice.pulseRing + r, voice, kPulse, written);
+            cleared[kRingSaw] = MixWave(out, voice.sawRing + r, voice, kSaw, written);
+        }
         if (voice.noiseOn != 0) {
             float noise[kBlockLength];
             const float gain = voice.noiseLevel * voice.noiseGain;
@@ -848,7 +881,8 @@ void VoiceOscillator::AssembleOutputs(Voice& voice, int32_t v, const Parts& part
 
 int32_t VoiceOscillator::Command(const OscillatorCommand& record, int32_t code)
 {
-    Voice& voice = mVoices[ClampVoice(record.voice)];
+    const int32_t v = ClampVoice(record.voice);
+    Voice& voice = mVoices[v];
     switch (code) {
     case 3:
         voice.state = record.state;
@@ -856,6 +890,9 @@ int32_t VoiceOscillator::Command(const OscillatorCommand& record, int32_t code)
             voice.baseFrequency = record.frequency;
             voice.widthBase = record.width;
             voice.syncMode = record.syncMode;
+            mSoundingVoices |= 1u << v;
+        } else {
+            mSoundingVoices &= ~(1u << v);
         }
         break;
     case 4: mValue4 = record.value4; break;
@@ -944,6 +981,7 @@ SignalPort* VoiceOscillator::AcquireOutput(int32_t type, int32_t voice)
         return nullptr;
     const int32_t v = ClampVoice(voice);
     ++mVoices[v].users[output];
+    mUsedVoices |= 1u << v;
     if (type == kOutputSine)
         mVoices[v].sineFade = 0.0f;
     ++mUsers;
@@ -966,6 +1004,8 @@ void VoiceOscillator::ReleaseOutput(int32_t type, int32_t voice)
             int32_t* events = static_cast<int32_t*>(mOutputs[1].Port(v).mAux);
             std::fill_n(events - mHistoryLength, mHistoryLength + mBlockLength, kNoEvent);
         }
+        if (target.users[0] == 0 && target.users[1] == 0 && target.users[2] == 0)
+            mUsedVoices &= ~(1u << v);
     }
     if (--mUsers <= 0) {
         mUsers = 0;

@@ -206,7 +206,6 @@ private:
         int32_t writePosition = 0;    ///< next ring slot to render (a block boundary)
         int32_t rendered = 0;         ///< samples rendered since the note started (capped)
         int32_t start = 1;            ///< 1: start the note at the next rendered block
-        int32_t clearOnSilence = 0;   ///< 1: reset once when the voice stops rendering
         int32_t quietBlocks = 0;      ///< blocks of near-silent noise still due after the last wave
         int32_t pending[kPendingRings] = {}; ///< blocks each ring's slots still need clearing
 
@@ -235,6 +234,7 @@ private:
     static int32_t ClampVoice(int32_t voice);
     static int32_t OutputIndex(int32_t type);
     static float FirstSample(const SignalPort* port);
+    static float GroupSum(const InputGroup& group);
     SignalPort** SingleInput(Voice& voice, int32_t type);
     InputGroup* GroupInput(Voice& voice, int32_t type);
 
@@ -265,6 +265,7 @@ private:
 
     // Output.
     void AssembleOutputs(Voice& voice, int32_t v, const Parts& parts);
+    static bool Settled(const Voice& voice, int32_t wave);
     bool MixWave(float* out, float* ring, Voice& voice, int32_t wave, bool& written) const;
 
     // Rate and set-up.
@@ -312,6 +313,11 @@ private:
     int32_t mUsers = 0;                ///< acquired outputs of the module
     int32_t mActive = 0;
     int32_t mDirty = 0;
+    // Per-voice flags as bit masks (bit v for voice v), so that a block finds the voices with
+    // work without visiting the others: sounding with an output in use, or owing a reset.
+    uint32_t mSoundingVoices = 0;      ///< state 16
+    uint32_t mUsedVoices = 0;          ///< some output of the voice acquired
+    uint32_t mResetDue = 0;            ///< rendered since its last reset: reset once when it stops
 };
 
 } // namespace Processor

@@ -1,7 +1,7 @@
 // EnvelopeGenerator: stage times measured from the rendered output at several
 // settings and sample rates, sustain, retrigger, release from any stage, quick and extended
-// release, modulation of levels and times, the inactive module, and, through the engine, a voice
-// freed when its amplitude envelopes end.
+// release, modulation of levels and times, the inactive module, settled voices woken by any
+// event, and, through the engine, a voice freed when its amplitude envelopes end.
 //
 // Expected stage lengths follow from the one-pole law: a segment from x0 towards target T with
 // coefficient c is x_n = T + (x0 - T) (1 - c)^n, so it crosses a snap level L after
@@ -11,7 +11,9 @@
 // sample, and the nominal time in ms is checked separately to 0.2 %.
 
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -653,6 +655,106 @@ TEST(EnvelopeActivity, SetUpWithAnotherCodeUsesTheDefaultShape)
     EXPECT_EQ(env.SetUp(record, EnvelopeGenerator::kSetUpCode, 44100), 1);
     env.ProcessBlock();   // nothing allocated: nothing happens
 }
+
+// ---------------------------------------------------------------------------------------------
+// Settled voices: a voice idle, sustaining or finished with nothing modulating it skips its
+// blocks. Whatever reaches it then must give the bits of a voice that was never skipped: the
+// reference voice has a zero-valued input in every group, which changes no value but keeps it
+// from ever being skipped.
+
+struct WakeCase
+{
+    const char* name;
+    int32_t settledState;                 ///< 'I', 'D' or 'H', reached before the event
+    void (*event)(EnvelopeHarness& h, ControlSource& source);
+};
+
+class EnvelopeWake : public ::testing::TestWithParam<WakeCase>
+{
+};
+
+TEST_P(EnvelopeWake, ASkippedVoiceRendersAsOneThatWasNeverSkipped)
+{
+    const WakeCase& c = GetParam();
+    ControlSource zero(0.0f);
+    ControlSource sourceA(0.5f), sourceB(0.5f);
+    EnvelopeHarness skipped(EnvelopeGenerator::kModeAmplitude);
+    EnvelopeHarness reference(EnvelopeGenerator::kModeAmplitude);
+    for (int32_t type = 2; type <= 6; ++type)
+        ASSERT_EQ(reference.env.ConnectInput(type, &zero.port, 0, 1), 0);
+
+    for (EnvelopeHarness* h : {&skipped, &reference}) {
+        h->Apply({5.0f, 30.0f, 40.0f, 0.1f, 1.0f, 0.5f});
+        if (c.settledState != EnvelopeGenerator::kStateIdle) {
+            h->KeyDown();
+            ASSERT_TRUE(h->RunUntil(EnvelopeGenerator::kStateSustain));
+        }
+        if (c.settledState == EnvelopeGenerator::kStateFinished) {
+            h->KeyUp();
+            ASSERT_TRUE(h->RunUntil(EnvelopeGenerator::kStateFinished));
+        }
+        h->Blocks(5);
+        ASSERT_EQ(h->env.GetState(0), c.settledState);
+    }
+    c.event(skipped, sourceA);
+    c.event(reference, sourceB);
+    for (int32_t i = 0; i < 200; ++i) {
+        skipped.Block();
+        reference.Block();
+        ASSERT_EQ(skipped.env.GetState(0), reference.env.GetState(0)) << "block " << i;
+    }
+    ASSERT_EQ(skipped.trace.size(), reference.trace.size());
+    EXPECT_EQ(std::memcmp(skipped.trace.data(), reference.trace.data(),
+                          skipped.trace.size() * sizeof(float)), 0);
+    EXPECT_EQ(std::memcmp(skipped.output->mData - kHistory, reference.output->mData - kHistory,
+                          (kHistory + kBlock) * sizeof(float)), 0);
+}
+
+constexpr int32_t kIdleState = EnvelopeGenerator::kStateIdle;
+constexpr int32_t kSustainState = EnvelopeGenerator::kStateSustain;
+constexpr int32_t kFinishedState = EnvelopeGenerator::kStateFinished;
+
+void Trigger(EnvelopeHarness& h, int32_t code)
+{
+    EnvelopeCommand record;
+    record.voice = 0;
+    h.env.Command(record, code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, EnvelopeWake,
+    ::testing::Values(
+        WakeCase{"IdleKeyDown", kIdleState, [](EnvelopeHarness& h, ControlSource&) { h.KeyDown(); }},
+        WakeCase{"IdleRestLevelSet", kIdleState,
+                 [](EnvelopeHarness& h, ControlSource&) {
+                     h.Apply({5.0f, 30.0f, 40.0f, 0.3f, 1.0f, 0.5f});
+                 }},
+        WakeCase{"IdleRestModulated", kIdleState,
+                 [](EnvelopeHarness& h, ControlSource& s) { h.env.ConnectInput(2, &s.port, 0, 7); }},
+        WakeCase{"IdleTriggerCommand", kIdleState,
+                 [](EnvelopeHarness& h, ControlSource&) { Trigger(h, EnvelopeGenerator::kTrigger); }},
+        WakeCase{"SustainKeyUp", kSustainState, [](EnvelopeHarness& h, ControlSource&) { h.KeyUp(); }},
+        WakeCase{"SustainRetrigger", kSustainState,
+                 [](EnvelopeHarness& h, ControlSource&) { h.Retrigger(); }},
+        WakeCase{"SustainRaised", kSustainState,
+                 [](EnvelopeHarness& h, ControlSource&) {
+                     h.Apply({5.0f, 30.0f, 40.0f, 0.1f, 1.0f, 0.8f});
+                 }},
+        WakeCase{"SustainIdleCommand", kSustainState,
+                 [](EnvelopeHarness& h, ControlSource&) { Trigger(h, EnvelopeGenerator::kIdle); }},
+        WakeCase{"SustainModuleSleepsAndWakes", kSustainState,
+                 [](EnvelopeHarness& h, ControlSource&) {
+                     h.env.ReleaseOutput();
+                     h.env.ProcessBlock();
+                     h.env.AcquireOutput(0);
+                 }},
+        WakeCase{"FinishedKeyDown", kFinishedState,
+                 [](EnvelopeHarness& h, ControlSource&) { h.KeyDown(); }},
+        WakeCase{"FinishedRestModulated", kFinishedState,
+                 [](EnvelopeHarness& h, ControlSource& s) { h.env.ConnectInput(2, &s.port, 0, 7); }},
+        WakeCase{"FinishedTriggerCommand", kFinishedState,
+                 [](EnvelopeHarness& h, ControlSource&) { Trigger(h, EnvelopeGenerator::kTrigger); }}),
+    [](const ::testing::TestParamInfo<WakeCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Through the engine: the voice is freed when its amplitude envelopes end
