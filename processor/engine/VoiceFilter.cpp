@@ -598,21 +598,20 @@ void VoiceFilter::ProcessBlocks(VoiceFilter* filters, int32_t count)
             continue;
         }
 
-        int32_t voices[kVoiceCount] = {};
-        int32_t sounding = 0;
+        uint32_t voices = 0;   // bit v: voice v sounds and has an audio input
         for (uint32_t left = f.mSounding; left != 0; left &= left - 1) {
             const int32_t v = __builtin_ctz(left);
             if (Block(f.mSingle[v][kAudioSlot]) != nullptr)
-                voices[sounding++] = v;
+                voices |= 1u << v;
         }
-        if (!run.Accepts(f, voices, sounding))
+        if (!run.Accepts(f, voices))
             run.Run();
 
         f.mGlidedOffset -= (f.mGlidedOffset - f.mOffsetTarget) * f.mOffsetGlide;
-        if (sounding > 0)
+        if (voices != 0)
             f.FillNoiseBlock();
-        for (int32_t i = 0; i < sounding; ++i) {
-            const int32_t v = voices[i];
+        for (uint32_t left = voices; left != 0; left &= left - 1) {
+            const int32_t v = __builtin_ctz(left);
             run.Add(f, f.PrepareVoice(v, Block(f.mSingle[v][kAudioSlot])), f.mSingle[v][kAudioSlot]);
         }
         f.mPreviousFree = f.mFree;
@@ -683,12 +682,12 @@ int32_t VoiceFilter::JointRun::LaneOf(const SignalPort* port) const
     return -1;
 }
 
-bool VoiceFilter::JointRun::Accepts(const VoiceFilter& f, const int32_t* voices, int32_t count) const
+bool VoiceFilter::JointRun::Accepts(const VoiceFilter& f, uint32_t voices) const
 {
-    if (mCount == 0 || count == 0)
+    if (mCount == 0 || voices == 0)
         return true;
     const VoiceFilter& owner = *mLanes[0].filter;
-    if (mCount + count > kLanes || mFilterCount == kMaxFilters || f.mBlockLength != owner.mBlockLength)
+    if (mCount + __builtin_popcount(voices) > kLanes || mFilterCount == kMaxFilters || f.mBlockLength != owner.mBlockLength)
         return false;
     // Every output of the run lies in one of its filters' port banks: a port outside the span
     // they cover is none of them.
@@ -702,8 +701,8 @@ bool VoiceFilter::JointRun::Accepts(const VoiceFilter& f, const int32_t* voices,
     const auto isLane = [&](const SignalPort* port) {
         return port >= lowest && port < highest && LaneOf(port) >= 0;
     };
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t v = voices[i];
+    for (uint32_t left = voices; left != 0; left &= left - 1) {
+        const int32_t v = __builtin_ctz(left);
         // The audio may come from a lane of the run, one sample behind it.
         const SignalPort* audio = f.mSingle[v][kAudioSlot];
         if (isLane(audio) && mLanes[LaneOf(audio)].lag + 1 > kMaxLag)
@@ -765,8 +764,10 @@ void VoiceFilter::JointRun::Run()
     };
 
     LadderLanes ladders[kLanes / kWidth];
-    float* memories[kLanes] = {};       // per lane; null for a padding lane
-    int32_t lags[kLanes] = {};          // padding lanes run at lag 0
+    float* memories[kLanes];            // per lane; null for a padding lane
+    int32_t lags[kLanes];               // padding lanes run at lag 0
+    std::fill_n(memories, groups * kWidth, nullptr);
+    std::fill_n(lags, groups * kWidth, 0);
     for (int32_t g = 0; g < groups; ++g) {
         const int32_t first = g * kWidth;
         const float* inputs[kWidth] = {};
