@@ -832,12 +832,18 @@ void VoiceFilter::JointRun::Run()
             RunSingleGroup(ladders[0], AnyFeed(sources), fedLanes, lags, mMaxLag, input, output, n, saturation);
     }
     const LadderConstants constants;
+    int32_t fed[kLanes];   // the lanes fed by another lane
+    int32_t fedCount = 0;
+    for (int32_t j = 0; groups > 1 && j < mCount; ++j) {
+        if (mLanes[j].source >= 0)
+            fed[fedCount++] = j;
+    }
     for (int32_t t = 0; groups > 1 && t < steps; ++t) {
         // Lanes fed by another lane take its sample of the previous step.
-        for (int32_t j = 0; j < mCount; ++j) {
-            const Lane& lane = mLanes[j];
-            if (lane.source >= 0 && t >= lane.lag && t < n + lane.lag)
-                input[column(j, t)] =
+        for (int32_t k = 0; k < fedCount; ++k) {
+            const Lane& lane = mLanes[fed[k]];
+            if (t >= lane.lag && t < n + lane.lag)
+                input[column(fed[k], t)] =
                     lane.filter->mNoiseBlock[static_cast<size_t>(t - lane.lag)] + output[column(lane.source, t - 1)];
         }
         // Steps where a lane starts (its first sample takes the one-zero memories) or some lane
