@@ -193,10 +193,14 @@ struct LadderConstants
     the previous outputs of stages 1..3, which equal the one-pole states y1..y3 except on the
     first sample of a voice that has just started (its memories were cleared, not its states).
 
-    Each stage is computed as y (1 - g) + g (0.769 a + 0.231 p), regrouped as
-    (y (1 - g) + 0.231 g p) + 0.769 g a so that the path from one stage to the next is one
-    multiply and one add; the denormal guard (add and subtract 1e-25) acts on the stored state
-    and stays off that path too. */
+    Each stage is y (1 - g) + g (0.769 x + 0.231 p) for its input x, its one-zero memory p and its
+    one-pole state y: a part a = y (1 - g) + 0.231 g p known before the sample, plus 0.769 g x.
+    The feedback loop runs from the saturated fourth stage back into the first stage's input
+    u = in - k F, and its latency sets the speed of a voice: so the fourth stage is computed
+    straight from F, as y4 = a4 + G a3 + G^2 a2 + G^3 a1 + G^4 u with G = 0.769 g (the four
+    stages in closed form, regrouped as D - G^4 k F), one multiply and one subtract behind F,
+    while stages 1..3 (the two-pole tap and the next sample's parts) follow from u as before.
+    The denormal guard (add and subtract 1e-25) acts on the stored states, off the loop. */
 inline FloatLanes StepLadder(LadderLanes& l, FloatLanes memory1, FloatLanes memory2, FloatLanes memory3,
                              const LadderConstants& c, const float* saturation, FloatLanes in)
 {
@@ -205,11 +209,20 @@ inline FloatLanes StepLadder(LadderLanes& l, FloatLanes memory1, FloatLanes memo
     const FloatLanes previousGain = c.previousWeight * l.coefficient;
     l.coefficient = l.coefficient + l.coefficientStep;
 
+    const FloatLanes a1 = l.pole1 * keep + previousGain * l.previousInput;
+    const FloatLanes a2 = l.pole2 * keep + previousGain * memory1;
+    const FloatLanes a3 = l.pole3 * keep + previousGain * memory2;
+    const FloatLanes a4 = l.pole4 * keep + previousGain * memory3;
+    const FloatLanes gain2 = inputGain * inputGain;
+    const FloatLanes gain4 = gain2 * gain2;
+    const FloatLanes parts = (a4 + inputGain * a3) + gain2 * (a2 + inputGain * a1);
+    const FloatLanes drive = parts + gain4 * in;
+
     const FloatLanes u = in - l.feedback * l.feedbackGain;
-    const FloatLanes y1 = (l.pole1 * keep + previousGain * l.previousInput) + inputGain * u;
-    const FloatLanes y2 = (l.pole2 * keep + previousGain * memory1) + inputGain * y1;
-    const FloatLanes y3 = (l.pole3 * keep + previousGain * memory2) + inputGain * y2;
-    const FloatLanes y4 = (l.pole4 * keep + previousGain * memory3) + inputGain * y3;
+    const FloatLanes y4 = drive - (gain4 * l.feedbackGain) * l.feedback;
+    const FloatLanes y1 = a1 + inputGain * u;
+    const FloatLanes y2 = a2 + inputGain * y1;
+    const FloatLanes y3 = a3 + inputGain * y2;
 
     const FloatLanes position = FloatLanes::Min(FloatLanes::Abs(y4) * c.positionScale, c.lastPosition);
     l.feedback = FloatLanes::WithSignOf(FloatLanes::ReadTable(saturation, position), y4);
