@@ -139,11 +139,14 @@ void AmpStage::ProcessBlocks(AmpStage* stages, int32_t count, const uint8_t* res
     Prepared prepared[kMaxJointStages];
     int32_t pending = 0;
     const auto render = [&]() {
-        if (pending == 0)
-            return;
-        SmoothGains(prepared, pending);
+        int32_t voices = 0;
         for (int32_t p = 0; p < pending; ++p)
-            prepared[p].stage->ApplyGains(prepared[p]);
+            voices += prepared[p].count;
+        if (voices > 0) {
+            SmoothGains(prepared, pending);
+            for (int32_t p = 0; p < pending; ++p)
+                prepared[p].stage->ApplyGains(prepared[p]);
+        }
         pending = 0;
     };
     for (int32_t k = 0; k < count; ++k) {

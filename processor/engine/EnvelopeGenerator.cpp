@@ -425,7 +425,8 @@ void EnvelopeGenerator::FillBlock(float* data, float value, bool withHistory) co
 int32_t EnvelopeGenerator::Command(const EnvelopeCommand& record, int32_t code)
 {
     const int32_t v = ClampVoice(record.voice);
-    // Every code but the voice count changes what the voice (55: every voice) renders next.
+    // Trigger, idle and settings change what the voice renders next; the extra release time
+    // changes it for every voice.
     if (code == kTrigger || code == kIdle || code == kVoiceSettings)
         mSettled &= ~(1u << v);
     else if (code == kExtraRelease)

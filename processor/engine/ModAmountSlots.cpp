@@ -6,6 +6,16 @@
 namespace Velmora {
 namespace Processor {
 
+namespace {
+
+/** The lowest voice of a non-empty voice set (bit v = voice v). */
+inline int32_t LowestVoice(uint32_t voices)
+{
+    return __builtin_ctz(voices);
+}
+
+} // namespace
+
 int32_t ModAmountSlots::ClampVoice(int32_t voice)
 {
     return std::min(std::max(voice, 0), kVoiceCount - 1);
@@ -40,8 +50,8 @@ int32_t ModAmountSlots::SetUp(const SlotsCommand& record, int32_t code, int32_t 
         mClearPending[s] = 0;
         mActive[s] = 0;
         mUsers[s] = 0;
+        mSounding[s] = 0;
         for (int32_t v = 0; v < kVoiceCount; ++v) {
-            mState[s][v] = kVoiceFree;
             mAmount[s][v] = 1.0f;
             mTarget[s][v] = 1.0f;
             mInput[s][v] = nullptr;
@@ -89,6 +99,8 @@ void ModAmountSlots::ProcessBlock()
 {
     if (!mOutputs.IsAllocated())
         return;
+    // Voice 0 and the sounding voices below the voice limit, in voice order.
+    const uint32_t computed = mVoiceLimit >= kVoiceCount ? ~0u : (1u << mVoiceLimit) - 1u;
     for (int32_t s = 0; s < kSlotCount; ++s) {
         if (mActive[s] == 0) {
             if (mClearPending[s] != 0) {
@@ -98,10 +110,8 @@ void ModAmountSlots::ProcessBlock()
             }
             continue;
         }
-        for (int32_t v = 0; v < mVoiceLimit; ++v) {
-            if (v == 0 || mState[s][v] == kVoiceSounding)
-                ProcessVoice(s, v);
-        }
+        for (uint32_t voices = (mSounding[s] | 1u) & computed; voices != 0; voices &= voices - 1)
+            ProcessVoice(s, LowestVoice(voices));
     }
 }
 
@@ -111,8 +121,12 @@ int32_t ModAmountSlots::Command(const SlotsCommand& record, int32_t code)
         mTarget[ClampSlot(record.slot)][ClampVoice(record.voice)] = record.amount;
     } else if (code == 2) {
         const int32_t v = ClampVoice(record.voice);
-        for (int32_t s = 0; s < kStateSlots; ++s)
-            mState[s][v] = record.state;
+        for (int32_t s = 0; s < kStateSlots; ++s) {
+            if (record.state == kVoiceSounding)
+                mSounding[s] |= 1u << v;
+            else
+                mSounding[s] &= ~(1u << v);
+        }
     }
     return 0;
 }

@@ -193,10 +193,14 @@ struct LadderConstants
     the previous outputs of stages 1..3, which equal the one-pole states y1..y3 except on the
     first sample of a voice that has just started (its memories were cleared, not its states).
 
-    Each stage is computed as y (1 - g) + g (0.769 a + 0.231 p), regrouped as
-    (y (1 - g) + 0.231 g p) + 0.769 g a so that the path from one stage to the next is one
-    multiply and one add; the denormal guard (add and subtract 1e-25) acts on the stored state
-    and stays off that path too. */
+    Each stage is y (1 - g) + g (0.769 x + 0.231 p) for its input x, its one-zero memory p and its
+    one-pole state y: a part a = y (1 - g) + 0.231 g p known before the sample, plus 0.769 g x.
+    The feedback loop runs from the saturated fourth stage back into the first stage's input
+    u = in - k F, and its latency sets the speed of a voice: so the fourth stage is computed
+    straight from F, as y4 = a4 + G a3 + G^2 a2 + G^3 a1 + G^4 u with G = 0.769 g (the four
+    stages in closed form, regrouped as D - G^4 k F), one multiply and one subtract behind F,
+    while stages 1..3 (the two-pole tap and the next sample's parts) follow from u as before.
+    The denormal guard (add and subtract 1e-25) acts on the stored states, off the loop. */
 inline FloatLanes StepLadder(LadderLanes& l, FloatLanes memory1, FloatLanes memory2, FloatLanes memory3,
                              const LadderConstants& c, const float* saturation, FloatLanes in)
 {
@@ -205,11 +209,20 @@ inline FloatLanes StepLadder(LadderLanes& l, FloatLanes memory1, FloatLanes memo
     const FloatLanes previousGain = c.previousWeight * l.coefficient;
     l.coefficient = l.coefficient + l.coefficientStep;
 
+    const FloatLanes a1 = l.pole1 * keep + previousGain * l.previousInput;
+    const FloatLanes a2 = l.pole2 * keep + previousGain * memory1;
+    const FloatLanes a3 = l.pole3 * keep + previousGain * memory2;
+    const FloatLanes a4 = l.pole4 * keep + previousGain * memory3;
+    const FloatLanes gain2 = inputGain * inputGain;
+    const FloatLanes gain4 = gain2 * gain2;
+    const FloatLanes parts = (a4 + inputGain * a3) + gain2 * (a2 + inputGain * a1);
+    const FloatLanes drive = parts + gain4 * in;
+
     const FloatLanes u = in - l.feedback * l.feedbackGain;
-    const FloatLanes y1 = (l.pole1 * keep + previousGain * l.previousInput) + inputGain * u;
-    const FloatLanes y2 = (l.pole2 * keep + previousGain * memory1) + inputGain * y1;
-    const FloatLanes y3 = (l.pole3 * keep + previousGain * memory2) + inputGain * y2;
-    const FloatLanes y4 = (l.pole4 * keep + previousGain * memory3) + inputGain * y3;
+    const FloatLanes y4 = drive - (gain4 * l.feedbackGain) * l.feedback;
+    const FloatLanes y1 = a1 + inputGain * u;
+    const FloatLanes y2 = a2 + inputGain * y1;
+    const FloatLanes y3 = a3 + inputGain * y2;
 
     const FloatLanes position = FloatLanes::Min(FloatLanes::Abs(y4) * c.positionScale, c.lastPosition);
     l.feedback = FloatLanes::WithSignOf(FloatLanes::ReadTable(saturation, position), y4);
@@ -598,21 +611,20 @@ void VoiceFilter::ProcessBlocks(VoiceFilter* filters, int32_t count)
             continue;
         }
 
-        int32_t voices[kVoiceCount] = {};
-        int32_t sounding = 0;
+        uint32_t voices = 0;   // bit v: voice v sounds and has an audio input
         for (uint32_t left = f.mSounding; left != 0; left &= left - 1) {
             const int32_t v = __builtin_ctz(left);
             if (Block(f.mSingle[v][kAudioSlot]) != nullptr)
-                voices[sounding++] = v;
+                voices |= 1u << v;
         }
-        if (!run.Accepts(f, voices, sounding))
+        if (!run.Accepts(f, voices))
             run.Run();
 
         f.mGlidedOffset -= (f.mGlidedOffset - f.mOffsetTarget) * f.mOffsetGlide;
-        if (sounding > 0)
+        if (voices != 0)
             f.FillNoiseBlock();
-        for (int32_t i = 0; i < sounding; ++i) {
-            const int32_t v = voices[i];
+        for (uint32_t left = voices; left != 0; left &= left - 1) {
+            const int32_t v = __builtin_ctz(left);
             run.Add(f, f.PrepareVoice(v, Block(f.mSingle[v][kAudioSlot])), f.mSingle[v][kAudioSlot]);
         }
         f.mPreviousFree = f.mFree;
@@ -683,12 +695,12 @@ int32_t VoiceFilter::JointRun::LaneOf(const SignalPort* port) const
     return -1;
 }
 
-bool VoiceFilter::JointRun::Accepts(const VoiceFilter& f, const int32_t* voices, int32_t count) const
+bool VoiceFilter::JointRun::Accepts(const VoiceFilter& f, uint32_t voices) const
 {
-    if (mCount == 0 || count == 0)
+    if (mCount == 0 || voices == 0)
         return true;
     const VoiceFilter& owner = *mLanes[0].filter;
-    if (mCount + count > kLanes || mFilterCount == kMaxFilters || f.mBlockLength != owner.mBlockLength)
+    if (mCount + __builtin_popcount(voices) > kLanes || mFilterCount == kMaxFilters || f.mBlockLength != owner.mBlockLength)
         return false;
     // Every output of the run lies in one of its filters' port banks: a port outside the span
     // they cover is none of them.
@@ -702,8 +714,8 @@ bool VoiceFilter::JointRun::Accepts(const VoiceFilter& f, const int32_t* voices,
     const auto isLane = [&](const SignalPort* port) {
         return port >= lowest && port < highest && LaneOf(port) >= 0;
     };
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t v = voices[i];
+    for (uint32_t left = voices; left != 0; left &= left - 1) {
+        const int32_t v = __builtin_ctz(left);
         // The audio may come from a lane of the run, one sample behind it.
         const SignalPort* audio = f.mSingle[v][kAudioSlot];
         if (isLane(audio) && mLanes[LaneOf(audio)].lag + 1 > kMaxLag)
@@ -765,8 +777,10 @@ void VoiceFilter::JointRun::Run()
     };
 
     LadderLanes ladders[kLanes / kWidth];
-    float* memories[kLanes] = {};       // per lane; null for a padding lane
-    int32_t lags[kLanes] = {};          // padding lanes run at lag 0
+    float* memories[kLanes];            // per lane; null for a padding lane
+    int32_t lags[kLanes];               // padding lanes run at lag 0
+    std::fill_n(memories, groups * kWidth, nullptr);
+    std::fill_n(lags, groups * kWidth, 0);
     for (int32_t g = 0; g < groups; ++g) {
         const int32_t first = g * kWidth;
         const float* inputs[kWidth] = {};
@@ -831,12 +845,18 @@ void VoiceFilter::JointRun::Run()
             RunSingleGroup(ladders[0], AnyFeed(sources), fedLanes, lags, mMaxLag, input, output, n, saturation);
     }
     const LadderConstants constants;
+    int32_t fed[kLanes];   // the lanes fed by another lane
+    int32_t fedCount = 0;
+    for (int32_t j = 0; groups > 1 && j < mCount; ++j) {
+        if (mLanes[j].source >= 0)
+            fed[fedCount++] = j;
+    }
     for (int32_t t = 0; groups > 1 && t < steps; ++t) {
         // Lanes fed by another lane take its sample of the previous step.
-        for (int32_t j = 0; j < mCount; ++j) {
-            const Lane& lane = mLanes[j];
-            if (lane.source >= 0 && t >= lane.lag && t < n + lane.lag)
-                input[column(j, t)] =
+        for (int32_t k = 0; k < fedCount; ++k) {
+            const Lane& lane = mLanes[fed[k]];
+            if (t >= lane.lag && t < n + lane.lag)
+                input[column(fed[k], t)] =
                     lane.filter->mNoiseBlock[static_cast<size_t>(t - lane.lag)] + output[column(lane.source, t - 1)];
         }
         // Steps where a lane starts (its first sample takes the one-zero memories) or some lane

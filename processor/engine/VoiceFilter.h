@@ -150,8 +150,8 @@ private:
         static constexpr int32_t kMaxLag = 3;
         static constexpr int32_t kMaxFilters = 4;
 
-        /** True when the filter's sounding voices can join. */
-        bool Accepts(const VoiceFilter& f, const int32_t* voices, int32_t count) const;
+        /** True when the filter's sounding voices (bit v: voice v) can join. */
+        bool Accepts(const VoiceFilter& f, uint32_t voices) const;
         /** A prepared voice of `f` becomes a lane; `audio` is its audio input port. */
         void Add(VoiceFilter& f, const VoiceRun& run, const SignalPort* audio);
         /** Renders every lane into its filter's output and memory; the run is empty afterwards. */

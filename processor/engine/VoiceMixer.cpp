@@ -16,6 +16,12 @@ constexpr float kGlideSeconds = 0.03f;      // gain one-pole time constant
 constexpr float kSettled = 1e-4f;           // gain distance below which the glide stops
 constexpr float kAmountScale = 0.25f;       // level per unit of the amount group
 
+/** The lowest voice of a non-empty voice set (bit v = voice v). */
+inline int32_t LowestVoice(uint32_t voices)
+{
+    return __builtin_ctz(voices);
+}
+
 } // namespace
 
 int32_t VoiceMixer::ClampVoice(int32_t voice)
@@ -54,6 +60,7 @@ int32_t VoiceMixer::SetUp(const MixerCommand& record, int32_t code, int32_t samp
         mMode[c] = kModeNormal;
         mUsers[c] = 0;
         mClearPending[c] = 0;
+        mResting[c] = 0;
         for (int32_t v = 0; v < kVoiceCount; ++v) {
             mSignal[c][v] = nullptr;
             mAmount[c][v].Clear();
@@ -62,6 +69,7 @@ int32_t VoiceMixer::SetUp(const MixerCommand& record, int32_t code, int32_t samp
         }
     }
     std::fill(std::begin(mState), std::end(mState), kFree);
+    mSounding = 0;
     std::fill(std::begin(mSumTarget), std::end(mSumTarget), nullptr);
     ComputeGlide();
     return 0;
@@ -113,6 +121,10 @@ void VoiceMixer::GlideOverBlock(int32_t channel, int32_t voice)
     float& gain = mGain[channel][voice];
     if (std::fabs(gain - target) > kSettled)
         gain = target + (gain - target) * mBlockDecay;
+    // Without amounts the target is the level alone, so a settled gain stays as it is until a
+    // level or amount command, or a block of the voice sounding.
+    if (mAmount[channel][voice].GetCount() == 0 && !(std::fabs(gain - target) > kSettled))
+        mResting[channel] |= 1u << voice;
 }
 
 void VoiceMixer::RunVoice(int32_t channel, int32_t voice)
@@ -171,7 +183,10 @@ void VoiceMixer::ProcessBlock()
             }
             continue;
         }
-        for (int32_t v = 0; v < kVoiceCount; ++v) {
+        // A resting voice that is not sounding would glide by nothing: it is passed over.
+        mResting[c] &= ~mSounding;
+        for (uint32_t voices = mSounding | ~mResting[c]; voices != 0; voices &= voices - 1) {
+            const int32_t v = LowestVoice(voices);
             if (mState[v] == kSounding)
                 RunVoice(c, v);
             else
@@ -195,9 +210,19 @@ int32_t VoiceMixer::Command(const MixerCommand& record, int32_t code)
             }
         }
         mState[v] = record.state;
+        if (record.state == kSounding)
+            mSounding |= 1u << v;
+        else
+            mSounding &= ~(1u << v);
         break;
     }
-    case 119: mLevel[ClampChannel(record.channel)][ClampVoice(record.voice)] = record.level; break;
+    case 119: {
+        const int32_t c = ClampChannel(record.channel);
+        const int32_t v = ClampVoice(record.voice);
+        mLevel[c][v] = record.level;
+        mResting[c] &= ~(1u << v);
+        break;
+    }
     case 121:
         // Channel 0 is always normal; numbers above 15 address channel 15.
         if (record.channel > 0)
@@ -220,12 +245,18 @@ void VoiceMixer::DisconnectSignal(int32_t channel, int32_t voice)
 
 void VoiceMixer::ConnectAmount(int32_t channel, SignalPort* port, int32_t voice, int32_t routeId)
 {
-    mAmount[ClampChannel(channel)][ClampVoice(voice)].Connect(port, routeId);
+    const int32_t c = ClampChannel(channel);
+    const int32_t v = ClampVoice(voice);
+    mAmount[c][v].Connect(port, routeId);
+    mResting[c] &= ~(1u << v);
 }
 
 void VoiceMixer::DisconnectAmount(int32_t channel, int32_t voice, int32_t routeId)
 {
-    mAmount[ClampChannel(channel)][ClampVoice(voice)].Disconnect(routeId);
+    const int32_t c = ClampChannel(channel);
+    const int32_t v = ClampVoice(voice);
+    mAmount[c][v].Disconnect(routeId);
+    mResting[c] &= ~(1u << v);
 }
 
 SignalPort* VoiceMixer::AcquireOutput(int32_t channel, int32_t voice)

@@ -86,11 +86,13 @@ private:
     int32_t mBlockLength = 0;                         ///< samples per block
     int32_t mHistoryLength = 0;                       ///< samples kept in front of each block
     int32_t mState[kVoiceCount] = {};                 ///< 16 sounding, 18 free (all channels alike)
+    uint32_t mSounding = 0;                           ///< bit v set: voice v is sounding
     float mLevel[kChannelCount][kVoiceCount] = {};    ///< normalised 0..1
     float mGain[kChannelCount][kVoiceCount] = {};     ///< current gain
     int32_t mMode[kChannelCount] = {};                ///< 0 normal, 1 sum into the previous
     int32_t mUsers[kChannelCount] = {};               ///< acquired outputs
     int32_t mClearPending[kChannelCount] = {};        ///< buffers to clear once when stopped
+    uint32_t mResting[kChannelCount] = {};            ///< bit v set: gain settled, no amounts
     SignalPort* mSignal[kChannelCount][kVoiceCount] = {};
     InputGroup mAmount[kChannelCount][kVoiceCount];   ///< 0.25 per unit added to the level
     float* mSumTarget[kVoiceCount] = {};              ///< block that sum-mode channels add into

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <type_traits>
 
 #include "processor/engine/BandLimitedStep.h"
 
@@ -497,11 +498,20 @@ void VoiceOscillator::AddStep(float* ring, int32_t position, const float* residu
         ring[k - run] += step * r[k];
 }
 
-// The naive values of `count` samples from ring slot `position` on, advancing the counter.
+// The naive values of `count` samples from ring slot `position` on, advancing the counter. A
+// whole block without an edge, the usual run, goes through the same loops with the length fixed
+// at compile time, which leaves them without a remainder to handle.
 void VoiceOscillator::AddNaive(Voice& voice, const Parts& parts, int32_t position, int32_t count)
 {
-    if (count <= 0)
-        return;
+    if (count == kBlockLength)
+        AddNaiveRun(voice, parts, position, std::integral_constant<int32_t, kBlockLength>());
+    else if (count > 0)
+        AddNaiveRun(voice, parts, position, count);
+}
+
+template <typename Count>
+void VoiceOscillator::AddNaiveRun(Voice& voice, const Parts& parts, int32_t position, Count count)
+{
     const int64_t o = mOversampling;
     if (parts.saw) {
         // Falling from +0.5 at the period start to -0.5 at its end; the output inverts it.

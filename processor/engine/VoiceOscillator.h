@@ -253,6 +253,8 @@ private:
     void UpdateTriangleScale(Voice& voice);
     int32_t CollectSyncEvents(Voice& voice, SyncEvent* events);
     void AddNaive(Voice& voice, const Parts& parts, int32_t position, int32_t count);
+    template <typename Count>
+    void AddNaiveRun(Voice& voice, const Parts& parts, int32_t position, Count count);
     void ProcessEdges(Voice& voice, const Parts& parts, int32_t position, int32_t back, float width,
                       int64_t earliest);
     void HardSync(Voice& voice, const Parts& parts, int32_t position, int32_t back, float width,

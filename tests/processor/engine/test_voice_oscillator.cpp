@@ -288,6 +288,74 @@ TEST(OscillatorStart, TwoNotesOnAVoiceStartAtDifferentPhases)
     EXPECT_GT(std::fabs(first[0] - second[0]), 1e-3f);
 }
 
+// A voice that stops, by going free or by losing its outputs, is left out of the blocks that
+// follow. It must have reset once on the way: its output rests silent, history included, and
+// its next note starts as afresh as after the whole module has slept, however long it rested.
+struct RestCase
+{
+    const char* name;
+    bool free;           ///< the voice goes free
+    bool release;        ///< its main output is released
+    bool sleep;          ///< with it the other voice's, so that the module sleeps
+    int32_t restBlocks;
+};
+
+class OscillatorRest : public ::testing::TestWithParam<RestCase> {};
+
+struct Rested
+{
+    std::vector<float> rest;   ///< every rest block's main buffer, history and block
+    std::vector<float> next;   ///< the first blocks of the next note
+};
+
+Rested PlayRestPlay(const RestCase& c)
+{
+    Line line(44100.0f, 1);
+    line.Waves(1, 1, 0);
+    line.osc->AcquireOutput(VoiceOscillator::kOutputMain, 1);
+    Render(line, 8 * kBlock, 220.0f, 0.3f, 0);
+    if (c.release)
+        line.osc->ReleaseOutput(VoiceOscillator::kOutputMain, 0);
+    if (c.sleep)
+        line.osc->ReleaseOutput(VoiceOscillator::kOutputMain, 1);
+    Rested rested;
+    const int32_t history = line.osc->GetHistoryLength();
+    for (int32_t b = 0; b < c.restBlocks; ++b) {
+        if (c.free)
+            line.Free();
+        else
+            line.Play(220.0f, 0.3f);
+        line.osc->ProcessBlock();
+        rested.rest.insert(rested.rest.end(), line.main->mData - history, line.main->mData + kBlock);
+    }
+    if (c.sleep)
+        line.osc->AcquireOutput(VoiceOscillator::kOutputMain, 1);
+    if (c.release)
+        line.osc->AcquireOutput(VoiceOscillator::kOutputMain, 0);
+    rested.next = Render(line, 8 * kBlock, 220.0f, 0.3f, 0);
+    return rested;
+}
+
+TEST_P(OscillatorRest, ResetsOnceAndStartsItsNextNoteAfresh)
+{
+    const Rested slept = PlayRestPlay({"Slept", false, true, true, 1});
+    const Rested rested = PlayRestPlay(GetParam());
+    for (float sample : rested.rest)
+        ASSERT_EQ(sample, 0.0f);
+    ASSERT_EQ(rested.next.size(), slept.next.size());
+    for (size_t i = 0; i < rested.next.size(); ++i)
+        ASSERT_EQ(rested.next[i], slept.next[i]) << "sample " << i;
+    EXPECT_GT(Peak(rested.next), 0.3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, OscillatorRest,
+    ::testing::Values(RestCase{"FreeShort", true, false, false, 1}, RestCase{"FreeLong", true, false, false, 9},
+                      RestCase{"ReleasedShort", false, true, false, 1},
+                      RestCase{"ReleasedLong", false, true, false, 9},
+                      RestCase{"FreeAndReleased", true, true, false, 5}),
+    [](const ::testing::TestParamInfo<RestCase>& info) { return std::string(info.param.name); });
+
 // ============================================================================================
 // Band-limiting
 
