@@ -895,14 +895,14 @@ int32_t VoiceOscillator::Command(const OscillatorCommand& record, int32_t code)
     Voice& voice = mVoices[v];
     switch (code) {
     case 3:
+        // The mask lies far from the voice record: it is touched only when the state changes.
+        if ((record.state == kSounding) != (voice.state == kSounding))
+            mSoundingVoices ^= 1u << v;
         voice.state = record.state;
         if (record.state == kSounding) {
             voice.baseFrequency = record.frequency;
             voice.widthBase = record.width;
             voice.syncMode = record.syncMode;
-            mSoundingVoices |= 1u << v;
-        } else {
-            mSoundingVoices &= ~(1u << v);
         }
         break;
     case 4: mValue4 = record.value4; break;

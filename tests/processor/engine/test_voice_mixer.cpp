@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -172,6 +173,50 @@ TEST(VoiceMixerLevels, AFreeVoicesGainKeepsGlidingWithoutTouchingItsBuffer)
     h.mixer->ProcessBlock();
     const double c = 1.0 - std::exp(-1.0 / (44100.0 * 0.03));
     EXPECT_NEAR(out->mData[0], std::pow(1.0 - c, freeBlocks * kBlock + 1), 1e-4);
+}
+
+/** A change to a free voice whose gain has long settled, and the target it then glides to. */
+struct RestingCase
+{
+    const char* change;
+    float target;
+};
+
+TEST(VoiceMixerLevels, AFreeVoiceThatHasSettledGlidesAgainAfterALevelOrAmountChange)
+{
+    const std::vector<RestingCase> cases = {
+        {"level", 0.25f},
+        {"amount connected", 0.5f},    // level 1 + 0.25 x -2
+        {"amount disconnected", 1.0f}, // back to the level alone
+    };
+    for (const RestingCase& c : cases) {
+        MixerHarness h;
+        Source input;
+        input.Fill(1.0f);
+        Source amount(SignalPort::kKindControl);
+        amount.Fill(-2.0f);
+        h.mixer->ConnectSignal(0, &input.port, 5);
+        SignalPort* out = h.mixer->AcquireOutput(0, 5);
+        const std::string change = c.change;
+        if (change == "amount disconnected")
+            h.mixer->ConnectAmount(0, &amount.port, 5, 32);
+        h.Settle();                          // free all along: the gain settles where it is
+        const float start = change == "amount disconnected" ? 0.5f : 1.0f;
+        if (change == "level")
+            h.Level(0, 5, c.target);
+        else if (change == "amount connected")
+            h.mixer->ConnectAmount(0, &amount.port, 5, 32);
+        else
+            h.mixer->DisconnectAmount(0, 5, 32);
+        const int32_t freeBlocks = 30;
+        h.Blocks(freeBlocks);
+        h.State(5, kSounding);
+        h.mixer->ProcessBlock();
+        const double k = 1.0 - std::exp(-1.0 / (44100.0 * 0.03));
+        const double expected = c.target + (start - c.target) * std::pow(1.0 - k, freeBlocks * kBlock + 1);
+        EXPECT_NEAR(out->mData[0], expected, 1e-4) << c.change;
+        EXPECT_LT(std::fabs(out->mData[0] - c.target), std::fabs(out->mData[0] - start)) << c.change;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
