@@ -46,11 +46,11 @@ int32_t ModAmountSlots::SetUp(const SlotsCommand& record, int32_t code, int32_t 
         ? 1.0f - std::exp(-333333.34f * static_cast<float>(mBlockLength) /
                           static_cast<float>(sampleRate))
         : 1.0f;
+    mSounding = 0;
     for (int32_t s = 0; s < kSlotCount; ++s) {
         mClearPending[s] = 0;
         mActive[s] = 0;
         mUsers[s] = 0;
-        mSounding[s] = 0;
         for (int32_t v = 0; v < kVoiceCount; ++v) {
             mAmount[s][v] = 1.0f;
             mTarget[s][v] = 1.0f;
@@ -99,8 +99,9 @@ void ModAmountSlots::ProcessBlock()
 {
     if (!mOutputs.IsAllocated())
         return;
-    // Voice 0 and the sounding voices below the voice limit, in voice order.
-    const uint32_t computed = mVoiceLimit >= kVoiceCount ? ~0u : (1u << mVoiceLimit) - 1u;
+    // Voice 0 and, in the slots that follow the voice states, the sounding voices: those below
+    // the voice limit, in voice order.
+    const uint32_t belowLimit = mVoiceLimit >= kVoiceCount ? ~0u : (1u << mVoiceLimit) - 1u;
     for (int32_t s = 0; s < kSlotCount; ++s) {
         if (mActive[s] == 0) {
             if (mClearPending[s] != 0) {
@@ -110,7 +111,8 @@ void ModAmountSlots::ProcessBlock()
             }
             continue;
         }
-        for (uint32_t voices = (mSounding[s] | 1u) & computed; voices != 0; voices &= voices - 1)
+        const uint32_t sounding = s < kStateSlots ? mSounding : 0u;
+        for (uint32_t voices = (sounding | 1u) & belowLimit; voices != 0; voices &= voices - 1)
             ProcessVoice(s, LowestVoice(voices));
     }
 }
@@ -121,12 +123,10 @@ int32_t ModAmountSlots::Command(const SlotsCommand& record, int32_t code)
         mTarget[ClampSlot(record.slot)][ClampVoice(record.voice)] = record.amount;
     } else if (code == 2) {
         const int32_t v = ClampVoice(record.voice);
-        for (int32_t s = 0; s < kStateSlots; ++s) {
-            if (record.state == kVoiceSounding)
-                mSounding[s] |= 1u << v;
-            else
-                mSounding[s] &= ~(1u << v);
-        }
+        if (record.state == kVoiceSounding)
+            mSounding |= 1u << v;
+        else
+            mSounding &= ~(1u << v);
     }
     return 0;
 }
