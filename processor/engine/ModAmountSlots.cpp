@@ -8,10 +8,10 @@ namespace Processor {
 
 namespace {
 
-/** The lowest voice of a non-empty voice set (bit v = voice v). */
-inline int32_t LowestVoice(uint32_t voices)
+/** The lowest member of a non-empty set of voices or slots (bit k = voice or slot k). */
+inline int32_t Lowest(uint32_t set)
 {
-    return __builtin_ctz(voices);
+    return __builtin_ctz(set);
 }
 
 } // namespace
@@ -47,9 +47,9 @@ int32_t ModAmountSlots::SetUp(const SlotsCommand& record, int32_t code, int32_t 
                           static_cast<float>(sampleRate))
         : 1.0f;
     mSounding = 0;
+    mActiveSlots = 0;
+    mClearSlots = 0;
     for (int32_t s = 0; s < kSlotCount; ++s) {
-        mClearPending[s] = 0;
-        mActive[s] = 0;
         mUsers[s] = 0;
         for (int32_t v = 0; v < kVoiceCount; ++v) {
             mAmount[s][v] = 1.0f;
@@ -102,18 +102,19 @@ void ModAmountSlots::ProcessBlock()
     // Voice 0 and, in the slots that follow the voice states, the sounding voices: those below
     // the voice limit, in voice order.
     const uint32_t belowLimit = mVoiceLimit >= kVoiceCount ? ~0u : (1u << mVoiceLimit) - 1u;
-    for (int32_t s = 0; s < kSlotCount; ++s) {
-        if (mActive[s] == 0) {
-            if (mClearPending[s] != 0) {
-                mClearPending[s] = 0;
-                for (int32_t v = 0; v < kVoiceCount; ++v)
-                    mOutputs.Zero(PortIndex(s, v));
-            }
+    // The used slots and those still to clear, in slot order (a slot may read another's output).
+    for (uint32_t slots = mActiveSlots | mClearSlots; slots != 0; slots &= slots - 1) {
+        const int32_t s = Lowest(slots);
+        const uint32_t bit = 1u << s;
+        if ((mActiveSlots & bit) == 0) {
+            mClearSlots &= ~bit;
+            for (int32_t v = 0; v < kVoiceCount; ++v)
+                mOutputs.Zero(PortIndex(s, v));
             continue;
         }
         const uint32_t sounding = s < kStateSlots ? mSounding : 0u;
         for (uint32_t voices = (sounding | 1u) & belowLimit; voices != 0; voices &= voices - 1)
-            ProcessVoice(s, LowestVoice(voices));
+            ProcessVoice(s, Lowest(voices));
     }
 }
 
@@ -135,8 +136,8 @@ SignalPort* ModAmountSlots::AcquireOutput(int32_t slot, int32_t voice)
 {
     const int32_t s = ClampSlot(slot);
     ++mUsers[s];
-    mClearPending[s] = 1;
-    mActive[s] = 1;
+    mClearSlots |= 1u << s;
+    mActiveSlots |= 1u << s;
     return mOutputs.IsAllocated() ? &mOutputs.Port(PortIndex(s, ClampVoice(voice))) : nullptr;
 }
 
@@ -145,7 +146,7 @@ void ModAmountSlots::ReleaseOutput(int32_t slot)
     const int32_t s = ClampSlot(slot);
     if (--mUsers[s] <= 0) {
         mUsers[s] = 0;
-        mActive[s] = 0;
+        mActiveSlots &= ~(1u << s);
     }
 }
 
