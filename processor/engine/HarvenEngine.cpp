@@ -18,6 +18,11 @@ constexpr int32_t kKeyCount = KeyPitchTable::kKeyCount;
 constexpr int32_t kEnvelopeFinished = EnvelopeGenerator::kStateFinished;
 constexpr int32_t kEnvelopeIdle = EnvelopeGenerator::kStateIdle;
 
+inline bool IsFinished(int32_t envelopeState)
+{
+    return envelopeState == kEnvelopeFinished || envelopeState == kEnvelopeIdle;
+}
+
 // tanh(i / 10) for i = 0..49, to six decimals: the soft clipper of the ring path.
 std::array<float, 50> BuildSaturationTable()
 {
@@ -282,13 +287,6 @@ bool HarvenEngine::AllocateBuffers()
     try {
         for (std::vector<float>& channel : mFifo)
             channel.assign(static_cast<size_t>(mFifoCapacity), 0.0f);
-        mVoiceBuffer.assign(static_cast<size_t>(mBlockLength), 0.0f);
-        for (int32_t c = 0; c < 2; ++c) {
-            mPanned[c].assign(static_cast<size_t>(mBlockLength), 0.0f);
-            mRingBus[c].assign(static_cast<size_t>(mBlockLength), 0.0f);
-            mRingEffectsBus[c].assign(static_cast<size_t>(mBlockLength), 0.0f);
-            mEffectsBus[c].assign(static_cast<size_t>(mBlockLength), 0.0f);
-        }
         for (std::vector<float>& channel : mUpsampled)
             channel.assign(static_cast<size_t>(2 * mBlockLength), 0.0f);
     } catch (const std::bad_alloc&) {
@@ -447,13 +445,6 @@ void HarvenEngine::Reset()
     mDelay.Free();
     for (std::vector<float>& channel : mFifo)
         std::vector<float>().swap(channel);
-    std::vector<float>().swap(mVoiceBuffer);
-    for (int32_t c = 0; c < 2; ++c) {
-        std::vector<float>().swap(mPanned[c]);
-        std::vector<float>().swap(mRingBus[c]);
-        std::vector<float>().swap(mRingEffectsBus[c]);
-        std::vector<float>().swap(mEffectsBus[c]);
-    }
     for (std::vector<float>& channel : mUpsampled)
         std::vector<float>().swap(channel);
     for (auto& outputs : mAmpOutput)
@@ -505,6 +496,8 @@ int32_t HarvenEngine::PullOutput(float* channel0, float* channel1, int32_t offse
 // module blocks, voice mix, ring path, bus filters, effects, output.
 void HarvenEngine::RenderBlock()
 {
+    static_assert(VoiceOscillator::kBlockLength == kBlockLength,
+                  "the engine's buses hold one block of the oscillator's length");
     if (mReady == 0 || mFifoFill + mBlockLength > mFifoCapacity)
         return;
 
@@ -517,10 +510,8 @@ void HarvenEngine::RenderBlock()
 
     bool startRing = false;
     float highest = 0.0f;
-    for (int32_t v = 0; v < kVoiceCount; ++v) {
-        startRing = UpdateVoice(v) || startRing;
-        highest = std::max(highest, mVoiceSources.Port(5 * kVoiceCount + v).mData[0]);
-    }
+    for (int32_t v = 0; v < kVoiceCount; ++v)
+        startRing = UpdateVoice(v, highest) || startRing;
     mGlobals.highestPressure = Flush(mGlobals.highestPressure +
                                      (highest - mGlobals.highestPressure) * mCoef3ms[0]);
     mGlobalSources.Port(2).mData[0] = mGlobals.highestPressure;
@@ -541,21 +532,22 @@ void HarvenEngine::RenderBlock()
 
     float* fifo0 = mFifo[0].data() + mFifoFill;
     float* fifo1 = mFifo[1].data() + mFifoFill;
-    std::fill_n(fifo0, mBlockLength, 0.0f);
-    std::fill_n(fifo1, mBlockLength, 0.0f);
-    for (int32_t c = 0; c < 2; ++c) {
-        std::fill(mPanned[c].begin(), mPanned[c].end(), 0.0f);
-        std::fill(mRingBus[c].begin(), mRingBus[c].end(), 0.0f);
-        std::fill(mRingEffectsBus[c].begin(), mRingEffectsBus[c].end(), 0.0f);
-        std::fill(mEffectsBus[c].begin(), mEffectsBus[c].end(), 0.0f);
-    }
+    std::fill_n(fifo0, kBlockLength, 0.0f);
+    std::fill_n(fifo1, kBlockLength, 0.0f);
+    std::memset(mRingBuses, 0, sizeof mRingBuses);
+    std::memset(mEffectsBus, 0, sizeof mEffectsBus);
 
+    // Retrigger, taken-over and released are one-block pulses; nothing after the mix reads them.
     mRingBusUsed = false;
     mRingEffectsBusUsed = false;
     for (int32_t v = 0; v < kVoiceCount; ++v) {
-        if (mVoices[v].voiceState == kVoiceSounding)
+        EngineVoice& voice = mVoices[v];
+        if (voice.voiceState == kVoiceSounding)
             MixVoice(v, fifo0, fifo1);
-        mVoices[v].previousVoiceState = mVoices[v].voiceState;
+        voice.previousVoiceState = voice.voiceState;
+        voice.gate.mRetrigger = 0;
+        voice.gate.mTakenOver = 0;
+        voice.gate.mReleased = 0;
     }
 
     RunRingPath();
@@ -565,30 +557,23 @@ void HarvenEngine::RenderBlock()
         mBusFilters[c].SetBandwidth(1.0f);
         mBusFilters[c].SetType(BiquadFilter::kHighPass);
     }
-    BiquadFilter::ProcessStereoPair(mBusFilters[0], mRingBus[0].data(), mRingBus[1].data(), mBusFilters[1],
-                                    mRingEffectsBus[0].data(), mRingEffectsBus[1].data(), mBlockLength);
+    BiquadFilter::ProcessStereoPair(mBusFilters[0], mRingBuses[0], mRingBuses[1], mBusFilters[1],
+                                    mRingBuses[2], mRingBuses[3], kBlockLength);
 
-    for (int32_t c = 0; c < 2; ++c) {
-        for (int32_t i = 0; i < mBlockLength; ++i)
-            mEffectsBus[c][i] += mRingEffectsBus[c][i];
+    float* effects0 = mEffectsBus[0];
+    float* effects1 = mEffectsBus[1];
+    for (int32_t i = 0; i < kBlockLength; ++i) {
+        effects0[i] += mRingBuses[2][i];
+        effects1[i] += mRingBuses[3][i];
     }
     if (mGlobals.chorusRunning != 0)
-        mChorus.Process(mEffectsBus[0].data(), mEffectsBus[1].data(), mEffectsBus[0].data(),
-                        mEffectsBus[1].data(), mBlockLength);
+        mChorus.Process(effects0, effects1, effects0, effects1, kBlockLength);
     if (mGlobals.delayRunning != 0)
-        mDelay.Process(mEffectsBus[0].data(), mEffectsBus[1].data(), mEffectsBus[0].data(),
-                       mEffectsBus[1].data(), mBlockLength);
+        mDelay.Process(effects0, effects1, effects0, effects1, kBlockLength);
 
-    for (int32_t i = 0; i < mBlockLength; ++i) {
-        fifo0[i] += mEffectsBus[0][i] + mRingBus[0][i];
-        fifo1[i] += mEffectsBus[1][i] + mRingBus[1][i];
-    }
-
-    // Retrigger, taken-over and released are one-block pulses.
-    for (EngineVoice& voice : mVoices) {
-        voice.gate.mRetrigger = 0;
-        voice.gate.mTakenOver = 0;
-        voice.gate.mReleased = 0;
+    for (int32_t i = 0; i < kBlockLength; ++i) {
+        fifo0[i] += effects0[i] + mRingBuses[0][i];
+        fifo1[i] += effects1[i] + mRingBuses[1][i];
     }
 }
 
@@ -621,43 +606,50 @@ void HarvenEngine::UpdateGlobalControllers()
 }
 
 // Per-voice step of the block: state from the amplitude envelopes, pressure, the modules' voice
-// state and settings. True when the voice asks the ring modulators to start.
-bool HarvenEngine::UpdateVoice(int32_t v)
+// state and settings. True when the voice asks the ring modulators to start; `highestPressure`
+// takes the voice's pressure (a free voice's is 0 and leaves it as it is).
+inline bool HarvenEngine::UpdateVoice(int32_t v, float& highestPressure)
+{
+    EngineVoice& voice = mVoices[v];
+    const int32_t states[2] = {mEnvelopes[1].GetState(v), mEnvelopes[3].GetState(v)};
+    if (IsFinished(states[0]) && IsFinished(states[1])) {
+        voice.smoothedPressure = mGlobals.wheelToVibrato != 0 ? mGlobals.modWheel : 0.0f;
+        voice.voicePressure = 0.0f;
+        mVoiceSources.Port(5 * kVoiceCount + v).mData[0] = 0.0f;
+        // A free voice that stays free has nothing else to update.
+        if (voice.voiceState != kVoiceSounding)
+            return false;
+        voice.voiceState = kVoiceFree;
+        mEnvCommand.voice = v;
+        CommandEnvelopes(EnvelopeGenerator::kIdle);
+        // One more block lets the modules see the voice go free.
+    }
+    return UpdateLiveVoice(v, states, highestPressure);
+}
+
+// The rest of the step for a voice that sounds, or went free in this block.
+bool HarvenEngine::UpdateLiveVoice(int32_t v, const int32_t states[2], float& highestPressure)
 {
     EngineVoice& voice = mVoices[v];
     const EngineGlobals& g = mGlobals;
-    bool active = false;
+    SignalPort& pressurePort = mVoiceSources.Port(5 * kVoiceCount + v);
     bool startRing = false;
-
-    for (const int32_t state : {mEnvelopes[1].GetState(v), mEnvelopes[3].GetState(v)}) {
-        if (state == kEnvelopeFinished || state == kEnvelopeIdle)
+    for (int32_t line = 0; line < 2; ++line) {
+        const int32_t state = states[line];
+        if (IsFinished(state))
             continue;
         voice.voiceState = kVoiceSounding;
-        active = true;
         if (state < EnvelopeGenerator::kStateQuickRelease && voice.ringSend == 1)
             startRing = true;
         if (!(g.sustainOption == 0 && state == EnvelopeGenerator::kStateRelease))
             mVoiceSources.Port(6 * kVoiceCount + v).mData[0] = g.smoothedPitchWheel;
     }
-    SignalPort& pressurePort = mVoiceSources.Port(5 * kVoiceCount + v);
-    if (!active) {
-        if (voice.voiceState == kVoiceSounding) {
-            voice.voiceState = kVoiceFree;
-            mEnvCommand.voice = v;
-            CommandEnvelopes(EnvelopeGenerator::kIdle);
-            active = true; // one more block lets the modules see the voice go free
-        }
-        voice.smoothedPressure = g.wheelToVibrato != 0 ? g.modWheel : 0.0f;
-        voice.voicePressure = 0.0f;
-        pressurePort.mData[0] = 0.0f;
-    }
-    if (!active)
-        return false;
 
     const float pressureTarget = voice.voicePressure + (g.wheelToVibrato != 0 ? g.modWheel : 0.0f);
     voice.smoothedPressure = Flush(voice.smoothedPressure +
                                    (pressureTarget - voice.smoothedPressure) * mCoef3ms[0]);
     pressurePort.mData[0] = voice.smoothedPressure;
+    highestPressure = std::max(highestPressure, voice.smoothedPressure);
 
     mAmpCommand.voice = v;
     mAmpCommand.state = voice.voiceState;
@@ -743,7 +735,7 @@ void HarvenEngine::MixVoice(int32_t v, float* fifo0, float* fifo1)
     const bool starting = voice.previousVoiceState == kVoiceFree;
     const float* amp1 = mAmpOutput[v][0];
     const float* amp2 = mAmpOutput[v][1];
-    float* out = mVoiceBuffer.data();
+    float* out = mVoiceBuffer;
 
     const float targetI = std::sqrt(voice.lineMix) * voice.voiceVolume * g.masterVolume;
     const float targetII = std::sqrt(1.0f - voice.lineMix) * voice.voiceVolume * g.masterVolume;
@@ -788,23 +780,22 @@ void HarvenEngine::MixVoice(int32_t v, float* fifo0, float* fifo1)
 
     float* destination[2] = {fifo0, fifo1};
     if (voice.effectSend != 0 && voice.ringSend != 0) {
-        destination[0] = mRingEffectsBus[0].data();
-        destination[1] = mRingEffectsBus[1].data();
+        destination[0] = mRingBuses[2];
+        destination[1] = mRingBuses[3];
         mRingEffectsBusUsed = true;
     } else if (voice.effectSend != 0) {
-        destination[0] = mEffectsBus[0].data();
-        destination[1] = mEffectsBus[1].data();
+        destination[0] = mEffectsBus[0];
+        destination[1] = mEffectsBus[1];
     } else if (voice.ringSend != 0) {
-        destination[0] = mRingBus[0].data();
-        destination[1] = mRingBus[1].data();
+        destination[0] = mRingBuses[0];
+        destination[1] = mRingBuses[1];
         mRingBusUsed = true;
     }
     for (int32_t c = 0; c < 2; ++c) {
-        float* panned = mPanned[c].data();
-        for (int32_t i = 0; i < mBlockLength; ++i) {
-            panned[i] = out[i] * pan[c];
-            destination[c][i] += panned[i];
-        }
+        float* target = destination[c];
+        const float gain = pan[c];
+        for (int32_t i = 0; i < kBlockLength; ++i)
+            target[i] += out[i] * gain;
     }
 }
 
@@ -837,40 +828,26 @@ __m128 HarvenEngine::Saturate(__m128 s)
 // four lanes of one vector so that the filters' feedback latency is paid once, not four times.
 void HarvenEngine::RunRingPath()
 {
-    static_assert(VoiceOscillator::kBlockLength == kBlockLength,
-                  "the ring path's lane buffers hold one block of the oscillator's length");
-    float* buses[4] = {mRingBus[0].data(), mRingBus[1].data(), mRingEffectsBus[0].data(),
-                       mRingEffectsBus[1].data()};
-    const int32_t n = mBlockLength;
+    float* buses[4] = {mRingBuses[0], mRingBuses[1], mRingBuses[2], mRingBuses[3]};
+    const int32_t n = kBlockLength;
     const bool modulate[2] = {mGlobals.ringModOn != 0 && mRingBusUsed,
                               mGlobals.ringModOn != 0 && mRingEffectsBusUsed};
-    const bool pure = !modulate[0] && !modulate[1];
+    // No voice mixed into either bus: all four channels hold zeros.
+    const bool silent = !mRingBusUsed && !mRingEffectsBusUsed;
 
-    // A block that repeats the remembered one's input and starting states adds the same.
+    // A silent block from the remembered block's starting states leaves the same buses.
     RingPathMemo& memo = mRingMemo;
-    if (pure && memo.valid && memo.upStart.SameState(mUpFilters) &&
+    if (silent && memo.valid && memo.upStart.SameState(mUpFilters) &&
         memo.downStart.SameState(mDownFilters)) {
-        bool same = true;
-        for (int32_t c = 0; c < 4 && same; ++c)
-            same = std::memcmp(buses[c], memo.input[c], sizeof(float) * static_cast<size_t>(n)) == 0;
-        if (same) {
-            for (int32_t k = 0; k < n; ++k) {
-                alignas(16) float added[4];
-                _mm_store_ps(added, memo.added[k]);
-                for (int32_t c = 0; c < 4; ++c)
-                    buses[c][k] += added[c];
-            }
-            mUpFilters = memo.upEnd;
-            mDownFilters = memo.downEnd;
-            return;
-        }
+        std::memcpy(mRingBuses, memo.output, sizeof mRingBuses);
+        mUpFilters = memo.upEnd;
+        mDownFilters = memo.downEnd;
+        return;
     }
     memo.valid = false;
-    if (pure) {
+    if (silent) {
         memo.upStart = mUpFilters;
         memo.downStart = mDownFilters;
-        for (int32_t c = 0; c < 4; ++c)
-            std::memcpy(memo.input[c], buses[c], sizeof(float) * static_cast<size_t>(n));
     }
 
     const __m128 scale = _mm_set1_ps(OversamplingFilter::kInputScale);
@@ -914,9 +891,9 @@ void HarvenEngine::RunRingPath()
         _mm_store_ps(added, y);
         for (int32_t c = 0; c < 4; ++c)
             buses[c][k] += added[c];
-        memo.added[k] = y;
     }
-    if (pure) {
+    if (silent) {
+        std::memcpy(memo.output, mRingBuses, sizeof mRingBuses);
         memo.upEnd = mUpFilters;
         memo.downEnd = mDownFilters;
         memo.valid = true;
