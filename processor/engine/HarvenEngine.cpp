@@ -34,6 +34,9 @@ std::array<float, 50> BuildSaturationTable()
 
 const std::array<float, 50> kSaturation = BuildSaturationTable();
 
+// A block of zeros, read in place of a destination that no voice was mixed into.
+alignas(16) const float kSilence[HarvenEngine::kBlockLength] = {};
+
 inline float Flush(float x)
 {
     return (x + 1e-25f) - 1e-25f;
@@ -532,14 +535,9 @@ void HarvenEngine::RenderBlock()
 
     float* fifo0 = mFifo[0].data() + mFifoFill;
     float* fifo1 = mFifo[1].data() + mFifoFill;
-    std::fill_n(fifo0, kBlockLength, 0.0f);
-    std::fill_n(fifo1, kBlockLength, 0.0f);
-    std::memset(mRingBuses, 0, sizeof mRingBuses);
-    std::memset(mEffectsBus, 0, sizeof mEffectsBus);
 
     // Retrigger, taken-over and released are one-block pulses; nothing after the mix reads them.
-    mRingBusUsed = false;
-    mRingEffectsBusUsed = false;
+    std::fill(std::begin(mMixUsed), std::end(mMixUsed), false);
     for (int32_t v = 0; v < kVoiceCount; ++v) {
         EngineVoice& voice = mVoices[v];
         if (voice.voiceState == kVoiceSounding)
@@ -560,20 +558,27 @@ void HarvenEngine::RenderBlock()
     BiquadFilter::ProcessStereoPair(mBusFilters[0], mRingBuses[0], mRingBuses[1], mBusFilters[1],
                                     mRingBuses[2], mRingBuses[3], kBlockLength);
 
+    // Each sum below is what adding to a cleared block gives where no voice was mixed in.
     float* effects0 = mEffectsBus[0];
     float* effects1 = mEffectsBus[1];
+    const bool effectsUsed = mMixUsed[kMixEffects];
+    const float* effectsIn0 = effectsUsed ? effects0 : kSilence;
+    const float* effectsIn1 = effectsUsed ? effects1 : kSilence;
     for (int32_t i = 0; i < kBlockLength; ++i) {
-        effects0[i] += mRingBuses[2][i];
-        effects1[i] += mRingBuses[3][i];
+        effects0[i] = effectsIn0[i] + mRingBuses[2][i];
+        effects1[i] = effectsIn1[i] + mRingBuses[3][i];
     }
     if (mGlobals.chorusRunning != 0)
         mChorus.Process(effects0, effects1, effects0, effects1, kBlockLength);
     if (mGlobals.delayRunning != 0)
         mDelay.Process(effects0, effects1, effects0, effects1, kBlockLength);
 
+    const bool direct = mMixUsed[kMixDirect];
+    const float* fifoIn0 = direct ? fifo0 : kSilence;
+    const float* fifoIn1 = direct ? fifo1 : kSilence;
     for (int32_t i = 0; i < kBlockLength; ++i) {
-        fifo0[i] += effects0[i] + mRingBuses[0][i];
-        fifo1[i] += effects1[i] + mRingBuses[1][i];
+        fifo0[i] = fifoIn0[i] + (effects0[i] + mRingBuses[0][i]);
+        fifo1[i] = fifoIn1[i] + (effects1[i] + mRingBuses[1][i]);
     }
 }
 
@@ -779,23 +784,30 @@ void HarvenEngine::MixVoice(int32_t v, float* fifo0, float* fifo1)
     }
 
     float* destination[2] = {fifo0, fifo1};
+    MixTarget target = kMixDirect;
     if (voice.effectSend != 0 && voice.ringSend != 0) {
         destination[0] = mRingBuses[2];
         destination[1] = mRingBuses[3];
-        mRingEffectsBusUsed = true;
+        target = kMixRingEffects;
     } else if (voice.effectSend != 0) {
         destination[0] = mEffectsBus[0];
         destination[1] = mEffectsBus[1];
+        target = kMixEffects;
     } else if (voice.ringSend != 0) {
         destination[0] = mRingBuses[0];
         destination[1] = mRingBuses[1];
-        mRingBusUsed = true;
+        target = kMixRing;
+    }
+    if (!mMixUsed[target]) {
+        std::fill_n(destination[0], kBlockLength, 0.0f);
+        std::fill_n(destination[1], kBlockLength, 0.0f);
+        mMixUsed[target] = true;
     }
     for (int32_t c = 0; c < 2; ++c) {
-        float* target = destination[c];
+        float* channel = destination[c];
         const float gain = pan[c];
         for (int32_t i = 0; i < kBlockLength; ++i)
-            target[i] += out[i] * gain;
+            channel[i] += out[i] * gain;
     }
 }
 
@@ -828,12 +840,13 @@ __m128 HarvenEngine::Saturate(__m128 s)
 // four lanes of one vector so that the filters' feedback latency is paid once, not four times.
 void HarvenEngine::RunRingPath()
 {
+    const bool used[2] = {mMixUsed[kMixRing], mMixUsed[kMixRingEffects]};
     float* buses[4] = {mRingBuses[0], mRingBuses[1], mRingBuses[2], mRingBuses[3]};
+    const float* in[4] = {used[0] ? buses[0] : kSilence, used[0] ? buses[1] : kSilence,
+                          used[1] ? buses[2] : kSilence, used[1] ? buses[3] : kSilence};
     const int32_t n = kBlockLength;
-    const bool modulate[2] = {mGlobals.ringModOn != 0 && mRingBusUsed,
-                              mGlobals.ringModOn != 0 && mRingEffectsBusUsed};
-    // No voice mixed into either bus: all four channels hold zeros.
-    const bool silent = !mRingBusUsed && !mRingEffectsBusUsed;
+    const bool modulate[2] = {mGlobals.ringModOn != 0 && used[0], mGlobals.ringModOn != 0 && used[1]};
+    const bool silent = !used[0] && !used[1];
 
     // A silent block from the remembered block's starting states leaves the same buses.
     RingPathMemo& memo = mRingMemo;
@@ -853,7 +866,7 @@ void HarvenEngine::RunRingPath()
     const __m128 scale = _mm_set1_ps(OversamplingFilter::kInputScale);
     __m128* up = mUpLanes;
     for (int32_t i = 0; i < n; ++i) {
-        const __m128 x = _mm_mul_ps(_mm_setr_ps(buses[0][i], buses[1][i], buses[2][i], buses[3][i]), scale);
+        const __m128 x = _mm_mul_ps(_mm_setr_ps(in[0][i], in[1][i], in[2][i], in[3][i]), scale);
         up[2 * i] = mUpFilters.Process(x, true);
         up[2 * i + 1] = mUpFilters.Process(x, true);
     }
@@ -890,7 +903,7 @@ void HarvenEngine::RunRingPath()
         alignas(16) float added[4];
         _mm_store_ps(added, y);
         for (int32_t c = 0; c < 4; ++c)
-            buses[c][k] += added[c];
+            buses[c][k] = in[c][k] + added[c];
     }
     if (silent) {
         std::memcpy(memo.output, mRingBuses, sizeof mRingBuses);

@@ -246,8 +246,11 @@ private:
     alignas(16) float mRingBuses[4][kBlockLength] = {};
     alignas(16) float mEffectsBus[2][kBlockLength] = {}; ///< voices sent only to the effects
     std::vector<float> mUpsampled[4];  ///< ring path at twice the rate, two blocks each
-    bool mRingBusUsed = false;         ///< a voice was mixed into the ring bus this block
-    bool mRingEffectsBusUsed = false;  ///< the same for the ring-and-effects bus
+    /** Where a voice is mixed: straight into the output block, or into one of the buses. A
+        destination is cleared by the first voice mixed into it in a block; one that no voice
+        took holds stale samples and is read as silence. */
+    enum MixTarget { kMixDirect, kMixRing, kMixRingEffects, kMixEffects, kMixTargetCount };
+    bool mMixUsed[kMixTargetCount] = {}; ///< a voice was mixed into the destination this block
     const float* mAmpOutput[32][2] = {}; ///< per voice, the two amplifiers' output blocks
 
     // Modules.
