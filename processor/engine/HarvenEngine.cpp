@@ -474,6 +474,14 @@ int32_t HarvenEngine::PullOutput(float* channel0, float* channel1, int32_t offse
         more = 0;
         return 0;
     }
+    if (mFifoFill == 0 && requested == mBlockLength && mOutputChannelCount == 2 && channel0 != nullptr &&
+        channel1 != nullptr) {
+        // Exactly one block with the queue empty: it is rendered where the caller wants it, as
+        // the queue would have handed it over, and the queue stays empty.
+        RenderBlockInto(channel0 + offset, channel1 + offset);
+        more = 0;
+        return 0;
+    }
     if (mFifoFill < requested) {
         RenderBlock();
         mFifoFill += mBlockLength;
@@ -499,10 +507,15 @@ int32_t HarvenEngine::PullOutput(float* channel0, float* channel1, int32_t offse
 // module blocks, voice mix, ring path, bus filters, effects, output.
 void HarvenEngine::RenderBlock()
 {
-    static_assert(VoiceOscillator::kBlockLength == kBlockLength,
-                  "the engine's buses hold one block of the oscillator's length");
     if (mReady == 0 || mFifoFill + mBlockLength > mFifoCapacity)
         return;
+    RenderBlockInto(mFifo[0].data() + mFifoFill, mFifo[1].data() + mFifoFill);
+}
+
+void HarvenEngine::RenderBlockInto(float* fifo0, float* fifo1)
+{
+    static_assert(VoiceOscillator::kBlockLength == kBlockLength,
+                  "the engine's buses hold one block of the oscillator's length");
 
     DrainNoteRing();
     if (mArpeggiator.IsOn() != 0)
@@ -533,8 +546,6 @@ void HarvenEngine::RenderBlock()
     AmpStage::ProcessBlocks(mAmps, 2, mGainSnap);
     std::fill(std::begin(mGainSnap), std::end(mGainSnap), 0);
 
-    float* fifo0 = mFifo[0].data() + mFifoFill;
-    float* fifo1 = mFifo[1].data() + mFifoFill;
 
     // Retrigger, taken-over and released are one-block pulses; nothing after the mix reads them.
     std::fill(std::begin(mMixUsed), std::end(mMixUsed), false);

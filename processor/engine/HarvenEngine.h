@@ -186,6 +186,8 @@ private:
     void ComputeRateValues();
 
     // Block rendering.
+    /** One block into the two channel blocks (RenderBlock: at the output queue's fill). */
+    void RenderBlockInto(float* channel0, float* channel1);
     void DrainNoteRing();
     void UpdateGlobalControllers();
     bool UpdateVoice(int32_t voice, float& highestPressure);
