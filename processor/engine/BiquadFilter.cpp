@@ -187,8 +187,7 @@ void BiquadFilter::Replay(float* left, float* right, int32_t count)
     std::copy(mMemo.outRight, mMemo.outRight + count, right);
     mLeft = mMemo.endLeft;
     mRight = mMemo.endRight;
-    for (int32_t i = 0; i < count; ++i)
-        AdvanceNoise();
+    mNoise = mNoise * mMemo.noiseMultiplier + mMemo.noiseIncrement;
 }
 
 void BiquadFilter::BeginMemo(const float* left, const float* right, int32_t count)
@@ -198,6 +197,15 @@ void BiquadFilter::BeginMemo(const float* left, const float* right, int32_t coun
     if (!m.valid)
         return;
     m.count = count;
+    // The block's noise steps composed into one affine step (modulo 2^32, so exact).
+    uint32_t multiplier = 1;
+    uint32_t increment = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        multiplier *= kNoiseMultiplier;
+        increment = increment * kNoiseMultiplier + kNoiseIncrement;
+    }
+    m.noiseMultiplier = multiplier;
+    m.noiseIncrement = increment;
     const float coefficients[5] = {mB0, mB1, mB2, mA1, mA2};
     std::copy(coefficients, coefficients + 5, m.coefficients);
     m.startLeft = mLeft;

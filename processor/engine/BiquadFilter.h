@@ -65,6 +65,8 @@ private:
         bool valid = false;
         int32_t count = 0;
         float coefficients[5] = {};
+        uint32_t noiseMultiplier = 1;   ///< `count` noise steps as one: x -> multiplier x + increment
+        uint32_t noiseIncrement = 0;
         ChannelState startLeft, startRight, endLeft, endRight;
         float inLeft[kCapacity], inRight[kCapacity];
         float outLeft[kCapacity], outRight[kCapacity];
@@ -73,7 +75,9 @@ private:
     void Glide();
     void ComputeCoefficients(bool gainChanged, bool frequencyChanged, bool bandwidthChanged);
     float NextNoise();
-    void AdvanceNoise() { mNoise = mNoise * 196314165u + 907633515u; }
+    static constexpr uint32_t kNoiseMultiplier = 196314165u;
+    static constexpr uint32_t kNoiseIncrement = 907633515u;
+    void AdvanceNoise() { mNoise = mNoise * kNoiseMultiplier + kNoiseIncrement; }
     /** True when this block of ProcessStereoPair is the memo's block again. */
     bool CanReplay(const float* left, const float* right, int32_t count) const;
     void Replay(float* left, float* right, int32_t count);

@@ -1,7 +1,8 @@
 #pragma once
 // EngineVoice: everything the engine itself keeps for one of its 32 voices: allocation state,
 // pitch and portamento, the parameter values the commands write, and the gains of the voice mix.
-// Index 0 of a two-entry field is line I, index 1 line II.
+// Index 0 of a two-entry field is line I, index 1 line II. The fields every block reads of
+// every voice, sounding or not, come first, so that a free voice costs one cache line.
 
 #include <cstdint>
 
@@ -10,7 +11,7 @@
 namespace Velmora {
 namespace Processor {
 
-struct EngineVoice
+struct alignas(64) EngineVoice
 {
     // Allocation and key.
     int32_t voiceState = 18;          ///< 16 sounding, 18 free (from the amplitude envelopes)
@@ -18,6 +19,10 @@ struct EngineVoice
     int32_t voiceKey = -72;           ///< > 0 playing that key; < 0 released, the negated key
     float velocityValue = 0.0f;       ///< velocity / 127 of the starting note
     GateRecord gate;                  ///< read by the envelopes through the gate port
+
+    // Pressure.
+    float smoothedPressure = 0.0f;    ///< 0..1 (plus the modulation wheel with wheel-to-vibrato)
+    float voicePressure = 0.0f;       ///< target from polyphonic pressure, 0..1
 
     // Pitch.
     float pitchTarget = 440.0f;       ///< Hz, from the key pitch table
@@ -61,10 +66,6 @@ struct EngineVoice
     int32_t effectSend = 1;
     float panGain[2] = {0.5f, 0.5f};  ///< current channel gains
     float lineGain[2] = {0.5f, 0.5f}; ///< current line gains
-
-    // Pressure.
-    float smoothedPressure = 0.0f;    ///< 0..1 (plus the modulation wheel with wheel-to-vibrato)
-    float voicePressure = 0.0f;       ///< target from polyphonic pressure, 0..1
 };
 
 } // namespace Processor

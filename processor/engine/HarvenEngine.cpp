@@ -18,6 +18,11 @@ constexpr int32_t kKeyCount = KeyPitchTable::kKeyCount;
 constexpr int32_t kEnvelopeFinished = EnvelopeGenerator::kStateFinished;
 constexpr int32_t kEnvelopeIdle = EnvelopeGenerator::kStateIdle;
 
+inline bool IsFinished(int32_t envelopeState)
+{
+    return envelopeState == kEnvelopeFinished || envelopeState == kEnvelopeIdle;
+}
+
 // tanh(i / 10) for i = 0..49, to six decimals: the soft clipper of the ring path.
 std::array<float, 50> BuildSaturationTable()
 {
@@ -28,6 +33,9 @@ std::array<float, 50> BuildSaturationTable()
 }
 
 const std::array<float, 50> kSaturation = BuildSaturationTable();
+
+// A block of zeros, read in place of a destination that no voice was mixed into.
+alignas(16) const float kSilence[HarvenEngine::kBlockLength] = {};
 
 inline float Flush(float x)
 {
@@ -282,13 +290,6 @@ bool HarvenEngine::AllocateBuffers()
     try {
         for (std::vector<float>& channel : mFifo)
             channel.assign(static_cast<size_t>(mFifoCapacity), 0.0f);
-        mVoiceBuffer.assign(static_cast<size_t>(mBlockLength), 0.0f);
-        for (int32_t c = 0; c < 2; ++c) {
-            mPanned[c].assign(static_cast<size_t>(mBlockLength), 0.0f);
-            mRingBus[c].assign(static_cast<size_t>(mBlockLength), 0.0f);
-            mRingEffectsBus[c].assign(static_cast<size_t>(mBlockLength), 0.0f);
-            mEffectsBus[c].assign(static_cast<size_t>(mBlockLength), 0.0f);
-        }
         for (std::vector<float>& channel : mUpsampled)
             channel.assign(static_cast<size_t>(2 * mBlockLength), 0.0f);
     } catch (const std::bad_alloc&) {
@@ -447,13 +448,6 @@ void HarvenEngine::Reset()
     mDelay.Free();
     for (std::vector<float>& channel : mFifo)
         std::vector<float>().swap(channel);
-    std::vector<float>().swap(mVoiceBuffer);
-    for (int32_t c = 0; c < 2; ++c) {
-        std::vector<float>().swap(mPanned[c]);
-        std::vector<float>().swap(mRingBus[c]);
-        std::vector<float>().swap(mRingEffectsBus[c]);
-        std::vector<float>().swap(mEffectsBus[c]);
-    }
     for (std::vector<float>& channel : mUpsampled)
         std::vector<float>().swap(channel);
     for (auto& outputs : mAmpOutput)
@@ -477,6 +471,14 @@ int32_t HarvenEngine::PullOutput(float* channel0, float* channel1, int32_t offse
             std::fill_n(channel0 + offset, requested, 0.0f);
         if (channel1 != nullptr && mOutputChannelCount == 2)
             std::fill_n(channel1 + offset, requested, 0.0f);
+        more = 0;
+        return 0;
+    }
+    if (mFifoFill == 0 && requested == mBlockLength && mOutputChannelCount == 2 && channel0 != nullptr &&
+        channel1 != nullptr) {
+        // Exactly one block with the queue empty: it is rendered where the caller wants it, as
+        // the queue would have handed it over, and the queue stays empty.
+        RenderBlockInto(channel0 + offset, channel1 + offset);
         more = 0;
         return 0;
     }
@@ -507,6 +509,13 @@ void HarvenEngine::RenderBlock()
 {
     if (mReady == 0 || mFifoFill + mBlockLength > mFifoCapacity)
         return;
+    RenderBlockInto(mFifo[0].data() + mFifoFill, mFifo[1].data() + mFifoFill);
+}
+
+void HarvenEngine::RenderBlockInto(float* fifo0, float* fifo1)
+{
+    static_assert(VoiceOscillator::kBlockLength == kBlockLength,
+                  "the engine's buses hold one block of the oscillator's length");
 
     DrainNoteRing();
     if (mArpeggiator.IsOn() != 0)
@@ -517,10 +526,8 @@ void HarvenEngine::RenderBlock()
 
     bool startRing = false;
     float highest = 0.0f;
-    for (int32_t v = 0; v < kVoiceCount; ++v) {
-        startRing = UpdateVoice(v) || startRing;
-        highest = std::max(highest, mVoiceSources.Port(5 * kVoiceCount + v).mData[0]);
-    }
+    for (int32_t v = 0; v < kVoiceCount; ++v)
+        startRing = UpdateVoice(v, highest) || startRing;
     mGlobals.highestPressure = Flush(mGlobals.highestPressure +
                                      (highest - mGlobals.highestPressure) * mCoef3ms[0]);
     mGlobalSources.Port(2).mData[0] = mGlobals.highestPressure;
@@ -539,23 +546,17 @@ void HarvenEngine::RenderBlock()
     AmpStage::ProcessBlocks(mAmps, 2, mGainSnap);
     std::fill(std::begin(mGainSnap), std::end(mGainSnap), 0);
 
-    float* fifo0 = mFifo[0].data() + mFifoFill;
-    float* fifo1 = mFifo[1].data() + mFifoFill;
-    std::fill_n(fifo0, mBlockLength, 0.0f);
-    std::fill_n(fifo1, mBlockLength, 0.0f);
-    for (int32_t c = 0; c < 2; ++c) {
-        std::fill(mPanned[c].begin(), mPanned[c].end(), 0.0f);
-        std::fill(mRingBus[c].begin(), mRingBus[c].end(), 0.0f);
-        std::fill(mRingEffectsBus[c].begin(), mRingEffectsBus[c].end(), 0.0f);
-        std::fill(mEffectsBus[c].begin(), mEffectsBus[c].end(), 0.0f);
-    }
 
-    mRingBusUsed = false;
-    mRingEffectsBusUsed = false;
+    // Retrigger, taken-over and released are one-block pulses; nothing after the mix reads them.
+    std::fill(std::begin(mMixUsed), std::end(mMixUsed), false);
     for (int32_t v = 0; v < kVoiceCount; ++v) {
-        if (mVoices[v].voiceState == kVoiceSounding)
+        EngineVoice& voice = mVoices[v];
+        if (voice.voiceState == kVoiceSounding)
             MixVoice(v, fifo0, fifo1);
-        mVoices[v].previousVoiceState = mVoices[v].voiceState;
+        voice.previousVoiceState = voice.voiceState;
+        voice.gate.mRetrigger = 0;
+        voice.gate.mTakenOver = 0;
+        voice.gate.mReleased = 0;
     }
 
     RunRingPath();
@@ -565,30 +566,30 @@ void HarvenEngine::RenderBlock()
         mBusFilters[c].SetBandwidth(1.0f);
         mBusFilters[c].SetType(BiquadFilter::kHighPass);
     }
-    BiquadFilter::ProcessStereoPair(mBusFilters[0], mRingBus[0].data(), mRingBus[1].data(), mBusFilters[1],
-                                    mRingEffectsBus[0].data(), mRingEffectsBus[1].data(), mBlockLength);
+    BiquadFilter::ProcessStereoPair(mBusFilters[0], mRingBuses[0], mRingBuses[1], mBusFilters[1],
+                                    mRingBuses[2], mRingBuses[3], kBlockLength);
 
-    for (int32_t c = 0; c < 2; ++c) {
-        for (int32_t i = 0; i < mBlockLength; ++i)
-            mEffectsBus[c][i] += mRingEffectsBus[c][i];
+    // Each sum below is what adding to a cleared block gives where no voice was mixed in.
+    float* effects0 = mEffectsBus[0];
+    float* effects1 = mEffectsBus[1];
+    const bool effectsUsed = mMixUsed[kMixEffects];
+    const float* effectsIn0 = effectsUsed ? effects0 : kSilence;
+    const float* effectsIn1 = effectsUsed ? effects1 : kSilence;
+    for (int32_t i = 0; i < kBlockLength; ++i) {
+        effects0[i] = effectsIn0[i] + mRingBuses[2][i];
+        effects1[i] = effectsIn1[i] + mRingBuses[3][i];
     }
     if (mGlobals.chorusRunning != 0)
-        mChorus.Process(mEffectsBus[0].data(), mEffectsBus[1].data(), mEffectsBus[0].data(),
-                        mEffectsBus[1].data(), mBlockLength);
+        mChorus.Process(effects0, effects1, effects0, effects1, kBlockLength);
     if (mGlobals.delayRunning != 0)
-        mDelay.Process(mEffectsBus[0].data(), mEffectsBus[1].data(), mEffectsBus[0].data(),
-                       mEffectsBus[1].data(), mBlockLength);
+        mDelay.Process(effects0, effects1, effects0, effects1, kBlockLength);
 
-    for (int32_t i = 0; i < mBlockLength; ++i) {
-        fifo0[i] += mEffectsBus[0][i] + mRingBus[0][i];
-        fifo1[i] += mEffectsBus[1][i] + mRingBus[1][i];
-    }
-
-    // Retrigger, taken-over and released are one-block pulses.
-    for (EngineVoice& voice : mVoices) {
-        voice.gate.mRetrigger = 0;
-        voice.gate.mTakenOver = 0;
-        voice.gate.mReleased = 0;
+    const bool direct = mMixUsed[kMixDirect];
+    const float* fifoIn0 = direct ? fifo0 : kSilence;
+    const float* fifoIn1 = direct ? fifo1 : kSilence;
+    for (int32_t i = 0; i < kBlockLength; ++i) {
+        fifo0[i] = fifoIn0[i] + (effects0[i] + mRingBuses[0][i]);
+        fifo1[i] = fifoIn1[i] + (effects1[i] + mRingBuses[1][i]);
     }
 }
 
@@ -621,43 +622,50 @@ void HarvenEngine::UpdateGlobalControllers()
 }
 
 // Per-voice step of the block: state from the amplitude envelopes, pressure, the modules' voice
-// state and settings. True when the voice asks the ring modulators to start.
-bool HarvenEngine::UpdateVoice(int32_t v)
+// state and settings. True when the voice asks the ring modulators to start; `highestPressure`
+// takes the voice's pressure (a free voice's is 0 and leaves it as it is).
+inline bool HarvenEngine::UpdateVoice(int32_t v, float& highestPressure)
+{
+    EngineVoice& voice = mVoices[v];
+    const int32_t states[2] = {mEnvelopes[1].GetState(v), mEnvelopes[3].GetState(v)};
+    if (IsFinished(states[0]) && IsFinished(states[1])) {
+        voice.smoothedPressure = mGlobals.wheelToVibrato != 0 ? mGlobals.modWheel : 0.0f;
+        voice.voicePressure = 0.0f;
+        mVoiceSources.Port(5 * kVoiceCount + v).mData[0] = 0.0f;
+        // A free voice that stays free has nothing else to update.
+        if (voice.voiceState != kVoiceSounding)
+            return false;
+        voice.voiceState = kVoiceFree;
+        mEnvCommand.voice = v;
+        CommandEnvelopes(EnvelopeGenerator::kIdle);
+        // One more block lets the modules see the voice go free.
+    }
+    return UpdateLiveVoice(v, states, highestPressure);
+}
+
+// The rest of the step for a voice that sounds, or went free in this block.
+bool HarvenEngine::UpdateLiveVoice(int32_t v, const int32_t states[2], float& highestPressure)
 {
     EngineVoice& voice = mVoices[v];
     const EngineGlobals& g = mGlobals;
-    bool active = false;
+    SignalPort& pressurePort = mVoiceSources.Port(5 * kVoiceCount + v);
     bool startRing = false;
-
-    for (const int32_t state : {mEnvelopes[1].GetState(v), mEnvelopes[3].GetState(v)}) {
-        if (state == kEnvelopeFinished || state == kEnvelopeIdle)
+    for (int32_t line = 0; line < 2; ++line) {
+        const int32_t state = states[line];
+        if (IsFinished(state))
             continue;
         voice.voiceState = kVoiceSounding;
-        active = true;
         if (state < EnvelopeGenerator::kStateQuickRelease && voice.ringSend == 1)
             startRing = true;
         if (!(g.sustainOption == 0 && state == EnvelopeGenerator::kStateRelease))
             mVoiceSources.Port(6 * kVoiceCount + v).mData[0] = g.smoothedPitchWheel;
     }
-    SignalPort& pressurePort = mVoiceSources.Port(5 * kVoiceCount + v);
-    if (!active) {
-        if (voice.voiceState == kVoiceSounding) {
-            voice.voiceState = kVoiceFree;
-            mEnvCommand.voice = v;
-            CommandEnvelopes(EnvelopeGenerator::kIdle);
-            active = true; // one more block lets the modules see the voice go free
-        }
-        voice.smoothedPressure = g.wheelToVibrato != 0 ? g.modWheel : 0.0f;
-        voice.voicePressure = 0.0f;
-        pressurePort.mData[0] = 0.0f;
-    }
-    if (!active)
-        return false;
 
     const float pressureTarget = voice.voicePressure + (g.wheelToVibrato != 0 ? g.modWheel : 0.0f);
     voice.smoothedPressure = Flush(voice.smoothedPressure +
                                    (pressureTarget - voice.smoothedPressure) * mCoef3ms[0]);
     pressurePort.mData[0] = voice.smoothedPressure;
+    highestPressure = std::max(highestPressure, voice.smoothedPressure);
 
     mAmpCommand.voice = v;
     mAmpCommand.state = voice.voiceState;
@@ -743,7 +751,7 @@ void HarvenEngine::MixVoice(int32_t v, float* fifo0, float* fifo1)
     const bool starting = voice.previousVoiceState == kVoiceFree;
     const float* amp1 = mAmpOutput[v][0];
     const float* amp2 = mAmpOutput[v][1];
-    float* out = mVoiceBuffer.data();
+    float* out = mVoiceBuffer;
 
     const float targetI = std::sqrt(voice.lineMix) * voice.voiceVolume * g.masterVolume;
     const float targetII = std::sqrt(1.0f - voice.lineMix) * voice.voiceVolume * g.masterVolume;
@@ -787,24 +795,30 @@ void HarvenEngine::MixVoice(int32_t v, float* fifo0, float* fifo1)
     }
 
     float* destination[2] = {fifo0, fifo1};
+    MixTarget target = kMixDirect;
     if (voice.effectSend != 0 && voice.ringSend != 0) {
-        destination[0] = mRingEffectsBus[0].data();
-        destination[1] = mRingEffectsBus[1].data();
-        mRingEffectsBusUsed = true;
+        destination[0] = mRingBuses[2];
+        destination[1] = mRingBuses[3];
+        target = kMixRingEffects;
     } else if (voice.effectSend != 0) {
-        destination[0] = mEffectsBus[0].data();
-        destination[1] = mEffectsBus[1].data();
+        destination[0] = mEffectsBus[0];
+        destination[1] = mEffectsBus[1];
+        target = kMixEffects;
     } else if (voice.ringSend != 0) {
-        destination[0] = mRingBus[0].data();
-        destination[1] = mRingBus[1].data();
-        mRingBusUsed = true;
+        destination[0] = mRingBuses[0];
+        destination[1] = mRingBuses[1];
+        target = kMixRing;
+    }
+    if (!mMixUsed[target]) {
+        std::fill_n(destination[0], kBlockLength, 0.0f);
+        std::fill_n(destination[1], kBlockLength, 0.0f);
+        mMixUsed[target] = true;
     }
     for (int32_t c = 0; c < 2; ++c) {
-        float* panned = mPanned[c].data();
-        for (int32_t i = 0; i < mBlockLength; ++i) {
-            panned[i] = out[i] * pan[c];
-            destination[c][i] += panned[i];
-        }
+        float* channel = destination[c];
+        const float gain = pan[c];
+        for (int32_t i = 0; i < kBlockLength; ++i)
+            channel[i] += out[i] * gain;
     }
 }
 
@@ -837,46 +851,33 @@ __m128 HarvenEngine::Saturate(__m128 s)
 // four lanes of one vector so that the filters' feedback latency is paid once, not four times.
 void HarvenEngine::RunRingPath()
 {
-    static_assert(VoiceOscillator::kBlockLength == kBlockLength,
-                  "the ring path's lane buffers hold one block of the oscillator's length");
-    float* buses[4] = {mRingBus[0].data(), mRingBus[1].data(), mRingEffectsBus[0].data(),
-                       mRingEffectsBus[1].data()};
-    const int32_t n = mBlockLength;
-    const bool modulate[2] = {mGlobals.ringModOn != 0 && mRingBusUsed,
-                              mGlobals.ringModOn != 0 && mRingEffectsBusUsed};
-    const bool pure = !modulate[0] && !modulate[1];
+    const bool used[2] = {mMixUsed[kMixRing], mMixUsed[kMixRingEffects]};
+    float* buses[4] = {mRingBuses[0], mRingBuses[1], mRingBuses[2], mRingBuses[3]};
+    const float* in[4] = {used[0] ? buses[0] : kSilence, used[0] ? buses[1] : kSilence,
+                          used[1] ? buses[2] : kSilence, used[1] ? buses[3] : kSilence};
+    const int32_t n = kBlockLength;
+    const bool modulate[2] = {mGlobals.ringModOn != 0 && used[0], mGlobals.ringModOn != 0 && used[1]};
+    const bool silent = !used[0] && !used[1];
 
-    // A block that repeats the remembered one's input and starting states adds the same.
+    // A silent block from the remembered block's starting states leaves the same buses.
     RingPathMemo& memo = mRingMemo;
-    if (pure && memo.valid && memo.upStart.SameState(mUpFilters) &&
+    if (silent && memo.valid && memo.upStart.SameState(mUpFilters) &&
         memo.downStart.SameState(mDownFilters)) {
-        bool same = true;
-        for (int32_t c = 0; c < 4 && same; ++c)
-            same = std::memcmp(buses[c], memo.input[c], sizeof(float) * static_cast<size_t>(n)) == 0;
-        if (same) {
-            for (int32_t k = 0; k < n; ++k) {
-                alignas(16) float added[4];
-                _mm_store_ps(added, memo.added[k]);
-                for (int32_t c = 0; c < 4; ++c)
-                    buses[c][k] += added[c];
-            }
-            mUpFilters = memo.upEnd;
-            mDownFilters = memo.downEnd;
-            return;
-        }
+        std::memcpy(mRingBuses, memo.output, sizeof mRingBuses);
+        mUpFilters = memo.upEnd;
+        mDownFilters = memo.downEnd;
+        return;
     }
     memo.valid = false;
-    if (pure) {
+    if (silent) {
         memo.upStart = mUpFilters;
         memo.downStart = mDownFilters;
-        for (int32_t c = 0; c < 4; ++c)
-            std::memcpy(memo.input[c], buses[c], sizeof(float) * static_cast<size_t>(n));
     }
 
     const __m128 scale = _mm_set1_ps(OversamplingFilter::kInputScale);
     __m128* up = mUpLanes;
     for (int32_t i = 0; i < n; ++i) {
-        const __m128 x = _mm_mul_ps(_mm_setr_ps(buses[0][i], buses[1][i], buses[2][i], buses[3][i]), scale);
+        const __m128 x = _mm_mul_ps(_mm_setr_ps(in[0][i], in[1][i], in[2][i], in[3][i]), scale);
         up[2 * i] = mUpFilters.Process(x, true);
         up[2 * i + 1] = mUpFilters.Process(x, true);
     }
@@ -913,10 +914,10 @@ void HarvenEngine::RunRingPath()
         alignas(16) float added[4];
         _mm_store_ps(added, y);
         for (int32_t c = 0; c < 4; ++c)
-            buses[c][k] += added[c];
-        memo.added[k] = y;
+            buses[c][k] = in[c][k] + added[c];
     }
-    if (pure) {
+    if (silent) {
+        std::memcpy(memo.output, mRingBuses, sizeof mRingBuses);
         memo.upEnd = mUpFilters;
         memo.downEnd = mDownFilters;
         memo.valid = true;

@@ -186,9 +186,12 @@ private:
     void ComputeRateValues();
 
     // Block rendering.
+    /** One block into the two channel blocks (RenderBlock: at the output queue's fill). */
+    void RenderBlockInto(float* channel0, float* channel1);
     void DrainNoteRing();
     void UpdateGlobalControllers();
-    bool UpdateVoice(int32_t voice);
+    bool UpdateVoice(int32_t voice, float& highestPressure);
+    bool UpdateLiveVoice(int32_t voice, const int32_t states[2], float& highestPressure);
     float KeyPitch(int32_t voice, float target);
     void MixVoice(int32_t voice, float* fifo0, float* fifo1);
     void RunRingPath();
@@ -237,16 +240,19 @@ private:
     int32_t mBufferLength = 0;         ///< block + history
     double mSemitoneRatio = 0.0;       ///< 2^(1/12)
 
-    // Audio buffers (block length each unless noted).
+    // Audio buffers (one block each unless noted).
     std::vector<float> mFifo[2];       ///< output queue, FIFO-capacity samples per channel
-    std::vector<float> mVoiceBuffer;   ///< one voice's summed lines
-    std::vector<float> mPanned[2];     ///< that voice after panorama
-    std::vector<float> mRingBus[2];            ///< voices sent only to the ring path
-    std::vector<float> mRingEffectsBus[2];     ///< voices sent to the ring path and effects
-    std::vector<float> mEffectsBus[2];         ///< voices sent only to the effects
+    alignas(16) float mVoiceBuffer[kBlockLength] = {}; ///< one voice's summed lines
+    /** The ring path's four channels: the bus of voices sent only to the ring path (0, 1) and
+        the bus of voices sent to the ring path and the effects (2, 3), in its lanes' order. */
+    alignas(16) float mRingBuses[4][kBlockLength] = {};
+    alignas(16) float mEffectsBus[2][kBlockLength] = {}; ///< voices sent only to the effects
     std::vector<float> mUpsampled[4];  ///< ring path at twice the rate, two blocks each
-    bool mRingBusUsed = false;         ///< a voice was mixed into the ring bus this block
-    bool mRingEffectsBusUsed = false;  ///< the same for the ring-and-effects bus
+    /** Where a voice is mixed: straight into the output block, or into one of the buses. A
+        destination is cleared by the first voice mixed into it in a block; one that no voice
+        took holds stale samples and is read as silence. */
+    enum MixTarget { kMixDirect, kMixRing, kMixRingEffects, kMixEffects, kMixTargetCount };
+    bool mMixUsed[kMixTargetCount] = {}; ///< a voice was mixed into the destination this block
     const float* mAmpOutput[32][2] = {}; ///< per voice, the two amplifiers' output blocks
 
     // Modules.
@@ -258,15 +264,15 @@ private:
     OversamplingLanes mDownFilters;
     __m128 mUpLanes[2 * kBlockLength];  ///< the up-sampled block, one sample of all four per entry
 
-    /** The last ring-path block rendered without ring modulation: its dry input, the filter
-        states it started from and ended in, and what it added to the buses. Without modulation
-        the ring path is a pure function of input and filter states, so a block that repeats
-        them (a silent bus at rest repeats them every block) is replayed instead of rendered. */
+    /** The last ring-path block rendered without ring modulation from silent buses: the filter
+        states it started from and ended in, and the four buses it left. Without modulation the
+        ring path is a pure function of its input and filter states, so a silent block from the
+        same states (a silent engine at rest repeats them every block) is replayed instead of
+        rendered. */
     struct RingPathMemo
     {
         bool valid = false;
-        float input[4][kBlockLength];
-        __m128 added[kBlockLength];
+        alignas(16) float output[4][kBlockLength];
         OversamplingLanes upStart, downStart, upEnd, downEnd;
     };
     RingPathMemo mRingMemo;

@@ -8,10 +8,10 @@ namespace Processor {
 
 namespace {
 
-/** The lowest voice of a non-empty voice set (bit v = voice v). */
-inline int32_t LowestVoice(uint32_t voices)
+/** The lowest member of a non-empty set of voices or slots (bit k = voice or slot k). */
+inline int32_t Lowest(uint32_t set)
 {
-    return __builtin_ctz(voices);
+    return __builtin_ctz(set);
 }
 
 } // namespace
@@ -46,11 +46,11 @@ int32_t ModAmountSlots::SetUp(const SlotsCommand& record, int32_t code, int32_t 
         ? 1.0f - std::exp(-333333.34f * static_cast<float>(mBlockLength) /
                           static_cast<float>(sampleRate))
         : 1.0f;
+    mSounding = 0;
+    mActiveSlots = 0;
+    mClearSlots = 0;
     for (int32_t s = 0; s < kSlotCount; ++s) {
-        mClearPending[s] = 0;
-        mActive[s] = 0;
         mUsers[s] = 0;
-        mSounding[s] = 0;
         for (int32_t v = 0; v < kVoiceCount; ++v) {
             mAmount[s][v] = 1.0f;
             mTarget[s][v] = 1.0f;
@@ -99,19 +99,22 @@ void ModAmountSlots::ProcessBlock()
 {
     if (!mOutputs.IsAllocated())
         return;
-    // Voice 0 and the sounding voices below the voice limit, in voice order.
-    const uint32_t computed = mVoiceLimit >= kVoiceCount ? ~0u : (1u << mVoiceLimit) - 1u;
-    for (int32_t s = 0; s < kSlotCount; ++s) {
-        if (mActive[s] == 0) {
-            if (mClearPending[s] != 0) {
-                mClearPending[s] = 0;
-                for (int32_t v = 0; v < kVoiceCount; ++v)
-                    mOutputs.Zero(PortIndex(s, v));
-            }
+    // Voice 0 and, in the slots that follow the voice states, the sounding voices: those below
+    // the voice limit, in voice order.
+    const uint32_t belowLimit = mVoiceLimit >= kVoiceCount ? ~0u : (1u << mVoiceLimit) - 1u;
+    // The used slots and those still to clear, in slot order (a slot may read another's output).
+    for (uint32_t slots = mActiveSlots | mClearSlots; slots != 0; slots &= slots - 1) {
+        const int32_t s = Lowest(slots);
+        const uint32_t bit = 1u << s;
+        if ((mActiveSlots & bit) == 0) {
+            mClearSlots &= ~bit;
+            for (int32_t v = 0; v < kVoiceCount; ++v)
+                mOutputs.Zero(PortIndex(s, v));
             continue;
         }
-        for (uint32_t voices = (mSounding[s] | 1u) & computed; voices != 0; voices &= voices - 1)
-            ProcessVoice(s, LowestVoice(voices));
+        const uint32_t sounding = s < kStateSlots ? mSounding : 0u;
+        for (uint32_t voices = (sounding | 1u) & belowLimit; voices != 0; voices &= voices - 1)
+            ProcessVoice(s, Lowest(voices));
     }
 }
 
@@ -121,12 +124,10 @@ int32_t ModAmountSlots::Command(const SlotsCommand& record, int32_t code)
         mTarget[ClampSlot(record.slot)][ClampVoice(record.voice)] = record.amount;
     } else if (code == 2) {
         const int32_t v = ClampVoice(record.voice);
-        for (int32_t s = 0; s < kStateSlots; ++s) {
-            if (record.state == kVoiceSounding)
-                mSounding[s] |= 1u << v;
-            else
-                mSounding[s] &= ~(1u << v);
-        }
+        if (record.state == kVoiceSounding)
+            mSounding |= 1u << v;
+        else
+            mSounding &= ~(1u << v);
     }
     return 0;
 }
@@ -135,8 +136,8 @@ SignalPort* ModAmountSlots::AcquireOutput(int32_t slot, int32_t voice)
 {
     const int32_t s = ClampSlot(slot);
     ++mUsers[s];
-    mClearPending[s] = 1;
-    mActive[s] = 1;
+    mClearSlots |= 1u << s;
+    mActiveSlots |= 1u << s;
     return mOutputs.IsAllocated() ? &mOutputs.Port(PortIndex(s, ClampVoice(voice))) : nullptr;
 }
 
@@ -145,7 +146,7 @@ void ModAmountSlots::ReleaseOutput(int32_t slot)
     const int32_t s = ClampSlot(slot);
     if (--mUsers[s] <= 0) {
         mUsers[s] = 0;
-        mActive[s] = 0;
+        mActiveSlots &= ~(1u << s);
     }
 }
 

@@ -79,10 +79,10 @@ private:
     int32_t mVoiceLimit = 0;                          ///< voices per slot, at most 32
     int32_t mBlockLength = 0;                         ///< samples per block
     int32_t mHistoryLength = 0;                       ///< samples kept in front of the block
-    int32_t mClearPending[kSlotCount] = {};           ///< 1 = zero the slot once when asleep
-    int32_t mActive[kSlotCount] = {};                 ///< 1 = some route uses the slot
+    uint32_t mClearSlots = 0;                         ///< bit s set: zero slot s once when asleep
+    uint32_t mActiveSlots = 0;                        ///< bit s set: some route uses slot s
     int32_t mUsers[kSlotCount] = {};                  ///< routes using the slot
-    uint32_t mSounding[kSlotCount] = {};              ///< bit v set: voice v is sounding (state 16)
+    uint32_t mSounding = 0;                           ///< bit v set: voice v sounds (slots 0..15)
     float mAmount[kSlotCount][kVoiceCount] = {};      ///< amount in use, a factor
     float mTarget[kSlotCount][kVoiceCount] = {};      ///< amount set by command 1
     float mAmountCoefficient = 0.0f;                  ///< per-block glide share (1 = at once)

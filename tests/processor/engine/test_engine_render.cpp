@@ -3,6 +3,8 @@
 // constant block), routed into amplifier 1, so that a voice has a known level at the output.
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,64 @@ TEST(EngineLifeCycle, EachPullRendersOneBlockAndEmptiesTheQueue)
     EXPECT_EQ(count, 10);
     EXPECT_EQ(more, 1);
     EXPECT_EQ(engine->GetFifoFill(), 34);
+}
+
+// A pull of exactly one block from an empty queue renders in place; any other goes through the
+// queue. Two engines given the same notes at the same blocks must deliver the same samples
+// however the host cuts the output, through silence, notes on the buses and their release.
+TEST(EngineLifeCycle, ThePullSizesDoNotChangeTheOutput)
+{
+    const auto render = [](const std::vector<int32_t>& cycle) {
+        auto engine = StartEngine();
+        SetZone(*engine, 0, 16, 0, 127, 3);
+        for (int32_t card = 0; card < 2; ++card) {
+            AssignCard(*engine, card, 0);
+            engine->DisconnectRoute(57, 0, card);
+            engine->ConnectRoute(24, 57, card);   // line I plays its velocity signal
+        }
+        // Card 0 through the ring path and the effects, card 1 straight to the output.
+        Send(*engine, 72, [](EngineCommand& r) { r.card = 0; r.type = 1; });
+        Send(*engine, 73, [](EngineCommand& r) { r.card = 0; r.type = 1; });
+        Send(*engine, 72, [](EngineCommand& r) { r.card = 1; r.type = 0; });
+        Send(*engine, 73, [](EngineCommand& r) { r.card = 1; r.type = 0; });
+        Send(*engine, 97, [](EngineCommand& r) {   // a short delay with feedback, half wet
+            r.enable = 1;
+            r.periodMs = 20.0f;
+            r.amount = 0.5f;
+            r.valueA = 0.5f;
+        });
+
+        std::vector<float> samples;
+        float left[kBlock], right[kBlock];
+        for (int32_t c = 0; c < 240; ++c) {   // each cycle of pulls covers three blocks
+            if (c == 40)
+                NoteOn(*engine, 60, 90);
+            if (c == 60)
+                NoteOn(*engine, 64, 120);
+            if (c == 120)
+                NoteOff(*engine, 60);
+            if (c == 150)
+                NoteOff(*engine, 64);
+            for (const int32_t size : cycle) {
+                int32_t count = size;
+                int32_t more = 0;
+                engine->PullOutput(left, right, 0, count, more);
+                for (int32_t i = 0; i < count; ++i) {
+                    samples.push_back(left[i]);
+                    samples.push_back(right[i]);
+                }
+            }
+        }
+        return samples;
+    };
+    const std::vector<float> whole = render({kBlock, kBlock, kBlock});
+    const std::vector<float> pieces = render({7, 37, kBlock, 30, 14});
+    ASSERT_EQ(whole.size(), pieces.size());
+    EXPECT_EQ(std::memcmp(whole.data(), pieces.data(), whole.size() * sizeof(float)), 0);
+    float peak = 0.0f;
+    for (const float sample : whole)
+        peak = std::max(peak, std::fabs(sample));
+    EXPECT_GT(peak, 0.1f);   // the notes did sound
 }
 
 TEST(EngineLifeCycle, ResetEngineDeliversSilenceAndRefusesRoutes)
