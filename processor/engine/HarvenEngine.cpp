@@ -547,7 +547,8 @@ void HarvenEngine::RenderBlockInto(float* fifo0, float* fifo1)
     std::fill(std::begin(mGainSnap), std::end(mGainSnap), 0);
 
 
-    // Retrigger, taken-over and released are one-block pulses; nothing after the mix reads them.
+    // Every destination starts the mix untaken (see MixTarget). Retrigger, taken-over and
+    // released are one-block pulses, and nothing after the mix reads them.
     std::fill(std::begin(mMixUsed), std::end(mMixUsed), false);
     for (int32_t v = 0; v < kVoiceCount; ++v) {
         EngineVoice& voice = mVoices[v];
@@ -809,7 +810,7 @@ void HarvenEngine::MixVoice(int32_t v, float* fifo0, float* fifo1)
         destination[1] = mRingBuses[1];
         target = kMixRing;
     }
-    if (!mMixUsed[target]) {
+    if (!mMixUsed[target]) {   // the first voice into a destination clears it
         std::fill_n(destination[0], kBlockLength, 0.0f);
         std::fill_n(destination[1], kBlockLength, 0.0f);
         mMixUsed[target] = true;

@@ -246,6 +246,24 @@ TEST(AmpBaseLevel, ATargetOfZeroEndsAtExactlyZero)
         ASSERT_EQ(h.output->mData[i], 0.0f);
 }
 
+TEST(AmpBaseLevel, ABaseLevelAtRestShortOfItsTargetMovesOnAfterARateChange)
+{
+    // At 96 kHz the glide from 1 to 0.5 comes to rest about 3e-7 above 0.5 (the distance times
+    // the coefficient rounds to nothing there); the larger coefficient of 8 kHz closes the gap.
+    AmpHarness h(96000.0f);
+    h.Level(0.5f);
+    for (int32_t b = 0; b < 1000; ++b)
+        h.Block(false);
+    const float resting = h.amp.GetBaseLevel(0);
+    h.Block(false);
+    ASSERT_EQ(h.amp.GetBaseLevel(0), resting);
+    ASSERT_GT(resting, 0.5f);
+    h.amp.SetSampleRate(8000.0f);
+    for (int32_t b = 0; b < 10; ++b)
+        h.Block(false);
+    EXPECT_EQ(h.amp.GetBaseLevel(0), 0.5f);
+}
+
 TEST(AmpBaseLevel, AFreeVoiceKeepsItsBufferButItsBaseLevelStillMoves)
 {
     AmpHarness h;
