@@ -42,11 +42,9 @@ void InputGroup::Clear()
     mCount = 0;
 }
 
-float InputGroup::Sum() const
+float InputGroup::SumConnected() const
 {
     float sum = 0.0f;
-    if (mCount <= 0)
-        return sum;
     for (const SignalPort* port : mPorts) {
         if (port != nullptr && port->mData != nullptr)
             sum += port->mData[0];

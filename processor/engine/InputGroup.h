@@ -26,14 +26,16 @@ public:
     /** Empties every slot. */
     void Clear();
 
-    /** Sum of data[0] over the connected ports (0 when none). */
-    float Sum() const;
+    /** Sum of data[0] over the connected ports (0 when none; inline, since most groups are). */
+    float Sum() const { return mCount > 0 ? SumConnected() : 0.0f; }
 
     int32_t GetCount() const { return mCount; }
     const SignalPort* GetPort(int32_t slot) const { return mPorts[slot]; }
     int32_t GetRouteId(int32_t slot) const { return mRouteIds[slot]; }
 
 private:
+    float SumConnected() const;
+
     SignalPort* mPorts[kSlotCount];   ///< connected source ports, null = free
     int32_t mRouteIds[kSlotCount];    ///< route id per slot, -1 = free
     int32_t mCount = 0;               ///< connected slots

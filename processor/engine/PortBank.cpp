@@ -48,14 +48,5 @@ void PortBank::ZeroAll()
     std::fill(mSamples.begin(), mSamples.end(), 0.0f);
 }
 
-void PortBank::ShiftHistory(int32_t index)
-{
-    SignalPort& port = Port(index);
-    if (port.mData == nullptr || port.mHistoryLength <= 0)
-        return;
-    std::copy(port.mData + port.mBlockLength - port.mHistoryLength, port.mData + port.mBlockLength,
-              port.mData - port.mHistoryLength);
-}
-
 } // namespace Processor
 } // namespace Velmora

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "processor/engine/SignalPort.h"
@@ -35,8 +36,27 @@ public:
     /** Zeroes every buffer. */
     void ZeroAll();
 
-    /** Moves the last history samples of the previous block in front of the block. */
-    void ShiftHistory(int32_t index);
+    /** Moves the last history samples of the previous block in front of the block. Inline, as
+        modules call it per voice and block for a handful of samples. */
+    void ShiftHistory(int32_t index)
+    {
+        SignalPort& port = Port(index);
+        const int32_t history = port.mHistoryLength;
+        if (port.mData == nullptr || history <= 0)
+            return;
+        const float* from = port.mData + port.mBlockLength - history;
+        float* to = port.mData - history;
+        // Front to back, four samples at a time through a local copy: the target lies before the
+        // source, so a sample is read before anything overwrites it.
+        int32_t i = 0;
+        for (; i + 4 <= history; i += 4) {
+            float four[4];
+            std::memcpy(four, from + i, sizeof four);
+            std::memcpy(to + i, four, sizeof four);
+        }
+        for (; i < history; ++i)
+            to[i] = from[i];
+    }
 
 private:
     std::vector<float> mSamples;     ///< every port's buffer, one after another
