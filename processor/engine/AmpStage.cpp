@@ -90,6 +90,8 @@ int32_t AmpStage::SetUp(const AmpCommand& record, int32_t code, int32_t sampleRa
         mBaseLevel[v] = 1.0f;
         mBaseTarget[v] = 1.0f;
         mGain[v] = 0.0f;
+        mPowerSum[v] = 0.0f;
+        mPower[v] = 1.0f;
         mAmountA[v] = 0.0f;
         mAmountB[v] = 0.0f;
         mState[v] = kFree;
@@ -261,8 +263,9 @@ void AmpStage::ApplyGains(const Prepared& prepared)
     }
 }
 
-// Modulation sum, in the original's order, and its gain 10^(3 m).
-float AmpStage::ModulationGain(int32_t v) const
+// Modulation sum, in the original's order, and its gain 10^(3 m); the same sum as in the voice's
+// last block gives the same gain without the power.
+float AmpStage::ModulationGain(int32_t v)
 {
     float m = DataAt0(mSingle[v][kInputVibrato - 4]) * mInput5Depth;
     m += mAmountB[v] * DataAt0(mSingle[v][kInputAmountB - 4]);
@@ -271,7 +274,11 @@ float AmpStage::ModulationGain(int32_t v) const
     const InputGroup& group = mGroup[v];
     for (int32_t slot = 0; slot < InputGroup::kSlotCount; ++slot)
         m += DataAt0(group.GetPort(slot));
-    return m != 0.0f ? static_cast<float>(std::pow(10.0, 3.0 * static_cast<double>(m))) : 1.0f;
+    if (BitsOf(m) != BitsOf(mPowerSum[v])) {
+        mPowerSum[v] = m;
+        mPower[v] = m != 0.0f ? static_cast<float>(std::pow(10.0, 3.0 * static_cast<double>(m))) : 1.0f;
+    }
+    return mPower[v];
 }
 
 // The 5 ms smoothing of the gain, g -= (g - target) x c per sample, is one recursion per voice.
@@ -279,7 +286,7 @@ float AmpStage::ModulationGain(int32_t v) const
 // all groups step together, so that they overlap instead of waiting on each other; each lane
 // performs the scalar steps. A group takes four steps at a time in registers and turns the four
 // columns into four samples of each lane's row in each stage's mGainRows (one row of block
-// length per voice, in the order prepared).
+// length per voice, in the order prepared). A group whose gains have settled takes none.
 void AmpStage::SmoothGains(const Prepared* prepared, int32_t count)
 {
     constexpr int32_t kLanes = FloatLanes::kCount;
@@ -311,6 +318,17 @@ void AmpStage::SmoothGains(const Prepared* prepared, int32_t count)
             gain[groups] = FloatLanes::Load(start);
             target[groups] = FloatLanes::Load(aim);
             coefficient[groups] = FloatLanes::Splat(stage.stage->mSampleCoef);
+            // Gains that a step leaves as they are (settled on a target that has not moved, or
+            // restarted at it) stay so for the whole block: their rows are those gains.
+            const float c = stage.stage->mSampleCoef;
+            uint32_t moved = 0;
+            for (int32_t l = 0; l < lanes[groups]; ++l)
+                moved |= BitsOf(start[l] - (start[l] - aim[l]) * c) ^ BitsOf(start[l]);
+            if (moved == 0) {
+                for (int32_t l = 0; l < lanes[groups]; ++l)
+                    std::fill(rows[groups][l], rows[groups][l] + n, start[l]);
+                continue;
+            }
             ++groups;
         }
     }
