@@ -28,14 +28,16 @@ inline uint32_t BitsOf(float value)
     return bits;
 }
 
-/** `product` where `scale` >= 0, else +0. The test reads the scale's bits (+0 up to +infinity,
-    and -0), which the compiler runs four samples at a time where a float comparison would stay
-    a branch. It is the comparison for every value the render sees: a denormal scale occurs
-    only without flush-to-zero, and then denormals also compare as themselves. */
+/** `product` where `scale` >= 0, else +0, decided on the scale's bits (+0 up to +infinity, and
+    -0) so that the compiler runs the selection four samples at a time, where a float comparison
+    would stay a branch. The bits decide as the comparison does for every value the render
+    sees: a denormal scale occurs only without flush-to-zero, and then denormals compare as
+    themselves. */
 inline float WhereNotNegative(float scale, float product)
 {
     const uint32_t bits = BitsOf(scale);
-    const uint32_t keep = static_cast<uint32_t>(bits <= 0x7F800000u) | static_cast<uint32_t>(bits == 0x80000000u);
+    const uint32_t keep = static_cast<uint32_t>(bits <= 0x7F800000u) |
+                          static_cast<uint32_t>(bits == 0x80000000u);
     const uint32_t result = BitsOf(product) & (0u - keep);
     float value;
     std::memcpy(&value, &result, sizeof value);
@@ -276,7 +278,8 @@ float AmpStage::ModulationGain(int32_t v)
         m += DataAt0(group.GetPort(slot));
     if (BitsOf(m) != BitsOf(mPowerSum[v])) {
         mPowerSum[v] = m;
-        mPower[v] = m != 0.0f ? static_cast<float>(std::pow(10.0, 3.0 * static_cast<double>(m))) : 1.0f;
+        mPower[v] = m != 0.0f ? static_cast<float>(std::pow(10.0, 3.0 * static_cast<double>(m)))
+                              : 1.0f;
     }
     return mPower[v];
 }
@@ -297,7 +300,7 @@ void AmpStage::SmoothGains(const Prepared* prepared, int32_t count)
     FloatLanes gain[kMaxGroups];
     FloatLanes target[kMaxGroups];
     FloatLanes coefficient[kMaxGroups];
-    float* rows[kMaxGroups][kLanes];   // per group, the row of each lane (padding: the last real one)
+    float* rows[kMaxGroups][kLanes];   // per group, each lane's row (padding: the last real one)
     int32_t lanes[kMaxGroups];         // per group, its real lanes
     int32_t groups = 0;
     for (int32_t p = 0; p < count; ++p) {

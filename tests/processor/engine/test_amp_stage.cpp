@@ -227,7 +227,8 @@ TEST(AmpGain, AGainAtRestOnAnUnchangingSumGlidesOnFromExactlyWhereItRestsWhenThe
             ASSERT_EQ(h.amp.GetBaseLevel(0), 1.0f);
             for (int32_t i = 0; i < kBlock; ++i) {
                 gain = gain - (gain - target) * c;
-                ASSERT_EQ(h.output->mData[i], gain * h.signal.port.mData[i]) << span.sum << " " << b << " " << i;
+                ASSERT_EQ(h.output->mData[i], gain * h.signal.port.mData[i])
+                    << span.sum << " " << b << " " << i;
             }
         }
         EXPECT_EQ(h.amp.GetGain(0), gain) << span.sum;
