@@ -28,14 +28,16 @@ inline uint32_t BitsOf(float value)
     return bits;
 }
 
-/** `product` where `scale` >= 0, else +0. The test reads the scale's bits (+0 up to +infinity,
-    and -0), which the compiler runs four samples at a time where a float comparison would stay
-    a branch. It is the comparison for every value the render sees: a denormal scale occurs
-    only without flush-to-zero, and then denormals also compare as themselves. */
+/** `product` where `scale` >= 0, else +0, decided on the scale's bits (+0 up to +infinity, and
+    -0) so that the compiler runs the selection four samples at a time, where a float comparison
+    would stay a branch. The bits decide as the comparison does for every value the render
+    sees: a denormal scale occurs only without flush-to-zero, and then denormals compare as
+    themselves. */
 inline float WhereNotNegative(float scale, float product)
 {
     const uint32_t bits = BitsOf(scale);
-    const uint32_t keep = static_cast<uint32_t>(bits <= 0x7F800000u) | static_cast<uint32_t>(bits == 0x80000000u);
+    const uint32_t keep = static_cast<uint32_t>(bits <= 0x7F800000u) |
+                          static_cast<uint32_t>(bits == 0x80000000u);
     const uint32_t result = BitsOf(product) & (0u - keep);
     float value;
     std::memcpy(&value, &result, sizeof value);
@@ -90,6 +92,8 @@ int32_t AmpStage::SetUp(const AmpCommand& record, int32_t code, int32_t sampleRa
         mBaseLevel[v] = 1.0f;
         mBaseTarget[v] = 1.0f;
         mGain[v] = 0.0f;
+        mPowerSum[v] = 0.0f;
+        mPower[v] = 1.0f;
         mAmountA[v] = 0.0f;
         mAmountB[v] = 0.0f;
         mState[v] = kFree;
@@ -261,8 +265,9 @@ void AmpStage::ApplyGains(const Prepared& prepared)
     }
 }
 
-// Modulation sum, in the original's order, and its gain 10^(3 m).
-float AmpStage::ModulationGain(int32_t v) const
+// Modulation sum, in the original's order, and its gain 10^(3 m); the same sum as in the voice's
+// last block gives the same gain without the power.
+float AmpStage::ModulationGain(int32_t v)
 {
     float m = DataAt0(mSingle[v][kInputVibrato - 4]) * mInput5Depth;
     m += mAmountB[v] * DataAt0(mSingle[v][kInputAmountB - 4]);
@@ -271,7 +276,12 @@ float AmpStage::ModulationGain(int32_t v) const
     const InputGroup& group = mGroup[v];
     for (int32_t slot = 0; slot < InputGroup::kSlotCount; ++slot)
         m += DataAt0(group.GetPort(slot));
-    return m != 0.0f ? static_cast<float>(std::pow(10.0, 3.0 * static_cast<double>(m))) : 1.0f;
+    if (BitsOf(m) != BitsOf(mPowerSum[v])) {
+        mPowerSum[v] = m;
+        mPower[v] = m != 0.0f ? static_cast<float>(std::pow(10.0, 3.0 * static_cast<double>(m)))
+                              : 1.0f;
+    }
+    return mPower[v];
 }
 
 // The 5 ms smoothing of the gain, g -= (g - target) x c per sample, is one recursion per voice.
@@ -279,7 +289,7 @@ float AmpStage::ModulationGain(int32_t v) const
 // all groups step together, so that they overlap instead of waiting on each other; each lane
 // performs the scalar steps. A group takes four steps at a time in registers and turns the four
 // columns into four samples of each lane's row in each stage's mGainRows (one row of block
-// length per voice, in the order prepared).
+// length per voice, in the order prepared). A group whose gains have settled takes none.
 void AmpStage::SmoothGains(const Prepared* prepared, int32_t count)
 {
     constexpr int32_t kLanes = FloatLanes::kCount;
@@ -290,7 +300,7 @@ void AmpStage::SmoothGains(const Prepared* prepared, int32_t count)
     FloatLanes gain[kMaxGroups];
     FloatLanes target[kMaxGroups];
     FloatLanes coefficient[kMaxGroups];
-    float* rows[kMaxGroups][kLanes];   // per group, the row of each lane (padding: the last real one)
+    float* rows[kMaxGroups][kLanes];   // per group, each lane's row (padding: the last real one)
     int32_t lanes[kMaxGroups];         // per group, its real lanes
     int32_t groups = 0;
     for (int32_t p = 0; p < count; ++p) {
@@ -311,6 +321,17 @@ void AmpStage::SmoothGains(const Prepared* prepared, int32_t count)
             gain[groups] = FloatLanes::Load(start);
             target[groups] = FloatLanes::Load(aim);
             coefficient[groups] = FloatLanes::Splat(stage.stage->mSampleCoef);
+            // Gains that a step leaves as they are (settled on a target that has not moved, or
+            // restarted at it) stay so for the whole block: their rows are those gains.
+            const float c = stage.stage->mSampleCoef;
+            uint32_t moved = 0;
+            for (int32_t l = 0; l < lanes[groups]; ++l)
+                moved |= BitsOf(start[l] - (start[l] - aim[l]) * c) ^ BitsOf(start[l]);
+            if (moved == 0) {
+                for (int32_t l = 0; l < lanes[groups]; ++l)
+                    std::fill(rows[groups][l], rows[groups][l] + n, start[l]);
+                continue;
+            }
             ++groups;
         }
     }

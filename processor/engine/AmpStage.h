@@ -130,8 +130,8 @@ private:
     void GlideBaseLevels();
     /** True when a sounding voice reads one of `other`'s outputs. */
     bool Reads(const AmpStage& other) const;
-    /** The gain the voice's modulation inputs ask for in this block. */
-    float ModulationGain(int32_t v) const;
+    /** The gain the voice's modulation inputs ask for in this block (kept with its sum). */
+    float ModulationGain(int32_t v);
     /** The per-sample smoothing of the prepared voices' gains, into each stage's mGainRows
         (one row of block length per voice, in the prepared order). */
     static void SmoothGains(const Prepared* prepared, int32_t count);
@@ -151,6 +151,8 @@ private:
     float mBaseLevel[kVoiceCount] = {};       ///< current base level
     float mBaseTarget[kVoiceCount] = {};      ///< base level target (code 102)
     float mGain[kVoiceCount] = {};            ///< current modulation gain
+    float mPowerSum[kVoiceCount] = {};        ///< the last modulation sum evaluated
+    float mPower[kVoiceCount] = {};           ///< its gain 10^(3 x sum) (1 for a sum of 0)
     float mInput5Depth = 0.0f;                ///< depth x 0.25
     float mAmountA[kVoiceCount] = {};         ///< multiplies input 8
     float mAmountB[kVoiceCount] = {};         ///< multiplies input 7

@@ -200,6 +200,41 @@ TEST(AmpGain, WithoutRestartTheGainGlidesWithAFiveMillisecondOnePole)
     }
 }
 
+/** Blocks of one modulation sum (on input 6). */
+struct ModulationSpan
+{
+    float sum;
+    int32_t blocks;
+};
+
+TEST(AmpGain, AGainAtRestOnAnUnchangingSumGlidesOnFromExactlyWhereItRestsWhenTheSumMoves)
+{
+    // Long spans let the gain come to rest (a step leaves it where it is); the short ones
+    // follow a change of the sum from there. Every sample is the per-sample recursion.
+    const std::vector<ModulationSpan> spans = {
+        {0.0f, 400}, {-1.0f / 3.0f, 3}, {-1.0f / 3.0f, 400}, {0.0f, 3}, {0.1f, 2}, {0.1f, 400}};
+    AmpHarness h;
+    Source level(SignalPort::kKindControl);
+    h.amp.ConnectInput(AmpStage::kInputLevel, &level.port, 0, 21);
+    const float c = h.amp.GetSampleCoefficient();
+    float gain = 0.0f;
+    for (const ModulationSpan& span : spans) {
+        level.Fill(span.sum);
+        const float target = span.sum != 0.0f
+            ? static_cast<float>(std::pow(10.0, 3.0 * static_cast<double>(span.sum))) : 1.0f;
+        for (int32_t b = 0; b < span.blocks; ++b) {
+            h.Block(false);
+            ASSERT_EQ(h.amp.GetBaseLevel(0), 1.0f);
+            for (int32_t i = 0; i < kBlock; ++i) {
+                gain = gain - (gain - target) * c;
+                ASSERT_EQ(h.output->mData[i], gain * h.signal.port.mData[i])
+                    << span.sum << " " << b << " " << i;
+            }
+        }
+        EXPECT_EQ(h.amp.GetGain(0), gain) << span.sum;
+    }
+}
+
 TEST(AmpGain, TheGainStartsAtZeroWithoutARestartFlag)
 {
     AmpHarness h;

@@ -213,9 +213,10 @@ TEST(VoiceMixerLevels, AFreeVoiceThatHasSettledGlidesAgainAfterALevelOrAmountCha
         h.State(5, kSounding);
         h.mixer->ProcessBlock();
         const double k = 1.0 - std::exp(-1.0 / (44100.0 * 0.03));
-        const double expected = c.target + (start - c.target) * std::pow(1.0 - k, freeBlocks * kBlock + 1);
-        EXPECT_NEAR(out->mData[0], expected, 1e-4) << c.change;
-        EXPECT_LT(std::fabs(out->mData[0] - c.target), std::fabs(out->mData[0] - start)) << c.change;
+        const double left = std::pow(1.0 - k, freeBlocks * kBlock + 1);
+        EXPECT_NEAR(out->mData[0], c.target + (start - c.target) * left, 1e-4) << c.change;
+        EXPECT_LT(std::fabs(out->mData[0] - c.target), std::fabs(out->mData[0] - start))
+            << c.change;
     }
 }
 
