@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <limits>
-#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -89,26 +88,30 @@ TEST(ParamRange, OnlySelectorsAndCardAndZoneSettingsHaveTheirOwnRange)
 }
 
 // The selector rule is the whole-name match of "Patch[1-8]_MODULATION[0-9]{2}_INPUT" (and
-// _OUTPUT); names close to the pattern must be judged as the regular expression judges them.
+// _OUTPUT); names close to the pattern must be judged as that regular expression judges them.
 TEST(ParamRange, SelectorPatternsMatchWholeNamesOnly)
 {
-    const std::regex input("Patch[1-8]_MODULATION[0-9]{2}_INPUT");
-    const std::regex output("Patch[1-8]_MODULATION[0-9]{2}_OUTPUT");
-    const char* names[] = {
-        "Patch1_MODULATION01_INPUT", "Patch8_MODULATION99_OUTPUT", "Patch9_MODULATION01_INPUT",
-        "Patch0_MODULATION01_INPUT", "Patch1_MODULATION1_INPUT",   "Patch1_MODULATION001_INPUT",
-        "Patch1_MODULATION01_INPUTS", "xPatch1_MODULATION01_INPUT", "patch1_MODULATION01_INPUT",
-        "Patch1_MODULATION01_AMOUNT", "Patch1_MODULATIONab_OUTPUT", "Patch1_MODULATION01_",
-        "Patch1_MODULATION01_OUTPUT ", "",                          "MODULATION01_INPUT",
+    enum Kind { kNone, kInput, kOutput };
+    const struct
+    {
+        const char* name;
+        Kind kind;
+    } cases[] = {
+        {"Patch1_MODULATION01_INPUT", kInput},  {"Patch8_MODULATION99_OUTPUT", kOutput},
+        {"Patch9_MODULATION01_INPUT", kNone},   {"Patch0_MODULATION01_INPUT", kNone},
+        {"Patch1_MODULATION1_INPUT", kNone},    {"Patch1_MODULATION001_INPUT", kNone},
+        {"Patch1_MODULATION01_INPUTS", kNone},  {"xPatch1_MODULATION01_INPUT", kNone},
+        {"patch1_MODULATION01_INPUT", kNone},   {"Patch1_MODULATION01_AMOUNT", kNone},
+        {"Patch1_MODULATIONab_OUTPUT", kNone},  {"Patch1_MODULATION01_", kNone},
+        {"Patch1_MODULATION01_OUTPUT ", kNone}, {"", kNone},
+        {"MODULATION01_INPUT", kNone},          {"Patch5_MODULATION40_INPUT", kInput},
     };
-    for (const char* name : names) {
-        const ParamRange range = ParamRange::ForName(name);
-        const bool isInput = std::regex_match(name, input);
-        const bool isOutput = std::regex_match(name, output);
-        EXPECT_EQ(range.max == 13, isInput) << name;
-        EXPECT_EQ(range.max == 38, isOutput) << name;
-        if (!isInput && !isOutput) {
-            EXPECT_TRUE(range.IsUnit()) << name;
+    for (const auto& c : cases) {
+        const ParamRange range = ParamRange::ForName(c.name);
+        EXPECT_EQ(range.max == 13, c.kind == kInput) << c.name;
+        EXPECT_EQ(range.max == 38, c.kind == kOutput) << c.name;
+        if (c.kind == kNone) {
+            EXPECT_TRUE(range.IsUnit()) << c.name;
         }
     }
     EXPECT_TRUE(ParamRange::ForName(nullptr).IsUnit());
