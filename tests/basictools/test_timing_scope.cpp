@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <mutex>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,14 +57,25 @@ protected:
         EXPECT_EQ(lines.size(), 1u);
         if (lines.empty())
             return -1;
-        std::smatch match;
-        const std::regex pattern(" \\| timing +\\| notice \\| " + name + " : ([0-9]+) " + unit + "\n$");
-        if (!std::regex_search(lines.back(), match, pattern))
+        // " | timing <spaces>| notice | <name> : <digits> <unit>\n" at the end of the line.
+        const std::string& line = lines.back();
+        const std::string category = " | timing ";
+        const std::string head = "| notice | " + name + " : ";
+        const std::string tail = " " + unit + "\n";
+        const size_t timing = line.find(category);
+        const size_t at = line.rfind(head);
+        const bool framed = timing != std::string::npos && at != std::string::npos &&
+                            at >= timing + category.size() && line.size() >= at + head.size() + tail.size() &&
+                            line.compare(line.size() - tail.size(), tail.size(), tail) == 0 &&
+                            line.find_first_not_of(' ', timing + category.size()) == at;
+        const std::string digits =
+            framed ? line.substr(at + head.size(), line.size() - tail.size() - at - head.size()) : std::string();
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
         {
-            ADD_FAILURE() << lines.back();
+            ADD_FAILURE() << line;
             return -1;
         }
-        return std::stoll(match[1]);
+        return std::stoll(digits);
     }
 
     TempFolder mFolder;
