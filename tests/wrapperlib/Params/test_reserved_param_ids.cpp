@@ -116,6 +116,7 @@ TEST(IParametersModifier, NewBaseAnswersMinusOneInRangeAndLeavesTheIdAloneOutOfR
 // different letter case; slot 2 is empty.
 TEST(IParametersModifier, InitFindsExactNamesOfTheSlotOnly)
 {
+    InstrumentParamDescArray::DestroyInstance(); // fresh sets also when tests share a process
     InstrumentParamDescArray* array = InstrumentParamDescArray::Instance();
     array->Resize(2);
     InstrumentParamDesc& main = array->At(0);

@@ -46,11 +46,14 @@ double Rms(const std::vector<float>& signal, std::size_t begin, std::size_t end)
 
 TEST(EngineThroughHost, ANoteBoundByNameSoundsAndDecaysWithoutAllocatingOrLocking)
 {
+    ProcessorDescriptors::DestroyInstance(); // fresh singletons also when tests share a process
+    InstrumentParamDescArray::DestroyInstance();
     EngineHostTest::EngineFolder folder;
     folder.Link("harvenProcessor.so", HARVEN_PROCESSOR_MODULE_PATH);
     ASSERT_TRUE(ProcessorDescriptors::Instance()->Add("harvenProcessor.so", "Harven", true));
 
     // Cards 2 to 8 are put on no zone, so the key plays one voice card.
+    InstrumentParamDescArray::Instance()->Resize(1);
     InstrumentParamDesc& set = InstrumentParamDescArray::Instance()->At(0);
     for (int card = 2; card <= 8; ++card) {
         ParamDescriptor zone = ParamsTest::Named("Card" + std::to_string(card) + " Zone");

@@ -256,6 +256,7 @@ TEST(PlugInHandlerLifecycle, InitialiseReadsTheEngineParametersOrReportsWhy)
 
 TEST(PlugInHandlerLifecycle, TerminateAndDestructionFollowTheInitialisedState)
 {
+    ParamsTest::ConfigureLog("process info\n");
     LogCapture log;
     bool deleted = false;
     {

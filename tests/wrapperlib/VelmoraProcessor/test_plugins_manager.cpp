@@ -32,6 +32,7 @@ protected:
     {
         ProcessorDescriptors::DestroyInstance();
         InstrumentParamDescArray::DestroyInstance();
+        InstrumentParamDescArray::Instance()->Resize(1); // slot 0's instrument, as the proxy expects
         StubEvents().clear();
     }
     void TearDown() override
