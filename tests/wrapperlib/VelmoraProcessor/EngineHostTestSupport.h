@@ -3,6 +3,7 @@
 // a parameter modifier over plain maps, the stub engine modules' event recorder, and a
 // resources folder holding links to the engine modules.
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -100,7 +101,8 @@ public:
         if (static_cast<std::int32_t>(index) == mFailInfoAt || index >= mParams.size())
             return false;
         id = mParams[index].mId;
-        std::strncpy(info.mName, mParams[index].mName.c_str(), sizeof info.mName - 1);
+        // A name of 256 characters or more fills the field without a closing zero, as an engine may.
+        std::memcpy(info.mName, mParams[index].mName.data(), std::min(mParams[index].mName.size(), sizeof info.mName));
         info.mValuesNb = mParams[index].mValuesNb;
         return true;
     }

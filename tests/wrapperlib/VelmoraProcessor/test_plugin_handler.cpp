@@ -243,6 +243,13 @@ TEST(PlugInHandlerLifecycle, InitialiseReadsTheEngineParametersOrReportsWhy)
         EXPECT_TRUE(log.Contains("\nERROR : mProcessor->GetInfo().mParameterNumber empty !"));
     }
     {
+        // A name that fills its whole field is read without running past it.
+        FakeEngine engine({{1, std::string(300, 'n')}});
+        ASSERT_TRUE(engine.handler->Initialize());
+        std::uint32_t id = 0;
+        EXPECT_TRUE(engine.handler->FindProcessorParamId(std::string(255, 'n'), id));
+    }
+    {
         FakeEngine engine({{4, "Same"}, {9, "Same"}, {5, "Other"}});
         ASSERT_TRUE(engine.handler->Initialize());
         std::uint32_t id = 0;
