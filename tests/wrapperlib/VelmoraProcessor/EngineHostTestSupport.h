@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for the engine host tests: an in-process engine processor whose answers a test sets,
-// a parameter modifier over plain maps, the stub engine modules' event recorder, and a
+// the stub engine modules' event recorder, and a
 // resources folder holding links to the engine modules.
 
 #include <algorithm>
@@ -19,11 +19,12 @@
 
 #include "basictools/Resources.h"
 #include "processor/shell/ProcessorInterfaces.h"
-#include "wrapperlib/src/Params/IParametersModifier.h"
+#include "wrapperlib/Params/ParamsTestSupport.h"
 
 namespace EngineHostTest {
 
 using namespace Velmora;
+using ParamsTest::TableModifier;
 
 /** One parameter of a FakeProcessor. */
 struct FakeParam
@@ -130,36 +131,6 @@ public:
 private:
     char mTexts[3 * kFactoryTextSize] = {};
     FakeProcessor* mProcessor;
-};
-
-/** A modifier whose values live in maps: VST values by id, internal bytes by id. */
-class TableModifier : public WrapperLib::IParametersModifier
-{
-public:
-    explicit TableModifier(std::uint32_t slots = 3) : IParametersModifier(slots) {}
-
-    float GetVstParameterValue(std::int32_t id) override
-    {
-        const auto found = mVst.find(id);
-        return found == mVst.end() ? -1.0f : found->second;
-    }
-    void SetVstValue(std::int32_t id, float value, std::int32_t) override { mVst[id] = value; }
-    void GetInternalValue(std::int32_t id, std::int32_t& outSize, const void*& outData) override
-    {
-        const auto found = mInternal.find(id);
-        outSize = found == mInternal.end() ? 0 : static_cast<std::int32_t>(found->second.size());
-        outData = found == mInternal.end() ? nullptr : found->second.data();
-    }
-    bool SetInternalValue(std::int32_t id, std::uint32_t size, const void* data, std::int32_t) override
-    {
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        mInternal[id].assign(bytes, bytes + size);
-        return true;
-    }
-    void SetInternalFloat(std::int32_t id, float value) { SetInternalValue(id, sizeof value, &value, 0); }
-
-    std::map<std::int32_t, float> mVst;
-    std::map<std::int32_t, std::vector<std::uint8_t>> mInternal;
 };
 
 /** One event a stub engine module reported. */
