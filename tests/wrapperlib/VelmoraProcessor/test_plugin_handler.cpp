@@ -266,9 +266,11 @@ TEST(PlugInHandlerLifecycle, TerminateAndDestructionFollowTheInitialisedState)
     ParamsTest::ConfigureLog("process info\n");
     LogCapture log;
     bool deleted = false;
+    int terminateCount = 0;
     {
         FakeEngine engine({{1, "A"}});
         engine.processor->mDeleted = &deleted;
+        engine.processor->mTerminateCount = &terminateCount;
         FakeProcessor* processor = engine.processor;
         Processor::ProcessData data;
         EXPECT_FALSE(engine.handler->Process(&data));
@@ -295,7 +297,7 @@ TEST(PlugInHandlerLifecycle, TerminateAndDestructionFollowTheInitialisedState)
         EXPECT_TRUE(engine.handler->IsInitialized());
         log.Clear();
         engine.handler.reset();
-        EXPECT_EQ(processor->mTerminateCalls, 3);
+        EXPECT_EQ(terminateCount, 3);
         EXPECT_TRUE(log.Contains("Dtor (call terminate) for plugins Fake Engine..."));
         EXPECT_TRUE(deleted);
     }
