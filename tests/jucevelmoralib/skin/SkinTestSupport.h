@@ -10,6 +10,10 @@
 
 #include "basictools/Resources.h"
 #include "basictools/XmlTools.h"
+#include "jucevelmoralib/src/AColour.h"
+#include "jucevelmoralib/src/AFont.h"
+#include "jucevelmoralib/src/ALookAndFeel.h"
+#include "jucevelmoralib/src/VelmoraImageManager.h"
 #include "jucevelmoralib/LogCapture.h"
 #include "log/LogTestSupport.h"
 #include "platform/Platform.h"
@@ -55,7 +59,16 @@ protected:
         Platform::SetHomeFolderOverride(mHome.Path());
         Velmora::Resources::Instance()->SetResourcesFolder(kResourcesFolder);
     }
-    ~SkinTest() override { Platform::SetHomeFolderOverride(""); }
+    ~SkinTest() override
+    {
+        // The skin singletons hold JUCE fonts and images: they go before JUCE shuts down.
+        using namespace Velmora::JuceVelmoraLib;
+        ALookAndFeel::DestroyInstance();
+        VelmoraImageManager::DestroyInstance();
+        AFont::DestroyInstance();
+        AColour::DestroyInstance();
+        Platform::SetHomeFolderOverride("");
+    }
 
     TempFolder mHome;
     juce::ScopedJuceInitialiser_GUI mJuce;
