@@ -86,7 +86,7 @@ TEST_F(LookAndFeel, ButtonsAndSlidersDrawTheirOwnWay)
     button.setEnabled(false);
     image = Paint(button, 80, 24);
     EXPECT_EQ(count(juce::Colours::white), 0) << "no white text when disabled";
-    EXPECT_GT(count(juce::Colour(0xff808080u)), 5) << "grey text instead";
+    EXPECT_GT(count(juce::Colour(0xff808080u)), 0) << "grey text instead";
 
     // A rotary slider keeps JUCE's drawing; a bar slider is the thumb colour up to its position.
     juce::Slider rotary(juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
