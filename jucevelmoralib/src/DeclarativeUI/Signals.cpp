@@ -38,17 +38,25 @@ bool DispatchBySignature(std::int32_t type, Operation&& operation)
     }
 }
 
-} // namespace
-
-bool Signals::GetSignal(const std::string& name, SignalSlotEntry& outEntry) const
+/** Copies the entry of `name` into `outEntry`; logs `notRegistered` + name and answers false when
+    there is none. */
+bool CopyEntry(const std::map<std::string, SignalSlotEntry>& entries, const std::string& name,
+               SignalSlotEntry& outEntry, const char* notRegistered)
 {
-    const auto found = mSignalEntries.find(name);
-    if (found == mSignalEntries.end()) {
-        CLog::Instance()->Log("internal", 3, HARVEN_LOG_LOCATION, "this signal is not registered: ", name);
+    const auto found = entries.find(name);
+    if (found == entries.end()) {
+        CLog::Instance()->Log("internal", 3, HARVEN_LOG_LOCATION, notRegistered, name);
         return false;
     }
     outEntry = found->second;
     return true;
+}
+
+} // namespace
+
+bool Signals::GetSignal(const std::string& name, SignalSlotEntry& outEntry) const
+{
+    return CopyEntry(mSignalEntries, name, outEntry, "this signal is not registered: ");
 }
 
 std::set<ConnectionKey> Signals::GetConnectionKeys() const
@@ -61,13 +69,7 @@ std::set<ConnectionKey> Signals::GetConnectionKeys() const
 
 bool Slots::GetSlot(const std::string& name, SignalSlotEntry& outEntry) const
 {
-    const auto found = mSlotEntries.find(name);
-    if (found == mSlotEntries.end()) {
-        CLog::Instance()->Log("internal", 3, HARVEN_LOG_LOCATION, "this slot is not registered: ", name);
-        return false;
-    }
-    outEntry = found->second;
-    return true;
+    return CopyEntry(mSlotEntries, name, outEntry, "this slot is not registered: ");
 }
 
 bool SignalConnector::CheckConnection(const std::string& signalName, const std::string& slotName,

@@ -8,6 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "basictools/CException.h"
 #include "basictools/Resources.h"
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/AColour.h"
@@ -74,6 +75,18 @@ protected:
     juce::ScopedJuceInitialiser_GUI mJuce;
     LogCapture mLog;
 };
+
+/** Expects `call` to throw a Velmora::CException whose message is `message`. */
+template <class Call>
+void ExpectCException(Call&& call, const std::string& message)
+{
+    try {
+        call();
+        ADD_FAILURE() << "no exception; expected: " << message;
+    } catch (const Velmora::CException& e) {
+        EXPECT_EQ(e.Message(), message);
+    }
+}
 
 /** An image of `width` x `height` filled with `background`, painted by `paint`. */
 template <class Paint>

@@ -62,14 +62,8 @@ TEST(DrawableKeywords, CornerFlags)
         {"", "Bad corner flag for drawable knob: \"\"."},
         {"x", "Unknown Corner flag 'x' for drawable knob: \"x\"."},
     };
-    for (const auto& [text, message] : errors) {
-        try {
-            ADrawable::GetCornerFromAttribute(text, "knob");
-            ADD_FAILURE() << text;
-        } catch (const CException& e) {
-            EXPECT_EQ(e.Message(), message);
-        }
-    }
+    for (const auto& [text, message] : errors)
+        ExpectCException([text = text] { ADrawable::GetCornerFromAttribute(text, "knob"); }, message);
 }
 
 TEST(DrawableKeywords, Justification)
@@ -86,14 +80,8 @@ TEST(DrawableKeywords, Justification)
         {"ltr", "Bad justification type for drawable knob: \"ltr\"."},
         {"q", "Unknown justification flag 'q' for drawable knob: \"q\"."},
     };
-    for (const auto& [text, message] : errors) {
-        try {
-            ADrawable::GetJustificationFromAttribute(text, "knob");
-            ADD_FAILURE() << text;
-        } catch (const CException& e) {
-            EXPECT_EQ(e.Message(), message);
-        }
-    }
+    for (const auto& [text, message] : errors)
+        ExpectCException([text = text] { ADrawable::GetJustificationFromAttribute(text, "knob"); }, message);
 }
 
 TEST_F(Drawables, FaultyElementsAreRefusedWithTheirMessages)
@@ -118,14 +106,8 @@ TEST_F(Drawables, FaultyElementsAreRefusedWithTheirMessages)
     // An owner without a size is refused before any attribute is read.
     for (const auto& [width, height, message] :
          {std::tuple{0, 100, "Parent Component WIDTH of drawable gradient is null"},
-          std::tuple{200, 0, "Parent Component HEIGHT of drawable gradient is null"}}) {
-        try {
-            Read("gradient", width, height);
-            ADD_FAILURE() << message;
-        } catch (const CException& e) {
-            EXPECT_EQ(e.Message(), message);
-        }
-    }
+          std::tuple{200, 0, "Parent Component HEIGHT of drawable gradient is null"}})
+        ExpectCException([&, width = width, height = height] { Read("gradient", width, height); }, message);
 }
 
 TEST_F(Drawables, AGradientRunsFromItsColourAtTheBottomToTheBackground)
