@@ -255,4 +255,38 @@ TEST_F(Drawables, TransparentBackgroundsOverridesAndTextAreas)
     EXPECT_FLOAT_EQ(both->GetBorderThickness(), 3.0f) << "the earlier thickness stays";
 }
 
+TEST_F(Drawables, BevelledPanelsSwapTheirLightWhenPressedAndTextTurns)
+{
+    auto panel = ReadInline("<drawable bg-color='FF406080' bg-gradient='1' rounded-corners='a' "
+                            "rounded-corners-size='8' border-thickness='2'/>",
+                            100, 40);
+    auto topEdge = [&](bool pressed) {
+        const juce::Image image =
+            Painted(100, 40, kGrey, [&](juce::Graphics& g) { panel->DrawBackground(g, pressed, kNoColour); });
+        return image.getPixelAt(50, 1).getBrightness();
+    };
+    const juce::Colour base(0xFF406080u);
+    EXPECT_GT(topEdge(false), base.getBrightness() * 1.3f) << "light on top";
+    EXPECT_LT(topEdge(true), base.getBrightness()) << "dark on top while pressed";
+
+    // A quarter turn stands the text up about the centre of its area.
+    auto extent = [&](const char* rotate) {
+        auto d = ReadInline(std::string("<drawable text='HARVEN HARVEN' text-color='white' fontsize='14' "
+                                        "text-rotate='") + rotate + "'/>",
+                            120, 120);
+        const juce::Image image = Painted(120, 120, kGrey, [&](juce::Graphics& g) { d->Draw(g); });
+        juce::Rectangle<int> box;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 120; ++x)
+                if (image.getPixelAt(x, y).getBrightness() > 0.6f)
+                    box = box.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : box.getUnion({x, y, 1, 1});
+        return box;
+    };
+    const juce::Rectangle<int> flat = extent("0"), turned = extent("90");
+    EXPECT_GT(flat.getWidth(), 2 * flat.getHeight());
+    EXPECT_GT(turned.getHeight(), 2 * turned.getWidth());
+    EXPECT_NEAR(turned.getCentreX(), 60, 3);
+    EXPECT_NEAR(turned.getCentreY(), 60, 3);
+}
+
 } // namespace
