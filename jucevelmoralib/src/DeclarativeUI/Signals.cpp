@@ -93,25 +93,27 @@ bool SignalConnector::CheckConnection(const std::string& signalName, const std::
     return true;
 }
 
-bool SignalConnector::Connect(const std::string& signalName, const std::string& slotName)
+template <class Typed>
+bool SignalConnector::ByNames(const std::string& signalName, const std::string& slotName, Typed&& typed)
 {
     SignalSlotEntry signalEntry, slotEntry;
     if (!CheckConnection(signalName, slotName, signalEntry, slotEntry))
         return false;
-    return DispatchBySignature(signalEntry.type, [&](auto signature) {
-        using Sig = typename decltype(signature)::type;
-        return Connect<Sig>(mSignals, mSlots, signalEntry, slotEntry);
+    return DispatchBySignature(signalEntry.type,
+                               [&](auto signature) { return typed(signature, signalEntry, slotEntry); });
+}
+
+bool SignalConnector::Connect(const std::string& signalName, const std::string& slotName)
+{
+    return ByNames(signalName, slotName, [this](auto signature, SignalSlotEntry& signal, SignalSlotEntry& slot) {
+        return Connect<typename decltype(signature)::type>(mSignals, mSlots, signal, slot);
     });
 }
 
 bool SignalConnector::Disconnect(const std::string& signalName, const std::string& slotName)
 {
-    SignalSlotEntry signalEntry, slotEntry;
-    if (!CheckConnection(signalName, slotName, signalEntry, slotEntry))
-        return false;
-    return DispatchBySignature(signalEntry.type, [&](auto signature) {
-        using Sig = typename decltype(signature)::type;
-        return Disconnect<Sig>(mSignals, mSlots, signalEntry, slotEntry);
+    return ByNames(signalName, slotName, [this](auto signature, SignalSlotEntry& signal, SignalSlotEntry& slot) {
+        return Disconnect<typename decltype(signature)::type>(mSignals, mSlots, signal, slot);
     });
 }
 

@@ -200,6 +200,10 @@ public:
     }
 
 private:
+    /** Checks the two names, then calls `typed` (signature tag, signal entry, slot entry) with the
+        signal's signature. */
+    template <class Typed>
+    bool ByNames(const std::string& signalName, const std::string& slotName, Typed&& typed);
     bool DisconnectKey(const ConnectionKey& key);
 
     Signals* mSignals; ///< source, not owned
