@@ -289,4 +289,23 @@ TEST_F(Drawables, BevelledPanelsSwapTheirLightWhenPressedAndTextTurns)
     EXPECT_NEAR(turned.getCentreY(), 60, 3);
 }
 
+TEST_F(Drawables, ATextColourStyleFollowsTheSkin)
+{
+    char xml[] = "<r><skin name='dark'><style name='title' color='FF00FF00'/></skin>"
+                 "<skin name='light'><style name='title' color='FF0000FF'/></skin></r>";
+    rapidxml::xml_document<> document;
+    document.parse<0>(xml);
+    for (rapidxml::xml_node<>* skin = document.first_node()->first_node(); skin != nullptr; skin = skin->next_sibling())
+        AColour::Instance()->LoadSkin(skin, mRecord);
+    mRecord.mSkinName = "dark";
+    auto drawable = ReadInline("<drawable text-color='red' text-color-style='title'/>", 100, 20);
+    EXPECT_EQ(drawable->GetTextColour().getARGB(), 0xFF00FF00u) << "the style wins over text-color";
+    drawable->SetSkin("light");
+    EXPECT_EQ(drawable->GetTextColour().getARGB(), 0xFF0000FFu);
+    ExpectCException([&] { drawable->SetSkin("neon"); }, "This skin doesn't exist");
+    ADrawable plain("plain");
+    plain.SetSkin("neon");
+    EXPECT_EQ(plain.GetTextColour(), juce::Colours::black) << "no style: sc-default-text, untouched by skins";
+}
+
 } // namespace

@@ -252,4 +252,22 @@ TEST_F(LookAndFeel, TheFontsComeFromTheResourceFolders)
     EXPECT_EQ(Laf().getPopupMenuFont(), juce::Font(9.0f));
 }
 
+TEST_F(LookAndFeel, GlowPathsFadeOutwardsAroundAPlainLine)
+{
+    juce::Path path;
+    path.startNewSubPath(10.0f, 20.0f);
+    path.lineTo(90.0f, 20.0f);
+    const juce::Image image = Painted(100, 40, kBackground, [&](juce::Graphics& g) {
+        Laf().DrawGlowPath(g, path, 2.0f, 20.0f, juce::Colours::white);
+    });
+    const float centre = image.getPixelAt(50, 20).getBrightness();
+    const float inner = image.getPixelAt(50, 16).getBrightness(); // inside all four passes
+    const float outer = image.getPixelAt(50, 11).getBrightness(); // in the widest pass only
+    EXPECT_GT(centre, 0.95f);
+    EXPECT_GT(inner, outer);
+    EXPECT_GT(outer, 0.0f);
+    EXPECT_LT(inner, 0.35f);
+    EXPECT_EQ(image.getPixelAt(50, 2), kBackground) << "beyond the glow";
+}
+
 } // namespace
