@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test. Installs what it needs first.
 #   1. the code outside the JUCE parts under AddressSanitizer and UndefinedBehaviorSanitizer;
-#   2. the whole tree in Release, every test.
+#   2. the whole tree in Release, every test;
+#   3. the tests that need a display again, under Xvfb (they skip themselves without DISPLAY).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -19,3 +20,6 @@ echo "== release build =="
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+echo "== tests that need a display (test suites named *OnDisplay), under Xvfb =="
+xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir "$root/build" --output-on-failure -R 'OnDisplay\.'
