@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "jucevelmoralib/LogCapture.h"
+#include "jucevelmoralib/GuiLogCapture.h"
 #include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/Signals.h"
 
@@ -56,7 +56,7 @@ struct Receiver : Slots
 class SignalsSlots : public ::testing::Test
 {
 protected:
-    LogCapture mLog;
+    GuiLogCapture mLog;
     std::vector<std::string> mJournal;
     Emitter mSource;
     Receiver mA{"A", mJournal};

@@ -15,7 +15,7 @@
 #include "jucevelmoralib/src/AFont.h"
 #include "jucevelmoralib/src/ALookAndFeel.h"
 #include "jucevelmoralib/src/VelmoraImageManager.h"
-#include "jucevelmoralib/LogCapture.h"
+#include "jucevelmoralib/GuiLogCapture.h"
 #include "log/LogTestSupport.h"
 #include "platform/Platform.h"
 
@@ -73,7 +73,7 @@ protected:
 
     TempFolder mHome;
     juce::ScopedJuceInitialiser_GUI mJuce;
-    LogCapture mLog;
+    GuiLogCapture mLog;
 };
 
 /** Expects `call` to throw a Velmora::CException whose message is `message`. */

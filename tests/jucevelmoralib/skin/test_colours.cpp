@@ -58,7 +58,7 @@ TEST(ColourText, NamesHexadecimalAndConstants)
 
 TEST(NamedColours, KnownNamesChangeUnknownOnesAreRefused)
 {
-    LogCapture log;
+    GuiLogCapture log;
     AColour* colours = AColour::Instance();
     EXPECT_EQ(colours->GetColour("popupmenu-bg").getARGB(), 0xFF2A2F39u);
     EXPECT_EQ(colours->GetColour("sc-hover"), kNoColour);
@@ -81,7 +81,7 @@ TEST(NamedColours, KnownNamesChangeUnknownOnesAreRefused)
 
 TEST(Skins, StylesLoadMergeAndAreLookedUpExactly)
 {
-    LogCapture log;
+    GuiLogCapture log;
     Fixture fixture("skins.xml");
     Record record;
     record.mStringConstants = {{"COLOUR_CAPTION", "FF808080"}};
