@@ -1,6 +1,7 @@
 #pragma once
 // A small instrument and a fake audio processor for the exchange tests: slot 0 and slot 1 hold
-// an engine each; the fake engine host turns a value v into the engine value 2v.
+// an engine each; the fake engine host turns a value v into the engine value 2v. Values never
+// set read as -1 (TableModifier).
 
 #include <cstdint>
 #include <cstring>
@@ -84,10 +85,10 @@ inline void BuildInstruments()
 }
 
 /** The audio processor as the exchange sees it. */
-class FakeProcessor : public IParametersModifier, public IProcessDataOwner
+class FakeProcessor : public ParamsTest::TableModifier, public IProcessDataOwner
 {
 public:
-    FakeProcessor() : IParametersModifier(3)
+    FakeProcessor()
     {
         BuildInstruments();
         GetDescProxy().SetInstrumentIndexForSlot(1, 1);
@@ -95,26 +96,7 @@ public:
         InitReservedParamIds(1);
     }
 
-    // IParametersModifier
-    float GetVstParameterValue(std::int32_t id) override
-    {
-        const auto found = mVst.find(id);
-        return found == mVst.end() ? 0.0f : found->second;
-    }
-    void SetVstValue(std::int32_t id, float value, std::int32_t) override { mVst[id] = value; }
-    void GetInternalValue(std::int32_t id, std::int32_t& outSize, const void*& outData) override
-    {
-        const auto found = mInternal.find(id);
-        outSize = found == mInternal.end() ? 0 : static_cast<std::int32_t>(found->second.size());
-        outData = found == mInternal.end() ? nullptr : found->second.data();
-    }
-    bool SetInternalValue(std::int32_t id, std::uint32_t size, const void* data, std::int32_t) override
-    {
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        mInternal[id].assign(bytes, bytes + size);
-        return true;
-    }
-    void SetInternalFloat(std::uint32_t id, float value) { SetInternalValue(static_cast<std::int32_t>(id), 4, &value, 0); }
+    void SetInternalFloat(std::uint32_t id, float value) { TableModifier::SetInternalFloat(static_cast<std::int32_t>(id), value); }
 
     // IProcessDataOwner
     IParametersModifier& GetParametersModifier() override { return *this; }
@@ -164,8 +146,6 @@ public:
         }
     };
 
-    std::map<std::int32_t, float> mVst;
-    std::map<std::int32_t, std::vector<std::uint8_t>> mInternal;
     Velmora::JuceVelmoraLib::MidiConfigManager mMidi;
     bool mConnected = true;
     std::int32_t mStep = 0;

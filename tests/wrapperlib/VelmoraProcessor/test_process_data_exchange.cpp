@@ -52,7 +52,9 @@ protected:
     /** Slot 1 takes every key, untransposed (item values at the centre of their ranges). */
     void OpenSlot1Zone()
     {
+        processor->SetVstValue(kLowNote, 0.0f, 0);
         processor->SetVstValue(kLowNote + 1, 1.0f, 0);
+        processor->SetVstValue(kLowNote + 2, 0.0f, 0);
         processor->SetVstValue(kLowNote + 3, 24.5f / 49.0f, 0);
         processor->SetVstValue(kLowNote + 4, 5.5f / 11.0f, 0);
     }
