@@ -1,27 +1,20 @@
 // Fuzz target: the MIDI assignment configuration reader. Any input either loads whole or changes
 // nothing, never crashes, and what loads saves and reads back the same.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "jucevelmoralib/src/Midi/MidiConfigManager.h"
+#include "tests/fuzz/FuzzFiles.h"
 
 using Velmora::JuceVelmoraLib::MidiAssignmentConfig;
 using Velmora::JuceVelmoraLib::MidiCCAssignment;
 using Velmora::JuceVelmoraLib::MidiConfigManager;
 
 namespace {
-
-std::string TempPath(const char* what)
-{
-    return "/tmp/harven-fuzz-midi-" + std::to_string(::getpid()) + "-" + what + ".xml";
-}
 
 bool SameEntries(const MidiAssignmentConfig& a, const MidiAssignmentConfig& b)
 {
@@ -43,9 +36,8 @@ bool SameEntries(const MidiAssignmentConfig& a, const MidiAssignmentConfig& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string input = TempPath("in");
-    const std::string output = TempPath("out");
-    std::ofstream(input, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    const std::string& input = Velmora::Fuzz::WriteScratchFile(data, size, "midi-config.xml");
+    const std::string output = input + ".saved";
 
     MidiConfigManager manager;
     const bool loaded = manager.LoadMIDIConfigs(input);
@@ -62,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!SameEntries(manager.GetMidiConfig(name), again.GetMidiConfig(name)))
                 std::abort();
     }
-    std::remove(input.c_str());
     std::remove(output.c_str());
     return 0;
 }
