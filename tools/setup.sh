@@ -16,6 +16,7 @@ packages=(
   libgl-dev libglu1-mesa-dev libasound2-dev libcurl4-gnutls-dev
   xvfb xauth libgl1-mesa-dri mesa-utils
   clang libclang-rt-14-dev
+  zip unzip
 )
 
 missing=()
