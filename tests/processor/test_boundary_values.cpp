@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,8 @@ struct Block
     std::uint32_t mPatchStride;  ///< ids between one patch's parameter and the next patch's, 0 for globals
 };
 
+void PrintTo(const Block& block, std::ostream* out) { *out << block.mName; }
+
 class BoundaryValues : public testing::TestWithParam<Block>
 {
 };
@@ -264,6 +267,8 @@ struct Finding
     float mValue;
     bool mInChunk;  ///< stored in the chunk as it is, else sent as a packet
 };
+
+void PrintTo(const Finding& finding, std::ostream* out) { *out << finding.mName; }
 
 class BoundaryFindings : public testing::TestWithParam<Finding>
 {
