@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "log/Log.h"
+#include "tests/fuzz/FuzzFiles.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorDescriptors.h"
@@ -23,16 +24,12 @@ public:
     explicit EachTimeLoader(const std::string& path) : ContentLoader(0) { mPath = path; }
 };
 
-std::string gPath;
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const std::string folder = "/tmp/harven-fuzz-content-" + std::to_string(::getpid());
-    gPath = folder + ".xml";
     // Only assertion-level lines: the reader logs every parameter it reads.
-    const std::string conf = folder + ".conf";
+    const std::string conf = "/tmp/harven-fuzz-" + std::to_string(::getpid()) + "-content.conf";
     std::ofstream(conf) << "description assert\ninternal assert\nparameters assert\ntiming assert\n";
     CLog::Instance()->LoadConf(conf, "");
     ::unlink(conf.c_str());
@@ -41,13 +38,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    {
-        std::ofstream file(gPath, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    const std::string& path = Velmora::Fuzz::WriteScratchFile(data, size, "content.xml");
     Velmora::WrapperLib::InstrumentParamDescArray::DestroyInstance();
     Velmora::WrapperLib::ProcessorDescriptors::DestroyInstance();
-    EachTimeLoader loader(gPath);
+    EachTimeLoader loader(path);
     loader.Parse();
     return 0;
 }
