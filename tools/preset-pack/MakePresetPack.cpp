@@ -27,39 +27,6 @@ namespace {
 using namespace Velmora;
 using Velmora::Tools::EngineHost;
 
-bool MakePreset(const Tools::PresetDesign& design, JuceVelmoraLib::PresetData& preset)
-{
-    Tools::StderrProcessorHandler handler;
-    EngineHost engine;
-    if (!engine.Load(HARVEN_DEFAULT_ENGINE_PATH, &handler)) {
-        std::cerr << engine.Error() << "\n";
-        return false;
-    }
-    const auto ids = engine.ParameterIds();
-    for (const auto& [name, value] : Tools::DesignSettings(design)) {
-        const auto found = ids.find(name);
-        if (found == ids.end()) {
-            std::cerr << design.mName << ": no engine parameter named " << name << "\n";
-            return false;
-        }
-        engine.Engine().SetParameter(found->second, value);
-    }
-    preset = JuceVelmoraLib::PresetData();
-    preset.mValues = Tools::ReadPresetValues(engine);
-    JuceVelmoraLib::PresetDataId& id = preset.mId;
-    id.mName = design.mName;
-    id.mPack = design.mPack;
-    id.mInstrumentId = static_cast<std::int32_t>(JuceVelmoraLib::kInstrumentHarven);
-    id.mSoundDesigner = "Harven Factory";
-    id.mType = design.mType;
-    id.mCharacteristics = design.mCharacteristics;
-    id.mFactory = true;
-    id.mComment = design.mComment;
-    id.mTimeLastSave = 1798675200; // 2027-01-01: the pack's release, so rebuilding changes nothing
-    id.mInstrumentVersion = JuceVelmoraLib::kCurrentInstrumentVersion;
-    return true;
-}
-
 void Report(const Tools::PresetDesign& design, const JuceVelmoraLib::PresetData& preset)
 {
     Tools::StderrProcessorHandler handler;
@@ -129,8 +96,11 @@ int main(int argc, char** argv)
     std::vector<JuceVelmoraLib::PresetData> presets;
     for (const Tools::PresetDesign& design : Tools::FactoryDesigns()) {
         JuceVelmoraLib::PresetData preset;
-        if (!MakePreset(design, preset))
+        std::string error;
+        if (!Tools::MakeDesignPreset(design, preset, error)) {
+            std::cerr << error << "\n";
             return 1;
+        }
         if (report)
             Report(design, preset);
         if (!out.empty()) {

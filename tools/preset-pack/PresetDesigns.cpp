@@ -1,5 +1,8 @@
 #include "tools/preset-pack/PresetDesigns.h"
 
+#include "jucevelmoralib/src/Preset/Instruments.h"
+#include "tools/preset-pack/PresetRender.h"
+
 namespace Velmora::Tools {
 
 namespace {
@@ -27,6 +30,39 @@ Settings::value_type P(const std::string& name, float value)
 }
 
 } // namespace
+
+bool MakeDesignPreset(const PresetDesign& design, JuceVelmoraLib::PresetData& preset, std::string& error)
+{
+    StderrProcessorHandler handler;
+    EngineHost engine;
+    if (!engine.Load(HARVEN_DEFAULT_ENGINE_PATH, &handler)) {
+        error = engine.Error();
+        return false;
+    }
+    const auto ids = engine.ParameterIds();
+    for (const auto& [name, value] : DesignSettings(design)) {
+        const auto found = ids.find(name);
+        if (found == ids.end()) {
+            error = design.mName + ": no engine parameter named " + name;
+            return false;
+        }
+        engine.Engine().SetParameter(found->second, value);
+    }
+    preset = JuceVelmoraLib::PresetData();
+    preset.mValues = ReadPresetValues(engine);
+    JuceVelmoraLib::PresetDataId& id = preset.mId;
+    id.mName = design.mName;
+    id.mPack = design.mPack;
+    id.mInstrumentId = static_cast<std::int32_t>(JuceVelmoraLib::kInstrumentHarven);
+    id.mSoundDesigner = "Harven Factory";
+    id.mType = design.mType;
+    id.mCharacteristics = design.mCharacteristics;
+    id.mFactory = true;
+    id.mComment = design.mComment;
+    id.mTimeLastSave = 1798675200; // 2027-01-01: the pack's release, so rebuilding changes nothing
+    id.mInstrumentVersion = JuceVelmoraLib::kCurrentInstrumentVersion;
+    return true;
+}
 
 Settings DesignSettings(const PresetDesign& design)
 {

@@ -3,6 +3,8 @@
 // top of the engine's default program.
 
 #include <string>
+
+#include "jucevelmoralib/src/Preset/PresetData.h"
 #include <utility>
 #include <vector>
 
@@ -26,5 +28,10 @@ const std::vector<PresetDesign>& FactoryDesigns();
 /** Every setting of a design: the shared ones (in tune, no vibrato, every card polyphonic and
     playing patch 1), then its own. */
 Settings DesignSettings(const PresetDesign& design);
+
+/** The factory preset of a design: a fresh engine with the design's settings applied, its values
+    read back, and the design's identity. False, with the reason, when the engine does not load or
+    lacks a parameter the design sets. */
+bool MakeDesignPreset(const PresetDesign& design, JuceVelmoraLib::PresetData& preset, std::string& error);
 
 } // namespace Velmora::Tools
