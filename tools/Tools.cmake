@@ -9,7 +9,7 @@ endif()
 
 if(TARGET harven_juce AND TARGET harven_enginehost)
   add_executable(harven-render ${CMAKE_CURRENT_SOURCE_DIR}/harven-render/HarvenRender.cpp)
-  target_link_libraries(harven-render PRIVATE harven_enginehost harven_juce harven_warnings)
+  target_link_libraries(harven-render PRIVATE harven_enginehost harven_juce harven_preset harven_warnings)
 endif()
 
 if(TARGET harven_enginehost AND TARGET harven_preset)
