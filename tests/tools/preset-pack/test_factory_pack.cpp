@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include <boost/filesystem.hpp>
 #include <rapidxml/rapidxml.hpp>
@@ -57,6 +58,24 @@ TEST(FactoryPack, HoldsEveryDesignAsMadeToday)
         EXPECT_TRUE(stored.mId.mFactory);
         EXPECT_EQ(stored.mId.mInstrumentId, 4);
     }
+}
+
+TEST(FactoryPack, ValuesNameParametersOfTheContentFile)
+{
+    std::ifstream file(kResources + "/harven_vst3.xml", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    rapidxml::xml_document<> document;
+    document.parse<0>(text.data());
+    std::set<std::string> names;
+    const rapidxml::xml_node<>* vst = document.first_node("rootnode")->first_node("vst");
+    ASSERT_NE(vst, nullptr);
+    for (const rapidxml::xml_node<>* param = vst->first_node("param"); param != nullptr;
+         param = param->next_sibling("param"))
+        names.insert(param->first_attribute("name")->value());
+    for (const Tools::PresetDesign& design : Tools::FactoryDesigns())
+        for (const auto& [name, value] : ReadPackPreset(design).mValues)
+            EXPECT_EQ(names.count(name), 1u) << design.mName << ": " << name;
 }
 
 TEST(FactoryPack, PlaylistStartsOnInitAndNamesPresetsOfThePack)
