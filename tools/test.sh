@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test. Installs what it needs first.
 #   1. the code outside the JUCE parts under AddressSanitizer and UndefinedBehaviorSanitizer;
-#   2. the whole tree in Release, every test.
+#   2. the whole tree in Release, every test;
+#   3. the tests that need a display again, under Xvfb (they skip themselves without DISPLAY);
+#   4. the lock-free exchange tests under ThreadSanitizer (a small build of just those);
+#   5. the fuzz targets (clang, libFuzzer, ASan + UBSan), each for a short fixed count of inputs.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -19,3 +22,19 @@ echo "== release build =="
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+echo "== tests that need a display (test suites named *OnDisplay), under Xvfb =="
+xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir "$root/build" --output-on-failure -R 'OnDisplay\.'
+echo "== lock-free exchange under ThreadSanitizer =="
+mkdir -p "$root/build-tsan"
+g++ -std=c++17 -O1 -g -fsanitize=thread -Wall -Wextra -I"$root" \
+  "$root/tests/wrapperlib/VelmoraProcessor/rings/test_ring_buffer.cpp" \
+  "$root/tests/jucevelmoralib/Midi/test_audio_view_threads.cpp" \
+  -o "$root/build-tsan/test_exchange_tsan" -lgtest -lgtest_main -pthread
+TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/test_exchange_tsan"
+
+echo "== fuzz targets (libFuzzer, ASan + UBSan) =="
+cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARVEN_FUZZ=ON \
+  -DHARVEN_BUILD_GUI=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ > /dev/null
+cmake --build "$root/build-fuzz" -j "$jobs"
+ctest --test-dir "$root/build-fuzz" --output-on-failure -j "$jobs" -L fuzz

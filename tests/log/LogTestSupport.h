@@ -118,6 +118,24 @@ public:
     /** True when some line holds `what`. */
     bool Contains(const std::string& what) const { return Text().find(what) != std::string::npos; }
 
+    /** Number of lines holding `what`. */
+    int Count(const std::string& what) const
+    {
+        int count = 0;
+        for (const std::string& line : Lines())
+            count += line.find(what) != std::string::npos ? 1 : 0;
+        return count;
+    }
+
+    /** The first line holding `what`, or "". */
+    std::string Find(const std::string& what) const
+    {
+        for (const std::string& line : Lines())
+            if (line.find(what) != std::string::npos)
+                return line;
+        return {};
+    }
+
     void Clear()
     {
         std::lock_guard<std::mutex> lock(mMutex);

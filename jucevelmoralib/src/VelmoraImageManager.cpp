@@ -1,0 +1,344 @@
+#include "jucevelmoralib/src/VelmoraImageManager.h"
+
+#include <cstring>
+#include <fstream>
+
+#include "basictools/PathTools.h"
+#include "basictools/Resources.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
+#include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "log/LogLocation.h"
+#include "platform/Platform.h"
+
+namespace Velmora::JuceVelmoraLib {
+
+namespace {
+
+bool IsAbsolutePath(const std::string& path)
+{
+    return !path.empty() && path[0] == '/';
+}
+
+/** `path` made absolute against the current working directory when it is not. */
+std::string Absolute(const std::string& path)
+{
+    if (IsAbsolutePath(path))
+        return path;
+    return juce::File::getCurrentWorkingDirectory().getFullPathName().toStdString() + "/" + path;
+}
+
+bool HasPlaceholder(const std::string& path)
+{
+    return path.find(DeclarativeUI::kConstantSkin) != std::string::npos ||
+           path.find(DeclarativeUI::kConstantSize) != std::string::npos;
+}
+
+std::uint32_t BigEndian16(const unsigned char* bytes) { return (std::uint32_t(bytes[0]) << 8) | bytes[1]; }
+std::uint32_t LittleEndian16(const unsigned char* bytes) { return (std::uint32_t(bytes[1]) << 8) | bytes[0]; }
+std::uint32_t BigEndian32(const unsigned char* bytes)
+{
+    return (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) | (std::uint32_t(bytes[2]) << 8) | bytes[3];
+}
+
+} // namespace
+
+VelmoraImageManager::VelmoraImageManager()
+    : mPredefinedImages{
+          {0, "bitmap/predefined/CrossBtn_Pressed.png"}, {1, "bitmap/predefined/CrossBtn_Hover.png"},
+          {2, "bitmap/predefined/CrossBtn_Inactive.png"}, {3, "bitmap/predefined/Export.svg"},
+          {4, "bitmap/predefined/Import.svg"},            {5, "bitmap/predefined/Infos.svg"},
+          {6, "bitmap/predefined/Save.svg"},              {7, "bitmap/predefined/Save.svg"},
+          {8, "bitmap/predefined/Settings.svg"},          {9, "bitmap/predefined/Zoom.svg"},
+      }
+{
+}
+
+VelmoraImageManager::~VelmoraImageManager()
+{
+    for (auto& drawable : mDrawables)
+        delete drawable.second;
+    mDrawables.clear();
+}
+
+std::string VelmoraImageManager::Substitute(const std::string& path) const
+{
+    const std::map<std::string, std::string> placeholders = {{DeclarativeUI::kConstantSize, mCurrentSize},
+                                                             {DeclarativeUI::kConstantSkin, mCurrentSkin}};
+    return DeclarativeUI::ReplaceConstants(path, placeholders);
+}
+
+bool VelmoraImageManager::ResolveImagePath(const std::string& path, std::string& outTemplatePath, bool isStrip,
+                                           bool warnIfMissing)
+{
+    Resources* resources = Resources::Instance();
+    const std::string substituted = Substitute(path);
+    std::string folder;
+    bool found = false;
+    if (isStrip) {
+        const std::string firstFrame = RemoveFileExtension(substituted) + "1" + GetFileExtension(substituted);
+        found = resources->FindFile(firstFrame, folder, warnIfMissing);
+        if (found && !IsAbsolutePath(folder + firstFrame))
+            folder = Absolute(folder);
+    }
+    if (!found) {
+        if (!resources->FindFile(substituted, folder, warnIfMissing))
+            return false;
+        if (!IsAbsolutePath(folder + substituted))
+            folder = Absolute(folder);
+    }
+    outTemplatePath = folder + path;
+    return true;
+}
+
+std::string VelmoraImageManager::GetFullPath(const std::string& path)
+{
+    const std::string substituted = Substitute(path);
+    std::string folder;
+    if (!Resources::Instance()->FindFile(substituted, folder, true))
+        return {};
+    return Absolute(folder + substituted);
+}
+
+juce::Image VelmoraImageManager::LoadImage(const std::string& path)
+{
+    const std::string full = GetFullPath(path);
+    if (full.empty())
+        return {};
+    return juce::ImageCache::getFromFile(juce::File(full));
+}
+
+juce::Image* VelmoraImageManager::FindImage(const std::string& path)
+{
+    for (ImageEntry& entry : mImages)
+        if (entry.path == path)
+            return entry.image.get();
+    return nullptr;
+}
+
+void VelmoraImageManager::ReloadImage(const std::string& path)
+{
+    if (path.empty())
+        return;
+    for (ImageEntry& entry : mImages) {
+        if (entry.path == path) {
+            entry.image = std::make_unique<juce::Image>(LoadImage(path));
+            return;
+        }
+    }
+    try {
+        const std::int64_t before = Platform::SystemTime100ns();
+        auto image = std::make_unique<juce::Image>(LoadImage(path));
+        mImages.push_back({path, std::move(image)});
+        mTotalLoadingTime += static_cast<std::int32_t>((Platform::SystemTime100ns() - before) / 10000);
+    } catch (const std::exception&) {
+        CLog::Instance()->Log("gui", 4, HARVEN_LOG_LOCATION, "image was not found : ", Substitute(path), "(", path, ")");
+    }
+}
+
+VelmoraImageManager::ImageStripEntry* VelmoraImageManager::FindStrip(const std::string& path)
+{
+    for (ImageStripEntry& entry : mImageStrips)
+        if (entry.path == path)
+            return &entry;
+    return nullptr;
+}
+
+void VelmoraImageManager::ReloadImageStrip(const std::string& path)
+{
+    try {
+        if (ImageStripEntry* entry = FindStrip(path))
+            entry->resolvedPath = Substitute(path);
+        else
+            mImageStrips.push_back({path, Substitute(path), 0});
+    } catch (const std::exception&) {
+        CLog::Instance()->Log("gui", 4, HARVEN_LOG_LOCATION, "image was not found : ", Substitute(path), "(", path, ")");
+    }
+}
+
+void VelmoraImageManager::SetImageStripFrameCount(const std::string& path, std::uint32_t frameCount)
+{
+    if (ImageStripEntry* entry = FindStrip(path))
+        entry->frameCount = frameCount;
+}
+
+juce::Image VelmoraImageManager::GetImageStripFrame(const std::string& path, std::uint32_t frame)
+{
+    const ImageStripEntry* entry = FindStrip(path);
+    if (entry == nullptr)
+        return {};
+    if (entry->frameCount == 0)
+        return LoadImage(RemoveFileExtension(entry->resolvedPath) + std::to_string(frame) +
+                         GetFileExtension(entry->resolvedPath));
+    if (frame < 1 || frame > entry->frameCount)
+        return {};
+    // One picture: frame n is the n-th band of height / count rows (rows left over belong to no
+    // frame). The clip shares the cached picture's pixels.
+    const juce::Image picture = LoadImage(entry->resolvedPath);
+    if (!picture.isValid())
+        return {};
+    const int height = picture.getHeight() / static_cast<int>(entry->frameCount);
+    if (height <= 0)
+        return {};
+    return picture.getClippedImage({0, static_cast<int>(frame - 1) * height, picture.getWidth(), height});
+}
+
+juce::Image* VelmoraImageManager::GetImage(std::int32_t index)
+{
+    const auto found = mPredefinedImages.find(index);
+    if (found == mPredefinedImages.end()) {
+        CLog::Instance()->Log("gui", 4, HARVEN_LOG_LOCATION, "Predefined image path not found : ", index);
+        return nullptr;
+    }
+    const std::string path = found->second;
+    if (FindImage(path) == nullptr)
+        ReloadImage(path);
+    return FindImage(path);
+}
+
+std::string VelmoraImageManager::GetPredefinedImagePath(std::int32_t index)
+{
+    return mPredefinedImages[index];
+}
+
+juce::Drawable* VelmoraImageManager::GetDrawable(const std::string& path)
+{
+    if (const auto found = mDrawables.find(path); found != mDrawables.end())
+        return found->second;
+    try {
+        const std::string full = GetFullPath(path);
+        if (full.empty())
+            return nullptr;
+        juce::Drawable* drawable = juce::Drawable::createFromImageFile(juce::File(full)).release();
+        mDrawables[path] = drawable;
+        return drawable;
+    } catch (const std::exception&) {
+        CLog::Instance()->Log("gui", 4, HARVEN_LOG_LOCATION, "drawable image was not found : ", path);
+        return nullptr;
+    }
+}
+
+bool VelmoraImageManager::ReadImageSize(const std::string& fullPath, std::int32_t& outWidth, std::int32_t& outHeight)
+{
+    std::ifstream file(fullPath, std::ios::binary);
+    if (!file)
+        return false;
+    file.seekg(0, std::ios::end);
+    const std::int64_t length = file.tellg();
+    file.seekg(0, std::ios::beg);
+    if (length < 24)
+        return false;
+    unsigned char buffer[24] = {};
+    file.read(reinterpret_cast<char*>(buffer), 24);
+
+    const bool jpeg = buffer[0] == 0xFF && buffer[1] == 0xD8 && buffer[2] == 0xFF;
+    const bool jfif = buffer[3] == 0xE0 && std::memcmp(buffer + 6, "JFIF", 4) == 0;
+    const bool exif = buffer[3] == 0xE1 && std::memcmp(buffer + 6, "Exif", 4) == 0;
+    if (jpeg && (jfif || exif)) {
+        // Walk the segments until a start-of-frame marker: each step reads the next segment's
+        // marker, length and frame fields into buffer bytes 2-13.
+        std::int64_t position = 2;
+        auto isStartOfFrame = [](unsigned char marker) {
+            return marker == 0xC0 || marker == 0xC1 || marker == 0xC2 || marker == 0xC3 || marker == 0xC9 ||
+                   marker == 0xCA || marker == 0xCB;
+        };
+        while (!isStartOfFrame(buffer[3])) {
+            position += BigEndian16(buffer + 4) + 2;
+            if (position + 12 > length)
+                break;
+            file.seekg(position);
+            file.read(reinterpret_cast<char*>(buffer + 2), 12);
+            if (buffer[2] != 0xFF)
+                break;
+        }
+    }
+    file.close();
+
+    if (buffer[0] == 0xFF && buffer[1] == 0xD8 && buffer[2] == 0xFF) {
+        outHeight = static_cast<std::int32_t>(BigEndian16(buffer + 7));
+        outWidth = static_cast<std::int32_t>(BigEndian16(buffer + 9));
+        return true;
+    }
+    if (std::memcmp(buffer, "GIF", 3) == 0) {
+        outWidth = static_cast<std::int32_t>(LittleEndian16(buffer + 6));
+        outHeight = static_cast<std::int32_t>(LittleEndian16(buffer + 8));
+        return true;
+    }
+    static const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (std::memcmp(buffer, kPngSignature, 8) == 0 && std::memcmp(buffer + 12, "IHDR", 4) == 0) {
+        outWidth = static_cast<std::int32_t>(BigEndian32(buffer + 16));
+        outHeight = static_cast<std::int32_t>(BigEndian32(buffer + 20));
+        return true;
+    }
+    return false;
+}
+
+void VelmoraImageManager::SetSkin(const std::string& skin)
+{
+    if (skin == mCurrentSkin)
+        return;
+    mCurrentSkin = skin;
+    ReloadAllImages();
+}
+
+void VelmoraImageManager::SetSize(const std::string& size)
+{
+    if (size == mCurrentSize)
+        return;
+    mCurrentSize = size;
+    ReloadAllImages();
+}
+
+void VelmoraImageManager::ReloadAllImages()
+{
+    for (ImageEntry& entry : mImages)
+        if (HasPlaceholder(entry.path))
+            entry.image = std::make_unique<juce::Image>(LoadImage(entry.path));
+    for (ImageStripEntry& entry : mImageStrips)
+        if (HasPlaceholder(entry.path))
+            entry.resolvedPath = Substitute(entry.path);
+}
+
+std::string GetFileExtension(const std::string& path)
+{
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos)
+        return {};
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > dot)
+        return {};
+    return path.substr(dot);
+}
+
+std::string RemoveFileExtension(const std::string& path)
+{
+    return PathTools::RemoveExtension(path);
+}
+
+bool IsSvgFile(const std::string& path)
+{
+    return !path.empty() && GetFileExtension(path) == ".svg";
+}
+
+bool IsImageTransparent(const juce::Image& image)
+{
+    for (int x = 0; x < image.getWidth(); ++x)
+        for (int y = 0; y < image.getHeight(); ++y)
+            if (image.getPixelAt(x, y).getAlpha() != 0)
+                return false;
+    return true;
+}
+
+std::int32_t NormalizedToMidi(float x)
+{
+    const float scaled = x * 127.0f;
+    const double widened = scaled;
+    return static_cast<std::int32_t>(widened >= 0.0 ? widened + 0.5 : widened - 0.5);
+}
+
+float MidiToNormalized(std::uint32_t v)
+{
+    static constexpr float kOneOver127 = 0.007874016f; // the float nearest to 1/127
+    return static_cast<float>(v & 0xFFu) * kOneOver127;
+}
+
+} // namespace Velmora::JuceVelmoraLib
