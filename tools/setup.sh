@@ -15,6 +15,7 @@ packages=(
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
   libgl-dev libglu1-mesa-dev libasound2-dev libcurl4-gnutls-dev
   xvfb xauth libgl1-mesa-dri mesa-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -28,8 +28,8 @@ public:
     EngineHost() = default;
     EngineHost(const EngineHost&) = delete;
     EngineHost& operator=(const EngineHost&) = delete;
-    /** Terminates and deletes the processor and the factory (through the engine's own
-        destructors), then unloads. */
+    /** Terminates and deletes the processor, then the factory (each through the engine's own
+        destructor), then unloads. */
     ~EngineHost();
 
     /** Loads the module at `path`, creates a processor, initialises it with `handler` (kept, not
@@ -54,7 +54,7 @@ public:
 
 private:
     Platform::LibraryHandle mLibrary = nullptr;
-    Processor::IProcessorFactory* mFactory = nullptr; ///< the engine's, deleted through its destructor
+    Processor::IProcessorFactory* mFactory = nullptr;
     Processor::IProcessor* mProcessor = nullptr;
     std::string mDescription;
     std::string mError;

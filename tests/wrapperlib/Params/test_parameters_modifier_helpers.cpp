@@ -7,6 +7,7 @@
 
 #include "ParamsTestSupport.h"
 #include "basictools/Resources.h"
+#include "log/LogTestSupport.h"
 #include "jucevelmoralib/src/Preset/PresetData.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
@@ -43,20 +44,6 @@ private:
     Steinberg::tresult mResult;
 };
 IMPLEMENT_FUNKNOWN_METHODS(NamedHost, Steinberg::Vst::IHostApplication, Steinberg::Vst::IHostApplication::iid)
-
-class Folder
-{
-public:
-    Folder() : mPath(boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("harven-helpers-%%%%-%%%%"))
-    {
-        boost::filesystem::create_directories(mPath);
-    }
-    ~Folder() { boost::system::error_code ignored; boost::filesystem::remove_all(mPath, ignored); }
-    std::string Path() const { return mPath.string(); }
-
-private:
-    boost::filesystem::path mPath;
-};
 
 PresetData SomePreset()
 {
@@ -100,7 +87,7 @@ TEST(ParametersModifierHelpers, HostApplicationName)
 
 TEST(ParametersModifierHelpers, StateDumpOnlyWhenTheStateCategoryIsAtDebug)
 {
-    Folder folder;
+    TempFolder folder;
     Velmora::Resources::Instance()->SetResourcesFolder(folder.Path());
     const std::string path = folder.Path() + "/dump.bin";
 
@@ -122,7 +109,7 @@ TEST(ParametersModifierHelpers, StateDumpOnlyWhenTheStateCategoryIsAtDebug)
 
 TEST(ParametersModifierHelpers, StartPreset)
 {
-    Folder folder;
+    TempFolder folder;
     {
         std::ofstream good(folder.Path() + "/start.preset", std::ios::binary);
         Velmora::JuceVelmoraLib::SavePresetDataToStream(good, SomePreset());
