@@ -187,8 +187,8 @@ PresetData& LoadPresetDataFromStream(PresetData& preset, std::istream& stream);
 PresetDataId LoadPresetDataIdFromStream(std::istream& stream);
 
 /** The presets root: the user's data folder + "/Velmora/Presets" when it exists, else the
-    folder above the resources folder + "/preset"; created when missing (a failure throws the
-    file system's exception). Computed anew on every call. */
+    folder above the resources folder + "/preset"; created when missing (a failure is logged,
+    and the path returned all the same). Computed anew on every call. */
 std::string GetPresetsFolder();
 
 /** The name without a trailing "_" + number ("Brass_2" gives "Brass"). */

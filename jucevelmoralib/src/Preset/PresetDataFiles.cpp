@@ -106,8 +106,12 @@ std::string GetPresetsFolder()
     std::string folder = resources->GetProgramDataFolder() + "/Velmora/Presets";
     if (!fs::exists(folder))
         folder = PathTools::ParentFolder(resources->GetResourcesFolder()) + "/preset";
-    if (!fs::exists(folder))
-        fs::create_directories(folder);
+    // A root that cannot be created is reported; the callers then find no presets and fail to
+    // save, instead of failing to start.
+    boost::system::error_code error;
+    if (!fs::exists(folder, error) && !fs::create_directories(folder, error) && error)
+        CLog::Instance()->Log(kCategory, CLog::kLevelError, HARVEN_LOG_LOCATION,
+                              "Could not create the presets folder ", folder, " : ", error.message());
     CLog::Instance()->Log("description", CLog::kLevelInfo, "[CONF] Presets located on ", folder);
     return folder;
 }
@@ -228,11 +232,18 @@ bool PresetData::WritePresetFile(const std::string& path, const PresetData& pres
             Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "error while writing preset ", preset.ToString());
             return false;
         }
-        temporary->Commit();
-        return true;
     } catch (const std::exception& exception) {
         Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "Failed to check for errors in file ", filePath,
             " with error : ", exception.what());
+        return false;
+    }
+
+    try {
+        temporary->Commit();
+        return true;
+    } catch (const std::exception& exception) {
+        Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "Failed to write data to ", filePath, " with error : ",
+            exception.what());
         return false;
     }
 }
