@@ -206,9 +206,18 @@ void ReadVersion(const rapidxml::xml_node<>* inElement, int32_t& outMajor, int32
     const std::size_t secondDot = version.find('.', firstDot + 1);
     if (secondDot == std::string::npos)
         HARVEN_THROW_AT("Version without 2 . : " + version, kXmlToolsLocation);
-    outMajor = std::stoi(version.substr(0, firstDot));
-    outMinor = std::stoi(version.substr(firstDot + 1)); // stops at the second dot
-    outPatch = std::stoi(version.substr(secondDot + 1));
+    // The standard conversion errors, with a text that says which attribute is wrong.
+    const std::string where = "version in node " + std::string(inElement->name(), inElement->name_size()) + ": '" +
+                              version + "'";
+    try {
+        outMajor = std::stoi(version.substr(0, firstDot));
+        outMinor = std::stoi(version.substr(firstDot + 1)); // stops at the second dot
+        outPatch = std::stoi(version.substr(secondDot + 1));
+    } catch (const std::invalid_argument&) {
+        throw std::invalid_argument("Invalid number for attribute " + where);
+    } catch (const std::out_of_range&) {
+        throw std::out_of_range("Number out of range for attribute " + where);
+    }
 }
 
 void RequireAttribute(const rapidxml::xml_base<>* inItem, const std::string& inLocation, int inLine,

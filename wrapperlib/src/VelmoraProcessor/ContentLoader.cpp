@@ -13,6 +13,7 @@
 #include "basictools/XmlTools.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "log/Log.h"
+#include "log/LogLocation.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/InternalParamIds.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorDescriptors.h"
