@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test. Installs what it needs first.
 #   1. the code outside the JUCE parts under AddressSanitizer and UndefinedBehaviorSanitizer;
-#   2. the whole tree in Release, every test.
+#   2. the whole tree in Release, every test;
+#   3. the lock-free exchange tests under ThreadSanitizer (a small build of just those).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -19,3 +20,11 @@ echo "== release build =="
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+echo "== lock-free exchange under ThreadSanitizer =="
+mkdir -p "$root/build-tsan"
+g++ -std=c++17 -O1 -g -fsanitize=thread -Wall -Wextra -I"$root" \
+  "$root/tests/wrapperlib/VelmoraProcessor/rings/test_ring_buffer.cpp" \
+  "$root/tests/jucevelmoralib/Midi/test_audio_view_threads.cpp" \
+  -o "$root/build-tsan/test_exchange_tsan" -lgtest -lgtest_main -pthread
+TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/test_exchange_tsan"

@@ -1,0 +1,300 @@
+// Reading and writing the MIDI assignment configuration files of MidiConfigManager.
+//
+// A file is validated completely before anything of it is stored: a fault anywhere (bad XML, a
+// number that is not one, a channel or controller out of range or missing, the same controller
+// assigned twice in one configuration, a missing default) leaves both lists as they were, so a
+// damaged user copy falls back to the configuration read before it. Such a file is remembered;
+// before the first save over it, it is kept beside the new one with the ".unreadable" suffix.
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <rapidxml/rapidxml.hpp>
+
+#include "basictools/CException.h"
+#include "basictools/XmlTools.h"
+#include "jucevelmoralib/src/Midi/MidiConfigManager.h"
+#include "log/LogLocation.h"
+
+namespace Velmora::JuceVelmoraLib {
+
+namespace {
+
+/** A file fault, reported with the file's name and then refused. */
+struct FormatError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+const rapidxml::xml_attribute<>* FirstAttribute(const rapidxml::xml_node<>* node, const char* name)
+{
+    return node->first_attribute(name);
+}
+
+std::string Trimmed(const char* text)
+{
+    std::string value(text);
+    const std::size_t begin = value.find_first_not_of(" \t\r\n");
+    if (begin == std::string::npos)
+        return std::string();
+    const std::size_t end = value.find_last_not_of(" \t\r\n");
+    return value.substr(begin, end - begin + 1);
+}
+
+std::int32_t ReadInteger(const rapidxml::xml_attribute<>* attribute)
+{
+    const std::string text = Trimmed(attribute->value());
+    const char* begin = text.data();
+    if (!text.empty() && text[0] == '+')
+        ++begin;
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(begin, text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        throw FormatError(std::string("attribute ") + attribute->name() + " is not an integer: \"" +
+                          attribute->value() + "\"");
+    return value;
+}
+
+float ReadReal(const rapidxml::xml_attribute<>* attribute)
+{
+    const std::string text = Trimmed(attribute->value());
+    const char* begin = text.data();
+    if (!text.empty() && text[0] == '+')
+        ++begin;
+    float value = 0.0f;
+    const auto [end, error] = std::from_chars(begin, text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        throw FormatError(std::string("attribute ") + attribute->name() + " is not a number: \"" +
+                          attribute->value() + "\"");
+    return value;
+}
+
+struct ReadConfig
+{
+    std::string mName;
+    MidiAssignmentConfig mConfig;
+};
+
+/** One "assignment" element stored into `config`; throws FormatError or CException. */
+void ReadAssignment(const rapidxml::xml_node<>* node, MidiAssignmentConfig& config,
+                    const MidiConfigManager::ParamNameResolver& resolver, std::vector<bool>& used)
+{
+    const auto* controllerAttribute = FirstAttribute(node, "controller");
+    const auto* channelAttribute = FirstAttribute(node, "channel");
+    const auto* paramIdAttribute = FirstAttribute(node, "paramid");
+    const auto* paramAttribute = FirstAttribute(node, "param");
+    const auto* minAttribute = FirstAttribute(node, "min");
+    const auto* maxAttribute = FirstAttribute(node, "max");
+    const auto* relativeAttribute = FirstAttribute(node, "isrelative");
+    const auto* takeoverAttribute = FirstAttribute(node, "takeover");
+
+    if (paramIdAttribute != nullptr && paramAttribute != nullptr)
+    {
+        CLog::Instance()->Log("midi", CLog::kLevelError, HARVEN_LOG_LOCATION,
+                              " Can't have both 'param' and 'paramid' attributes.");
+        throw FormatError("both 'param' and 'paramid'");
+    }
+    if (paramAttribute != nullptr && !resolver)
+    {
+        CLog::Instance()->Log("midi", CLog::kLevelError, HARVEN_LOG_LOCATION,
+                              "Can't use a param name in that context. Please use paramid instead.");
+        throw FormatError("a param name without a resolver");
+    }
+    if (controllerAttribute == nullptr || channelAttribute == nullptr)
+        throw FormatError("an assignment without a controller or a channel");
+
+    const std::int32_t controller = ReadInteger(controllerAttribute);
+    const std::int32_t channel = ReadInteger(channelAttribute);
+    if (controller < 0 || controller >= MidiAssignmentConfig::kNbControllersPerChannel)
+        throw FormatError("controller out of range: " + std::to_string(controller));
+    if (channel < 0 || channel >= MidiAssignmentConfig::kNbChannels)
+        throw FormatError("channel out of range: " + std::to_string(channel));
+
+    std::int32_t paramId = -1;
+    if (paramAttribute != nullptr)
+        paramId = static_cast<std::int32_t>(resolver(paramAttribute->value()));
+    else if (paramIdAttribute != nullptr)
+        paramId = ReadInteger(paramIdAttribute);
+
+    float min = minAttribute != nullptr ? ReadReal(minAttribute) : 0.0f;
+    float max = maxAttribute != nullptr ? ReadReal(maxAttribute) : 1.0f;
+    if (min <= 0.0f)
+        min = 0.0f;
+    if (max >= 1.0f)
+        max = 1.0f;
+    const bool relative = relativeAttribute != nullptr && ReadInteger(relativeAttribute) == 1;
+
+    std::int32_t takeover = kTakeoverNone;
+    if (takeoverAttribute != nullptr && !TakeoverModeFromName(takeoverAttribute->value(), takeover))
+    {
+        CLog::Instance()->Log("midi", CLog::kLevelError, HARVEN_LOG_LOCATION, " Unknown takeover mode : ",
+                              takeoverAttribute->value());
+        throw FormatError(std::string("unknown takeover mode ") + takeoverAttribute->value());
+    }
+
+    const int index = MidiAssignmentConfig::GetAssignableControllerIndex(controller, channel);
+    if (used[index])
+        throw FormatError("controller " + std::to_string(controller) + " on channel " + std::to_string(channel) +
+                          " assigned twice");
+    used[index] = true;
+    config.Assign(controller, channel, paramId);
+    MidiCCAssignment& entry = config.Entry(index);
+    entry.mMin = MidiFromNormalized(min);
+    entry.mMax = MidiFromNormalized(max);
+    entry.mIsRelative = relative ? 1 : 0;
+    entry.mTakeover = takeover;
+}
+
+std::string FormatReal(float value)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "%f", static_cast<double>(value));
+    return text;
+}
+
+} // namespace
+
+bool MidiConfigManager::LoadMIDIConfigs(const std::string& fileName, bool toControllerList,
+                                        ParamNameResolver paramNameResolver)
+{
+    try
+    {
+        rapidxml::xml_document<> document;
+        std::string buffer;
+        const rapidxml::xml_node<>* root = Velmora::XmlTools::LoadXmlFile(fileName, document, buffer);
+        if (root == nullptr)
+        {
+            CLog::Instance()->Log("midi", CLog::kLevelError, HARVEN_LOG_LOCATION,
+                                  " Error on opening XML file : filename_plug_prefmidi = ", fileName);
+            return false;
+        }
+
+        std::vector<ReadConfig> configs;
+        for (const auto* node = root->first_node("midiconfig"); node != nullptr;
+             node = node->next_sibling("midiconfig"))
+        {
+            const auto* nameAttribute = node->first_attribute("name");
+            if (nameAttribute == nullptr)
+                throw FormatError("a midiconfig without a name");
+            ReadConfig read;
+            read.mName = nameAttribute->value();
+            read.mConfig.SetName(read.mName);
+            std::vector<bool> used(MidiAssignmentConfig::kNbAssignableControllers, false);
+            for (const auto* assignment = node->first_node("assignment"); assignment != nullptr;
+                 assignment = assignment->next_sibling("assignment"))
+                ReadAssignment(assignment, read.mConfig, paramNameResolver, used);
+            configs.push_back(std::move(read));
+        }
+
+        const auto* defaultNode = root->first_node("defaultmidiconfig");
+        if (defaultNode == nullptr)
+            throw Velmora::CException("Node (defaultmidiconfig) required not defined ", __FILE__, __LINE__);
+        const auto* defaultName = defaultNode->first_attribute("name");
+        if (defaultName == nullptr)
+            throw Velmora::CException("Attribute (name) required not defined", __FILE__, __LINE__);
+        const std::string currentName = defaultName->value();
+
+        ConfigList& list = toControllerList ? mControllerMidiConfigs : mMidiConfigs;
+        for (const ReadConfig& read : configs)
+            SetMidiConfig(read.mName, read.mConfig, list);
+        if (toControllerList)
+            SetCurrentControllerMidiConfig(currentName);
+        else
+            SetCurrentMidiConfig(currentName);
+        mUnreadableFiles.erase(fileName);
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Instance()->Log("description", CLog::kLevelError, HARVEN_LOG_LOCATION,
+                              "[XML] Error on parse midi config file ", fileName, " : ", error.what());
+    }
+    catch (...)
+    {
+        CLog::Instance()->Log("description", CLog::kLevelError, HARVEN_LOG_LOCATION,
+                              "[XML] Error on parse midi config file ", fileName);
+    }
+    mUnreadableFiles.insert(fileName);
+    return false;
+}
+
+bool MidiConfigManager::SaveMIDIConfigs(const std::string& fileName, const std::string& onlyName)
+{
+    try
+    {
+        rapidxml::xml_document<> document;
+        rapidxml::xml_node<>* root = Velmora::XmlTools::InitDocument(&document);
+        if (root == nullptr)
+        {
+            CLog::Instance()->Log("midi", CLog::kLevelError, HARVEN_LOG_LOCATION, " Error on opening XML document.");
+            return false;
+        }
+        Velmora::XmlTools::AddNodeWithAttributes("defaultmidiconfig", root, {{"name", mCurrentMidiConfigName}});
+        for (const MidiAssignmentConfig& config : mMidiConfigs)
+        {
+            if (!onlyName.empty() && !config.HasName(onlyName))
+                continue;
+            rapidxml::xml_node<>* configNode =
+                Velmora::XmlTools::AddNodeWithAttributes("midiconfig", root, {{"name", config.GetName()}});
+            for (int index = 0; index < MidiAssignmentConfig::kNbAssignableControllers; ++index)
+            {
+                const MidiCCAssignment& entry = config.Entry(index);
+                if (!entry.mAssigned || entry.mParamId == -1)
+                    continue;
+                Velmora::XmlTools::AddNodeWithAttributes(
+                    "assignment", configNode,
+                    {{"controller", std::to_string(index % MidiAssignmentConfig::kNbControllersPerChannel)},
+                     {"channel", std::to_string(index / MidiAssignmentConfig::kNbControllersPerChannel)},
+                     {"paramid", std::to_string(entry.mParamId)},
+                     {"min", FormatReal(NormalizedFromMidi(static_cast<std::uint32_t>(entry.mMin)))},
+                     {"max", FormatReal(NormalizedFromMidi(static_cast<std::uint32_t>(entry.mMax)))},
+                     {"isrelative", entry.mIsRelative == 1 ? "1" : "0"},
+                     {"takeover", TakeoverModeName(entry.mTakeover)}});
+            }
+        }
+
+        // A new file replaces the old one only once it is completely written.
+        const std::string temporary = fileName + ".tmp";
+        if (!xml_tools::SaveDocument(temporary, &document))
+        {
+            std::remove(temporary.c_str());
+            CLog::Instance()->Log("midi", CLog::kLevelError, HARVEN_LOG_LOCATION,
+                                  " Failed to save midi config pref on file ", fileName);
+            return false;
+        }
+        if (mUnreadableFiles.count(fileName) != 0)
+        {
+            const std::string kept = fileName + ".unreadable";
+            if (std::rename(fileName.c_str(), kept.c_str()) == 0)
+                CLog::Instance()->Log("midi", CLog::kLevelWarning, HARVEN_LOG_LOCATION,
+                                      "the unreadable configuration file is kept as ", kept);
+            mUnreadableFiles.erase(fileName);
+        }
+        if (std::rename(temporary.c_str(), fileName.c_str()) != 0)
+        {
+            std::remove(temporary.c_str());
+            CLog::Instance()->Log("midi", CLog::kLevelError, HARVEN_LOG_LOCATION,
+                                  " Failed to save midi config pref on file ", fileName);
+            return false;
+        }
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Instance()->Log("description", CLog::kLevelError, HARVEN_LOG_LOCATION,
+                              "[XML] Error on write midi config file ", fileName, " : ", error.what());
+    }
+    catch (...)
+    {
+        CLog::Instance()->Log("description", CLog::kLevelError, HARVEN_LOG_LOCATION,
+                              "[XML] Error on write midi config file ", fileName);
+    }
+    return false;
+}
+
+} // namespace Velmora::JuceVelmoraLib

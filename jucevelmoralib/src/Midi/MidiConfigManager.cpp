@@ -1,0 +1,298 @@
+#include "jucevelmoralib/src/Midi/MidiConfigManager.h"
+
+#include "log/Log.h"
+
+namespace Velmora::JuceVelmoraLib {
+
+MidiConfigManager::MidiConfigManager()
+    : mTakeoverStates(MidiAssignmentConfig::kNbAssignableControllers),
+      mResetCounts(MidiAssignmentConfig::kNbAssignableControllers, 0),
+      mAudioView(std::make_unique<MidiAssignmentAudioView>())
+{
+    Publish();
+}
+
+MidiConfigManager::~MidiConfigManager() = default;
+
+void MidiConfigManager::DeleteMidiConfig(const std::string& name)
+{
+    const std::int32_t index = FindMidiConfigIndex(name, mMidiConfigs);
+    if (index == -1)
+        return;
+    mMidiConfigs.erase(mMidiConfigs.begin() + index);
+    if (name == mCurrentMidiConfigName && static_cast<std::size_t>(index) < mMidiConfigs.size())
+        mCurrentMidiConfigName = mMidiConfigs[index].GetName();
+    Publish();
+}
+
+void MidiConfigManager::SetMidiConfig(const std::string& name, const MidiAssignmentConfig& config, ConfigList& list)
+{
+    const std::int32_t index = FindMidiConfigIndex(name, list);
+    if (index == -1)
+        list.push_back(config);
+    else
+        list[index] = config;
+    Publish();
+}
+
+void MidiConfigManager::SetMidiConfig(const std::string& name, const MidiAssignmentConfig& config)
+{
+    SetMidiConfig(name, config, mMidiConfigs);
+}
+
+bool MidiConfigManager::HasMidiConfig(const std::string& name, const ConfigList& list) const
+{
+    return FindMidiConfigIndex(name, list) != -1;
+}
+
+bool MidiConfigManager::HasMidiConfig(const std::string& name) const
+{
+    return HasMidiConfig(name, mMidiConfigs);
+}
+
+const MidiAssignmentConfig& MidiConfigManager::GetMidiConfig(const std::string& name, const ConfigList& list) const
+{
+    const std::int32_t index = FindMidiConfigIndex(name, list);
+    return index == -1 ? mEmptyMidiConfig : list[index];
+}
+
+const MidiAssignmentConfig& MidiConfigManager::GetMidiConfig(const std::string& name) const
+{
+    return GetMidiConfig(name, mMidiConfigs);
+}
+
+std::vector<std::string> MidiConfigManager::GetMidiConfigNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(mMidiConfigs.size());
+    for (const MidiAssignmentConfig& config : mMidiConfigs)
+        names.push_back(config.GetName());
+    return names;
+}
+
+int MidiConfigManager::GetMidiConfigNb() const
+{
+    return static_cast<int>(mMidiConfigs.size());
+}
+
+const MidiAssignmentConfig& MidiConfigManager::GetCurrentMidiConfig() const
+{
+    return GetMidiConfig(mCurrentMidiConfigName);
+}
+
+const std::string& MidiConfigManager::GetCurrentMidiConfigName() const
+{
+    return mCurrentMidiConfigName;
+}
+
+void MidiConfigManager::SetCurrentMidiConfig(const std::string& name)
+{
+    if (name != mCurrentMidiConfigName)
+        ResetAllTakeoverStates();
+    mCurrentMidiConfigName = HasMidiConfig(name) ? name : std::string();
+    Publish();
+}
+
+bool MidiConfigManager::LoadMIDIConfigs(const std::string& fileName)
+{
+    return LoadMIDIConfigs(fileName, false, ParamNameResolver());
+}
+
+const std::string& MidiConfigManager::GetCurrentControllerMidiConfigName() const
+{
+    return mCurrentControllerMidiConfigName;
+}
+
+void MidiConfigManager::SetCurrentControllerMidiConfig(const std::string& name)
+{
+    if (name != mCurrentControllerMidiConfigName)
+        ResetAllTakeoverStates();
+    mCurrentControllerMidiConfigName = HasControllerMidiConfig(name) ? name : std::string();
+    Publish();
+}
+
+bool MidiConfigManager::LoadControllerMIDIConfigs(const std::string& fileName, ParamNameResolver paramNameResolver)
+{
+    return LoadMIDIConfigs(fileName, true, paramNameResolver);
+}
+
+const MidiAssignmentConfig& MidiConfigManager::GetCurrentControllerMidiConfig() const
+{
+    return GetMidiConfig(mCurrentControllerMidiConfigName, mControllerMidiConfigs);
+}
+
+bool MidiConfigManager::HasControllerMidiConfig(const std::string& name) const
+{
+    return HasMidiConfig(name, mControllerMidiConfigs);
+}
+
+void MidiConfigManager::SetMIDICCRelative(bool relative, int controller, int channel)
+{
+    const int index = MidiAssignmentConfig::GetAssignableControllerIndex(controller, channel);
+    if (index < 0)
+        return;
+    MidiAssignmentConfig copy = GetCurrentMidiConfig();
+    copy.Entry(index).mIsRelative = relative ? 1 : 0;
+    SetMidiConfig(copy.GetName(), copy);
+}
+
+std::int32_t MidiConfigManager::FindMidiConfigIndex(const std::string& name, const ConfigList& list) const
+{
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].HasName(name))
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+bool MidiConfigManager::SetMIDICCAssigned(int paramId, int controller, int channel)
+{
+    CLog::Instance()->Log("midi", CLog::kLevelInfo, "MidiConfigManager::SetMIDICCAssigned [CC ", controller, ",Ch",
+                          channel, "]");
+    if (controller == -1)
+    {
+        int foundController = -1;
+        int foundChannel = -1;
+        GetMIDICCAssignedToParam(paramId, foundController, foundChannel);
+        if (foundController == -1)
+            return false;
+        MidiAssignmentConfig copy = GetCurrentMidiConfig();
+        copy.Entry(MidiAssignmentConfig::GetAssignableControllerIndex(foundController, foundChannel)).mAssigned = false;
+        SetMidiConfig(copy.GetName(), copy);
+        ResetTakeoverState(foundController, foundChannel);
+        return true;
+    }
+    if (controller < 0 || controller >= MidiAssignmentConfig::kNbControllersPerChannel)
+    {
+        CLog::Instance()->Assert(false, "false", __LINE__, __FILE__, "internal");
+        return false;
+    }
+    MidiAssignmentConfig copy = GetCurrentMidiConfig();
+    if (!copy.Assign(controller, channel, paramId))
+        return false;
+    SetMidiConfig(copy.GetName(), copy);
+    ResetTakeoverState(controller, channel);
+    return true;
+}
+
+void MidiConfigManager::GetAssignment(int controller, int channel, std::int32_t& paramId, float& min, float& max,
+                                      bool& isRelative, std::int32_t& takeover, bool useControllerConfig) const
+{
+    paramId = -1;
+    min = 0.0f;
+    max = 1.0f;
+    isRelative = false;
+    takeover = kTakeoverNone;
+    const int index = MidiAssignmentConfig::GetAssignableControllerIndex(controller, channel);
+    if (index < 0)
+        return;
+    const MidiCCAssignment& entry = GetCurrentMidiConfig().Entry(index);
+    const MidiCCAssignment* source = nullptr;
+    if (entry.mAssigned && entry.mParamId != -1)
+    {
+        source = &entry;
+        paramId = entry.mParamId;
+    }
+    else if (useControllerConfig)
+    {
+        source = &GetCurrentControllerMidiConfig().Entry(index);
+        paramId = source->mAssigned ? source->mParamId : -1;
+    }
+    if (source == nullptr)
+        return;
+    min = NormalizedFromMidi(static_cast<std::uint32_t>(source->mMin));
+    max = NormalizedFromMidi(static_cast<std::uint32_t>(source->mMax));
+    isRelative = source->mIsRelative == 1;
+    takeover = source->mTakeover;
+}
+
+void MidiConfigManager::GetMIDICCAssignedToParam(int paramId, int& controller, int& channel) const
+{
+    controller = -1;
+    channel = -1;
+    const MidiAssignmentConfig& config = GetCurrentMidiConfig();
+    for (int ch = 0; ch < MidiAssignmentConfig::kNbChannels; ++ch)
+        for (int c = 0; c < MidiAssignmentConfig::kNbControllersPerChannel; ++c)
+        {
+            const MidiCCAssignment& entry = config.Entry(c + ch * MidiAssignmentConfig::kNbControllersPerChannel);
+            if ((entry.mAssigned ? entry.mParamId : -1) == paramId)
+            {
+                controller = c;
+                channel = ch;
+                return;
+            }
+        }
+}
+
+bool MidiConfigManager::IsMIDICCRelative(int controller, int channel) const
+{
+    if (controller == -1)
+        return false;
+    const int index = MidiAssignmentConfig::GetAssignableControllerIndex(controller, channel);
+    return index >= 0 && GetCurrentMidiConfig().Entry(index).mIsRelative == 1;
+}
+
+bool MidiConfigManager::ComputeValueFromCC(int controller, int channel, std::int32_t takeover, float target,
+                                           float& value)
+{
+    if (takeover == kTakeoverNone || takeover == kTakeoverLegacyRelative)
+        return ApplyTakeover(mTakeoverStates[0], takeover, target, value); // no state involved
+    const int index = GetTakeoverStateIndex(controller, channel);
+    if (index < 0)
+        return false;
+    return ApplyTakeover(mTakeoverStates[index], takeover, target, value);
+}
+
+void MidiConfigManager::ResetTakeoverState(int controller, int channel)
+{
+    const int index = GetTakeoverStateIndex(controller, channel);
+    if (index < 0)
+        return;
+    mTakeoverStates[index] = TakeoverState{};
+    ++mResetCounts[index];
+    Publish();
+}
+
+void MidiConfigManager::ResetAllTakeoverStates()
+{
+    for (std::size_t i = 0; i < mTakeoverStates.size(); ++i)
+    {
+        mTakeoverStates[i] = TakeoverState{};
+        ++mResetCounts[i];
+    }
+    Publish();
+}
+
+int MidiConfigManager::GetTakeoverStateIndex(int controller, int channel) const
+{
+    CLog* log = CLog::Instance();
+    log->Assert(controller >= 0 && controller < MidiAssignmentConfig::kNbControllersPerChannel,
+                "inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel", __LINE__, __FILE__, "internal",
+                "out of range CC");
+    log->Assert(channel >= 0 && channel < MidiAssignmentConfig::kNbChannels,
+                "channel < MidiAssignmentConfig::kNbChannels", __LINE__, __FILE__, "internal", "out of range channel");
+    const int result = controller + channel * MidiAssignmentConfig::kNbControllersPerChannel;
+    log->Assert(result >= 0 && result < MidiAssignmentConfig::kNbAssignableControllers,
+                "result >= 0 && result<MidiAssignmentConfig::kNbAssignableControllers", __LINE__, __FILE__,
+                "internal", "out of range controller index");
+    if (controller < 0 || controller >= MidiAssignmentConfig::kNbControllersPerChannel || channel < 0 ||
+        channel >= MidiAssignmentConfig::kNbChannels)
+        return -1;
+    return result;
+}
+
+void MidiConfigManager::Publish()
+{
+    MidiAssignmentAudioView::Table& table = mAudioView->BeginWrite();
+    for (int ch = 0; ch < MidiAssignmentConfig::kNbChannels; ++ch)
+        for (int c = 0; c < MidiAssignmentConfig::kNbControllersPerChannel; ++c)
+        {
+            const int index = c + ch * MidiAssignmentConfig::kNbControllersPerChannel;
+            MidiAssignmentAudioView::Resolved& resolved = table[index];
+            GetAssignment(c, ch, resolved.mParamId, resolved.mMin, resolved.mMax, resolved.mIsRelative,
+                          resolved.mTakeover, true);
+            resolved.mResetCount = mResetCounts[index];
+        }
+    mAudioView->Publish();
+}
+
+} // namespace Velmora::JuceVelmoraLib

@@ -1,0 +1,107 @@
+#pragma once
+// MidiConfigManager: the MIDI CC assignments of the plug-in. Two lists of named configurations,
+// each with a current one: the plug-in configurations (edited by MIDI learn, saved by the edit
+// controller) and the hardware-controller configurations, which answer for every channel and
+// controller the current plug-in configuration leaves free. It also converts controller values
+// under the takeover rules and reads and writes the configuration files.
+//
+// Every operation runs on one thread at a time (the message thread). After each change the
+// manager publishes the assignments that govern each channel and controller to its audio-thread
+// view (GetAudioView), which the processor reads while it builds a block.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "jucevelmoralib/src/Midi/MidiAssignmentAudioView.h"
+#include "jucevelmoralib/src/Midi/MidiAssignmentConfig.h"
+
+namespace Velmora::JuceVelmoraLib {
+
+class MidiConfigManager
+{
+public:
+    using ConfigList = std::vector<MidiAssignmentConfig>;
+    using ParamNameResolver = std::function<std::uint32_t(const std::string&)>;
+
+    MidiConfigManager();
+    virtual ~MidiConfigManager();
+    MidiConfigManager(const MidiConfigManager&) = delete;
+    MidiConfigManager& operator=(const MidiConfigManager&) = delete;
+
+    /** Removes the first plug-in configuration of that name; when it was current, the one that
+        moves into its place becomes current. */
+    virtual void DeleteMidiConfig(const std::string& name);
+    /** Replaces the first configuration of that name in the list by a copy, or appends one. */
+    virtual void SetMidiConfig(const std::string& name, const MidiAssignmentConfig& config, ConfigList& list);
+    virtual void SetMidiConfig(const std::string& name, const MidiAssignmentConfig& config);
+    virtual bool HasMidiConfig(const std::string& name, const ConfigList& list) const;
+    virtual bool HasMidiConfig(const std::string& name) const;
+    /** The first configuration of that name, else the empty configuration; valid until the list
+        changes. */
+    virtual const MidiAssignmentConfig& GetMidiConfig(const std::string& name, const ConfigList& list) const;
+    virtual const MidiAssignmentConfig& GetMidiConfig(const std::string& name) const;
+    virtual std::vector<std::string> GetMidiConfigNames() const;
+    virtual int GetMidiConfigNb() const;
+    virtual const MidiAssignmentConfig& GetCurrentMidiConfig() const;
+    virtual const std::string& GetCurrentMidiConfigName() const;
+    /** Selects a plug-in configuration (an unknown name selects none); a new name resets every
+        takeover state. */
+    virtual void SetCurrentMidiConfig(const std::string& name);
+    /** Writes the plug-in configurations (only those named `onlyName` when it is not empty) to a
+        temporary file renamed over `fileName`. */
+    virtual bool SaveMIDIConfigs(const std::string& fileName, const std::string& onlyName);
+    /** Reads a configuration file into one list and selects its default configuration. A file
+        is taken whole or not at all: any fault leaves both lists as they were. */
+    virtual bool LoadMIDIConfigs(const std::string& fileName, bool toControllerList, ParamNameResolver paramNameResolver);
+    virtual bool LoadMIDIConfigs(const std::string& fileName);
+    virtual const std::string& GetCurrentControllerMidiConfigName() const;
+    virtual void SetCurrentControllerMidiConfig(const std::string& name);
+    virtual bool LoadControllerMIDIConfigs(const std::string& fileName, ParamNameResolver paramNameResolver);
+    virtual const MidiAssignmentConfig& GetCurrentControllerMidiConfig() const;
+    virtual bool HasControllerMidiConfig(const std::string& name) const;
+    virtual void SetMIDICCRelative(bool relative, int controller, int channel);
+    virtual std::int32_t FindMidiConfigIndex(const std::string& name, const ConfigList& list) const;
+
+    /** Assigns a parameter to a controller of the current plug-in configuration; controller -1
+        removes the parameter's first assignment (false when it has none). */
+    bool SetMIDICCAssigned(int paramId, int controller, int channel);
+    /** The assignment that governs a controller: the current plug-in configuration's, else, with
+        `useControllerConfig`, the current controller configuration's; paramId -1 when none. */
+    void GetAssignment(int controller, int channel, std::int32_t& paramId, float& min, float& max, bool& isRelative,
+                       std::int32_t& takeover, bool useControllerConfig) const;
+    /** The first controller (lowest channel, then lowest number) assigned to a parameter; -1, -1
+        when none. */
+    void GetMIDICCAssignedToParam(int paramId, int& controller, int& channel) const;
+    bool IsMIDICCRelative(int controller, int channel) const;
+    /** The takeover conversion on this manager's own states (see ApplyTakeover). */
+    bool ComputeValueFromCC(int controller, int channel, std::int32_t takeover, float target, float& value);
+    void ResetTakeoverState(int controller, int channel);
+    void ResetAllTakeoverStates();
+    int GetTakeoverStateIndex(int controller, int channel) const;
+
+    /** The audio thread's copy of the governing assignments. */
+    MidiAssignmentAudioView& GetAudioView() { return *mAudioView; }
+
+protected:
+    ConfigList& PluginConfigs() { return mMidiConfigs; }
+    ConfigList& ControllerConfigs() { return mControllerMidiConfigs; }
+
+private:
+    void Publish();
+
+    MidiAssignmentConfig mEmptyMidiConfig;
+    std::string mCurrentMidiConfigName;
+    ConfigList mMidiConfigs;
+    std::string mCurrentControllerMidiConfigName;
+    ConfigList mControllerMidiConfigs;
+    std::vector<TakeoverState> mTakeoverStates;
+    std::vector<std::uint32_t> mResetCounts;            ///< per index, published with the table
+    std::unique_ptr<MidiAssignmentAudioView> mAudioView;
+    std::set<std::string> mUnreadableFiles;             ///< files refused by a load, kept on save
+};
+
+} // namespace Velmora::JuceVelmoraLib

@@ -1,0 +1,226 @@
+// The MIDI assignment configuration files: round trips, the exact form written, the hardware
+// controller list, and damaged files, which change nothing and are never overwritten unseen.
+
+#include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+
+#include <string>
+
+#include "jucevelmoralib/src/Midi/MidiConfigManager.h"
+#include "log/LogTestSupport.h"
+#include "wrapperlib/Params/ParamsTestSupport.h"
+
+using namespace Velmora::JuceVelmoraLib;
+
+namespace {
+
+const char* const kFactoryFile = R"(<?xml version="1.0" encoding="utf-8"?>
+<rootnode>
+	<defaultmidiconfig name="A"/>
+	<midiconfig name="A">
+		<assignment controller="7" channel="0" paramid="42"/>
+		<assignment controller="129" channel="15" paramid="9" min="0.5" max="1.7" isrelative="1" takeover="hook"/>
+	</midiconfig>
+	<midiconfig name="B">
+		<assignment controller="1" channel="2" paramid="5" min="-0.3" takeover="scale"/>
+	</midiconfig>
+</rootnode>
+)";
+
+struct Assignment
+{
+    std::int32_t mParamId = 0;
+    float mMin = 0, mMax = 0;
+    bool mRelative = false;
+    std::int32_t mTakeover = 0;
+};
+
+Assignment Get(const MidiConfigManager& manager, int controller, int channel)
+{
+    Assignment a;
+    manager.GetAssignment(controller, channel, a.mParamId, a.mMin, a.mMax, a.mRelative, a.mTakeover, true);
+    return a;
+}
+
+bool SameConfigs(const MidiConfigManager& left, const MidiConfigManager& right)
+{
+    if (left.GetMidiConfigNames() != right.GetMidiConfigNames() ||
+        left.GetCurrentMidiConfigName() != right.GetCurrentMidiConfigName())
+        return false;
+    for (const std::string& name : left.GetMidiConfigNames())
+        for (int index = 0; index < MidiAssignmentConfig::kNbAssignableControllers; ++index)
+        {
+            const MidiCCAssignment& a = left.GetMidiConfig(name).Entry(index);
+            const MidiCCAssignment& b = right.GetMidiConfig(name).Entry(index);
+            if (a.mAssigned != b.mAssigned || (a.mAssigned && (a.mParamId != b.mParamId || a.mMin != b.mMin ||
+                                                               a.mMax != b.mMax || a.mIsRelative != b.mIsRelative ||
+                                                               a.mTakeover != b.mTakeover)))
+                return false;
+        }
+    return true;
+}
+
+} // namespace
+
+TEST(MidiConfigFile, ReadsEveryFieldAndSelectsTheDefault)
+{
+    TempFolder folder;
+    const std::string file = folder.Path() + "/plugin.prefmidi.xml";
+    WriteTextFile(file, kFactoryFile);
+    MidiConfigManager manager;
+    ASSERT_TRUE(manager.LoadMIDIConfigs(file));
+    EXPECT_EQ(manager.GetCurrentMidiConfigName(), "A");
+    const Assignment plain = Get(manager, 7, 0);
+    EXPECT_EQ(plain.mParamId, 42);
+    EXPECT_EQ(plain.mMin, 0.0f);
+    EXPECT_EQ(plain.mMax, 1.0f);
+    EXPECT_FALSE(plain.mRelative);
+    EXPECT_EQ(plain.mTakeover, kTakeoverNone);
+    const Assignment full = Get(manager, 129, 15);
+    EXPECT_EQ(full.mParamId, 9);
+    EXPECT_NEAR(full.mMin, 64 * 0.007874016f, 1e-6f);
+    EXPECT_EQ(full.mMax, 1.0f);
+    EXPECT_TRUE(full.mRelative);
+    EXPECT_EQ(full.mTakeover, kTakeoverHook);
+    EXPECT_EQ(manager.GetMidiConfig("B").Entry(1 + 2 * 130).mMin, 0);
+}
+
+TEST(MidiConfigFile, WritesTheDocumentedFormIncludingTheTakeoverMode)
+{
+    TempFolder folder;
+    const std::string file = folder.Path() + "/out.xml";
+    MidiConfigManager manager;
+    MidiAssignmentConfig config;
+    config.SetName("A");
+    manager.SetMidiConfig("A", config);
+    manager.SetCurrentMidiConfig("A");
+    manager.SetMIDICCAssigned(42, 7, 0);
+    ASSERT_TRUE(manager.SaveMIDIConfigs(file, ""));
+    EXPECT_EQ(ReadTextFile(file), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                  "<rootnode>\n"
+                                  "\t<defaultmidiconfig name=\"A\"/>\n"
+                                  "\t<midiconfig name=\"A\">\n"
+                                  "\t\t<assignment controller=\"7\" channel=\"0\" paramid=\"42\" min=\"0.000000\" "
+                                  "max=\"1.000000\" isrelative=\"0\" takeover=\"none\"/>\n"
+                                  "\t</midiconfig>\n"
+                                  "</rootnode>\n\n");
+    EXPECT_FALSE(boost::filesystem::exists(file + ".tmp"));
+
+    ASSERT_TRUE(manager.SaveMIDIConfigs(file, "nothing of that name"));
+    EXPECT_EQ(CountOf(ReadTextFile(file), "<midiconfig"), 0);
+}
+
+TEST(MidiConfigFile, RoundTripAfterAnEditKeepsEveryField)
+{
+    TempFolder folder;
+    const std::string factory = folder.Path() + "/plugin.prefmidi.xml";
+    const std::string user = folder.Path() + "/tmp/plugin.prefmidi.xml";
+    WriteTextFile(factory, kFactoryFile);
+    MidiConfigManager first;
+    ASSERT_TRUE(first.LoadMIDIConfigs(factory));
+    first.SetMIDICCAssigned(100, 64, 3);
+    first.SetMIDICCRelative(true, 64, 3);
+    boost::filesystem::create_directories(folder.Path() + "/tmp");
+    ASSERT_TRUE(first.SaveMIDIConfigs(user, ""));
+
+    MidiConfigManager second;
+    ASSERT_TRUE(second.LoadMIDIConfigs(user));
+    EXPECT_TRUE(SameConfigs(first, second));
+    EXPECT_EQ(Get(second, 129, 15).mTakeover, kTakeoverHook);
+    EXPECT_EQ(second.GetMidiConfig("B").Entry(1 + 2 * 130).mTakeover, kTakeoverScale);
+    EXPECT_TRUE(Get(second, 64, 3).mRelative);
+
+    // Loading the same file again replaces each configuration by itself.
+    ASSERT_TRUE(second.LoadMIDIConfigs(user));
+    EXPECT_TRUE(SameConfigs(first, second));
+}
+
+TEST(MidiConfigFile, HardwareControllerConfigurationsAnswerForFreeControllers)
+{
+    TempFolder folder;
+    const std::string file = folder.Path() + "/controllers/controllers.prefmidi.xml";
+    WriteTextFile(file, R"(<rootnode><defaultmidiconfig name="pad"/><midiconfig name="pad">
+        <assignment controller="7" channel="0" param="Cutoff"/>
+        <assignment controller="8" channel="0" param="Unknown"/></midiconfig></rootnode>)");
+    MidiConfigManager manager;
+    ASSERT_TRUE(manager.LoadControllerMIDIConfigs(
+        file, [](const std::string& name) { return name == "Cutoff" ? 12u : 0xFFFFFFFFu; }));
+    EXPECT_EQ(manager.GetCurrentControllerMidiConfigName(), "pad");
+    EXPECT_EQ(Get(manager, 7, 0).mParamId, 12);
+    EXPECT_EQ(Get(manager, 8, 0).mParamId, -1);
+
+    manager.SetMIDICCAssigned(99, 7, 0); // the plug-in configuration wins where it assigns
+    EXPECT_EQ(Get(manager, 7, 0).mParamId, 99);
+
+    // The same attribute in a plug-in file has nobody to resolve it.
+    EXPECT_FALSE(manager.LoadMIDIConfigs(file));
+}
+
+// Each damaged file is refused whole with a line naming the file: the configuration read before
+// it (the factory copy) stays in force.
+TEST(MidiConfigFile, DamagedFilesChangeNothing)
+{
+    const struct { const char* mWhat; const char* mBody; } cases[] = {
+        {"not XML", "<rootnode><midiconfig"},
+        {"empty", ""},
+        {"no name", R"(<midiconfig><assignment controller="1" channel="0" paramid="1"/></midiconfig>)"},
+        {"no controller", R"(<midiconfig name="A"><assignment channel="1" paramid="1"/></midiconfig>)"},
+        {"no channel", R"(<midiconfig name="A"><assignment controller="3" paramid="1"/></midiconfig>)"},
+        {"controller 130", R"(<midiconfig name="A"><assignment controller="130" channel="0" paramid="1"/></midiconfig>)"},
+        {"channel 16", R"(<midiconfig name="A"><assignment controller="1" channel="16" paramid="1"/></midiconfig>)"},
+        {"channel -1", R"(<midiconfig name="A"><assignment controller="1" channel="-1" paramid="1"/></midiconfig>)"},
+        {"bad integer", R"(<midiconfig name="A"><assignment controller="7x" channel="0" paramid="1"/></midiconfig>)"},
+        {"bad id", R"(<midiconfig name="A"><assignment controller="7" channel="0" paramid="forty"/></midiconfig>)"},
+        {"bad real", R"(<midiconfig name="A"><assignment controller="7" channel="0" paramid="1" min="zero"/></midiconfig>)"},
+        {"not finite", R"(<midiconfig name="A"><assignment controller="7" channel="0" paramid="1" max="nan"/></midiconfig>)"},
+        {"bad flag", R"(<midiconfig name="A"><assignment controller="7" channel="0" paramid="1" isrelative="true"/></midiconfig>)"},
+        {"takeover case", R"(<midiconfig name="A"><assignment controller="7" channel="0" paramid="1" takeover="Hook"/></midiconfig>)"},
+        {"both ids", R"(<midiconfig name="A"><assignment controller="7" channel="0" paramid="1" param="x"/></midiconfig>)"},
+        {"duplicate", R"(<midiconfig name="A"><assignment controller="7" channel="0" paramid="1"/>
+                         <assignment controller="7" channel="0" paramid="2"/></midiconfig>)"},
+        {"no default", nullptr},
+    };
+    TempFolder folder;
+    const std::string factory = folder.Path() + "/plugin.prefmidi.xml";
+    const std::string user = folder.Path() + "/user.xml";
+    WriteTextFile(factory, kFactoryFile);
+    for (const auto& c : cases)
+    {
+        const std::string text = c.mBody == nullptr
+                                     ? std::string(R"(<rootnode><midiconfig name="A"><assignment controller="7" channel="0" paramid="3"/></midiconfig></rootnode>)")
+                                     : std::string(c.mWhat) == "not XML" || std::string(c.mWhat) == "empty"
+                                           ? std::string(c.mBody)
+                                           : std::string("<rootnode><defaultmidiconfig name=\"B\"/>") + c.mBody +
+                                                 "</rootnode>";
+        WriteTextFile(user, text);
+        MidiConfigManager manager;
+        ASSERT_TRUE(manager.LoadMIDIConfigs(factory));
+        MidiConfigManager reference;
+        ASSERT_TRUE(reference.LoadMIDIConfigs(factory));
+        ParamsTest::LogCapture log;
+        EXPECT_FALSE(manager.LoadMIDIConfigs(user)) << c.mWhat;
+        EXPECT_TRUE(SameConfigs(manager, reference)) << c.mWhat;
+        EXPECT_TRUE(log.Contains(user)) << c.mWhat << ": " << log.Text();
+    }
+}
+
+TEST(MidiConfigFile, AnUnreadableUserFileIsKeptBesideTheFirstSaveOverIt)
+{
+    TempFolder folder;
+    const std::string user = folder.Path() + "/plugin.prefmidi.xml";
+    const std::string damaged = R"(<rootnode><defaultmidiconfig name="A"/><midiconfig name="A">
+        <assignment controller="7" channel="0" paramid="1" min="oops"/></midiconfig></rootnode>)";
+    WriteTextFile(user, damaged);
+    MidiConfigManager manager;
+    EXPECT_FALSE(manager.LoadMIDIConfigs(user));
+    manager.SetMIDICCAssigned(5, 1, 0);
+    ASSERT_TRUE(manager.SaveMIDIConfigs(user, ""));
+    EXPECT_EQ(ReadTextFile(user + ".unreadable"), damaged);
+    EXPECT_TRUE(manager.LoadMIDIConfigs(user));
+
+    // A save that cannot be written leaves the old file as it was.
+    const std::string before = ReadTextFile(user);
+    EXPECT_FALSE(manager.SaveMIDIConfigs(folder.Path() + "/missing/folder/file.xml", ""));
+    EXPECT_EQ(ReadTextFile(user), before);
+}

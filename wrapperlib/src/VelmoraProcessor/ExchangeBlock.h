@@ -1,0 +1,86 @@
+#pragma once
+// ExchangeBlock: everything the host's audio thread and the message thread exchange for the
+// instrument slots, allocated once: per slot position the work arrays the engine receives as the
+// input lists of one block, the rings towards the engine and the rings from it.
+//
+// Message records own a heap copy of their bytes until they are delivered or discarded. Blocks
+// handed to the engine in a block's message list must outlive the engine call of the next block
+// (the engine carries events over when a host block ends inside one of its own blocks), so they
+// are retired two blocks later onto a ring that the message thread frees; the audio thread frees
+// nothing except when that ring is full.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "processor/shell/ProcessorInterfaces.h"
+#include "wrapperlib/src/VelmoraProcessor/RingBuffer.h"
+
+namespace Velmora::WrapperLib {
+
+using ParameterRecord = Velmora::Processor::ParameterPacket;
+using MessageRecord = Velmora::Processor::DataPacket;
+using MidiRecord = Velmora::Processor::MIDIPacket;
+
+constexpr std::uint32_t kNbSlots = 4;
+constexpr std::size_t kNbParamInputs = 16384;
+constexpr std::size_t kNbMessageInputs = 4096;
+constexpr std::size_t kNbMidiInputs = 1024;
+constexpr std::size_t kNbParamOutputs = 256;
+constexpr std::size_t kNbMessageOutputs = 256;
+
+/** A heap copy of `size` bytes (operator new), or null for 0 bytes. */
+void* CopyMessageBytes(const void* bytes, std::size_t size);
+/** Frees a copy made by CopyMessageBytes (null allowed). */
+void FreeMessageBytes(const void* bytes);
+
+struct ExchangeBlock
+{
+    using MessageRing = RingBuffer<MessageRecord, kNbMessageInputs>;
+    using ParamRing = RingBuffer<ParameterRecord, kNbParamInputs>;
+    using MidiRing = RingBuffer<MidiRecord, kNbMidiInputs>;
+    using MessageOutputRing = RingBuffer<MessageRecord, kNbMessageOutputs>;
+    using ParamOutputRing = RingBuffer<ParameterRecord, kNbParamOutputs>;
+    /** Message blocks the engine no longer reads, for the message thread to free. */
+    using RetiredRing = RingBuffer<const void*, 2 * kNbMessageInputs>;
+
+    ExchangeBlock() = default;
+    ExchangeBlock(const ExchangeBlock&) = delete;
+    ExchangeBlock& operator=(const ExchangeBlock&) = delete;
+    /** Frees every message block still held by a work array or a ring. */
+    ~ExchangeBlock();
+
+    std::array<std::array<ParameterRecord, kNbParamInputs>, kNbSlots> mParamInputLists{};
+    std::array<std::array<MessageRecord, kNbMessageInputs>, kNbSlots> mMessageInputLists{};
+    std::array<std::array<MidiRecord, kNbMidiInputs>, kNbSlots> mMidiInputLists{};
+    std::array<MessageRing, kNbSlots> mMessageInputQueue;
+    std::array<ParamRing, kNbSlots> mParamInputQueue;
+    std::array<MidiRing, kNbSlots> mMidiInputQueue;
+    std::array<MessageOutputRing, kNbSlots> mMessageOutputQueue;
+    std::array<ParamOutputRing, kNbSlots> mParamOutputQueue;
+
+    /** Audio thread, at a slot's set-up, before its message list is refilled: retires the blocks
+        of the block before the previous one and keeps the current list's blocks for later. */
+    void RetireOldMessageInputs(std::uint32_t slot);
+    /** Audio thread, after the message list of a slot was refilled with `count` entries. */
+    void HoldMessageInputs(std::uint32_t slot, std::uint32_t count);
+    /** Message thread: frees the retired blocks. */
+    void FreeRetiredMessages();
+
+    /** Empties the slot's five rings (message input, parameter input, MIDI input, message output,
+        parameter output), freeing the blocks of discarded message entries. */
+    void ResetSlot(std::uint32_t slot);
+
+private:
+    /** Per slot: the blocks of the last two message lists, by generation. */
+    struct HeldMessages
+    {
+        std::array<std::array<const void*, kNbMessageInputs>, 2> mBlocks{};
+        std::array<std::uint32_t, 2> mCounts{};
+        std::uint32_t mNewest = 0;
+    };
+    std::array<HeldMessages, kNbSlots> mHeld{};
+    RetiredRing mRetired;
+};
+
+} // namespace Velmora::WrapperLib

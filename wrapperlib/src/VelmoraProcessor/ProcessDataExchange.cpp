@@ -1,0 +1,763 @@
+#include "wrapperlib/src/VelmoraProcessor/ProcessDataExchange.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "log/LogLocation.h"
+#include "pluginterfaces/vst/ivstparameterchanges.h"
+#include "wrapperlib/src/Params/InternalParamIds.h"
+#include "wrapperlib/src/Params/ReservedParamNames.h"
+
+namespace Velmora::WrapperLib {
+
+using InternalParamIds::GetSlot;
+using InternalParamIds::IsInternalParam;
+using InternalParamIds::kInternalParamFlag;
+
+namespace {
+
+constexpr const char* kWrongSlotMessage =
+    "This function be called from the audio thread, OR the audio thread ID is wrong which means another functions "
+    "has been called from the wrong thread";
+
+/** Internal parameter 3 of slot 0: the instrument's MIDI channel selection. */
+constexpr std::uint32_t kMidiChannelParamId = kInternalParamFlag | 3u;
+
+float RelativeCentre()
+{
+    static const float kRelativeCentre = 64.0f / (128.0f - 1.0f);
+    return kRelativeCentre;
+}
+
+float LoadingStepValue(std::int32_t step)
+{
+    static constexpr float kValues[] = {0.1f, 0.2f, 0.3f, 0.4f, 1.0f};
+    return step >= 1 && step <= 5 ? kValues[step - 1] : 0.0f;
+}
+
+} // namespace
+
+ProcessDataExchange::ProcessDataExchange() : mExchange(std::make_unique<ExchangeBlock>())
+{
+    for (ParameterRecord& packet : mNoteOutputPackets)
+        packet = ParameterRecord{0xFFFFFFFFu, 0, 0.0f};
+}
+
+ProcessDataExchange::~ProcessDataExchange() = default;
+
+bool ProcessDataExchange::SetUp(IProcessDataOwner* processor)
+{
+    if (mProcessor != nullptr)
+        CLog::Instance()->Log("internal", CLog::kLevelError,
+                              "second call to this function processDataManager::SetUp should not happen");
+    mProcessor = processor;
+    return mIsSetUp.exchange(processor != nullptr);
+}
+
+InstrumentParamDescProxy* ProcessDataExchange::GetParamDescProxy()
+{
+    return mProcessor != nullptr ? &mProcessor->GetParametersModifier().GetDescProxy() : nullptr;
+}
+
+bool ProcessDataExchange::AddParameterPacketOnOutputQueue(const ParameterRecord& packet, std::uint32_t slot)
+{
+    if (slot >= kNbSlots || !mExchange->mParamOutputQueue[slot].Push(packet))
+    {
+        CLog::Instance()->Log("parameters", CLog::kLevelError, "No more space available in the parameter output queue");
+        return false;
+    }
+    return true;
+}
+
+void ProcessDataExchange::ResetSlotQueues(std::uint32_t slot)
+{
+    if (slot < kNbSlots)
+        mExchange->ResetSlot(slot);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up of one slot's block
+
+bool ProcessDataExchange::SetUpVelmoraProcessData(Steinberg::Vst::ProcessData& hostData,
+                                                  Processor::ProcessData& engineData, std::uint32_t slot)
+{
+    CLog* log = CLog::Instance();
+    if (!IsSetUp())
+        log->Log("message", CLog::kLevelError, "you need to call setup first");
+    InstrumentParamDescProxy* proxy = GetParamDescProxy();
+    if (proxy == nullptr)
+    {
+        log->Log("parameters", CLog::kLevelDebug, "No Parameter Descriptors, can't setup process data!");
+        return false;
+    }
+    if (slot >= kNbSlots)
+    {
+        log->Log("process", CLog::kLevelError, kWrongSlotMessage);
+        return false;
+    }
+
+    engineData.mNumMidiIn = engineData.mNumParamsIn = engineData.mNumDataIn = 0;
+    engineData.mNumMidiOut = engineData.mNumParamsOut = engineData.mNumDataOut = 0;
+
+    if (hostData.numOutputs <= 0 || hostData.outputs == nullptr)
+        log->Log("process", CLog::kLevelInfo, "no output bus ...");
+    else
+    {
+        engineData.mNumFrames = hostData.numSamples;
+        const std::int32_t outputs = hostData.outputs[0].numChannels;
+        const std::int32_t inputs = hostData.numInputs > 0 && hostData.inputs != nullptr ? hostData.inputs[0].numChannels : 0;
+        engineData.mNumOutputs = static_cast<std::uint32_t>(std::max(outputs, 0));
+        engineData.mNumInputs = static_cast<std::uint32_t>(std::max(inputs, 0));
+        if (inputs == 0)
+            engineData.mInputs = nullptr;
+        else if (inputs > 2 || inputs < 0)
+            log->Log("process", CLog::kLevelInfo, "nb of channels not supported: ", inputs);
+        else if (engineData.mInputs != nullptr)
+        {
+            float* first = hostData.inputs[0].channelBuffers32[0];
+            if (first == nullptr)
+            {
+                engineData.mNumInputs = 0;
+                engineData.mInputs = nullptr;
+            }
+            else
+            {
+                engineData.mInputs[0] = first;
+                if (inputs == 2)
+                    engineData.mInputs[1] = hostData.inputs[0].channelBuffers32[1];
+            }
+        }
+        if (outputs != 1 && outputs != 2)
+            log->Log("process", CLog::kLevelInfo, "nb of channels not supported: ", outputs);
+        else if (engineData.mOutputs != nullptr)
+        {
+            engineData.mOutputs[0] = hostData.outputs[0].channelBuffers32[0];
+            if (outputs == 2)
+                engineData.mOutputs[1] = hostData.outputs[0].channelBuffers32[1];
+        }
+    }
+
+    TakeInputRings(engineData, slot);
+
+    bool result = true;
+    if (hostData.inputParameterChanges != nullptr)
+        result = ApplyHostParameterChanges(*hostData.inputParameterChanges, engineData, slot, hostData.numSamples,
+                                           *proxy);
+    if (hostData.inputEvents != nullptr)
+        ApplyHostEvents(*hostData.inputEvents, engineData, slot, hostData.numSamples);
+    return result;
+}
+
+void ProcessDataExchange::TakeInputRings(Processor::ProcessData& engineData, std::uint32_t slot)
+{
+    ExchangeBlock& exchange = *mExchange;
+
+    // Message blocks of the block before the previous one are no longer read by the engine.
+    exchange.RetireOldMessageInputs(slot);
+    auto& messages = exchange.mMessageInputLists[slot];
+    engineData.mDataIn = messages.data();
+    while (engineData.mNumDataIn < kNbMessageInputs && exchange.mMessageInputQueue[slot].Pop(messages[engineData.mNumDataIn]))
+        ++engineData.mNumDataIn;
+    exchange.HoldMessageInputs(slot, engineData.mNumDataIn);
+
+    auto& parameters = exchange.mParamInputLists[slot];
+    engineData.mParamsIn = parameters.data();
+    while (engineData.mNumParamsIn < kNbParamInputs &&
+           exchange.mParamInputQueue[slot].Pop(parameters[engineData.mNumParamsIn]))
+        ++engineData.mNumParamsIn;
+
+    engineData.mMidiIn = exchange.mMidiInputLists[slot].data();
+    MidiRecord event;
+    while (exchange.mMidiInputQueue[slot].Pop(event))
+        ProcessMidiEventInSlots(slot, engineData, event);
+}
+
+bool ProcessDataExchange::ApplyHostParameterChanges(Steinberg::Vst::IParameterChanges& changes,
+                                                    Processor::ProcessData& engineData, std::uint32_t slot,
+                                                    std::int32_t frames, InstrumentParamDescProxy& proxy)
+{
+    CLog* log = CLog::Instance();
+    IParametersModifier& modifier = mProcessor->GetParametersModifier();
+    JuceVelmoraLib::MidiAssignmentAudioView& assignments = mProcessor->GetMidiAssignmentAudioView();
+    const bool setUp = IsSetUp();
+    const std::int32_t firstHelper = proxy.GetFirstMIDICCHelperVstIndex(0);
+    const std::int32_t slotEngine = mProcessor->GetSlotProcessorIndex(slot);
+    auto& list = mExchange->mParamInputLists[slot];
+    bool result = true;
+    assignments.BeginBlock(); // the assignments as last published, for the whole block
+
+    const Steinberg::int32 count = changes.getParameterCount();
+    for (Steinberg::int32 i = 0; i < count; ++i)
+    {
+        Steinberg::Vst::IParamValueQueue* queue = changes.getParameterData(i);
+        if (queue == nullptr)
+            continue;
+        const std::uint32_t hostId = queue->getParameterId();
+        const Steinberg::int32 points = queue->getPointCount();
+        if (points <= 0)
+            continue;
+
+        const bool helper = firstHelper >= 0 && IsMidiCCHelperParam(static_cast<std::uint32_t>(firstHelper), hostId);
+        int controller = 0;
+        int channel = 0;
+        JuceVelmoraLib::MidiAssignmentAudioView::Resolved assignment;
+        if (helper)
+        {
+            if (!setUp)
+                continue;
+            const std::uint32_t d = hostId - static_cast<std::uint32_t>(firstHelper);
+            channel = static_cast<int>(d / 130);
+            controller = static_cast<int>(d % 130);
+            assignment = assignments.GetAssignment(controller, channel);
+            if (assignment.mParamId == -1)
+                continue;
+        }
+        const std::uint32_t workingId = helper ? static_cast<std::uint32_t>(assignment.mParamId) : hostId;
+        const ParamDescriptor& descriptor = proxy.GetDescriptor(workingId);
+        if (descriptor.mName.empty())
+        {
+            log->Log("process", CLog::kLevelError, "error paramid unknown");
+            result = false;
+            continue;
+        }
+        if (setUp && !helper && descriptor.mProcessorIndex != slotEngine)
+            continue;
+        if (!helper && descriptor.mPlugInsBinding == -1)
+        {
+            if (descriptor.mTransmittedToEngine)
+            {
+                log->Log("process", CLog::kLevelError, "can't forward parameter ", descriptor.mName,
+                         " as it was not connected to a processor param");
+                result = false;
+            }
+            continue;
+        }
+        // A change is handled in the set-up of the slot its parameter belongs to, so it reaches
+        // that slot's engine (and its takeover state moves) once per block.
+        if (GetSlot(workingId) != slot)
+            continue;
+
+        for (Steinberg::int32 j = 0; j < points; ++j)
+        {
+            Steinberg::int32 offset = 0;
+            Steinberg::Vst::ParamValue pointValue = 0.0;
+            if (queue->getPoint(j, offset, pointValue) != Steinberg::kResultOk)
+            {
+                log->Log("process", CLog::kLevelError, "error when reading event");
+                continue;
+            }
+            float x = static_cast<float>(pointValue);
+            if (helper)
+            {
+                const float current = modifier.GetVstParameterValue(static_cast<std::int32_t>(workingId));
+                if (assignment.mIsRelative)
+                    x = std::clamp(x - RelativeCentre() + current, 0.0f, 1.0f);
+                else
+                {
+                    x = assignment.mMin + x * (assignment.mMax - assignment.mMin);
+                    if (assignment.mTakeover == JuceVelmoraLib::kTakeoverLegacyRelative)
+                        assignments.ComputeValueFromCC(controller, channel, assignment.mTakeover, x, x);
+                    else if (assignment.mTakeover != JuceVelmoraLib::kTakeoverNone)
+                    {
+                        float out = current;
+                        if (assignments.ComputeValueFromCC(controller, channel, assignment.mTakeover, x, out))
+                            x = out;
+                    }
+                }
+            }
+            if (setUp)
+                modifier.SetVstValue(static_cast<std::int32_t>(workingId), x, kChangeFromEngine);
+            if (engineData.mNumParamsIn >= kNbParamInputs)
+            {
+                log->Log("process", CLog::kLevelError, "too many param messages in input, overflow, param ",
+                         descriptor.mName, " ignored");
+                continue;
+            }
+            Processor::ParameterPacket packet;
+            if (!mProcessor->CreateParameterPacket(slot, descriptor, x, packet))
+            {
+                log->Log("parameters", CLog::kLevelError, "Failed to CreateParameterPacket for param : ",
+                         descriptor.mName);
+                continue;
+            }
+            list[engineData.mNumParamsIn++] = ParameterRecord{static_cast<std::uint32_t>(descriptor.mPlugInsBinding),
+                                                              OffsetInsideBlock(offset, frames), packet.mValue};
+        }
+    }
+    return result;
+}
+
+void ProcessDataExchange::ApplyHostEvents(Steinberg::Vst::IEventList& events, Processor::ProcessData& engineData,
+                                          std::uint32_t slot, std::int32_t frames)
+{
+    CLog* log = CLog::Instance();
+    std::int32_t count = events.getEventCount();
+    const std::int32_t room = static_cast<std::int32_t>(kNbMidiInputs) - static_cast<std::int32_t>(engineData.mNumMidiIn);
+    if (count > room)
+    {
+        log->Log("process", CLog::kLevelError, "too many midi messages in input, overflow, some message are ignored");
+        count = room;
+    }
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        Steinberg::Vst::Event event{};
+        if (events.getEvent(i, event) != Steinberg::kResultOk)
+        {
+            log->Log("process", CLog::kLevelError, "error when reading event");
+            continue;
+        }
+        if (event.type == Steinberg::Vst::Event::kDataEvent && event.data.bytes != nullptr && event.data.size > 0 &&
+            (event.data.bytes[0] & 0xF0) == 0xC0)
+        {
+            if (mProcessor == nullptr)
+                return;
+            const std::int32_t programParam =
+                GetParamDescProxy()->GetInstrumentParamDesc(0).GetMIDICCHelperVstIndex(0);
+            if (programParam >= 0)
+            {
+                mProcessor->GetParametersModifier().SetVstValue(programParam, -1.0f, kChangeFromEngine);
+                const float program = event.data.size > 1 ? event.data.bytes[1] / 127.0f : 0.0f;
+                AddParameterPacketOnOutputQueue(ParameterRecord{static_cast<std::uint32_t>(programParam), 0, program}, 0);
+            }
+            continue;
+        }
+        MidiRecord converted{};
+        if (!SteinbergToVelmoraMIDIPacket(event, converted))
+            continue;
+        converted.mOffset = OffsetInsideBlock(converted.mOffset, frames);
+        if (mProcessor != nullptr)
+        {
+            std::int32_t size = 0;
+            const void* data = nullptr;
+            mProcessor->GetParametersModifier().GetInternalValue(static_cast<std::int32_t>(kMidiChannelParamId), size,
+                                                                 data);
+            float selection = 0.0f;
+            if (size == 4 && data != nullptr)
+                std::memcpy(&selection, data, 4);
+            if (!PassesChannelSelection(converted, selection))
+                continue;
+        }
+        ProcessMidiEventInSlots(slot, engineData, converted);
+        if (converted.mStatus == 0xF0)
+            log->Log("midi", CLog::kLevelError, "Unsupported architecture, size_t : ", sizeof(std::size_t));
+    }
+}
+
+bool ProcessDataExchange::SteinbergToVelmoraMIDIPacket(const Steinberg::Vst::Event& event, MidiRecord& out)
+{
+    HostMidiEvent host;
+    host.mType = static_cast<std::int32_t>(event.type);
+    host.mSampleOffset = event.sampleOffset;
+    switch (event.type)
+    {
+    case Steinberg::Vst::Event::kNoteOnEvent:
+        host.mChannel = event.noteOn.channel;
+        host.mPitch = event.noteOn.pitch;
+        host.mValue = event.noteOn.velocity;
+        break;
+    case Steinberg::Vst::Event::kNoteOffEvent:
+        host.mChannel = event.noteOff.channel;
+        host.mPitch = event.noteOff.pitch;
+        host.mValue = event.noteOff.velocity;
+        break;
+    case Steinberg::Vst::Event::kPolyPressureEvent:
+        host.mChannel = event.polyPressure.channel;
+        host.mPitch = event.polyPressure.pitch;
+        host.mValue = event.polyPressure.pressure;
+        break;
+    case Steinberg::Vst::Event::kDataEvent:
+        host.mDataSize = event.data.size;
+        host.mDataType = event.data.type;
+        host.mBytes = event.data.bytes;
+        break;
+    default:
+        break;
+    }
+    switch (ConvertHostEvent(host, out))
+    {
+    case HostEventResult::kConverted: return true;
+    case HostEventResult::kInvalid: ++mInvalidEvents; return false;
+    default: return false;
+    }
+}
+
+void ProcessDataExchange::ProcessMidiEventInSlots(std::uint32_t slot, Processor::ProcessData& engineData,
+                                                  MidiRecord event)
+{
+    if (engineData.mNumMidiIn >= kNbMidiInputs || slot >= kNbSlots)
+        return;
+    if (slot != 0)
+    {
+        InstrumentParamDescProxy* proxy = GetParamDescProxy();
+        if (proxy == nullptr)
+        {
+            CLog::Instance()->Log("parameters", CLog::kLevelDebug, "No Parameter Descriptors, can't process midi events.");
+            return;
+        }
+        if (!proxy->IsSlotUsed(static_cast<std::int32_t>(slot)))
+        {
+            CLog::Instance()->Log("parameters", CLog::kLevelDebug, "No instrument on slot ", slot,
+                                  ", can't process midi events.");
+            return;
+        }
+        const std::uint32_t first = slot == 1 ? kReservedSlot1LowNote : kReservedSlot2LowNote;
+        SlotZone zone;
+        ReadSlotZoneSetting(first, false, zone.mLowNote);
+        ReadSlotZoneSetting(first + 1, false, zone.mHighNote);
+        ReadSlotZoneSetting(first + 2, false, zone.mChannel);
+        ReadSlotZoneSetting(first + 3, true, zone.mTranspose);
+        ReadSlotZoneSetting(first + 4, true, zone.mOctave);
+        if (!mRouter.Route(zone, event))
+            return;
+    }
+    mExchange->mMidiInputLists[slot][engineData.mNumMidiIn++] = event;
+}
+
+void ProcessDataExchange::ReadSlotZoneSetting(std::uint32_t kind, bool centred, std::int32_t& setting)
+{
+    if (mProcessor == nullptr)
+        return;
+    IParametersModifier& modifier = mProcessor->GetParametersModifier();
+    std::int32_t id = -1;
+    if (!modifier.GetReservedParamId(kind, id, 0))
+        return;
+    const std::int32_t n = static_cast<std::int32_t>(modifier.GetDescriptor(id).mItemTexts.size());
+    const float x = modifier.GetFloatValue(id);
+    const std::int32_t index = n < 1 ? 0 : std::min(static_cast<std::int32_t>(n * x), n - 1);
+    setting = centred ? index - (n - 1) / 2 : index;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tear-down of one slot's block
+
+bool ProcessDataExchange::TearDownVelmoraProcessData(Processor::ProcessData& engineData, std::uint32_t slot)
+{
+    CLog* log = CLog::Instance();
+    if (slot >= kNbSlots)
+    {
+        log->Log("process", CLog::kLevelError, kWrongSlotMessage);
+        return true;
+    }
+    InstrumentParamDescProxy* proxy = GetParamDescProxy();
+    ExchangeBlock& exchange = *mExchange;
+
+    // Output messages, bounded by the room the ring really has.
+    std::uint32_t messages = engineData.mDataOut != nullptr ? engineData.mNumDataOut : 0;
+    const std::uint32_t room =
+        static_cast<std::uint32_t>(kNbMessageOutputs - exchange.mMessageOutputQueue[slot].Size());
+    if (messages > room)
+    {
+        log->Log("process", CLog::kLevelError, "overflow too many output messages");
+        messages = room;
+    }
+    for (std::uint32_t i = 0; i < messages && proxy != nullptr; ++i)
+    {
+        const Processor::DataPacket& message = engineData.mDataOut[i];
+        std::uint32_t paramId = 0;
+        if (!proxy->GetParamIdFromEngineIndex(static_cast<std::int32_t>(slot), static_cast<std::int32_t>(message.mId),
+                                              paramId))
+        {
+            log->Log("parameters", CLog::kLevelError, "Audio Engine parameter not found on processor (ProcessorParamId =",
+                     message.mId, ")");
+            continue;
+        }
+        MessageRecord record;
+        record.mId = paramId;
+        record.mSize = message.mSize;
+        record.mData = CopyMessageBytes(message.mData, static_cast<std::size_t>(message.mSize));
+        if (!exchange.mMessageOutputQueue[slot].Push(record))
+            FreeMessageBytes(record.mData);
+    }
+    engineData.mNumDataOut = 0;
+
+    if (mOutputQueueFull[slot].load(std::memory_order_relaxed) == 0 && engineData.mParamsOut != nullptr)
+    {
+        IParametersModifier* modifier = mProcessor != nullptr ? &mProcessor->GetParametersModifier() : nullptr;
+        for (std::uint32_t i = 0; i < engineData.mNumParamsOut && proxy != nullptr && modifier != nullptr; ++i)
+        {
+            const Processor::ParameterPacket& change = engineData.mParamsOut[i];
+            std::uint32_t paramId = 0;
+            if (!proxy->GetParamIdFromEngineIndex(static_cast<std::int32_t>(slot),
+                                                  static_cast<std::int32_t>(change.mId), paramId))
+            {
+                log->Log("parameters", CLog::kLevelError,
+                         "Audio Engine parameter not found on processor (ProcessorParamId =", change.mId, ")");
+                continue;
+            }
+            float value = change.mValue;
+            float scaled = 0.0f;
+            if (mProcessor->ScaleEngineValueToParam(slot, proxy->GetDescriptor(paramId), value, scaled))
+                value = scaled;
+            const std::int32_t id = static_cast<std::int32_t>(paramId);
+            bool changed = false;
+            if (IsInternalParam(paramId))
+            {
+                std::int32_t size = 0;
+                const void* data = nullptr;
+                modifier->GetInternalValue(id, size, data);
+                float stored = 0.0f;
+                if (size == 4 && data != nullptr)
+                {
+                    std::memcpy(&stored, data, 4);
+                    if (stored != value)
+                    {
+                        modifier->SetInternalValue(id, 4, &value, kChangeFromEngine);
+                        changed = true;
+                    }
+                }
+            }
+            else if (modifier->GetVstParameterValue(id) != value)
+            {
+                modifier->SetVstValue(id, value, kChangeFromEngine);
+                changed = true;
+            }
+            if (changed && !AddParameterPacketOnOutputQueue(ParameterRecord{paramId, change.mOffset, value}, slot))
+            {
+                mOutputQueueFull[slot].store(1, std::memory_order_relaxed);
+                break;
+            }
+        }
+        engineData.mNumParamsOut = 0;
+    }
+
+    TearDownNoteValues(engineData, slot);
+    return true;
+}
+
+void ProcessDataExchange::TearDownNoteValues(Processor::ProcessData& engineData, std::uint32_t slot)
+{
+    if (mProcessor == nullptr)
+        return;
+    IParametersModifier& modifier = mProcessor->GetParametersModifier();
+    std::int32_t base = -1;
+    std::int32_t base0 = -1;
+    if (!modifier.GetReservedParamId(kReservedKeyboardNote, base, slot))
+        return;
+    if (slot != 0 && !modifier.GetReservedParamId(kReservedKeyboardNote, base0, 0))
+        return;
+
+    for (ParameterRecord& packet : mNoteOutputPackets)
+        packet.mId = 0xFFFFFFFFu;
+    auto collect = [&](const MidiRecord* events, std::uint32_t count) {
+        for (std::uint32_t i = 0; events != nullptr && i < count; ++i)
+        {
+            const MidiRecord& event = events[i];
+            if (event.mStatus < 0x80 || event.mStatus > 0x9F)
+                continue;
+            if (event.mData1 >= 128)
+            {
+                CLog::Instance()->Log("parameters", CLog::kLevelError, "[Audio Engine output] midi event sending note ",
+                                      static_cast<int>(event.mData1));
+                continue;
+            }
+            const bool on = (event.mStatus & 0xF0) == 0x90 && event.mData2 != 0;
+            mNoteOutputPackets[event.mData1] = ParameterRecord{static_cast<std::uint32_t>(base + event.mData1), 0,
+                                                               on ? event.mData2 / 127.0f : 0.0f};
+        }
+    };
+    collect(engineData.mMidiOut, engineData.mNumMidiOut);
+    collect(mExchange->mMidiInputLists[slot].data(), engineData.mNumMidiIn);
+
+    for (std::uint32_t key = 0; key < 128; ++key)
+    {
+        const ParameterRecord& packet = mNoteOutputPackets[key];
+        if (packet.mId == 0xFFFFFFFFu)
+            continue;
+        AddParameterPacketOnOutputQueue(packet, slot);
+        if (slot != 0)
+            AddParameterPacketOnOutputQueue(ParameterRecord{static_cast<std::uint32_t>(base0) + key, 0, packet.mValue}, slot);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Message thread
+
+void ProcessDataExchange::DeliverOutputs()
+{
+    CLog* log = CLog::Instance();
+    if (!IsSetUp())
+        log->Log("message", CLog::kLevelError, "you need to call setup first");
+    log->Log("message", CLog::kLevelDebug, "run ProcessDataManager::timerCallback");
+    mExchange->FreeRetiredMessages();
+    if (mProcessor == nullptr)
+        return;
+
+    IParametersModifier& modifier = mProcessor->GetParametersModifier();
+    std::int32_t synchronisationId = -1;
+    if (IsSetUp() && mProcessor->IsConnectedToController() &&
+        modifier.GetReservedParamId(kReservedStateSynchronisation, synchronisationId, 0))
+    {
+        if (mProcessor->GetSynchronisationStep() == 4)
+        {
+            log->Log("state", CLog::kLevelNotice, "[SYNCHRO] P->C : Processor state loaded");
+            const float value = LoadingStepValue(4);
+            mProcessor->SendMessageToController(&value, 4, static_cast<std::uint32_t>(synchronisationId));
+        }
+        if (mProcessor->IsLoadingState())
+            return;
+    }
+
+    const std::uint32_t slots = std::min(mProcessor->GetSlotCount(), kNbSlots);
+    for (std::uint32_t slot = 0; slot < slots; ++slot)
+    {
+        InstrumentParamDescProxy* proxy = GetParamDescProxy();
+        if (proxy == nullptr)
+        {
+            log->Log("parameters", CLog::kLevelDebug,
+                     "No Parameter Descriptors, can't run the ProcessDataManager timerCallback!");
+            return;
+        }
+        try
+        {
+            DeliverSlot(slot, *proxy);
+        }
+        catch (...)
+        {
+            log->Log("message", CLog::kLevelError, "ProcessDataManager::timerCallback working quit unexpectedly");
+        }
+    }
+}
+
+void ProcessDataExchange::DeliverSlot(std::uint32_t slot, InstrumentParamDescProxy& proxy)
+{
+    ExchangeBlock& exchange = *mExchange;
+    int remaining = kMaxDeliveriesPerTick;
+    MessageRecord message;
+    while (exchange.mMessageOutputQueue[slot].Pop(message))
+    {
+        if (remaining <= 0 || !IsSetUp())
+        {
+            FreeMessageBytes(message.mData);
+            --remaining;
+            break;
+        }
+        --remaining;
+        mProcessor->SendMessageToController(message.mData, static_cast<std::uint32_t>(message.mSize), message.mId);
+        FreeMessageBytes(message.mData);
+    }
+    if (remaining < 0)
+        HARVEN_LOG_FAILED_CHECK("message", "nb_messages_max >= 0",
+                                "too many messages pushed on mMessageOutputQueue by audioengine");
+
+    remaining = kMaxDeliveriesPerTick;
+    ParameterRecord value;
+    while (exchange.mParamOutputQueue[slot].Pop(value))
+    {
+        if (remaining <= 0 || !IsSetUp())
+            break;
+        --remaining;
+        mProcessor->SendMessageToController(&value.mValue, 4, value.mId);
+    }
+    mOutputQueueFull[slot].store(0, std::memory_order_relaxed);
+
+    if (IsSetUp() && mProcessor->IsConnectedToController() && proxy.IsSlotUsed(static_cast<std::int32_t>(slot)))
+    {
+        try
+        {
+            for (std::uint32_t id : proxy.GetInstrumentParamDesc(static_cast<std::int32_t>(slot)).GetEngineListeners())
+                mProcessor->SendEngineValueToController(slot, id);
+        }
+        catch (const std::out_of_range&)
+        {
+        }
+    }
+}
+
+bool ProcessDataExchange::PushParamDataFromProcessorNotify(std::uint32_t paramId, const void* bytes,
+                                                           std::uint32_t count)
+{
+    CLog* log = CLog::Instance();
+    if (!IsSetUp())
+        log->Log("message", CLog::kLevelError, "you need to call setup first to use the base processor ptr");
+    InstrumentParamDescProxy* proxy = GetParamDescProxy();
+    std::int32_t slot = -1;
+    if (proxy == nullptr || !proxy->GetSlotIdFromParamId(paramId, slot))
+    {
+        log->Log("internal", CLog::kLevelError, HARVEN_LOG_LOCATION, "out of range param id ", paramId,
+                 HARVEN_LOG_NAMED_VALUE("slot_id", slot));
+        return false;
+    }
+    const ParamDescriptor& descriptor = proxy->GetDescriptor(paramId);
+    if (descriptor.mName.empty())
+    {
+        log->Log("internal", CLog::kLevelError,
+                 "message could not be delivered because descriptor does not exist for param ", descriptor.mName);
+        return false;
+    }
+    if ((descriptor.mFlags & ParamDescriptor::kTransmittedToProcessor) == 0)
+    {
+        log->Log("internal", CLog::kLevelWarning, "this message should not be transmitted to the processor for param ",
+                 descriptor.mName);
+        return false;
+    }
+    if (!descriptor.mTransmittedToEngine)
+    {
+        std::int32_t base = -1;
+        if (mProcessor->GetParametersModifier().GetReservedParamId(kReservedKeyboardNote, base,
+                                                                  static_cast<std::uint32_t>(slot)) &&
+            paramId >= static_cast<std::uint32_t>(base) && paramId < static_cast<std::uint32_t>(base) + 128)
+        {
+            float value = 0.0f;
+            if (count >= 4 && bytes != nullptr)
+                std::memcpy(&value, bytes, 4);
+            const std::int32_t velocity = static_cast<std::int32_t>(value * 127.0f);
+            MidiRecord event{};
+            event.mStatus = velocity != 0 ? 0x90 : 0x80;
+            event.mData1 = static_cast<std::uint8_t>((paramId - static_cast<std::uint32_t>(base)) & 0x7F);
+            event.mData2 = static_cast<std::uint8_t>(velocity & 0x7F);
+            event.mLength = 3;
+            if (slot == 0)
+                for (auto& ring : mExchange->mMidiInputQueue)
+                    ring.Push(event);
+            else if (static_cast<std::uint32_t>(slot) < kNbSlots)
+                mExchange->mMidiInputQueue[slot].Push(event);
+            return true;
+        }
+        log->Log("internal", CLog::kLevelInfo, "this message is not handled yet for param ", descriptor.mName);
+        return true;
+    }
+    if (static_cast<std::int64_t>(count) > descriptor.mData.GetDataSize())
+    {
+        log->Log("internal", CLog::kLevelError, "message and data size are not coherent for param ", descriptor.mName);
+        return false;
+    }
+    if (static_cast<std::uint32_t>(slot) >= kNbSlots)
+    {
+        log->Log("process", CLog::kLevelError, "Slot id not defined ", slot);
+        return false;
+    }
+    if (descriptor.mData.GetType() == ParamValue::kType_Float)
+    {
+        float value = 0.0f;
+        if (count >= 4 && bytes != nullptr)
+            std::memcpy(&value, bytes, 4);
+        Processor::ParameterPacket packet;
+        if (!mProcessor->CreateParameterPacket(static_cast<std::uint32_t>(slot), descriptor, value, packet))
+        {
+            log->Log("message", CLog::kLevelError, " CreateParamPacket failed for param ", descriptor.mName);
+            return false;
+        }
+        log->Log("message", CLog::kLevelDebug, " Push on param queue ", descriptor.mName, " = ", packet.mValue);
+        if (!mExchange->mParamInputQueue[slot].Push(packet))
+        {
+            log->Log("message", CLog::kLevelError, " Push failed in mParamInputQueue for param ", descriptor.mName);
+            return false;
+        }
+        return true;
+    }
+    MessageRecord message;
+    message.mId = static_cast<std::uint32_t>(descriptor.mPlugInsBinding);
+    message.mSize = count;
+    message.mData = CopyMessageBytes(bytes, count);
+    log->Log("message", CLog::kLevelDebug, " Push on message queue ", descriptor.mName, " : data ");
+    if (!mExchange->mMessageInputQueue[slot].Push(message))
+    {
+        FreeMessageBytes(message.mData);
+        log->Log("message", CLog::kLevelError, " Push failed in mMessageInputQueue for param ", descriptor.mName);
+        return false;
+    }
+    return true;
+}
+
+} // namespace Velmora::WrapperLib

@@ -1,0 +1,120 @@
+#pragma once
+// ProcessDataExchange: the one exchange point between the host's audio thread, which renders the
+// instrument slots, and the message thread, which talks with the edit controller. It owns the
+// exchange block (rings in both directions and the engine's per-block lists, allocated once),
+// fills each slot's engine process data from the host's block and the input rings, moves the
+// engine's outputs onto the output rings, and, on the message thread, delivers those outputs to
+// the edit controller and queues the controller's values for the engines.
+//
+// ProcessDataManager adds the JUCE timer that drives the delivery; everything else lives here so
+// that it is built and tested without JUCE.
+//
+// Threads: SetUpVelmoraProcessData, TearDownVelmoraProcessData and the MIDI routing run on the
+// audio thread and neither lock nor allocate (except one copy per engine output message);
+// DeliverOutputs and PushParamDataFromProcessorNotify run on the message thread.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstevents.h"
+#include "processor/shell/ProcessorInterfaces.h"
+#include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
+#include "wrapperlib/src/VelmoraProcessor/ExchangeBlock.h"
+#include "wrapperlib/src/VelmoraProcessor/IProcessDataOwner.h"
+#include "wrapperlib/src/VelmoraProcessor/MidiEventRouting.h"
+
+namespace Velmora::WrapperLib {
+
+class ProcessDataExchange
+{
+public:
+    /** Entries taken from each output ring per slot and delivery. */
+    static constexpr int kMaxDeliveriesPerTick = 256;
+
+    /** Allocates and initialises the exchange block; no owner yet. */
+    ProcessDataExchange();
+    /** Frees every message block still held. */
+    virtual ~ProcessDataExchange();
+    ProcessDataExchange(const ProcessDataExchange&) = delete;
+    ProcessDataExchange& operator=(const ProcessDataExchange&) = delete;
+
+    /** Keeps the owner (not owned); answers whether an owner was set before. */
+    bool SetUp(IProcessDataOwner* processor);
+
+    /** The owner's descriptor proxy; null while no owner is set. */
+    virtual InstrumentParamDescProxy* GetParamDescProxy();
+
+    // ---- audio thread
+
+    /** Fills the engine's process data of `slot` for this host block (channels, the lists taken
+        from the input rings, the host's parameter changes and events). False when descriptors are
+        missing or a host change could not be forwarded; the engine is called either way. */
+    bool SetUpVelmoraProcessData(Steinberg::Vst::ProcessData& hostData, Processor::ProcessData& engineData,
+                                 std::uint32_t slot);
+
+    /** Moves the engine's output messages, output values and the block's note values onto the
+        slot's output rings. Always true. */
+    bool TearDownVelmoraProcessData(Processor::ProcessData& engineData, std::uint32_t slot);
+
+    /** Converts one host event into `out` (all zero on entry); true when an engine event came out. */
+    bool SteinbergToVelmoraMIDIPacket(const Steinberg::Vst::Event& event, MidiRecord& out);
+
+    /** Appends an event, rewritten for the zone of a slot above 0, to the slot's MIDI list. */
+    void ProcessMidiEventInSlots(std::uint32_t slot, Processor::ProcessData& engineData, MidiRecord event);
+
+    /** One zone setting of a further slot from its reserved parameter of `kind`; `setting` stays
+        when the parameter does not exist. */
+    void ReadSlotZoneSetting(std::uint32_t kind, bool centred, std::int32_t& setting);
+
+    // ---- either thread (one producer per ring at a time)
+
+    /** Pushes a processor value onto the slot's parameter output ring; false, logged, when full. */
+    bool AddParameterPacketOnOutputQueue(const ParameterRecord& packet, std::uint32_t slot);
+
+    // ---- message thread
+
+    /** One delivery: sends what the output rings hold to the controller, reports the state
+        synchronisation step and polls the engine-listener parameters. */
+    void DeliverOutputs();
+
+    /** Queues a value the controller sent for its slot's engine: a float as an engine change, data
+        as an engine message, a note parameter as a note event. */
+    bool PushParamDataFromProcessorNotify(std::uint32_t paramId, const void* bytes, std::uint32_t count);
+
+    /** Empties the slot's five rings; must not run while that slot's block is being prepared. */
+    void ResetSlotQueues(std::uint32_t slot);
+
+    // ---- inspection
+
+    ExchangeBlock& GetExchange() { return *mExchange; }
+    bool IsSetUp() const { return mIsSetUp.load(std::memory_order_acquire); }
+    bool IsOutputQueueFull(std::uint32_t slot) const { return mOutputQueueFull[slot].load(std::memory_order_relaxed) != 0; }
+    /** Host events dropped because a key or channel lay out of range, since construction. */
+    std::uint32_t InvalidEventCount() const { return mInvalidEvents + mRouter.InvalidKeyCount(); }
+    const SlotMidiRouter& GetRouter() const { return mRouter; }
+
+protected:
+    IProcessDataOwner* GetProcessor() const { return mProcessor; }
+
+private:
+    void TakeInputRings(Processor::ProcessData& engineData, std::uint32_t slot);
+    bool ApplyHostParameterChanges(Steinberg::Vst::IParameterChanges& changes, Processor::ProcessData& engineData,
+                                   std::uint32_t slot, std::int32_t frames, InstrumentParamDescProxy& proxy);
+    void ApplyHostEvents(Steinberg::Vst::IEventList& events, Processor::ProcessData& engineData, std::uint32_t slot,
+                         std::int32_t frames);
+    void DeliverSlot(std::uint32_t slot, InstrumentParamDescProxy& proxy);
+    void TearDownNoteValues(Processor::ProcessData& engineData, std::uint32_t slot);
+
+    std::atomic<bool> mIsSetUp{false};
+    IProcessDataOwner* mProcessor = nullptr;
+    std::unique_ptr<ExchangeBlock> mExchange;
+    std::array<std::atomic<std::uint8_t>, kNbSlots> mOutputQueueFull{};
+    std::array<ParameterRecord, 128> mNoteOutputPackets{};
+    SlotMidiRouter mRouter; ///< holds the keys sent after transposition (mTransposedKeys)
+    std::uint32_t mInvalidEvents = 0;
+};
+
+} // namespace Velmora::WrapperLib

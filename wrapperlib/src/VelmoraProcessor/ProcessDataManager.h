@@ -1,0 +1,33 @@
+#pragma once
+// ProcessDataManager: the audio processor's exchange with the audio thread (ProcessDataExchange)
+// with the 20 ms JUCE timer that delivers the engines' outputs to the edit controller on the
+// message thread. While a manager exists it also keeps JUCE's message system initialised.
+
+#include <juce_events/juce_events.h>
+
+#include "wrapperlib/src/VelmoraProcessor/ProcessDataExchange.h"
+
+namespace Velmora::WrapperLib {
+
+/** Keeps JUCE's message system initialised; a base listed first, so it is started before the
+    timer and shut down after it (JUCE's initialiser itself cannot be a base). */
+struct ScopedJuceSession
+{
+    juce::ScopedJuceInitialiser_GUI mJuceInitialiser;
+};
+
+class ProcessDataManager : private ScopedJuceSession, public juce::Timer, public ProcessDataExchange
+{
+public:
+    static constexpr int kTimerPeriodMs = 20;
+
+    /** Allocates the exchange block and starts the timer. */
+    ProcessDataManager();
+    /** Stops the timer, then frees every message block still held. */
+    ~ProcessDataManager() override;
+
+    /** One delivery (DeliverOutputs). */
+    void timerCallback() override;
+};
+
+} // namespace Velmora::WrapperLib
