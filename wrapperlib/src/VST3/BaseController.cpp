@@ -2,14 +2,24 @@
 
 #include <algorithm>
 #include <exception>
+#include <fstream>
 
 #include <boost/filesystem.hpp>
 
+#include "basictools/CException.h"
+#include "basictools/MultiThreadLoader.h"
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
+#include "basictools/XmlTools.h"
+#include "jucevelmoralib/src/Midi/MidiAssignmentConfig.h"
+#include "jucevelmoralib/src/Preset/Instruments.h"
 #include "log/FirstCtorLastDtor.h"
 #include "log/LogLocation.h"
 #include "pluginterfaces/base/ustring.h"
+#include "wrapperlib/src/Params/ReservedParamNames.h"
+#include "wrapperlib/src/VST3/BaseControllerSupport.h"
+#include "wrapperlib/src/VST3/PresetManager.h"
+#include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
 
 namespace Velmora::WrapperLib {
 
@@ -40,7 +50,15 @@ std::string FindResourceFile(const std::string& fileName, const char* fileVariab
     return empty;
 }
 
-/** The failed-check report of an exception caught by a host-facing method. */
+/** True when the file opens for reading. */
+bool CanRead(const std::string& path)
+{
+    std::ifstream file(path);
+    return file.is_open();
+}
+
+} // namespace
+
 void LogCaughtException(const char* category, int line, const std::exception* error)
 {
     if (error != nullptr)
@@ -51,12 +69,11 @@ void LogCaughtException(const char* category, int line, const std::exception* er
                               CLogLocation::FileName(__FILE__), " +", line, "\n");
 }
 
-} // namespace
-
 // -------------------------------------------------------------------------------------------------
 // Construction
 
-BaseController::BaseController() : mMessageAttributes(owned(new Vst::HostAttributeList()))
+BaseController::BaseController()
+    : IParametersModifier(kNbSlots), mMessageAttributes(owned(new Vst::HostAttributeList()))
 {
     HARVEN_LOG_IN("init", CLog::kLevelDebug, static_cast<const void*>(this));
     FirstCtorLastDtor::FirstCtor();
@@ -75,6 +92,18 @@ BaseController::~BaseController()
     FirstCtorLastDtor::LastDtor("Last Destructor BaseController");
     delete mMessageListener;
     mMessageListener = nullptr;
+    // A controller destroyed without terminate still frees its objects.
+    delete mPresetManager;
+    mPresetManager = nullptr;
+    for (std::uint32_t slot = 0; slot < kNbSlots; ++slot)
+    {
+        for (InternalParam* param : mInternalParams[slot])
+            delete param;
+        mInternalParams[slot].clear();
+        for (VstParam* param : mVstParams[slot])
+            param->release();
+        mVstParams[slot].clear();
+    }
 }
 
 FUnknown* BaseController::createInstance(void* /*context*/)
@@ -105,6 +134,22 @@ tresult PLUGIN_API BaseController::queryInterface(const TUID iid, void** obj)
 // -------------------------------------------------------------------------------------------------
 // Life cycle
 
+template <class Action>
+void BaseController::ForEachReservedParamId(Action action)
+{
+    // Kinds 0 to 3 each name the first of a run of consecutive ids.
+    static constexpr std::int32_t kRunLengths[] = {128, 128, 2, 3};
+    for (std::uint32_t kind = 0; kind < kNbReservedParams; ++kind)
+    {
+        std::int32_t id = -1;
+        if (!GetReservedParamId(kind, id, 0))
+            continue;
+        const std::int32_t run = kind < 4 ? kRunLengths[kind] : 1;
+        for (std::int32_t i = 0; i < run; ++i)
+            action(id + i);
+    }
+}
+
 tresult PLUGIN_API BaseController::initialize(FUnknown* context)
 {
     try
@@ -121,6 +166,11 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         if (baseResult != kResultOk)
             return baseResult;
 
+        ContentLoader loader(0);
+        if (loader.Load(mParamXML) == MultiThreadLoader::kParseFailed)
+            return kResultFalse;
+
+        CreateAndAddAllParameters(0, 0);
         CreateProgramList();
 
         const std::string resourcesFolder = PathTools::ParentFolder(mParamXML);
@@ -131,7 +181,55 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         if (!boost::filesystem::is_directory(tmpFolder))
             boost::filesystem::create_directories(tmpFolder);
 
-        mPreferences.Load();
+        // The multi-instrument host's resource folders only matter inside that host, which this
+        // build does not detect.
+
+        delete mPresetManager;
+        mPresetManager = new PresetManager(this, this);
+        mPresetManager->SetPresetsFolder(JuceVelmoraLib::GetPresetsFolder());
+
+        InitPresetDatabase();
+
+        const std::string resources = Resources::Instance()->GetResourcesFolder();
+        const std::string parent = PathTools::ParentFolder(resources);
+        if (CanRead(resources + "/plugin.prefmidi.xml"))
+            LoadMIDIConfigs(resources + "/plugin.prefmidi.xml");
+        if (CanRead(parent + "/tmp/plugin.prefmidi.xml"))
+            LoadMIDIConfigs(parent + "/tmp/plugin.prefmidi.xml");
+
+        // The start preset is chosen through the preset database and its playlist, which come
+        // with the preset browser; without them the controller starts from the defaults.
+
+        if (GetDescProxy().IsOutOfRange(0, InternalParamIds::GetSlotParamIndex(kParamIdMidiAssignmentChanged), false))
+        {
+            CLog::Instance()->Log("internal", CLog::kLevelError,
+                                  "The parameter kParamIdMidiAssignmentChanged could not be retrieved. param file = ",
+                                  mParamXML);
+            return kResultFalse;
+        }
+        const JuceVelmoraLib::MidiAssignment none = JuceVelmoraLib::MidiAssignment::Make(-1, -1, -1, false);
+        ParamValue noneValue;
+        noneValue.SetData(&none, sizeof(none));
+        PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetParamFromX, kChangeController,
+                        static_cast<std::int32_t>(kParamIdMidiAssignmentChanged), noneValue);
+
+        LoadPreferences();
+
+        ForEachReservedParamId([this](std::int32_t id) { GetParamInterface(id)->AddListener(this); });
+        GetParamInterface(static_cast<std::int32_t>(kParamIdMidiAssign))->AddListener(this);
+
+        const std::string controllersFile = resources + "/controllers/controllers.prefmidi.xml";
+        if (CanRead(controllersFile))
+        {
+            const InstrumentParamDesc& slot0 = GetInstrumentParamDesc(0);
+            LoadControllerMIDIConfigs(controllersFile, [&slot0](const std::string& name) {
+                std::uint32_t id = 0;
+                return slot0.FindParamIndexByName(name, id) ? id : 0xFFFFFFFFu;
+            });
+        }
+
+        mPresetManager->ResetEngineLoading();
+        SetInitialized(true);
         return kResultOk;
     }
     catch (const std::exception& error)
@@ -150,14 +248,40 @@ tresult PLUGIN_API BaseController::terminate()
     try
     {
         HARVEN_LOG_IN("exit", CLog::kLevelDebug);
+        if (!mInternalParams[0].empty())
+        {
+            ForEachReservedParamId([this](std::int32_t id) { GetParameterObject(id)->RemoveListener(this); });
+        }
+
         while (mPlugView != nullptr)
         {
             if (mPlugView->release() == 0)
                 break;
         }
-        mPreferences.Save();
+
+        const std::string parent = PathTools::ParentFolder(Resources::Instance()->GetResourcesFolder());
+        SaveMIDIConfigs(parent + "/tmp/plugin.prefmidi.xml", "");
+        SavePreferences(kAllParams);
+
+        delete mPresetManager;
+        mPresetManager = nullptr;
+
+        for (std::uint32_t slot = 0; slot < kNbSlots; ++slot)
+        {
+            for (InternalParam* param : mInternalParams[slot])
+                delete param;
+            mInternalParams[slot].clear();
+        }
+        for (std::uint32_t slot = 0; slot < kNbSlots; ++slot)
+        {
+            for (VstParam* param : mVstParams[slot])
+                param->release();
+            mVstParams[slot].clear();
+        }
+
         HARVEN_LOG_OUT("exit", CLog::kLevelDebug);
         const tresult result = EditControllerEx1::terminate();
+        SetInitialized(false);
         ShutdownJuceGui(this);
         return result;
     }
@@ -223,17 +347,32 @@ void BaseController::ShutdownJuceGui(BaseController* controller)
     CLog::Instance()->Log("gui", CLog::kLevelNotice, "JUCE SHUTDOWN GUI ", registry.size(), " instance");
 }
 
+bool BaseController::InitPresetDatabase()
+{
+    rapidxml::xml_document<> document;
+    std::string buffer;
+    rapidxml::xml_node<>* root = XmlTools::LoadXmlFile(mGUIXML, document, buffer);
+    if (root == nullptr)
+    {
+        CLog::Instance()->Log("init", CLog::kLevelError, "GUI XML file not found for database initialization ",
+                              mGUIXML);
+        return false;
+    }
+    // The preset database is not part of this build: without it the controller runs without a
+    // preset browser controller, as it does without a GUI description.
+    return false;
+}
+
 // -------------------------------------------------------------------------------------------------
 // Units and program list
 
 void BaseController::CreateProgramList()
 {
     addUnit(new Vst::Unit(STR16("Root"), Vst::kRootUnitId, Vst::kNoParentUnitId, 0));
-    auto* list = new Vst::ProgramList(STR16("ProgramList"), 0, Vst::kRootUnitId);
-    addProgramList(list);
+    addProgramList(new Vst::ProgramList(STR16("ProgramList"), 0, Vst::kRootUnitId));
     // The list holds no program, so naming program 0 has no effect: hosts see an empty list.
     Vst::String128 name;
-    Steinberg::UString(name, 128).fromAscii("ProgramChange");
+    UString(name, 128).fromAscii("ProgramChange");
     setProgramName(0, 0, name);
 }
 
@@ -251,7 +390,7 @@ tresult PLUGIN_API BaseController::getUnitByBus(Vst::MediaType, Vst::BusDirectio
 }
 
 // -------------------------------------------------------------------------------------------------
-// Editor
+// Editor: the editor view comes with the GUI; until then the controller has no view.
 
 IPlugView* PLUGIN_API BaseController::createView(FIDString /*name*/)
 {
@@ -263,42 +402,12 @@ tresult PLUGIN_API BaseController::openAboutBox(TBool /*onlyCheck*/)
     return kResultTrue;
 }
 
-// -------------------------------------------------------------------------------------------------
-// MIDI mapping
+void BaseController::OpenMidiAssignDialog(std::int32_t /*paramId*/, void* /*component*/) {}
 
-tresult PLUGIN_API BaseController::getMidiControllerAssignment(int32, int16, Vst::CtrlNumber, Vst::ParamID&)
-{
-    return kResultFalse;
-}
+void BaseController::CloseMidiAssignDialog() {}
 
-// -------------------------------------------------------------------------------------------------
-// Message-thread delivery
-
-void BaseControllerMessageListener::handleMessage(const juce::Message& message)
-{
-    const auto* change = dynamic_cast<const PostParamMessage*>(&message);
-    if (change == nullptr || mController == nullptr)
-        return;
-    mController->ApplyPostedChange(*change);
-}
-
-void BaseController::PostParamChange(std::int32_t kind, std::int32_t changeType, std::int32_t paramId,
-                                     const ParamValue& value)
-{
-    if (mMessageListener == nullptr)
-        return;
-    juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
-    if (manager != nullptr && manager->isThisTheMessageThread())
-    {
-        const BaseControllerMessageListener::PostParamMessage message(kind, changeType, paramId, value);
-        mMessageListener->handleMessage(message);
-        return;
-    }
-    mMessageListener->postMessage(new BaseControllerMessageListener::PostParamMessage(kind, changeType, paramId, value));
-}
-
-void BaseController::ApplyPostedChange(const BaseControllerMessageListener::PostParamMessage& /*message*/)
-{
-}
+void BaseController::OnGuiValueChange(std::int32_t /*paramId*/, void* /*context*/) {}
+void BaseController::OnGuiBeginEdit(std::int32_t /*paramId*/, void* /*context*/) {}
+void BaseController::OnGuiEndEdit(std::int32_t /*paramId*/, void* /*context*/) {}
 
 } // namespace Velmora::WrapperLib
