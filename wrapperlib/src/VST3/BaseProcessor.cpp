@@ -10,26 +10,18 @@
 #include "basictools/MultiThreadLoader.h"
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
-#include "jucevelmoralib/src/Midi/MidiAssignmentConfig.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "jucevelmoralib/src/Preset/PresetData.h"
 #include "log/FirstCtorLastDtor.h"
 #include "log/LogLocation.h"
 #include "pluginterfaces/base/ibstream.h"
-#include "pluginterfaces/vst/ivstmessage.h"
 #include "wrapperlib/src/Params/InternalParamIds.h"
-#include "wrapperlib/src/Params/InternalParamMessage.h"
-#include "wrapperlib/src/Params/StateHelpers.h"
-#include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/PlugInEntry.h"
-#include "wrapperlib/src/VST3/PresetManager.h"
-#include "wrapperlib/src/VST3/PresetParamWrapper.h"
 #include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
-#include "wrapperlib/src/VelmoraProcessor/ProcessorDescriptors.h"
 
 using namespace Steinberg;
 
@@ -39,33 +31,14 @@ namespace {
 
 /** Samples at or below this magnitude count as silence (about -77.6 dBFS). */
 constexpr double kSilenceThreshold = 0.000132184039;
-/** The state and preset transfer: "savedinstate" and "transmittedtoprocessor". */
-constexpr std::uint32_t kStateParamFilter = 9;
 /** The waits for a running block: 20 polls, 10 ms apart. */
 constexpr int kBlockWaitPolls = 20;
 constexpr std::uint32_t kBlockWaitMs = 10;
-/** The internal-parameter bit of a parameter id. */
-constexpr std::uint32_t kInternalBit = 0x80000000u;
 
 bool CanOpen(const std::string& path)
 {
     std::ifstream file(path);
     return file.is_open();
-}
-
-/** The reserved id of a kind in slot 0, or -1. */
-std::int32_t ReservedId(const IParametersModifier& modifier, std::uint32_t kind)
-{
-    std::int32_t id = -1;
-    modifier.GetReservedParamId(kind, id, 0);
-    return id;
-}
-
-/** The "assert fail" lines of a caught exception, as the state calls write them. */
-void LogStateFailure(int line)
-{
-    CLog::Instance()->Log("state", 4, "assert fail  => ", "false", "\n", "at file : ",
-                          CLogLocation::FileName(__FILE__), " +", line, "\n");
 }
 
 } // namespace
@@ -161,7 +134,7 @@ tresult BaseProcessor::InitializeSteps(FUnknown* context)
     const std::string tmpFolder = productFolder + "/tmp";
     if (!boost::filesystem::exists(tmpFolder))
         boost::filesystem::create_directories(tmpFolder);
-    AddCanterelResourcePaths(*this);
+    // The multi-instrument host's own resource folders apply only to that product (id 1), not here.
 
     mVstParamValues.clear();
     mVstParamValues.resize(1);
@@ -204,11 +177,8 @@ tresult BaseProcessor::InitializeSteps(FUnknown* context)
 
     SetInitialized(true);
 
-    JuceVelmoraLib::PresetData startPreset;
-    if (InitPresetPath(*this, JuceVelmoraLib::GetPlaylistFilePath(), JuceVelmoraLib::GetPresetsFolder(), startPreset)) {
-        CLog::Instance()->Log("description", 2, "[Processor] Preset Initialization");
-        setStateFromPresetData(startPreset, true);
-    }
+    // The start preset comes with the playlist's start entry and the preset-path helpers; until
+    // then the processor starts on its descriptors' defaults.
 
     HARVEN_LOG_OUT("init", 0);
     return baseAccepted && engineHostReady ? kResultOk : kResultFalse;
@@ -338,6 +308,32 @@ void BaseProcessor::UpdateSilenceFlags(Vst::ProcessData& data)
                 buffers.silenceFlags |= static_cast<uint64>(1) << channel;
         }
     }
+}
+
+std::uint32_t BaseProcessor::GetSlotCount()
+{
+    return mPlugInsManager != nullptr ? mPlugInsManager->GetNbSlots() : 0;
+}
+
+std::int32_t BaseProcessor::GetSlotProcessorIndex(std::uint32_t slot)
+{
+    return mPlugInsManager != nullptr ? mPlugInsManager->GetProcessorIdOfSlot(slot) : -1;
+}
+
+bool BaseProcessor::CreateParameterPacket(std::uint32_t slot, const ParamDescriptor& descriptor, float value,
+                                          Processor::ParameterPacket& outPacket)
+{
+    return mPlugInsManager != nullptr && mPlugInsManager->CreateParameterPacket(slot, descriptor, value, outPacket);
+}
+
+bool BaseProcessor::ScaleEngineValueToParam(std::uint32_t slot, const ParamDescriptor& descriptor, float engineValue,
+                                            float& outValue)
+{
+    PlugInHandler* handler = mPlugInsManager != nullptr ? mPlugInsManager->GetPlugInHandler(slot) : nullptr;
+    if (handler == nullptr)
+        return false;
+    outValue = handler->ScaleIProcessorValueToParam(descriptor, engineValue);
+    return true;
 }
 
 bool BaseProcessor::WaitForBlockEnd() const

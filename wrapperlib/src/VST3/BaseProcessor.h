@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include <juce_events/juce_events.h>
-
 #include "jucevelmoralib/src/Midi/IMidiAssignmentManager.h"
 #include "platform/vst3/AudioEffect.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "wrapperlib/src/Params/IParametersModifier.h"
 #include "wrapperlib/src/Params/InternalParamValues.h"
+#include "wrapperlib/src/VelmoraProcessor/IProcessDataOwner.h"
+#include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
 
 namespace Velmora::JuceVelmoraLib {
 class PresetData;
@@ -32,12 +32,12 @@ namespace Velmora::WrapperLib {
 
 class PlugInsManager;
 class PlugInsMixer;
-class ProcessDataManager;
 
 class BaseProcessor : public Steinberg::Vst::AudioEffect,
                       public IParametersModifier,
-                      public juce::ScopedJuceInitialiser_GUI,
-                      public JuceVelmoraLib::IMidiAssignmentManager
+                      private ScopedJuceSession, // JUCE's message machinery for the processor's life
+                      public JuceVelmoraLib::IMidiAssignmentManager,
+                      public IProcessDataOwner
 {
 public:
     /** The instrument slots the common base is made for. */
@@ -111,9 +111,9 @@ public:
     bool InitSlotParamValues(std::uint32_t slot);
     /** Sends the engine's current value of an engine-listener parameter to the controller when it
         changed; `index` carries bit 31 for an internal parameter. */
-    void SendEngineValueToController(std::uint32_t slot, std::uint32_t index);
+    void SendEngineValueToController(std::uint32_t slot, std::uint32_t index) override;
     /** One internal-parameter message to the connected controller. */
-    bool SendMessageToController(const void* data, std::uint32_t size, std::uint32_t id);
+    bool SendMessageToController(const void* data, std::uint32_t size, std::uint32_t id) override;
     /** Applies a preset record: the extra slots' instruments, then every value. */
     Steinberg::tresult setStateFromPresetData(const JuceVelmoraLib::PresetData& preset, bool clearLoadingFlag);
     /** Puts an instrument (0: none) into slot 1 or 2 with its parameter file, values and engine. */
@@ -123,13 +123,27 @@ public:
     // What the exchange and the tests read
 
     bool IsProcessing() const { return mIsProcessing.load(std::memory_order_relaxed); }
-    bool IsLoadingState() const { return mIsLoadingState.load(std::memory_order_relaxed); }
     bool IsPresetLoading() const { return mIsPresetLoading.load(std::memory_order_relaxed); }
     std::uint32_t GetNbEnginesToLoad() const { return mNbEnginesToLoad.load(std::memory_order_relaxed); }
     std::uint32_t GetNbStatesReceived() const { return mNbStatesReceived; }
     std::uint32_t GetSyncStage() const { return mSyncStage; }
+
+    // ---------------------------------------------------------------------------------------------
+    // IProcessDataOwner: what the audio-thread exchange reads of the processor
+
+    IParametersModifier& GetParametersModifier() override { return *this; }
+    JuceVelmoraLib::MidiAssignmentAudioView& GetMidiAssignmentAudioView() override { return GetAudioView(); }
+    std::uint32_t GetSlotCount() override;
+    std::int32_t GetSlotProcessorIndex(std::uint32_t slot) override;
+    bool CreateParameterPacket(std::uint32_t slot, const ParamDescriptor& descriptor, float value,
+                               Processor::ParameterPacket& outPacket) override;
+    bool ScaleEngineValueToParam(std::uint32_t slot, const ParamDescriptor& descriptor, float engineValue,
+                                 float& outValue) override;
     /** True while a controller is connected to the processor. */
-    bool IsConnectedToController() const { return peerConnection != nullptr; }
+    bool IsConnectedToController() override { return peerConnection != nullptr; }
+    std::int32_t GetSynchronisationStep() override { return static_cast<std::int32_t>(mSyncStage); }
+    bool IsLoadingState() override { return mIsLoadingState.load(std::memory_order_relaxed); }
+
     PlugInsManager* GetPlugInsManager() const { return mPlugInsManager.get(); }
     PlugInsMixer* GetPlugInsMixer() const { return mPlugInsMixer.get(); }
     ProcessDataManager* GetProcessDataManager() const { return mProcessDataManager.get(); }

@@ -9,7 +9,7 @@
 #include "jucevelmoralib/src/Preset/PresetData.h"
 #include "log/LogLocation.h"
 #include "pluginterfaces/base/ibstream.h"
-#include "wrapperlib/src/Params/StateHelpers.h"
+#include "wrapperlib/src/VST3/BaseControllerSupport.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/BaseProcessor.h"
 #include "wrapperlib/src/VST3/PresetManager.h"
@@ -60,7 +60,7 @@ tresult PLUGIN_API BaseProcessor::getState(IBStream* state)
         StateAccess access(this);
         JuceVelmoraLib::PresetData record = access.mManager.GetParamWrapper().GetPresetDataFromParameters(0);
         if (mPlugInsManager != nullptr && mPlugInsManager->GetNbSlots() > 1) {
-            auto& children = record.GetChildIds();
+            auto& children = record.mChildren;
             children.clear();
             for (std::uint32_t slot = 1; slot < mPlugInsManager->GetNbSlots(); ++slot) {
                 JuceVelmoraLib::PresetDataId child;
@@ -70,7 +70,7 @@ tresult PLUGIN_API BaseProcessor::getState(IBStream* state)
             }
         }
         BaseController::WritePresetDataToIBStream(state, record);
-        DumpStateToDebugFile(record, "debug_getStateProcessor.bin");
+        DumpStateForDebugging(record, "debug_getStateProcessor.bin");
     } catch (...) {
         LogStateFailure(__LINE__);
         result = kResultFalse;
@@ -101,13 +101,13 @@ tresult PLUGIN_API BaseProcessor::setState(IBStream* state)
         JuceVelmoraLib::PresetData record;
         BaseController::ReadPresetDataFromIBStream(record, state);
         ++mNbStatesReceived;
-        DumpStateToDebugFile(record, "debug_setStateProcessor" + std::to_string(mNbStatesReceived) + ".bin");
+        DumpStateForDebugging(record, "debug_setStateProcessor" + std::to_string(mNbStatesReceived) + ".bin");
 
         std::int32_t synchronisationId = -1;
         if (!GetReservedParamId(kReservedStateSynchronisation, synchronisationId, 0))
             return setStateFromPresetData(record, true);
 
-        if (GetHostApplicationName(hostContext) == kAaxWrapperHostName && mNbStatesReceived == 1) {
+        if (HostApplicationName(hostContext) == kAaxWrapperHostName && mNbStatesReceived == 1) {
             CLog::Instance()->Log("state", 2, "[SYNCHRO] Processor state already received : IGNORED");
             return kResultOk;
         }
@@ -132,7 +132,7 @@ tresult BaseProcessor::setStateFromPresetData(const JuceVelmoraLib::PresetData& 
     mIsLoadingState.store(true, std::memory_order_relaxed);
 
     if (mPlugInsManager != nullptr && mPlugInsManager->GetNbSlots() > 1) {
-        const auto& children = preset.GetChildIds();
+        const auto& children = preset.mChildren;
         for (std::uint32_t slot = 1; slot < mPlugInsManager->GetNbSlots() && slot - 1 < children.size(); ++slot) {
             const std::int32_t instrument = children[slot - 1].mInstrumentId;
             const std::string name = JuceVelmoraLib::GetInstrumentDisplayName(static_cast<std::uint32_t>(instrument));
@@ -156,14 +156,14 @@ bool BaseProcessor::LoadParamsAndEngineOnSlot(std::int32_t instrument, std::uint
     const std::string name =
         instrument == 0 ? std::string() : JuceVelmoraLib::GetInstrumentDisplayName(static_cast<std::uint32_t>(instrument));
     const std::int32_t processorId =
-        instrument == 0 ? -1 : ProcessorDescriptors::Instance()->FindByLibPath(name).mId;
+        instrument == 0 ? -1 : ProcessorDescriptors::Instance()->FindByLibPath(name).mProcessorId;
     if (mPlugInsManager == nullptr || mPlugInsManager->GetProcessorIdOfSlot(slot) == processorId) {
         log->Log("audio_engine", 2, "[Processor] ", name, " already loaded on slot ", slot);
         return true;
     }
     log->Log("audio_engine", 2, "[Processor] Loading Params and Engine on slot ", slot, " instrument id = ", name);
     if (mProcessDataManager != nullptr)
-        mProcessDataManager->ClearSlotQueues(slot);
+        mProcessDataManager->ResetSlotQueues(slot);
     mPlugInsManager->SetProcessorInSlot(-1, slot);
 
     if (instrument != 0) {
@@ -178,7 +178,7 @@ bool BaseProcessor::LoadParamsAndEngineOnSlot(std::int32_t instrument, std::uint
         }
     }
     if (mProcessDataManager != nullptr)
-        mProcessDataManager->ClearSlotQueues(slot);
+        mProcessDataManager->ResetSlotQueues(slot);
     GetDescProxy().SetInstrumentIndexForSlot(static_cast<std::int32_t>(slot), instrument == 0 ? -1 : instrument);
     if (instrument == 0) {
         // An empty slot has no descriptors to prepare: emptying it is the whole of the work, and

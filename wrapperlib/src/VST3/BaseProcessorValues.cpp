@@ -11,7 +11,7 @@
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "wrapperlib/src/Params/InternalParamIds.h"
 #include "wrapperlib/src/Params/InternalParamMessage.h"
-#include "wrapperlib/src/Params/StateHelpers.h"
+#include "wrapperlib/src/VST3/BaseControllerSupport.h"
 #include "wrapperlib/src/VST3/BaseProcessor.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
@@ -73,7 +73,7 @@ void BaseProcessor::SetVstValue(std::int32_t id, float value, std::int32_t chang
     if (changeType == kChangeFromEngine || !IsInitialized())
         return;
     if (mPlugInsManager != nullptr && mProcessDataManager != nullptr) {
-        if (!mProcessDataManager->PushParamDataFromProcessorNotify(id, &value, sizeof value, mPlugInsManager.get()))
+        if (!mProcessDataManager->PushParamDataFromProcessorNotify(static_cast<std::uint32_t>(id), &value, sizeof value))
             CLog::Instance()->Log("parameters", 4, "Processor: could not process vst paramdata (id:", id, ")");
     } else {
         CLog::Instance()->Log("parameters", 4, "Processor: could not process vst paramdata (id:", id,
@@ -173,7 +173,7 @@ bool BaseProcessor::SetInternalValue(std::int32_t id, std::uint32_t size, const 
                     done.mOffset = 0;
                     done.mValue = 0.0f;
                     if (!mProcessDataManager->AddParameterPacketOnOutputQueue(done, 0)) {
-                        mProcessDataManager->ClearSlotQueues(0);
+                        mProcessDataManager->ResetSlotQueues(0);
                         mProcessDataManager->AddParameterPacketOnOutputQueue(done, 0);
                     }
                 }
@@ -187,11 +187,11 @@ bool BaseProcessor::SetInternalValue(std::int32_t id, std::uint32_t size, const 
                 SetMIDICCRelative(assignment.mRelative != 0, assignment.mController, assignment.mChannel);
         }
         if (synchronisationId != -1 && id == synchronisationId) {
-            if (x == LoadingStepValue(1)) {
+            if (x == SyncStageValue(1)) {
                 log->Log("state", 2, "[SYNCHRO] P<-C : Controller state loading");
                 mIsLoadingState.store(true, std::memory_order_relaxed);
             }
-            if (mSyncStage == 4 && x == LoadingStepValue(2)) {
+            if (mSyncStage == 4 && x == SyncStageValue(2)) {
                 log->Log("state", 2, "[SYNCHRO] P<-C : Controller state done and processor state done - process");
                 mIsLoadingState.store(false, std::memory_order_relaxed);
                 mSyncStage = 5;
@@ -203,7 +203,7 @@ bool BaseProcessor::SetInternalValue(std::int32_t id, std::uint32_t size, const 
     if (changeType == kChangeFromEngine || !IsInitialized())
         return false;
     if (mPlugInsManager != nullptr && mProcessDataManager != nullptr)
-        return mProcessDataManager->PushParamDataFromProcessorNotify(id, data, size, mPlugInsManager.get());
+        return mProcessDataManager->PushParamDataFromProcessorNotify(static_cast<std::uint32_t>(id), data, size);
     log->Log("parameters", 4, "Processor: could not process internal paramdata (id:", id,
              ") PluginManager or ProcessDataMgr not initialized");
     return false;

@@ -107,7 +107,7 @@ bool PlugInsMixer::Process(Steinberg::Vst::ProcessData& data)
         }
         engine.mOffline = data.processMode == Steinberg::Vst::kOffline ? 1 : 0;
 
-        mProcessDataManager->SetUpVelmoraProcessData(data, engine, s, mPlugInsManager);
+        mProcessDataManager->SetUpVelmoraProcessData(data, engine, s);
 
         const std::uint64_t start = __rdtsc();
         if (s > 0) {
