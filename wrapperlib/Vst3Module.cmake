@@ -11,6 +11,7 @@ add_library(harven_processor_plugin STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/src/VST3/BaseProcessor.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/VST3/BaseProcessorState.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/VST3/BaseProcessorValues.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/VST3/PlugInClasses.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/VelmoraProcessor/PlugInsMixer.cpp)
 target_include_directories(harven_processor_plugin PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/wrapperlib/src)
 target_link_libraries(harven_processor_plugin
