@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The main job: builds Harven 3, then renders a demo phrase through the sound engine module into
-# a WAV file, with a few parameter changes (chorus and delay on, a brighter filter, a slower
-# attack). Installs what it needs first.
+# The main job: builds Harven 3, installs the plug-in for the current user (the VST3 bundle into
+# ~/.vst3/, the same module as a VST2 plug-in into ~/.vst/harven_vst3/), then renders a demo phrase
+# through the installed plug-in in a headless VST3 host built on JUCE's own VST3 hosting, into a WAV
+# file, with a few parameter changes (chorus and delay on, a brighter filter, a slower attack).
+# Installs what it needs first.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -10,9 +12,28 @@ bash "$root/tools/setup.sh"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$root/build" -j "$(nproc)"
 
+# The bundle carries the engine and the resources; a VST2 host finds them beside the module.
+bundle="$root/build/harven_vst3.vst3"
+vst3_dir="$HOME/.vst3"
+vst2_dir="$HOME/.vst/harven_vst3"
+mkdir -p "$vst3_dir" "$vst2_dir"
+rm -rf "$vst3_dir/harven_vst3.vst3" "$vst2_dir"
+cp -r "$bundle" "$vst3_dir/"
+rm -rf "$vst3_dir/harven_vst3.vst3/Contents/tmp"
+mkdir -p "$vst2_dir"
+cp "$bundle/Contents/x86_64-linux/harven_vst3.so" "$bundle/Contents/x86_64-linux/harvenProcessor.so" "$vst2_dir/"
+cp -r "$bundle/Contents/resources" "$vst2_dir/resources"
+echo "installed $vst3_dir/harven_vst3.vst3 and $vst2_dir/harven_vst3.so"
+
+# The plug-in's own log goes to standard output too: it is kept in a file and shown on failure.
 demo="$root/build/harven-demo.wav"
+log="$root/build/harven-demo.log"
 echo
-"$root/build/tools/harven-render" --out "$demo" \
+if ! "$root/build/tools/harven-vst3-host" --plugin "$vst3_dir/harven_vst3.vst3" --out "$demo" \
   --set ON_CHORUS=1 --set DEPTH_CHORUS=0.6 \
   --set ON_DELAI=1 --set DRY_WET_DELAI=0.3 --set SPEED_DELAI=0.4 \
-  --set Patch1_CUTOFF_LOW1=0.8 --set Patch1_ATTACK_TEMPS_VCA1=0.3
+  --set Patch1_CUTOFF_LOW1=0.8 --set Patch1_ATTACK_TEMPS_VCA1=0.3 > "$log" 2>&1; then
+  cat "$log"
+  exit 1
+fi
+grep -a -E '^(class: |wrote )' "$log"
