@@ -21,14 +21,6 @@ tresult PLUGIN_API HostEventList::addEvent(Event& e)
     return kResultOk;
 }
 
-tresult PLUGIN_API HostEventList::queryInterface(const TUID iid, void** obj)
-{
-    QUERY_INTERFACE(iid, obj, FUnknown::iid, IEventList)
-    QUERY_INTERFACE(iid, obj, IEventList::iid, IEventList)
-    *obj = nullptr;
-    return kNoInterface;
-}
-
 HostParamValueQueue::HostParamValueQueue(int32 capacity)
     : mPoints(static_cast<size_t>(capacity > 0 ? capacity : 1))
 {
@@ -63,14 +55,6 @@ tresult PLUGIN_API HostParamValueQueue::addPoint(int32 sampleOffset, ParamValue 
     return kResultOk;
 }
 
-tresult PLUGIN_API HostParamValueQueue::queryInterface(const TUID iid, void** obj)
-{
-    QUERY_INTERFACE(iid, obj, FUnknown::iid, IParamValueQueue)
-    QUERY_INTERFACE(iid, obj, IParamValueQueue::iid, IParamValueQueue)
-    *obj = nullptr;
-    return kNoInterface;
-}
-
 HostParameterChanges::HostParameterChanges(int32 maxParameters, int32 pointsPerParameter)
     : mQueues(static_cast<size_t>(maxParameters > 0 ? maxParameters : 1),
               HostParamValueQueue(pointsPerParameter))
@@ -98,14 +82,6 @@ IParamValueQueue* PLUGIN_API HostParameterChanges::addParameterData(const ParamI
     HostParamValueQueue& queue = mQueues[static_cast<size_t>(mCount++)];
     queue.reset(id);
     return &queue;
-}
-
-tresult PLUGIN_API HostParameterChanges::queryInterface(const TUID iid, void** obj)
-{
-    QUERY_INTERFACE(iid, obj, FUnknown::iid, IParameterChanges)
-    QUERY_INTERFACE(iid, obj, IParameterChanges::iid, IParameterChanges)
-    *obj = nullptr;
-    return kNoInterface;
 }
 
 } // namespace Vst

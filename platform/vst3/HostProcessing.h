@@ -14,7 +14,24 @@
 namespace Steinberg {
 namespace Vst {
 
-class HostEventList : public IEventList
+/** The FUnknown part of a host-side object its creator owns: it answers its one interface and
+    counts no references. */
+template <class Interface>
+class HostOwned : public Interface
+{
+public:
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) SMTG_OVERRIDE
+    {
+        QUERY_INTERFACE(iid, obj, FUnknown::iid, Interface)
+        QUERY_INTERFACE(iid, obj, Interface::iid, Interface)
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return 1; }
+    uint32 PLUGIN_API release() SMTG_OVERRIDE { return 1; }
+};
+
+class HostEventList : public HostOwned<IEventList>
 {
 public:
     explicit HostEventList(int32 capacity = 1024);
@@ -28,16 +45,12 @@ public:
     /** kResultFalse when the list is full. */
     tresult PLUGIN_API addEvent(Event& e) SMTG_OVERRIDE;
 
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) SMTG_OVERRIDE;
-    uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return 1; }
-    uint32 PLUGIN_API release() SMTG_OVERRIDE { return 1; }
-
 private:
     std::vector<Event> mEvents;
     int32 mCount = 0;
 };
 
-class HostParamValueQueue : public IParamValueQueue
+class HostParamValueQueue : public HostOwned<IParamValueQueue>
 {
 public:
     explicit HostParamValueQueue(int32 capacity = 64);
@@ -57,10 +70,6 @@ public:
         kResultFalse when the queue is full. */
     tresult PLUGIN_API addPoint(int32 sampleOffset, ParamValue value, int32& index) SMTG_OVERRIDE;
 
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) SMTG_OVERRIDE;
-    uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return 1; }
-    uint32 PLUGIN_API release() SMTG_OVERRIDE { return 1; }
-
 private:
     struct Point
     {
@@ -72,7 +81,7 @@ private:
     int32 mCount = 0;
 };
 
-class HostParameterChanges : public IParameterChanges
+class HostParameterChanges : public HostOwned<IParameterChanges>
 {
 public:
     explicit HostParameterChanges(int32 maxParameters = 256, int32 pointsPerParameter = 64);
@@ -85,10 +94,6 @@ public:
     IParamValueQueue* PLUGIN_API getParameterData(int32 index) SMTG_OVERRIDE;
     /** The queue of that parameter, made on first use; null when every queue is taken. */
     IParamValueQueue* PLUGIN_API addParameterData(const ParamID& id, int32& index) SMTG_OVERRIDE;
-
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) SMTG_OVERRIDE;
-    uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return 1; }
-    uint32 PLUGIN_API release() SMTG_OVERRIDE { return 1; }
 
 private:
     std::vector<HostParamValueQueue> mQueues;

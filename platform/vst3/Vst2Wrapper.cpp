@@ -649,13 +649,5 @@ tresult PLUGIN_API Vst2Wrapper::restartComponent(int32 /*flags*/)
     return kResultOk;
 }
 
-tresult PLUGIN_API Vst2Wrapper::queryInterface(const TUID iid, void** obj)
-{
-    QUERY_INTERFACE(iid, obj, FUnknown::iid, IComponentHandler)
-    QUERY_INTERFACE(iid, obj, IComponentHandler::iid, IComponentHandler)
-    *obj = nullptr;
-    return kNoInterface;
-}
-
 } // namespace Vst
 } // namespace Steinberg

@@ -31,7 +31,7 @@
 namespace Steinberg {
 namespace Vst {
 
-class Vst2Wrapper : public IComponentHandler
+class Vst2Wrapper : public HostOwned<IComponentHandler>
 {
 public:
     /** Makes the processor of class `vst3ComponentID` and its controller through `factory`, and
@@ -66,10 +66,6 @@ public:
     tresult PLUGIN_API performEdit(ParamID id, ParamValue valueNormalized) SMTG_OVERRIDE;
     tresult PLUGIN_API endEdit(ParamID id) SMTG_OVERRIDE;
     tresult PLUGIN_API restartComponent(int32 flags) SMTG_OVERRIDE;
-
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) SMTG_OVERRIDE;
-    uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return 1; }
-    uint32 PLUGIN_API release() SMTG_OVERRIDE { return 1; }
 
     /** The most parameter changes queued between two blocks; more are dropped. */
     static constexpr int32 kMaxQueuedChanges = 4096;
