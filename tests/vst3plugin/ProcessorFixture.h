@@ -89,7 +89,7 @@ protected:
     {
         mFolder = boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("harven-processor-%%%%-%%%%");
         boost::filesystem::create_directories(mFolder / "resources");
-        WriteContent(Content());
+        WriteContent(MakeContent());
         Velmora::Resources* resources = Velmora::Resources::Instance();
         resources->AddNewResourcesPath(HARVEN_PROCESSOR_FOLDER);
         resources->SetResourcesFolder((mFolder / "resources").string());
@@ -107,6 +107,9 @@ protected:
         boost::system::error_code error;
         boost::filesystem::remove_all(mFolder, error);
     }
+
+    /** The content file the test's processor reads. */
+    virtual std::string MakeContent() { return Content(); }
 
     /** The product's content with "PresetLoading" and "EngineLoading" appended to the internal list. */
     static std::string Content()

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "public.sdk/source/common/memorystream.h"
+#include "log/Log.h"
 #include "tests/processor/RealTimeProbe.h"
 #include "wrapperlib/src/Params/InternalParamMessage.h"
+#include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsMixer.h"
 
 using namespace Steinberg;
@@ -306,6 +308,70 @@ TEST(PlugInsMixer, ReportsTheLoadEveryHalfSecondOfAudio)
     EXPECT_EQ(reports, 2);
     EXPECT_GT(report, 0.0f);
     EXPECT_EQ(report, mixer.GetLoadAverage());
+}
+
+} // namespace
+
+namespace {
+
+/** The content with a second engine processor, so the processor has three instrument slots. */
+class ThreeSlotProcessorTest : public ProcessorTest
+{
+protected:
+    std::string MakeContent() override
+    {
+        std::string content = Content();
+        const size_t end = content.find("/>", content.find("<processor ")) + 2;
+        content.insert(end, "\n<processor instance=\"second\" libname=\"harvenProcessor\" libpath=\".\" libpath64=\".\" is_main=\"0\"/>");
+        return content;
+    }
+};
+
+/** Collects the logged lines that contain a text. */
+class LogCollector : public CLog::Output
+{
+public:
+    explicit LogCollector(std::string text) : mText(std::move(text)) { CLog::Instance()->mOutput = this; }
+    ~LogCollector() { CLog::Instance()->mOutput = nullptr; }
+    void Receive(const std::string& line) override
+    {
+        if (line.find(mText) != std::string::npos)
+            ++mCount;
+    }
+    int mCount = 0;
+
+private:
+    std::string mText;
+};
+
+TEST_F(ThreeSlotProcessorTest, WithoutFurtherInstrumentsTheOutputsStaySilent)
+{
+    Initialise();
+    ASSERT_EQ(mProcessor->GetPlugInsManager()->GetNbSlots(), 3u);
+    EXPECT_EQ(mProcessor->GetNbValueSlots(), 3u);
+    EXPECT_EQ(mProcessor->GetPlugInsManager()->GetProcessorIdOfSlot(1), -1);
+    EXPECT_EQ(PlayChord(*mProcessor), 0.0);
+    // Extra slots limit a block to the scratch channels' length.
+    HostBlock longBlock(8192, 0.25f);
+    EXPECT_EQ(mProcessor->process(longBlock.mData), kResultOk);
+    EXPECT_TRUE(longBlock.IsZero());
+}
+
+TEST_F(ThreeSlotProcessorTest, RestoringEmptySlotsReportsNoFailure)
+{
+    Initialise();
+    MemoryStream state;
+    ASSERT_EQ(mProcessor->getState(&state), kResultOk);
+    int64 position = 0;
+    state.seek(0, IBStream::kIBSeekSet, &position);
+    LogCollector failures("Loading FAILED");
+    EXPECT_EQ(mProcessor->setState(&state), kResultOk);
+    EXPECT_EQ(failures.mCount, 0);
+    // Emptying a slot that holds an engine succeeds: nothing is left to prepare.
+    mProcessor->GetPlugInsManager()->SetProcessorInSlot(1, 2);
+    ASSERT_EQ(mProcessor->GetPlugInsManager()->GetProcessorIdOfSlot(2), 1);
+    EXPECT_TRUE(mProcessor->LoadParamsAndEngineOnSlot(0, 2));
+    EXPECT_EQ(mProcessor->GetPlugInsManager()->GetProcessorIdOfSlot(2), -1);
 }
 
 } // namespace
