@@ -8,8 +8,13 @@ if(TARGET harvenProcessor)
 endif()
 
 if(TARGET harven_juce AND TARGET harven_enginehost)
+  # The MIDI file reading of harven-render, a library of its own so the tests reach it.
+  add_library(harven_midifileinput STATIC ${CMAKE_CURRENT_SOURCE_DIR}/harven-render/MidiFileInput.cpp)
+  target_include_directories(harven_midifileinput PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(harven_midifileinput PUBLIC harven_enginehost harven_juce PRIVATE harven_warnings)
+
   add_executable(harven-render ${CMAKE_CURRENT_SOURCE_DIR}/harven-render/HarvenRender.cpp)
-  target_link_libraries(harven-render PRIVATE harven_enginehost harven_juce harven_warnings)
+  target_link_libraries(harven-render PRIVATE harven_midifileinput harven_warnings)
 endif()
 
 # The JUCE-hosted VST3 test host: its own JUCE library with VST3 hosting, never our SDK library.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The main job: builds Harven 3, installs the plug-in for the current user (the VST3 bundle into
-# ~/.vst3/, the same module as a VST2 plug-in into ~/.vst/harven_vst3/), then renders a demo phrase
+# ~/.vst3/, the same module as a VST2 plug-in into ~/.vst/harven_vst3/), then renders the demo MIDI file
 # through the installed plug-in in a headless VST3 host built on JUCE's own VST3 hosting, into a WAV
 # file, with a few parameter changes (chorus and delay on, a brighter filter, a slower attack).
 # Installs what it needs first.
@@ -29,7 +29,7 @@ echo "installed $vst3_dir/harven_vst3.vst3 and $vst2_dir/harven_vst3.so"
 demo="$root/build/harven-demo.wav"
 log="$root/build/harven-demo.log"
 echo
-if ! "$root/build/tools/harven-vst3-host" --plugin "$vst3_dir/harven_vst3.vst3" --out "$demo" \
+if ! "$root/build/tools/harven-vst3-host" --plugin "$vst3_dir/harven_vst3.vst3" --out "$demo" --midi "$root/resources/demo/harven-demo.mid" \
   --set ON_CHORUS=1 --set DEPTH_CHORUS=0.6 \
   --set ON_DELAI=1 --set DRY_WET_DELAI=0.3 --set SPEED_DELAI=0.4 \
   --set Patch1_CUTOFF_LOW1=0.8 --set Patch1_ATTACK_TEMPS_VCA1=0.3 > "$log" 2>&1; then

@@ -16,6 +16,7 @@ packages=(
   libgl-dev libglu1-mesa-dev libasound2-dev libcurl4-gnutls-dev
   xvfb xauth libgl1-mesa-dri mesa-utils
   fst-dev ardour
+  zip unzip
 )
 
 missing=()

@@ -3,8 +3,10 @@
 
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <boost/filesystem.hpp>
 
@@ -82,3 +84,47 @@ inline CLog* FreshLogger()
     CLog::DestroyInstance();
     return CLog::Instance();
 }
+
+/** Receives every line the logger writes while alive. */
+class LogCapture : public CLog::Output
+{
+public:
+    LogCapture() { CLog::Instance()->mOutput = this; }
+    ~LogCapture() { CLog::Instance()->mOutput = nullptr; }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    void Receive(const std::string& line) override
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mLines.push_back(line);
+    }
+
+    std::vector<std::string> Lines() const
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mLines;
+    }
+
+    /** Every line written so far, joined. */
+    std::string Text() const
+    {
+        std::string text;
+        for (const std::string& line : Lines())
+            text += line;
+        return text;
+    }
+
+    /** True when some line holds `what`. */
+    bool Contains(const std::string& what) const { return Text().find(what) != std::string::npos; }
+
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mLines.clear();
+    }
+
+private:
+    mutable std::mutex mMutex;
+    std::vector<std::string> mLines;
+};

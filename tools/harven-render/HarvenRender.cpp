@@ -1,7 +1,7 @@
 // harven-render: a small command-line host for the sound engine. It loads the engine module by
-// path, exactly as the plug-in does, plays a phrase (built in, or notes given as arguments),
-// optionally restores a state chunk and sets parameters by name, and writes the result to a WAV
-// file.
+// path, exactly as the plug-in does, plays a phrase (built in, notes given as arguments, or a
+// Standard MIDI File), optionally restores a state chunk and sets parameters by name, at the start
+// or at given times, and writes the result to a WAV file.
 
 #include <algorithm>
 #include <cmath>
@@ -18,12 +18,14 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include "tools/enginehost/EngineHost.h"
+#include "tools/harven-render/MidiFileInput.h"
 
 namespace {
 
 using namespace Velmora::Processor;
 using Velmora::Tools::EngineHost;
 using Velmora::Tools::MakeMidi;
+using Velmora::Tools::TimedInput;
 
 struct NoteEvent
 {
@@ -37,6 +39,7 @@ struct ParameterSetting
 {
     std::string mName;
     float mValue = 0.0f;      ///< normalised 0..1
+    double mSeconds = 0.0;    ///< when it is set
 };
 
 struct Options
@@ -44,6 +47,7 @@ struct Options
     std::string mEnginePath = HARVEN_DEFAULT_ENGINE_PATH;
     std::string mOutputPath = "harven-demo.wav";
     std::string mStatePath;
+    std::string mMidiPath;
     double mSampleRate = 44100.0;
     int mBlockFrames = 512;
     double mTail = 1.5;       ///< seconds rendered after the last note ends
@@ -62,8 +66,12 @@ void PrintUsage()
         "  --engine PATH      engine module to load (default: the one built with this tool)\n"
         "  --out FILE         WAV file to write (default: harven-demo.wav)\n"
         "  --state FILE       restore this state chunk before playing\n"
-        "  --set NAME=VALUE   set an engine parameter by name to a normalised value 0..1\n"
-        "                     (repeatable; applied after --state)\n"
+        "  --midi FILE.mid    play a Standard MIDI File (notes, poly pressure, pitch bend,\n"
+        "                     channel pressure, modulation wheel, expression and sustain, on\n"
+        "                     the file's tempo map); notes given as arguments play with it\n"
+        "  --set NAME=VALUE[@SECONDS]\n"
+        "                     set an engine parameter by name to a normalised value 0..1,\n"
+        "                     at the start or at the given time (repeatable; after --state)\n"
         "  --rate HZ          sample rate (default 44100)\n"
         "  --block FRAMES     frames per host call (default 512)\n"
         "  --tail SECONDS     time rendered after the last note (default 1.5)\n";
@@ -104,6 +112,29 @@ bool ParseNote(const std::string& text, NoteEvent& note)
            note.mVelocity >= 1 && note.mVelocity <= 127;
 }
 
+/** NAME=VALUE or NAME=VALUE@SECONDS; the value and time must be whole numbers, and finite. */
+bool ParseSetting(const std::string& text, ParameterSetting& setting)
+{
+    const auto equals = text.find('=');
+    if (equals == std::string::npos || equals == 0)
+        return false;
+    setting.mName = text.substr(0, equals);
+    const std::string rest = text.substr(equals + 1);
+    const auto at = rest.find('@');
+    char* end = nullptr;
+    const std::string valueText = rest.substr(0, at);
+    setting.mValue = std::strtof(valueText.c_str(), &end);
+    if (valueText.empty() || *end != '\0')
+        return false;
+    if (at != std::string::npos) {
+        const std::string timeText = rest.substr(at + 1);
+        setting.mSeconds = std::strtod(timeText.c_str(), &end);
+        if (timeText.empty() || *end != '\0' || !std::isfinite(setting.mSeconds) || setting.mSeconds < 0.0)
+            return false;
+    }
+    return true;
+}
+
 bool ParseOptions(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i) {
@@ -114,18 +145,19 @@ bool ParseOptions(int argc, char** argv, Options& options)
             return true;
         };
         std::string text;
+        ParameterSetting setting;
         if (arg == "--help" || arg == "-h") { PrintUsage(); std::exit(0); }
         else if (arg == "--engine") { if (!value(options.mEnginePath)) return false; }
         else if (arg == "--out") { if (!value(options.mOutputPath)) return false; }
         else if (arg == "--state") { if (!value(options.mStatePath)) return false; }
+        else if (arg == "--midi") { if (!value(options.mMidiPath)) return false; }
         else if (arg == "--rate") { if (!value(text)) return false; options.mSampleRate = std::atof(text.c_str()); }
         else if (arg == "--block") { if (!value(text)) return false; options.mBlockFrames = std::atoi(text.c_str()); }
         else if (arg == "--tail") { if (!value(text)) return false; options.mTail = std::atof(text.c_str()); }
         else if (arg == "--set") {
             if (!value(text)) return false;
-            const auto equals = text.find('=');
-            if (equals == std::string::npos || equals == 0) return false;
-            options.mSettings.push_back({text.substr(0, equals), std::strtof(text.c_str() + equals + 1, nullptr)});
+            if (!ParseSetting(text, setting)) return false;
+            options.mSettings.push_back(setting);
         } else if (!arg.empty() && arg[0] == '-') {
             return false;
         } else {
@@ -134,7 +166,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.mNotes.push_back(note);
         }
     }
-    if (options.mNotes.empty())
+    if (options.mNotes.empty() && options.mMidiPath.empty())
         options.mNotes = BuiltInPhrase();
     return options.mSampleRate >= 8000.0 && options.mSampleRate <= 384000.0 &&
            options.mBlockFrames >= 1 && options.mBlockFrames <= 4096 && options.mTail >= 0.0;
@@ -149,25 +181,18 @@ bool ReadFile(const std::string& path, std::vector<char>& bytes)
     return true;
 }
 
-struct TimedMidi
+void AddNotes(const std::vector<NoteEvent>& notes, std::vector<TimedInput>& inputs)
 {
-    std::int64_t mFrame;
-    MIDIPacket mPacket;
-};
-
-std::vector<TimedMidi> ScheduleNotes(const std::vector<NoteEvent>& notes, double sampleRate)
-{
-    std::vector<TimedMidi> events;
     for (const NoteEvent& note : notes) {
-        const auto key = static_cast<std::uint8_t>(note.mKey);
-        const MIDIPacket on = MakeMidi(0x90, key, static_cast<std::uint8_t>(note.mVelocity), 0);
-        const MIDIPacket off = MakeMidi(0x80, key, 64, 0);
-        events.push_back({std::llround(note.mStart * sampleRate), on});
-        events.push_back({std::llround((note.mStart + note.mLength) * sampleRate), off});
+        TimedInput on;
+        on.mSeconds = note.mStart;
+        on.mMidi = MakeMidi(0x90, static_cast<std::uint8_t>(note.mKey), static_cast<std::uint8_t>(note.mVelocity), 0);
+        TimedInput off = on;
+        off.mSeconds = note.mStart + note.mLength;
+        off.mMidi = MakeMidi(0x80, static_cast<std::uint8_t>(note.mKey), 64, 0);
+        inputs.push_back(on);
+        inputs.push_back(off);
     }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const TimedMidi& a, const TimedMidi& b) { return a.mFrame < b.mFrame; });
-    return events;
 }
 
 } // namespace
@@ -199,46 +224,72 @@ int main(int argc, char** argv)
         }
     }
 
-    // Parameter changes go in with the first block, as a host sends automation.
-    std::vector<ParameterPacket> parameters;
-    if (!options.mSettings.empty()) {
-        const auto ids = engine.ParameterIds();
-        for (const ParameterSetting& setting : options.mSettings) {
-            const auto found = ids.find(setting.mName);
-            if (found == ids.end()) {
-                std::cerr << "no engine parameter named " << setting.mName << "\n";
-                return 1;
-            }
-            ParameterPacket packet;
-            packet.mId = found->second;
-            packet.mValue = std::clamp(setting.mValue, 0.0f, 1.0f);
-            parameters.push_back(packet);
+    std::vector<TimedInput> inputs;
+    if (!options.mMidiPath.empty()) {
+        Velmora::Tools::MidiFileInput midi;
+        std::string error;
+        if (!Velmora::Tools::ReadMidiFile(options.mMidiPath, midi, error)) {
+            std::cerr << "cannot play the MIDI file: " << error << "\n";
+            return 1;
+        }
+        inputs = std::move(midi.mInputs);
+        if (midi.mProgramChanges > 0 || midi.mUnboundControllers > 0)
+            std::cout << "midi: " << midi.mProgramChanges << " program changes and " << midi.mUnboundControllers
+                      << " controllers without a bound parameter left out\n";
+    }
+    AddNotes(options.mNotes, inputs);
+    for (const ParameterSetting& setting : options.mSettings) {
+        TimedInput input;
+        input.mSeconds = setting.mSeconds;
+        input.mIsMidi = false;
+        input.mParameter = setting.mName;
+        input.mValue = setting.mValue;
+        inputs.push_back(input);
+    }
+    Velmora::Tools::SortByTime(inputs);
+
+    // Parameters by name, as a host sends automation: each at the frame it falls on.
+    const auto ids = engine.ParameterIds();
+    for (const TimedInput& input : inputs) {
+        if (!input.mIsMidi && ids.find(input.mParameter) == ids.end()) {
+            std::cerr << "no engine parameter named " << input.mParameter << "\n";
+            return 1;
         }
     }
 
-    const std::vector<TimedMidi> events = ScheduleNotes(options.mNotes, options.mSampleRate);
-    const std::int64_t totalFrames =
-        (events.empty() ? 0 : events.back().mFrame) + std::llround(options.mTail * options.mSampleRate);
-
+    const double lastInput = inputs.empty() ? 0.0 : inputs.back().mSeconds;
+    const std::int64_t totalFrames = std::llround((lastInput + options.mTail) * options.mSampleRate);
     juce::AudioBuffer<float> output(2, static_cast<int>(totalFrames));
     output.clear();
     std::vector<MIDIPacket> blockMidi;
-    blockMidi.reserve(events.size());
-    std::size_t nextEvent = 0;
+    std::vector<ParameterPacket> blockParameters;
+    std::size_t next = 0;
 
     for (std::int64_t start = 0; start < totalFrames; start += options.mBlockFrames) {
         const int frames = static_cast<int>(std::min<std::int64_t>(options.mBlockFrames, totalFrames - start));
         blockMidi.clear();
-        while (nextEvent < events.size() && events[nextEvent].mFrame < start + frames) {
-            MIDIPacket packet = events[nextEvent].mPacket;
-            packet.mOffset = static_cast<std::int32_t>(events[nextEvent].mFrame - start);
-            blockMidi.push_back(packet);
-            ++nextEvent;
+        blockParameters.clear();
+        for (; next < inputs.size(); ++next) {
+            const TimedInput& input = inputs[next];
+            const std::int64_t frame = std::llround(input.mSeconds * options.mSampleRate);
+            if (frame >= start + frames)
+                break;
+            const auto offset = static_cast<std::int32_t>(std::max<std::int64_t>(0, frame - start));
+            if (input.mIsMidi) {
+                MIDIPacket packet = input.mMidi;
+                packet.mOffset = offset;
+                blockMidi.push_back(packet);
+            } else {
+                ParameterPacket packet;
+                packet.mId = ids.at(input.mParameter);
+                packet.mOffset = offset;
+                packet.mValue = std::clamp(input.mValue, 0.0f, 1.0f);
+                blockParameters.push_back(packet);
+            }
         }
-        static const std::vector<ParameterPacket> kNoParameters;
         if (!engine.Process(output.getWritePointer(0, static_cast<int>(start)),
                             output.getWritePointer(1, static_cast<int>(start)), frames, rate, blockMidi,
-                            start == 0 ? parameters : kNoParameters)) {
+                            blockParameters)) {
             std::cerr << "the engine refused a process call\n";
             return 1;
         }

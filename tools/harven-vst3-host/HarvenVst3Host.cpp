@@ -14,9 +14,10 @@ namespace {
 
 void PrintUsage()
 {
-    std::cout << "usage: harven-vst3-host --plugin BUNDLE.vst3 [--out FILE.wav] [--set NAME=VALUE ...]\n"
-                 "                        [--rate HZ] [--block FRAMES]\n"
-                 "  Plays a short phrase through the bundle's instrument and writes the result.\n";
+    std::cout << "usage: harven-vst3-host --plugin BUNDLE.vst3 [--out FILE.wav] [--midi FILE.mid]\n"
+                 "                        [--set NAME=VALUE ...] [--rate HZ] [--block FRAMES]\n"
+                 "  Plays a MIDI file (without one, a short phrase) through the bundle's instrument\n"
+                 "  and writes the result; NAME is a parameter name the plug-in shows the host.\n";
 }
 
 } // namespace
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
 {
     std::string bundle;
     std::string out = "harven-vst3-demo.wav";
+    std::string midiPath;
     double rate = 44100.0;
     int block = 512;
     std::vector<Velmora::Tools::HostAutomation> settings;
@@ -33,6 +35,7 @@ int main(int argc, char** argv)
         const bool hasValue = i + 1 < argc;
         if (arg == "--plugin" && hasValue) bundle = argv[++i];
         else if (arg == "--out" && hasValue) out = argv[++i];
+        else if (arg == "--midi" && hasValue) midiPath = argv[++i];
         else if (arg == "--rate" && hasValue) rate = std::atof(argv[++i]);
         else if (arg == "--block" && hasValue) block = std::atoi(argv[++i]);
         else if (arg == "--set" && hasValue) {
@@ -71,8 +74,18 @@ int main(int argc, char** argv)
     }
 
     std::vector<std::string> missing;
-    const auto audio = Velmora::Tools::Vst3TestHost::Render(*instance, Velmora::Tools::DemoPhrase(), settings,
-                                                            1.5, block, &missing);
+    juce::AudioBuffer<float> audio;
+    if (midiPath.empty()) {
+        audio = Velmora::Tools::Vst3TestHost::Render(*instance, Velmora::Tools::DemoPhrase(), settings, 1.5, block, &missing);
+    } else {
+        juce::MidiMessageSequence sequence;
+        std::string midiError;
+        if (!Velmora::Tools::Vst3TestHost::ReadMidiFile(midiPath, sequence, midiError)) {
+            std::cerr << midiError << "\n";
+            return 1;
+        }
+        audio = Velmora::Tools::Vst3TestHost::Render(*instance, sequence, settings, 1.5, block, &missing);
+    }
     for (const std::string& name : missing)
         std::cerr << "no parameter named " << name << "\n";
     instance->releaseResources();

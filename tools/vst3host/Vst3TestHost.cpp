@@ -60,22 +60,21 @@ juce::AudioBuffer<float> Vst3TestHost::Render(juce::AudioPluginInstance& instanc
                                               const std::vector<HostAutomation>& automation, double tail,
                                               int blockSize, std::vector<std::string>* missing)
 {
-    const double rate = instance.getSampleRate();
-    struct Timed
-    {
-        juce::int64 mFrame;
-        juce::MidiMessage mMessage;
-    };
-    std::vector<Timed> events;
-    double end = 0.0;
+    juce::MidiMessageSequence sequence;
     for (const HostNote& note : notes) {
-        events.push_back({std::llround(note.mStart * rate),
-                          juce::MidiMessage::noteOn(1, note.mKey, static_cast<juce::uint8>(note.mVelocity))});
-        events.push_back({std::llround((note.mStart + note.mLength) * rate), juce::MidiMessage::noteOff(1, note.mKey)});
-        end = std::max(end, note.mStart + note.mLength);
+        sequence.addEvent(juce::MidiMessage::noteOn(1, note.mKey, static_cast<juce::uint8>(note.mVelocity)), note.mStart);
+        sequence.addEvent(juce::MidiMessage::noteOff(1, note.mKey), note.mStart + note.mLength);
     }
-    std::stable_sort(events.begin(), events.end(), [](const Timed& a, const Timed& b) { return a.mFrame < b.mFrame; });
+    sequence.sort();
+    return Render(instance, sequence, automation, tail, blockSize, missing);
+}
 
+juce::AudioBuffer<float> Vst3TestHost::Render(juce::AudioPluginInstance& instance,
+                                              const juce::MidiMessageSequence& sequence,
+                                              const std::vector<HostAutomation>& automation, double tail,
+                                              int blockSize, std::vector<std::string>* missing)
+{
+    const double rate = instance.getSampleRate();
     struct TimedValue
     {
         juce::int64 mFrame;
@@ -95,12 +94,13 @@ juce::AudioBuffer<float> Vst3TestHost::Render(juce::AudioPluginInstance& instanc
     std::stable_sort(values.begin(), values.end(),
                      [](const TimedValue& a, const TimedValue& b) { return a.mFrame < b.mFrame; });
 
+    const double end = sequence.getNumEvents() > 0 ? sequence.getEndTime() : 0.0;
     const auto totalFrames = static_cast<int>(std::llround((end + tail) * rate));
     juce::AudioBuffer<float> output(2, totalFrames);
     output.clear();
     juce::AudioBuffer<float> block(std::max(2, instance.getTotalNumOutputChannels()), blockSize);
     juce::MidiBuffer midi;
-    size_t nextEvent = 0;
+    int nextEvent = 0;
     size_t nextValue = 0;
     for (int start = 0; start < totalFrames; start += blockSize) {
         const int frames = std::min(blockSize, totalFrames - start);
@@ -109,9 +109,12 @@ juce::AudioBuffer<float> Vst3TestHost::Render(juce::AudioPluginInstance& instanc
             ++nextValue;
         }
         midi.clear();
-        while (nextEvent < events.size() && events[nextEvent].mFrame < start + frames) {
-            midi.addEvent(events[nextEvent].mMessage, static_cast<int>(events[nextEvent].mFrame - start));
-            ++nextEvent;
+        for (; nextEvent < sequence.getNumEvents(); ++nextEvent) {
+            const juce::MidiMessage& message = sequence.getEventPointer(nextEvent)->message;
+            const auto frame = std::llround(message.getTimeStamp() * rate);
+            if (frame >= start + frames)
+                break;
+            midi.addEvent(message, static_cast<int>(std::max<juce::int64>(0, frame - start)));
         }
         block.setSize(block.getNumChannels(), frames, false, false, true);
         block.clear();
@@ -120,6 +123,22 @@ juce::AudioBuffer<float> Vst3TestHost::Render(juce::AudioPluginInstance& instanc
             output.copyFrom(channel, start, block, channel, 0, frames);
     }
     return output;
+}
+
+bool Vst3TestHost::ReadMidiFile(const std::string& path, juce::MidiMessageSequence& sequence, std::string& error)
+{
+    juce::FileInputStream stream{juce::File(path)};
+    juce::MidiFile file;
+    if (!stream.openedOk() || !file.readFrom(stream, false)) {
+        error = "cannot read the MIDI file " + path;
+        return false;
+    }
+    file.convertTimestampTicksToSeconds();
+    sequence.clear();
+    for (int track = 0; track < file.getNumTracks(); ++track)
+        sequence.addSequence(*file.getTrack(track), 0.0);
+    sequence.updateMatchedPairs();
+    return true;
 }
 
 bool Vst3TestHost::WriteWav(const juce::AudioBuffer<float>& audio, double sampleRate, const std::string& path)

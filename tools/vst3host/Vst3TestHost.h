@@ -55,6 +55,17 @@ public:
                                            const std::vector<HostAutomation>& automation, double tail,
                                            int blockSize, std::vector<std::string>* missing = nullptr);
 
+    /** Plays a MIDI sequence (time stamps in seconds) as it stands, controllers and pitch bend
+        included, for its length plus `tail` seconds, applying the automation. */
+    static juce::AudioBuffer<float> Render(juce::AudioPluginInstance& instance,
+                                           const juce::MidiMessageSequence& sequence,
+                                           const std::vector<HostAutomation>& automation, double tail,
+                                           int blockSize, std::vector<std::string>* missing = nullptr);
+
+    /** Every track of a Standard MIDI File merged into one sequence timed in seconds; false with
+        a reason in `error` when the file cannot be read. */
+    static bool ReadMidiFile(const std::string& path, juce::MidiMessageSequence& sequence, std::string& error);
+
     /** Writes a 24-bit stereo WAV file; false when it cannot be written. */
     static bool WriteWav(const juce::AudioBuffer<float>& audio, double sampleRate, const std::string& path);
 

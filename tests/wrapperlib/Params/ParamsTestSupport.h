@@ -13,55 +13,14 @@
 #include <unistd.h>
 
 #include "log/Log.h"
+#include "log/LogTestSupport.h"
 #include "wrapperlib/src/Params/IParametersModifier.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 
 namespace ParamsTest {
 
-/** Receives every line the logger writes while alive. */
-class LogCapture : public CLog::Output
-{
-public:
-    LogCapture() { CLog::Instance()->mOutput = this; }
-    ~LogCapture() { CLog::Instance()->mOutput = nullptr; }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    void Receive(const std::string& line) override
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mLines.push_back(line);
-    }
-
-    std::vector<std::string> Lines() const
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        return mLines;
-    }
-
-    /** Every line written so far, joined. */
-    std::string Text() const
-    {
-        std::string text;
-        for (const std::string& line : Lines())
-            text += line;
-        return text;
-    }
-
-    /** True when some line holds `what`. */
-    bool Contains(const std::string& what) const { return Text().find(what) != std::string::npos; }
-
-    void Clear()
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mLines.clear();
-    }
-
-private:
-    mutable std::mutex mMutex;
-    std::vector<std::string> mLines;
-};
+using ::LogCapture;
 
 /** Configures logger categories ("midi info" lines) through a temporary log.conf. */
 inline void ConfigureLog(const std::string& confLines)

@@ -45,6 +45,7 @@ public:
     std::atomic<int> mTerminateCalls{0};
     std::atomic<int> mProcessCalls{0};
     bool* mDeleted = nullptr;              ///< set true by the destructor
+    int* mTerminateCount = nullptr;        ///< counts Terminate calls beyond the processor's life
 
     /** While set, Terminate waits until ReleaseTerminate (and tells WaitInTerminate it is in). */
     bool mHoldTerminate = false;
@@ -71,6 +72,8 @@ public:
     bool Terminate() override
     {
         ++mTerminateCalls;
+        if (mTerminateCount != nullptr)
+            ++*mTerminateCount;
         if (mHoldTerminate) {
             std::unique_lock<std::mutex> lock(mMutex);
             mInTerminate = true;

@@ -11,6 +11,7 @@
 #include "EngineHostTestSupport.h"
 #include "wrapperlib/Params/ParamsTestSupport.h"
 #include "basictools/TimeToString.h"
+#include "platform/SharedLibraryLoader.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInHandler.h"
 
 using namespace Velmora;
@@ -266,9 +267,11 @@ TEST(PlugInHandlerLifecycle, TerminateAndDestructionFollowTheInitialisedState)
     ParamsTest::ConfigureLog("process info\n");
     LogCapture log;
     bool deleted = false;
+    int terminateCount = 0;
     {
         FakeEngine engine({{1, "A"}});
         engine.processor->mDeleted = &deleted;
+        engine.processor->mTerminateCount = &terminateCount;
         FakeProcessor* processor = engine.processor;
         Processor::ProcessData data;
         EXPECT_FALSE(engine.handler->Process(&data));
@@ -281,6 +284,8 @@ TEST(PlugInHandlerLifecycle, TerminateAndDestructionFollowTheInitialisedState)
 
         ASSERT_TRUE(engine.handler->Initialize());
         EXPECT_TRUE(engine.handler->Process(&data));
+        EXPECT_FALSE(engine.handler->Process(nullptr));
+        EXPECT_EQ(processor->mProcessCalls, 1);
         EXPECT_TRUE(engine.handler->Terminate());
         std::uint32_t id = 0;
         EXPECT_FALSE(engine.handler->FindProcessorParamId("A", id));
@@ -295,7 +300,7 @@ TEST(PlugInHandlerLifecycle, TerminateAndDestructionFollowTheInitialisedState)
         EXPECT_TRUE(engine.handler->IsInitialized());
         log.Clear();
         engine.handler.reset();
-        EXPECT_EQ(processor->mTerminateCalls, 3);
+        EXPECT_EQ(terminateCount, 3);
         EXPECT_TRUE(log.Contains("Dtor (call terminate) for plugins Fake Engine..."));
         EXPECT_TRUE(deleted);
     }
@@ -393,4 +398,33 @@ TEST(TimeToString, ClassicFixedForm)
     EXPECT_EQ(text[16], ':');
     EXPECT_EQ(text.substr(20, 4), "2025");
     EXPECT_EQ(TimeToString(1765000000).substr(7, 2), "  "); // a day below 10 stands right-aligned
+}
+
+TEST(PlugInHandlerLibrary, AFactoryComesOnlyFromALibraryThatExportsAndCreatesOne)
+{
+    const std::string stubs = HARVEN_ENGINE_STUBS_DIR;
+    const struct
+    {
+        std::string mPath;
+        bool mFactory;
+        bool mHeld;
+        std::string mLogged;
+    } cases[] = {
+        {stubs + "/none.so", false, false, "Library not found - Path = " + stubs + "/none.so"},
+        {stubs + "/harven_stub_noexport.so", false, true, "| ERROR : \n"},
+        {stubs + "/harven_stub_nofactory.so", false, true, "ERROR : Factory could not be created"},
+        {stubs + "/harven_stub_engine.so", true, true, " -- Name    : Stub Engine"},
+    };
+    ParamsTest::ConfigureLog("process info\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mPath);
+        LogCapture log;
+        SharedLibraryLoader loader;
+        std::unique_ptr<Processor::IProcessorFactory> factory = PlugInHandler::LoadFactory(loader, c.mPath);
+        EXPECT_EQ(factory != nullptr, c.mFactory);
+        EXPECT_EQ(loader.IsLoaded(), c.mHeld);
+        EXPECT_TRUE(log.Contains(c.mLogged)) << log.Text();
+        EXPECT_TRUE(log.Contains("Loading PlugIn " + c.mPath + "..."));
+        factory.reset(); // before the loader frees the library
+    }
 }

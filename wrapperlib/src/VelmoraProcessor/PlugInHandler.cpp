@@ -1,10 +1,7 @@
 #include "wrapperlib/src/VelmoraProcessor/PlugInHandler.h"
 
 #include <algorithm>
-#include <cstring>
-#include <exception>
 #include <fstream>
-#include <vector>
 
 #include "basictools/TimeToString.h"
 #include "log/Log.h"
