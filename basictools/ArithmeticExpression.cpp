@@ -86,23 +86,29 @@ double ArithmeticExpression::factor()
         HARVEN_THROW_AT("Unexpected end of expression " + mText, "Velmora::ArithmeticExpression::factor");
 
     const char c = current();
-    if (c == '-')
-    {
-        ++mPosition;
-        return -factor();
-    }
     if (IsDigit(c) || c == '.')
         return number();
-    if (c == '(')
+    if (c != '-' && c != '(')
+        return constant();
+
+    // Each level is one more call on the stack.
+    if (++mDepth > kMaxDepth)
+        HARVEN_THROW_AT("Expression nested deeper than 256 levels " + mText, "Velmora::ArithmeticExpression::factor");
+    ++mPosition;
+    double value = 0.0;
+    if (c == '-')
     {
-        ++mPosition;
-        const double value = expression();
+        value = -factor();
+    }
+    else
+    {
+        value = expression();
         if (current() != ')')
             HARVEN_THROW_AT("Mismatching parenthesis in expression" + mText, "Velmora::ArithmeticExpression::factor");
         ++mPosition;
-        return value;
     }
-    return constant();
+    --mDepth;
+    return value;
 }
 
 double ArithmeticExpression::number()

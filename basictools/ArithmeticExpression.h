@@ -18,7 +18,9 @@ public:
 
     // Returns the value of inText; throws Velmora::CException on a syntax error
     // ("Unknown character in expression ", "Mismatching parenthesis in expression",
-    // "Unexpected end of expression ", each followed by the space-free text).
+    // "Unexpected end of expression ", each followed by the space-free text; "Expression nested
+    // deeper than 256 levels " for more than kMaxDepth unary minuses and open parentheses
+    // around one operand, which would otherwise exhaust the stack).
     // Division by zero is plain floating-point division (infinity or NaN, no error).
     static double evaluate(const std::string& inText, const Constants& inConstants);
 
@@ -36,9 +38,11 @@ private:
     bool atEnd() const { return mPosition >= static_cast<int32_t>(mText.size()); }
 
     static constexpr char kEnd = '$';
+    static constexpr int32_t kMaxDepth = 256;
 
     std::string mText;   // the expression without spaces
     int32_t mPosition;   // index of the next character
+    int32_t mDepth = 0;  // unary minuses and parentheses open around the current factor
     const Constants& mConstants;
 };
 

@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -20,6 +21,94 @@ namespace Velmora
 namespace XmlTools
 {
 
+namespace
+{
+
+// The position after the first occurrence of `end` from `text` on, or the text's end.
+const char* SkipPast(const char* text, const char* end)
+{
+    const char* found = std::strstr(text, end);
+    return found != nullptr ? found + std::strlen(end) : text + std::strlen(text);
+}
+
+// The position after the '>' that closes the markup starting at `text`, quoted values skipped;
+// `selfClosing` tells whether a '/' came right before it.
+const char* SkipTag(const char* text, bool& selfClosing)
+{
+    char quote = '\0';
+    char previous = '\0';
+    for (; *text != '\0'; previous = *text, ++text)
+    {
+        if (quote != '\0')
+        {
+            if (*text == quote)
+                quote = '\0';
+        }
+        else if (*text == '"' || *text == '\'')
+            quote = *text;
+        else if (*text == '>')
+        {
+            selfClosing = previous == '/';
+            return text + 1;
+        }
+    }
+    selfClosing = false;
+    return text;
+}
+
+// The position after a document type declaration, its bracketed internal subset included.
+const char* SkipDoctype(const char* text)
+{
+    int brackets = 0;
+    for (; *text != '\0'; ++text)
+    {
+        if (*text == '[')
+            ++brackets;
+        else if (*text == ']')
+            --brackets;
+        else if (*text == '>' && brackets <= 0)
+            return text + 1;
+    }
+    return text;
+}
+
+} // namespace
+
+void CheckXmlNesting(const char* inText)
+{
+    int depth = 0;
+    const char* p = inText;
+    while (p != nullptr && *p != '\0')
+    {
+        if (*p != '<')
+        {
+            ++p;
+            continue;
+        }
+        bool selfClosing = false;
+        if (std::strncmp(p, "<!--", 4) == 0)
+            p = SkipPast(p + 4, "-->");
+        else if (std::strncmp(p, "<![CDATA[", 9) == 0)
+            p = SkipPast(p + 9, "]]>");
+        else if (std::strncmp(p, "<?", 2) == 0)
+            p = SkipPast(p + 2, "?>");
+        else if (std::strncmp(p, "<!", 2) == 0)
+            p = SkipDoctype(p + 2);
+        else if (p[1] == '/')
+        {
+            p = SkipTag(p + 2, selfClosing);
+            depth = depth > 0 ? depth - 1 : 0;
+        }
+        else
+        {
+            const char* start = p;
+            p = SkipTag(p + 1, selfClosing);
+            if (!selfClosing && ++depth > kMaxXmlNesting)
+                throw rapidxml::parse_error("element nesting deeper than 256 levels", const_cast<char*>(start));
+        }
+    }
+}
+
 rapidxml::xml_node<>* LoadXmlFile(const std::string& inPath, rapidxml::xml_document<>& ioDocument,
                                   std::string& ioBuffer)
 {
@@ -35,6 +124,7 @@ rapidxml::xml_node<>* LoadXmlFile(const std::string& inPath, rapidxml::xml_docum
     if (ioBuffer.empty())
         throw std::out_of_range("invalid string position");
 
+    CheckXmlNesting(ioBuffer.c_str());
     ioDocument.parse<0>(ioBuffer.data());
     return ioDocument.first_node("rootnode");
 }

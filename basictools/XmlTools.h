@@ -22,9 +22,21 @@ namespace XmlTools
 // parses the buffer in place into ioDocument; both must outlive any use of the result.
 // Returns the first top-level element named "rootnode", or null when the file does not open
 // or has no such element. Throws std::out_of_range("invalid string position") when the buffer
-// stays empty, and rapidxml::parse_error (a std::exception) on malformed XML.
+// stays empty, and rapidxml::parse_error (a std::exception) on malformed XML or elements nested
+// deeper than kMaxXmlNesting.
 rapidxml::xml_node<>* LoadXmlFile(const std::string& inPath, rapidxml::xml_document<>& ioDocument,
                                   std::string& ioBuffer);
+
+// Elements nested deeper than this are refused before RapidXML parses: its parser recurses
+// once per level, so a deep enough file would exhaust the stack.
+constexpr int kMaxXmlNesting = 256;
+
+// Scans the NUL-terminated XML text for its deepest element nesting (comments, CDATA sections,
+// processing instructions, the document type and quoted attribute values are skipped) and
+// throws rapidxml::parse_error("element nesting deeper than 256 levels") when an element lies
+// deeper than kMaxXmlNesting levels. Every reader calls it on a buffer before parsing it;
+// LoadXmlFile does.
+void CheckXmlNesting(const char* inText);
 
 // Appends to inDocument a declaration (version "1.0", encoding "utf-8") and the element
 // "rootnode"; returns that element, or null when inDocument is null.

@@ -28,4 +28,8 @@ if(HARVEN_PROCESSOR_SHELL_SOURCES AND TARGET harven_engine_core)
   set_target_properties(harvenProcessor PROPERTIES
     PREFIX ""
     LINK_DEPENDS ${HARVEN_PROCESSOR_EXPORTS})
+  if(HARVEN_FUZZ)
+    # Fuzz targets link the engine in; a shared module cannot take the sanitizers' runtime.
+    set_target_properties(harvenProcessor PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
 endif()

@@ -17,6 +17,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri mesa-utils
   fst-dev ardour
   zip unzip
+  clang libclang-rt-14-dev
 )
 
 missing=()

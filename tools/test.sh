@@ -2,7 +2,8 @@
 # Builds everything and runs every test. Installs what it needs first.
 #   1. the code outside the JUCE parts under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   2. the whole tree in Release, every test;
-#   3. the lock-free exchange tests under ThreadSanitizer (a small build of just those).
+#   3. the lock-free exchange tests under ThreadSanitizer (a small build of just those);
+#   4. the fuzz targets (clang, libFuzzer, ASan + UBSan), each for a short fixed count of inputs.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -28,3 +29,9 @@ g++ -std=c++17 -O1 -g -fsanitize=thread -Wall -Wextra -I"$root" \
   "$root/tests/jucevelmoralib/Midi/test_audio_view_threads.cpp" \
   -o "$root/build-tsan/test_exchange_tsan" -lgtest -lgtest_main -pthread
 TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/test_exchange_tsan"
+
+echo "== fuzz targets (libFuzzer, ASan + UBSan) =="
+cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARVEN_FUZZ=ON \
+  -DHARVEN_BUILD_GUI=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ > /dev/null
+cmake --build "$root/build-fuzz" -j "$jobs"
+ctest --test-dir "$root/build-fuzz" --output-on-failure -j "$jobs" -L fuzz

@@ -831,9 +831,10 @@ __m128 HarvenEngine::Saturate(__m128 s)
 {
     const __m128 signBit = _mm_set1_ps(-0.0f);
     const __m128 x = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.8f), s), _mm_set1_ps(0.2f));
-    // min(limit, v) picks v unless the limit is smaller, as std::min(v, limit) does.
-    const __m128 a = _mm_min_ps(_mm_set1_ps(48.99999f),
-                                _mm_mul_ps(_mm_set1_ps(10.0f), _mm_andnot_ps(signBit, x)));
+    // min(v, limit) is v unless the limit is smaller, as std::min(v, limit) is, and the limit
+    // for a NaN v, so that the table index stays inside the table.
+    const __m128 a = _mm_min_ps(_mm_mul_ps(_mm_set1_ps(10.0f), _mm_andnot_ps(signBit, x)),
+                                _mm_set1_ps(48.99999f));
     const __m128i whole = _mm_cvttps_epi32(a);
     const __m128 f = _mm_sub_ps(a, _mm_cvtepi32_ps(whole));
     alignas(16) int32_t index[4];

@@ -29,8 +29,10 @@ inline int32_t CardVoiceUnclamped(int32_t card, int32_t row)
 
 float HarvenEngine::SemitoneRatio(int32_t semitones) const
 {
-    const int32_t index = std::min(std::max(semitones + LookupTables::kTuningOffset, 0),
-                                   LookupTables::kTuningSize - 1);
+    // Clamped before the offset is added, so that no count of semitones overflows.
+    const int32_t lowest = -LookupTables::kTuningOffset;
+    const int32_t highest = LookupTables::kTuningSize - 1 - LookupTables::kTuningOffset;
+    const int32_t index = std::min(std::max(semitones, lowest), highest) + LookupTables::kTuningOffset;
     return mTables.GetTuningRatios()[index];
 }
 
@@ -416,7 +418,7 @@ void HarvenEngine::Command(EngineCommand& record, int32_t code)
 
     case 103: // pitch-bend range
         mOscCommand.pitchRange = record.type != 0
-            ? static_cast<float>(static_cast<int32_t>(record.bend * 24.0f + 0.5f)) : -1.0f;
+            ? std::trunc(record.bend * 24.0f + 0.5f) : -1.0f;   // whole semitones, any bend
         mOscillators[0].Command(mOscCommand, 13);
         mOscillators[1].Command(mOscCommand, 13);
         g.wheelToVibrato = record.enable;

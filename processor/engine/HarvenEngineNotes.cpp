@@ -489,7 +489,9 @@ void HarvenEngine::UpdateKeyColours(bool enabled)
         // Zones narrowest first; equal widths keep zone order (an insertion sort, which is
         // stable and needs no buffer).
         int32_t order[kZoneCount] = {0, 1, 2, 3};
-        auto width = [this](int32_t z) { return mZones[z].highKey - mZones[z].lowKey; };
+        auto width = [this](int32_t z) {
+            return static_cast<int64_t>(mZones[z].highKey) - mZones[z].lowKey;  // any keys, no overflow
+        };
         for (int32_t i = 1; i < kZoneCount; ++i) {
             for (int32_t j = i; j > 0 && width(order[j]) < width(order[j - 1]); --j)
                 std::swap(order[j], order[j - 1]);

@@ -6,10 +6,6 @@
 namespace Velmora {
 namespace Processor {
 
-namespace {
-constexpr double kPi = 3.14159265358979323846;
-} // namespace
-
 bool LookupTables::Build()
 {
     try {

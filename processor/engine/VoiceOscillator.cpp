@@ -350,8 +350,10 @@ VoiceOscillator::Modulation VoiceOscillator::ReadModulation(const Voice& voice, 
 
     float frequency = base * ratio;
     if (semitones != 0.0f) {
-        const float x = std::min(std::max(semitones + kSemitoneCentre, 0.0f),
-                                 static_cast<float>(kSemitoneSize - 1));
+        // Held inside the table; NaN takes its first entry (std::max and std::min pass NaN on).
+        const float top = static_cast<float>(kSemitoneSize - 1);
+        const float shifted = semitones + kSemitoneCentre;
+        const float x = shifted > 0.0f ? (shifted < top ? shifted : top) : 0.0f;
         const int32_t i = std::min(static_cast<int32_t>(x), kSemitoneSize - 2);
         const float t = x - static_cast<float>(i);
         frequency *= mSemitoneTable[i] + t * (mSemitoneTable[i + 1] - mSemitoneTable[i]);

@@ -22,6 +22,8 @@ constexpr std::int32_t kNoteOnType = 105;  // 'i'
 constexpr std::int32_t kNoteOffType = 112; // 'p'
 
 constexpr float kDefaultSampleRate = 44100.0f;
+constexpr float kLowestSampleRate = 8000.0f;
+constexpr float kHighestSampleRate = 768000.0f;
 constexpr std::uint32_t kTextParamSize = 256;
 
 // The parameters whose rates follow the host tempo: LFO1_SYNC and LFO2_SYNC of every patch,
@@ -42,6 +44,18 @@ constexpr std::uint32_t TempoSyncedId(std::int32_t i)
 constexpr std::uint32_t kParamTooltipUpdate = 2122;
 constexpr std::uint32_t kParamProgrammerHigh = 2115;
 constexpr std::uint32_t kParamProgrammerLow = 2116;
+
+// Modulation slot selectors in patch block B: output, input, output, ... from MODULATION01_OUTPUT.
+constexpr std::int32_t kSlotInputNone = 13; // "no source"
+constexpr std::int32_t kSlotInputLast = 14; // 13 and 14 both mean "no source"
+
+/** Whether `where` is a modulation slot's input (odd) or output (even) selector. */
+bool IsSlotSelector(const ParameterList::Location& where, bool input)
+{
+    const std::int32_t first = static_cast<std::int32_t>(PatchParamB::kMODULATION01_OUTPUT);
+    return where.mBlock == ParameterList::Block::kPatchB && where.mIndex >= first &&
+           (where.mIndex - first) % 2 == (input ? 1 : 0);
+}
 
 /** Whether `id` is a momentary control: it has no stored value and reads back as 0. */
 constexpr bool IsMomentary(std::uint32_t id)
@@ -67,6 +81,9 @@ HarvenProcessor::HarvenProcessor()
     mProgram.mGlobal.mProgrammerHighLast = 1.0f;
     mProgram.mGlobal.mProgrammerLowLast = 1.0f;
     mProgram.mGlobal.mEditedPatch = 0.0f;
+    mDefaultProgram.SetDefaults();
+    mDefaultProgram.mGlobal.mProgrammerHighLast = 1.0f;
+    mDefaultProgram.mGlobal.mProgrammerLowLast = 1.0f;
 
     for (auto& list : mCardList)
         for (std::int32_t& card : list)
@@ -114,13 +131,22 @@ bool HarvenProcessor::SetSampleRate(const float* rate)
 {
     if (rate == nullptr)
         return false;
-    mCommand.value = *rate;
-    if (mCommand.value == 0.0f || std::isnan(mCommand.value)) {
+    float value = *rate;
+    if (value == 0.0f || std::isnan(value)) {
         CLog::Instance()->Log("dsp", CLog::kLevelWarning,
                               "You're trying to set sample rate to 0, which is not supported. We automatically "
                               "force sample rate to 44100");
-        mCommand.value = kDefaultSampleRate;
+        value = kDefaultSampleRate;
+    } else if (!(value >= kLowestSampleRate && value <= kHighestSampleRate)) {
+        // The delay lines are sized by the rate and the filters tuned by it: a rate far outside
+        // what audio hardware runs at would take gigabytes or give non-finite output.
+        CLog::Instance()->Log("dsp", CLog::kLevelWarning, "Sample rate ", value,
+                              " Hz is outside 8000..768000 Hz and is refused; the sample rate stays ",
+                              mSampleRate, " Hz");
+        return false;
     }
+    mSampleRate = value;
+    mCommand.value = value;
     mEngine.Command(mCommand, kCommandSampleRate);
     return true;
 }
@@ -164,7 +190,24 @@ bool HarvenProcessor::SetParameter(std::uint32_t id, float value)
         return true;
     }
 
-    return ApplyStoredValue(id, mRanges[id].ToStored(value));
+    const float stored = mRanges[id].ToStored(value);
+    if (stored > static_cast<float>(mRanges[id].max) && IsSlotSelector(where, false))
+        return false; // no such destination: refused before anything changes
+    return ApplyStoredValue(id, SafeStoredValue(id, stored));
+}
+
+float HarvenProcessor::SafeStoredValue(std::uint32_t id, float stored) const
+{
+    if (!std::isfinite(stored)) {
+        const float* field = mDefaultProgram.Field(id);
+        return field != nullptr ? *field : 0.0f;
+    }
+    const ParamRange range = id < kParamCount ? mRanges[id] : ParamRange{};
+    if (IsSlotSelector(ParameterList::Locate(id), true))
+        return stored >= 0.0f && stored < kSlotInputLast + 1.0f ? stored : static_cast<float>(kSlotInputNone);
+    const float low = static_cast<float>(range.min);
+    const float high = static_cast<float>(range.max);
+    return stored < low ? low : (stored > high ? high : stored);
 }
 
 bool HarvenProcessor::ApplyStoredValue(std::uint32_t id, float stored)
@@ -319,6 +362,10 @@ void HarvenProcessor::ReapplyAllParameters()
     // overwrite the lines just restored with a built-in voice or the (empty) save area. Their
     // last values are part of the restored program already.
     const std::uint32_t count = GetParamCount();
+    for (std::uint32_t id = 0; id < count; ++id) {
+        if (float* field = mProgram.Field(id))
+            *field = SafeStoredValue(id, *field);
+    }
     for (std::uint32_t id = 0; id < count; ++id) {
         if (id == kParamProgrammerHigh || id == kParamProgrammerLow)
             continue;

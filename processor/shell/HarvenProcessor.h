@@ -41,8 +41,9 @@ public:
 
     // --- IProcessor -------------------------------------------------------------------------
 
-    /** Rate in Hz; 0 (or not a number) is replaced by 44100 with a warning. False for a null
-        pointer. */
+    /** Rate in Hz; 0 (or not a number) is replaced by 44100 with a warning. A rate outside
+        8000..768000 Hz is refused with a warning and the previous rate stays (false). False for a
+        null pointer. */
     bool SetSampleRate(const float* rate) override;
 
     /** The normalised value 0..1 of a parameter: its stored value scaled back from its range;
@@ -51,11 +52,12 @@ public:
     bool GetParameter(std::uint32_t id, float& value) override;
 
     /** Applies a normalised value 0..1 to a parameter: scales it into the parameter's range,
-        stores it in the program and pushes it to the engine (for a patch parameter, to every
-        card that plays the patch). Unassigned ids are ignored (true); a per-note id keeps the
-        low byte of the raw value; TOOLTIP_UPDATE (2122) describes parameter trunc(value) into
-        TOOLTIP_TEXT. False for 2121, ids of 2252 and above, and a modulation output selector
-        above 38. Runs inside Process: no allocation, no lock. */
+        makes it safe (SafeStoredValue), stores it in the program and pushes it to the engine
+        (for a patch parameter, to every card that plays the patch). Unassigned ids are ignored
+        (true); a per-note id keeps the low byte of the raw value; TOOLTIP_UPDATE (2122)
+        describes parameter trunc(value) into TOOLTIP_TEXT. False for 2121, ids of 2252 and
+        above, and a modulation output selector above 38 (refused: nothing changes). Runs inside
+        Process: no allocation, no lock. */
     bool SetParameter(std::uint32_t id, float value) override;
 
     /** Data values are only ever sent out: writes size 0, true. */
@@ -91,6 +93,8 @@ public:
     void ResetEngine() override;
     void BuildParamRanges() override;
     void GetStateBuffer(void*& data, std::uint64_t& size) override;
+    /** Makes every stored parameter value safe (a state chunk is checked nowhere else), then
+        sends each to the engine again. */
     void ReapplyAllParameters() override;
     void NoteEvent(std::int32_t note, std::int32_t velocity, std::int32_t channel) override;
     void PolyPressure(std::int32_t note, std::int32_t pressure) override;
@@ -106,6 +110,14 @@ public:
     /** Re-applies parameter `id` and queues its value as program packet `index` 0..34 for the
         next call's output. */
     void PushProgramPacket(std::uint32_t id, std::int32_t index);
+
+    /** The value parameter `id` stores for `stored`, a value in its range's units from a host
+        or a state chunk: the parameter's default when not finite, else clamped into its range.
+        A modulation input selector outside 0..14 becomes 13 ("none"), as its application
+        corrects it; 13 and 14 both mean "none". Ids stored nowhere take 0 for a non-finite
+        value. Every value entering the program passes here once, so the engine sees only
+        values of the parameter's range. */
+    float SafeStoredValue(std::uint32_t id, float stored) const;
 
     /** The synthesis engine, for inspection. */
     const HarvenEngine& GetEngine() const { return mEngine; }
@@ -258,6 +270,8 @@ private:
     // --- end of global parameters and patch programmer ---------------------------------------
 
     ProgramRecord mProgram{};                     ///< the program record: the whole state
+    ProgramRecord mDefaultProgram{};              ///< the default program: what a non-finite value takes
+    float mSampleRate = 44100.0f;                 ///< Hz, the rate the engine runs at
     EngineCommand mCommand;                       ///< the one record of every engine command
     HarvenEngine mEngine;
     std::uint8_t mLoading = 0;                    ///< 1 while a preset loads: output silenced

@@ -318,7 +318,7 @@ void HarvenProcessor::MoveProgrammerSelector(std::int32_t line, float position)
     if (save)
         RunPatchProgrammer(line, kSaveOperation, patch);
     const std::int32_t step = Round(position * static_cast<float>(kSelectorPositions));
-    if (step != 0)
+    if (step > 0) // a negative step names no operation (and step - 1 could overflow)
         RunPatchProgrammer(line, step - 1, patch);
 }
 

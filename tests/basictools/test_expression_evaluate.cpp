@@ -110,3 +110,34 @@ TEST(ArithmeticExpression, EmptyConstantNamesNeverMatch)
     EXPECT_DOUBLE_EQ(ArithmeticExpression::evaluate("A + 1", constants), 3.0);
     EXPECT_THROW(ArithmeticExpression::evaluate("B", constants), CException);
 }
+
+TEST(ArithmeticExpression, NestingIsRefusedBeyond256Levels)
+{
+    const auto nested = [](const std::string& open, int levels, const std::string& close) {
+        std::string text;
+        for (int i = 0; i < levels; ++i)
+            text += open;
+        text += "1";
+        for (int i = 0; i < levels && !close.empty(); ++i)
+            text += close;
+        return text;
+    };
+    EXPECT_DOUBLE_EQ(ArithmeticExpression::evaluate(nested("(", 256, ")"), {}), 1.0);
+    EXPECT_DOUBLE_EQ(ArithmeticExpression::evaluate(nested("-", 256, ""), {}), 1.0);
+    EXPECT_DOUBLE_EQ(ArithmeticExpression::evaluate(nested("-(", 128, ")"), {}), 1.0);
+    // Twenty thousand levels would overflow the stack of a recursive descent.
+    for (const std::string& text : {nested("(", 257, ")"), nested("-", 257, ""), nested("-(", 129, ")"),
+                                    nested("-", 20000, ""), nested("(", 20000, "")})
+    {
+        try
+        {
+            ArithmeticExpression::evaluate(text, {});
+            ADD_FAILURE() << text.size() << " characters evaluated";
+        }
+        catch (const CException& e)
+        {
+            EXPECT_EQ(e.Message(), "Expression nested deeper than 256 levels " + text);
+            EXPECT_EQ(e.Location(), "Velmora::ArithmeticExpression::factor");
+        }
+    }
+}

@@ -7,6 +7,7 @@
 #include "basictools/math/mapping/BipolarVariableCenterInvPowPotardMapping.h"
 #include "basictools/math/mapping/ExponentialPotardMapping.h"
 #include "basictools/math/mapping/InvPolynomialPotardMapping.h"
+#include "basictools/math/mapping/Mapping.h"
 #include "basictools/math/mapping/PolynomialPotardMapping.h"
 #include "basictools/math/mapping/PotAMapping.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <string>
 #include <thread>
 #include <typeindex>
@@ -165,4 +167,26 @@ TEST(MappingFactory, MalformedTagsThrowTheirTexts)
     EXPECT_EQ(CreationError("Foo(abc)", kUtils), "Not well formed mapping tag Foo(abc)" + kOrderTagError);
     // A failed tag leaves nothing behind: it fails again the same way.
     EXPECT_EQ(CreationError("Foo(2)", kUtils), "Potard Mapping not found Foo(2)");
+}
+
+TEST(MappingFactory, OrdersAndCentresOutsideTheCurvesDomainAreRefused)
+{
+    const std::string kUtils = "basictools/math/mapping/PotardMappingUtils";
+    for (const char* tag : {"X(nan)", "X(inf)", "X(0)", "X(-1)", "InvX(-inf)", "InvX(0)", "BipolarX(-2)",
+                            "Exp(0)", "Exp(nan)", "Exp(100)", "Exp(1e-30)", "BipolarExp(0)", "BipolarExp(-inf)",
+                            "BipolarVariableCenterInvPow(0,0.25)", "BipolarVariableCenterInvPow(2,0)",
+                            "BipolarVariableCenterInvPow(2,1)", "BipolarVariableCenterInvPow(2,nan)",
+                            "BipolarVariableCenterInvPow(2,-0.5)"})
+        EXPECT_EQ(CreationError(tag, kUtils), std::string("Not well formed mapping tag ") + tag + kOrderTagError);
+
+    // Just inside the domains, a mapping gives finite values both ways.
+    for (const char* tag : {"X(0.001)", "InvX(1000)", "Exp(-80)", "Exp(80)", "BipolarExp(-3)",
+                            "BipolarVariableCenterInvPow(0.5,0.001)", "BipolarVariableCenterInvPow(4,0.999)"}) {
+        Mapping mapping;
+        mapping.mCurve = CreatePotardMapping(tag);
+        for (float x = 0.0f; x <= 1.0f; x += 0.125f) {
+            EXPECT_TRUE(std::isfinite(mapping.FromNormalized(x))) << tag << " " << x;
+            EXPECT_TRUE(std::isfinite(mapping.ToNormalized(x))) << tag << " " << x;
+        }
+    }
 }

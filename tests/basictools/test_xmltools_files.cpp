@@ -160,6 +160,37 @@ TEST_F(XmlFiles, EmptyAndMalformedFilesThrow)
     }
 }
 
+TEST_F(XmlFiles, NestingDeeperThan256LevelsIsRefusedBeforeParsing)
+{
+    const auto nested = [](int levels, const std::string& inside) {
+        std::string text = "<?xml version=\"1.0\"?><!-- <a><a> --><rootnode>";
+        for (int i = 1; i < levels; ++i)
+            text += "<a b=\"x>y\" c='<d>'>" + inside;
+        for (int i = 1; i < levels; ++i)
+            text += "</a>";
+        return text + "</rootnode>";
+    };
+    // Comments, CDATA, empty elements and quoted markup characters open no level.
+    const std::string filler = "<![CDATA[<e><e>]]><f/><!-- <g> -->";
+    mBuffer.clear();
+    ASSERT_NE(LoadText(nested(256, filler)), nullptr);
+
+    for (int levels : {257, 50000})
+    {
+        mBuffer.clear();
+        mDocument.clear();
+        try
+        {
+            LoadText(nested(levels, filler));
+            ADD_FAILURE() << levels << " levels loaded";
+        }
+        catch (const rapidxml::parse_error& e)
+        {
+            EXPECT_STREQ(e.what(), "element nesting deeper than 256 levels");
+        }
+    }
+}
+
 TEST_F(XmlFiles, WritingFailuresAreReported)
 {
     rapidxml::xml_document<> document;

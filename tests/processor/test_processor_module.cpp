@@ -220,10 +220,23 @@ TEST_F(ProcessorModule, StateChunkIsTheProgramRecord)
     size = buffer.size();
     ASSERT_TRUE(mProcessor->GetState(buffer.data(), size));
     // Restoring applies the chunk; the one word it can change is the edited patch (byte 5400),
-    // which follows card 0 when no card plays the stored one.
+    // which follows card 0 when no card plays the stored one. A parameter value that is not
+    // finite or lies outside its range is made safe, so those words are compared only where the
+    // chunk holds a value every range takes (0..1; the zone keys start at 24).
     for (std::size_t i = 5400; i < 5404; ++i)
         buffer[i] = chunk[i];
-    EXPECT_EQ(buffer, chunk);
+    constexpr std::size_t kZoneKeysFirst = 4844, kZoneKeysEnd = 4924;
+    std::size_t compared = 0;
+    for (std::size_t word = 0; word < chunk.size(); word += 4) {
+        float value = 0.0f;
+        std::memcpy(&value, chunk.data() + word, sizeof value);
+        const bool anyRange = value >= 0.0f && value <= 1.0f && (word < kZoneKeysFirst || word >= kZoneKeysEnd);
+        if (!anyRange && (word < 5124 || word >= 5340))
+            continue;
+        ++compared;
+        EXPECT_EQ(std::memcmp(buffer.data() + word, chunk.data() + word, 4), 0) << "byte " << word;
+    }
+    EXPECT_GT(compared, 300u);
 }
 
 TEST_F(ProcessorModule, DataParametersAreOnlySentOut)

@@ -14,6 +14,7 @@
 #include "basictools/math/mapping/TimeTableMappings.h"
 
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -62,6 +63,25 @@ std::string MalformedOrderMessage(const std::string& tag)
            kMappingInvX + "," + kMappingExp + "," + kMappingBipolarExp + "," + kMappingBipolarX;
 }
 
+// Orders and centres the curves are defined for: a power needs a finite order above 0; an
+// exponential a finite steepness whose scale 1 / (e^k - 1) is finite and not 0; a variable
+// centre lies strictly between 0 and 1. Anything else would give NaN or infinite values.
+bool PowerOrderValid(float order)
+{
+    return std::isfinite(order) && order > 0.0f;
+}
+
+bool SteepnessValid(float steepness)
+{
+    const float scale = 1.0f / (std::exp(steepness) - 1.0f);
+    return std::isfinite(steepness) && std::isfinite(scale) && scale != 0.0f;
+}
+
+bool CenterValid(float center)
+{
+    return center > 0.0f && center < 1.0f;
+}
+
 std::unique_ptr<IPotardMapping> MakeCurve(const std::string& tag)
 {
     const std::string name = PotardMappingUtils::MappingTypeName(tag);
@@ -83,6 +103,12 @@ std::unique_ptr<IPotardMapping> MakeCurve(const std::string& tag)
     float order = 1.0f;
     float center = 0.5f;
     PotardMappingUtils::ParseOrderAndCenter(tag, order, center);
+    const bool exponential = name == kMappingExp || name == kMappingBipolarExp;
+    const bool power = name == kMappingX || name == kMappingInvX || name == kMappingBipolarX ||
+                       name == kMappingBipolarVariableCenterInvPow;
+    if ((exponential && !SteepnessValid(order)) || (power && !PowerOrderValid(order)) ||
+        (name == kMappingBipolarVariableCenterInvPow && !CenterValid(center)))
+        HARVEN_THROW_AT(MalformedOrderMessage(tag), kLocation);
     if (name == kMappingLinear)
         return std::make_unique<PolynomialPotardMapping>(tag, 1.0f);
     if (name == kMappingX)

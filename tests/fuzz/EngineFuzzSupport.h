@@ -1,0 +1,51 @@
+#pragma once
+// What the engine's fuzz targets share: one processor kept for the whole run (building one per
+// input would take most of the time) and the check every rendered call must pass.
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "processor/shell/HarvenProcessor.h"
+
+namespace Velmora::Processor::Fuzz {
+
+/** A runaway: settings at the extremes of their ranges play up to about 70 (+37 dBFS), far
+    below it; a value let through unchecked went to +155 dBFS. */
+constexpr float kOutputBound = 1024.0f;
+
+/** The processor of the run, initialised, its default program as a state chunk in `defaults`. */
+inline HarvenProcessor& SharedProcessor(std::vector<std::uint8_t>* defaults = nullptr)
+{
+    static std::vector<std::uint8_t> chunk;
+    static HarvenProcessor* const processor = [] {
+        auto* made = new HarvenProcessor();
+        made->Initialize(nullptr);
+        std::uint64_t size = 0;
+        made->GetState(nullptr, size);
+        chunk.resize(size);
+        made->GetState(chunk.data(), size);
+        return made;
+    }();
+    if (defaults != nullptr)
+        *defaults = chunk;
+    return *processor;
+}
+
+/** Stops the run with a report when a sample of the call is not finite or beyond the bound. */
+inline void CheckOutput(float* const* outputs, std::int32_t frames)
+{
+    for (std::int32_t c = 0; c < 2; ++c) {
+        for (std::int32_t i = 0; i < frames; ++i) {
+            const float sample = outputs[c][i];
+            if (!std::isfinite(sample) || std::fabs(sample) > kOutputBound) {
+                std::fprintf(stderr, "channel %d sample %d of %d is %g\n", c, i, frames, static_cast<double>(sample));
+                std::abort();
+            }
+        }
+    }
+}
+
+} // namespace Velmora::Processor::Fuzz
