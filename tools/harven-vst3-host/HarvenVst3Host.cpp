@@ -84,7 +84,7 @@ int main(int argc, char** argv)
             std::cerr << midiError << "\n";
             return 1;
         }
-        audio = Velmora::Tools::Vst3TestHost::Render(*instance, sequence, settings, 1.5, block, &missing);
+        audio = Velmora::Tools::Vst3TestHost::RenderSequence(*instance, sequence, settings, 1.5, block, &missing);
     }
     for (const std::string& name : missing)
         std::cerr << "no parameter named " << name << "\n";

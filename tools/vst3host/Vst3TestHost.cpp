@@ -66,13 +66,13 @@ juce::AudioBuffer<float> Vst3TestHost::Render(juce::AudioPluginInstance& instanc
         sequence.addEvent(juce::MidiMessage::noteOff(1, note.mKey), note.mStart + note.mLength);
     }
     sequence.sort();
-    return Render(instance, sequence, automation, tail, blockSize, missing);
+    return RenderSequence(instance, sequence, automation, tail, blockSize, missing);
 }
 
-juce::AudioBuffer<float> Vst3TestHost::Render(juce::AudioPluginInstance& instance,
-                                              const juce::MidiMessageSequence& sequence,
-                                              const std::vector<HostAutomation>& automation, double tail,
-                                              int blockSize, std::vector<std::string>* missing)
+juce::AudioBuffer<float> Vst3TestHost::RenderSequence(juce::AudioPluginInstance& instance,
+                                                      const juce::MidiMessageSequence& sequence,
+                                                      const std::vector<HostAutomation>& automation, double tail,
+                                                      int blockSize, std::vector<std::string>* missing)
 {
     const double rate = instance.getSampleRate();
     struct TimedValue

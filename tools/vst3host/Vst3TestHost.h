@@ -57,10 +57,10 @@ public:
 
     /** Plays a MIDI sequence (time stamps in seconds) as it stands, controllers and pitch bend
         included, for its length plus `tail` seconds, applying the automation. */
-    static juce::AudioBuffer<float> Render(juce::AudioPluginInstance& instance,
-                                           const juce::MidiMessageSequence& sequence,
-                                           const std::vector<HostAutomation>& automation, double tail,
-                                           int blockSize, std::vector<std::string>* missing = nullptr);
+    static juce::AudioBuffer<float> RenderSequence(juce::AudioPluginInstance& instance,
+                                                   const juce::MidiMessageSequence& sequence,
+                                                   const std::vector<HostAutomation>& automation, double tail,
+                                                   int blockSize, std::vector<std::string>* missing = nullptr);
 
     /** Every track of a Standard MIDI File merged into one sequence timed in seconds; false with
         a reason in `error` when the file cannot be read. */
