@@ -203,10 +203,7 @@ bool Vst2Wrapper::init(IPluginFactory* factory, const TUID vst3ComponentID)
     if (mComponent->getBusCount(kAudio, kOutput) > 0 && mComponent->getBusInfo(kAudio, kOutput, 0, bus) == kResultOk)
         mEffect.numOutputs = bus.channelCount;
 
-    PClassInfo info{};
-    for (int32 i = 0; i < factory->countClasses(); ++i)
-        if (factory->getClassInfo(i, &info) == kResultOk && std::memcmp(info.cid, vst3ComponentID, sizeof(TUID)) == 0)
-            break;
+    // An instrument class tells the host it is a synth.
     IPluginFactory2* factory2 = QueryFrom<IPluginFactory2>(factory);
     if (factory2 != nullptr) {
         PClassInfo2 info2{};
