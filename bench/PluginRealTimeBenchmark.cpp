@@ -45,7 +45,7 @@ public:
             if (mFactory->getClassInfo(i, &info) == kResultOk && std::string(info.category) == kVstAudioEffectClass)
                 mFactory->createInstance(info.cid, Vst::IComponent::iid, reinterpret_cast<void**>(&mComponent));
         }
-        if (mComponent == nullptr || mComponent->initialize(mContext) != kResultOk) {
+        if (mComponent == nullptr || mComponent->initialize(&mContext) != kResultOk) {
             mError = "the processor could not be made";
             return;
         }
@@ -53,7 +53,7 @@ public:
         TUID controllerId;
         if (mComponent->getControllerClassId(controllerId) == kResultOk &&
             mFactory->createInstance(controllerId, Vst::IEditController::iid, reinterpret_cast<void**>(&mController)) == kResultOk)
-            mController->initialize(mContext);
+            mController->initialize(&mContext);
         if (mProcessor == nullptr || mController == nullptr) {
             mError = "the processor or the controller is missing";
             return;
@@ -100,7 +100,7 @@ public:
 
 private:
     void* mLibrary = nullptr;
-    IPtr<Vst::HostApplication> mContext = owned(new Vst::HostApplication());
+    Vst::HostApplication mContext; ///< counts no references: the host owns it
     IPluginFactory* mFactory = nullptr;
     Vst::IComponent* mComponent = nullptr;
     Vst::IAudioProcessor* mProcessor = nullptr;

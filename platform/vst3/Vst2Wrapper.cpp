@@ -136,7 +136,7 @@ Vst2Wrapper::Vst2Wrapper(audioMasterCallback audioMaster, VstInt32 vst2ID)
 
 bool Vst2Wrapper::init(IPluginFactory* factory, const TUID vst3ComponentID)
 {
-    mHostContext = new HostApplication();
+    mHostContext = std::make_unique<HostApplication>();
 
     FUnknown* created = nullptr;
     if (factory->createInstance(vst3ComponentID, IComponent::iid, reinterpret_cast<void**>(&created)) != kResultOk ||
@@ -145,7 +145,7 @@ bool Vst2Wrapper::init(IPluginFactory* factory, const TUID vst3ComponentID)
     mComponent = static_cast<IComponent*>(created);
     std::memcpy(mComponentId, vst3ComponentID, sizeof(TUID));
     mHasComponentId = true;
-    if (mComponent->initialize(mHostContext) != kResultOk)
+    if (mComponent->initialize(mHostContext.get()) != kResultOk)
         return false;
     mProcessor = QueryFrom<IAudioProcessor>(mComponent);
     if (mProcessor == nullptr)
@@ -160,7 +160,7 @@ bool Vst2Wrapper::init(IPluginFactory* factory, const TUID vst3ComponentID)
             factory->createInstance(controllerId, IEditController::iid, reinterpret_cast<void**>(&created)) == kResultOk &&
             created != nullptr) {
             mController = static_cast<IEditController*>(created);
-            if (mController->initialize(mHostContext) != kResultOk)
+            if (mController->initialize(mHostContext.get()) != kResultOk)
                 ReleaseAndClear(mController);
         }
     }
@@ -252,7 +252,6 @@ Vst2Wrapper::~Vst2Wrapper()
     if (mComponent != nullptr)
         mComponent->terminate();
     ReleaseAndClear(mComponent);
-    ReleaseAndClear(mHostContext);
     DeinitModule();
 }
 
@@ -437,9 +436,12 @@ VstIntPtr Vst2Wrapper::getChunk(void** data)
     mChunk.resize(2 * sizeof(int32) + static_cast<size_t>(componentSize + controllerSize));
     std::memcpy(mChunk.data(), &kChunkMagic, sizeof(int32));
     std::memcpy(mChunk.data() + sizeof(int32), &componentSize, sizeof(int32));
-    std::memcpy(mChunk.data() + 2 * sizeof(int32), componentState.getData(), static_cast<size_t>(componentSize));
-    std::memcpy(mChunk.data() + 2 * sizeof(int32) + componentSize, controllerState.getData(),
-                static_cast<size_t>(controllerSize));
+    // An empty state has no buffer at all.
+    if (componentSize > 0)
+        std::memcpy(mChunk.data() + 2 * sizeof(int32), componentState.getData(), static_cast<size_t>(componentSize));
+    if (controllerSize > 0)
+        std::memcpy(mChunk.data() + 2 * sizeof(int32) + componentSize, controllerState.getData(),
+                    static_cast<size_t>(controllerSize));
     *data = mChunk.data();
     return static_cast<VstIntPtr>(mChunk.size());
 }

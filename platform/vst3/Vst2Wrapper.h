@@ -8,6 +8,7 @@
 // record and calls the processor; everything it uses is sized when the wrapper is made.
 
 #include <atomic>
+#include <memory>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "platform/vst3/HostProcessing.h"
+#include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "wrapperlib/src/VST3/NKSHostNotifier.h"
 
 #ifndef FST2VST
@@ -88,7 +90,9 @@ private:
     // The SDK's own members
     ::AEffect mEffect{};
     audioMasterCallback mAudioMaster = nullptr;
-    FUnknown* mHostContext = nullptr;
+    /** The host context the parts are initialised with; the SDK's host application counts no
+        references, so the wrapper owns it. */
+    std::unique_ptr<HostApplication> mHostContext;
     IComponent* mComponent = nullptr;
     IAudioProcessor* mProcessor = nullptr;
     IEditController* mController = nullptr;

@@ -93,7 +93,6 @@ protected:
         Velmora::Resources* resources = Velmora::Resources::Instance();
         resources->AddNewResourcesPath(HARVEN_PROCESSOR_FOLDER);
         resources->SetResourcesFolder((mFolder / "resources").string());
-        mHostContext = Steinberg::owned(new Steinberg::Vst::HostApplication());
         mProcessor = new Velmora::WrapperLib::BaseProcessor();
     }
 
@@ -142,7 +141,7 @@ protected:
     /** initialize and a 44.1 kHz set-up for blocks of up to 512 frames. */
     void Initialise()
     {
-        ASSERT_EQ(mProcessor->initialize(mHostContext), Steinberg::kResultOk);
+        ASSERT_EQ(mProcessor->initialize(&mHostContext), Steinberg::kResultOk);
         mInitialised = true;
         Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 512, 44100.0};
         ASSERT_EQ(mProcessor->setupProcessing(setup), Steinberg::kResultOk);
@@ -162,7 +161,8 @@ protected:
     }
 
     boost::filesystem::path mFolder;
-    Steinberg::IPtr<Steinberg::Vst::HostApplication> mHostContext;
+    /** The host context; the SDK's host application counts no references: its owner deletes it. */
+    Steinberg::Vst::HostApplication mHostContext;
     Velmora::WrapperLib::BaseProcessor* mProcessor = nullptr;
     bool mInitialised = false;
 };

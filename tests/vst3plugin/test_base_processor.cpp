@@ -102,7 +102,7 @@ TEST_F(ProcessorTest, CorruptContentFailsInitialiseWithoutThrowing)
     mProcessor->release();
     mProcessor = new Velmora::WrapperLib::BaseProcessor();
     tresult result = kResultOk;
-    EXPECT_NO_THROW(result = mProcessor->initialize(mHostContext));
+    EXPECT_NO_THROW(result = mProcessor->initialize(&mHostContext));
     EXPECT_EQ(result, kResultFalse);
     mInitialised = true;
     EXPECT_EQ(mProcessor->getBusCount(Vst::kAudio, Vst::kOutput), 1);
@@ -205,7 +205,7 @@ TEST_F(ProcessorTest, StateRoundTripsIntoAFreshProcessor)
     ASSERT_GT(state.getSize(), 0);
 
     auto* fresh = new Velmora::WrapperLib::BaseProcessor();
-    ASSERT_EQ(fresh->initialize(mHostContext), kResultOk);
+    ASSERT_EQ(fresh->initialize(&mHostContext), kResultOk);
     EXPECT_NE(fresh->GetVstParameterValue(cutoff), 0.3f);
     int64 position = 0;
     state.seek(0, IBStream::kIBSeekSet, &position);
