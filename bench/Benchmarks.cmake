@@ -1,4 +1,14 @@
 if(TARGET harven_enginehost)
+  # The plug-in's figures stand beside the engine's when the module is built: the built module
+  # driven through its VST3 interfaces.
+  if(NOT TARGET harven_vst3)
+    list(FILTER HARVEN_BENCH_SOURCES EXCLUDE REGEX "PluginRealTimeBenchmark\\.cpp$")
+  endif()
   add_executable(harven_bench ${HARVEN_BENCH_SOURCES})
   target_link_libraries(harven_bench PRIVATE harven_enginehost benchmark::benchmark harven_warnings)
+  if(TARGET harven_vst3)
+    target_link_libraries(harven_bench PRIVATE harven_vst3platform ${CMAKE_DL_LIBS})
+    target_compile_definitions(harven_bench PRIVATE HARVEN_VST3_MODULE="$<TARGET_FILE:harven_vst3>")
+    add_dependencies(harven_bench harven_vst3)
+  endif()
 endif()

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The main job: builds Harven 3, then renders the demo MIDI file through the sound engine module
-# into a WAV file, played with the factory preset "Chorus Delay" (every card through chorus and
-# delay). Installs what it needs first.
+# The main job: builds Harven 3, installs the plug-in for the current user (the VST3 bundle into
+# ~/.vst3/, the same module as a VST2 plug-in into ~/.vst/harven_vst3/), then renders the demo MIDI
+# file through the installed plug-in in a headless VST3 host built on JUCE's own VST3 hosting, into
+# a WAV file, played with the factory preset "Chorus Delay" (every card through chorus and delay).
+# Installs what it needs first.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -10,7 +12,27 @@ bash "$root/tools/setup.sh"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$root/build" -j "$(nproc)"
 
+# The bundle carries the engine and the resources; a VST2 host finds them beside the module.
+bundle="$root/build/harven_vst3.vst3"
+vst3_dir="$HOME/.vst3"
+vst2_dir="$HOME/.vst/harven_vst3"
+mkdir -p "$vst3_dir" "$vst2_dir"
+rm -rf "$vst3_dir/harven_vst3.vst3" "$vst2_dir"
+cp -r "$bundle" "$vst3_dir/"
+rm -rf "$vst3_dir/harven_vst3.vst3/Contents/tmp"
+mkdir -p "$vst2_dir"
+cp "$bundle/Contents/x86_64-linux/harven_vst3.so" "$bundle/Contents/x86_64-linux/harvenProcessor.so" "$vst2_dir/"
+cp -r "$bundle/Contents/resources" "$vst2_dir/resources"
+echo "installed $vst3_dir/harven_vst3.vst3 and $vst2_dir/harven_vst3.so"
+
+# The plug-in's own log goes to standard output too: it is kept in a file and shown on failure.
 demo="$root/build/harven-demo.wav"
+log="$root/build/harven-demo.log"
 echo
-"$root/build/tools/harven-render" --out "$demo" --midi "$root/resources/demo/harven-demo.mid" \
-  --preset "$root/resources/preset/Harven 3/Factory/Effects/Chorus Delay"
+if ! "$root/build/tools/harven-vst3-host" --plugin "$vst3_dir/harven_vst3.vst3" --out "$demo" \
+  --midi "$root/resources/demo/harven-demo.mid" \
+  --preset "$root/resources/preset/Harven 3/Factory/Effects/Chorus Delay" > "$log" 2>&1; then
+  cat "$log"
+  exit 1
+fi
+grep -a -E '^(class: |preset: |wrote )' "$log"

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem.hpp>
+
+#include "basictools/Resources.h"
+#include "log/LogTestSupport.h"
+#include "wrapperlib/src/Params/Preferences.h"
+
+#include "ParamsTestSupport.h"
+
+namespace {
+
+using Velmora::Resources;
+using Velmora::WrapperLib::Preferences;
+
+/** A product folder with "resources" as the resources folder and "tmp" beside it. */
+class PreferencesFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        boost::filesystem::create_directories(mProduct.Path() + "/resources");
+        boost::filesystem::create_directories(TmpFolder());
+        Resources::Instance()->SetResourcesFolder(mProduct.Path() + "/resources");
+    }
+    void TearDown() override { Resources::DestroyInstance(); }
+
+    std::string TmpFolder() const { return mProduct.Path() + "/tmp"; }
+    std::string FilePath() const { return TmpFolder() + "/plugin.pref.xml"; }
+
+    TempFolder mProduct;
+    ParamsTest::LogCapture mLog;
+};
+
+TEST_F(PreferencesFile, LivesInTmpBesideTheResourcesFolder)
+{
+    EXPECT_EQ(Preferences::GetFilePath(), FilePath());
+    Resources::DestroyInstance();
+    EXPECT_EQ(Preferences::GetFilePath(), "/tmp/plugin.pref.xml") << "no resources folder yet";
+    EXPECT_TRUE(mLog.Contains("Resources Folder not yet defined"));
+}
+
+TEST_F(PreferencesFile, SavesParamsInOrderThenGuiValuesByNameWithSixDecimals)
+{
+    Preferences preferences;
+    preferences.SetValue("Zeta", 0.5f);
+    preferences.SetValue("Alpha", 0.1234567f);
+    preferences.SetValue("Zeta", 0.25f);
+    preferences.SetGuiValue("b", 2.0f);
+    preferences.SetGuiValue("a", 1.0f);
+    ASSERT_TRUE(preferences.Save());
+
+    const std::string text = ReadTextFile(FilePath());
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>", 0), 0u) << text;
+    const std::vector<std::string> order = {
+        "<param name=\"Zeta\" value=\"0.250000\"/>", "<param name=\"Alpha\" value=\"0.123457\"/>",
+        "<gui name=\"a\" value=\"1.000000\"/>", "<gui name=\"b\" value=\"2.000000\"/>"};
+    std::size_t at = 0;
+    for (const std::string& element : order)
+    {
+        const std::size_t found = text.find(element, at);
+        ASSERT_NE(found, std::string::npos) << element << " after " << at << " in\n" << text;
+        at = found;
+    }
+
+    Preferences loaded;
+    ASSERT_TRUE(loaded.Load());
+    ASSERT_EQ(loaded.GetParamValues().size(), 2u);
+    EXPECT_EQ(loaded.GetParamValues()[0].mName, "Zeta");
+    EXPECT_FLOAT_EQ(loaded.GetParamValues()[0].mValue, 0.25f);
+    float value = -1.0f;
+    EXPECT_TRUE(loaded.GetGuiValue("b", value));
+    EXPECT_FLOAT_EQ(value, 2.0f);
+    EXPECT_FALSE(loaded.GetGuiValue("c", value));
+    EXPECT_FLOAT_EQ(value, 2.0f) << "a missing name leaves the out value";
+}
+
+TEST_F(PreferencesFile, ReadsValuesTheWayTheStandardConversionDoes)
+{
+    WriteTextFile(FilePath(), "<rootnode>"
+                              "<param name=\"A\" value=\"abc\"/><param name=\"B\" value=\"1e3\"/>"
+                              "<param name=\"A\" value=\"0.75xyz\"/><Param name=\"C\" value=\"1\"/>"
+                              "<other name=\"D\" value=\"1\"/><gui name=\"g\" value=\"1\"/>"
+                              "<gui name=\"g\" value=\"3\"/></rootnode>");
+    Preferences preferences;
+    ASSERT_TRUE(preferences.Load());
+    const std::vector<Velmora::WrapperLib::PreferenceEntry>& entries = preferences.GetParamValues();
+    ASSERT_EQ(entries.size(), 3u) << "other element names are skipped, a name may come twice";
+    EXPECT_FLOAT_EQ(entries[0].mValue, 0.0f);
+    EXPECT_FLOAT_EQ(entries[1].mValue, 1000.0f);
+    EXPECT_FLOAT_EQ(entries[2].mValue, 0.75f);
+    float gui = 0.0f;
+    EXPECT_TRUE(preferences.GetGuiValue("g", gui));
+    EXPECT_FLOAT_EQ(gui, 3.0f) << "a later gui element wins";
+
+    preferences.SetValue("A", 0.5f);
+    EXPECT_FLOAT_EQ(preferences.GetParamValues()[0].mValue, 0.5f);
+    EXPECT_FLOAT_EQ(preferences.GetParamValues()[2].mValue, 0.75f) << "only the first entry is updated";
+}
+
+TEST_F(PreferencesFile, BadFilesFailWithTheirReasonAndKeepWhatWasReadBefore)
+{
+    struct Case
+    {
+        const char* what;
+        const char* content;  // null: no file
+        const char* logText;
+        std::size_t paramsKept;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, " Error on opening preferences XML file : ", 0},
+        {"empty", "", "invalid string position", 0},
+        {"no rootnode", "<other/>", " Error on opening preferences XML file : ", 0},
+        {"malformed", "<rootnode><param name=\"A\" value=\"1\"", "[XML] Error on parse preferences file ", 0},
+        {"value missing",
+         "<rootnode><param name=\"A\" value=\"1\"/><param name=\"B\"/><param name=\"C\" value=\"1\"/></rootnode>",
+         "Attribute (value) required not defined", 1},
+        {"name missing on a skipped element", "<rootnode><other value=\"1\"/></rootnode>",
+         "Attribute (name) required not defined", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        boost::filesystem::remove(FilePath());
+        if (c.content != nullptr)
+            WriteTextFile(FilePath(), c.content);
+        mLog.Clear();
+        Preferences preferences;
+        preferences.SetGuiValue("stale", 1.0f);
+        EXPECT_FALSE(preferences.Load());
+        EXPECT_TRUE(mLog.Contains(c.logText)) << mLog.Text();
+        EXPECT_TRUE(mLog.Contains(FilePath()));
+        EXPECT_EQ(preferences.GetParamValues().size(), c.paramsKept);
+        float stale = 0.0f;
+        EXPECT_FALSE(preferences.GetGuiValue("stale", stale)) << "a load starts empty";
+    }
+}
+
+TEST_F(PreferencesFile, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile)
+{
+    Preferences first;
+    first.SetValue("Old", 0.5f);
+    ASSERT_TRUE(first.Save());
+    const std::string before = ReadTextFile(FilePath());
+
+    // A reader that opened the previous file keeps reading it whole: the new content goes to a
+    // new file that takes the name, the old one is never truncated in place.
+    std::ifstream earlierReader(FilePath(), std::ios::binary);
+    ASSERT_TRUE(earlierReader.is_open());
+    Preferences second;
+    second.SetValue("New", 0.25f);
+    ASSERT_TRUE(second.Save());
+    const std::string seenByEarlierReader((std::istreambuf_iterator<char>(earlierReader)),
+                                          std::istreambuf_iterator<char>());
+    EXPECT_EQ(seenByEarlierReader, before);
+    EXPECT_NE(ReadTextFile(FilePath()).find("New"), std::string::npos);
+
+    std::size_t files = 0;
+    for (const auto& entry : boost::filesystem::directory_iterator(TmpFolder()))
+        files += entry.path().filename() == "plugin.pref.xml" ? 0 : 1;
+    EXPECT_EQ(files, 0u) << "no temporary file stays behind";
+}
+
+TEST_F(PreferencesFile, SaveWithoutTheTmpFolderFailsAndKeepsTheValues)
+{
+    boost::filesystem::remove_all(TmpFolder());
+    Preferences preferences;
+    preferences.SetValue("A", 0.5f);
+    EXPECT_FALSE(preferences.Save());
+    EXPECT_TRUE(mLog.Contains(" Failed to save preferences on file " + FilePath())) << mLog.Text();
+    EXPECT_EQ(preferences.GetParamValues().size(), 1u);
+    boost::filesystem::create_directories(TmpFolder());
+    EXPECT_TRUE(preferences.Save()) << "a later save tries again";
+}
+
+} // namespace

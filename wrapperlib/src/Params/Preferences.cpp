@@ -1,0 +1,188 @@
+#include "wrapperlib/src/Params/Preferences.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <iterator>
+
+#include <boost/filesystem.hpp>
+#include <rapidxml/rapidxml.hpp>
+#include <rapidxml/rapidxml_print.hpp>
+
+#include "basictools/PathTools.h"
+#include "basictools/Resources.h"
+#include "basictools/XmlTools.h"
+#include "log/LogLocation.h"
+
+namespace Velmora::WrapperLib {
+
+namespace {
+
+/** The "%f" text of a value: six decimals, the sixth rounded. */
+std::string FormatValue(float value)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "%f", static_cast<double>(value));
+    return text;
+}
+
+/** Writes the document into a fresh file beside `path` and renames it over `path`. The
+    temporary name is unique, so two instances saving at once never write into one file. */
+bool WriteReplacing(const std::string& path, const rapidxml::xml_document<>& document)
+{
+    namespace fs = boost::filesystem;
+    const fs::path target(path);
+    const fs::path temporary = target.parent_path() / fs::unique_path(target.filename().string() + ".%%%%-%%%%.tmp");
+    {
+        std::ofstream file(temporary.string(), std::ios::out | std::ios::binary | std::ios::trunc);
+        if (!file.is_open())
+            return false;
+        rapidxml::print(std::ostreambuf_iterator<char>(file), document);
+        file.flush();
+        if (!file)
+        {
+            file.close();
+            boost::system::error_code ignored;
+            fs::remove(temporary, ignored);
+            return false;
+        }
+    }
+    boost::system::error_code error;
+    fs::rename(temporary, target, error);
+    if (error)
+    {
+        boost::system::error_code ignored;
+        fs::remove(temporary, ignored);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string Preferences::GetFilePath()
+{
+    return PathTools::ParentFolder(Resources::Instance()->GetResourcesFolder()) + "/tmp/plugin.pref.xml";
+}
+
+void Preferences::Clear()
+{
+    mParamValues.clear();
+    mGuiValues.clear();
+}
+
+void Preferences::SetValue(const std::string& name, float value)
+{
+    for (PreferenceEntry& entry : mParamValues)
+    {
+        if (entry.mName == name)
+        {
+            entry.mValue = value;
+            return;
+        }
+    }
+    mParamValues.push_back({name, value});
+}
+
+void Preferences::SetGuiValue(const std::string& name, float value)
+{
+    mGuiValues[name] = value;
+}
+
+bool Preferences::GetGuiValue(const std::string& name, float& outValue) const
+{
+    const auto found = mGuiValues.find(name);
+    if (found == mGuiValues.end())
+        return false;
+    outValue = found->second;
+    return true;
+}
+
+bool Preferences::Load()
+{
+    Clear();
+    const std::string path = GetFilePath();
+    try
+    {
+        rapidxml::xml_document<> document;
+        std::string buffer;
+        rapidxml::xml_node<>* root = XmlTools::LoadXmlFile(path, document, buffer);
+        if (root == nullptr)
+        {
+            CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION,
+                                  " Error on opening preferences XML file : ", path);
+            return false;
+        }
+        for (rapidxml::xml_node<>* element = root->first_node(); element != nullptr;
+             element = element->next_sibling())
+        {
+            if (element->type() != rapidxml::node_element)
+                continue;
+            rapidxml::xml_attribute<>* name = element->first_attribute(mNameAttribute.c_str());
+            xml_tools::RequireAttribute(name, __FILE__, __LINE__, mNameAttribute);
+            rapidxml::xml_attribute<>* value = element->first_attribute(mValueAttribute.c_str());
+            xml_tools::RequireAttribute(value, __FILE__, __LINE__, mValueAttribute);
+            const float number = static_cast<float>(std::strtod(value->value(), nullptr));
+            const std::string elementName(element->name(), element->name_size());
+            if (elementName == mParamElementName)
+                mParamValues.push_back({name->value(), number});
+            else if (elementName == mGuiElementName)
+                mGuiValues[name->value()] = number;
+        }
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Instance()->Log("gui", CLog::kLevelError, "[XML] Error on parse preferences file ", path, " : ",
+                              error.what());
+    }
+    catch (...)
+    {
+        CLog::Instance()->Log("gui", CLog::kLevelError, "[XML] Error on parse preferences file ", path);
+    }
+    return false;
+}
+
+bool Preferences::Save()
+{
+    const std::string path = GetFilePath();
+    try
+    {
+        rapidxml::xml_document<> document;
+        rapidxml::xml_node<>* root = XmlTools::InitDocument(&document);
+        if (root == nullptr)
+        {
+            CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, " Error on opening XML document.");
+            return false;
+        }
+        for (const PreferenceEntry& entry : mParamValues)
+        {
+            rapidxml::xml_node<>* element = XmlTools::AppendNode(&document, mParamElementName, root);
+            XmlTools::AppendAttribute(&document, element, mNameAttribute, entry.mName);
+            XmlTools::AppendAttribute(&document, element, mValueAttribute, FormatValue(entry.mValue));
+        }
+        for (const auto& [name, value] : mGuiValues)
+        {
+            rapidxml::xml_node<>* element = XmlTools::AppendNode(&document, mGuiElementName, root);
+            XmlTools::AppendAttribute(&document, element, mNameAttribute, name);
+            XmlTools::AppendAttribute(&document, element, mValueAttribute, FormatValue(value));
+        }
+        if (WriteReplacing(path, document))
+            return true;
+        CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, " Failed to save preferences on file ",
+                              path);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Instance()->Log("gui", CLog::kLevelError, "[XML] Error on write preferences file ", path, " : ",
+                              error.what());
+    }
+    catch (...)
+    {
+        CLog::Instance()->Log("gui", CLog::kLevelError, "[XML] Error on write preferences file ", path);
+    }
+    return false;
+}
+
+} // namespace Velmora::WrapperLib

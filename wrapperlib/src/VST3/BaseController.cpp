@@ -1,0 +1,413 @@
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include <algorithm>
+#include <exception>
+#include <fstream>
+
+#include <boost/filesystem.hpp>
+
+#include "basictools/CException.h"
+#include "basictools/MultiThreadLoader.h"
+#include "basictools/PathTools.h"
+#include "basictools/Resources.h"
+#include "basictools/XmlTools.h"
+#include "jucevelmoralib/src/Midi/MidiAssignmentConfig.h"
+#include "jucevelmoralib/src/Preset/Instruments.h"
+#include "log/FirstCtorLastDtor.h"
+#include "log/LogLocation.h"
+#include "pluginterfaces/base/ustring.h"
+#include "wrapperlib/src/Params/ReservedParamNames.h"
+#include "wrapperlib/src/VST3/BaseControllerSupport.h"
+#include "wrapperlib/src/VST3/PresetManager.h"
+#include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
+
+namespace Velmora::WrapperLib {
+
+using namespace Steinberg;
+
+namespace {
+
+/** The controllers that have started the GUI services; message thread only, no lock. */
+std::vector<BaseController*>& GuiRegistry()
+{
+    static std::vector<BaseController*> registry;
+    return registry;
+}
+
+/** Looks `fileName` up over the resource folders; the full path, or "" after the located
+    "not found" report naming the two variables as the caller spells them. */
+std::string FindResourceFile(const std::string& fileName, const char* fileVariable, const char* memberVariable,
+                             int line)
+{
+    std::string folder;
+    if (Resources::Instance()->FindFile(fileName, folder, true))
+        return folder + fileName;
+    const std::string empty;
+    CLog::Instance()->Log("description", CLog::kLevelError, "assert fail  => ", "fileStatus", "\n", "at file : ",
+                          CLogLocation::FileName(__FILE__), " +", line, "\n", "[XML] File not found, unlock and exit.",
+                          HARVEN_LOG_NAMED_VALUE(fileVariable, fileName),
+                          HARVEN_LOG_NAMED_VALUE(memberVariable, empty));
+    return empty;
+}
+
+/** True when the file opens for reading. */
+bool CanRead(const std::string& path)
+{
+    std::ifstream file(path);
+    return file.is_open();
+}
+
+} // namespace
+
+void LogCaughtException(const char* category, int line, const std::exception* error)
+{
+    if (error != nullptr)
+        CLog::Instance()->Log(category, CLog::kLevelError, "assert fail  => ", "false", "\n", "at file : ",
+                              CLogLocation::FileName(__FILE__), " +", line, "\n", error->what());
+    else
+        CLog::Instance()->Log(category, CLog::kLevelError, "assert fail  => ", "false", "\n", "at file : ",
+                              CLogLocation::FileName(__FILE__), " +", line, "\n");
+}
+
+// -------------------------------------------------------------------------------------------------
+// Construction
+
+BaseController::BaseController()
+    : IParametersModifier(kNbSlots), mMessageAttributes(owned(new Vst::HostAttributeList()))
+{
+    HARVEN_LOG_IN("init", CLog::kLevelDebug, static_cast<const void*>(this));
+    FirstCtorLastDtor::FirstCtor();
+
+    const std::string baseName = ModuleBaseName(GetDyLibFullPath());
+    mParamXML = FindResourceFile(baseName + ".xml", "filename", "mParamXML", __LINE__);
+    mGUIXML = FindResourceFile(baseName + "_gui.xml", "filename_gui", "mGUIXML", __LINE__);
+}
+
+BaseController::~BaseController()
+{
+    HARVEN_LOG_IN("exit", CLog::kLevelDebug, " FirstCtorLastDtor::Id ", FirstCtorLastDtor::Id());
+    if (mPlugView != nullptr)
+        HARVEN_LOG_FAILED_CHECK("internal", "mPlugView == 0", "PlugView should have been reset in terminate");
+    CLog::Instance()->StopFlushThread();
+    FirstCtorLastDtor::LastDtor("Last Destructor BaseController");
+    delete mMessageListener;
+    mMessageListener = nullptr;
+    // A controller destroyed without terminate still frees its objects.
+    delete mPresetManager;
+    mPresetManager = nullptr;
+    for (std::uint32_t slot = 0; slot < kNbSlots; ++slot)
+    {
+        for (InternalParam* param : mInternalParams[slot])
+            delete param;
+        mInternalParams[slot].clear();
+        for (VstParam* param : mVstParams[slot])
+            param->release();
+        mVstParams[slot].clear();
+    }
+}
+
+FUnknown* BaseController::createInstance(void* /*context*/)
+{
+    try
+    {
+        return static_cast<Vst::IEditController*>(new BaseController());
+    }
+    catch (...)
+    {
+        CLog::Instance()->Log("internal", CLog::kLevelError, "could not create instance of controller\n");
+    }
+    return nullptr;
+}
+
+std::string BaseController::ModuleBaseName(const std::string& modulePath)
+{
+    return PathTools::RemoveExtension(PathTools::RemoveLibPrefix(PathTools::FileName(modulePath)));
+}
+
+tresult PLUGIN_API BaseController::queryInterface(const TUID iid, void** obj)
+{
+    QUERY_INTERFACE(iid, obj, Vst::IMidiMapping::iid, Vst::IMidiMapping)
+    QUERY_INTERFACE(iid, obj, Vst::IUnitInfo::iid, Vst::IUnitInfo)
+    return EditControllerEx1::queryInterface(iid, obj);
+}
+
+// -------------------------------------------------------------------------------------------------
+// Life cycle
+
+template <class Action>
+void BaseController::ForEachReservedParamId(Action action)
+{
+    // Kinds 0 to 3 each name the first of a run of consecutive ids.
+    static constexpr std::int32_t kRunLengths[] = {128, 128, 2, 3};
+    for (std::uint32_t kind = 0; kind < kNbReservedParams; ++kind)
+    {
+        std::int32_t id = -1;
+        if (!GetReservedParamId(kind, id, 0))
+            continue;
+        const std::int32_t run = kind < 4 ? kRunLengths[kind] : 1;
+        for (std::int32_t i = 0; i < run; ++i)
+            action(id + i);
+    }
+}
+
+tresult PLUGIN_API BaseController::initialize(FUnknown* context)
+{
+    try
+    {
+        HARVEN_LOG_IN("init", CLog::kLevelDebug);
+        CLog::Instance()->Log("description", CLog::kLevelNotice, "VST3 64 bits");
+        InitJuceGui(this);
+
+        BaseControllerMessageListener* previous = mMessageListener;
+        mMessageListener = new BaseControllerMessageListener(this);
+        delete previous;
+
+        const tresult baseResult = EditControllerEx1::initialize(context);
+        if (baseResult != kResultOk)
+            return baseResult;
+
+        ContentLoader loader(0);
+        if (loader.Load(mParamXML) == MultiThreadLoader::kParseFailed)
+            return kResultFalse;
+
+        CreateAndAddAllParameters(0, 0);
+        CreateProgramList();
+
+        const std::string resourcesFolder = PathTools::ParentFolder(mParamXML);
+        CLog::Instance()->Log("description", CLog::kLevelNotice, "Set Resources Folder to : ", resourcesFolder);
+        Resources::Instance()->SetResourcesFolder(resourcesFolder);
+
+        const std::string tmpFolder = PathTools::ParentFolder(Resources::Instance()->GetResourcesFolder()) + "/tmp";
+        if (!boost::filesystem::is_directory(tmpFolder))
+            boost::filesystem::create_directories(tmpFolder);
+
+        // The multi-instrument host's resource folders only matter inside that host, which this
+        // build does not detect.
+
+        delete mPresetManager;
+        mPresetManager = new PresetManager(this, this);
+        mPresetManager->SetPresetsFolder(JuceVelmoraLib::GetPresetsFolder());
+
+        InitPresetDatabase();
+
+        const std::string resources = Resources::Instance()->GetResourcesFolder();
+        const std::string parent = PathTools::ParentFolder(resources);
+        if (CanRead(resources + "/plugin.prefmidi.xml"))
+            LoadMIDIConfigs(resources + "/plugin.prefmidi.xml");
+        if (CanRead(parent + "/tmp/plugin.prefmidi.xml"))
+            LoadMIDIConfigs(parent + "/tmp/plugin.prefmidi.xml");
+
+        // The start preset is chosen through the preset database and its playlist, which come
+        // with the preset browser; without them the controller starts from the defaults.
+
+        if (GetDescProxy().IsOutOfRange(0, InternalParamIds::GetSlotParamIndex(kParamIdMidiAssignmentChanged), false))
+        {
+            CLog::Instance()->Log("internal", CLog::kLevelError,
+                                  "The parameter kParamIdMidiAssignmentChanged could not be retrieved. param file = ",
+                                  mParamXML);
+            return kResultFalse;
+        }
+        const JuceVelmoraLib::MidiAssignment none = JuceVelmoraLib::MidiAssignment::Make(-1, -1, -1, false);
+        ParamValue noneValue;
+        noneValue.SetData(&none, sizeof(none));
+        PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetParamFromX, kChangeController,
+                        static_cast<std::int32_t>(kParamIdMidiAssignmentChanged), noneValue);
+
+        LoadPreferences();
+
+        ForEachReservedParamId([this](std::int32_t id) { GetParamInterface(id)->AddListener(this); });
+        GetParamInterface(static_cast<std::int32_t>(kParamIdMidiAssign))->AddListener(this);
+
+        const std::string controllersFile = resources + "/controllers/controllers.prefmidi.xml";
+        if (CanRead(controllersFile))
+        {
+            const InstrumentParamDesc& slot0 = GetInstrumentParamDesc(0);
+            LoadControllerMIDIConfigs(controllersFile, [&slot0](const std::string& name) {
+                std::uint32_t id = 0;
+                return slot0.FindParamIndexByName(name, id) ? id : 0xFFFFFFFFu;
+            });
+        }
+
+        mPresetManager->ResetEngineLoading();
+        SetInitialized(true);
+        return kResultOk;
+    }
+    catch (const std::exception& error)
+    {
+        LogCaughtException("internal", __LINE__, &error);
+    }
+    catch (...)
+    {
+        LogCaughtException("internal", __LINE__, nullptr);
+    }
+    return kResultFalse;
+}
+
+tresult PLUGIN_API BaseController::terminate()
+{
+    try
+    {
+        HARVEN_LOG_IN("exit", CLog::kLevelDebug);
+        if (!mInternalParams[0].empty())
+        {
+            ForEachReservedParamId([this](std::int32_t id) { GetParameterObject(id)->RemoveListener(this); });
+        }
+
+        while (mPlugView != nullptr)
+        {
+            if (mPlugView->release() == 0)
+                break;
+        }
+
+        const std::string parent = PathTools::ParentFolder(Resources::Instance()->GetResourcesFolder());
+        SaveMIDIConfigs(parent + "/tmp/plugin.prefmidi.xml", "");
+        SavePreferences(kAllParams);
+
+        delete mPresetManager;
+        mPresetManager = nullptr;
+
+        for (std::uint32_t slot = 0; slot < kNbSlots; ++slot)
+        {
+            for (InternalParam* param : mInternalParams[slot])
+                delete param;
+            mInternalParams[slot].clear();
+        }
+        for (std::uint32_t slot = 0; slot < kNbSlots; ++slot)
+        {
+            for (VstParam* param : mVstParams[slot])
+                param->release();
+            mVstParams[slot].clear();
+        }
+
+        HARVEN_LOG_OUT("exit", CLog::kLevelDebug);
+        const tresult result = EditControllerEx1::terminate();
+        SetInitialized(false);
+        ShutdownJuceGui(this);
+        return result;
+    }
+    catch (...)
+    {
+        CLog::Instance()->Log("internal", CLog::kLevelError, "could not terminate");
+    }
+    return kResultFalse;
+}
+
+tresult PLUGIN_API BaseController::connect(Vst::IConnectionPoint* other)
+{
+    try
+    {
+        CLog::Instance()->Log("init", CLog::kLevelDebug, CLogLocation::FileName(__FILE__),
+                              CLogLocation::QualifiedName(__PRETTY_FUNCTION__), __LINE__, "BaseController connect()\n");
+        return EditControllerEx1::connect(other);
+    }
+    catch (const std::exception& error)
+    {
+        LogCaughtException("internal", __LINE__, &error);
+    }
+    return kResultFalse;
+}
+
+tresult PLUGIN_API BaseController::disconnect(Vst::IConnectionPoint* other)
+{
+    try
+    {
+        CLog::Instance()->Log("exit", CLog::kLevelDebug, CLogLocation::FileName(__FILE__),
+                              CLogLocation::QualifiedName(__PRETTY_FUNCTION__), __LINE__,
+                              "BaseController::disconnect()\n");
+        return EditControllerEx1::disconnect(other);
+    }
+    catch (const std::exception& error)
+    {
+        LogCaughtException("internal", __LINE__, &error);
+    }
+    return kResultFalse;
+}
+
+void BaseController::InitJuceGui(BaseController* controller)
+{
+    std::vector<BaseController*>& registry = GuiRegistry();
+    if (registry.empty())
+        CLog::Instance()->Log("gui", CLog::kLevelNotice, "JUCE INITIALIZE GUI");
+    else
+        CLog::Instance()->Log("gui", CLog::kLevelError, "JUCE already initialized, ", registry.size(), " running.");
+    registry.push_back(controller);
+}
+
+void BaseController::ShutdownJuceGui(BaseController* controller)
+{
+    std::vector<BaseController*>& registry = GuiRegistry();
+    const auto found = std::find(registry.begin(), registry.end(), controller);
+    if (found != registry.end())
+        registry.erase(found);
+    if (!registry.empty())
+    {
+        CLog::Instance()->Log("gui", CLog::kLevelError, "JUCE shutdowned asked, still ", registry.size(), " running.");
+        return;
+    }
+    CLog::Instance()->Log("gui", CLog::kLevelNotice, "JUCE SHUTDOWN GUI ", registry.size(), " instance");
+}
+
+bool BaseController::InitPresetDatabase()
+{
+    rapidxml::xml_document<> document;
+    std::string buffer;
+    rapidxml::xml_node<>* root = XmlTools::LoadXmlFile(mGUIXML, document, buffer);
+    if (root == nullptr)
+    {
+        CLog::Instance()->Log("init", CLog::kLevelError, "GUI XML file not found for database initialization ",
+                              mGUIXML);
+        return false;
+    }
+    // The preset database is not part of this build: without it the controller runs without a
+    // preset browser controller, as it does without a GUI description.
+    return false;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Units and program list
+
+void BaseController::CreateProgramList()
+{
+    addUnit(new Vst::Unit(STR16("Root"), Vst::kRootUnitId, Vst::kNoParentUnitId, 0));
+    addProgramList(new Vst::ProgramList(STR16("ProgramList"), 0, Vst::kRootUnitId));
+    // The list holds no program, so naming program 0 has no effect: hosts see an empty list.
+    Vst::String128 name;
+    UString(name, 128).fromAscii("ProgramChange");
+    setProgramName(0, 0, name);
+}
+
+void BaseController::RemoveAllUnits()
+{
+    units.clear();
+    programLists.clear();
+    programIndexMap.clear();
+}
+
+tresult PLUGIN_API BaseController::getUnitByBus(Vst::MediaType, Vst::BusDirection, int32, int32, Vst::UnitID& unitId)
+{
+    unitId = Vst::kRootUnitId;
+    return kResultTrue;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Editor: the editor view comes with the GUI; until then the controller has no view.
+
+IPlugView* PLUGIN_API BaseController::createView(FIDString /*name*/)
+{
+    return nullptr;
+}
+
+tresult PLUGIN_API BaseController::openAboutBox(TBool /*onlyCheck*/)
+{
+    return kResultTrue;
+}
+
+void BaseController::OpenMidiAssignDialog(std::int32_t /*paramId*/, void* /*component*/) {}
+
+void BaseController::CloseMidiAssignDialog() {}
+
+void BaseController::OnGuiValueChange(std::int32_t /*paramId*/, void* /*context*/) {}
+void BaseController::OnGuiBeginEdit(std::int32_t /*paramId*/, void* /*context*/) {}
+void BaseController::OnGuiEndEdit(std::int32_t /*paramId*/, void* /*context*/) {}
+
+} // namespace Velmora::WrapperLib

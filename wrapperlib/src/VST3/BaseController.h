@@ -1,0 +1,321 @@
+#pragma once
+// BaseController: the plug-in's VST3 edit controller, created by the host beside the audio
+// processor. Through the SDK's EditControllerEx1 it presents slot 0's host-visible parameters,
+// one root unit and an empty program list; it holds the internal parameters and the parameters
+// of the other instrument slots, maps the host's MIDI controllers onto the MIDI CC helper
+// parameters (IMidiMapping) and learns MIDI assignments, exchanges internal values with the
+// processor over the VST3 connection, saves and restores its state as one preset record, and
+// keeps the preferences.
+//
+// Every change of a parameter ends in SetParamFromX on the message thread; changes arising on
+// any other thread go through PostParamChange, which posts them to the controller's message
+// listener. The host calls construction, initialize, terminate, connect, disconnect and
+// destruction on its main thread, which is JUCE's message thread. Every VST3-facing method
+// catches every exception, logs it and answers kResultFalse.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "pluginterfaces/base/ibstream.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "public.sdk/source/vst/hosting/hostclasses.h"
+#include "public.sdk/source/vst/vsteditcontroller.h"
+
+#include "jucevelmoralib/src/Midi/IMidiAssignmentManager.h"
+#include "jucevelmoralib/src/Preset/PresetData.h"
+#include "wrapperlib/src/Params/BaseParameter.h"
+#include "wrapperlib/src/Params/IParamManager.h"
+#include "wrapperlib/src/Params/IParametersModifier.h"
+#include "wrapperlib/src/Params/InternalParam.h"
+#include "wrapperlib/src/Params/InternalParamIds.h"
+#include "wrapperlib/src/Params/ParamValue.h"
+#include "wrapperlib/src/Params/Preferences.h"
+#include "wrapperlib/src/Params/VstParam.h"
+
+namespace Velmora {
+class NKSHostNotifier;
+}
+
+namespace Velmora::WrapperLib {
+
+class BaseController;
+class PresetManager;
+
+/** The controller's message listener: applies parameter changes on the message thread. */
+class BaseControllerMessageListener : public juce::MessageListener
+{
+public:
+    /** One deferred parameter change. */
+    class PostParamMessage : public juce::Message
+    {
+    public:
+        enum Kind : std::int32_t {
+            kSetValue = 0,          ///< give the value to the parameter object
+            kSetParamFromX = 1,     ///< apply the change through SetParamFromX
+            kApplyPendingPreset = 2 ///< apply the preset manager's pending record
+        };
+        PostParamMessage(std::int32_t kind, std::int32_t changeType, std::int32_t paramId, const ParamValue& value)
+            : mKind(kind), mChangeType(changeType), mParamId(paramId), mValue(value)
+        {
+        }
+        std::int32_t mKind;
+        std::int32_t mChangeType;
+        std::int32_t mParamId;
+        ParamValue mValue; ///< an owned copy
+    };
+
+    explicit BaseControllerMessageListener(BaseController* controller) : mController(controller) {}
+
+    void handleMessage(const juce::Message& message) override;
+
+private:
+    BaseController* mController;
+};
+
+class BaseController : public Steinberg::Vst::EditControllerEx1,
+                       public Steinberg::Vst::IMidiMapping,
+                       public IParamManager,
+                       public JuceVelmoraLib::IMidiAssignmentManager,
+                       public IParamListener,
+                       public IParametersModifier
+{
+public:
+    /** Change types (where a change comes from; it decides which steps of SetParamFromX run). */
+    enum ChangeType : std::int32_t {
+        kChangeHost = 0,
+        kChangeHostState = 1,
+        kChangeController = 2,
+        kChangeEngineLoadingReset = 3,
+        kChangePresetLoad = 4,
+        kChangeMidiController = 5,
+        kChangePreview = 6,
+        kChangeMappingPages = 7,
+        kChangeFirstToken = 8
+    };
+
+    static constexpr std::uint32_t kNbSlots = 3;
+    static constexpr std::uint32_t kAllParams = 0xFFFFFFFFu;
+
+    BaseController();
+    ~BaseController() override;
+
+    /** The create function the plug-in factory registers for the controller class: a new
+        controller's IEditController, or null (logged) when construction throws. */
+    static Steinberg::FUnknown* createInstance(void* context);
+
+    // ---------------------------------------------------------------------------------------------
+    // IPluginBase, IConnectionPoint
+
+    Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
+    Steinberg::tresult PLUGIN_API terminate() override;
+    Steinberg::tresult PLUGIN_API connect(Steinberg::Vst::IConnectionPoint* other) override;
+    Steinberg::tresult PLUGIN_API disconnect(Steinberg::Vst::IConnectionPoint* other) override;
+    Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) override;
+
+    // ---------------------------------------------------------------------------------------------
+    // IEditController, IEditController2
+
+    Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) override;
+    Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) override;
+    Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
+    Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID tag) override;
+    Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID tag,
+                                                     Steinberg::Vst::ParamValue value) override;
+    Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
+    Steinberg::tresult PLUGIN_API openAboutBox(Steinberg::TBool onlyCheck) override;
+
+    // ---------------------------------------------------------------------------------------------
+    // IUnitInfo
+
+    Steinberg::tresult PLUGIN_API getUnitByBus(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir,
+                                               Steinberg::int32 busIndex, Steinberg::int32 channel,
+                                               Steinberg::Vst::UnitID& unitId) override;
+
+    // ---------------------------------------------------------------------------------------------
+    // IMidiMapping
+
+    Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
+                                                              Steinberg::Vst::CtrlNumber midiControllerNumber,
+                                                              Steinberg::Vst::ParamID& id) override;
+
+    // ---------------------------------------------------------------------------------------------
+    // Own virtual operations
+
+    virtual void* GetMappingManager() { return nullptr; }
+    virtual std::int32_t GetParamIdAssignedToController(std::int32_t controller, std::int32_t channel);
+    virtual bool IsControllerLearnable(std::int32_t /*controller*/, std::int32_t /*channel*/) { return true; }
+    virtual void LearnMidiController(std::int32_t controller, std::int32_t channel);
+    virtual void RemoveAllUnits();
+    virtual void NoOperation() {}
+    virtual Steinberg::Vst::ParameterContainer& GetParameterContainer() { return parameters; }
+    virtual void OpenMidiAssignDialog(std::int32_t paramId, void* component);
+    virtual void CloseMidiAssignDialog();
+
+    // ---------------------------------------------------------------------------------------------
+    // IParamManager
+
+    JuceVelmoraLib::IMidiAssignmentManager* GetMidiAssignmentManager() override { return this; }
+    void SetLastSelectedParameterId(std::int32_t paramId, bool unassign, void* context) override;
+    Steinberg::tresult BeginEdit(std::int32_t paramId) override { return beginEdit(static_cast<Steinberg::Vst::ParamID>(paramId)); }
+    Steinberg::tresult EndEdit(std::int32_t paramId) override { return endEdit(static_cast<Steinberg::Vst::ParamID>(paramId)); }
+    bool SetParamFromX(std::int32_t changeType, std::int32_t paramId, const ParamValue& value) override;
+    void OnGuiValueChange(std::int32_t paramId, void* context) override;
+    void OnGuiBeginEdit(std::int32_t paramId, void* context) override;
+    void OnGuiEndEdit(std::int32_t paramId, void* context) override;
+    void SetParamTitle(std::int32_t paramId, const std::string& title) override;
+    std::uint32_t AddParamListener(std::int32_t paramId, IParamListener* listener, void* context) override;
+    void RemoveParamListener(std::int32_t paramId, IParamListener* listener) override;
+    ParamInterface* GetParamInterface(std::int32_t paramId) override;
+    ParamInterface* GetReservedParamInterface(std::uint32_t kind) override;
+
+    // ---------------------------------------------------------------------------------------------
+    // IParametersModifier
+
+    float GetVstParameterValue(std::int32_t id) override;
+    void SetVstValue(std::int32_t id, float value, std::int32_t changeType) override;
+    void GetInternalValue(std::int32_t id, std::int32_t& outSize, const void*& outData) override;
+    bool SetInternalValue(std::int32_t id, std::uint32_t size, const void* data, std::int32_t changeType) override;
+
+    // ---------------------------------------------------------------------------------------------
+    // IMidiAssignmentManager
+
+    bool IsAftertouch(int controller) override { return controller == 128; }
+    bool IsPitchBend(int controller) override { return controller == 129; }
+    bool CheckMidiDimensions(int nbChannels, int nbControllers) override
+    {
+        return nbChannels == 16 && nbControllers == 130;
+    }
+    bool IsMidiAssignOn() override;
+    std::int32_t GetMidiAssignParamId() override { return static_cast<std::int32_t>(kParamIdMidiAssign); }
+    std::int32_t GetMidiAssignmentChangedParamId() override
+    {
+        return static_cast<std::int32_t>(kParamIdMidiAssignmentChanged);
+    }
+    std::string GetParamName(int paramId) override;
+    void SetMIDICCRelative(bool relative, int controller, int channel) override;
+
+    // ---------------------------------------------------------------------------------------------
+    // IParamListener: the reserved parameters and "MIDI Assign"
+
+    void OnParamChanged(std::uint32_t paramId, const ParamValue& value, std::int32_t changeType) override;
+
+    // ---------------------------------------------------------------------------------------------
+    // Parameters and slots
+
+    void CreateAndAddAllParameters(std::uint32_t slot, std::int32_t instrument);
+    void CreateProgramList();
+    void SetSlotInstrument(std::uint32_t slot, std::int32_t instrument);
+    BaseParameter* GetParameterObject(std::int32_t paramId);
+    VstParam* GetVstParam(std::int32_t paramId);
+    void RefreshSlotParams(std::uint32_t slot);
+    void MirrorParamToSlots(std::int32_t changeType, std::int32_t paramId, const ParamValue& value);
+
+    // ---------------------------------------------------------------------------------------------
+    // Processor link and message-thread delivery
+
+    bool SendInternalValueToProcessor(const void* data, std::uint32_t size, std::int32_t paramId);
+    bool ApplyParameterFromProcessor(const void* data, std::int32_t size, std::int32_t paramId);
+    /** Runs the change at once on the message thread, posts it from any other; dropped before the
+        message listener exists. */
+    void PostParamChange(std::int32_t kind, std::int32_t changeType, std::int32_t paramId, const ParamValue& value);
+    /** Applies one change on the message thread (the message listener's work). */
+    void ApplyPostedChange(const BaseControllerMessageListener::PostParamMessage& message);
+
+    // ---------------------------------------------------------------------------------------------
+    // MIDI learn
+
+    std::int32_t MIDICCAssignmentParamChanged();
+    bool AssignMidiCC(std::int32_t paramId, std::int32_t controller, std::int32_t channel);
+
+    // ---------------------------------------------------------------------------------------------
+    // Reserved parameters
+
+    void SetNKSHostNotifier(NKSHostNotifier* notifier) { mNKSHostNotifier = notifier; }
+    void SetHardwareDisplayText(const std::string& text);
+
+    // ---------------------------------------------------------------------------------------------
+    // Host state
+
+    Steinberg::tresult setStateFromPresetData(const JuceVelmoraLib::PresetData& preset, bool clearLoadingFlag);
+    static void WritePresetDataToIBStream(Steinberg::IBStream* stream, const JuceVelmoraLib::PresetData& preset);
+    static void ReadPresetDataFromIBStream(JuceVelmoraLib::PresetData& preset, Steinberg::IBStream* stream);
+
+    // ---------------------------------------------------------------------------------------------
+    // Preferences
+
+    bool LoadPreferences();
+    bool SavePreferences(std::uint32_t paramId);
+    bool GetPreferenceValue(const std::string& name, float& outValue) const
+    {
+        return mPreferences.GetGuiValue(name, outValue);
+    }
+    void SetPreferenceValue(const std::string& name, float value) { mPreferences.SetGuiValue(name, value); }
+    const Preferences& GetPreferences() const { return mPreferences; }
+
+    // ---------------------------------------------------------------------------------------------
+    // Life cycle helpers
+
+    static void InitJuceGui(BaseController* controller);
+    static void ShutdownJuceGui(BaseController* controller);
+    bool InitPresetDatabase();
+    /** The module's base name: its file name without a leading "lib" and without the extension. */
+    static std::string ModuleBaseName(const std::string& modulePath);
+
+    const std::string& GetParamXmlPath() const { return mParamXML; }
+    const std::string& GetGuiXmlPath() const { return mGUIXML; }
+    PresetManager* GetPresetManager() const { return mPresetManager; }
+    bool IsLoadingState() const { return mIsLoadingState; }
+    std::int32_t GetStateSynchroStatus() const { return mStateSynchroStatus; }
+    const std::map<std::uint32_t, std::string>& GetSlotInstruments() const { return mSlotInstruments; }
+
+    static constexpr std::uint32_t kParamIdMidiAssign = 0x80000001u;
+    static constexpr std::uint32_t kParamIdCurrentSelectedForMidiAssign = 0x80000002u;
+    static constexpr std::uint32_t kParamIdMidiChannel = 0x80000003u;
+    static constexpr std::uint32_t kParamIdMidiAssignmentChanged = 0x80000004u;
+
+    // ---------------------------------------------------------------------------------------------
+    // FUnknown
+
+    OBJ_METHODS(BaseController, EditControllerEx1)
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
+    REFCOUNT_METHODS(EditControllerEx1)
+
+protected:
+    /** The program-change parameter of slot 0: the index before the first MIDI CC helper. */
+    std::int32_t ProgramChangeParamId() const;
+    /** The first MIDI CC helper of slot 0; -1 when there are none. */
+    std::int32_t FirstMidiHelperId() const;
+    /** The reserved id of a kind in slot 0, or -1. */
+    std::int32_t ReservedId(std::uint32_t kind) const;
+    /** Runs `action` on every reserved id of slot 0 (the runs of kinds 0-3 included). */
+    template <class Action>
+    void ForEachReservedParamId(Action action);
+    void UpdateKeyLights(std::uint32_t paramId);
+
+    /** Keeps JUCE's GUI initialised for the controller's life (JUCE counts its holders); first
+        member, so it goes last. JUCE 7 makes the class final, hence a member, not a base. */
+    juce::ScopedJuceInitialiser_GUI mJuceInitialiser;
+    std::string mParamXML;             ///< full path of the content XML; empty when not found
+    std::string mGUIXML;               ///< full path of the GUI description; empty when not found
+    bool mIsLoadingState = false;      ///< true while a host state is being applied
+    std::int32_t mHostStateCount = 0;  ///< readable host setState calls seen
+    std::int32_t mStateSynchroStatus = 0;
+    Steinberg::IPlugView* mPlugView = nullptr; ///< the open editor view; not owned
+    std::uint32_t mNextChangeToken = 8;
+    std::vector<InternalParam*> mInternalParams[kNbSlots]; ///< owned, per slot in index order
+    std::vector<VstParam*> mVstParams[kNbSlots];           ///< owned, slots 1 and 2 (slot 0: the container)
+    std::map<std::uint32_t, std::string> mSlotInstruments;
+    std::map<std::uint32_t, std::string> mSlotGuiParts;
+    PresetManager* mPresetManager = nullptr; ///< owned; from initialize to terminate
+    Steinberg::IPtr<Steinberg::Vst::HostAttributeList> mMessageAttributes; ///< scratch list for messages
+    BaseControllerMessageListener* mMessageListener = nullptr;        ///< owned
+    Preferences mPreferences;
+    NKSHostNotifier* mNKSHostNotifier = nullptr; ///< set by the VST2 entry; not owned
+};
+
+} // namespace Velmora::WrapperLib

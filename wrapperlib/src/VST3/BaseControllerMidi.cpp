@@ -1,0 +1,308 @@
+// Host parameter input and the MIDI mapping for the host; MIDI learn.
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "jucevelmoralib/src/Midi/MidiAssignmentConfig.h"
+#include "log/LogLocation.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/VST3/BaseControllerSupport.h"
+#include "wrapperlib/src/VST3/PresetManager.h"
+
+namespace Velmora::WrapperLib {
+
+using namespace Steinberg;
+
+namespace {
+
+constexpr float kRelativeCentre = 64.0f / 127.0f;
+constexpr std::int32_t kControllersPerChannel = 130;
+
+} // namespace
+
+// -------------------------------------------------------------------------------------------------
+// Host parameter input
+
+tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID tag, Vst::ParamValue value)
+{
+    try
+    {
+        CLog* log = CLog::Instance();
+        if (mPresetManager != nullptr && mPresetManager->IsPreloadPending())
+        {
+            log->Log("parameters", CLog::kLevelWarning, "Engine is loading : do not process host event. [State status:",
+                     mStateSynchroStatus, "]");
+            return kResultFalse;
+        }
+        const auto id = static_cast<std::int32_t>(tag);
+        log->Log("parameters", CLog::kLevelInfo, "Velmora::WrapperLib::BaseController::setParamNormalized", "[",
+                 __LINE__, "] receive id : ", id, " - value : ", value);
+        if (value < 0.0 || value > 1.0)
+            return value == -1.0 ? kResultOk : kResultFalse;
+
+        using Kind = BaseControllerMessageListener::PostParamMessage::Kind;
+        const std::int32_t first = FirstMidiHelperId();
+        if (first >= 0 && IsMidiCCHelperParam(static_cast<std::uint32_t>(first), tag))
+        {
+            const std::int32_t offset = id - first;
+            const std::int32_t channel = offset / kControllersPerChannel;
+            const std::int32_t controller = offset % kControllersPerChannel;
+            const auto v = static_cast<float>(value);
+            log->Log("midi", CLog::kLevelInfo, "Velmora::WrapperLib::BaseController::setParamNormalized", "[", __LINE__,
+                     "] MidiAssignment Parameter: midi cc ", controller, " chan ", channel, " val ", v);
+            if (controller == 0)
+            {
+                log->Log("midi", CLog::kLevelNotice, " Midi message catch to select a bank ", controller, " chan ",
+                         channel, " val ", v);
+                // Bank RoundHalfAway(v x 127) is the preset browser's to select; it comes with the
+                // preset database.
+                return kResultOk;
+            }
+            if (controller == 32)
+                return kResultOk;
+
+            LearnMidiController(controller, channel);
+            std::int32_t assigned = -1;
+            float minimum = 0.0f;
+            float maximum = 1.0f;
+            bool relative = false;
+            std::int32_t takeover = 0;
+            GetAssignment(controller, channel, assigned, minimum, maximum, relative, takeover, true);
+            if (assigned == -1)
+            {
+                log->Log("midi", CLog::kLevelInfo, " Param midi ", id, " not assigned");
+                return kResultOk;
+            }
+            float target = minimum + (maximum - minimum) * v;
+            if (takeover == JuceVelmoraLib::kTakeoverLegacyRelative)
+                ComputeValueFromCC(controller, channel, takeover, target, target);
+            auto deliver = [this, assigned](std::int32_t changeType, float x) {
+                PostParamChange(Kind::kSetParamFromX, changeType, assigned, ParamValue(x));
+            };
+            auto current = [this, assigned](float& out) {
+                const ParamValue& present = GetParamInterface(assigned)->GetValue();
+                if (present.GetType() != ParamValue::kType_Float)
+                    return false;
+                out = present.GetFloat();
+                return true;
+            };
+            if (relative)
+            {
+                float c = 0.0f;
+                if (!current(c))
+                    return kResultFalse;
+                const float u = std::clamp(c + (v - kRelativeCentre) * (maximum - minimum), minimum, maximum);
+                deliver(kChangeMidiController, u);
+            }
+            else if (takeover == JuceVelmoraLib::kTakeoverHook || takeover == JuceVelmoraLib::kTakeoverScale)
+            {
+                float c = 0.0f;
+                if (!current(c))
+                    return kResultFalse;
+                const bool follows = ComputeValueFromCC(controller, channel, takeover, target, c);
+                deliver(kChangePreview, target);
+                if (follows)
+                    deliver(kChangeMidiController, c);
+            }
+            else
+                deliver(kChangeMidiController, target);
+            return kResultOk;
+        }
+
+        int controller = -1;
+        int channel = -1;
+        GetMIDICCAssignedToParam(id, controller, channel);
+        if (controller != -1 && first >= 0)
+        {
+            log->Log("midi", CLog::kLevelInfo, "Velmora::WrapperLib::BaseController::setParamNormalized", "[", __LINE__,
+                     "] Unassigned param id ", id, " cc ", controller, " chan ", channel);
+            PostParamChange(Kind::kSetValue, kChangeController, first + channel * kControllersPerChannel + controller,
+                            ParamValue(-1.0f));
+        }
+        if (EditControllerEx1::setParamNormalized(tag, value) != kResultOk)
+            return kResultFalse;
+        PostParamChange(Kind::kSetParamFromX, kChangeHost, id, ParamValue(static_cast<float>(value)));
+        return kResultOk;
+    }
+    catch (const std::exception& error)
+    {
+        LogCaughtException("internal", __LINE__, &error);
+    }
+    catch (...)
+    {
+        LogCaughtException("internal", __LINE__, nullptr);
+    }
+    return kResultFalse;
+}
+
+tresult PLUGIN_API BaseController::getMidiControllerAssignment(int32 busIndex, int16 channel,
+                                                               Vst::CtrlNumber midiControllerNumber, Vst::ParamID& id)
+{
+    try
+    {
+        CLog* log = CLog::Instance();
+        log->Log("midi", CLog::kLevelInfo, "BaseController::getMidiControllerAssignment : Move a midi controller");
+        if (!mInternalParams[0].empty())
+        {
+            const ParamDescriptor& d = GetDescriptor(static_cast<std::int32_t>(kParamIdMidiChannel));
+            const auto n = static_cast<std::int32_t>(d.mItemTexts.size());
+            if (n > 0)
+            {
+                const float v = GetParamInterface(static_cast<std::int32_t>(kParamIdMidiChannel))->GetValue().GetFloat();
+                const std::int32_t k = std::min(n - 1, static_cast<std::int32_t>(static_cast<float>(n) * v));
+                if (k != 0 && k - 1 != channel)
+                {
+                    log->Log("midi", CLog::kLevelWarning,
+                             "Velmora::WrapperLib::BaseController::getMidiControllerAssignment", "[", __LINE__,
+                             "] MidiChannel not enabled : received = ", channel, " midichannel activated : ", k);
+                    return kResultFalse;
+                }
+            }
+        }
+        if (busIndex == 0)
+        {
+            std::uint32_t dedicated = 0;
+            if (GetDescProxy().GetMidiControllerParamId(0, midiControllerNumber, dedicated) ==
+                InstrumentParamDesc::kResultOk)
+            {
+                id = dedicated;
+                return kResultOk;
+            }
+        }
+        const auto controller = static_cast<std::uint16_t>(midiControllerNumber);
+        const auto channelNumber = static_cast<std::uint16_t>(channel);
+        const std::int32_t first = FirstMidiHelperId();
+        if (controller > 129 || channelNumber > 15 || first < 0)
+            return kResultFalse;
+        id = static_cast<Vst::ParamID>(first + channelNumber * kControllersPerChannel + controller);
+        return kResultOk;
+    }
+    catch (const std::exception& error)
+    {
+        LogCaughtException("internal", __LINE__, &error);
+    }
+    catch (...)
+    {
+        LogCaughtException("internal", __LINE__, nullptr);
+    }
+    return kResultFalse;
+}
+
+// -------------------------------------------------------------------------------------------------
+// MIDI learn
+
+bool BaseController::IsMidiAssignOn()
+{
+    return GetParamInterface(static_cast<std::int32_t>(kParamIdMidiAssign))->GetValue().GetFloat() > 0.0f;
+}
+
+std::string BaseController::GetParamName(int paramId)
+{
+    return GetDescriptor(paramId).mName;
+}
+
+void BaseController::SetLastSelectedParameterId(std::int32_t paramId, bool unassign, void* context)
+{
+    // The mapping pages are not part of this build, so no map or macro assign mode applies.
+    const ParamDescriptor& d = GetDescriptor(paramId);
+    if (!d.mMidiAssignable)
+        return;
+    if (InternalParamIds::IsInternalParam(static_cast<std::uint32_t>(paramId)))
+    {
+        CLog::Instance()->Log("midi", CLog::kLevelError,
+                              "SetLastSelectedParameterId::Framework does not allow to perform MIDI assignement on a "
+                              "internal parameter ",
+                              d.mName);
+        return;
+    }
+    if (!IsMidiAssignOn())
+        return;
+    if (unassign)
+    {
+        AssignMidiCC(paramId, -1, -1);
+        return;
+    }
+    PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetValue, kChangeController,
+                    static_cast<std::int32_t>(kParamIdCurrentSelectedForMidiAssign),
+                    ParamValue(static_cast<float>(paramId)));
+    if (mPlugView != nullptr)
+        OpenMidiAssignDialog(paramId, context);
+}
+
+std::int32_t BaseController::MIDICCAssignmentParamChanged()
+{
+    const ParamValue& value = GetParamInterface(static_cast<std::int32_t>(kParamIdCurrentSelectedForMidiAssign))->GetValue();
+    if (value.GetType() == ParamValue::kType_Float)
+        return static_cast<std::int32_t>(value.GetFloat());
+    if (value.GetType() == ParamValue::kType_Data)
+    {
+        if (value.GetDataSize() == 4)
+        {
+            const void* bytes = nullptr;
+            std::int32_t size = 0;
+            value.GetData(bytes, size);
+            float f = 0.0f;
+            std::memcpy(&f, bytes, 4);
+            return static_cast<std::int32_t>(f);
+        }
+    }
+    else
+        CLog::Instance()->Log("internal", CLog::kLevelError, "type is wrong");
+    CLog::Instance()->Log("midi", CLog::kLevelDebug,
+                          "MIDICCAssignmentParamChanged - current id selected has a size which is different of 4");
+    return -1;
+}
+
+void BaseController::LearnMidiController(std::int32_t controller, std::int32_t channel)
+{
+    const std::int32_t selected = MIDICCAssignmentParamChanged();
+    if (selected == -1 || !IsMidiAssignOn() || !IsControllerLearnable(controller, channel))
+        return;
+    int c0 = -1;
+    int h0 = -1;
+    GetMIDICCAssignedToParam(selected, c0, h0);
+    if (c0 == controller && h0 == channel)
+        return;
+    const std::int32_t other = GetParamIdAssignedToController(controller, channel);
+    if (other != -1 && other != selected)
+        AssignMidiCC(other, -1, -1);
+    if ((c0 != -1 && c0 != controller) || h0 != channel)
+        AssignMidiCC(selected, -1, -1);
+    AssignMidiCC(selected, controller, channel);
+}
+
+bool BaseController::AssignMidiCC(std::int32_t paramId, std::int32_t controller, std::int32_t channel)
+{
+    if (!SetMIDICCAssigned(paramId, controller, channel))
+        return false;
+    const bool relative = controller != -1 && IsMIDICCRelative(controller, channel);
+    const JuceVelmoraLib::MidiAssignment record =
+        JuceVelmoraLib::MidiAssignment::Make(paramId, controller, channel, relative);
+    ParamValue value;
+    value.SetData(&record, sizeof(record));
+    PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetParamFromX, kChangeController,
+                    static_cast<std::int32_t>(kParamIdMidiAssignmentChanged), value);
+    if (componentHandler != nullptr)
+        componentHandler->restartComponent(Vst::kMidiCCAssignmentChanged);
+    return true;
+}
+
+void BaseController::SetMIDICCRelative(bool relative, int controller, int channel)
+{
+    IMidiAssignmentManager::SetMIDICCRelative(relative, controller, channel);
+    const std::int32_t paramId = GetParamIdAssignedToController(controller, channel);
+    const JuceVelmoraLib::MidiAssignment record =
+        JuceVelmoraLib::MidiAssignment::Make(paramId, controller, channel, relative);
+    ParamValue value;
+    value.SetData(&record, sizeof(record));
+    PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetParamFromX, kChangeController,
+                    static_cast<std::int32_t>(kParamIdMidiAssignmentChanged), value);
+}
+
+std::int32_t BaseController::GetParamIdAssignedToController(std::int32_t controller, std::int32_t channel)
+{
+    return GetCurrentMidiConfig().GetAssignedParamId(controller, channel);
+}
+
+} // namespace Velmora::WrapperLib

@@ -1,0 +1,479 @@
+// The controller's parameter objects, program list and the parameter service: every value change
+// ends in SetParamFromX.
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "basictools/CException.h"
+#include "basictools/MultiThreadLoader.h"
+#include "basictools/Resources.h"
+#include "basictools/SharedNames.h"
+#include "jucevelmoralib/src/Preset/Instruments.h"
+#include "log/LogLocation.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/MidiControllerParamNames.h"
+#include "wrapperlib/src/Params/ReservedParamNames.h"
+#include "wrapperlib/src/VST3/BaseControllerSupport.h"
+#include "wrapperlib/src/VST3/PresetManager.h"
+#include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
+
+namespace Velmora::WrapperLib {
+
+using namespace Steinberg;
+
+namespace {
+
+/** Host sends made with change type 4, shared by all controllers; message thread only. */
+std::int32_t sPresetLoadSendCount = 0;
+
+bool IsInternal(std::int32_t id)
+{
+    return InternalParamIds::IsInternalParam(static_cast<std::uint32_t>(id));
+}
+
+bool SameValue(const ParamValue& a, const ParamValue& b)
+{
+    if (a.GetType() != b.GetType())
+        return false;
+    if (a.GetType() == ParamValue::kType_Float)
+        return a.GetFloat() == b.GetFloat();
+    return a == b;
+}
+
+} // namespace
+
+// -------------------------------------------------------------------------------------------------
+// Parameter objects
+
+void BaseController::CreateAndAddAllParameters(std::uint32_t slot, std::int32_t instrument)
+{
+    if (slot >= kNbSlots)
+    {
+        CLog::Instance()->Log("internal", CLog::kLevelError, HARVEN_LOG_LOCATION, "Bad slot id ", slot);
+        return;
+    }
+    InstrumentParamDescProxy& proxy = GetDescProxy();
+    const auto slotId = static_cast<std::int32_t>(slot);
+    if (slot != 0)
+        proxy.SetInstrumentIndexForSlot(slotId, instrument == 0 ? -1 : instrument);
+
+    for (InternalParam* param : mInternalParams[slot])
+        delete param;
+    mInternalParams[slot].clear();
+    const std::uint32_t nbInternal = proxy.GetNbInternalParams(slotId);
+    mInternalParams[slot].reserve(nbInternal);
+    for (std::uint32_t i = 0; i < nbInternal; ++i)
+    {
+        std::uint32_t id = 0;
+        proxy.MakeParamId(slotId, i, false, id);
+        const ParamDescriptor& d = proxy.GetDescriptor(id);
+        if (d.mName.empty())
+            CLog::Instance()->Log("internal", CLog::kLevelError, "descriptor is not initialized");
+        auto* param = new InternalParam(id, d.mName, d.mIsDiscrete, d.mItemTexts, d.mUnitText);
+        param->SetValue(d.mData, kChangeController);
+        mInternalParams[slot].push_back(param);
+    }
+
+    if (slot == 0)
+        parameters.removeAll();
+    for (VstParam* param : mVstParams[slot])
+        param->release();
+    mVstParams[slot].clear();
+    const std::uint32_t nbVst = proxy.GetNbVstParams(slotId);
+    for (std::uint32_t i = 0; i < nbVst; ++i)
+    {
+        std::uint32_t id = 0;
+        proxy.MakeParamId(slotId, i, true, id);
+        const ParamDescriptor& d = proxy.GetDescriptor(id);
+        if (d.mName.empty())
+            CLog::Instance()->Log("internal", CLog::kLevelError, "descriptor is not initialized");
+        auto* param = new VstParam(id, d.mIsDiscrete, d.mDisplayName, d.mUnitText, d.mData.GetFloat(), d.mVstFlags,
+                                   d.mItemTexts, d.mVstUnitId, d.mMapping);
+        if (slot == 0)
+            parameters.addParameter(param);
+        else
+            mVstParams[slot].push_back(param);
+    }
+
+    InitReservedParamIds(slot);
+    mSlotInstruments[slot]; // an absent slot counts as the empty name
+}
+
+void BaseController::SetSlotInstrument(std::uint32_t slot, std::int32_t instrument)
+{
+    if (slot < 1 || slot > 3)
+        return;
+    const std::string name = JuceVelmoraLib::GetInstrumentDisplayName(static_cast<std::uint32_t>(instrument));
+    if (mSlotInstruments[slot] != name)
+    {
+        if (mPresetManager != nullptr)
+            mPresetManager->RemoveSlot(static_cast<std::int32_t>(slot));
+        mSlotInstruments[slot] = name;
+        std::string folder;
+        std::int32_t made = -1;
+        if (Resources::Instance()->FindFile(name + ".xml", folder, false))
+        {
+            ContentLoader loader(static_cast<std::uint32_t>(instrument));
+            if (loader.Load(folder + name + ".xml") == MultiThreadLoader::kParseFailed)
+            {
+                CLog::Instance()->Log("param", CLog::kLevelError, "The parameter file '", folder + name + ".xml",
+                                      "' has not been parsed correctly");
+                return;
+            }
+            InstrumentParamDescArray::Instance()->At(static_cast<std::size_t>(instrument)).ClearMidiAssignable();
+            made = instrument;
+        }
+        CreateAndAddAllParameters(slot, made);
+    }
+    const std::int32_t slotChoice = ReservedId(kReservedSlotChoice);
+    if (slotChoice != -1)
+    {
+        CLog::Instance()->Log("audio_engine", CLog::kLevelNotice, "[Controller] set param SlotChoice to ", name,
+                              " on slot ", slot);
+        PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetParamFromX, kChangePresetLoad,
+                        slotChoice + static_cast<std::int32_t>(slot) - 1,
+                        ParamValue(static_cast<float>(instrument) * 0.05263158f));
+    }
+}
+
+BaseParameter* BaseController::GetParameterObject(std::int32_t paramId)
+{
+    const auto id = static_cast<std::uint32_t>(paramId);
+    std::uint32_t index = 0;
+    std::int32_t slot = -1;
+    if (IsInternal(paramId))
+    {
+        if (GetDescProxy().SplitParamId(id, index, slot) && slot >= 0 && slot < static_cast<std::int32_t>(kNbSlots) &&
+            index < mInternalParams[slot].size())
+            return mInternalParams[slot][index];
+    }
+    else if (InternalParamIds::GetSlot(id) == 0)
+    {
+        if (auto* param = dynamic_cast<VstParam*>(parameters.getParameter(id)))
+            return param;
+    }
+    else
+    {
+        const std::uint32_t vstSlot = InternalParamIds::GetSlot(id);
+        index = InternalParamIds::GetSlotParamIndex(id);
+        if (vstSlot < kNbSlots && index < mVstParams[vstSlot].size())
+            return mVstParams[vstSlot][index];
+    }
+    HARVEN_THROW("Param Null");
+}
+
+VstParam* BaseController::GetVstParam(std::int32_t paramId)
+{
+    if (IsInternal(paramId))
+    {
+        CLog::Instance()->Assert(false, "false", __LINE__, "BaseControllerParams.cpp", "internal",
+                                 "This id is Not a vst ParamId");
+        return nullptr;
+    }
+    return dynamic_cast<VstParam*>(GetParameterObject(paramId));
+}
+
+std::int32_t BaseController::ReservedId(std::uint32_t kind) const
+{
+    std::int32_t id = -1;
+    return GetReservedParamId(kind, id, 0) ? id : -1;
+}
+
+std::int32_t BaseController::FirstMidiHelperId() const
+{
+    return GetDescProxy().GetNbVstParams(0) > 0 ? GetDescProxy().GetFirstMIDICCHelperVstIndex(0) : -1;
+}
+
+std::int32_t BaseController::ProgramChangeParamId() const
+{
+    const std::int32_t first = FirstMidiHelperId();
+    return first > 0 ? first - 1 : -1;
+}
+
+// -------------------------------------------------------------------------------------------------
+// The one path of every change
+
+bool BaseController::SetParamFromX(std::int32_t changeType, std::int32_t paramId, const ParamValue& value)
+{
+    juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager != nullptr && !manager->isThisTheMessageThread())
+        CLog::Instance()->Log("message", CLog::kLevelError,
+                              "AIE AIE AIE : BaseController::SetParamFromX should always be called from gui thread");
+
+    const ParamDescriptor& d = GetDescriptor(paramId);
+    if (value.GetType() != d.mData.GetType() || value.GetDataSize() > d.mData.GetDataSize())
+        return false;
+
+    BaseParameter* param = GetParameterObject(paramId);
+
+    const bool marksModified = changeType == kChangeHost || changeType == kChangeMidiController || changeType >= 7;
+    if (marksModified && mPresetManager != nullptr)
+    {
+        constexpr std::uint8_t kSaved =
+            ParamDescriptor::kSavedInState | ParamDescriptor::kSavedInPreset | ParamDescriptor::kSavedInPrefFile;
+        if ((d.mFlags & kSaved) != 0 && (d.mFlags & ParamDescriptor::kNotSetModified) == 0 &&
+            !mPresetManager->IsPresetLoading() && !SameValue(value, param->GetValue()))
+            mPresetManager->SetPresetModified(static_cast<std::uint32_t>(paramId), d.mSingleId);
+    }
+
+    if (changeType == kChangePreview)
+        param->NotifyListenersWithValue(value, changeType);
+    else
+        param->SetValue(value, changeType);
+
+    if (mSlotInstruments.size() > 1)
+        MirrorParamToSlots(changeType, paramId, value);
+
+    // The mapping pages are not part of this build: nothing to tell them about mappable changes.
+
+    if (paramId == ProgramChangeParamId())
+    {
+        const std::int32_t program = RoundHalfAway(value.GetFloat() * 127.0f);
+        CLog::Instance()->Log("midi", CLog::kLevelNotice, " Program Change message catch to select a preset ", program);
+        // Selecting the program of the current bank is the preset browser's, which comes with the
+        // preset database.
+    }
+
+    if (changeType == kChangePreview)
+        return false;
+
+    if ((d.mFlags & ParamDescriptor::kSavedInPrefFile) != 0 && IsInitialized() && changeType != kChangePresetLoad)
+        SavePreferences(static_cast<std::uint32_t>(paramId));
+
+    const bool relays = changeType == kChangeHostState || changeType == kChangeController ||
+                        changeType == kChangePresetLoad || changeType >= 7;
+    if (!IsInitialized() || !relays)
+        return true;
+
+    std::int32_t slot = -1;
+    if (!IsInternal(paramId) && GetDescProxy().GetSlotIdFromParamId(static_cast<std::uint32_t>(paramId), slot) &&
+        slot == 0)
+    {
+        const float v = value.GetFloat();
+        CLog::Instance()->Log("parameters", CLog::kLevelInfo, "send vst ", paramId, " (", d.mName, ") to host ", v);
+        if (performEdit(static_cast<Vst::ParamID>(paramId), static_cast<double>(v)) != kResultOk)
+        {
+            CLog::Instance()->Log("message", CLog::kLevelWarning, "could not send vst param perform edit : id ",
+                                  paramId, " name ", d.mName);
+            return false;
+        }
+        if (changeType == kChangePresetLoad)
+        {
+            // A preset load sends one edit per parameter; every 52nd send pauses so hosts keep up.
+            if (sPresetLoadSendCount++ > 50)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                sPresetLoadSendCount = 0;
+            }
+        }
+        return true;
+    }
+
+    if ((d.mFlags & ParamDescriptor::kTransmittedToProcessor) == 0)
+        return true;
+    if (mIsLoadingState)
+    {
+        GetDescProxy().GetSlotIdFromParamId(static_cast<std::uint32_t>(paramId), slot);
+        const std::int32_t synchro = ReservedId(kReservedStateSynchronisation);
+        if (slot != 0 || (synchro != -1 && paramId != synchro))
+            return true;
+    }
+    char text[64] = "Data";
+    if (value.GetType() == ParamValue::kType_Float)
+        std::snprintf(text, sizeof(text), "%f", static_cast<double>(value.GetFloat()));
+    else if (value.GetDataSize() == 4)
+    {
+        const void* bytes = nullptr;
+        std::int32_t size = 0;
+        value.GetData(bytes, size);
+        float f = 0.0f;
+        std::memcpy(&f, bytes, 4);
+        std::snprintf(text, sizeof(text), "%f", static_cast<double>(f));
+    }
+    CLog::Instance()->Log("parameters", CLog::kLevelInfo, "send internal ", paramId, " to processor - val = ", text);
+    const void* bytes = nullptr;
+    std::int32_t size = 0;
+    value.GetData(bytes, size);
+    return SendInternalValueToProcessor(bytes, static_cast<std::uint32_t>(size), paramId);
+}
+
+void BaseController::MirrorParamToSlots(std::int32_t changeType, std::int32_t paramId, const ParamValue& value)
+{
+    (void)changeType;
+    std::int32_t slot = -1;
+    if (!GetDescProxy().GetSlotIdFromParamId(static_cast<std::uint32_t>(paramId), slot) || slot != 0)
+        return;
+    const std::string& name = GetDescriptor(paramId).mName;
+    bool isController = false;
+    for (const MidiControllerParamName& entry : kMidiControllerParamNames)
+        isController = isController || name == entry.mName;
+    if (!isController && name != SharedNames::kPanic)
+        return;
+    for (std::int32_t target = 1; target <= 2; ++target)
+    {
+        if (!GetDescProxy().IsSlotUsed(target))
+            continue;
+        if (isController)
+        {
+            std::uint32_t switchId = 0;
+            const std::string switchName = std::string(SharedNames::kSlotTransfer) + std::to_string(target) + "_" + name;
+            if (GetDescProxy().FindParamIdByName(0, switchName, switchId) &&
+                GetParameterObject(static_cast<std::int32_t>(switchId))->GetValue() == 0.0f)
+                continue;
+        }
+        std::uint32_t targetId = 0;
+        if (GetDescProxy().FindParamIdByName(target, name, targetId))
+            SetParamFromX(kChangeController, static_cast<std::int32_t>(targetId), value);
+    }
+}
+
+void BaseController::RefreshSlotParams(std::uint32_t slot)
+{
+    if (slot >= kNbSlots)
+        return;
+    const auto slotId = static_cast<std::int32_t>(slot);
+    const std::uint32_t nbVst = GetDescProxy().GetNbVstParams(slotId);
+    for (std::uint32_t i = 0; i < nbVst; ++i)
+    {
+        std::uint32_t id = 0;
+        if (!GetDescProxy().MakeParamId(slotId, i, true, id))
+            continue;
+        if ((GetDescriptor(static_cast<std::int32_t>(id)).mFlags & ParamDescriptor::kIgnoreOnLoad) != 0)
+            continue;
+        if (VstParam* param = GetVstParam(static_cast<std::int32_t>(id)))
+            param->NotifyListeners(kChangeController);
+    }
+    for (InternalParam* param : mInternalParams[slot])
+    {
+        if (!InternalParamIds::IsInternalParam(param->GetParamId()))
+        {
+            CLog::Instance()->Log("internal", CLog::kLevelError, "This id is Not a Internal ParamId");
+            continue;
+        }
+        param->NotifyListeners(kChangeController);
+    }
+}
+
+// -------------------------------------------------------------------------------------------------
+// Parameter service
+
+std::uint32_t BaseController::AddParamListener(std::int32_t paramId, IParamListener* listener, void* /*context*/)
+{
+    GetParameterObject(paramId)->RegisterListener(listener);
+    const std::uint32_t token = mNextChangeToken;
+    mNextChangeToken += 2;
+    return token;
+}
+
+void BaseController::RemoveParamListener(std::int32_t paramId, IParamListener* listener)
+{
+    GetParameterObject(paramId)->UnregisterListener(listener);
+}
+
+ParamInterface* BaseController::GetParamInterface(std::int32_t paramId)
+{
+    return GetParameterObject(paramId);
+}
+
+ParamInterface* BaseController::GetReservedParamInterface(std::uint32_t kind)
+{
+    const std::int32_t id = ReservedId(kind);
+    return id == -1 ? nullptr : GetParamInterface(id);
+}
+
+void BaseController::SetParamTitle(std::int32_t paramId, const std::string& title)
+{
+    VstParam* param = GetVstParam(paramId);
+    if (param == nullptr || param->GetName() == title)
+        return;
+    param->SetName(title);
+    if (IsInitialized() && componentHandler != nullptr)
+        componentHandler->restartComponent(Vst::kParamTitlesChanged);
+}
+
+Vst::ParamValue PLUGIN_API BaseController::getParamNormalized(Vst::ParamID tag)
+{
+    try
+    {
+        if (IsInternal(static_cast<std::int32_t>(tag)))
+            return 0.0;
+        return static_cast<double>(GetParameterObject(static_cast<std::int32_t>(tag))->GetValue().GetFloat());
+    }
+    catch (...)
+    {
+        return 0.0;
+    }
+}
+
+// -------------------------------------------------------------------------------------------------
+// IParametersModifier
+
+float BaseController::GetVstParameterValue(std::int32_t id)
+{
+    try
+    {
+        return GetParameterObject(id)->GetValue().GetFloat();
+    }
+    catch (const std::exception&)
+    {
+        return -1.0f;
+    }
+}
+
+void BaseController::SetVstValue(std::int32_t id, float value, std::int32_t changeType)
+{
+    GetParameterObject(id);
+    if (GetDescriptor(id).mName.empty())
+    {
+        CLog::Instance()->Log("internal", CLog::kLevelError, HARVEN_LOG_LOCATION, "descriptor is not initialized");
+        return;
+    }
+    PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetParamFromX, changeType, id, ParamValue(value));
+}
+
+void BaseController::GetInternalValue(std::int32_t id, std::int32_t& outSize, const void*& outData)
+{
+    const ParamValue& value = GetParameterObject(id)->GetValue();
+    if (value.GetType() != ParamValue::kType_Float && value.GetType() != ParamValue::kType_Data)
+    {
+        CLog::Instance()->Log("internal", CLog::kLevelError, "type is wrong");
+        return;
+    }
+    value.GetData(outData, outSize);
+}
+
+bool BaseController::SetInternalValue(std::int32_t id, std::uint32_t size, const void* data, std::int32_t changeType)
+{
+    const ParamDescriptor& d = GetDescriptor(id);
+    if (d.mName.empty())
+    {
+        CLog::Instance()->Log("internal", CLog::kLevelError, HARVEN_LOG_LOCATION, "descriptor is not initialized");
+        return false;
+    }
+    if (d.mData.GetDataSize() < static_cast<std::int64_t>(size))
+    {
+        const std::int64_t descSize = d.mData.GetDataSize();
+        CLog::Instance()->Log("state", CLog::kLevelError, HARVEN_LOG_LOCATION,
+                              " desc size shorter than param size received ", HARVEN_LOG_NAMED_VALUE("inByteSize", size),
+                              HARVEN_LOG_NAMED_VALUE("desc.mData.GetDataSize()", descSize),
+                              HARVEN_LOG_NAMED_VALUE("inParamId", id));
+        return false;
+    }
+    ParamValue value;
+    if (d.mData.GetType() == ParamValue::kType_Float)
+    {
+        float f = 0.0f;
+        if (data != nullptr && size >= 4)
+            std::memcpy(&f, data, 4);
+        value.SetFloat(f);
+    }
+    else
+        value.SetData(data, static_cast<std::int32_t>(size));
+    PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetParamFromX, changeType, id, value);
+    return true;
+}
+
+} // namespace Velmora::WrapperLib

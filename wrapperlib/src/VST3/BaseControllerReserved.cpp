@@ -1,0 +1,150 @@
+// The controller's own listener on the reserved parameters and "MIDI Assign": key lights for an
+// NKS host, the choice of MIDI configuration, and the hardware display text.
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include <algorithm>
+
+#include "wrapperlib/src/Params/ReservedParamNames.h"
+#include "wrapperlib/src/VST3/BaseControllerSupport.h"
+#include "wrapperlib/src/VST3/NKSHostNotifier.h"
+
+namespace Velmora::WrapperLib {
+
+namespace {
+
+/** The item index of a discrete value: min(n - 1, integer part of n x v); -1 without items. */
+std::int32_t ItemIndex(std::size_t itemCount, float v)
+{
+    if (itemCount == 0)
+        return -1;
+    const auto n = static_cast<std::int32_t>(itemCount);
+    return std::max(0, std::min(n - 1, static_cast<std::int32_t>(static_cast<float>(n) * v)));
+}
+
+} // namespace
+
+void BaseController::OnParamChanged(std::uint32_t paramId, const ParamValue& value, std::int32_t changeType)
+{
+    if (changeType == kChangePreview)
+        return;
+    const auto id = static_cast<std::int32_t>(paramId);
+    const float v = value.GetType() == ParamValue::kType_Float ? value.GetFloat() : 0.0f;
+
+    const std::int32_t firstKey = ReservedId(kReservedKeyboardNote);
+    if (firstKey != -1 && id >= firstKey && id < firstKey + 128)
+    {
+        if (mNKSHostNotifier != nullptr)
+            mNKSHostNotifier->NotifyFlag(static_cast<std::uint8_t>(id - firstKey), v > 0.0f);
+        return;
+    }
+
+    if (id == ReservedId(kReservedMidiController))
+    {
+        const ParamDescriptor& d = GetDescriptor(id);
+        const std::int32_t item = ItemIndex(d.mItemTexts.size(), v);
+        if (item >= 0)
+            SetCurrentMidiConfig(d.mItemTexts[static_cast<std::size_t>(item)]);
+        // The hardware-controller feedback and the preset browser's encoders come with the
+        // hardware-controller and preset database subsystems.
+    }
+    UpdateKeyLights(paramId);
+}
+
+void BaseController::UpdateKeyLights(std::uint32_t paramId)
+{
+    if (mNKSHostNotifier == nullptr)
+        return;
+    const auto id = static_cast<std::int32_t>(paramId);
+    auto colour = [this](std::int32_t from, std::int32_t to, std::uint8_t code) {
+        for (std::int32_t key = std::max(0, from); key < std::min(128, to); ++key)
+            mNKSHostNotifier->NotifyValue(static_cast<std::uint8_t>(key), code);
+    };
+    auto valueOf = [this](std::int32_t paramIdOf) { return GetParamInterface(paramIdOf)->GetValue().GetFloat(); };
+
+    const std::int32_t firstPlayable = ReservedId(kReservedFirstPlayableNote);
+    if (firstPlayable != -1)
+    {
+        const std::int32_t k = ItemIndex(GetDescriptor(firstPlayable).mItemTexts.size(), valueOf(firstPlayable));
+        colour(0, k, 17);
+    }
+    const std::int32_t firstColour = ReservedId(kReservedNoteColor);
+    if (firstColour != -1 && id >= firstColour && id < firstColour + 128)
+        colour(id - firstColour, id - firstColour + 1, static_cast<std::uint8_t>(valueOf(id)));
+
+    const std::int32_t splitPoint = ReservedId(kReservedSplitPoint);
+    const std::int32_t splitMode = ReservedId(kReservedSplitMode);
+    if (splitPoint != -1 && (id == splitPoint || id == splitMode))
+    {
+        if (splitMode == -1 || valueOf(splitMode) != 0.0f)
+        {
+            const auto s = static_cast<std::int32_t>(valueOf(splitPoint) * 128.0f);
+            colour(0, s + 1, 1);
+            colour(s, 128, 6);
+        }
+        else
+            colour(0, 128, 16);
+    }
+    const std::int32_t bass = ReservedId(kReservedBassOnOff);
+    const std::int32_t grey = ReservedId(kReservedGreyKeys);
+    if (bass != -1 && grey != -1 && (id == bass || id == grey))
+    {
+        if (valueOf(bass) != 0.0f)
+        {
+            const std::int32_t limit = valueOf(grey) != 0.0f ? 60 : 48;
+            colour(0, limit, 1);
+            colour(limit, 128, 6);
+        }
+        else
+            colour(0, 128, 16);
+    }
+    const std::int32_t midiMode = ReservedId(kReservedMidiMode);
+    if (midiMode != -1)
+    {
+        colour(0, 128, 17);
+        const std::int32_t m = RoundHalfAway(valueOf(midiMode) * 4.0f);
+        const std::int32_t lower = ReservedId(kReservedLowerSplit);
+        const std::int32_t upper = ReservedId(kReservedUpperSplit);
+        switch (m)
+        {
+        case 0:
+        case 4:
+            colour(36, 85, 6);
+            break;
+        case 1:
+            if (lower != -1 && upper != -1 && (id == midiMode || id == lower || id == upper))
+            {
+                const std::int32_t lo = RoundHalfAway(valueOf(lower) * 129.0f) - 1;
+                const std::int32_t up = RoundHalfAway(valueOf(upper) * 129.0f) - 1;
+                const std::int32_t s = std::max(lo, 36);
+                colour(36, std::min(s, 49), 10);
+                const std::int32_t b = up < 36 ? 36 : std::min(up, 85);
+                colour(s, b, 1);
+                colour(b, 85, 6);
+            }
+            break;
+        case 2:
+            colour(36, 49, 10);
+            break;
+        case 3:
+            colour(36, 85, 1);
+            break;
+        default:
+            colour(0, 128, 16);
+            break;
+        }
+    }
+}
+
+void BaseController::SetHardwareDisplayText(const std::string& text)
+{
+    const std::int32_t display = ReservedId(kReservedHardwareDisplay);
+    if (display == -1)
+        return;
+    const auto size = static_cast<std::size_t>(GetDescriptor(display).mData.GetDataSize());
+    const std::string cut = text.substr(0, std::min(size, text.size()));
+    ParamValue value;
+    value.SetData(cut.data(), static_cast<std::int32_t>(cut.size()));
+    PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetValue, kChangeController, display, value);
+}
+
+} // namespace Velmora::WrapperLib

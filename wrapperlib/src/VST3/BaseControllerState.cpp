@@ -1,0 +1,247 @@
+// Host state save and restore (one preset record as a text archive), the state synchronisation
+// with the processor, and the preferences of the controller's parameters.
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+#include "jucevelmoralib/src/Preset/Instruments.h"
+#include "log/LogLocation.h"
+#include "wrapperlib/src/Params/ReservedParamNames.h"
+#include "wrapperlib/src/VST3/BaseControllerSupport.h"
+#include "wrapperlib/src/VST3/PresetManager.h"
+#include "wrapperlib/src/VST3/PresetParamWrapper.h"
+
+namespace Velmora::WrapperLib {
+
+using namespace Steinberg;
+
+namespace {
+
+constexpr char kModifiedKey[] = "__STATE__RESERVED__MODIFIED";
+constexpr char kWrapperHostName[] = "Velmora AAX Wrapper";
+
+/** The common start of setState and setComponentState: false when the stream holds nothing,
+    which answers kResultOk with nothing changed. */
+bool ReadHostStream(IBStream* stream, JuceVelmoraLib::PresetData& preset)
+{
+    CLog::Instance()->Log("state", CLog::kLevelInfo, HARVEN_LOG_LOCATION);
+    if (stream == nullptr)
+    {
+        CLog::Instance()->Log("state", CLog::kLevelNotice, HARVEN_LOG_LOCATION, "Empty state");
+        return false;
+    }
+    int64 position = 0;
+    stream->tell(&position);
+    char probe = 0;
+    int32 read = 0;
+    stream->read(&probe, 1, &read);
+    if (read < 1)
+    {
+        CLog::Instance()->Log("state", CLog::kLevelNotice, HARVEN_LOG_LOCATION, "Size null");
+        return false;
+    }
+    stream->seek(position, IBStream::kIBSeekSet, nullptr);
+    BaseController::ReadPresetDataFromIBStream(preset, stream);
+    return true;
+}
+
+} // namespace
+
+void BaseController::WritePresetDataToIBStream(IBStream* stream, const JuceVelmoraLib::PresetData& preset)
+{
+    std::ostringstream text;
+    JuceVelmoraLib::SavePresetDataToStream(text, preset);
+    const std::string bytes = text.str();
+    int32 written = 0;
+    stream->write(const_cast<char*>(bytes.data()), static_cast<int32>(bytes.size()), &written);
+    if (written != static_cast<int32>(bytes.size()))
+        CLog::Instance()->Log("preset", CLog::kLevelError, "error while writing in IBstream");
+}
+
+void BaseController::ReadPresetDataFromIBStream(JuceVelmoraLib::PresetData& preset, IBStream* stream)
+{
+    int64 start = 0;
+    int64 end = 0;
+    stream->tell(&start);
+    stream->seek(0, IBStream::kIBSeekEnd, nullptr);
+    stream->tell(&end);
+    stream->seek(start, IBStream::kIBSeekSet, nullptr);
+    std::vector<char> buffer(static_cast<std::size_t>(end > start ? end - start : 0), 0);
+    int32 read = 0;
+    stream->read(buffer.data(), static_cast<int32>(buffer.size()), &read);
+    if (read < static_cast<int32>(buffer.size()))
+        CLog::Instance()->Log("preset", CLog::kLevelError, "error while reading in IBstream");
+    std::istringstream text(std::string(buffer.data(), buffer.size()));
+    JuceVelmoraLib::LoadPresetDataFromStream(preset, text);
+}
+
+tresult PLUGIN_API BaseController::getState(IBStream* state)
+{
+    try
+    {
+        CLog::Instance()->Log("state", CLog::kLevelInfo, HARVEN_LOG_LOCATION);
+        if (mPresetManager == nullptr || state == nullptr)
+            return kResultFalse;
+        PresetParamWrapper& wrapper = mPresetManager->GetParamWrapper();
+        wrapper.SelectStateParameters();
+        JuceVelmoraLib::PresetData record = wrapper.GetPresetDataFromParameters(0);
+        record.mStringValues[kModifiedKey] = mPresetManager->IsCurrentPresetModified() ? "1" : "0";
+        WritePresetDataToIBStream(state, record);
+        DumpStateForDebugging(record, "debug_getStateController.bin");
+        return kResultOk;
+    }
+    catch (const std::exception&)
+    {
+        HARVEN_LOG_FAILED_CHECK("state", "false");
+    }
+    catch (...)
+    {
+        HARVEN_LOG_FAILED_CHECK("state", "false");
+    }
+    return kResultFalse;
+}
+
+tresult PLUGIN_API BaseController::setComponentState(IBStream* state)
+{
+    try
+    {
+        JuceVelmoraLib::PresetData record;
+        if (!ReadHostStream(state, record))
+            return kResultOk;
+        DumpStateForDebugging(record, "debug_setComponentStateController.bin");
+        if (ReservedId(kReservedStateSynchronisation) == -1)
+            return setStateFromPresetData(record, true);
+        return kResultOk;
+    }
+    catch (const std::exception&)
+    {
+        HARVEN_LOG_FAILED_CHECK("state", "false");
+    }
+    catch (...)
+    {
+        HARVEN_LOG_FAILED_CHECK("state", "false");
+    }
+    return kResultFalse;
+}
+
+tresult PLUGIN_API BaseController::setState(IBStream* state)
+{
+    try
+    {
+        JuceVelmoraLib::PresetData record;
+        if (!ReadHostStream(state, record))
+            return kResultOk;
+        ++mHostStateCount;
+        DumpStateForDebugging(record, "debug_setStateController" + std::to_string(mHostStateCount) + ".bin");
+        const std::int32_t synchro = ReservedId(kReservedStateSynchronisation);
+        if (synchro == -1)
+            return setStateFromPresetData(record, true);
+
+        const std::string host = HostApplicationName(getHostContext());
+        if (host == kWrapperHostName && mHostStateCount == 1)
+        {
+            CLog::Instance()->Log("state", CLog::kLevelNotice, "[SYNCHRO] Controller state already received : IGNORED");
+            return kResultOk;
+        }
+        CLog::Instance()->Log("state", CLog::kLevelNotice, "[SYNCHRO] Controller state received host= ", host);
+        mStateSynchroStatus = 1;
+        const float loading = SyncStageValue(1);
+        SendInternalValueToProcessor(&loading, sizeof(loading), synchro);
+        const tresult result = setStateFromPresetData(record, false);
+        mStateSynchroStatus = 2;
+        return result;
+    }
+    catch (const std::exception&)
+    {
+        HARVEN_LOG_FAILED_CHECK("state", "false");
+    }
+    catch (...)
+    {
+        HARVEN_LOG_FAILED_CHECK("state", "false");
+    }
+    return kResultFalse;
+}
+
+tresult BaseController::setStateFromPresetData(const JuceVelmoraLib::PresetData& preset, bool clearLoadingFlag)
+{
+    HARVEN_LOG_IN("state", CLog::kLevelInfo);
+    mIsLoadingState = true;
+    // The preset browser (with the preset database) is told here that the start preset is no
+    // longer the one shown; without it there is nothing to tell.
+    if (HostApplicationName(getHostContext()) == kWrapperHostName)
+    {
+        mPresetManager->ResetEngineLoading();
+        mPresetManager->SetPresetLoading(false, 0);
+    }
+    mPresetManager->SetPendingPreset(preset);
+    if (JuceVelmoraLib::GetCurrentInstrumentId() == 1)
+        mPresetManager->Preload(preset, 0);
+    PostParamChange(BaseControllerMessageListener::PostParamMessage::kApplyPendingPreset, kChangePresetLoad, -1,
+                    ParamValue(1.0f));
+    const auto modified = preset.mStringValues.find(kModifiedKey);
+    if (modified != preset.mStringValues.end() && modified->second == "1")
+        mPresetManager->MarkCurrentPresetModified();
+    mPresetManager->ResetEngineLoading();
+    if (clearLoadingFlag)
+        mIsLoadingState = false;
+    HARVEN_LOG_OUT("state", CLog::kLevelInfo);
+    return kResultOk;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Preferences
+
+bool BaseController::LoadPreferences()
+{
+    if (!mPreferences.Load())
+        return false;
+    for (const PreferenceEntry& entry : mPreferences.GetParamValues())
+    {
+        std::uint32_t id = 0;
+        if (!GetDescProxy().FindParamIdByName(0, entry.mName, id))
+            continue;
+        PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetParamFromX, kChangeController,
+                        static_cast<std::int32_t>(id), ParamValue(entry.mValue));
+    }
+    return true;
+}
+
+bool BaseController::SavePreferences(std::uint32_t paramId)
+{
+    if (paramId == kAllParams)
+    {
+        const std::uint32_t nbInternal = GetDescProxy().GetNbInternalParams(0);
+        for (std::uint32_t i = 0; i < nbInternal && i < mInternalParams[0].size(); ++i)
+        {
+            const auto id = static_cast<std::int32_t>(i | InternalParamIds::kInternalParamFlag);
+            const ParamDescriptor& d = GetDescriptor(id);
+            std::int32_t size = 0;
+            const void* data = nullptr;
+            GetInternalValue(id, size, data);
+            if (size == 4 && data != nullptr && (d.mFlags & ParamDescriptor::kSavedInPrefFile) != 0)
+            {
+                float f = 0.0f;
+                std::memcpy(&f, data, 4);
+                mPreferences.SetValue(d.mName, f);
+            }
+        }
+        const std::uint32_t nbVst = GetDescProxy().GetNbVstParams(0);
+        for (std::uint32_t i = 0; i < nbVst; ++i)
+        {
+            const auto id = static_cast<std::int32_t>(i);
+            const ParamDescriptor& d = GetDescriptor(id);
+            if ((d.mFlags & ParamDescriptor::kSavedInPrefFile) != 0)
+                mPreferences.SetValue(d.mName, GetVstParameterValue(id));
+        }
+    }
+    else
+    {
+        const auto id = static_cast<std::int32_t>(paramId);
+        mPreferences.SetValue(GetDescriptor(id).mName, GetVstParameterValue(id));
+    }
+    return mPreferences.Save();
+}
+
+} // namespace Velmora::WrapperLib
