@@ -259,9 +259,15 @@ tresult PLUGIN_API BaseController::terminate()
                 break;
         }
 
-        const std::string parent = PathTools::ParentFolder(Resources::Instance()->GetResourcesFolder());
-        SaveMIDIConfigs(parent + "/tmp/plugin.prefmidi.xml", "");
-        SavePreferences(kAllParams);
+        // After an initialize that failed early the files would be rewritten from defaults (or,
+        // without a resources folder, beside the file system's root): only a complete initialize
+        // saves them.
+        if (IsInitialized())
+        {
+            const std::string parent = PathTools::ParentFolder(Resources::Instance()->GetResourcesFolder());
+            SaveMIDIConfigs(parent + "/tmp/plugin.prefmidi.xml", "");
+            SavePreferences(kAllParams);
+        }
 
         delete mPresetManager;
         mPresetManager = nullptr;
