@@ -92,8 +92,7 @@ TEST_F(ControllerLifecycle, WithoutContentFileInitializeFails)
     EXPECT_FALSE(hosted.controller->IsInitialized());
     mLog.Clear();
     EXPECT_EQ(hosted.Terminate(), kResultOk);
-    EXPECT_FALSE(mLog.Contains("Resources Folder not yet defined"))
-        << "a failed initialize saves nothing on terminate (no file beside the root folder)";
+    EXPECT_FALSE(mLog.Contains("Failed to save preferences")) << "a failed initialize saves nothing on terminate";
 }
 
 TEST_F(ControllerLifecycle, PreferenceParametersAreSavedOnTerminateAndAppliedAtTheNextStart)
