@@ -1,10 +1,11 @@
 #pragma once
-// Helpers for the parameter model tests: a capture of the logger's lines and descriptor sets
-// filled with named parameters.
+// Helpers for the parameter model tests: a capture of the logger's lines, descriptor sets
+// filled with named parameters and a parameter modifier over plain maps.
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include "log/Log.h"
+#include "wrapperlib/src/Params/IParametersModifier.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 
@@ -89,5 +91,35 @@ inline void Fill(Velmora::WrapperLib::InstrumentParamDesc& set, std::uint32_t vs
     for (std::uint32_t i = 0; i < internalCount; ++i)
         set.AddInternalDescriptor(Named(prefix + "Int" + std::to_string(i)));
 }
+
+/** A modifier whose values live in maps: VST values by id, internal bytes by id. */
+class TableModifier : public Velmora::WrapperLib::IParametersModifier
+{
+public:
+    explicit TableModifier(std::uint32_t slots = 3) : IParametersModifier(slots) {}
+
+    float GetVstParameterValue(std::int32_t id) override
+    {
+        const auto found = mVst.find(id);
+        return found == mVst.end() ? -1.0f : found->second;
+    }
+    void SetVstValue(std::int32_t id, float value, std::int32_t) override { mVst[id] = value; }
+    void GetInternalValue(std::int32_t id, std::int32_t& outSize, const void*& outData) override
+    {
+        const auto found = mInternal.find(id);
+        outSize = found == mInternal.end() ? 0 : static_cast<std::int32_t>(found->second.size());
+        outData = found == mInternal.end() ? nullptr : found->second.data();
+    }
+    bool SetInternalValue(std::int32_t id, std::uint32_t size, const void* data, std::int32_t) override
+    {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        mInternal[id].assign(bytes, bytes + size);
+        return true;
+    }
+    void SetInternalFloat(std::int32_t id, float value) { SetInternalValue(id, sizeof value, &value, 0); }
+
+    std::map<std::int32_t, float> mVst;
+    std::map<std::int32_t, std::vector<std::uint8_t>> mInternal;
+};
 
 } // namespace ParamsTest

@@ -7,46 +7,17 @@
 
 #include "ParamsTestSupport.h"
 #include "basictools/SharedNames.h"
-#include "wrapperlib/src/Params/IParametersModifier.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/InternalParamIds.h"
 #include "wrapperlib/src/Params/ReservedParamNames.h"
 
 using namespace Velmora::WrapperLib;
 using ParamsTest::Named;
+using ParamsTest::TableModifier;
 
 namespace {
 
 constexpr std::int32_t kUntouched = 12345;
-
-/** A modifier whose values live in two small maps: VST values by id, internal bytes by id. */
-class TableModifier : public IParametersModifier
-{
-public:
-    explicit TableModifier(std::uint32_t slots = 3) : IParametersModifier(slots) {}
-
-    float GetVstParameterValue(std::int32_t id) override
-    {
-        const auto found = mVst.find(id);
-        return found == mVst.end() ? -1.0f : found->second;
-    }
-    void SetVstValue(std::int32_t id, float value, std::int32_t) override { mVst[id] = value; }
-    void GetInternalValue(std::int32_t id, std::int32_t& outSize, const void*& outData) override
-    {
-        const auto found = mInternal.find(id);
-        outSize = found == mInternal.end() ? 0 : static_cast<std::int32_t>(found->second.size());
-        outData = found == mInternal.end() ? nullptr : found->second.data();
-    }
-    bool SetInternalValue(std::int32_t id, std::uint32_t size, const void* data, std::int32_t) override
-    {
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        mInternal[id].assign(bytes, bytes + size);
-        return true;
-    }
-
-    std::map<std::int32_t, float> mVst;
-    std::map<std::int32_t, std::vector<std::uint8_t>> mInternal;
-};
 
 std::int32_t Internal(std::uint32_t slot, std::uint32_t index)
 {
@@ -116,6 +87,7 @@ TEST(IParametersModifier, NewBaseAnswersMinusOneInRangeAndLeavesTheIdAloneOutOfR
 // different letter case; slot 2 is empty.
 TEST(IParametersModifier, InitFindsExactNamesOfTheSlotOnly)
 {
+    InstrumentParamDescArray::DestroyInstance(); // fresh sets also when tests share a process
     InstrumentParamDescArray* array = InstrumentParamDescArray::Instance();
     array->Resize(2);
     InstrumentParamDesc& main = array->At(0);

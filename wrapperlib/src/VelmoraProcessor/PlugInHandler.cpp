@@ -1,10 +1,7 @@
 #include "wrapperlib/src/VelmoraProcessor/PlugInHandler.h"
 
 #include <algorithm>
-#include <cstring>
-#include <exception>
 #include <fstream>
-#include <vector>
 
 #include "basictools/TimeToString.h"
 #include "log/Log.h"
@@ -23,6 +20,19 @@ namespace {
 std::int32_t ItemCount(const ParamDescriptor& descriptor)
 {
     return static_cast<std::int32_t>(descriptor.mItemTexts.size());
+}
+
+/** The step of `value` among `count` steps: count x value in single precision truncated toward
+    zero, at most count - 1, 0 when there are no steps. Nothing holds it from below, but values
+    under -1 (and NaN) give -1, which no step has, rather than leaving the int range. */
+std::int32_t StepIndex(float value, std::int32_t count)
+{
+    if (count <= 0)
+        return 0;
+    const float scaled = static_cast<float>(count) * value;
+    if (scaled >= static_cast<float>(count - 1))
+        return count - 1;
+    return scaled > -1.0f ? static_cast<std::int32_t>(scaled) : -1;
 }
 
 } // namespace
@@ -247,14 +257,7 @@ bool PlugInHandler::ScaleParamValueToIProcessor(const ParamDescriptor& descripto
         return true;
     }
     const std::int32_t n = ItemCount(descriptor);
-    std::int32_t index = 0;
-    if (n > 0) {
-        const float scaled = static_cast<float>(n) * value;
-        // Truncation toward zero; values below -1 (and NaN) are held off the int range as -1.
-        index = scaled >= static_cast<float>(n - 1) ? n - 1
-                : !(scaled > -1.0f)                    ? -1
-                                                      : static_cast<std::int32_t>(scaled);
-    }
+    const std::int32_t index = StepIndex(value, n);
     const std::size_t valueCount = descriptor.mItemValues.size();
     if (static_cast<std::uint32_t>(index) >= valueCount) {
         CLog::Instance()->Log("parameters", CLog::kLevelError, "wrong value to map",
@@ -290,13 +293,7 @@ float PlugInHandler::ScaleIProcessorValueToParam(const ParamDescriptor& descript
     const std::int32_t n = ItemCount(descriptor);
     const std::int32_t valuesNb = found->second.mValuesNb;
     const std::int32_t count = valuesNb != 0 ? valuesNb : n;
-    std::int32_t engineIndex = 0;
-    if (count > 0) {
-        const float scaled = static_cast<float>(count) * engineValue;
-        engineIndex = scaled >= static_cast<float>(count - 1) ? count - 1
-                      : !(scaled > -1.0f)                      ? -1
-                                                              : static_cast<std::int32_t>(scaled);
-    }
+    const std::int32_t engineIndex = StepIndex(engineValue, count);
     std::int32_t position = -1;
     for (std::size_t i = 0; i < descriptor.mItemValues.size(); ++i)
         if (descriptor.mItemValues[i] == engineIndex)

@@ -1,7 +1,6 @@
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
 
 #include <cstring>
-#include <exception>
 #include <string>
 
 #include "basictools/Resources.h"
