@@ -3,11 +3,9 @@
 // loaded with fresh descriptor singletons, so that one test can load many documents.
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 
-#include <boost/filesystem.hpp>
-
+#include "log/LogTestSupport.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorDescriptors.h"
@@ -39,31 +37,18 @@ inline std::string Document(const std::string& vst, const std::string& internals
 class Folder
 {
 public:
-    Folder()
-        : mPath(boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("harven-content-%%%%-%%%%"))
-    {
-        boost::filesystem::create_directories(mPath);
-    }
-    ~Folder()
-    {
-        boost::system::error_code ignored;
-        boost::filesystem::remove_all(mPath, ignored);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-
     /** Writes `text` to a new file of this folder; its path. */
     std::string Write(const std::string& text)
     {
-        const std::string path = (mPath / ("content" + std::to_string(mCount++) + ".xml")).string();
-        std::ofstream(path) << text;
+        const std::string path = mFolder.Path() + "/content" + std::to_string(mCount++) + ".xml";
+        WriteTextFile(path, text);
         return path;
     }
 
-    std::string Path() const { return mPath.string(); }
+    std::string Path() const { return mFolder.Path(); }
 
 private:
-    boost::filesystem::path mPath;
+    TempFolder mFolder;
     int mCount = 0;
 };
 

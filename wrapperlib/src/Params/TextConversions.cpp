@@ -2,6 +2,7 @@
 
 #include <codecvt>
 #include <locale>
+#include <stdexcept>
 
 namespace Velmora::WrapperLib {
 
@@ -22,12 +23,20 @@ std::string Utf16ToUtf8String(const char16_t* text)
 {
     if (text == nullptr)
         return {};
-    return Converter().to_bytes(text);
+    try {
+        return Converter().to_bytes(text);
+    } catch (const std::range_error&) {
+        throw std::range_error("bad conversion");
+    }
 }
 
 std::u16string Utf8ToUtf16String(const std::string& text)
 {
-    return Converter().from_bytes(text);
+    try {
+        return Converter().from_bytes(text);
+    } catch (const std::range_error&) {
+        throw std::range_error("bad conversion");
+    }
 }
 
 #pragma GCC diagnostic pop
