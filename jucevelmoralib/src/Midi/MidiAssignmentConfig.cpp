@@ -196,4 +196,12 @@ MidiAssignment MidiAssignment::Make(std::int32_t paramId, std::int32_t controlle
     return MidiAssignment{paramId, controller, channel, relative ? 1 : 0};
 }
 
+bool MidiAssignment::Read(const void* bytes, std::size_t size, MidiAssignment& out)
+{
+    if (bytes == nullptr || size < sizeof(MidiAssignment))
+        return false;
+    std::memcpy(&out, bytes, sizeof(MidiAssignment));
+    return true;
+}
+
 } // namespace Velmora::JuceVelmoraLib

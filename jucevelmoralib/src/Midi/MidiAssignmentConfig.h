@@ -4,6 +4,7 @@
 // record that tells the processor of an edit. Controller numbers 0-127 are control changes, 128 is
 // channel aftertouch and 129 pitch bend.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -92,6 +93,9 @@ struct MidiAssignment
     std::int32_t mRelative = 0;    ///< 0 or 1
 
     static MidiAssignment Make(std::int32_t paramId, std::int32_t controller, std::int32_t channel, bool relative);
+
+    /** Reads a record from `size` bytes; false, `out` untouched, when fewer than 16 came. */
+    static bool Read(const void* bytes, std::size_t size, MidiAssignment& out);
 };
 static_assert(sizeof(MidiAssignment) == 16, "MidiAssignment is a 16-byte record");
 

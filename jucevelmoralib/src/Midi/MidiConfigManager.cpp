@@ -174,6 +174,30 @@ bool MidiConfigManager::SetMIDICCAssigned(int paramId, int controller, int chann
     return true;
 }
 
+bool MidiConfigManager::ApplyMidiAssignmentChange(const void* bytes, std::size_t size)
+{
+    MidiAssignment change;
+    if (!MidiAssignment::Read(bytes, size, change))
+    {
+        CLog::Instance()->Log("midi", CLog::kLevelError, "MIDI assignment change of ", size,
+                              " bytes ignored: a change holds 16");
+        return false;
+    }
+    if (change.mController == -1)
+        return SetMIDICCAssigned(change.mParamId, -1, change.mChannel);
+    if (change.mController < 0 || change.mController >= MidiAssignmentConfig::kNbControllersPerChannel ||
+        change.mChannel < 0 || change.mChannel >= MidiAssignmentConfig::kNbChannels)
+    {
+        CLog::Instance()->Log("midi", CLog::kLevelError, "MIDI assignment change ignored: controller ",
+                              change.mController, " channel ", change.mChannel, " out of range");
+        return false;
+    }
+    if (!SetMIDICCAssigned(change.mParamId, change.mController, change.mChannel))
+        return false;
+    SetMIDICCRelative(change.mRelative != 0, change.mController, change.mChannel);
+    return true;
+}
+
 void MidiConfigManager::GetAssignment(int controller, int channel, std::int32_t& paramId, float& min, float& max,
                                       bool& isRelative, std::int32_t& takeover, bool useControllerConfig) const
 {

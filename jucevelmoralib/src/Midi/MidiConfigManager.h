@@ -83,6 +83,11 @@ public:
     void ResetAllTakeoverStates();
     int GetTakeoverStateIndex(int controller, int channel) const;
 
+    /** Applies a MidiAssignment record received as the value of "ParamIdMidiAssignmentChanged":
+        assigns (and sets the relative flag) or, with controller -1, removes. False, nothing
+        changed, for fewer than 16 bytes or a controller or channel out of range. */
+    bool ApplyMidiAssignmentChange(const void* bytes, std::size_t size);
+
     /** The audio thread's copy of the governing assignments. */
     MidiAssignmentAudioView& GetAudioView() { return *mAudioView; }
 

@@ -236,3 +236,26 @@ TEST(MidiConfigManager, AudioViewNeitherAllocatesNorLocks)
     EXPECT_EQ(probe.MallocCalls(), 0u);
     EXPECT_EQ(probe.Locks(), 0u);
 }
+
+// The change record from the edit controller is read only when all 16 bytes came, and a
+// controller or channel out of range is refused rather than thrown at the caller.
+TEST(MidiConfigManager, AssignmentChangeRecords)
+{
+    MidiConfigManager manager;
+    const MidiAssignment assign = MidiAssignment::Make(42, 7, 2, true);
+    EXPECT_FALSE(manager.ApplyMidiAssignmentChange(&assign, 12));
+    EXPECT_FALSE(manager.ApplyMidiAssignmentChange(nullptr, 16));
+    EXPECT_EQ(manager.GetMidiConfigNb(), 0);
+
+    ASSERT_TRUE(manager.ApplyMidiAssignmentChange(&assign, sizeof assign));
+    EXPECT_EQ(manager.GetCurrentMidiConfig().GetAssignedParamId(7, 2), 42);
+    EXPECT_TRUE(manager.IsMIDICCRelative(7, 2));
+
+    for (const MidiAssignment& bad : {MidiAssignment::Make(1, 130, 0, false), MidiAssignment::Make(1, 5, 16, false),
+                                      MidiAssignment::Make(1, -2, 0, false)})
+        EXPECT_FALSE(manager.ApplyMidiAssignmentChange(&bad, sizeof bad));
+
+    const MidiAssignment remove = MidiAssignment::Make(42, -1, 0, false);
+    EXPECT_TRUE(manager.ApplyMidiAssignmentChange(&remove, sizeof remove));
+    EXPECT_EQ(manager.GetCurrentMidiConfig().GetAssignedParamId(7, 2), -1);
+}

@@ -16,11 +16,28 @@ bool IsChannelEvent(const HostMidiEvent& event)
     return event.mPitch >= 0 && event.mPitch < 128 && event.mChannel >= 0 && event.mChannel < 16;
 }
 
+/** A routine line, written only when its flag says the logger would keep it. */
+template <class... Values>
+void Routine(const std::atomic<bool>& flag, const char* category, int level, const Values&... values)
+{
+    if (AudioLogLevels::On(flag))
+        CLog::Instance()->Log(category, level, values...);
+}
+
 } // namespace
 
-HostEventResult ConvertHostEvent(const HostMidiEvent& event, MidiRecord& out)
+void AudioLogLevels::Refresh()
 {
     CLog* log = CLog::Instance();
+    mMidiInfo.store(log->IsEnabled("midi", CLog::kLevelInfo), std::memory_order_relaxed);
+    mMidiNotice.store(log->IsEnabled("midi", CLog::kLevelNotice), std::memory_order_relaxed);
+    mProcessInfo.store(log->IsEnabled("process", CLog::kLevelInfo), std::memory_order_relaxed);
+    mParametersDebug.store(log->IsEnabled("parameters", CLog::kLevelDebug), std::memory_order_relaxed);
+}
+
+HostEventResult ConvertHostEvent(const HostMidiEvent& event, MidiRecord& out, const AudioLogLevels& logLevels)
+{
+    const std::atomic<bool>& notice = logLevels.mMidiNotice;
     out.mOffset = event.mSampleOffset;
     switch (event.mType)
     {
@@ -38,9 +55,9 @@ HostEventResult ConvertHostEvent(const HostMidiEvent& event, MidiRecord& out)
         out.mData2 = Scaled(event.mValue);
         out.mLength = 3;
         if (event.mType == HostMidiEvent::kNoteOn)
-            log->Log("midi", CLog::kLevelNotice, "send note ON ", event.mPitch, " vel ", static_cast<int>(out.mData2));
+            Routine(notice, "midi", CLog::kLevelNotice, "send note ON ", event.mPitch, " vel ", static_cast<int>(out.mData2));
         else if (event.mType == HostMidiEvent::kNoteOff)
-            log->Log("midi", CLog::kLevelNotice, "send note OFF");
+            Routine(notice, "midi", CLog::kLevelNotice, "send note OFF");
         return HostEventResult::kConverted;
     }
     case HostMidiEvent::kData:
@@ -48,34 +65,35 @@ HostEventResult ConvertHostEvent(const HostMidiEvent& event, MidiRecord& out)
         const std::uint8_t first = event.mBytes != nullptr && event.mDataSize > 0 ? event.mBytes[0] : 0;
         switch (first & 0xF0)
         {
-        case 0xA0: log->Log("midi", CLog::kLevelNotice, "Receive Polyphonic aftertouch event : ignored"); return HostEventResult::kIgnored;
-        case 0xB0: log->Log("midi", CLog::kLevelNotice, "Receive CC event : ignored"); return HostEventResult::kIgnored;
-        case 0xC0: log->Log("midi", CLog::kLevelNotice, "Receive Program change event : already processed in processor"); return HostEventResult::kIgnored;
-        case 0xD0: log->Log("midi", CLog::kLevelNotice, "Receive Channel Aftertouch event : ignored"); return HostEventResult::kIgnored;
-        case 0xE0: log->Log("midi", CLog::kLevelNotice, "Receive Pitchbend event : ignored"); return HostEventResult::kIgnored;
+        case 0xA0: Routine(notice, "midi", CLog::kLevelNotice, "Receive Polyphonic aftertouch event : ignored"); return HostEventResult::kIgnored;
+        case 0xB0: Routine(notice, "midi", CLog::kLevelNotice, "Receive CC event : ignored"); return HostEventResult::kIgnored;
+        case 0xC0: Routine(notice, "midi", CLog::kLevelNotice, "Receive Program change event : already processed in processor"); return HostEventResult::kIgnored;
+        case 0xD0: Routine(notice, "midi", CLog::kLevelNotice, "Receive Channel Aftertouch event : ignored"); return HostEventResult::kIgnored;
+        case 0xE0: Routine(notice, "midi", CLog::kLevelNotice, "Receive Pitchbend event : ignored"); return HostEventResult::kIgnored;
         default: break;
         }
         if (first == 0xF0 || event.mDataType == HostMidiEvent::kMidiSysEx)
         {
-            log->Log("midi", CLog::kLevelNotice, "Receive Sysex Data");
+            Routine(notice, "midi", CLog::kLevelNotice, "Receive Sysex Data");
             out.mStatus = 0xF0;
             out.mLength = event.mDataSize;
             return HostEventResult::kConverted;
         }
-        log->Log("midi", CLog::kLevelNotice, "send data event not implemented");
+        Routine(notice, "midi", CLog::kLevelNotice, "send data event not implemented");
         return HostEventResult::kIgnored;
     }
     default:
-        log->Log("midi", CLog::kLevelInfo, "This case is not handled here, steinberg event type is ", event.mType);
+        Routine(logLevels.mMidiInfo, "midi", CLog::kLevelInfo, "This case is not handled here, steinberg event type is ",
+                event.mType);
         return HostEventResult::kIgnored;
     }
 }
 
-bool PassesChannelSelection(const MidiRecord& event, float channelSelection)
+bool PassesChannelSelection(const MidiRecord& event, float channelSelection, const AudioLogLevels& logLevels)
 {
     const int channel = event.mStatus & 0x0F;
     const int selected = static_cast<int>(channelSelection * 16.0f);
-    CLog::Instance()->Log("midi", CLog::kLevelInfo, "Note on channel ", channel, " - selected channel = ", selected);
+    Routine(logLevels.mMidiInfo, "midi", CLog::kLevelInfo, "Note on channel ", channel, " - selected channel = ", selected);
     return selected == 0 || channel == selected - 1;
 }
 

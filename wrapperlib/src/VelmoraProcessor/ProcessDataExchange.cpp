@@ -88,7 +88,8 @@ bool ProcessDataExchange::SetUpVelmoraProcessData(Steinberg::Vst::ProcessData& h
     InstrumentParamDescProxy* proxy = GetParamDescProxy();
     if (proxy == nullptr)
     {
-        log->Log("parameters", CLog::kLevelDebug, "No Parameter Descriptors, can't setup process data!");
+        if (AudioLogLevels::On(mLogLevels.mParametersDebug))
+            log->Log("parameters", CLog::kLevelDebug, "No Parameter Descriptors, can't setup process data!");
         return false;
     }
     if (slot >= kNbSlots)
@@ -101,7 +102,10 @@ bool ProcessDataExchange::SetUpVelmoraProcessData(Steinberg::Vst::ProcessData& h
     engineData.mNumMidiOut = engineData.mNumParamsOut = engineData.mNumDataOut = 0;
 
     if (hostData.numOutputs <= 0 || hostData.outputs == nullptr)
-        log->Log("process", CLog::kLevelInfo, "no output bus ...");
+    {
+        if (AudioLogLevels::On(mLogLevels.mProcessInfo))
+            log->Log("process", CLog::kLevelInfo, "no output bus ...");
+    }
     else
     {
         engineData.mNumFrames = hostData.numSamples;
@@ -112,7 +116,10 @@ bool ProcessDataExchange::SetUpVelmoraProcessData(Steinberg::Vst::ProcessData& h
         if (inputs == 0)
             engineData.mInputs = nullptr;
         else if (inputs > 2 || inputs < 0)
-            log->Log("process", CLog::kLevelInfo, "nb of channels not supported: ", inputs);
+        {
+            if (AudioLogLevels::On(mLogLevels.mProcessInfo))
+                log->Log("process", CLog::kLevelInfo, "nb of channels not supported: ", inputs);
+        }
         else if (engineData.mInputs != nullptr)
         {
             float* first = hostData.inputs[0].channelBuffers32[0];
@@ -129,7 +136,10 @@ bool ProcessDataExchange::SetUpVelmoraProcessData(Steinberg::Vst::ProcessData& h
             }
         }
         if (outputs != 1 && outputs != 2)
-            log->Log("process", CLog::kLevelInfo, "nb of channels not supported: ", outputs);
+        {
+            if (AudioLogLevels::On(mLogLevels.mProcessInfo))
+                log->Log("process", CLog::kLevelInfo, "nb of channels not supported: ", outputs);
+        }
         else if (engineData.mOutputs != nullptr)
         {
             engineData.mOutputs[0] = hostData.outputs[0].channelBuffers32[0];
@@ -335,7 +345,7 @@ void ProcessDataExchange::ApplyHostEvents(Steinberg::Vst::IEventList& events, Pr
             float selection = 0.0f;
             if (size == 4 && data != nullptr)
                 std::memcpy(&selection, data, 4);
-            if (!PassesChannelSelection(converted, selection))
+            if (!PassesChannelSelection(converted, selection, mLogLevels))
                 continue;
         }
         ProcessMidiEventInSlots(slot, engineData, converted);
@@ -374,7 +384,7 @@ bool ProcessDataExchange::SteinbergToVelmoraMIDIPacket(const Steinberg::Vst::Eve
     default:
         break;
     }
-    switch (ConvertHostEvent(host, out))
+    switch (ConvertHostEvent(host, out, mLogLevels))
     {
     case HostEventResult::kConverted: return true;
     case HostEventResult::kInvalid: ++mInvalidEvents; return false;
@@ -390,15 +400,18 @@ void ProcessDataExchange::ProcessMidiEventInSlots(std::uint32_t slot, Processor:
     if (slot != 0)
     {
         InstrumentParamDescProxy* proxy = GetParamDescProxy();
+        const bool debug = AudioLogLevels::On(mLogLevels.mParametersDebug);
         if (proxy == nullptr)
         {
-            CLog::Instance()->Log("parameters", CLog::kLevelDebug, "No Parameter Descriptors, can't process midi events.");
+            if (debug)
+                CLog::Instance()->Log("parameters", CLog::kLevelDebug, "No Parameter Descriptors, can't process midi events.");
             return;
         }
         if (!proxy->IsSlotUsed(static_cast<std::int32_t>(slot)))
         {
-            CLog::Instance()->Log("parameters", CLog::kLevelDebug, "No instrument on slot ", slot,
-                                  ", can't process midi events.");
+            if (debug)
+                CLog::Instance()->Log("parameters", CLog::kLevelDebug, "No instrument on slot ", slot,
+                                      ", can't process midi events.");
             return;
         }
         const std::uint32_t first = slot == 1 ? kReservedSlot1LowNote : kReservedSlot2LowNote;
@@ -579,6 +592,7 @@ void ProcessDataExchange::DeliverOutputs()
     if (!IsSetUp())
         log->Log("message", CLog::kLevelError, "you need to call setup first");
     log->Log("message", CLog::kLevelDebug, "run ProcessDataManager::timerCallback");
+    mLogLevels.Refresh();
     mExchange->FreeRetiredMessages();
     if (mProcessor == nullptr)
         return;

@@ -114,6 +114,7 @@ private:
     std::array<std::atomic<std::uint8_t>, kNbSlots> mOutputQueueFull{};
     std::array<ParameterRecord, 128> mNoteOutputPackets{};
     SlotMidiRouter mRouter; ///< holds the keys sent after transposition (mTransposedKeys)
+    AudioLogLevels mLogLevels;
     std::uint32_t mInvalidEvents = 0;
 };
 
