@@ -40,3 +40,21 @@ set_target_properties(harven_vst3sdk PROPERTIES
   CXX_VISIBILITY_PRESET hidden
   VISIBILITY_INLINES_HIDDEN ON)
 unset(_sdk)
+
+# Our own layer over the subset: what it leaves out (audio-effect base, class factory, host-side
+# block helpers, the VST2 wrapper over Debian's free VST2 header). The module entry points are
+# compiled into the plug-in module itself, so they stay exported.
+find_path(HARVEN_FST_INCLUDE_DIR pluginterfaces/fst/fst.h REQUIRED)
+add_library(harven_vst3platform STATIC
+  ${CMAKE_SOURCE_DIR}/platform/vst3/AudioEffect.cpp
+  ${CMAKE_SOURCE_DIR}/platform/vst3/HostProcessing.cpp
+  ${CMAKE_SOURCE_DIR}/platform/vst3/PluginFactory.cpp
+  ${CMAKE_SOURCE_DIR}/platform/vst3/Vst2Wrapper.cpp
+  ${CMAKE_SOURCE_DIR}/wrapperlib/src/VST3/NKSHostNotifier.cpp)
+target_include_directories(harven_vst3platform PUBLIC ${CMAKE_SOURCE_DIR})
+target_include_directories(harven_vst3platform SYSTEM PUBLIC ${HARVEN_FST_INCLUDE_DIR})
+target_link_libraries(harven_vst3platform PUBLIC harven_vst3sdk PRIVATE harven_warnings)
+# The free VST2 header marks its own open questions with #warning, which g++ 12 shows even for a
+# system header and no pragma silences.
+target_compile_options(harven_vst3platform PUBLIC -Wno-cpp)
+set(HARVEN_VST3_MODULE_ENTRY_SOURCE ${CMAKE_SOURCE_DIR}/platform/vst3/ModuleEntry.cpp)

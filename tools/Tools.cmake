@@ -22,3 +22,12 @@ if(TARGET harven_enginehost AND TARGET harven_preset)
   add_executable(harven-make-presets ${CMAKE_CURRENT_SOURCE_DIR}/preset-pack/MakePresetPack.cpp)
   target_link_libraries(harven-make-presets PRIVATE harven_presetpack harven_warnings)
 endif()
+
+# The JUCE-hosted VST3 test host: its own JUCE library with VST3 hosting, never our SDK library.
+if(TARGET harven_juce_host)
+  add_library(harven_vst3testhost STATIC ${CMAKE_CURRENT_SOURCE_DIR}/vst3host/Vst3TestHost.cpp)
+  target_include_directories(harven_vst3testhost PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(harven_vst3testhost PUBLIC harven_juce_host PRIVATE harven_warnings)
+  add_executable(harven-vst3-host ${CMAKE_CURRENT_SOURCE_DIR}/harven-vst3-host/HarvenVst3Host.cpp)
+  target_link_libraries(harven-vst3-host PRIVATE harven_vst3testhost harven_warnings)
+endif()

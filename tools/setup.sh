@@ -15,6 +15,7 @@ packages=(
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
   libgl-dev libglu1-mesa-dev libasound2-dev libcurl4-gnutls-dev
   xvfb xauth libgl1-mesa-dri mesa-utils
+  fst-dev ardour
 )
 
 missing=()
@@ -33,5 +34,7 @@ echo "setup: installing ${#missing[@]} missing packages: ${missing[*]}"
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Another installation may hold the package manager's lock: wait for it instead of failing.
+apt=(apt-get -o DPkg::Lock::Timeout=600)
+"${sudo_cmd[@]}" "${apt[@]}" update -q
+"${sudo_cmd[@]}" "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"

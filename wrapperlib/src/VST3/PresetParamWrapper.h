@@ -34,6 +34,8 @@ public:
     void PreparePresetSave();
     /** The filter of a state save ("savedinstate"); the change type is left as it is. */
     void SelectStateParameters() { mFlagsFilter = ParamDescriptor::kSavedInState; }
+    /** Any filter of descriptor flags (the audio processor's state: saved in state and sent to it). */
+    void SetFlagsFilter(std::uint32_t flags) { mFlagsFilter = flags; }
 
     void SetParamFromPresetData(const JuceVelmoraLib::PresetData& preset, std::uint32_t paramId) override;
     void StoreParamInPresetData(JuceVelmoraLib::PresetData& preset, std::uint32_t paramId) override;

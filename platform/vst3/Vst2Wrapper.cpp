@@ -1,0 +1,661 @@
+#include "platform/vst3/Vst2Wrapper.h"
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+#include "base/source/fstring.h"
+#include "platform/vst3/ModuleEntry.h"
+#include "pluginterfaces/base/ibstream.h"
+#include "pluginterfaces/base/ustring.h"
+#include "public.sdk/source/common/memorystream.h"
+#include "public.sdk/source/vst/hosting/hostclasses.h"
+
+namespace Steinberg {
+namespace Vst {
+
+namespace {
+
+constexpr VstInt32 FourChars(char a, char b, char c, char d)
+{
+    return static_cast<VstInt32>((static_cast<uint32>(static_cast<unsigned char>(a)) << 24) |
+                                 (static_cast<uint32>(static_cast<unsigned char>(b)) << 16) |
+                                 (static_cast<uint32>(static_cast<unsigned char>(c)) << 8) |
+                                 static_cast<uint32>(static_cast<unsigned char>(d)));
+}
+
+constexpr VstInt32 kVendorIndexUpper = FourChars('s', 't', 'C', 'A');
+constexpr VstInt32 kVendorIndexLower = FourChars('s', 't', 'C', 'a');
+constexpr VstIntPtr kVendorValueFuid = FourChars('F', 'U', 'I', 'D');
+constexpr VstIntPtr kVendorValueWheel = FourChars('W', 'h', 'e', 'e');
+/** First bytes of the wrapper's chunk: component state size, then both states. */
+constexpr int32 kChunkMagic = FourChars('H', 'V', '2', 'C');
+
+/** The capability texts the wrapper answers with 1 itself. */
+constexpr const char* kOwnCapabilities[] = {
+    "sendVstEvents", "sendVstMidiEvent", "receiveVstEvents", "receiveVstMidiEvent",
+    "receiveVstTimeInfo", "offline", "midiProgramNames", "bypass"};
+
+Vst2Wrapper* WrapperOf(::AEffect* effect)
+{
+    return effect != nullptr ? static_cast<Vst2Wrapper*>(effect->object) : nullptr;
+}
+
+VstIntPtr DispatcherEntry(::AEffect* effect, int opcode, int index, VstIntPtr value, void* const ptr,
+                          float opt)
+{
+    Vst2Wrapper* wrapper = WrapperOf(effect);
+    return wrapper != nullptr ? wrapper->dispatcher(opcode, index, value, ptr, opt) : 0;
+}
+
+void ProcessReplacingEntry(::AEffect* effect, float** inputs, float** outputs, int frames)
+{
+    if (Vst2Wrapper* wrapper = WrapperOf(effect))
+        wrapper->processReplacing(inputs, outputs, frames);
+}
+
+void SetParameterEntry(::AEffect* effect, int index, float value)
+{
+    if (Vst2Wrapper* wrapper = WrapperOf(effect))
+        wrapper->setParameter(index, value);
+}
+
+float GetParameterEntry(::AEffect* effect, int index)
+{
+    Vst2Wrapper* wrapper = WrapperOf(effect);
+    return wrapper != nullptr ? wrapper->getParameter(index) : 0.0f;
+}
+
+/** Copies at most `size` - 1 characters and terminates. */
+void CopyText(char* destination, const char* source, size_t size)
+{
+    if (destination == nullptr || size == 0)
+        return;
+    std::strncpy(destination, source, size - 1);
+    destination[size - 1] = '\0';
+}
+
+void CopyText(char* destination, const TChar* source, size_t size)
+{
+    String text(source);
+    text.toMultiByte(kCP_Utf8);
+    CopyText(destination, text.text8(), size);
+}
+
+template <class Interface>
+Interface* QueryFrom(FUnknown* object)
+{
+    void* result = nullptr;
+    if (object == nullptr || object->queryInterface(Interface::iid, &result) != kResultOk)
+        return nullptr;
+    return static_cast<Interface*>(result);
+}
+
+template <class Interface>
+void ReleaseAndClear(Interface*& object)
+{
+    if (object != nullptr)
+        object->release();
+    object = nullptr;
+}
+
+} // namespace
+
+::AEffect* Vst2Wrapper::create(IPluginFactory* factory, const TUID vst3ComponentID, VstInt32 vst2ID,
+                               audioMasterCallback audioMaster)
+{
+    if (factory == nullptr || audioMaster == nullptr)
+        return nullptr;
+    auto* wrapper = new Vst2Wrapper(audioMaster, vst2ID);
+    if (!wrapper->init(factory, vst3ComponentID)) {
+        delete wrapper;
+        return nullptr;
+    }
+    return wrapper->getAEffect();
+}
+
+Vst2Wrapper::Vst2Wrapper(audioMasterCallback audioMaster, VstInt32 vst2ID)
+    : mAudioMaster(audioMaster),
+      mQueue(kMaxQueuedChanges),
+      mNotifier(reinterpret_cast<Velmora::Vst2::AEffect*>(&mEffect),
+                reinterpret_cast<Velmora::Vst2::HostCallback>(audioMaster))
+{
+    mEffect.magic = FourChars('V', 's', 't', 'P');
+    mEffect.dispatcher = DispatcherEntry;
+    mEffect.process = ProcessReplacingEntry;
+    mEffect.setParameter = SetParameterEntry;
+    mEffect.getParameter = GetParameterEntry;
+    mEffect.processReplacing = ProcessReplacingEntry;
+    mEffect.processDoubleReplacing = nullptr;
+    mEffect.object = this;
+    mEffect.uniqueID = vst2ID;
+    mEffect.version = 1;
+    mEffect.numPrograms = 1;
+    mEffect.flags = effFlagsCanReplacing | effFlagsProgramChunks;
+}
+
+bool Vst2Wrapper::init(IPluginFactory* factory, const TUID vst3ComponentID)
+{
+    mHostContext = new HostApplication();
+
+    FUnknown* created = nullptr;
+    if (factory->createInstance(vst3ComponentID, IComponent::iid, reinterpret_cast<void**>(&created)) != kResultOk ||
+        created == nullptr)
+        return false;
+    mComponent = static_cast<IComponent*>(created);
+    std::memcpy(mComponentId, vst3ComponentID, sizeof(TUID));
+    mHasComponentId = true;
+    if (mComponent->initialize(mHostContext) != kResultOk)
+        return false;
+    mProcessor = QueryFrom<IAudioProcessor>(mComponent);
+    if (mProcessor == nullptr)
+        return false;
+
+    // The controller: the component itself, or the class it names.
+    mController = QueryFrom<IEditController>(mComponent);
+    mControllerIsComponent = mController != nullptr;
+    if (mController == nullptr) {
+        TUID controllerId;
+        if (mComponent->getControllerClassId(controllerId) == kResultOk &&
+            factory->createInstance(controllerId, IEditController::iid, reinterpret_cast<void**>(&created)) == kResultOk &&
+            created != nullptr) {
+            mController = static_cast<IEditController*>(created);
+            if (mController->initialize(mHostContext) != kResultOk)
+                ReleaseAndClear(mController);
+        }
+    }
+    if (mController != nullptr) {
+        mController->setComponentHandler(this);
+        mMidiMapping = QueryFrom<IMidiMapping>(mController);
+        if (!mControllerIsComponent) {
+            mComponentConnection = QueryFrom<IConnectionPoint>(mComponent);
+            mControllerConnection = QueryFrom<IConnectionPoint>(mController);
+            if (mComponentConnection != nullptr && mControllerConnection != nullptr) {
+                mComponentConnection->connect(mControllerConnection);
+                mControllerConnection->connect(mComponentConnection);
+            }
+        }
+        // The controller's interfaces are known: the NKS notifier goes to a controller that takes it.
+        HandNKSNotifierToController(mController, &mNotifier);
+
+        const int32 count = mController->getParameterCount();
+        mParameterIds.reserve(static_cast<size_t>(std::max<int32>(count, 0)));
+        for (int32 i = 0; i < count; ++i) {
+            ParameterInfo info{};
+            if (mController->getParameterInfo(i, info) == kResultOk)
+                mParameterIds.push_back(info.id);
+        }
+        // The component's state reaches the controller once, as a host would pass it.
+        MemoryStream state;
+        if (mComponent->getState(&state) == kResultOk) {
+            int64 position = 0;
+            state.seek(0, IBStream::kIBSeekSet, &position);
+            mController->setComponentState(&state);
+        }
+    }
+
+    mEffect.numParams = static_cast<VstInt32>(mParameterIds.size());
+    mEffect.numInputs = 0;
+    mEffect.numOutputs = 0;
+    BusInfo bus{};
+    if (mComponent->getBusCount(kAudio, kInput) > 0 && mComponent->getBusInfo(kAudio, kInput, 0, bus) == kResultOk)
+        mEffect.numInputs = bus.channelCount;
+    if (mComponent->getBusCount(kAudio, kOutput) > 0 && mComponent->getBusInfo(kAudio, kOutput, 0, bus) == kResultOk)
+        mEffect.numOutputs = bus.channelCount;
+
+    PClassInfo info{};
+    for (int32 i = 0; i < factory->countClasses(); ++i)
+        if (factory->getClassInfo(i, &info) == kResultOk && std::memcmp(info.cid, vst3ComponentID, sizeof(TUID)) == 0)
+            break;
+    IPluginFactory2* factory2 = QueryFrom<IPluginFactory2>(factory);
+    if (factory2 != nullptr) {
+        PClassInfo2 info2{};
+        for (int32 i = 0; i < factory2->countClasses(); ++i) {
+            if (factory2->getClassInfo2(i, &info2) == kResultOk &&
+                std::memcmp(info2.cid, vst3ComponentID, sizeof(TUID)) == 0 &&
+                std::strstr(info2.subCategories, "Instrument") != nullptr)
+                mEffect.flags |= effFlagsIsSynth;
+        }
+        factory2->release();
+    }
+
+    mData.processMode = kRealtime;
+    mData.symbolicSampleSize = kSample32;
+    mData.numInputs = 0;
+    mData.numOutputs = 1;
+    mData.outputs = &mOutputBus;
+    mData.inputs = &mInputBus;
+    mData.inputEvents = &mEvents;
+    mData.inputParameterChanges = &mInputChanges;
+    mData.processContext = &mContext;
+    mContext.sampleRate = mSampleRate;
+    mContext.tempo = 120.0;
+    return true;
+}
+
+Vst2Wrapper::~Vst2Wrapper()
+{
+    closeEditor();
+    if (mActive)
+        suspend();
+    if (mComponentConnection != nullptr && mControllerConnection != nullptr) {
+        mComponentConnection->disconnect(mControllerConnection);
+        mControllerConnection->disconnect(mComponentConnection);
+    }
+    ReleaseAndClear(mComponentConnection);
+    ReleaseAndClear(mControllerConnection);
+    ReleaseAndClear(mMidiMapping);
+    if (mController != nullptr) {
+        mController->setComponentHandler(nullptr);
+        if (!mControllerIsComponent)
+            mController->terminate();
+    }
+    ReleaseAndClear(mController);
+    ReleaseAndClear(mProcessor);
+    if (mComponent != nullptr)
+        mComponent->terminate();
+    ReleaseAndClear(mComponent);
+    ReleaseAndClear(mHostContext);
+    DeinitModule();
+}
+
+void Vst2Wrapper::setupProcessing()
+{
+    ProcessSetup setup{};
+    setup.processMode = kRealtime;
+    setup.symbolicSampleSize = kSample32;
+    setup.maxSamplesPerBlock = mBlockSize;
+    setup.sampleRate = mSampleRate;
+    mProcessor->setupProcessing(setup);
+    mContext.sampleRate = mSampleRate;
+}
+
+void Vst2Wrapper::resume()
+{
+    setupProcessing();
+    mComponent->setActive(true);
+    mProcessor->setProcessing(true);
+    mActive = true;
+}
+
+void Vst2Wrapper::suspend()
+{
+    mProcessor->setProcessing(false);
+    mComponent->setActive(false);
+    mActive = false;
+}
+
+int32 Vst2Wrapper::indexOfParameter(ParamID id) const
+{
+    const auto found = std::find(mParameterIds.begin(), mParameterIds.end(), id);
+    return found == mParameterIds.end() ? -1 : static_cast<int32>(found - mParameterIds.begin());
+}
+
+void Vst2Wrapper::queueParameterChange(ParamID id, ParamValue value)
+{
+    const uint32 write = mQueueWrite.load(std::memory_order_relaxed);
+    const uint32 next = (write + 1) % kMaxQueuedChanges;
+    if (next == mQueueRead.load(std::memory_order_acquire))
+        return; // full: the change is dropped
+    mQueue[write] = QueuedChange{id, value};
+    mQueueWrite.store(next, std::memory_order_release);
+}
+
+void Vst2Wrapper::addMidiEvent(const VstMidiEvent& midi)
+{
+    const uint8 status = static_cast<uint8>(midi.midiData[0] & 0xF0);
+    const int16 channel = static_cast<int16>(midi.midiData[0] & 0x0F);
+    const uint8 data1 = static_cast<uint8>(midi.midiData[1] & 0x7F);
+    const uint8 data2 = static_cast<uint8>(midi.midiData[2] & 0x7F);
+    Event event{};
+    event.busIndex = 0;
+    event.sampleOffset = midi.deltaFrames;
+    if (status == 0x90 && data2 > 0) {
+        event.type = Event::kNoteOnEvent;
+        event.noteOn = NoteOnEvent{channel, static_cast<int16>(data1), 0.0f, data2 / 127.0f, 0, -1};
+        mEvents.addEvent(event);
+    } else if (status == 0x80 || status == 0x90) {
+        event.type = Event::kNoteOffEvent;
+        event.noteOff = NoteOffEvent{channel, static_cast<int16>(data1), data2 / 127.0f, -1, 0.0f};
+        mEvents.addEvent(event);
+    } else if (status == 0xA0) {
+        event.type = Event::kPolyPressureEvent;
+        event.polyPressure = PolyPressureEvent{channel, static_cast<int16>(data1), data2 / 127.0f, -1};
+        mEvents.addEvent(event);
+    } else if (mMidiMapping != nullptr && (status == 0xB0 || status == 0xD0 || status == 0xE0)) {
+        // Controllers reach the processor as the parameters the controller maps them to.
+        CtrlNumber controller = data1;
+        ParamValue value = data2 / 127.0;
+        if (status == 0xD0) {
+            controller = kAfterTouch;
+            value = data1 / 127.0;
+        } else if (status == 0xE0) {
+            controller = kPitchBend;
+            value = ((data2 << 7) | data1) / 16383.0;
+        }
+        ParamID id = kNoParamId;
+        if (mMidiMapping->getMidiControllerAssignment(0, channel, controller, id) == kResultOk) {
+            int32 index = 0;
+            if (IParamValueQueue* queue = mInputChanges.addParameterData(id, index))
+                queue->addPoint(midi.deltaFrames, value, index);
+        }
+    }
+}
+
+void Vst2Wrapper::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
+{
+    // Changes queued since the last block enter at its start.
+    uint32 read = mQueueRead.load(std::memory_order_relaxed);
+    const uint32 write = mQueueWrite.load(std::memory_order_acquire);
+    while (read != write) {
+        int32 index = 0;
+        if (IParamValueQueue* queue = mInputChanges.addParameterData(mQueue[read].mId, index))
+            queue->addPoint(0, mQueue[read].mValue, index);
+        read = (read + 1) % kMaxQueuedChanges;
+    }
+    mQueueRead.store(read, std::memory_order_release);
+
+    mOutputBus.numChannels = mEffect.numOutputs;
+    mOutputBus.channelBuffers32 = outputs;
+    mOutputBus.silenceFlags = 0;
+    mInputBus.numChannels = mEffect.numInputs;
+    mInputBus.channelBuffers32 = inputs;
+    mInputBus.silenceFlags = 0;
+    mData.numInputs = mEffect.numInputs > 0 ? 1 : 0;
+    mData.numSamples = sampleFrames;
+
+    // The host's transport, when it tells it.
+    mContext.state = 0;
+    const VstIntPtr timeAnswer = mAudioMaster(&mEffect, audioMasterGetTime, 0, kVstTempoValid, nullptr, 0.0f);
+    if (const auto* time = reinterpret_cast<const VstTimeInfo*>(timeAnswer)) {
+        mContext.projectTimeSamples = static_cast<TSamples>(time->samplePos);
+        if (time->flags & kVstTempoValid) {
+            mContext.tempo = time->tempo;
+            mContext.state |= ProcessContext::kTempoValid;
+        }
+        if (time->flags & kVstTransportPlaying)
+            mContext.state |= ProcessContext::kPlaying;
+    }
+
+    mProcessor->process(mData);
+    mContext.continousTimeSamples += sampleFrames;
+    mEvents.clear();
+    mInputChanges.clear();
+}
+
+void Vst2Wrapper::setParameter(VstInt32 index, float value)
+{
+    if (index < 0 || index >= static_cast<VstInt32>(mParameterIds.size()) || mController == nullptr)
+        return;
+    const ParamID id = mParameterIds[static_cast<size_t>(index)];
+    mController->setParamNormalized(id, value);
+    queueParameterChange(id, value);
+}
+
+float Vst2Wrapper::getParameter(VstInt32 index)
+{
+    if (index < 0 || index >= static_cast<VstInt32>(mParameterIds.size()) || mController == nullptr)
+        return 0.0f;
+    return static_cast<float>(mController->getParamNormalized(mParameterIds[static_cast<size_t>(index)]));
+}
+
+VstIntPtr Vst2Wrapper::canDo(const char* text)
+{
+    if (text == nullptr)
+        return 0;
+    for (const char* own : kOwnCapabilities)
+        if (strcasecmp(text, own) == 0)
+            return 1;
+    return Velmora::NKSPluginCanDo(text);
+}
+
+VstIntPtr Vst2Wrapper::vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt)
+{
+    if (index == kVendorIndexUpper || index == kVendorIndexLower) {
+        if (value == kVendorValueFuid && ptr != nullptr && mHasComponentId) {
+            std::memcpy(ptr, mComponentId, sizeof(TUID));
+            return 1;
+        }
+        if (value == kVendorValueWheel) {
+            if (mEditor != nullptr)
+                mEditor->onWheel(opt);
+            return 1;
+        }
+    }
+    return Velmora::NKSVendorSpecific(&mNotifier, index, value, ptr);
+}
+
+VstIntPtr Vst2Wrapper::getChunk(void** data)
+{
+    if (data == nullptr)
+        return 0;
+    MemoryStream componentState;
+    MemoryStream controllerState;
+    if (mComponent->getState(&componentState) != kResultOk)
+        return 0;
+    if (mController != nullptr && !mControllerIsComponent)
+        mController->getState(&controllerState);
+    const int32 componentSize = static_cast<int32>(componentState.getSize());
+    const int32 controllerSize = static_cast<int32>(controllerState.getSize());
+    mChunk.resize(2 * sizeof(int32) + static_cast<size_t>(componentSize + controllerSize));
+    std::memcpy(mChunk.data(), &kChunkMagic, sizeof(int32));
+    std::memcpy(mChunk.data() + sizeof(int32), &componentSize, sizeof(int32));
+    std::memcpy(mChunk.data() + 2 * sizeof(int32), componentState.getData(), static_cast<size_t>(componentSize));
+    std::memcpy(mChunk.data() + 2 * sizeof(int32) + componentSize, controllerState.getData(),
+                static_cast<size_t>(controllerSize));
+    *data = mChunk.data();
+    return static_cast<VstIntPtr>(mChunk.size());
+}
+
+VstIntPtr Vst2Wrapper::setChunk(const void* data, VstIntPtr size)
+{
+    const auto* bytes = static_cast<const char*>(data);
+    int32 magic = 0;
+    int32 componentSize = 0;
+    if (bytes == nullptr || size < static_cast<VstIntPtr>(2 * sizeof(int32)))
+        return 0;
+    std::memcpy(&magic, bytes, sizeof(int32));
+    std::memcpy(&componentSize, bytes + sizeof(int32), sizeof(int32));
+    const VstIntPtr rest = size - static_cast<VstIntPtr>(2 * sizeof(int32));
+    if (magic != kChunkMagic || componentSize < 0 || componentSize > rest)
+        return 0;
+    const char* componentBytes = bytes + 2 * sizeof(int32);
+    MemoryStream componentState(const_cast<char*>(componentBytes), componentSize);
+    mComponent->setState(&componentState);
+    if (mController != nullptr && !mControllerIsComponent) {
+        MemoryStream forController(const_cast<char*>(componentBytes), componentSize);
+        mController->setComponentState(&forController);
+        MemoryStream controllerState(const_cast<char*>(componentBytes + componentSize), rest - componentSize);
+        mController->setState(&controllerState);
+    }
+    return 1;
+}
+
+VstIntPtr Vst2Wrapper::openEditor(void* window)
+{
+    if (mController == nullptr || window == nullptr)
+        return 0;
+    closeEditor();
+    mEditor = mController->createView(ViewType::kEditor);
+    if (mEditor == nullptr)
+        return 0;
+    if (mEditor->attached(window, kPlatformTypeX11EmbedWindowID) != kResultOk) {
+        ReleaseAndClear(mEditor);
+        return 0;
+    }
+    return 1;
+}
+
+void Vst2Wrapper::closeEditor()
+{
+    if (mEditor == nullptr)
+        return;
+    mEditor->removed();
+    ReleaseAndClear(mEditor);
+}
+
+VstIntPtr Vst2Wrapper::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
+{
+    switch (opcode) {
+    case effOpen:
+        return 0;
+    case effClose:
+        delete this;
+        return 1;
+    case effSetProgram:
+    case effSetProgramName:
+        return 0;
+    case effGetProgram:
+        return 0;
+    case effGetProgramName:
+    case effGetProgramNameIndexed:
+        CopyText(static_cast<char*>(ptr), "Default", kVstMaxProgNameLen);
+        return opcode == effGetProgramNameIndexed ? (index == 0 ? 1 : 0) : 0;
+    case effGetParamLabel:
+    case effGetParamDisplay:
+    case effGetParamName: {
+        if (mController == nullptr || index < 0 || index >= static_cast<VstInt32>(mParameterIds.size()))
+            return 0;
+        const ParamID id = mParameterIds[static_cast<size_t>(index)];
+        ParameterInfo info{};
+        if (mController->getParameterInfo(index, info) != kResultOk)
+            return 0;
+        if (opcode == effGetParamLabel) {
+            CopyText(static_cast<char*>(ptr), info.units, kVstMaxParamStrLen);
+        } else if (opcode == effGetParamName) {
+            CopyText(static_cast<char*>(ptr), info.title, kVstMaxParamStrLen);
+        } else {
+            String128 text{};
+            mController->getParamStringByValue(id, mController->getParamNormalized(id), text);
+            CopyText(static_cast<char*>(ptr), text, kVstMaxParamStrLen);
+        }
+        return 0;
+    }
+    case effCanBeAutomated: {
+        ParameterInfo info{};
+        return mController != nullptr && mController->getParameterInfo(index, info) == kResultOk &&
+               (info.flags & ParameterInfo::kCanAutomate) != 0;
+    }
+    case effSetSampleRate:
+        mSampleRate = opt;
+        if (mActive)
+            setupProcessing();
+        return 0;
+    case effSetBlockSize:
+        mBlockSize = static_cast<int32>(value);
+        if (mActive)
+            setupProcessing();
+        return 0;
+    case effMainsChanged:
+        if (value != 0 && !mActive)
+            resume();
+        else if (value == 0 && mActive)
+            suspend();
+        return 0;
+    case effEditGetRect: {
+        static ERect rect{0, 0, 0, 0};
+        ViewRect size;
+        if (mEditor == nullptr || mEditor->getSize(&size) != kResultOk || ptr == nullptr)
+            return 0;
+        rect = ERect{0, 0, static_cast<short>(size.getHeight()), static_cast<short>(size.getWidth())};
+        *static_cast<ERect**>(ptr) = &rect;
+        return 1;
+    }
+    case effEditOpen:
+        return openEditor(ptr);
+    case effEditClose:
+        closeEditor();
+        return 0;
+    case effEditIdle:
+        return 0;
+    case effGetChunk:
+        return getChunk(static_cast<void**>(ptr));
+    case effSetChunk:
+        return setChunk(ptr, value);
+    case effProcessEvents: {
+        const auto* events = static_cast<const VstEvents*>(ptr);
+        if (events == nullptr)
+            return 0;
+        for (int i = 0; i < events->numEvents; ++i)
+            if (events->events[i] != nullptr && events->events[i]->type == kVstMidiType)
+                addMidiEvent(*reinterpret_cast<const VstMidiEvent*>(events->events[i]));
+        return 1;
+    }
+    case effGetInputProperties:
+    case effGetOutputProperties: {
+        auto* pin = static_cast<VstPinProperties*>(ptr);
+        const VstInt32 count = opcode == effGetInputProperties ? mEffect.numInputs : mEffect.numOutputs;
+        if (pin == nullptr || index < 0 || index >= count)
+            return 0;
+        std::memset(pin, 0, sizeof *pin);
+        CopyText(pin->label, index % 2 == 0 ? "Left" : "Right", sizeof pin->label);
+        return 1;
+    }
+    case effGetPlugCategory:
+        return (mEffect.flags & effFlagsIsSynth) ? kPlugCategSynth : kPlugCategEffect;
+    case effGetEffectName:
+    case effGetProductString: {
+        CopyText(static_cast<char*>(ptr), "Harven 3", 64);
+        return 1;
+    }
+    case effGetVendorString:
+        CopyText(static_cast<char*>(ptr), "Velmora", 64);
+        return 1;
+    case effGetVendorVersion:
+        return 1;
+    case effVendorSpecific:
+        return vendorSpecific(index, value, ptr, opt);
+    case effCanDo:
+        return canDo(static_cast<const char*>(ptr));
+    case effGetVstVersion:
+        return kVstVersion;
+    case effStartProcess:
+    case effStopProcess:
+        return 0;
+    case effSetProcessPrecision:
+        return value == kVstProcessPrecision32 ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+tresult PLUGIN_API Vst2Wrapper::beginEdit(ParamID id)
+{
+    const int32 index = indexOfParameter(id);
+    if (index >= 0)
+        mAudioMaster(&mEffect, audioMasterBeginEdit, index, 0, nullptr, 0.0f);
+    return kResultOk;
+}
+
+tresult PLUGIN_API Vst2Wrapper::performEdit(ParamID id, ParamValue valueNormalized)
+{
+    queueParameterChange(id, valueNormalized);
+    const int32 index = indexOfParameter(id);
+    if (index >= 0)
+        mAudioMaster(&mEffect, audioMasterAutomate, index, 0, nullptr, static_cast<float>(valueNormalized));
+    return kResultOk;
+}
+
+tresult PLUGIN_API Vst2Wrapper::endEdit(ParamID id)
+{
+    const int32 index = indexOfParameter(id);
+    if (index >= 0)
+        mAudioMaster(&mEffect, audioMasterEndEdit, index, 0, nullptr, 0.0f);
+    return kResultOk;
+}
+
+tresult PLUGIN_API Vst2Wrapper::restartComponent(int32 /*flags*/)
+{
+    return kResultOk;
+}
+
+tresult PLUGIN_API Vst2Wrapper::queryInterface(const TUID iid, void** obj)
+{
+    QUERY_INTERFACE(iid, obj, FUnknown::iid, IComponentHandler)
+    QUERY_INTERFACE(iid, obj, IComponentHandler::iid, IComponentHandler)
+    *obj = nullptr;
+    return kNoInterface;
+}
+
+} // namespace Vst
+} // namespace Steinberg

@@ -1,0 +1,89 @@
+// harven-vst3-host: renders the demo phrase through an installed VST3 plug-in bundle with JUCE's own
+// VST3 hosting, headless, into a WAV file. Parameters are set by their host-visible names before
+// the first note, as host automation.
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/vst3host/Vst3TestHost.h"
+
+namespace {
+
+void PrintUsage()
+{
+    std::cout << "usage: harven-vst3-host --plugin BUNDLE.vst3 [--out FILE.wav] [--set NAME=VALUE ...]\n"
+                 "                        [--rate HZ] [--block FRAMES]\n"
+                 "  Plays a short phrase through the bundle's instrument and writes the result.\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string bundle;
+    std::string out = "harven-vst3-demo.wav";
+    double rate = 44100.0;
+    int block = 512;
+    std::vector<Velmora::Tools::HostAutomation> settings;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--plugin" && hasValue) bundle = argv[++i];
+        else if (arg == "--out" && hasValue) out = argv[++i];
+        else if (arg == "--rate" && hasValue) rate = std::atof(argv[++i]);
+        else if (arg == "--block" && hasValue) block = std::atoi(argv[++i]);
+        else if (arg == "--set" && hasValue) {
+            const std::string text = argv[++i];
+            const auto equals = text.find('=');
+            if (equals == std::string::npos || equals == 0) { PrintUsage(); return 2; }
+            settings.push_back({text.substr(0, equals), 0.0, std::strtof(text.c_str() + equals + 1, nullptr)});
+        } else {
+            PrintUsage();
+            return arg == "--help" || arg == "-h" ? 0 : 2;
+        }
+    }
+    if (bundle.empty() || rate < 8000.0 || block < 1 || block > 8192) {
+        PrintUsage();
+        return 2;
+    }
+
+    Velmora::Tools::Vst3TestHost host;
+    juce::String error;
+    const auto descriptions = host.Scan(bundle, error);
+    const juce::PluginDescription* instrument = nullptr;
+    for (const juce::PluginDescription& description : descriptions) {
+        std::cout << "class: " << description.name << " (" << description.category << ", "
+                  << description.manufacturerName << " " << description.version << ")\n";
+        if (instrument == nullptr && description.isInstrument)
+            instrument = &description;
+    }
+    if (instrument == nullptr) {
+        std::cerr << "no instrument in " << bundle << " " << error << "\n";
+        return 1;
+    }
+    auto instance = host.Create(*instrument, rate, block, error);
+    if (instance == nullptr) {
+        std::cerr << "cannot create " << instrument->name << ": " << error << "\n";
+        return 1;
+    }
+
+    std::vector<std::string> missing;
+    const auto audio = Velmora::Tools::Vst3TestHost::Render(*instance, Velmora::Tools::DemoPhrase(), settings,
+                                                            1.5, block, &missing);
+    for (const std::string& name : missing)
+        std::cerr << "no parameter named " << name << "\n";
+    instance->releaseResources();
+    if (!missing.empty())
+        return 1;
+    if (!Velmora::Tools::Vst3TestHost::WriteWav(audio, rate, out)) {
+        std::cerr << "cannot write " << out << "\n";
+        return 1;
+    }
+    const float peak = audio.getMagnitude(0, audio.getNumSamples());
+    std::cout << "wrote " << out << ": " << audio.getNumSamples() / rate << " s, peak "
+              << (peak > 0.0f ? 20.0 * std::log10(peak) : -999.0) << " dBFS\n";
+    return peak > 0.0f ? 0 : 1;
+}

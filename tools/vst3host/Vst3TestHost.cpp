@@ -1,0 +1,141 @@
+#include "tools/vst3host/Vst3TestHost.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace Velmora::Tools {
+
+std::vector<HostNote> DemoPhrase()
+{
+    std::vector<HostNote> notes;
+    const int keys[] = {48, 55, 60, 64, 67, 72};
+    for (int i = 0; i < 6; ++i)
+        notes.push_back({keys[i], 0.25 * i, 0.22, 90 + 5 * (i % 3)});
+    for (int key : {48, 60, 64, 67})
+        notes.push_back({key, 1.6, 1.4, 100});
+    return notes;
+}
+
+Vst3TestHost::Vst3TestHost() = default;
+
+std::vector<juce::PluginDescription> Vst3TestHost::Scan(const std::string& bundlePath, juce::String& error)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    mFormat.findAllTypesForFile(found, juce::String(bundlePath));
+    std::vector<juce::PluginDescription> descriptions;
+    for (const juce::PluginDescription* description : found)
+        descriptions.push_back(*description);
+    if (descriptions.empty())
+        error = "no VST3 class found in " + juce::String(bundlePath);
+    return descriptions;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> Vst3TestHost::Create(const juce::PluginDescription& description,
+                                                                 double sampleRate, int blockSize,
+                                                                 juce::String& error)
+{
+    std::unique_ptr<juce::AudioPluginInstance> instance =
+        mFormat.createInstanceFromDescription(description, sampleRate, blockSize, error);
+    if (instance == nullptr)
+        return nullptr;
+    instance->enableAllBuses();
+    instance->setPlayConfigDetails(0, 2, sampleRate, blockSize);
+    instance->prepareToPlay(sampleRate, blockSize);
+    return instance;
+}
+
+juce::AudioProcessorParameter* Vst3TestHost::FindParameter(juce::AudioPluginInstance& instance,
+                                                            const std::string& name)
+{
+    for (juce::AudioProcessorParameter* parameter : instance.getParameters())
+        if (parameter->getName(1024) == juce::String(name))
+            return parameter;
+    return nullptr;
+}
+
+juce::AudioBuffer<float> Vst3TestHost::Render(juce::AudioPluginInstance& instance,
+                                              const std::vector<HostNote>& notes,
+                                              const std::vector<HostAutomation>& automation, double tail,
+                                              int blockSize, std::vector<std::string>* missing)
+{
+    const double rate = instance.getSampleRate();
+    struct Timed
+    {
+        juce::int64 mFrame;
+        juce::MidiMessage mMessage;
+    };
+    std::vector<Timed> events;
+    double end = 0.0;
+    for (const HostNote& note : notes) {
+        events.push_back({std::llround(note.mStart * rate),
+                          juce::MidiMessage::noteOn(1, note.mKey, static_cast<juce::uint8>(note.mVelocity))});
+        events.push_back({std::llround((note.mStart + note.mLength) * rate), juce::MidiMessage::noteOff(1, note.mKey)});
+        end = std::max(end, note.mStart + note.mLength);
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Timed& a, const Timed& b) { return a.mFrame < b.mFrame; });
+
+    struct TimedValue
+    {
+        juce::int64 mFrame;
+        juce::AudioProcessorParameter* mParameter;
+        float mValue;
+    };
+    std::vector<TimedValue> values;
+    for (const HostAutomation& point : automation) {
+        juce::AudioProcessorParameter* parameter = FindParameter(instance, point.mParameterName);
+        if (parameter == nullptr) {
+            if (missing != nullptr)
+                missing->push_back(point.mParameterName);
+            continue;
+        }
+        values.push_back({std::llround(point.mTime * rate), parameter, point.mValue});
+    }
+    std::stable_sort(values.begin(), values.end(),
+                     [](const TimedValue& a, const TimedValue& b) { return a.mFrame < b.mFrame; });
+
+    const auto totalFrames = static_cast<int>(std::llround((end + tail) * rate));
+    juce::AudioBuffer<float> output(2, totalFrames);
+    output.clear();
+    juce::AudioBuffer<float> block(std::max(2, instance.getTotalNumOutputChannels()), blockSize);
+    juce::MidiBuffer midi;
+    size_t nextEvent = 0;
+    size_t nextValue = 0;
+    for (int start = 0; start < totalFrames; start += blockSize) {
+        const int frames = std::min(blockSize, totalFrames - start);
+        while (nextValue < values.size() && values[nextValue].mFrame <= start) {
+            values[nextValue].mParameter->setValueNotifyingHost(values[nextValue].mValue);
+            ++nextValue;
+        }
+        midi.clear();
+        while (nextEvent < events.size() && events[nextEvent].mFrame < start + frames) {
+            midi.addEvent(events[nextEvent].mMessage, static_cast<int>(events[nextEvent].mFrame - start));
+            ++nextEvent;
+        }
+        block.setSize(block.getNumChannels(), frames, false, false, true);
+        block.clear();
+        instance.processBlock(block, midi);
+        for (int channel = 0; channel < 2; ++channel)
+            output.copyFrom(channel, start, block, channel, 0, frames);
+    }
+    return output;
+}
+
+bool Vst3TestHost::WriteWav(const juce::AudioBuffer<float>& audio, double sampleRate, const std::string& path)
+{
+    const juce::File file(path);
+    file.deleteFile();
+    std::unique_ptr<juce::FileOutputStream> stream = file.createOutputStream();
+    if (stream == nullptr)
+        return false;
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(stream.get(), sampleRate, 2, 24, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release(); // the writer owns it now
+    return writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples());
+}
+
+} // namespace Velmora::Tools

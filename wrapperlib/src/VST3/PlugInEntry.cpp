@@ -1,0 +1,155 @@
+// The module's exports: GetPluginFactory with the processor and controller classes, and
+// VSTPluginMain, which presents the same classes to VST2 hosts through the VST2 wrapper.
+#include "wrapperlib/src/VST3/PlugInEntry.h"
+
+#include <exception>
+
+#include "log/Log.h"
+#include "platform/vst3/ModuleEntry.h"
+#include "platform/vst3/PluginFactory.h"
+#include "platform/vst3/Vst2Wrapper.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseProcessor.h"
+
+namespace Velmora::WrapperLib {
+
+namespace {
+
+constexpr const char* kClassName = "Harven 3";
+constexpr const char* kClassVersion = "3.0.4.1095";
+constexpr const char* kSdkVersion = "VST 3.5.2";
+
+const Steinberg::PFactoryInfo& FactoryInfo()
+{
+    static const Steinberg::PFactoryInfo info("Velmora", "https://www.velmora.invalid", "mailto:support@velmora.invalid",
+                                              Steinberg::PFactoryInfo::kUnicode);
+    return info;
+}
+
+const Steinberg::PClassInfo2& ProcessorClassInfo()
+{
+    static const Steinberg::PClassInfo2 info = [] {
+        Steinberg::TUID cid;
+        ProcessorClassId().toTUID(cid);
+        return Steinberg::PClassInfo2(cid, Steinberg::PClassInfo::kManyInstances, kVstAudioEffectClass, kClassName,
+                                      Steinberg::Vst::kDistributable, "Instrument|Synth", nullptr, kClassVersion,
+                                      kSdkVersion);
+    }();
+    return info;
+}
+
+const Steinberg::PClassInfo2& ControllerClassInfo()
+{
+    static const Steinberg::PClassInfo2 info = [] {
+        Steinberg::TUID cid;
+        ControllerClassId().toTUID(cid);
+        return Steinberg::PClassInfo2(cid, Steinberg::PClassInfo::kManyInstances, kVstComponentControllerClass,
+                                      kClassName, 0, "", nullptr, kClassVersion, kSdkVersion);
+    }();
+    return info;
+}
+
+::AEffect* CreateVst2Effect(audioMasterCallback audioMaster);
+
+} // namespace
+
+Steinberg::FUID MakeComCompatibleFUID(std::uint32_t l1, std::uint32_t l2, std::uint32_t l3, std::uint32_t l4)
+{
+    const Steinberg::TUID bytes = {
+        static_cast<Steinberg::int8>(l1 & 0xFF),         static_cast<Steinberg::int8>((l1 >> 8) & 0xFF),
+        static_cast<Steinberg::int8>((l1 >> 16) & 0xFF), static_cast<Steinberg::int8>((l1 >> 24) & 0xFF),
+        static_cast<Steinberg::int8>((l2 >> 16) & 0xFF), static_cast<Steinberg::int8>((l2 >> 24) & 0xFF),
+        static_cast<Steinberg::int8>(l2 & 0xFF),         static_cast<Steinberg::int8>((l2 >> 8) & 0xFF),
+        static_cast<Steinberg::int8>((l3 >> 24) & 0xFF), static_cast<Steinberg::int8>((l3 >> 16) & 0xFF),
+        static_cast<Steinberg::int8>((l3 >> 8) & 0xFF),  static_cast<Steinberg::int8>(l3 & 0xFF),
+        static_cast<Steinberg::int8>((l4 >> 24) & 0xFF), static_cast<Steinberg::int8>((l4 >> 16) & 0xFF),
+        static_cast<Steinberg::int8>((l4 >> 8) & 0xFF),  static_cast<Steinberg::int8>(l4 & 0xFF)};
+    return Steinberg::FUID::fromTUID(bytes);
+}
+
+const Steinberg::FUID& ProcessorClassId()
+{
+    static const Steinberg::FUID id =
+        MakeComCompatibleFUID(FourCharWord("Velm"), FourCharWord("VIZI"), FourCharWord("HRV3"), FourCharWord("Proc"));
+    return id;
+}
+
+const Steinberg::FUID& ControllerClassId()
+{
+    static const Steinberg::FUID id =
+        MakeComCompatibleFUID(FourCharWord("Velm"), FourCharWord("VIZI"), FourCharWord("HRV3"), FourCharWord("Ctrl"));
+    return id;
+}
+
+Steinberg::FUnknown* CreateProcessorInstance(void* /*context*/)
+{
+    try {
+        return static_cast<Steinberg::Vst::IAudioProcessor*>(new BaseProcessor());
+    } catch (...) {
+        CLog::Instance()->Log("parameters", 4, "could not create instance of processor\n");
+        return nullptr;
+    }
+}
+
+namespace {
+
+::AEffect* CreateVst2Effect(audioMasterCallback audioMaster)
+{
+    Steinberg::TUID cid;
+    ProcessorClassId().toTUID(cid);
+    Steinberg::IPluginFactory* factory = GetPluginFactory();
+    ::AEffect* effect = Steinberg::Vst::Vst2Wrapper::create(factory, cid, kVst2UniqueId, audioMaster);
+    // The wrapper holds what it made; the factory reference taken here is not kept.
+    factory->release();
+    return effect;
+}
+
+} // namespace
+
+} // namespace Velmora::WrapperLib
+
+bool InitModule()
+{
+    return true;
+}
+
+bool DeinitModule()
+{
+    return true;
+}
+
+void HandNKSNotifierToController(Steinberg::Vst::IEditController* controller, Velmora::NKSHostNotifier* notifier)
+{
+    if (auto* base = dynamic_cast<Velmora::WrapperLib::BaseController*>(controller))
+        base->SetNKSHostNotifier(notifier);
+}
+
+extern "C" {
+
+SMTG_EXPORT_SYMBOL Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory()
+{
+    using namespace Velmora::WrapperLib;
+    if (Steinberg::gPluginFactory != nullptr) {
+        Steinberg::gPluginFactory->addRef();
+        return Steinberg::gPluginFactory;
+    }
+    auto* factory = new Steinberg::CPluginFactory(FactoryInfo());
+    Steinberg::gPluginFactory = factory;
+    factory->registerClass(&ProcessorClassInfo(), CreateProcessorInstance);
+    factory->registerClass(&ControllerClassInfo(), BaseController::createInstance);
+    return factory;
+}
+
+SMTG_EXPORT_SYMBOL ::AEffect* VSTPluginMain(audioMasterCallback audioMaster)
+{
+    if (audioMaster == nullptr || audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
+        return nullptr;
+    if (!InitModule())
+        return nullptr;
+    return Velmora::WrapperLib::CreateVst2Effect(audioMaster);
+}
+
+} // extern "C"

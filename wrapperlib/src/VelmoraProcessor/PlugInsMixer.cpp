@@ -1,0 +1,174 @@
+#include "wrapperlib/src/VelmoraProcessor/PlugInsMixer.h"
+
+#include <cstring>
+#include <iomanip>
+#include <sstream>
+#include <x86intrin.h>
+
+#include "log/Log.h"
+#include "platform/Platform.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
+#include "wrapperlib/src/VelmoraProcessor/PlugInHandler.h"
+#include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
+
+namespace Velmora::WrapperLib {
+
+namespace {
+
+constexpr const char* kCategory = "process";
+
+/** System time in whole seconds and the microseconds within the second. */
+void SystemTimeNow(std::int64_t& outSeconds, std::int64_t& outMicroseconds)
+{
+    const std::int64_t microseconds = Platform::SystemTime100ns() / 10;
+    outSeconds = microseconds / 1000000;
+    outMicroseconds = microseconds % 1000000;
+}
+
+} // namespace
+
+void MeasureCpuClock(double& outTicksPerMicrosecond, std::uint32_t milliseconds)
+{
+    std::int64_t startSeconds = 0;
+    std::int64_t startMicroseconds = 0;
+    const std::uint64_t startTicks = __rdtsc();
+    SystemTimeNow(startSeconds, startMicroseconds);
+    Platform::Sleep(milliseconds);
+    std::int64_t endSeconds = 0;
+    std::int64_t endMicroseconds = 0;
+    const std::uint64_t endTicks = __rdtsc();
+    SystemTimeNow(endSeconds, endMicroseconds);
+    const auto elapsed = static_cast<std::int32_t>((endSeconds - startSeconds) * 1000000 +
+                                                   (endMicroseconds - startMicroseconds));
+    outTicksPerMicrosecond = static_cast<double>(endTicks - startTicks) / static_cast<double>(elapsed);
+}
+
+PlugInsMixer::PlugInsMixer()
+{
+    mLoadPacket.mId = kLoadParamId;
+    mLoadPacket.mOffset = 0;
+    mLoadPacket.mValue = 0.0f;
+    MeasureCpuClock(mCpuMHz, 10);
+}
+
+bool PlugInsMixer::UpdateLoad(std::uint64_t ticks, std::int32_t frames, float& outReport)
+{
+    const double load = static_cast<double>(ticks) * static_cast<double>(1e-6f) * static_cast<double>(mSampleRate) /
+                        (static_cast<double>(frames) * mCpuMHz);
+    mLoadAverage = static_cast<float>(load) * 0.1f + mLoadAverage * 0.9f;
+    mFramesSinceReport += static_cast<std::uint32_t>(frames);
+    if (mFramesSinceReport < static_cast<std::uint32_t>(mSampleRate * 0.5f))
+        return false;
+    mFramesSinceReport = 0;
+    outReport = mLoadAverage;
+    return true;
+}
+
+bool PlugInsMixer::Process(Steinberg::Vst::ProcessData& data)
+{
+    if (mProcessDataManager == nullptr || mPlugInsManager == nullptr)
+        return false;
+    const std::uint32_t slots = mPlugInsManager->GetNbSlots();
+    if (slots > 1 && data.numSamples > kMaxExtraSlotFrames) {
+        CLog::Instance()->Log(kCategory, 4, "PlugInsMixer : the requested buffer period is too high : ",
+                              data.numSamples);
+        return false;
+    }
+    const std::uint32_t extraSlots = slots > 1 ? slots - 1 : 0;
+    for (std::uint32_t extra = 0; extra < extraSlots && extra < kMaxExtraSlots; ++extra) {
+        std::memset(mScratch[extra][0], 0, sizeof mScratch[extra][0]);
+        std::memset(mScratch[extra][1], 0, sizeof mScratch[extra][1]);
+    }
+
+    for (std::int32_t slot = static_cast<std::int32_t>(slots) - 1; slot >= 0; --slot) {
+        const auto s = static_cast<std::uint32_t>(slot);
+        PlugInHandler* handler = mPlugInsManager->GetPlugInHandler(s);
+        if (handler == nullptr || !handler->IsInitialized())
+            continue;
+
+        Processor::ProcessData engine{};
+        engine.mOffline = 0;
+        engine.mSampleRate = 44100.0f;
+        engine.mTempo = 120.0f;
+        engine.mPlaying = 0;
+        engine.mOutputs = mOutputChannels;
+        engine.mInputs = mInputChannels;
+        engine.mNumInputs = static_cast<std::uint32_t>(handler->GetInfo()->mInputNumber);
+        engine.mNumOutputs = 2;
+        engine.mNumFrames = data.numSamples;
+        if (const Steinberg::Vst::ProcessContext* context = data.processContext) {
+            engine.mSampleRate = static_cast<float>(context->sampleRate);
+            engine.mTempo = (context->state & Steinberg::Vst::ProcessContext::kTempoValid)
+                                ? static_cast<float>(context->tempo)
+                                : 120.0f;
+            engine.mPlaying = (context->state & Steinberg::Vst::ProcessContext::kPlaying) ? 1 : 0;
+        }
+        engine.mOffline = data.processMode == Steinberg::Vst::kOffline ? 1 : 0;
+
+        mProcessDataManager->SetUpVelmoraProcessData(data, engine, s);
+
+        const std::uint64_t start = __rdtsc();
+        if (s > 0) {
+            mOutputChannels[0] = mScratch[s - 1][0];
+            mOutputChannels[1] = mScratch[s - 1][1];
+        } else if (slots > 1) {
+            engine.mNumInputs = 2 * extraSlots;
+            for (std::uint32_t extra = 0; extra < extraSlots; ++extra) {
+                mInputChannels[2 * extra] = mScratch[extra][0];
+                mInputChannels[2 * extra + 1] = mScratch[extra][1];
+            }
+        }
+        handler->Process(&engine);
+        const std::uint64_t end = __rdtsc();
+
+        float report = 0.0f;
+        if (UpdateLoad(end - start, data.numSamples, report)) {
+            mLoadPacket.mValue = report;
+            mProcessDataManager->AddParameterPacketOnOutputQueue(mLoadPacket, s);
+        }
+        mProcessDataManager->TearDownVelmoraProcessData(engine, s);
+    }
+    return true;
+}
+
+bool PlugInsMixer::SetSampleRate(float sampleRate)
+{
+    std::ostringstream rate;
+    rate << std::fixed << std::setprecision(6) << sampleRate;
+    CLog::Instance()->Log("init", 2, "PlugInsMixer : set sample rate to ", rate.str());
+    mSampleRate = sampleRate;
+    return mPlugInsManager != nullptr && mPlugInsManager->SetUpProcessing(&mSampleRate);
+}
+
+void PlugInsMixer::DumpProcessData(const Processor::ProcessData& data)
+{
+    CLog* log = CLog::Instance();
+    log->Log(kCategory, 1, "msg inputs nb :", data.mNumDataIn);
+    log->Log(kCategory, 1, "msg outputs nb :", data.mNumDataOut);
+    log->Log(kCategory, 1, "midi msg input nb :", data.mNumMidiIn);
+    log->Log(kCategory, 1, "midi msg output nb :", data.mNumMidiOut);
+    log->Log(kCategory, 1, "param changes input nb :", data.mNumParamsIn);
+    log->Log(kCategory, 1, "param changes nb :", data.mNumParamsOut);
+    log->Log(kCategory, 1, "inputs nb :", data.mNumInputs);
+    for (std::uint32_t i = 0; i < data.mNumInputs; ++i)
+        log->Log(kCategory, 1, "inputs [", i, "]:", static_cast<const void*>(data.mInputs[i]));
+    log->Log(kCategory, 1, "outputs nb :", data.mNumOutputs);
+    for (std::uint32_t i = 0; i < data.mNumOutputs; ++i)
+        log->Log(kCategory, 1, "outputs [", i, "]:", static_cast<const void*>(data.mOutputs[i]));
+
+    auto dumpChannel = [&](const char* title, std::uint32_t index, const float* samples) {
+        log->Log(kCategory, 1, "-------------------\n                          ", title, index, "]");
+        // A group of four is written only when at least one more sample follows it.
+        for (std::int32_t start = 0; start + 4 < data.mNumFrames; start += 4)
+            log->Log(kCategory, 1, " | ", samples[start], " | ", samples[start + 1], " | ", samples[start + 2],
+                     " | ", samples[start + 3]);
+    };
+    for (std::uint32_t i = 0; i < data.mNumInputs; ++i)
+        dumpChannel("Data input [", i, data.mInputs[i]);
+    for (std::uint32_t i = 0; i < data.mNumOutputs; ++i)
+        dumpChannel("Data output [", i, data.mOutputs[i]);
+}
+
+} // namespace Velmora::WrapperLib
