@@ -130,6 +130,16 @@ TEST_F(ControllerState, StreamsThatHoldNoReadableRecordChangeNothing)
     EXPECT_TRUE(mLog.Contains("Empty state"));
 }
 
+TEST_F(ControllerState, AControllerNeverInitializedRefusesAState)
+{
+    const std::string state = ChangedState(true);
+    HostedController idle;
+    EXPECT_EQ(idle.controller->setState(StreamOf(state)), kResultFalse);
+    EXPECT_EQ(idle.controller->setComponentState(StreamOf(state)), kResultFalse);
+    IPtr<MemoryStream> out = owned(new MemoryStream());
+    EXPECT_EQ(idle.controller->getState(out), kResultFalse);
+}
+
 TEST_F(ControllerState, ReadingStartsAtTheStreamPosition)
 {
     const std::string state = ChangedState(true);

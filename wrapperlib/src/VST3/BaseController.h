@@ -210,7 +210,10 @@ public:
     void CreateAndAddAllParameters(std::uint32_t slot, std::int32_t instrument);
     void CreateProgramList();
     void SetSlotInstrument(std::uint32_t slot, std::int32_t instrument);
+    /** The parameter object of an id; throws Velmora::CException "Param Null" when there is none. */
     BaseParameter* GetParameterObject(std::int32_t paramId);
+    /** The same, null when there is none. */
+    BaseParameter* FindParameterObject(std::int32_t paramId);
     VstParam* GetVstParam(std::int32_t paramId);
     void RefreshSlotParams(std::uint32_t slot);
     void MirrorParamToSlots(std::int32_t changeType, std::int32_t paramId, const ParamValue& value);

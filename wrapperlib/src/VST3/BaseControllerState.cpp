@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "basictools/CException.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "log/LogLocation.h"
 #include "wrapperlib/src/Params/ReservedParamNames.h"
@@ -167,6 +168,8 @@ tresult PLUGIN_API BaseController::setState(IBStream* state)
 tresult BaseController::setStateFromPresetData(const JuceVelmoraLib::PresetData& preset, bool clearLoadingFlag)
 {
     HARVEN_LOG_IN("state", CLog::kLevelInfo);
+    if (mPresetManager == nullptr)
+        HARVEN_THROW("no preset manager: the controller is not initialized");
     mIsLoadingState = true;
     // The preset browser (with the preset database) is told here that the start preset is no
     // longer the one shown; without it there is nothing to tell.
