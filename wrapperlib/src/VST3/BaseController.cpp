@@ -181,8 +181,7 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         if (!boost::filesystem::is_directory(tmpFolder))
             boost::filesystem::create_directories(tmpFolder);
 
-        // The multi-instrument host's resource folders only matter inside that host, which this
-        // build does not detect.
+        AddCanterelResourcePaths();
 
         delete mPresetManager;
         mPresetManager = new PresetManager(this, this);

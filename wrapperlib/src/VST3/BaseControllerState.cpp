@@ -90,7 +90,7 @@ tresult PLUGIN_API BaseController::getState(IBStream* state)
         JuceVelmoraLib::PresetData record = wrapper.GetPresetDataFromParameters(0);
         record.mStringValues[kModifiedKey] = mPresetManager->IsCurrentPresetModified() ? "1" : "0";
         WritePresetDataToIBStream(state, record);
-        DumpStateForDebugging(record, "debug_getStateController.bin");
+        DumpStateToDebugFile(record, "debug_getStateController.bin");
         return kResultOk;
     }
     catch (const std::exception&)
@@ -111,7 +111,7 @@ tresult PLUGIN_API BaseController::setComponentState(IBStream* state)
         JuceVelmoraLib::PresetData record;
         if (!ReadHostStream(state, record))
             return kResultOk;
-        DumpStateForDebugging(record, "debug_setComponentStateController.bin");
+        DumpStateToDebugFile(record, "debug_setComponentStateController.bin");
         if (ReservedId(kReservedStateSynchronisation) == -1)
             return setStateFromPresetData(record, true);
         return kResultOk;
@@ -135,12 +135,12 @@ tresult PLUGIN_API BaseController::setState(IBStream* state)
         if (!ReadHostStream(state, record))
             return kResultOk;
         ++mHostStateCount;
-        DumpStateForDebugging(record, "debug_setStateController" + std::to_string(mHostStateCount) + ".bin");
+        DumpStateToDebugFile(record, "debug_setStateController" + std::to_string(mHostStateCount) + ".bin");
         const std::int32_t synchro = ReservedId(kReservedStateSynchronisation);
         if (synchro == -1)
             return setStateFromPresetData(record, true);
 
-        const std::string host = HostApplicationName(getHostContext());
+        const std::string host = GetHostApplicationName(getHostContext());
         if (host == kWrapperHostName && mHostStateCount == 1)
         {
             CLog::Instance()->Log("state", CLog::kLevelNotice, "[SYNCHRO] Controller state already received : IGNORED");
@@ -148,7 +148,7 @@ tresult PLUGIN_API BaseController::setState(IBStream* state)
         }
         CLog::Instance()->Log("state", CLog::kLevelNotice, "[SYNCHRO] Controller state received host= ", host);
         mStateSynchroStatus = 1;
-        const float loading = SyncStageValue(1);
+        const float loading = LoadingStepValue(1);
         SendInternalValueToProcessor(&loading, sizeof(loading), synchro);
         const tresult result = setStateFromPresetData(record, false);
         mStateSynchroStatus = 2;
@@ -173,7 +173,7 @@ tresult BaseController::setStateFromPresetData(const JuceVelmoraLib::PresetData&
     mIsLoadingState = true;
     // The preset browser (with the preset database) is told here that the start preset is no
     // longer the one shown; without it there is nothing to tell.
-    if (HostApplicationName(getHostContext()) == kWrapperHostName)
+    if (GetHostApplicationName(getHostContext()) == kWrapperHostName)
     {
         mPresetManager->ResetEngineLoading();
         mPresetManager->SetPresetLoading(false, 0);
