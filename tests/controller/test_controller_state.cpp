@@ -3,6 +3,7 @@
 #include <random>
 
 #include "ControllerTestSupport.h"
+#include "pluginterfaces/base/ustring.h"
 #include "wrapperlib/src/VST3/PresetManager.h"
 
 namespace {
@@ -208,6 +209,43 @@ TEST_F(ControllerStateSynchronised, StateRestoreHandsOverWithTheProcessor)
     EXPECT_FLOAT_EQ(other.peer->ValuesOf(kSynchro)[0].AsFloat(), 0.2f);
     EXPECT_EQ(other.FromProcessor(kDepth, 0.5f), kResultOk);
     EXPECT_FLOAT_EQ(other.ValueOf(kDepth), 0.5f);
+}
+
+/** A host context that names itself. */
+class NamedHost : public Vst::HostApplication
+{
+public:
+    explicit NamedHost(const char* name) : mName(name) {}
+    tresult PLUGIN_API getName(Vst::String128 name) override
+    {
+        UString(name, 128).fromAscii(mName);
+        return kResultTrue;
+    }
+
+private:
+    const char* mName;
+};
+
+TEST_F(ControllerStateSynchronised, TheWrapperHostsFirstStateIsIgnored)
+{
+    ParamsTest::ConfigureLog("state notice\n");
+    mHosted.controller->SetParamFromX(2, kDepth, ParamValue(0.25f));
+    IPtr<MemoryStream> saved = owned(new MemoryStream());
+    ASSERT_EQ(mHosted.controller->getState(saved), kResultOk);
+    for (const char* name : {"Velmora AAX Wrapper", "Another Host"})
+    {
+        SCOPED_TRACE(name);
+        HostedController other;
+        other.host = owned(new NamedHost(name));
+        ASSERT_EQ(other.Initialize(), kResultOk);
+        mLog.Clear();
+        EXPECT_EQ(other.controller->setState(StreamOf(BytesOf(*saved))), kResultOk);
+        const bool wrapper = std::string(name) == "Velmora AAX Wrapper";
+        EXPECT_EQ(mLog.Contains("[SYNCHRO] Controller state already received : IGNORED"), wrapper);
+        EXPECT_FLOAT_EQ(other.ValueOf(kDepth), wrapper ? 0.75f : 0.25f);
+        EXPECT_EQ(other.controller->setState(StreamOf(BytesOf(*saved))), kResultOk);
+        EXPECT_FLOAT_EQ(other.ValueOf(kDepth), 0.25f) << "the second state is applied";
+    }
 }
 
 } // namespace
