@@ -199,7 +199,7 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         // The start preset is chosen through the preset database and its playlist, which come
         // with the preset browser; without them the controller starts from the defaults.
 
-        if (GetDescProxy().IsOutOfRange(0, InternalParamIds::GetSlotParamIndex(kParamIdMidiAssignmentChanged), false))
+        if (FindParameterObject(static_cast<std::int32_t>(kParamIdMidiAssignmentChanged)) == nullptr)
         {
             CLog::Instance()->Log("internal", CLog::kLevelError,
                                   "The parameter kParamIdMidiAssignmentChanged could not be retrieved. param file = ",
