@@ -226,3 +226,48 @@ TEST_F(ControllerParams, UnitsAndTheEmptyProgramList)
 }
 
 } // namespace
+
+namespace {
+
+/** Instrument 2 loaded into slot 1 from its own parameter file, named after its display name. */
+class ControllerSlots : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mProduct.WriteResource("Instrument 2.xml", ContentXml());
+        ASSERT_EQ(mHosted.Initialize(), kResultOk) << mLog.Text();
+    }
+
+    static constexpr std::int32_t kSlot1 = 60000;
+
+    ProductFolder mProduct;
+    ParamsTest::LogCapture mLog;
+    HostedController mHosted;
+};
+
+TEST_F(ControllerSlots, AnotherInstrumentInASlotGetsItsOwnParametersAndHearsTheControllers)
+{
+    Velmora::WrapperLib::BaseController& controller = *mHosted.controller;
+    controller.SetSlotInstrument(1, 2);
+    EXPECT_EQ(controller.GetSlotInstruments().at(1), "Instrument 2");
+    EXPECT_FLOAT_EQ(mHosted.ValueOf(kSlot1 + kVolume), 0.5f);
+    EXPECT_EQ(controller.getParameterCount(), 5 + 1 + 2080) << "the host sees slot 0 only";
+
+    // The controller parameters of slot 0 are mirrored into the slot; others are not.
+    controller.SetParamFromX(0, kPitchBend, ParamValue(0.7f));
+    controller.SetParamFromX(0, kVolume, ParamValue(0.9f));
+    EXPECT_FLOAT_EQ(mHosted.ValueOf(kSlot1 + kPitchBend), 0.7f);
+    EXPECT_FLOAT_EQ(mHosted.ValueOf(kSlot1 + kVolume), 0.5f);
+
+    // Loading the same instrument again rebuilds nothing.
+    controller.SetParamFromX(2, kSlot1 + kVolume, ParamValue(0.3f));
+    controller.SetSlotInstrument(1, 2);
+    EXPECT_FLOAT_EQ(mHosted.ValueOf(kSlot1 + kVolume), 0.3f);
+
+    // Instrument 0 empties the slot: no parameter file for the empty name.
+    controller.SetSlotInstrument(1, 0);
+    EXPECT_THROW(controller.GetParamInterface(kSlot1 + kVolume), Velmora::CException);
+}
+
+} // namespace
