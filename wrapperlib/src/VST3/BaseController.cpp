@@ -95,11 +95,19 @@ BaseController::~BaseController()
     // A controller destroyed without terminate still frees its objects.
     delete mPresetManager;
     mPresetManager = nullptr;
+    DeleteParameterObjects();
+}
+
+void BaseController::DeleteParameterObjects()
+{
     for (std::uint32_t slot = 0; slot < kNbSlots; ++slot)
     {
         for (InternalParam* param : mInternalParams[slot])
             delete param;
         mInternalParams[slot].clear();
+    }
+    for (std::uint32_t slot = 0; slot < kNbSlots; ++slot)
+    {
         for (VstParam* param : mVstParams[slot])
             param->release();
         mVstParams[slot].clear();
@@ -152,8 +160,7 @@ void BaseController::ForEachReservedParamId(Action action)
 
 tresult PLUGIN_API BaseController::initialize(FUnknown* context)
 {
-    try
-    {
+    return GuardHostCall("internal", __LINE__, true, [&]() -> tresult {
         HARVEN_LOG_IN("init", CLog::kLevelDebug);
         CLog::Instance()->Log("description", CLog::kLevelNotice, "VST3 64 bits");
         InitJuceGui(this);
@@ -230,16 +237,7 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         mPresetManager->ResetEngineLoading();
         SetInitialized(true);
         return kResultOk;
-    }
-    catch (const std::exception& error)
-    {
-        LogCaughtException("internal", __LINE__, &error);
-    }
-    catch (...)
-    {
-        LogCaughtException("internal", __LINE__, nullptr);
-    }
-    return kResultFalse;
+    });
 }
 
 tresult PLUGIN_API BaseController::terminate()
@@ -270,19 +268,7 @@ tresult PLUGIN_API BaseController::terminate()
 
         delete mPresetManager;
         mPresetManager = nullptr;
-
-        for (std::uint32_t slot = 0; slot < kNbSlots; ++slot)
-        {
-            for (InternalParam* param : mInternalParams[slot])
-                delete param;
-            mInternalParams[slot].clear();
-        }
-        for (std::uint32_t slot = 0; slot < kNbSlots; ++slot)
-        {
-            for (VstParam* param : mVstParams[slot])
-                param->release();
-            mVstParams[slot].clear();
-        }
+        DeleteParameterObjects();
 
         HARVEN_LOG_OUT("exit", CLog::kLevelDebug);
         const tresult result = EditControllerEx1::terminate();
@@ -299,33 +285,21 @@ tresult PLUGIN_API BaseController::terminate()
 
 tresult PLUGIN_API BaseController::connect(Vst::IConnectionPoint* other)
 {
-    try
-    {
+    return GuardHostCall("internal", __LINE__, true, [&]() -> tresult {
         CLog::Instance()->Log("init", CLog::kLevelDebug, CLogLocation::FileName(__FILE__),
                               CLogLocation::QualifiedName(__PRETTY_FUNCTION__), __LINE__, "BaseController connect()\n");
         return EditControllerEx1::connect(other);
-    }
-    catch (const std::exception& error)
-    {
-        LogCaughtException("internal", __LINE__, &error);
-    }
-    return kResultFalse;
+    });
 }
 
 tresult PLUGIN_API BaseController::disconnect(Vst::IConnectionPoint* other)
 {
-    try
-    {
+    return GuardHostCall("internal", __LINE__, true, [&]() -> tresult {
         CLog::Instance()->Log("exit", CLog::kLevelDebug, CLogLocation::FileName(__FILE__),
                               CLogLocation::QualifiedName(__PRETTY_FUNCTION__), __LINE__,
                               "BaseController::disconnect()\n");
         return EditControllerEx1::disconnect(other);
-    }
-    catch (const std::exception& error)
-    {
-        LogCaughtException("internal", __LINE__, &error);
-    }
-    return kResultFalse;
+    });
 }
 
 void BaseController::InitJuceGui(BaseController* controller)

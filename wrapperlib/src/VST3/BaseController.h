@@ -299,6 +299,8 @@ protected:
     template <class Action>
     void ForEachReservedParamId(Action action);
     void UpdateKeyLights(std::uint32_t paramId);
+    /** Deletes the internal and host-visible parameter objects of the three slots' own lists. */
+    void DeleteParameterObjects();
 
     /** Keeps JUCE's GUI initialised for the controller's life (JUCE counts its holders); first
         member, so it goes last. JUCE 7 makes the class final, hence a member, not a base. */

@@ -26,8 +26,7 @@ constexpr std::int32_t kControllersPerChannel = 130;
 
 tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID tag, Vst::ParamValue value)
 {
-    try
-    {
+    return GuardHostCall("internal", __LINE__, true, [&]() -> tresult {
         CLog* log = CLog::Instance();
         if (mPresetManager != nullptr && mPresetManager->IsPreloadPending())
         {
@@ -124,23 +123,13 @@ tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID tag, Vst::Par
             return kResultFalse;
         PostParamChange(Kind::kSetParamFromX, kChangeHost, id, ParamValue(static_cast<float>(value)));
         return kResultOk;
-    }
-    catch (const std::exception& error)
-    {
-        LogCaughtException("internal", __LINE__, &error);
-    }
-    catch (...)
-    {
-        LogCaughtException("internal", __LINE__, nullptr);
-    }
-    return kResultFalse;
+    });
 }
 
 tresult PLUGIN_API BaseController::getMidiControllerAssignment(int32 busIndex, int16 channel,
                                                                Vst::CtrlNumber midiControllerNumber, Vst::ParamID& id)
 {
-    try
-    {
+    return GuardHostCall("internal", __LINE__, true, [&]() -> tresult {
         CLog* log = CLog::Instance();
         log->Log("midi", CLog::kLevelInfo, "BaseController::getMidiControllerAssignment : Move a midi controller");
         if (!mInternalParams[0].empty())
@@ -177,16 +166,7 @@ tresult PLUGIN_API BaseController::getMidiControllerAssignment(int32 busIndex, i
             return kResultFalse;
         id = static_cast<Vst::ParamID>(first + channelNumber * kControllersPerChannel + controller);
         return kResultOk;
-    }
-    catch (const std::exception& error)
-    {
-        LogCaughtException("internal", __LINE__, &error);
-    }
-    catch (...)
-    {
-        LogCaughtException("internal", __LINE__, nullptr);
-    }
-    return kResultFalse;
+    });
 }
 
 // -------------------------------------------------------------------------------------------------

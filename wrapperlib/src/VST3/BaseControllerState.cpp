@@ -80,8 +80,7 @@ void BaseController::ReadPresetDataFromIBStream(JuceVelmoraLib::PresetData& pres
 
 tresult PLUGIN_API BaseController::getState(IBStream* state)
 {
-    try
-    {
+    return GuardHostCall("state", __LINE__, false, [&]() -> tresult {
         CLog::Instance()->Log("state", CLog::kLevelInfo, HARVEN_LOG_LOCATION);
         if (mPresetManager == nullptr || state == nullptr)
             return kResultFalse;
@@ -92,22 +91,12 @@ tresult PLUGIN_API BaseController::getState(IBStream* state)
         WritePresetDataToIBStream(state, record);
         DumpStateToDebugFile(record, "debug_getStateController.bin");
         return kResultOk;
-    }
-    catch (const std::exception&)
-    {
-        HARVEN_LOG_FAILED_CHECK("state", "false");
-    }
-    catch (...)
-    {
-        HARVEN_LOG_FAILED_CHECK("state", "false");
-    }
-    return kResultFalse;
+    });
 }
 
 tresult PLUGIN_API BaseController::setComponentState(IBStream* state)
 {
-    try
-    {
+    return GuardHostCall("state", __LINE__, false, [&]() -> tresult {
         JuceVelmoraLib::PresetData record;
         if (!ReadHostStream(state, record))
             return kResultOk;
@@ -115,22 +104,12 @@ tresult PLUGIN_API BaseController::setComponentState(IBStream* state)
         if (ReservedId(kReservedStateSynchronisation) == -1)
             return setStateFromPresetData(record, true);
         return kResultOk;
-    }
-    catch (const std::exception&)
-    {
-        HARVEN_LOG_FAILED_CHECK("state", "false");
-    }
-    catch (...)
-    {
-        HARVEN_LOG_FAILED_CHECK("state", "false");
-    }
-    return kResultFalse;
+    });
 }
 
 tresult PLUGIN_API BaseController::setState(IBStream* state)
 {
-    try
-    {
+    return GuardHostCall("state", __LINE__, false, [&]() -> tresult {
         JuceVelmoraLib::PresetData record;
         if (!ReadHostStream(state, record))
             return kResultOk;
@@ -153,16 +132,7 @@ tresult PLUGIN_API BaseController::setState(IBStream* state)
         const tresult result = setStateFromPresetData(record, false);
         mStateSynchroStatus = 2;
         return result;
-    }
-    catch (const std::exception&)
-    {
-        HARVEN_LOG_FAILED_CHECK("state", "false");
-    }
-    catch (...)
-    {
-        HARVEN_LOG_FAILED_CHECK("state", "false");
-    }
-    return kResultFalse;
+    });
 }
 
 tresult BaseController::setStateFromPresetData(const JuceVelmoraLib::PresetData& preset, bool clearLoadingFlag)

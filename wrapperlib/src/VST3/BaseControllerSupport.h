@@ -5,11 +5,33 @@
 #include <cstdint>
 #include <exception>
 
+#include "pluginterfaces/base/funknown.h"
+
 namespace Velmora::WrapperLib {
 
 /** The failed-check report ("assert fail  => false ...") of an exception that a host-facing
     method caught; `error` null for an exception that is not a standard one. */
 void LogCaughtException(const char* category, int line, const std::exception* error);
+
+/** Runs a host-facing method's body; any exception is caught, logged by LogCaughtException (with
+    its message when `withMessage`) and answered kResultFalse, so nothing reaches the host. */
+template <class Body>
+Steinberg::tresult GuardHostCall(const char* category, int line, bool withMessage, Body&& body)
+{
+    try
+    {
+        return body();
+    }
+    catch (const std::exception& error)
+    {
+        LogCaughtException(category, line, withMessage ? &error : nullptr);
+    }
+    catch (...)
+    {
+        LogCaughtException(category, line, nullptr);
+    }
+    return Steinberg::kResultFalse;
+}
 
 /** x rounded half away from zero. */
 inline std::int32_t RoundHalfAway(float x)
