@@ -198,4 +198,57 @@ TEST_F(ControllerMidi, ACorruptMidiConfigurationIsReportedAndTheControllerStarts
     EXPECT_TRUE(mLog.Contains("plugin.prefmidi.xml")) << mLog.Text();
 }
 
+/** A MIDI configuration in the resources folder: a scaled controller and one with "hook" takeover. */
+class ControllerMidiConfigured : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mProduct.WriteResource("plugin.prefmidi.xml",
+                               "<rootnode><defaultmidiconfig name=\"Main\"/><midiconfig name=\"Main\">"
+                               "<assignment controller=\"7\" channel=\"2\" paramid=\"1\" min=\"0.2\" max=\"0.6\"/>"
+                               "<assignment controller=\"8\" channel=\"0\" paramid=\"0\" takeover=\"hook\"/>"
+                               "</midiconfig></rootnode>");
+        ASSERT_EQ(mHosted.Initialize(), kResultOk) << mLog.Text();
+    }
+
+    ProductFolder mProduct;
+    ParamsTest::LogCapture mLog;
+    HostedController mHosted;
+};
+
+/** Records the values and change types a parameter's listeners are told. */
+struct ChangeRecorder : Velmora::WrapperLib::IParamListener
+{
+    void OnParamChanged(std::uint32_t, const ParamValue& value, std::int32_t changeType) override
+    {
+        changes.emplace_back(value.GetFloat(), changeType);
+    }
+    std::vector<std::pair<float, std::int32_t>> changes;
+};
+
+TEST_F(ControllerMidiConfigured, AControllerCoversItsRangeOfTheParameter)
+{
+    ASSERT_EQ(mHosted.controller->GetParamIdAssignedToController(7, 2), kCutoff) << mLog.Text();
+    mHosted.controller->setParamNormalized(Helper(2, 7), 0.5);
+    EXPECT_NEAR(mHosted.ValueOf(kCutoff), 0.4f, 0.005f) << "0.2 + (0.6 - 0.2) x 0.5, on the MIDI scale";
+}
+
+TEST_F(ControllerMidiConfigured, HookTakeoverPreviewsUntilTheControllerReachesTheValue)
+{
+    ChangeRecorder recorder;
+    mHosted.controller->AddParamListener(kVolume, &recorder, nullptr);
+    mHosted.controller->setParamNormalized(Helper(0, 8), 0.1);
+    ASSERT_FALSE(recorder.changes.empty());
+    EXPECT_EQ(recorder.changes.back().second, 6) << "a preview first";
+    EXPECT_FLOAT_EQ(mHosted.ValueOf(kVolume), 0.5f) << "not taken over below the parameter's value";
+    recorder.changes.clear();
+    mHosted.controller->setParamNormalized(Helper(0, 8), 0.6);
+    ASSERT_EQ(recorder.changes.size(), 2u);
+    EXPECT_EQ(recorder.changes[0].second, 6);
+    EXPECT_EQ(recorder.changes[1].second, 5) << "crossing the value takes it over";
+    EXPECT_NEAR(mHosted.ValueOf(kVolume), 0.6f, 1e-6f);
+    mHosted.controller->RemoveParamListener(kVolume, &recorder);
+}
+
 } // namespace
