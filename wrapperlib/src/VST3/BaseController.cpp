@@ -213,11 +213,7 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
                                   mParamXML);
             return kResultFalse;
         }
-        const JuceVelmoraLib::MidiAssignment none = JuceVelmoraLib::MidiAssignment::Make(-1, -1, -1, false);
-        ParamValue noneValue;
-        noneValue.SetData(&none, sizeof(none));
-        PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetParamFromX, kChangeController,
-                        static_cast<std::int32_t>(kParamIdMidiAssignmentChanged), noneValue);
+        BroadcastMidiAssignment(-1, -1, -1, false);
 
         LoadPreferences();
 

@@ -234,6 +234,9 @@ public:
 
     std::int32_t MIDICCAssignmentParamChanged();
     bool AssignMidiCC(std::int32_t paramId, std::int32_t controller, std::int32_t channel);
+    /** Delivers one assignment record as "ParamIdMidiAssignmentChanged" (to its listeners and the
+        processor). */
+    void BroadcastMidiAssignment(std::int32_t paramId, std::int32_t controller, std::int32_t channel, bool relative);
 
     // ---------------------------------------------------------------------------------------------
     // Reserved parameters

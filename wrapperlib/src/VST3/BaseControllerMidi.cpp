@@ -257,12 +257,7 @@ bool BaseController::AssignMidiCC(std::int32_t paramId, std::int32_t controller,
     if (!SetMIDICCAssigned(paramId, controller, channel))
         return false;
     const bool relative = controller != -1 && IsMIDICCRelative(controller, channel);
-    const JuceVelmoraLib::MidiAssignment record =
-        JuceVelmoraLib::MidiAssignment::Make(paramId, controller, channel, relative);
-    ParamValue value;
-    value.SetData(&record, sizeof(record));
-    PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetParamFromX, kChangeController,
-                    static_cast<std::int32_t>(kParamIdMidiAssignmentChanged), value);
+    BroadcastMidiAssignment(paramId, controller, channel, relative);
     if (componentHandler != nullptr)
         componentHandler->restartComponent(Vst::kMidiCCAssignmentChanged);
     return true;
@@ -272,6 +267,12 @@ void BaseController::SetMIDICCRelative(bool relative, int controller, int channe
 {
     IMidiAssignmentManager::SetMIDICCRelative(relative, controller, channel);
     const std::int32_t paramId = GetParamIdAssignedToController(controller, channel);
+    BroadcastMidiAssignment(paramId, controller, channel, relative);
+}
+
+void BaseController::BroadcastMidiAssignment(std::int32_t paramId, std::int32_t controller, std::int32_t channel,
+                                             bool relative)
+{
     const JuceVelmoraLib::MidiAssignment record =
         JuceVelmoraLib::MidiAssignment::Make(paramId, controller, channel, relative);
     ParamValue value;
