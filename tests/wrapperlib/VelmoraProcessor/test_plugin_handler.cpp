@@ -284,6 +284,8 @@ TEST(PlugInHandlerLifecycle, TerminateAndDestructionFollowTheInitialisedState)
 
         ASSERT_TRUE(engine.handler->Initialize());
         EXPECT_TRUE(engine.handler->Process(&data));
+        EXPECT_FALSE(engine.handler->Process(nullptr));
+        EXPECT_EQ(processor->mProcessCalls, 1);
         EXPECT_TRUE(engine.handler->Terminate());
         std::uint32_t id = 0;
         EXPECT_FALSE(engine.handler->FindProcessorParamId("A", id));
