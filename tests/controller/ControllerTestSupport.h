@@ -26,6 +26,8 @@ namespace ControllerTest {
 struct ContentOptions
 {
     bool stateSynchronisation = false;
+    bool splitKeys = false; ///< "Split Mode", "Split Point", "Bass On/Off", "Grey Keys"
+    bool midiMode = false;  ///< "MIDI Mode"
 };
 
 /** A small instrument: a few host-visible parameters (one per kind of value the controller
@@ -78,6 +80,22 @@ inline std::string ContentXml(const ContentOptions& options = {})
         xml += "<param name=\"StateSynchronisation\" paramid=\"10\" processor_instance=\"main\" "
                "processor_paramname=\"DONT_TRANSMIT_TO_ENGINE\" savedinstate=\"0\" savedinpreset=\"0\" "
                "defaultvalnorm=\"0\"/>";
+    if (!options.stateSynchronisation && (options.splitKeys || options.midiMode))
+        xml += "<param name=\"Spare\" paramid=\"10\" processor_instance=\"main\" "
+               "processor_paramname=\"DONT_TRANSMIT_TO_ENGINE\"/>";
+    auto reserved = [&xml](int id, const char* name) {
+        xml += std::string("<param name=\"") + name + "\" paramid=\"" + std::to_string(id) +
+               "\" processor_instance=\"main\" processor_paramname=\"DONT_TRANSMIT_TO_ENGINE\" defaultvalnorm=\"0\"/>";
+    };
+    if (options.splitKeys)
+    {
+        reserved(11, "Split Mode");
+        reserved(12, "Split Point");
+        reserved(13, "Bass On/Off");
+        reserved(14, "Grey Keys");
+    }
+    if (options.midiMode)
+        reserved(options.splitKeys ? 15 : 11, "MIDI Mode");
     xml += "</internal></rootnode>";
     return xml;
 }
@@ -100,6 +118,11 @@ inline constexpr std::int32_t kPresetLoading = static_cast<std::int32_t>(0x80000
 inline constexpr std::int32_t kSequence = static_cast<std::int32_t>(0x80000008u);
 inline constexpr std::int32_t kDepth = static_cast<std::int32_t>(0x80000009u);
 inline constexpr std::int32_t kSynchro = static_cast<std::int32_t>(0x8000000Au);
+inline constexpr std::int32_t kSplitMode = static_cast<std::int32_t>(0x8000000Bu);
+inline constexpr std::int32_t kSplitPoint = static_cast<std::int32_t>(0x8000000Cu);
+inline constexpr std::int32_t kBass = static_cast<std::int32_t>(0x8000000Du);
+inline constexpr std::int32_t kGreyKeys = static_cast<std::int32_t>(0x8000000Eu);
+inline constexpr std::int32_t kMidiModeAlone = static_cast<std::int32_t>(0x8000000Bu); ///< without the split keys
 
 /** A product folder "<temp>/resources" made the resources folder, with the content file. */
 class ProductFolder

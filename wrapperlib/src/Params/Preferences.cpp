@@ -12,6 +12,7 @@
 
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
+#include "basictools/SharedNames.h"
 #include "basictools/XmlTools.h"
 #include "log/LogLocation.h"
 
@@ -63,7 +64,7 @@ bool WriteReplacing(const std::string& path, const rapidxml::xml_document<>& doc
 
 std::string Preferences::GetFilePath()
 {
-    return PathTools::ParentFolder(Resources::Instance()->GetResourcesFolder()) + "/tmp/plugin.pref.xml";
+    return PathTools::ParentFolder(Resources::Instance()->GetResourcesFolder()) + SharedNames::kPreferencesFile;
 }
 
 void Preferences::Clear()

@@ -95,11 +95,19 @@ BaseController::~BaseController()
     // A controller destroyed without terminate still frees its objects.
     delete mPresetManager;
     mPresetManager = nullptr;
+    DeleteParameterObjects();
+}
+
+void BaseController::DeleteParameterObjects()
+{
     for (std::uint32_t slot = 0; slot < kNbSlots; ++slot)
     {
         for (InternalParam* param : mInternalParams[slot])
             delete param;
         mInternalParams[slot].clear();
+    }
+    for (std::uint32_t slot = 0; slot < kNbSlots; ++slot)
+    {
         for (VstParam* param : mVstParams[slot])
             param->release();
         mVstParams[slot].clear();
@@ -152,8 +160,7 @@ void BaseController::ForEachReservedParamId(Action action)
 
 tresult PLUGIN_API BaseController::initialize(FUnknown* context)
 {
-    try
-    {
+    return GuardHostCall("internal", __LINE__, true, [&]() -> tresult {
         HARVEN_LOG_IN("init", CLog::kLevelDebug);
         CLog::Instance()->Log("description", CLog::kLevelNotice, "VST3 64 bits");
         InitJuceGui(this);
@@ -181,8 +188,7 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         if (!boost::filesystem::is_directory(tmpFolder))
             boost::filesystem::create_directories(tmpFolder);
 
-        // The multi-instrument host's resource folders only matter inside that host, which this
-        // build does not detect.
+        AddCanterelResourcePaths();
 
         delete mPresetManager;
         mPresetManager = new PresetManager(this, this);
@@ -200,18 +206,14 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         // The start preset is chosen through the preset database and its playlist, which come
         // with the preset browser; without them the controller starts from the defaults.
 
-        if (GetDescProxy().IsOutOfRange(0, InternalParamIds::GetSlotParamIndex(kParamIdMidiAssignmentChanged), false))
+        if (FindParameterObject(static_cast<std::int32_t>(kParamIdMidiAssignmentChanged)) == nullptr)
         {
             CLog::Instance()->Log("internal", CLog::kLevelError,
                                   "The parameter kParamIdMidiAssignmentChanged could not be retrieved. param file = ",
                                   mParamXML);
             return kResultFalse;
         }
-        const JuceVelmoraLib::MidiAssignment none = JuceVelmoraLib::MidiAssignment::Make(-1, -1, -1, false);
-        ParamValue noneValue;
-        noneValue.SetData(&none, sizeof(none));
-        PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetParamFromX, kChangeController,
-                        static_cast<std::int32_t>(kParamIdMidiAssignmentChanged), noneValue);
+        BroadcastMidiAssignment(-1, -1, -1, false);
 
         LoadPreferences();
 
@@ -231,16 +233,7 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         mPresetManager->ResetEngineLoading();
         SetInitialized(true);
         return kResultOk;
-    }
-    catch (const std::exception& error)
-    {
-        LogCaughtException("internal", __LINE__, &error);
-    }
-    catch (...)
-    {
-        LogCaughtException("internal", __LINE__, nullptr);
-    }
-    return kResultFalse;
+    });
 }
 
 tresult PLUGIN_API BaseController::terminate()
@@ -259,25 +252,19 @@ tresult PLUGIN_API BaseController::terminate()
                 break;
         }
 
-        const std::string parent = PathTools::ParentFolder(Resources::Instance()->GetResourcesFolder());
-        SaveMIDIConfigs(parent + "/tmp/plugin.prefmidi.xml", "");
-        SavePreferences(kAllParams);
+        // After an initialize that failed early the files would be rewritten from defaults (or,
+        // without a resources folder, beside the file system's root): only a complete initialize
+        // saves them.
+        if (IsInitialized())
+        {
+            const std::string parent = PathTools::ParentFolder(Resources::Instance()->GetResourcesFolder());
+            SaveMIDIConfigs(parent + "/tmp/plugin.prefmidi.xml", "");
+            SavePreferences(kAllParams);
+        }
 
         delete mPresetManager;
         mPresetManager = nullptr;
-
-        for (std::uint32_t slot = 0; slot < kNbSlots; ++slot)
-        {
-            for (InternalParam* param : mInternalParams[slot])
-                delete param;
-            mInternalParams[slot].clear();
-        }
-        for (std::uint32_t slot = 0; slot < kNbSlots; ++slot)
-        {
-            for (VstParam* param : mVstParams[slot])
-                param->release();
-            mVstParams[slot].clear();
-        }
+        DeleteParameterObjects();
 
         HARVEN_LOG_OUT("exit", CLog::kLevelDebug);
         const tresult result = EditControllerEx1::terminate();
@@ -294,33 +281,21 @@ tresult PLUGIN_API BaseController::terminate()
 
 tresult PLUGIN_API BaseController::connect(Vst::IConnectionPoint* other)
 {
-    try
-    {
+    return GuardHostCall("internal", __LINE__, true, [&]() -> tresult {
         CLog::Instance()->Log("init", CLog::kLevelDebug, CLogLocation::FileName(__FILE__),
                               CLogLocation::QualifiedName(__PRETTY_FUNCTION__), __LINE__, "BaseController connect()\n");
         return EditControllerEx1::connect(other);
-    }
-    catch (const std::exception& error)
-    {
-        LogCaughtException("internal", __LINE__, &error);
-    }
-    return kResultFalse;
+    });
 }
 
 tresult PLUGIN_API BaseController::disconnect(Vst::IConnectionPoint* other)
 {
-    try
-    {
+    return GuardHostCall("internal", __LINE__, true, [&]() -> tresult {
         CLog::Instance()->Log("exit", CLog::kLevelDebug, CLogLocation::FileName(__FILE__),
                               CLogLocation::QualifiedName(__PRETTY_FUNCTION__), __LINE__,
                               "BaseController::disconnect()\n");
         return EditControllerEx1::disconnect(other);
-    }
-    catch (const std::exception& error)
-    {
-        LogCaughtException("internal", __LINE__, &error);
-    }
-    return kResultFalse;
+    });
 }
 
 void BaseController::InitJuceGui(BaseController* controller)

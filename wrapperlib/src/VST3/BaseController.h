@@ -210,7 +210,10 @@ public:
     void CreateAndAddAllParameters(std::uint32_t slot, std::int32_t instrument);
     void CreateProgramList();
     void SetSlotInstrument(std::uint32_t slot, std::int32_t instrument);
+    /** The parameter object of an id; throws Velmora::CException "Param Null" when there is none. */
     BaseParameter* GetParameterObject(std::int32_t paramId);
+    /** The same, null when there is none. */
+    BaseParameter* FindParameterObject(std::int32_t paramId);
     VstParam* GetVstParam(std::int32_t paramId);
     void RefreshSlotParams(std::uint32_t slot);
     void MirrorParamToSlots(std::int32_t changeType, std::int32_t paramId, const ParamValue& value);
@@ -231,6 +234,9 @@ public:
 
     std::int32_t MIDICCAssignmentParamChanged();
     bool AssignMidiCC(std::int32_t paramId, std::int32_t controller, std::int32_t channel);
+    /** Delivers one assignment record as "ParamIdMidiAssignmentChanged" (to its listeners and the
+        processor). */
+    void BroadcastMidiAssignment(std::int32_t paramId, std::int32_t controller, std::int32_t channel, bool relative);
 
     // ---------------------------------------------------------------------------------------------
     // Reserved parameters
@@ -296,6 +302,8 @@ protected:
     template <class Action>
     void ForEachReservedParamId(Action action);
     void UpdateKeyLights(std::uint32_t paramId);
+    /** Deletes the internal and host-visible parameter objects of the three slots' own lists. */
+    void DeleteParameterObjects();
 
     /** Keeps JUCE's GUI initialised for the controller's life (JUCE counts its holders); first
         member, so it goes last. JUCE 7 makes the class final, hence a member, not a base. */

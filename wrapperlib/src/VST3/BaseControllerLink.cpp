@@ -102,12 +102,12 @@ bool BaseController::ApplyParameterFromProcessor(const void* data, std::int32_t 
     {
         float stage = 0.0f;
         std::memcpy(&stage, data, 4);
-        if (stage == SyncStageValue(4))
+        if (stage == LoadingStepValue(4))
         {
             log->Log("state", CLog::kLevelNotice, "[SYNCHRO] C<-P : Processor done");
             mStateSynchroStatus = 5;
             mIsLoadingState = false;
-            const float done = SyncStageValue(2);
+            const float done = LoadingStepValue(2);
             SendInternalValueToProcessor(&done, sizeof(done), synchro);
         }
     }

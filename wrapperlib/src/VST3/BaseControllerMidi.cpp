@@ -26,8 +26,7 @@ constexpr std::int32_t kControllersPerChannel = 130;
 
 tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID tag, Vst::ParamValue value)
 {
-    try
-    {
+    return GuardHostCall("internal", __LINE__, true, [&]() -> tresult {
         CLog* log = CLog::Instance();
         if (mPresetManager != nullptr && mPresetManager->IsPreloadPending())
         {
@@ -124,23 +123,13 @@ tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID tag, Vst::Par
             return kResultFalse;
         PostParamChange(Kind::kSetParamFromX, kChangeHost, id, ParamValue(static_cast<float>(value)));
         return kResultOk;
-    }
-    catch (const std::exception& error)
-    {
-        LogCaughtException("internal", __LINE__, &error);
-    }
-    catch (...)
-    {
-        LogCaughtException("internal", __LINE__, nullptr);
-    }
-    return kResultFalse;
+    });
 }
 
 tresult PLUGIN_API BaseController::getMidiControllerAssignment(int32 busIndex, int16 channel,
                                                                Vst::CtrlNumber midiControllerNumber, Vst::ParamID& id)
 {
-    try
-    {
+    return GuardHostCall("internal", __LINE__, true, [&]() -> tresult {
         CLog* log = CLog::Instance();
         log->Log("midi", CLog::kLevelInfo, "BaseController::getMidiControllerAssignment : Move a midi controller");
         if (!mInternalParams[0].empty())
@@ -177,16 +166,7 @@ tresult PLUGIN_API BaseController::getMidiControllerAssignment(int32 busIndex, i
             return kResultFalse;
         id = static_cast<Vst::ParamID>(first + channelNumber * kControllersPerChannel + controller);
         return kResultOk;
-    }
-    catch (const std::exception& error)
-    {
-        LogCaughtException("internal", __LINE__, &error);
-    }
-    catch (...)
-    {
-        LogCaughtException("internal", __LINE__, nullptr);
-    }
-    return kResultFalse;
+    });
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -277,12 +257,7 @@ bool BaseController::AssignMidiCC(std::int32_t paramId, std::int32_t controller,
     if (!SetMIDICCAssigned(paramId, controller, channel))
         return false;
     const bool relative = controller != -1 && IsMIDICCRelative(controller, channel);
-    const JuceVelmoraLib::MidiAssignment record =
-        JuceVelmoraLib::MidiAssignment::Make(paramId, controller, channel, relative);
-    ParamValue value;
-    value.SetData(&record, sizeof(record));
-    PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetParamFromX, kChangeController,
-                    static_cast<std::int32_t>(kParamIdMidiAssignmentChanged), value);
+    BroadcastMidiAssignment(paramId, controller, channel, relative);
     if (componentHandler != nullptr)
         componentHandler->restartComponent(Vst::kMidiCCAssignmentChanged);
     return true;
@@ -292,6 +267,12 @@ void BaseController::SetMIDICCRelative(bool relative, int controller, int channe
 {
     IMidiAssignmentManager::SetMIDICCRelative(relative, controller, channel);
     const std::int32_t paramId = GetParamIdAssignedToController(controller, channel);
+    BroadcastMidiAssignment(paramId, controller, channel, relative);
+}
+
+void BaseController::BroadcastMidiAssignment(std::int32_t paramId, std::int32_t controller, std::int32_t channel,
+                                             bool relative)
+{
     const JuceVelmoraLib::MidiAssignment record =
         JuceVelmoraLib::MidiAssignment::Make(paramId, controller, channel, relative);
     ParamValue value;

@@ -141,6 +141,13 @@ void BaseController::SetSlotInstrument(std::uint32_t slot, std::int32_t instrume
 
 BaseParameter* BaseController::GetParameterObject(std::int32_t paramId)
 {
+    if (BaseParameter* param = FindParameterObject(paramId))
+        return param;
+    HARVEN_THROW("Param Null");
+}
+
+BaseParameter* BaseController::FindParameterObject(std::int32_t paramId)
+{
     const auto id = static_cast<std::uint32_t>(paramId);
     std::uint32_t index = 0;
     std::int32_t slot = -1;
@@ -162,7 +169,7 @@ BaseParameter* BaseController::GetParameterObject(std::int32_t paramId)
         if (vstSlot < kNbSlots && index < mVstParams[vstSlot].size())
             return mVstParams[vstSlot][index];
     }
-    HARVEN_THROW("Param Null");
+    return nullptr;
 }
 
 VstParam* BaseController::GetVstParam(std::int32_t paramId)
@@ -396,16 +403,10 @@ void BaseController::SetParamTitle(std::int32_t paramId, const std::string& titl
 
 Vst::ParamValue PLUGIN_API BaseController::getParamNormalized(Vst::ParamID tag)
 {
-    try
-    {
-        if (IsInternal(static_cast<std::int32_t>(tag)))
-            return 0.0;
-        return static_cast<double>(GetParameterObject(static_cast<std::int32_t>(tag))->GetValue().GetFloat());
-    }
-    catch (...)
-    {
+    if (IsInternal(static_cast<std::int32_t>(tag)))
         return 0.0;
-    }
+    BaseParameter* param = FindParameterObject(static_cast<std::int32_t>(tag));
+    return param == nullptr ? 0.0 : static_cast<double>(param->GetValue().GetFloat());
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -413,14 +414,8 @@ Vst::ParamValue PLUGIN_API BaseController::getParamNormalized(Vst::ParamID tag)
 
 float BaseController::GetVstParameterValue(std::int32_t id)
 {
-    try
-    {
-        return GetParameterObject(id)->GetValue().GetFloat();
-    }
-    catch (const std::exception&)
-    {
-        return -1.0f;
-    }
+    BaseParameter* param = FindParameterObject(id);
+    return param == nullptr ? -1.0f : param->GetValue().GetFloat();
 }
 
 void BaseController::SetVstValue(std::int32_t id, float value, std::int32_t changeType)
@@ -436,7 +431,14 @@ void BaseController::SetVstValue(std::int32_t id, float value, std::int32_t chan
 
 void BaseController::GetInternalValue(std::int32_t id, std::int32_t& outSize, const void*& outData)
 {
-    const ParamValue& value = GetParameterObject(id)->GetValue();
+    BaseParameter* param = FindParameterObject(id);
+    if (param == nullptr)
+    {
+        outSize = 0;
+        outData = nullptr;
+        return;
+    }
+    const ParamValue& value = param->GetValue();
     if (value.GetType() != ParamValue::kType_Float && value.GetType() != ParamValue::kType_Data)
     {
         CLog::Instance()->Log("internal", CLog::kLevelError, "type is wrong");

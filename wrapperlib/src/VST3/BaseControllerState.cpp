@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "basictools/CException.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "log/LogLocation.h"
 #include "wrapperlib/src/Params/ReservedParamNames.h"
@@ -79,8 +80,7 @@ void BaseController::ReadPresetDataFromIBStream(JuceVelmoraLib::PresetData& pres
 
 tresult PLUGIN_API BaseController::getState(IBStream* state)
 {
-    try
-    {
+    return GuardHostCall("state", __LINE__, false, [&]() -> tresult {
         CLog::Instance()->Log("state", CLog::kLevelInfo, HARVEN_LOG_LOCATION);
         if (mPresetManager == nullptr || state == nullptr)
             return kResultFalse;
@@ -89,57 +89,37 @@ tresult PLUGIN_API BaseController::getState(IBStream* state)
         JuceVelmoraLib::PresetData record = wrapper.GetPresetDataFromParameters(0);
         record.mStringValues[kModifiedKey] = mPresetManager->IsCurrentPresetModified() ? "1" : "0";
         WritePresetDataToIBStream(state, record);
-        DumpStateForDebugging(record, "debug_getStateController.bin");
+        DumpStateToDebugFile(record, "debug_getStateController.bin");
         return kResultOk;
-    }
-    catch (const std::exception&)
-    {
-        HARVEN_LOG_FAILED_CHECK("state", "false");
-    }
-    catch (...)
-    {
-        HARVEN_LOG_FAILED_CHECK("state", "false");
-    }
-    return kResultFalse;
+    });
 }
 
 tresult PLUGIN_API BaseController::setComponentState(IBStream* state)
 {
-    try
-    {
+    return GuardHostCall("state", __LINE__, false, [&]() -> tresult {
         JuceVelmoraLib::PresetData record;
         if (!ReadHostStream(state, record))
             return kResultOk;
-        DumpStateForDebugging(record, "debug_setComponentStateController.bin");
+        DumpStateToDebugFile(record, "debug_setComponentStateController.bin");
         if (ReservedId(kReservedStateSynchronisation) == -1)
             return setStateFromPresetData(record, true);
         return kResultOk;
-    }
-    catch (const std::exception&)
-    {
-        HARVEN_LOG_FAILED_CHECK("state", "false");
-    }
-    catch (...)
-    {
-        HARVEN_LOG_FAILED_CHECK("state", "false");
-    }
-    return kResultFalse;
+    });
 }
 
 tresult PLUGIN_API BaseController::setState(IBStream* state)
 {
-    try
-    {
+    return GuardHostCall("state", __LINE__, false, [&]() -> tresult {
         JuceVelmoraLib::PresetData record;
         if (!ReadHostStream(state, record))
             return kResultOk;
         ++mHostStateCount;
-        DumpStateForDebugging(record, "debug_setStateController" + std::to_string(mHostStateCount) + ".bin");
+        DumpStateToDebugFile(record, "debug_setStateController" + std::to_string(mHostStateCount) + ".bin");
         const std::int32_t synchro = ReservedId(kReservedStateSynchronisation);
         if (synchro == -1)
             return setStateFromPresetData(record, true);
 
-        const std::string host = HostApplicationName(getHostContext());
+        const std::string host = GetHostApplicationName(getHostContext());
         if (host == kWrapperHostName && mHostStateCount == 1)
         {
             CLog::Instance()->Log("state", CLog::kLevelNotice, "[SYNCHRO] Controller state already received : IGNORED");
@@ -147,30 +127,23 @@ tresult PLUGIN_API BaseController::setState(IBStream* state)
         }
         CLog::Instance()->Log("state", CLog::kLevelNotice, "[SYNCHRO] Controller state received host= ", host);
         mStateSynchroStatus = 1;
-        const float loading = SyncStageValue(1);
+        const float loading = LoadingStepValue(1);
         SendInternalValueToProcessor(&loading, sizeof(loading), synchro);
         const tresult result = setStateFromPresetData(record, false);
         mStateSynchroStatus = 2;
         return result;
-    }
-    catch (const std::exception&)
-    {
-        HARVEN_LOG_FAILED_CHECK("state", "false");
-    }
-    catch (...)
-    {
-        HARVEN_LOG_FAILED_CHECK("state", "false");
-    }
-    return kResultFalse;
+    });
 }
 
 tresult BaseController::setStateFromPresetData(const JuceVelmoraLib::PresetData& preset, bool clearLoadingFlag)
 {
     HARVEN_LOG_IN("state", CLog::kLevelInfo);
+    if (mPresetManager == nullptr)
+        HARVEN_THROW("no preset manager: the controller is not initialized");
     mIsLoadingState = true;
     // The preset browser (with the preset database) is told here that the start preset is no
     // longer the one shown; without it there is nothing to tell.
-    if (HostApplicationName(getHostContext()) == kWrapperHostName)
+    if (GetHostApplicationName(getHostContext()) == kWrapperHostName)
     {
         mPresetManager->ResetEngineLoading();
         mPresetManager->SetPresetLoading(false, 0);

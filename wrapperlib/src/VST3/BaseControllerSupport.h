@@ -4,14 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
-#include <string>
 
-namespace Steinberg {
-class FUnknown;
-}
-namespace Velmora::JuceVelmoraLib {
-class PresetData;
-}
+#include "pluginterfaces/base/funknown.h"
 
 namespace Velmora::WrapperLib {
 
@@ -19,15 +13,25 @@ namespace Velmora::WrapperLib {
     method caught; `error` null for an exception that is not a standard one. */
 void LogCaughtException(const char* category, int line, const std::exception* error);
 
-/** The state synchronisation stages: 1 gives 0.1, 2 0.2, 3 0.3, 4 0.4, 5 1.0, others 0.0. */
-float SyncStageValue(std::int32_t step);
-
-/** The host application's name (UTF-8) through the host context; "" when it does not answer. */
-std::string HostApplicationName(Steinberg::FUnknown* context);
-
-/** When the log category "state" is configured at level 0 ("debug"): writes the record as a
-    text archive into the file `name` in the resources folder, replacing it. */
-void DumpStateForDebugging(const JuceVelmoraLib::PresetData& preset, const std::string& name);
+/** Runs a host-facing method's body; any exception is caught, logged by LogCaughtException (with
+    its message when `withMessage`) and answered kResultFalse, so nothing reaches the host. */
+template <class Body>
+Steinberg::tresult GuardHostCall(const char* category, int line, bool withMessage, Body&& body)
+{
+    try
+    {
+        return body();
+    }
+    catch (const std::exception& error)
+    {
+        LogCaughtException(category, line, withMessage ? &error : nullptr);
+    }
+    catch (...)
+    {
+        LogCaughtException(category, line, nullptr);
+    }
+    return Steinberg::kResultFalse;
+}
 
 /** x rounded half away from zero. */
 inline std::int32_t RoundHalfAway(float x)

@@ -9,7 +9,6 @@
 #include "jucevelmoralib/src/Preset/PresetData.h"
 #include "log/LogLocation.h"
 #include "pluginterfaces/base/ibstream.h"
-#include "wrapperlib/src/VST3/BaseControllerSupport.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/BaseProcessor.h"
 #include "wrapperlib/src/VST3/PresetManager.h"
@@ -70,7 +69,7 @@ tresult PLUGIN_API BaseProcessor::getState(IBStream* state)
             }
         }
         BaseController::WritePresetDataToIBStream(state, record);
-        DumpStateForDebugging(record, "debug_getStateProcessor.bin");
+        DumpStateToDebugFile(record, "debug_getStateProcessor.bin");
     } catch (...) {
         LogStateFailure(__LINE__);
         result = kResultFalse;
@@ -101,13 +100,13 @@ tresult PLUGIN_API BaseProcessor::setState(IBStream* state)
         JuceVelmoraLib::PresetData record;
         BaseController::ReadPresetDataFromIBStream(record, state);
         ++mNbStatesReceived;
-        DumpStateForDebugging(record, "debug_setStateProcessor" + std::to_string(mNbStatesReceived) + ".bin");
+        DumpStateToDebugFile(record, "debug_setStateProcessor" + std::to_string(mNbStatesReceived) + ".bin");
 
         std::int32_t synchronisationId = -1;
         if (!GetReservedParamId(kReservedStateSynchronisation, synchronisationId, 0))
             return setStateFromPresetData(record, true);
 
-        if (HostApplicationName(hostContext) == kAaxWrapperHostName && mNbStatesReceived == 1) {
+        if (GetHostApplicationName(hostContext) == kAaxWrapperHostName && mNbStatesReceived == 1) {
             CLog::Instance()->Log("state", 2, "[SYNCHRO] Processor state already received : IGNORED");
             return kResultOk;
         }

@@ -11,7 +11,6 @@
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "wrapperlib/src/Params/InternalParamIds.h"
 #include "wrapperlib/src/Params/InternalParamMessage.h"
-#include "wrapperlib/src/VST3/BaseControllerSupport.h"
 #include "wrapperlib/src/VST3/BaseProcessor.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
@@ -187,11 +186,11 @@ bool BaseProcessor::SetInternalValue(std::int32_t id, std::uint32_t size, const 
                 SetMIDICCRelative(assignment.mRelative != 0, assignment.mController, assignment.mChannel);
         }
         if (synchronisationId != -1 && id == synchronisationId) {
-            if (x == SyncStageValue(1)) {
+            if (x == LoadingStepValue(1)) {
                 log->Log("state", 2, "[SYNCHRO] P<-C : Controller state loading");
                 mIsLoadingState.store(true, std::memory_order_relaxed);
             }
-            if (mSyncStage == 4 && x == SyncStageValue(2)) {
+            if (mSyncStage == 4 && x == LoadingStepValue(2)) {
                 log->Log("state", 2, "[SYNCHRO] P<-C : Controller state done and processor state done - process");
                 mIsLoadingState.store(false, std::memory_order_relaxed);
                 mSyncStage = 5;

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include "ControllerTestSupport.h"
+#include "jucevelmoralib/src/Midi/MidiAssignmentConfig.h"
+#include "pluginterfaces/vst/ivstmidicontrollers.h"
+
+namespace {
+
+using namespace Steinberg;
+using namespace ControllerTest;
+using Velmora::JuceVelmoraLib::MidiAssignment;
+using Velmora::WrapperLib::ParamValue;
+
+constexpr std::int32_t Helper(std::int32_t channel, std::int32_t controller)
+{
+    return kFirstHelper + channel * 130 + controller;
+}
+
+class ControllerMidi : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_EQ(mHosted.Initialize(), kResultOk) << mLog.Text(); }
+
+    /** Switches MIDI learn on and selects a parameter for it, as the editor does. */
+    void SelectForLearning(std::int32_t id)
+    {
+        mHosted.controller->SetParamFromX(2, kMidiAssign, ParamValue(1.0f));
+        mHosted.controller->SetLastSelectedParameterId(id, false, nullptr);
+    }
+
+    /** The assignment records the processor received. */
+    std::vector<MidiAssignment> Broadcasts() const
+    {
+        std::vector<MidiAssignment> records;
+        for (const FakeProcessorPeer::Value& value : mHosted.peer->ValuesOf(kAssignmentChanged))
+        {
+            MidiAssignment record;
+            std::memcpy(&record, value.bytes.data(), sizeof(record));
+            records.push_back(record);
+        }
+        return records;
+    }
+
+    ProductFolder mProduct;
+    ParamsTest::LogCapture mLog;
+    HostedController mHosted;
+};
+
+TEST_F(ControllerMidi, HostControllersMapToTheHelpersOrToDedicatedParameters)
+{
+    Velmora::WrapperLib::BaseController& controller = *mHosted.controller;
+    struct Case
+    {
+        int32 bus;
+        int16 channel;
+        Vst::CtrlNumber number;
+        tresult result;
+        std::int32_t id;
+    };
+    const Case cases[] = {
+        {0, 0, Vst::kPitchBend, kResultOk, kPitchBend},
+        {1, 0, Vst::kPitchBend, kResultOk, Helper(0, 129)},
+        {0, 2, 7, kResultOk, Helper(2, 7)},
+        {0, 15, 128, kResultOk, Helper(15, 128)},
+        {0, 0, 130, kResultFalse, -1},
+        {0, 16, 7, kResultFalse, -1},
+        {0, -1, 7, kResultFalse, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.bus << "/" << c.channel << "/" << c.number);
+        Vst::ParamID id = 0xDEAD;
+        EXPECT_EQ(controller.getMidiControllerAssignment(c.bus, c.channel, c.number, id), c.result);
+        EXPECT_EQ(id, c.result == kResultOk ? static_cast<Vst::ParamID>(c.id) : 0xDEADu);
+    }
+}
+
+TEST_F(ControllerMidi, TheMidiChannelParameterFiltersTheMapping)
+{
+    Velmora::WrapperLib::BaseController& controller = *mHosted.controller;
+    controller.SetParamFromX(2, kMidiChannel, ParamValue(3.0f / 17.0f + 0.01f)); // item 3: channel 2
+    Vst::ParamID id = 0;
+    EXPECT_EQ(controller.getMidiControllerAssignment(0, 5, 7, id), kResultFalse);
+    EXPECT_TRUE(mLog.Contains("MidiChannel not enabled : received = 5 midichannel activated : 3"));
+    EXPECT_EQ(controller.getMidiControllerAssignment(0, 2, 7, id), kResultOk);
+    EXPECT_EQ(id, static_cast<Vst::ParamID>(Helper(2, 7)));
+}
+
+TEST_F(ControllerMidi, HostValuesOutsideTheRangeAreRefused)
+{
+    Velmora::WrapperLib::BaseController& controller = *mHosted.controller;
+    EXPECT_EQ(controller.setParamNormalized(kVolume, -1.0), kResultOk);
+    EXPECT_EQ(controller.setParamNormalized(kVolume, 1.5), kResultFalse);
+    EXPECT_EQ(controller.setParamNormalized(kVolume, -0.5), kResultFalse);
+    EXPECT_FLOAT_EQ(mHosted.ValueOf(kVolume), 0.5f);
+    EXPECT_EQ(controller.setParamNormalized(Helper(0, 0), 0.5), kResultOk) << "bank select";
+    EXPECT_EQ(controller.setParamNormalized(Helper(4, 32), 0.5), kResultOk) << "second bank-select byte";
+    ParamsTest::ConfigureLog("midi info\n");
+    EXPECT_EQ(controller.setParamNormalized(Helper(0, 10), 0.5), kResultOk) << "an unassigned controller";
+    EXPECT_TRUE(mLog.Contains(" Param midi " + std::to_string(Helper(0, 10)) + " not assigned")) << mLog.Text();
+}
+
+TEST_F(ControllerMidi, LearningAssignsTheMovedControllerAndTellsProcessorAndHost)
+{
+    Velmora::WrapperLib::BaseController& controller = *mHosted.controller;
+    SelectForLearning(kVolume);
+    EXPECT_FLOAT_EQ(mHosted.ValueOf(kSelected), static_cast<float>(kVolume));
+    mHosted.peer->mValues.clear();
+
+    EXPECT_EQ(controller.setParamNormalized(Helper(2, 7), 0.25), kResultOk);
+    EXPECT_EQ(controller.GetParamIdAssignedToController(7, 2), kVolume);
+    const std::vector<MidiAssignment> records = Broadcasts();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].mParamId, kVolume);
+    EXPECT_EQ(records[0].mController, 7);
+    EXPECT_EQ(records[0].mChannel, 2);
+    EXPECT_EQ(records[0].mRelative, 0);
+    ASSERT_FALSE(mHosted.handler->mRestarts.empty());
+    EXPECT_EQ(mHosted.handler->mRestarts.back(), Vst::kMidiCCAssignmentChanged);
+    EXPECT_FLOAT_EQ(mHosted.ValueOf(kVolume), 0.25f) << "the same move then drives the parameter";
+
+    // The same controller again changes nothing; another parameter takes it over.
+    mHosted.peer->mValues.clear();
+    controller.setParamNormalized(Helper(2, 7), 0.5);
+    EXPECT_TRUE(Broadcasts().empty());
+    SelectForLearning(kCutoff);
+    controller.setParamNormalized(Helper(2, 7), 0.5);
+    EXPECT_EQ(controller.GetParamIdAssignedToController(7, 2), kCutoff);
+    const std::vector<MidiAssignment> takeover = Broadcasts();
+    ASSERT_EQ(takeover.size(), 2u);
+    EXPECT_EQ(takeover[0].mParamId, kVolume);
+    EXPECT_EQ(takeover[0].mController, -1) << "the old owner loses it first";
+    EXPECT_EQ(takeover[1].mParamId, kCutoff);
+
+    // A host change of an assigned parameter resets its helper on the controller side.
+    ParamsTest::ConfigureLog("midi info\n");
+    controller.setParamNormalized(kCutoff, 0.75);
+    EXPECT_TRUE(mLog.Contains("] Unassigned param id 1 cc 7 chan 2")) << mLog.Text();
+    EXPECT_FLOAT_EQ(mHosted.ValueOf(kCutoff), 0.75f);
+}
+
+TEST_F(ControllerMidi, NothingIsLearnedWhileLearnModeIsOffOrForInternalParameters)
+{
+    Velmora::WrapperLib::BaseController& controller = *mHosted.controller;
+    controller.SetLastSelectedParameterId(kVolume, false, nullptr);
+    EXPECT_FLOAT_EQ(mHosted.ValueOf(kSelected), -1.0f) << "learn mode off";
+    controller.setParamNormalized(Helper(0, 7), 0.5);
+    EXPECT_EQ(controller.GetParamIdAssignedToController(7, 0), -1);
+
+    SelectForLearning(kDepth);
+    EXPECT_FLOAT_EQ(mHosted.ValueOf(kSelected), -1.0f) << "an internal parameter is never selected";
+}
+
+TEST_F(ControllerMidi, AssignedControllersScaleOrStepTheParameter)
+{
+    Velmora::WrapperLib::BaseController& controller = *mHosted.controller;
+    SelectForLearning(kVolume);
+    controller.setParamNormalized(Helper(0, 20), 0.0);
+    controller.SetParamFromX(2, kMidiAssign, ParamValue(0.0f));
+    ASSERT_EQ(controller.GetParamIdAssignedToController(20, 0), kVolume);
+
+    controller.setParamNormalized(Helper(0, 20), 0.5);
+    EXPECT_FLOAT_EQ(mHosted.ValueOf(kVolume), 0.5f);
+
+    controller.SetMIDICCRelative(true, 20, 0);
+    controller.SetParamFromX(2, kVolume, ParamValue(0.9f));
+    controller.setParamNormalized(Helper(0, 20), 1.0);
+    EXPECT_FLOAT_EQ(mHosted.ValueOf(kVolume), 1.0f) << "0.9 + (1 - 64/127) is limited to the maximum";
+    controller.setParamNormalized(Helper(0, 20), 64.0 / 127.0);
+    EXPECT_FLOAT_EQ(mHosted.ValueOf(kVolume), 1.0f) << "the centre leaves it where it is";
+}
+
+TEST_F(ControllerMidi, TheLearnedConfigurationIsSavedOnTerminateAndReadByTheNextInstance)
+{
+    Velmora::WrapperLib::BaseController& controller = *mHosted.controller;
+    SelectForLearning(kCutoff);
+    controller.setParamNormalized(Helper(1, 74), 0.5);
+    ASSERT_EQ(controller.GetParamIdAssignedToController(74, 1), kCutoff);
+    ASSERT_EQ(mHosted.Terminate(), kResultOk);
+    EXPECT_TRUE(boost::filesystem::exists(mProduct.Tmp() + "/plugin.prefmidi.xml"));
+
+    HostedController next;
+    ASSERT_EQ(next.Initialize(), kResultOk);
+    EXPECT_EQ(next.controller->GetParamIdAssignedToController(74, 1), kCutoff);
+    next.controller->setParamNormalized(Helper(1, 74), 0.125);
+    EXPECT_FLOAT_EQ(next.ValueOf(kCutoff), 0.125f);
+}
+
+TEST_F(ControllerMidi, ACorruptMidiConfigurationIsReportedAndTheControllerStartsWithout)
+{
+    ASSERT_EQ(mHosted.Terminate(), kResultOk);
+    WriteTextFile(mProduct.Tmp() + "/plugin.prefmidi.xml", "<rootnode><midiconfig name=\"x\"><assignment");
+    WriteTextFile(mProduct.Resources() + "/plugin.prefmidi.xml", "");
+    mLog.Clear();
+    HostedController next;
+    EXPECT_EQ(next.Initialize(), kResultOk) << mLog.Text();
+    EXPECT_EQ(next.controller->GetParamIdAssignedToController(74, 1), -1);
+    EXPECT_TRUE(mLog.Contains("plugin.prefmidi.xml")) << mLog.Text();
+}
+
+/** A MIDI configuration in the resources folder: a scaled controller and one with "hook" takeover. */
+class ControllerMidiConfigured : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mProduct.WriteResource("plugin.prefmidi.xml",
+                               "<rootnode><defaultmidiconfig name=\"Main\"/><midiconfig name=\"Main\">"
+                               "<assignment controller=\"7\" channel=\"2\" paramid=\"1\" min=\"0.2\" max=\"0.6\"/>"
+                               "<assignment controller=\"8\" channel=\"0\" paramid=\"0\" takeover=\"hook\"/>"
+                               "</midiconfig></rootnode>");
+        ASSERT_EQ(mHosted.Initialize(), kResultOk) << mLog.Text();
+    }
+
+    ProductFolder mProduct;
+    ParamsTest::LogCapture mLog;
+    HostedController mHosted;
+};
+
+/** Records the values and change types a parameter's listeners are told. */
+struct ChangeRecorder : Velmora::WrapperLib::IParamListener
+{
+    void OnParamChanged(std::uint32_t, const ParamValue& value, std::int32_t changeType) override
+    {
+        changes.emplace_back(value.GetFloat(), changeType);
+    }
+    std::vector<std::pair<float, std::int32_t>> changes;
+};
+
+TEST_F(ControllerMidiConfigured, AControllerCoversItsRangeOfTheParameter)
+{
+    ASSERT_EQ(mHosted.controller->GetParamIdAssignedToController(7, 2), kCutoff) << mLog.Text();
+    mHosted.controller->setParamNormalized(Helper(2, 7), 0.5);
+    EXPECT_NEAR(mHosted.ValueOf(kCutoff), 0.4f, 0.005f) << "0.2 + (0.6 - 0.2) x 0.5, on the MIDI scale";
+}
+
+TEST_F(ControllerMidiConfigured, HookTakeoverPreviewsUntilTheControllerReachesTheValue)
+{
+    ChangeRecorder recorder;
+    mHosted.controller->AddParamListener(kVolume, &recorder, nullptr);
+    mHosted.controller->setParamNormalized(Helper(0, 8), 0.1);
+    ASSERT_FALSE(recorder.changes.empty());
+    EXPECT_EQ(recorder.changes.back().second, 6) << "a preview first";
+    EXPECT_FLOAT_EQ(mHosted.ValueOf(kVolume), 0.5f) << "not taken over below the parameter's value";
+    recorder.changes.clear();
+    mHosted.controller->setParamNormalized(Helper(0, 8), 0.6);
+    ASSERT_EQ(recorder.changes.size(), 2u);
+    EXPECT_EQ(recorder.changes[0].second, 6);
+    EXPECT_EQ(recorder.changes[1].second, 5) << "crossing the value takes it over";
+    EXPECT_NEAR(mHosted.ValueOf(kVolume), 0.6f, 1e-6f);
+    mHosted.controller->RemoveParamListener(kVolume, &recorder);
+}
+
+} // namespace
