@@ -667,7 +667,7 @@ bool UIBuilder::BuildMultiConnectNode(const rapidxml::xml_node<>* element)
 UIBuilder::ScreenArea UIBuilder::GetScreenArea() const
 {
     // Without a display (headless) a fixed full-HD area stands in for the screen.
-    ScreenArea area{{0, 0, kHeadlessWidth, kHeadlessHeight}, 1.0};
+    ScreenArea area{{0, 0, kHeadlessWidth, kHeadlessHeight}, 0, 1.0};
     const juce::Displays& displays = juce::Desktop::getInstance().getDisplays();
     const juce::Displays::Display* display = nullptr;
     if (mRoot != nullptr && mRoot->getParentComponent() != nullptr)
@@ -676,6 +676,7 @@ UIBuilder::ScreenArea UIBuilder::GetScreenArea() const
         display = displays.getPrimaryDisplay();
     if (display != nullptr && !display->userArea.isEmpty()) {
         area.userArea = display->userArea;
+        area.frameHeight = display->safeAreaInsets.getTopAndBottom();
         area.scale = display->scale > 0 ? display->scale : 1.0;
     }
     return area;
@@ -711,6 +712,8 @@ void UIBuilder::SetResolution(const std::string& name)
     // The window frame around a windowed editor: JUCE's display insets stand for the theme's
     // border and caption sizes.
     double available = screen.userArea.getHeight() - mRoot->getY();
+    if (mRoot->getParentComponent() != nullptr)
+        available -= screen.frameHeight;
     if (mRecord.mHosted)
         available = mRoot->GetMaxHeight();
     mRoot->setSize(static_cast<int>(w),
@@ -753,7 +756,7 @@ void UIBuilder::FitResolutionToScreen()
 {
     const ScreenArea screen = GetScreenArea();
     FitResolution(static_cast<std::int32_t>(screen.userArea.getWidth() * screen.scale),
-                  static_cast<std::int32_t>(screen.userArea.getHeight() * screen.scale),
+                  static_cast<std::int32_t>((screen.userArea.getHeight() - screen.frameHeight) * screen.scale),
                   static_cast<float>(screen.scale));
 }
 

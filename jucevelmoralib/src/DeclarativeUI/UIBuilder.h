@@ -111,6 +111,7 @@ private:
     struct ScreenArea
     {
         juce::Rectangle<int> userArea;
+        int frameHeight = 0; ///< the display's top and bottom insets: what a window frame takes
         double scale = 1.0;
     };
     ScreenArea GetScreenArea() const;
