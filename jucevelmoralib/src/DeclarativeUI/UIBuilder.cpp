@@ -130,7 +130,13 @@ SmartComponent* UIBuilder::CreateUnknownComponent(const rapidxml::xml_node<>*, c
 
 std::uint32_t UIBuilder::GetParamIdFromText(const std::string&, const std::string& text, bool&)
 {
-    return static_cast<std::uint32_t>(std::stoi(text));
+    try {
+        return static_cast<std::uint32_t>(std::stoi(text));
+    } catch (const std::invalid_argument&) {
+        throw std::invalid_argument("invalid stoi argument");
+    } catch (const std::out_of_range&) {
+        throw std::out_of_range("stoi argument out of range");
+    }
 }
 
 bool UIBuilder::BuildLookAndFeelNode(const rapidxml::xml_node<>* element)
@@ -266,8 +272,7 @@ void UIBuilder::DiscardBuild(std::size_t rootChildren, const std::map<std::strin
             continue;
         for (const ConnectionKey& key : survivor->GetConnectionKeys())
             if (doomed.count(std::get<2>(key)) != 0)
-                SignalConnector(survivor, const_cast<Slots*>(std::get<2>(key)))
-                    .Disconnect(std::get<1>(key), std::get<3>(key));
+                DisconnectFromSource(survivor, key);
     }
     mNames = names;
     while (mRoot->GetNbSmartChildren() > rootChildren) {

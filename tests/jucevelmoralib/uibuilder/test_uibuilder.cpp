@@ -177,6 +177,8 @@ const Broken kBroken[] = {
      "includes itself"},
     {"included name already used", R"(<label title="Shared" x="0" y="0" w="10" h="10"/><xmlfile_component title="Part" filename="part.xml"/>)",
      "Component Shared already found."},
+    {"parameter text without digits", R"(<testknob title="K" x="0" y="0" w="10" h="10" param="abc"/>)",
+     "invalid stoi argument"},
     {"failed connection",
      R"(<label title="A" x="0" y="0" w="10" h="10"/><label title="B" x="0" y="0" w="10" h="10"/></components><actions><connect title="c" src="A" signal="MouseDownVoid" dest="B" slot="SetHeight"/></actions><components>)",
      "Cannot connect signal MouseDownVoid from component  (A) to slot SetHeight for component (B)"},
