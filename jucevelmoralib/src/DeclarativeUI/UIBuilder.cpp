@@ -711,6 +711,11 @@ void UIBuilder::SetResolution(const std::string& name)
             controller->SetValue(target, true);
     }
     VelmoraImageManager::Instance()->SetSize(found->path);
+    const float ratio = list.back().width != 0 ? static_cast<float>(found->width) / static_cast<float>(list.back().width)
+                                               : 1.0f;
+    ALookAndFeel* look = ALookAndFeel::Instance();
+    const juce::Font font = look->GetDefaultFont();
+    look->SetDefaultFont(font.withHeight(font.getHeight() * 2.0f / static_cast<float>(scale) * ratio));
     const double w = found->width / scale;
     const double h = found->height / scale;
     const double h2 = mRoot->getWidth() > 0 ? mRoot->getHeight() * w / mRoot->getWidth() : h;

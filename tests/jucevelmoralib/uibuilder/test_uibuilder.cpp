@@ -103,8 +103,14 @@ TEST_F(BuilderTest, SwitchingResolutionResizesTheRootAndLaysTheChildrenOutAgain)
     EXPECT_EQ(Velmora::JuceVelmoraLib::VelmoraImageManager::Instance()->GetCurrentSize(), "big");
     EXPECT_EQ(mBuilder->GetCurrentResolution(), "large");
 
+    using Velmora::JuceVelmoraLib::ALookAndFeel;
+    const float defaultHeight = ALookAndFeel::Instance()->GetDefaultFont().getHeight();
+    EXPECT_FLOAT_EQ(ALookAndFeel::Instance()->GetTextFont().getHeight(), defaultHeight * 2.0f);
+
     mBuilder->SetResolution("small");
     EXPECT_EQ(Get("Panel")->getBounds(), juce::Rectangle<int>(10, 10, 780, 200));
+    // The text font follows the width ratio to the last resolution.
+    EXPECT_FLOAT_EQ(ALookAndFeel::Instance()->GetTextFont().getHeight(), defaultHeight * 2.0f * 800.0f / 1200.0f);
     mBuilder->SetResolution("unknown");
     EXPECT_TRUE(mLog.Contains("Resolution unknown not found in UIBuilder"));
     EXPECT_EQ(mRoot->getWidth(), 1200); // the last resolution's size
