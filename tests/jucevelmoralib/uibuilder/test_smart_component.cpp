@@ -232,3 +232,75 @@ TEST_F(SkinTest, StateAndSlotsRenameAndRecolourTheComponent)
     Slot<void(const std::string&)>(component, "SetTextColor")("nonsense");
     EXPECT_EQ(component.GetTextColour(), juce::Colour(0x00FFFFFFu));
 }
+
+TEST_F(SkinTest, HideReadsNumericConstantsRoundedAndSizesAreCheckedBeforeTruncation)
+{
+    ui::SmartComponentAttribute record;
+    for (const char* key : {"PW", "PH", "PXB", "PXE", "PYB", "PYE", "FILL"})
+        record.mNumericConstants[key] = -1;
+    record.mNumericConstants["LOW"] = 0.4;
+    record.mNumericConstants["HIGH"] = 1.6;
+    ui::SmartComponent parent("parent");
+    parent.setSize(100, 100);
+    const struct
+    {
+        const char* element;
+        bool visible;
+        const char* error; ///< empty: no error
+    } rows[] = {
+        {R"(<label title="t" x="0" y="0" w="10" h="10" hide="LOW"/>)", true, ""},
+        {R"(<label title="t" x="0" y="0" w="10" h="10" hide="1"/>)", false, ""},
+        {R"(<label title="t" x="0" y="0" w="10" h="10" hide="HIGH"/>)", true,
+         "Invalid argument for attribute hide in node label: required 0 or 1"},
+        // 0.6 passes the positive-width check but truncates to 0 pixels, which the drawable refuses.
+        {R"(<label title="t" x="0" y="0" w="0.6" h="10"/>)", true, "Parent Component WIDTH of drawable t is null"},
+        {R"(<label title="t" x="95" y="0" w="10" h="10" check-bounds="0"/>)", true, ""},
+        {R"(<label title="t" x="-1" y="0" w="10" h="10"/>)", true, "Position X is negative for component t"},
+        {R"(<label title="t" x="0" y="95" w="10" h="10"/>)", true,
+         "Vertical Bounds Failure: t (y:95.000000,h:10.000000) Parent : parent (h:100)\n"},
+    };
+    for (const auto& row : rows) {
+        std::string text = row.element;
+        text += '\0';
+        rapidxml::xml_document<> document;
+        document.parse<0>(&text[0]);
+        auto child = std::make_unique<ui::SmartComponent>("t");
+        parent.addAndMakeVisible(child.get());
+        try {
+            ui::SmartComponent::GetSmartComponentAttribute(document.first_node(), child.get(), record);
+            EXPECT_STREQ(row.error, "") << row.element;
+            EXPECT_EQ(child->isVisible(), row.visible) << row.element;
+        } catch (const Velmora::CException& e) {
+            EXPECT_EQ(e.Message(), row.error) << row.element;
+        }
+        parent.removeChildComponent(child.get());
+    }
+}
+
+TEST_F(SkinTest, AnSvgBackgroundTakesItsDrawablesSizeAndIsTintedWithTheTextColour)
+{
+    ui::SmartComponentAttribute record;
+    for (const char* key : {"PW", "PH", "PXB", "PXE", "PYB", "PYE", "FILL"})
+        record.mNumericConstants[key] = -1;
+    std::string text = R"(<label title="svg" x="0" y="0" bg-image="bitmap/predefined/Save.svg" text-color="FFFF0000"/>)";
+    text += '\0';
+    rapidxml::xml_document<> document;
+    document.parse<0>(&text[0]);
+    ui::SmartComponent component("svg");
+    ui::SmartComponent::GetSmartComponentAttribute(document.first_node(), &component, record);
+    juce::Drawable* drawable = Velmora::JuceVelmoraLib::VelmoraImageManager::Instance()->GetDrawable(
+        component.GetImagePath("bg-image"));
+    ASSERT_NE(drawable, nullptr);
+    EXPECT_EQ(component.getWidth(), static_cast<int>(drawable->getDrawableBounds().getWidth()));
+    EXPECT_EQ(component.getHeight(), static_cast<int>(drawable->getDrawableBounds().getHeight()));
+    const juce::Image image = component.createComponentSnapshot(component.getLocalBounds(), false, 1.0f);
+    int red = 0, black = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x) {
+            const juce::Colour c = image.getPixelAt(x, y);
+            red += c.getAlpha() > 200 && c.getRed() > 200 && c.getGreen() < 50 ? 1 : 0;
+            black += c.getAlpha() > 200 && c.getRed() < 50 && c.getGreen() < 50 && c.getBlue() < 50 ? 1 : 0;
+        }
+    EXPECT_GT(red, 0);
+    EXPECT_EQ(black, 0);
+}
