@@ -85,6 +85,17 @@ void ALookAndFeel::SetMenuFont(const Font& font)
     mMenuFont = font;
 }
 
+void ALookAndFeel::SetDefaultFont(const Font& font)
+{
+    mTextFont = std::make_unique<Font>(font);
+    setDefaultSansSerifTypeface(font.getTypefacePtr());
+}
+
+Font ALookAndFeel::GetTextFont()
+{
+    return mTextFont != nullptr ? *mTextFont : GetDefaultFont();
+}
+
 void ALookAndFeel::DrawGlowPath(Graphics& g, Path path, float lineThickness, float glowThickness, Colour colour)
 {
     static constexpr float kAlpha[4] = {0.02f, 0.04f, 0.06f, 0.1f};

@@ -8,6 +8,7 @@
 // Message thread only; only creation is locked (the singleton's mutex).
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -98,6 +99,13 @@ public:
     /** The font of popup menus. */
     virtual void SetMenuFont(const juce::Font& font);
 
+    /** Replaces the font texts are drawn with (the builder scales it with the resolution): its
+        typeface becomes JUCE's default sans-serif one. */
+    virtual void SetDefaultFont(const juce::Font& font);
+
+    /** The font given to SetDefaultFont; GetDefaultFont until then. */
+    juce::Font GetTextFont();
+
     /** Strokes `path` with four widening translucent passes under a plain line of `colour`. */
     virtual void DrawGlowPath(juce::Graphics& g, juce::Path path, float lineThickness, float glowThickness,
                               juce::Colour colour);
@@ -112,6 +120,7 @@ private:
     bool mUseDefaultToggleButton = true;
     std::map<std::string, float> mMetrics;
     juce::Font mMenuFont;
+    std::unique_ptr<juce::Font> mTextFont;
 };
 
 } // namespace Velmora::JuceVelmoraLib

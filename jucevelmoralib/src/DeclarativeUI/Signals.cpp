@@ -67,6 +67,22 @@ std::set<ConnectionKey> Signals::GetConnectionKeys() const
     return keys;
 }
 
+bool Signals::GetType(std::string name, SignalType& outType) const
+{
+    SignalSlotEntry entry;
+    if (!CopyEntry(mSignalEntries, name, entry, "this signal is not registered: "))
+        return false;
+    outType = entry.type;
+    return true;
+}
+
+bool DisconnectFromSource(Signals* source, const ConnectionKey& key)
+{
+    if (std::get<0>(key) != source || std::get<2>(key) == nullptr)
+        return false;
+    return SignalConnector(source, const_cast<Slots*>(std::get<2>(key))).Disconnect(std::get<1>(key), std::get<3>(key));
+}
+
 bool Slots::GetSlot(const std::string& name, SignalSlotEntry& outEntry) const
 {
     return CopyEntry(mSlotEntries, name, outEntry, "this slot is not registered: ");

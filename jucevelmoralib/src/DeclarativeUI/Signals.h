@@ -104,6 +104,12 @@ public:
     /** Copies of the keys of the connection table, in key order. */
     std::set<ConnectionKey> GetConnectionKeys() const;
 
+    /** The kind of the signal `name`; false (logged as GetSignal does) when it is not registered. */
+    bool GetType(std::string name, SignalType& outType) const;
+
+    /** A copy of the connection table. */
+    std::map<ConnectionKey, boost::signals2::connection> GetConnections() const { return mConnections; }
+
 private:
     std::map<std::string, SignalSlotEntry> mSignalEntries;
     std::map<ConnectionKey, boost::signals2::connection> mConnections;
@@ -209,5 +215,9 @@ private:
     Signals* mSignals; ///< source, not owned
     Slots* mSlots;     ///< destination, not owned
 };
+
+/** Ends the connection `key` of `source`: false when the key is not the source's or has no
+    destination, or when that connection does not exist. */
+bool DisconnectFromSource(Signals* source, const ConnectionKey& key);
 
 } // namespace Velmora::JuceVelmoraLib::DeclarativeUI

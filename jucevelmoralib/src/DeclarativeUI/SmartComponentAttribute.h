@@ -12,8 +12,6 @@
 #include <rapidxml/rapidxml.hpp>
 
 namespace Velmora::JuceVelmoraLib {
-class ISmartComponentListener;
-class IParameterControllerGenerator;
 class MultiModulationsCache;
 class ParamTooltipManager;
 } // namespace Velmora::JuceVelmoraLib
@@ -21,6 +19,8 @@ class ParamTooltipManager;
 namespace Velmora::JuceVelmoraLib::DeclarativeUI {
 
 class SmartComponent;
+class ISmartComponentListener;
+class IParameterControllerGenerator;
 
 /** One entry of the description's resolution list. */
 struct Resolution

@@ -1,6 +1,12 @@
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 
+#include <algorithm>
+#include <cctype>
+
+#include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
+#include "basictools/XmlTools.h"
+#include "log/Log.h"
 #include "basictools/PathTools.h"
 
 namespace Velmora::JuceVelmoraLib::DeclarativeUI {
@@ -44,6 +50,170 @@ std::string ReplaceConstants(const std::string& text, const std::map<std::string
 std::string ReplaceConstants(const std::string& text, const std::map<std::string, std::string>& constants)
 {
     return ReplaceConstants(text, constants, [](const std::string& value) { return value; });
+}
+
+} // namespace Velmora::JuceVelmoraLib::DeclarativeUI
+
+namespace Velmora::JuceVelmoraLib::DeclarativeUI {
+
+void OverrideConstants(const std::map<std::string, std::string>& overrides,
+                       std::map<std::string, std::string>& constants)
+{
+    for (const auto& [name, text] : overrides) {
+        const auto found = constants.find(name);
+        if (found == constants.end())
+            HARVEN_THROW_AT("Constants " + name + " has not be defined in constants",
+                            "Velmora::JuceVelmoraLib::DeclarativeUI::OverrideConstants");
+        found->second = ReplaceConstants(text, constants);
+    }
+}
+
+void RequireNode(const rapidxml::xml_node<>* element, const std::string& file, int line, const std::string& name)
+{
+    if (element == nullptr)
+        throw CException("Node (" + name + ") required not defined ", file, line);
+}
+
+std::string StripTrailingSeparators(const std::string& path)
+{
+    const std::size_t last = path.find_last_not_of("/\\");
+    return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+}
+
+std::string ParentFolder(const std::string& path)
+{
+    std::string stripped = StripTrailingSeparators(path);
+    std::replace(stripped.begin(), stripped.end(), '/', '\\');
+    const std::size_t last = stripped.rfind('\\');
+    return last == std::string::npos ? std::string() : stripped.substr(0, last);
+}
+
+std::string FormatAliasValue(int value, int kind)
+{
+    if (kind == 1)
+        return std::string(1, static_cast<char>('a' + value));
+    if (kind == 2)
+        return std::string(1, static_cast<char>('A' + value));
+    return std::to_string(value);
+}
+
+namespace {
+
+constexpr const char* kAliasLocation = "Velmora::JuceVelmoraLib::DeclarativeUI::ReplaceNodeGetListOfAliasMap";
+
+bool IsOneLetter(const rapidxml::xml_attribute<>* attribute)
+{
+    return attribute != nullptr && attribute->value_size() == 1 &&
+           std::isalpha(static_cast<unsigned char>(attribute->value()[0])) != 0;
+}
+
+int LetterIndex(const rapidxml::xml_attribute<>* attribute)
+{
+    return std::tolower(static_cast<unsigned char>(attribute->value()[0])) - 'a';
+}
+
+int LetterKind(const rapidxml::xml_attribute<>* attribute)
+{
+    return std::islower(static_cast<unsigned char>(attribute->value()[0])) != 0 ? 1 : 2;
+}
+
+int EvaluateOrZero(const rapidxml::xml_attribute<>* attribute, const SmartComponentAttribute& record)
+{
+    return attribute == nullptr
+               ? 0
+               : static_cast<int>(ArithmeticExpression::evaluate(attribute->value(), record.mNumericConstants));
+}
+
+const rapidxml::xml_attribute<>* Numbered(const rapidxml::xml_node<>* node, const char* stem, int n)
+{
+    const std::string name = stem + std::to_string(n);
+    return node->first_attribute(name.c_str(), name.size());
+}
+
+} // namespace
+
+std::vector<AliasCopy> ReplaceNodeGetListOfAliasMap(const rapidxml::xml_node<>* arrayNode,
+                                                    const SmartComponentAttribute& record)
+{
+    std::vector<const rapidxml::xml_node<>*> units{arrayNode};
+    for (const rapidxml::xml_node<>* child = arrayNode->first_node(); child != nullptr; child = child->next_sibling()) {
+        if (std::string(child->name()) == "group")
+            units.push_back(child);
+        else if (units.size() > 1)
+            HARVEN_THROW_AT(std::string("Group failed in ") + arrayNode->name() +
+                                ": as soon as there is a group, we cant have different children - move it to a "
+                                "group wihtout replace",
+                            kAliasLocation);
+    }
+
+    std::vector<AliasCopy> copies;
+    for (const rapidxml::xml_node<>* unit : units) {
+        const rapidxml::xml_node<>* replace = unit->first_node("replace");
+        if (replace == nullptr) {
+            copies.emplace_back(std::map<std::string, std::string>{}, unit);
+            continue;
+        }
+        for (; replace != nullptr; replace = replace->next_sibling("replace")) {
+            const rapidxml::xml_attribute<>* src = replace->first_attribute("src");
+            const std::string mainAlias = src != nullptr ? src->value() : "";
+            const rapidxml::xml_attribute<>* fromAttr = replace->first_attribute("from");
+            const rapidxml::xml_attribute<>* toAttr = replace->first_attribute("to");
+            int kind = 0, from = 0, to = 0;
+            if (IsOneLetter(fromAttr) && IsOneLetter(toAttr)) {
+                kind = LetterKind(fromAttr);
+                from = LetterIndex(fromAttr);
+                to = LetterIndex(toAttr);
+            } else {
+                from = EvaluateOrZero(fromAttr, record);
+                to = EvaluateOrZero(toAttr, record);
+            }
+            std::map<std::string, std::pair<int, int>> further; // alias -> (offset, kind)
+            for (int n = 2; const rapidxml::xml_attribute<>* srcN = Numbered(replace, "src", n); ++n) {
+                const rapidxml::xml_attribute<>* fromN = Numbered(replace, "from", n);
+                int start = 0, kindN = 0;
+                if (IsOneLetter(fromN)) {
+                    kindN = LetterKind(fromN);
+                    start = LetterIndex(fromN);
+                    if (start + (to - from) >= 26)
+                        HARVEN_THROW_AT("Can't use letters in array node because it would go after Z.", kAliasLocation);
+                } else {
+                    start = EvaluateOrZero(fromN, record);
+                }
+                further[srcN->value()] = {start - from, kindN};
+            }
+            for (int v = from; v <= to; ++v) {
+                std::map<std::string, std::string> aliases;
+                if (!mainAlias.empty())
+                    aliases[mainAlias] = FormatAliasValue(v, kind);
+                for (const auto& [alias, offsetKind] : further)
+                    aliases[alias] = FormatAliasValue(v + offsetKind.first, offsetKind.second);
+                const rapidxml::xml_node<>* item = replace->first_node("item");
+                if (item == nullptr) {
+                    CLog::Instance()->Log("gui", 2, "[XML] Array - Duplicate node - No item - Add one duplicate. Src = ",
+                                          mainAlias, " Dest = ", v);
+                    copies.emplace_back(aliases, unit);
+                    continue;
+                }
+                for (; item != nullptr; item = item->next_sibling("item")) {
+                    const rapidxml::xml_attribute<>* itemSrc = item->first_attribute("src");
+                    const rapidxml::xml_attribute<>* itemDest = item->first_attribute("dest");
+                    xml_tools::RequireAttribute(itemSrc, __FILE__, __LINE__, "src");
+                    xml_tools::RequireAttribute(itemDest, __FILE__, __LINE__, "dest");
+                    aliases[itemSrc->value()] = ReplaceConstants(itemDest->value(), aliases);
+                    for (int n = 2; const rapidxml::xml_attribute<>* srcN = Numbered(item, "src", n); ++n) {
+                        const rapidxml::xml_attribute<>* destN = Numbered(item, "dest", n);
+                        xml_tools::RequireAttribute(destN, __FILE__, __LINE__, "dest" + std::to_string(n));
+                        aliases[srcN->value()] = ReplaceConstants(destN->value(), aliases);
+                    }
+                    CLog::Instance()->Log("gui", 2, "[XML] Array - Duplicate node - Item - Add one duplicate. Src = ",
+                                          itemSrc->value(), " Dest = ", itemDest->value());
+                    copies.emplace_back(aliases, unit);
+                }
+            }
+        }
+    }
+    CLog::Instance()->Log("gui", 2, "[XML] Array - Duplicate node ", copies.size(), " times.");
+    return copies;
 }
 
 } // namespace Velmora::JuceVelmoraLib::DeclarativeUI

@@ -30,3 +30,40 @@ std::string ReplaceConstants(const std::string& text, const std::map<std::string
 std::string ReplaceConstants(const std::string& text, const std::map<std::string, std::string>& constants);
 
 } // namespace Velmora::JuceVelmoraLib::DeclarativeUI
+
+#include <utility>
+#include <vector>
+
+#include "jucevelmoralib/src/DeclarativeUI/SmartComponentAttribute.h"
+
+namespace Velmora::JuceVelmoraLib::DeclarativeUI {
+
+/** Gives existing text constants new values: each override, in name order, is substituted with
+    the table as it stands and replaces the old value. An override of a name the table lacks throws
+    Velmora::CException "Constants " + name + " has not be defined in constants". */
+void OverrideConstants(const std::map<std::string, std::string>& overrides,
+                       std::map<std::string, std::string>& constants);
+
+/** Throws Velmora::CException "Node (" + name + ") required not defined " for a null element. */
+void RequireNode(const rapidxml::xml_node<>* element, const std::string& file, int line, const std::string& name);
+
+/** The path without its trailing '/' or '\' characters. */
+std::string StripTrailingSeparators(const std::string& path);
+
+/** The text before the last separator of the stripped path, with every '/' written '\'; empty when
+    there is no separator. */
+std::string ParentFolder(const std::string& path);
+
+/** Kind 1: the letter 'a' + value; kind 2: 'A' + value; otherwise the value in decimal. */
+std::string FormatAliasValue(int value, int kind);
+
+/** One copy of a repeated description node: its aliases and the node whose content is built. */
+using AliasCopy = std::pair<std::map<std::string, std::string>, const rapidxml::xml_node<>*>;
+
+/** Expands an array node (its groups, "replace" ranges and items) into the ordered list of copies;
+    the range expressions are evaluated over the record's numeric constants. Description errors
+    throw Velmora::CException. */
+std::vector<AliasCopy> ReplaceNodeGetListOfAliasMap(const rapidxml::xml_node<>* arrayNode,
+                                                    const SmartComponentAttribute& record);
+
+} // namespace Velmora::JuceVelmoraLib::DeclarativeUI

@@ -249,3 +249,28 @@ TEST(SignatureNames, FollowTheSignatureNumbers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SignalsSlots, ConnectionsOfASourceEndByTheirKeysAndSignalKindsAreLookedUp)
+{
+    ASSERT_TRUE(SignalConnector(&mSource, &mA).Connect("Height", "SetWidth"));
+    ASSERT_TRUE(SignalConnector(&mSource, &mB).Connect("Height", "SetWidth"));
+    EXPECT_EQ(mSource.GetConnections().size(), 2u);
+    Emitter other;
+    const ConnectionKey toA(&mSource, "Height", &mA, "SetWidth");
+    EXPECT_FALSE(DisconnectFromSource(&other, toA));
+    EXPECT_FALSE(DisconnectFromSource(&mSource, ConnectionKey(&mSource, "Height", nullptr, "SetWidth")));
+    EXPECT_TRUE(DisconnectFromSource(&mSource, toA));
+    EXPECT_FALSE(DisconnectFromSource(&mSource, toA));
+    mSource.mHeight(5);
+    EXPECT_EQ(mJournal, std::vector<std::string>{"B:SetWidth 5"});
+
+    SignalType type = e_void_void;
+    EXPECT_TRUE(mSource.GetType("Range", type));
+    EXPECT_EQ(type, e_void_double_double);
+    EXPECT_FALSE(mSource.GetType("Missing", type));
+    EXPECT_TRUE(mLog.Contains("this signal is not registered: Missing"));
+}
+
+} // namespace

@@ -1,0 +1,270 @@
+#include "jucevelmoralib/src/DeclarativeUI/IViewControlled.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "basictools/CException.h"
+#include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
+#include "log/Log.h"
+#include "log/LogLocation.h"
+
+namespace Velmora::JuceVelmoraLib::DeclarativeUI {
+
+IViewControlled::IViewControlled(IParameterControllerGenerator* generator, const std::vector<std::uint32_t>& ids,
+                                 SmartComponent* component)
+    : mGenerator(generator), mComponent(component)
+{
+    Init(ids);
+    if (component == nullptr)
+        return;
+    component->RegisterSignal<void(double)>("ParameterValueChanged", e_void_double, &mValueSignal);
+    component->RegisterSignal<void(int, float)>("ParameterValueChangedWithParamId", e_void_int_float,
+                                                &mValueWithIdSignal);
+    component->RegisterSlot<void(int)>("SwitchParam", e_void_int, [this](int index) { SwitchParam(index); });
+    component->RegisterSlot<void(const std::string&)>("ResetParam", e_void_string, [this](const std::string&) {
+        SetParamValue(GetParamDefaultValue(0), true);
+    });
+    component->RegisterSlot<void()>("Parameter_NotifyAll", e_void_void, [this] {
+        for (ParamBinding& binding : mBindings)
+            binding.notified = true;
+    });
+    component->RegisterSlot<void()>("Parameter_NotifyFirst", e_void_void, [this] {
+        for (ParamBinding& binding : mBindings)
+            binding.notified = false;
+        if (!mBindings.empty())
+            mBindings.front().notified = true;
+    });
+    component->RegisterSlot<void(int, int)>("Parameter_NotifyIdx", e_void_int_int,
+                                            [this](int index, int on) { NotifyIdx(index, on); });
+}
+
+IViewControlled::IViewControlled(IParameterControllerGenerator* generator, std::uint32_t id, SmartComponent* component)
+    : IViewControlled(generator, std::vector<std::uint32_t>{id}, component)
+{
+}
+
+IViewControlled::~IViewControlled()
+{
+    mMacroController.reset();
+    mBindings.clear();
+    // The signals may be registered on a component that outlives this mixin's part of it.
+    mValueWithIdSignal.disconnect_all_slots();
+    mValueSignal.disconnect_all_slots();
+}
+
+std::string IViewControlled::ComponentName() const
+{
+    return mComponent != nullptr ? mComponent->getName().toStdString() : std::string();
+}
+
+void IViewControlled::Init(const std::vector<std::uint32_t>& ids)
+{
+    const std::string name = ComponentName();
+    if (mGenerator == nullptr)
+        HARVEN_THROW("Init failed, ParameterController Generator is null for component " + name);
+    if (ids.empty())
+        HARVEN_THROW("Init failed, no param id defined for component" + name);
+    for (std::uint32_t id : ids) {
+        ParamBinding binding;
+        binding.notified = mBindings.empty();
+        binding.paramId = id;
+        binding.controller.reset(mGenerator->CreateParameterController(id, mComponent, this));
+        mBindings.push_back(std::move(binding));
+    }
+}
+
+void IViewControlled::ChangeParams(const std::vector<std::uint32_t>& ids)
+{
+    const bool hadBindings = !mBindings.empty();
+    const std::uint32_t firstId = hadBindings ? mBindings.front().paramId : 0;
+    mBindings.clear();
+    Init(ids);
+    int target = 0;
+    if (hadBindings) {
+        target = GetParamIdxFromId(firstId);
+        if (target == -1)
+            target = 0;
+    }
+    SwitchParam(target);
+}
+
+std::int64_t IViewControlled::GetParamIdFromIdx(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(mBindings.size())) {
+        CLog::Instance()->Log("gui", 4, HARVEN_LOG_LOCATION, "Cannot find index ", index,
+                              " on the parameter controller list (size:", mBindings.size(), ")");
+        return -1;
+    }
+    return mBindings[static_cast<std::size_t>(index)].paramId;
+}
+
+int IViewControlled::GetParamIdxFromId(std::uint32_t id) const
+{
+    for (std::size_t i = 0; i < mBindings.size(); ++i)
+        if (mBindings[i].paramId == id)
+            return static_cast<int>(i);
+    CLog::Instance()->Log("gui", 4, HARVEN_LOG_LOCATION, "Cannot find param id ", id,
+                          " on the parameter controller list (size:", mBindings.size(), ")");
+    return -1;
+}
+
+void IViewControlled::NotifyIdx(int index, int on)
+{
+    if (index >= 0 && index < static_cast<int>(mBindings.size()))
+        mBindings[static_cast<std::size_t>(index)].notified = on > 0;
+    if (mActiveIndex == -1)
+        return;
+    for (std::size_t i = 0; i < mBindings.size(); ++i) {
+        if (mBindings[i].notified) {
+            mActiveIndex = static_cast<int>(i);
+            UpdateViewFromModel(mBindings[i].paramId);
+            return;
+        }
+    }
+}
+
+void IViewControlled::SwitchParam(int index)
+{
+    for (ParamBinding& binding : mBindings)
+        binding.notified = false;
+    NotifyIdx(index, 1);
+    mActiveIndex = std::clamp(index, 0, static_cast<int>(mBindings.size()) - 1);
+    UpdateViewFromModel(static_cast<std::uint32_t>(GetParamIdFromIdx(mActiveIndex)));
+}
+
+bool IViewControlled::IsNotified(int index) const
+{
+    return index >= 0 && index < static_cast<int>(mBindings.size()) &&
+           mBindings[static_cast<std::size_t>(index)].notified;
+}
+
+IParameterController* IViewControlled::GetParameterController(std::uint32_t id)
+{
+    if (mActiveIndex != -1)
+        id = static_cast<std::uint32_t>(GetParamIdFromIdx(mActiveIndex));
+    const ParamBinding* found = nullptr;
+    for (const ParamBinding& binding : mBindings) {
+        if (binding.paramId == id) {
+            found = &binding;
+            break;
+        }
+    }
+    if (found == nullptr && !mBindings.empty())
+        found = &mBindings.front();
+    if (found == nullptr || found->controller == nullptr)
+        HARVEN_THROW("An IViewControlled does not have its IParameterController param_id " + std::to_string(id));
+    return found->controller.get();
+}
+
+int IViewControlled::GetEngineParamIndex(std::uint32_t id) { return GetParameterController(id)->GetEngineParamIndex(); }
+std::string IViewControlled::GetParamName(std::uint32_t id) { return GetParameterController(id)->GetName(); }
+std::string IViewControlled::GetParamDisplayName(std::uint32_t id)
+{
+    return GetParameterController(id)->GetDisplayName();
+}
+std::string IViewControlled::GetParamValueText(std::uint32_t id) { return GetParameterController(id)->GetValueText(); }
+
+std::string IViewControlled::GetParamValueAsString(std::uint32_t id)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", static_cast<double>(GetParameterController(id)->GetValue()));
+    return text;
+}
+
+float IViewControlled::GetParamDefaultValue(std::uint32_t id) { return GetParameterController(id)->GetDefaultValue(); }
+bool IViewControlled::IsParamDiscrete(std::uint32_t id) { return GetParameterController(id)->IsDiscrete(); }
+
+std::vector<std::string> IViewControlled::GetNotifiedParamNames()
+{
+    std::vector<std::string> names;
+    for (ParamBinding& binding : mBindings)
+        if (binding.notified)
+            names.push_back(binding.controller->GetName());
+    return names;
+}
+
+std::vector<std::string> IViewControlled::GetNotifiedParamValueTexts()
+{
+    std::vector<std::string> texts;
+    for (ParamBinding& binding : mBindings)
+        if (binding.notified)
+            texts.push_back(binding.controller->GetValueText());
+    return texts;
+}
+
+std::vector<float> IViewControlled::GetNotifiedParamValues()
+{
+    std::vector<float> values;
+    for (ParamBinding& binding : mBindings)
+        if (binding.notified)
+            values.push_back(binding.controller->GetValue());
+    return values;
+}
+
+std::string IViewControlled::GetTooltipText(std::uint32_t id)
+{
+    return !mTooltipText.empty() ? mTooltipText : GetParamDisplayName(id);
+}
+
+void IViewControlled::SetParamDataValue(const void* data, std::size_t size, bool notify)
+{
+    for (ParamBinding& binding : mBindings)
+        if (binding.notified)
+            binding.controller->SetDataValue(data, size, notify);
+}
+
+void IViewControlled::SetParamValue(float value, bool notify)
+{
+    for (ParamBinding& binding : mBindings)
+        if (binding.notified)
+            binding.controller->SetValue(value, notify);
+}
+
+void IViewControlled::SetParamValueForId(std::uint32_t id, float value, bool notify)
+{
+    GetParameterController(id)->SetValue(value, notify);
+}
+
+void IViewControlled::ResetToDefault(bool notify)
+{
+    for (ParamBinding& binding : mBindings)
+        if (binding.notified)
+            binding.controller->SetValue(binding.controller->GetDefaultValue(), notify);
+}
+
+int IViewControlled::GetNbDiscreteValues(std::uint32_t id)
+{
+    IParameterController* controller = GetParameterController(id);
+    const int count = controller->GetNbItems();
+    if (count != 0)
+        return count;
+    const std::string owner = mComponent != nullptr ? ComponentName() : "None";
+    HARVEN_THROW("IViewControlled - The parameter " + controller->GetName() + "(attached to " + owner +
+                 ") should be discrete but isn't, maybe you forgot to assign an item list for this parameter.");
+}
+
+int IViewControlled::GetNbDiscreteValues(std::uint32_t id, int expected)
+{
+    const int count = GetNbDiscreteValues(id);
+    if (count != expected) {
+        const std::string owner = mComponent != nullptr ? ComponentName() : "None";
+        HARVEN_THROW("IViewControlled - The parameter " + GetParameterController(id)->GetName() + "(attached to " +
+                     owner + ") have " + std::to_string(count) +
+                     " discrete values but this not match to the component nb values (" + std::to_string(expected) +
+                     ")");
+    }
+    return count;
+}
+
+void IViewControlled::SetMacroParam(std::uint32_t id)
+{
+    std::unique_ptr<IParameterController> controller(mGenerator->CreateParameterController(id, mComponent, this));
+    mMacroController = std::move(controller);
+}
+
+std::int64_t IViewControlled::GetMacroParamId() const
+{
+    return mMacroController != nullptr ? static_cast<std::int64_t>(mMacroController->GetParamId()) : -1;
+}
+
+} // namespace Velmora::JuceVelmoraLib::DeclarativeUI

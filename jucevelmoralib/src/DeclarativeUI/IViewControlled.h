@@ -1,0 +1,136 @@
+#pragma once
+// Binding of a component (or a non-visual description object) to plug-in parameters: one
+// controller per bound parameter, created by the builder, and the rule of which binding is active
+// and which are notified.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "jucevelmoralib/src/DeclarativeUI/Signals.h"
+
+namespace Velmora::JuceVelmoraLib {
+
+/** The controller of one (widget, parameter) binding; the editor's parameter bridge implements it. */
+class IParameterController
+{
+public:
+    explicit IParameterController(std::uint32_t paramId) : mParamId(paramId) {}
+    virtual ~IParameterController() = default;
+    virtual float GetValue() = 0;
+    virtual bool IsDiscrete() = 0;
+    virtual int GetNbItems() = 0;
+    /** min(trunc(count x value), count - 1); 0 without items. */
+    virtual int GetCurrentItem()
+    {
+        const int count = GetNbItems();
+        if (count < 1)
+            return 0;
+        const int item = static_cast<int>(static_cast<float>(count) * GetValue());
+        return item < count - 1 ? item : count - 1;
+    }
+    virtual float GetDefaultValue() = 0;
+    virtual int GetEngineParamIndex() { return -1; }
+    virtual std::string GetName() = 0;
+    virtual std::string GetDisplayName() { return GetName(); }
+    virtual std::string GetValueText() = 0;
+    virtual std::vector<std::string> GetItemNames() { return {}; }
+    virtual bool IsMidiAssignable() { return false; }
+    virtual bool IsMidiLearnable() { return false; }
+    virtual bool IsMacro() { return false; }
+    virtual void SetValue(float value, bool notify) = 0;
+    virtual void SetDataValue(const void* data, std::size_t size, bool notify) = 0;
+
+    std::uint32_t GetParamId() const { return mParamId; }
+
+protected:
+    std::uint32_t mParamId;
+};
+
+namespace DeclarativeUI {
+
+class SmartComponent;
+class IViewControlled;
+
+/** What creates the controllers of bindings: the UI builder. */
+class IParameterControllerGenerator
+{
+public:
+    virtual ~IParameterControllerGenerator() = default;
+    /** A new controller, owned by the caller. */
+    virtual IParameterController* CreateParameterController(std::uint32_t paramId, SmartComponent* component,
+                                                            IViewControlled* owner) = 0;
+    virtual void ReportParameters(bool) {}
+};
+
+class IViewControlled
+{
+public:
+    IViewControlled(IParameterControllerGenerator* generator, const std::vector<std::uint32_t>& ids,
+                    SmartComponent* component);
+    IViewControlled(IParameterControllerGenerator* generator, std::uint32_t id, SmartComponent* component);
+    virtual ~IViewControlled();
+    IViewControlled(const IViewControlled&) = delete;
+    IViewControlled& operator=(const IViewControlled&) = delete;
+
+    /** The owner refreshes its view from parameter `paramId`. */
+    virtual void UpdateViewFromModel(std::uint32_t paramId) = 0;
+    virtual void OnSecondaryValue(std::uint32_t, float) {}
+    virtual int GetEngineParamIndex(std::uint32_t id);
+    virtual std::string GetParamName(std::uint32_t id);
+    virtual std::string GetParamDisplayName(std::uint32_t id);
+    virtual std::string GetParamValueText(std::uint32_t id);
+    virtual std::string GetParamValueAsString(std::uint32_t id);
+    virtual float GetParamDefaultValue(std::uint32_t id);
+    virtual bool IsParamDiscrete(std::uint32_t id);
+    virtual std::vector<std::string> GetNotifiedParamNames();
+    virtual std::vector<std::string> GetNotifiedParamValueTexts();
+    virtual std::vector<float> GetNotifiedParamValues();
+    virtual std::string GetTooltipText(std::uint32_t id);
+    virtual IParameterController* GetParameterController(std::uint32_t id);
+    virtual void SetParamDataValue(const void* data, std::size_t size, bool notify);
+    virtual void SetParamValue(float value, bool notify);
+    virtual void SetParamValueForId(std::uint32_t id, float value, bool notify);
+    virtual void ResetToDefault(bool notify);
+
+    void Init(const std::vector<std::uint32_t>& ids);
+    void ChangeParams(const std::vector<std::uint32_t>& ids);
+    std::int64_t GetParamIdFromIdx(int index) const;
+    int GetParamIdxFromId(std::uint32_t id) const;
+    void SwitchParam(int index);
+    void NotifyIdx(int index, int on);
+    bool IsNotified(int index) const;
+    int GetActiveIndex() const { return mActiveIndex; }
+    std::size_t GetNbBindings() const { return mBindings.size(); }
+    int GetNbDiscreteValues(std::uint32_t id);
+    int GetNbDiscreteValues(std::uint32_t id, int expected);
+    void SetMacroParam(std::uint32_t id);
+    std::int64_t GetMacroParamId() const;
+    void SetTooltipText(const std::string& text) { mTooltipText = text; }
+    void SetShowParamTooltip(bool show) { mShowParamTooltip = show; }
+    bool ShowsParamTooltip() const { return mShowParamTooltip; }
+
+protected:
+    struct ParamBinding
+    {
+        bool notified = false;
+        std::unique_ptr<IParameterController> controller;
+        std::uint32_t paramId = 0;
+    };
+
+    std::string ComponentName() const;
+
+    Signal<void(double)> mValueSignal;
+    Signal<void(int, float)> mValueWithIdSignal;
+    int mActiveIndex = -1;
+    std::vector<ParamBinding> mBindings;
+    std::unique_ptr<IParameterController> mMacroController;
+    std::string mTooltipText;
+    bool mShowParamTooltip = true;
+    IParameterControllerGenerator* mGenerator = nullptr;
+    SmartComponent* mComponent = nullptr;
+};
+
+} // namespace DeclarativeUI
+} // namespace Velmora::JuceVelmoraLib
