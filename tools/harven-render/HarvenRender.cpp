@@ -17,6 +17,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "jucevelmoralib/src/Preset/PresetData.h"
 #include "tools/enginehost/EngineHost.h"
 
 namespace {
@@ -44,6 +45,7 @@ struct Options
     std::string mEnginePath = HARVEN_DEFAULT_ENGINE_PATH;
     std::string mOutputPath = "harven-demo.wav";
     std::string mStatePath;
+    std::string mPresetPath;
     double mSampleRate = 44100.0;
     int mBlockFrames = 512;
     double mTail = 1.5;       ///< seconds rendered after the last note ends
@@ -62,8 +64,9 @@ void PrintUsage()
         "  --engine PATH      engine module to load (default: the one built with this tool)\n"
         "  --out FILE         WAV file to write (default: harven-demo.wav)\n"
         "  --state FILE       restore this state chunk before playing\n"
+        "  --preset FILE      load this preset file (its values by parameter name) after --state\n"
         "  --set NAME=VALUE   set an engine parameter by name to a normalised value 0..1\n"
-        "                     (repeatable; applied after --state)\n"
+        "                     (repeatable; applied after --state and --preset)\n"
         "  --rate HZ          sample rate (default 44100)\n"
         "  --block FRAMES     frames per host call (default 512)\n"
         "  --tail SECONDS     time rendered after the last note (default 1.5)\n";
@@ -118,6 +121,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
         else if (arg == "--engine") { if (!value(options.mEnginePath)) return false; }
         else if (arg == "--out") { if (!value(options.mOutputPath)) return false; }
         else if (arg == "--state") { if (!value(options.mStatePath)) return false; }
+        else if (arg == "--preset") { if (!value(options.mPresetPath)) return false; }
         else if (arg == "--rate") { if (!value(text)) return false; options.mSampleRate = std::atof(text.c_str()); }
         else if (arg == "--block") { if (!value(text)) return false; options.mBlockFrames = std::atoi(text.c_str()); }
         else if (arg == "--tail") { if (!value(text)) return false; options.mTail = std::atof(text.c_str()); }
@@ -201,6 +205,18 @@ int main(int argc, char** argv)
 
     // Parameter changes go in with the first block, as a host sends automation.
     std::vector<ParameterPacket> parameters;
+    if (!options.mPresetPath.empty()) {
+        Velmora::JuceVelmoraLib::PresetData preset;
+        if (!Velmora::JuceVelmoraLib::PresetData::ReadPresetFile(options.mPresetPath, preset, true)) {
+            std::cerr << "cannot read the preset " << options.mPresetPath << "\n";
+            return 1;
+        }
+        std::cout << "preset: " << preset.mId.mPack << " / " << preset.mId.mName << "\n";
+        std::vector<ParameterSetting> settings;
+        for (const auto& [name, value] : preset.mValues)
+            settings.push_back({name, value});
+        options.mSettings.insert(options.mSettings.begin(), settings.begin(), settings.end());
+    }
     if (!options.mSettings.empty()) {
         const auto ids = engine.ParameterIds();
         for (const ParameterSetting& setting : options.mSettings) {
