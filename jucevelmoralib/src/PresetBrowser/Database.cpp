@@ -116,7 +116,6 @@ bool Database::BindApi()
     api.columnBytes = mSharedSQLite.GetFunction<int(sqlite3_stmt*, int)>("sqlite3_column_bytes");
     api.columnName = mSharedSQLite.GetFunction<const char*(sqlite3_stmt*, int)>("sqlite3_column_name");
     api.finalize = mSharedSQLite.GetFunction<int(sqlite3_stmt*)>("sqlite3_finalize");
-    api.dbConfig = mSharedSQLite.GetFunction<int(sqlite3*, int, ...)>("sqlite3_db_config");
     mApi = api;
     return api.close && api.open && api.busyTimeout && api.exec && api.free && api.walCheckpoint && api.errmsg &&
            api.prepare && api.bindText && api.bindCount && api.step && api.columnCount && api.columnText &&
@@ -246,15 +245,27 @@ bool Database::checkIntegrity()
 
 bool Database::ResetInPlace()
 {
-    // SQLite's documented way to empty a database, damaged ones included: other connections to
-    // the file see the change under the file's locks instead of losing the file under them.
-    if (mApi.dbConfig == nullptr || mConnection == nullptr)
+    // A readable file is emptied by dropping its objects in one transaction, under SQLite's own
+    // locks: other connections to the file see the change instead of losing the file under them.
+    if (checkIntegrity())
         return false;
-    int wasSet = 0;
-    mApi.dbConfig(mConnection, SQLITE_DBCONFIG_RESET_DATABASE, 1, &wasSet);
-    const int result = execute("VACUUM");
-    mApi.dbConfig(mConnection, SQLITE_DBCONFIG_RESET_DATABASE, 0, &wasSet);
-    return result == SQLITE_OK && !checkIntegrity();
+    DatabaseTransaction transaction(*this);
+    std::vector<std::string> objects;
+    if (execute("SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view', 'trigger') AND name NOT LIKE "
+                "'sqlite_%'",
+                {}, CollectColumnTexts, &objects) != SQLITE_OK)
+        return false;
+    for (std::size_t i = 0; i + 1 < objects.size(); i += 2) {
+        // The names come from the file: quoted as identifiers, never pasted bare.
+        std::string quoted = "\"";
+        for (const char c : objects[i + 1])
+            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        quoted += "\"";
+        const std::string kind = objects[i] == "view" ? "VIEW" : objects[i] == "trigger" ? "TRIGGER" : "TABLE";
+        if (execute("DROP " + kind + " IF EXISTS " + quoted) != SQLITE_OK)
+            return false;
+    }
+    return transaction.commit() == SQLITE_OK;
 }
 
 void Database::ReCreateDatabase()
@@ -263,12 +274,9 @@ void Database::ReCreateDatabase()
         return;
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     CLog::Instance()->Log(kCategory, CLog::kLevelNotice, "ReCreateDatabase");
-    if (ResetInPlace()) {
-        setBusyTimeout(mBusyTimeout);
-        ApplyWal();
+    if (ResetInPlace())
         return;
-    }
-    // Not resettable: set the file aside with its journal files (a connection of another instance
+    // Damaged: set the file aside with its journal files (a connection of another instance
     // keeps its own open files) and start a new one.
     mApi.close(mConnection);
     mConnection = nullptr;

@@ -61,9 +61,10 @@ public:
     /** True when the file must be re-created (the check failed or did not answer "ok"). */
     bool checkIntegrity();
 
-    /** Empties the database under SQLite's own locking, so other connections to the file stay
-        consistent; when the file cannot be reset in place it is closed, set aside with its
-        journal files and created anew. Throws DatabaseError like openDatabase. */
+    /** Empties the database under SQLite's own locking (its objects dropped in one transaction),
+        so other connections to the file stay consistent; a damaged file is closed, set aside with
+        its journal files (under a new name, so a connection of another instance keeps its own
+        files) and created anew. Throws DatabaseError like openDatabase. */
     void ReCreateDatabase();
 
     std::int32_t getUserVersion();
@@ -105,7 +106,6 @@ private:
         decltype(&sqlite3_column_bytes) columnBytes = nullptr;
         decltype(&sqlite3_column_name) columnName = nullptr;
         decltype(&sqlite3_finalize) finalize = nullptr;
-        decltype(&sqlite3_db_config) dbConfig = nullptr; ///< optional: resetting in place
     };
 
     bool LoadLibrary();
