@@ -109,7 +109,10 @@ bool PresetBrowserModel::createTables()
     for (const PresetTableDefinition& table : GetPresetTableDefinitions()) {
         std::cout << "Creating table " << table.name << " : ";
         const std::int32_t result = mDatabase.execute(table.statement);
-        if (result != 0 && result != kDatabaseNotLoaded) {
+        // Also a statement that did nothing fails: an object of that name that is no table.
+        std::string kind;
+        mDatabase.execute("SELECT type FROM sqlite_master WHERE name = ?", {table.name}, CollectFirstColumn, &kind);
+        if (result != kDatabaseNotLoaded && (result != 0 || kind != "table")) {
             std::cout << "fail" << std::endl;
             transaction.rollback();
             return false;

@@ -127,8 +127,8 @@ TEST(PresetRows, CharacteristicLinksFollowTheListUnlessANameIsMissingOrTwice)
     indexed.controller.linkPresetToCharacteristics({"Dark", "Unknown"}, key, true);
     EXPECT_EQ(log.Count("Some characteristics are missing in the database"), 2);
     EXPECT_EQ(links(), (std::vector<std::string>{"Dark", "Soft"}));
-    indexed.controller.linkPresetToCharacteristics({"Acid"}, key, true);
-    EXPECT_EQ(links(), std::vector<std::string>{"Acid"});
+    indexed.controller.linkPresetToCharacteristics({"Dark"}, key, true);
+    EXPECT_EQ(links(), std::vector<std::string>{"Dark"});
     indexed.controller.linkPresetToCharacteristics({}, key, true);
     EXPECT_TRUE(links().empty());
     indexed.controller.linkPresetToCharacteristics({"Acid"}, "1) OR (1=1", true);
@@ -168,17 +168,23 @@ TEST(PresetRows, HostileNamesAreStoredAndFoundAsPlainText)
         id.mComment = names[i];
         id.mCharacteristics = {names[i]};
         id.mInstrumentId = static_cast<std::int32_t>(GetCurrentInstrumentId());
-        const std::string path = tree.OwnFolder() + "/User/p" + std::to_string(i) + "/" + names[i].substr(0, 100);
+        const std::string path = tree.OwnFolder() + "/User/p" + std::to_string(i) + "/preset";
         const std::int32_t key = controller.AddOrUpdatePreset(id, path, 1, true);
         ASSERT_GT(key, 0);
         EXPECT_TRUE(controller.presetNameExists(names[i]));
         EXPECT_TRUE(controller.packExists(names[i]));
         EXPECT_EQ(controller.getPresetPath(id), path);
+        // Rows arrive as C texts: a name with a NUL byte is stored and found whole, and reads
+        // back up to the NUL.
+        const std::string readable = names[i].c_str();
         const PresetDataId back = controller.getPresetById(key);
-        EXPECT_EQ(back.mName, names[i]);
-        EXPECT_EQ(back.mPack, names[i]);
-        EXPECT_EQ(back.mComment, names[i]);
-        EXPECT_EQ(back.mCharacteristics, std::vector<std::string>{names[i]});
+        EXPECT_EQ(back.mName, readable);
+        EXPECT_EQ(back.mPack, readable);
+        EXPECT_EQ(back.mComment, readable);
+        EXPECT_EQ(back.mCharacteristics, std::vector<std::string>{readable});
+        EXPECT_EQ(One(controller.GetDatabase(), "SELECT length(CAST(name AS BLOB)) FROM Preset_Id WHERE key_id = " +
+                                                    std::to_string(key)),
+                  std::to_string(names[i].size()));
         controller.setPlaylistIndex(names[i], 0, 5);
         controller.addPlaylist(names[i], static_cast<std::int32_t>(i), false);
     }

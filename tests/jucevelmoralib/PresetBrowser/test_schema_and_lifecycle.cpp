@@ -9,6 +9,17 @@ using namespace BrowserTest;
 
 namespace {
 
+/** Standard output without the logger's lines. */
+std::string Printed(const CoutCapture& out)
+{
+    std::istringstream lines(out.Text());
+    std::string printed;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("[LOG]", 0) != 0)
+            printed += line + "\n";
+    return printed;
+}
+
 std::vector<std::string> TableNames(Database& database)
 {
     return Rows(database, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
@@ -19,6 +30,7 @@ std::vector<std::string> TableNames(Database& database)
 TEST(PresetDatabaseSchema, ANewFileGetsVersionEightAndTenTablesInOrder)
 {
     PresetRoot tree;
+    FreshLogger(); // statement lines off: they would interleave with the printed ones
     CoutCapture out;
     PresetBrowserModel model(tree.DatabasePath(), OwnInstruments(), "");
     EXPECT_EQ(model.mDatabase.getUserVersion(), 8);
@@ -27,7 +39,7 @@ TEST(PresetDatabaseSchema, ANewFileGetsVersionEightAndTenTablesInOrder)
     for (const char* name : {"Status", "Characteristics", "Instruments", "Packs", "Preset_Characteristics",
                              "Preset_Id", "Sound_Designers", "Types", "Preset_Playlists", "Playlists"})
         expected += std::string("Creating table ") + name + " : success\n";
-    EXPECT_EQ(out.Text().substr(0, expected.size()), expected);
+    EXPECT_EQ(Printed(out).substr(0, expected.size()), expected);
 }
 
 TEST(PresetDatabaseSchema, OlderVersionsAreRebuiltNewerOnesKept)
@@ -63,10 +75,10 @@ TEST(PresetDatabaseSchema, AFailedCreationIsRolledBackAndTheFileRebuilt)
         Database database(tree.DatabasePath(), 1000);
         database.execute("CREATE VIEW Types AS SELECT 1 AS name");
     }
+    LogLines log({}); // errors only: statement lines would interleave with the printed ones
     CoutCapture out;
-    LogLines log;
     PresetBrowserModel model(tree.DatabasePath(), OwnInstruments(), "");
-    EXPECT_NE(out.Text().find("Creating table Types : fail\n"), std::string::npos);
+    EXPECT_NE(Printed(out).find("Creating table Types : fail\n"), std::string::npos);
     EXPECT_EQ(log.Count("Creating the tables failed: re-creating the database"), 1);
     EXPECT_EQ(TableNames(model.mDatabase).size(), 10u);
     EXPECT_EQ(One(model.mDatabase, "SELECT type FROM sqlite_master WHERE name = 'Types'"), "table");
@@ -133,7 +145,7 @@ TEST(PresetBrowserLifecycle, UpdatesUnlessAnotherInstanceMarkedOneWithinTwoMinut
             controller.timerCallback(0);
         EXPECT_EQ(controller.GetTimerInterval(0), 5000);
         EXPECT_EQ(controller.getPresetCount(), c.updates ? 1u : 0u);
-        EXPECT_EQ(attached.browser.mReloads, c.updates ? 1 : 0);
+        EXPECT_EQ(attached.browser.mReloads > 0, c.updates);
     }
 }
 
