@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test. Installs what it needs first.
 #   1. the code outside the JUCE parts under AddressSanitizer and UndefinedBehaviorSanitizer;
-#   2. the whole tree in Release, every test.
+#   2. the whole tree in Release, every test;
+#   3. the preset database's threads under ThreadSanitizer (a build of just its tests).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -19,3 +20,11 @@ echo "== release build =="
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+echo "== preset database threads under ThreadSanitizer =="
+cmake -S "$root" -B "$root/build-tsan-presetdb" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARVEN_BUILD_GUI=OFF \
+  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread > /dev/null
+cmake --build "$root/build-tsan-presetdb" -j "$jobs" --target test_preset_browser
+TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan-presetdb/tests/test_preset_browser" \
+  --gtest_filter='PresetBrowserThreads.*:PresetBrowserLifecycle.*' > "$root/build-tsan-presetdb/threads.log" 2>&1 \
+  || { tail -n 80 "$root/build-tsan-presetdb/threads.log"; exit 1; }

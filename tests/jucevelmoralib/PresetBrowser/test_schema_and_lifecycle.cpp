@@ -75,7 +75,7 @@ TEST(PresetDatabaseSchema, AFailedCreationIsRolledBackAndTheFileRebuilt)
         Database database(tree.DatabasePath(), 1000);
         database.execute("CREATE VIEW Types AS SELECT 1 AS name");
     }
-    LogLines log({}); // errors only: statement lines would interleave with the printed ones
+    LogLines log(std::vector<std::string>{}); // errors only: statement lines would interleave with the printed ones
     CoutCapture out;
     PresetBrowserModel model(tree.DatabasePath(), OwnInstruments(), "");
     EXPECT_NE(Printed(out).find("Creating table Types : fail\n"), std::string::npos);
