@@ -53,8 +53,10 @@ Database::Database(const std::string& path, std::int32_t busyTimeoutMs) : mPath(
 
 Database::~Database()
 {
-    if (mLoaded)
+    if (mLoaded) {
+        ClearStatementCache();
         mApi.close(mConnection);
+    }
     mConnection = nullptr;
 }
 
@@ -116,10 +118,12 @@ bool Database::BindApi()
     api.columnBytes = mSharedSQLite.GetFunction<int(sqlite3_stmt*, int)>("sqlite3_column_bytes");
     api.columnName = mSharedSQLite.GetFunction<const char*(sqlite3_stmt*, int)>("sqlite3_column_name");
     api.finalize = mSharedSQLite.GetFunction<int(sqlite3_stmt*)>("sqlite3_finalize");
+    api.reset = mSharedSQLite.GetFunction<int(sqlite3_stmt*)>("sqlite3_reset");
+    api.clearBindings = mSharedSQLite.GetFunction<int(sqlite3_stmt*)>("sqlite3_clear_bindings");
     mApi = api;
     return api.close && api.open && api.busyTimeout && api.exec && api.free && api.walCheckpoint && api.errmsg &&
            api.prepare && api.bindText && api.bindCount && api.step && api.columnCount && api.columnText &&
-           api.columnBytes && api.columnName && api.finalize;
+           api.columnBytes && api.columnName && api.finalize && api.reset && api.clearBindings;
 }
 
 void Database::openDatabase(const std::string& path, std::int32_t busyTimeoutMs)
@@ -165,16 +169,41 @@ int Database::RunOnce(const std::string& statement, const std::vector<std::strin
     while (next < end) {
         sqlite3_stmt* raw = nullptr;
         const char* tail = nullptr;
-        int result = mApi.prepare(mConnection, next, static_cast<int>(end - next), &raw, &tail);
-        if (result != SQLITE_OK) {
-            KeepError(error, mApi.errmsg(mConnection));
-            return result;
+        const bool whole = next == statement.c_str();
+        const auto cached = whole ? mStatementCache.find(statement) : mStatementCache.end();
+        bool keep = false;
+        if (cached != mStatementCache.end()) {
+            raw = cached->second;
+            tail = end;
+            keep = true;
+        } else {
+            const int result = mApi.prepare(mConnection, next, static_cast<int>(end - next), &raw, &tail);
+            if (result != SQLITE_OK) {
+                KeepError(error, mApi.errmsg(mConnection));
+                return result;
+            }
+            keep = whole && raw != nullptr && tail == end;
+            if (keep) {
+                // Statements that carry keys in their text come once; a full cache starts over.
+                if (mStatementCache.size() >= kStatementCacheSize)
+                    ClearStatementCache();
+                mStatementCache.emplace(statement, raw);
+            }
         }
         next = tail;
         if (raw == nullptr) // white space or a comment
             continue;
-        const auto finalize = [this](sqlite3_stmt* s) { mApi.finalize(s); };
-        std::unique_ptr<sqlite3_stmt, decltype(finalize)> prepared(raw, finalize);
+        // A kept statement is reset (it holds no read lock between runs), any other finalized.
+        const auto release = [this, keep](sqlite3_stmt* s) {
+            if (keep) {
+                mApi.reset(s);
+                mApi.clearBindings(s);
+            } else {
+                mApi.finalize(s);
+            }
+        };
+        std::unique_ptr<sqlite3_stmt, decltype(release)> prepared(raw, release);
+        int result = SQLITE_OK;
         const int slots = mApi.bindCount(raw);
         for (int i = 0; i < slots && i < static_cast<int>(parameters.size()); ++i) {
             // The length is given, so texts holding NUL bytes are stored whole.
@@ -237,6 +266,13 @@ std::int32_t Database::execute(const std::string& statement, const std::vector<s
     return result;
 }
 
+void Database::ClearStatementCache()
+{
+    for (const auto& entry : mStatementCache)
+        mApi.finalize(entry.second);
+    mStatementCache.clear();
+}
+
 bool Database::checkIntegrity()
 {
     std::string answer;
@@ -278,6 +314,7 @@ void Database::ReCreateDatabase()
         return;
     // Damaged: set the file aside with its journal files (a connection of another instance
     // keeps its own open files) and start a new one.
+    ClearStatementCache();
     mApi.close(mConnection);
     mConnection = nullptr;
     const std::string aside = mPath + ".damaged-" + std::to_string(Platform::SystemTime100ns());

@@ -11,6 +11,7 @@
 // busy timeout.
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -106,6 +107,8 @@ private:
         decltype(&sqlite3_column_bytes) columnBytes = nullptr;
         decltype(&sqlite3_column_name) columnName = nullptr;
         decltype(&sqlite3_finalize) finalize = nullptr;
+        decltype(&sqlite3_reset) reset = nullptr;
+        decltype(&sqlite3_clear_bindings) clearBindings = nullptr;
     };
 
     bool LoadLibrary();
@@ -115,6 +118,12 @@ private:
                 DatabaseRowCallback callback, void* user, std::string& error);
     void ApplyWal();
     bool ResetInPlace();
+    /** Finalizes every kept statement (before the connection closes). */
+    void ClearStatementCache();
+
+    /** Statements kept prepared by their text, so the index update's thousands of runs of the
+        same few statements prepare each once. */
+    static constexpr std::size_t kStatementCacheSize = 128;
 
     SharedLibraryLoader mSharedSQLite;
     sqlite3* mConnection = nullptr;
@@ -123,6 +132,7 @@ private:
     bool mLoaded = false;
     Api mApi;
     std::string mLibraryPath;
+    std::map<std::string, sqlite3_stmt*> mStatementCache;
     std::recursive_mutex mMutex;
 };
 

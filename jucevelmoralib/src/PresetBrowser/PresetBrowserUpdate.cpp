@@ -219,10 +219,15 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
         for (fs::directory_iterator d2(d1->path(), error2); !error2 && d2 != end; d2.increment(error2)) {
             if (!IsDirectory(d2->path()))
                 continue;
+            // The pack folder is made canonical once; only a file that is itself a link is resolved
+            // on its own.
+            const std::string packFolder = normalizedPresetPath(d2->path().string());
             boost::system::error_code error3;
             for (fs::directory_iterator file(d2->path(), error3); !error3 && file != end; file.increment(error3)) {
                 boost::system::error_code status;
-                if (!fs::is_regular_file(file->path(), status) || status)
+                const fs::file_status linkStatus = file->symlink_status(status);
+                if (status || !(fs::is_regular_file(linkStatus) ||
+                                (fs::is_symlink(linkStatus) && fs::is_regular_file(file->path(), status) && !status)))
                     continue;
                 const std::string name = file->path().filename().string();
                 if (name.size() >= 2 && name[0] == '.')
@@ -231,7 +236,8 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
                 if (status)
                     continue; // vanished while walking
                 const auto time = static_cast<std::uint64_t>(written);
-                const std::string path = normalizedPresetPath(file->path().string());
+                const std::string path = fs::is_symlink(linkStatus) ? normalizedPresetPath(file->path().string())
+                                                                    : packFolder + "/" + name;
                 const auto row = existing.find(path);
                 PendingRow pending;
                 pending.time = time;
