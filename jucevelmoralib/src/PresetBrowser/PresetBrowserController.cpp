@@ -105,19 +105,13 @@ void PresetBrowserController::timerCallback(std::int32_t timerId)
     if (mUpdatePending.load()) {
         if (mUpdateTask.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready) {
             CollectUpdate();
-            RefreshFilterLists();
-            mDbChanged.exchange(false);
-            if (mBrowser != nullptr)
-                mBrowser->RefreshResults(true);
+            RefreshAfterChange();
             StartTimer(kUpdateTimer, kIdleIntervalMs);
             return;
         }
     }
     if (mDbChanged.load()) {
-        RefreshFilterLists();
-        mDbChanged.exchange(false);
-        if (mBrowser != nullptr)
-            mBrowser->RefreshResults(true);
+        RefreshAfterChange();
         return;
     }
     if (mUpdatePending.load())
@@ -130,6 +124,14 @@ void PresetBrowserController::timerCallback(std::int32_t timerId)
         if (mBrowser != nullptr)
             mBrowser->RefreshResults(true);
     }
+}
+
+void PresetBrowserController::RefreshAfterChange()
+{
+    RefreshFilterLists();
+    mDbChanged.exchange(false);
+    if (mBrowser != nullptr)
+        mBrowser->RefreshResults(true);
 }
 
 void PresetBrowserController::SetGuiBuilt(bool built)

@@ -230,6 +230,14 @@ private:
     void StartUpdate(bool asynchronous);
     void CollectUpdate();
     void MakeCurrent(std::int32_t index);
+    /** The row of the current preset; -1 without one or when it is not listed. */
+    std::int32_t CurrentRow() const;
+    /** The studio view's instrument while the studio view steers next and previous, else 0. */
+    std::int32_t StudioViewInstrument() const;
+    /** Rebuilds the filter lists, clears the change mark and reloads the browser. */
+    void RefreshAfterChange();
+    /** Pack, designer and type keys of an identity, looked up without creating rows. */
+    void LookUpKeys(const PresetDataId& id, std::int32_t& packKey, std::int32_t& designerKey, std::int32_t& typeKey);
     std::vector<IFilterList*> BrowsableLists() const;
     std::string InstrumentKeysText() const;
 };

@@ -78,11 +78,22 @@ void PresetBrowserController::selectLastLoadableUpTo(std::int32_t start)
     }
 }
 
+std::int32_t PresetBrowserController::CurrentRow() const
+{
+    return mModel.mCurrentPreset.mName.empty() ? -1 : findResultIndex(mModel.mCurrentPreset, mModel.mCurrentIndex);
+}
+
+std::int32_t PresetBrowserController::StudioViewInstrument() const
+{
+    const bool active = mPlaylistsList != nullptr && mPlaylistMode && mPlaylistsList->GetSelectedPlaylist() == 0 &&
+                        mPlaylistsList->IsStudioView();
+    return active ? mPlaylistsList->GetStudioViewInstrument() : 0;
+}
+
 std::int32_t PresetBrowserController::getNext()
 {
     const auto count = static_cast<std::int32_t>(mModel.mResults.size());
-    const std::int32_t current =
-        mModel.mCurrentPreset.mName.empty() ? -1 : findResultIndex(mModel.mCurrentPreset, mModel.mCurrentIndex);
+    const std::int32_t current = CurrentRow();
     if (current < 0) {
         if (count == 0)
             return -1;
@@ -90,10 +101,7 @@ std::int32_t PresetBrowserController::getNext()
         return 0;
     }
     std::int32_t next = current + 1;
-    const bool studio = mPlaylistsList != nullptr && mPlaylistMode && mPlaylistsList->GetSelectedPlaylist() == 0 &&
-                        mPlaylistsList->IsStudioView() && mPlaylistsList->GetStudioViewInstrument() != 0;
-    if (studio) {
-        const std::int32_t instrument = mPlaylistsList->GetStudioViewInstrument();
+    if (const std::int32_t instrument = StudioViewInstrument(); instrument != 0) {
         CLog::Instance()->Log("preset", CLog::kLevelError, HARVEN_LOG_LOCATION,
                               "Next Preset in Studio View with Instrument Id ", instrument);
         while (next < count && mModel.mResults[static_cast<std::size_t>(next)].id.mInstrumentId != instrument)
@@ -111,11 +119,9 @@ std::int32_t PresetBrowserController::getNext()
 
 std::int32_t PresetBrowserController::getPrevious()
 {
-    const auto count = static_cast<std::int32_t>(mModel.mResults.size());
-    const std::int32_t current =
-        mModel.mCurrentPreset.mName.empty() ? -1 : findResultIndex(mModel.mCurrentPreset, mModel.mCurrentIndex);
+    const std::int32_t current = CurrentRow();
     if (current < 0) {
-        if (count == 0)
+        if (mModel.mResults.empty())
             return -1;
         selectLastLoadableUpTo(0);
         return 0;
@@ -123,10 +129,7 @@ std::int32_t PresetBrowserController::getPrevious()
     if (current == 0)
         return -1;
     std::int32_t previous = current - 1;
-    const bool studio = mPlaylistsList != nullptr && mPlaylistMode && mPlaylistsList->GetSelectedPlaylist() == 0 &&
-                        mPlaylistsList->IsStudioView() && mPlaylistsList->GetStudioViewInstrument() != 0;
-    if (studio) {
-        const std::int32_t instrument = mPlaylistsList->GetStudioViewInstrument();
+    if (const std::int32_t instrument = StudioViewInstrument(); instrument != 0) {
         CLog::Instance()->Log("preset", CLog::kLevelError, HARVEN_LOG_LOCATION,
                               "Previous Preset in Studio View with Instrument Id ", instrument);
         while (previous >= 0 && mModel.mResults[static_cast<std::size_t>(previous)].id.mInstrumentId != instrument)

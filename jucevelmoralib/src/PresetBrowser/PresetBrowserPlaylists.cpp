@@ -69,10 +69,22 @@ int ReadPlaylistSlot(void* user, int count, char** values, char**)
     return 0;
 }
 
-std::string PlaylistKeyQuery(std::int32_t idx)
+/** The key of the current instrument's playlist at panel index `idx`; "" when there is none. */
+std::string PlaylistKey(Database& database, std::int32_t idx)
 {
-    return "SELECT key_id FROM Playlists WHERE idx = " + std::to_string(idx) + " AND instrument_id = " +
-           CurrentInstrument();
+    std::string key;
+    database.execute("SELECT key_id FROM Playlists WHERE idx = " + std::to_string(idx) + " AND instrument_id = " +
+                         CurrentInstrument(),
+                     {}, CollectFirstColumn, &key);
+    return KeyText(key);
+}
+
+/** The key of the preset stored at `path`; "" when there is none. */
+std::string PresetKey(Database& database, const std::string& path)
+{
+    std::string key;
+    database.execute("SELECT key_id FROM Preset_Id WHERE file_path = ?", {path}, CollectFirstColumn, &key);
+    return KeyText(key);
 }
 
 } // namespace
@@ -87,18 +99,15 @@ void PresetBrowserController::addPlaylist(const std::string& name, std::int32_t 
 {
     if (name.empty() || idx < 0)
         return;
-    std::string key;
     Database& database = mModel.mDatabase;
-    database.execute(PlaylistKeyQuery(idx), {}, CollectFirstColumn, &key);
-    key = KeyText(key);
+    std::string key = PlaylistKey(database, idx);
     if (!key.empty()) {
         database.execute("UPDATE Playlists SET name = ? WHERE key_id = " + key, {name});
     } else {
         database.execute("INSERT INTO Playlists (name, idx, instrument_id, factory) VALUES (?, " + std::to_string(idx) +
                              ", " + CurrentInstrument() + ", " + (factory ? "1" : "0") + ")",
                          {name});
-        database.execute(PlaylistKeyQuery(idx), {}, CollectFirstColumn, &key);
-        key = KeyText(key);
+        key = PlaylistKey(database, idx);
         if (!key.empty()) {
             std::string groups;
             for (std::int32_t slot = 0; slot < kPlaylistSlots; ++slot)
@@ -114,12 +123,8 @@ void PresetBrowserController::addPresetToPlaylist(const std::string& presetPath,
 {
     Database& database = mModel.mDatabase;
     const std::string path = normalizedPresetPath(presetPath);
-    std::string playlist;
-    database.execute(PlaylistKeyQuery(playlistIdx), {}, CollectFirstColumn, &playlist);
-    playlist = KeyText(playlist);
-    std::string preset;
-    database.execute("SELECT key_id FROM Preset_Id WHERE file_path = ?", {path}, CollectFirstColumn, &preset);
-    preset = KeyText(preset);
+    const std::string playlist = PlaylistKey(database, playlistIdx);
+    const std::string preset = PresetKey(database, path);
     if (!playlist.empty()) {
         std::string slot;
         database.execute("SELECT key_id FROM Preset_Playlists WHERE idx = " + std::to_string(slotIdx) +
@@ -139,9 +144,7 @@ void PresetBrowserController::addPresetToPlaylist(const std::string& presetPath,
 void PresetBrowserController::deletePlaylist(std::int32_t playlistIdx)
 {
     Database& database = mModel.mDatabase;
-    std::string key;
-    database.execute(PlaylistKeyQuery(playlistIdx), {}, CollectFirstColumn, &key);
-    key = KeyText(key);
+    const std::string key = PlaylistKey(database, playlistIdx);
     if (!key.empty()) {
         DatabaseTransaction transaction(database);
         database.execute("DELETE FROM Preset_Playlists WHERE playlist_key = " + key);
@@ -154,12 +157,8 @@ void PresetBrowserController::deletePlaylist(std::int32_t playlistIdx)
 void PresetBrowserController::removePresetFromPlaylist(const std::string& presetPath, std::int32_t playlistIdx)
 {
     Database& database = mModel.mDatabase;
-    std::string playlist;
-    database.execute(PlaylistKeyQuery(playlistIdx), {}, CollectFirstColumn, &playlist);
-    playlist = KeyText(playlist);
-    std::string preset;
-    database.execute("SELECT key_id FROM Preset_Id WHERE file_path = ?", {presetPath}, CollectFirstColumn, &preset);
-    preset = KeyText(preset);
+    const std::string playlist = PlaylistKey(database, playlistIdx);
+    const std::string preset = PresetKey(database, presetPath);
     if (!playlist.empty() && !preset.empty())
         database.execute("UPDATE Preset_Playlists SET preset_key = -1 WHERE preset_key = " + preset +
                          " AND playlist_key = " + playlist);

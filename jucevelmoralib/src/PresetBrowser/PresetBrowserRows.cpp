@@ -199,16 +199,23 @@ void PresetBrowserController::updatePresetColumns(const std::string& key, const 
     mModel.mDatabase.execute("UPDATE Preset_Id SET " + set + " WHERE key_id = " + row, values);
 }
 
+void PresetBrowserController::LookUpKeys(const PresetDataId& id, std::int32_t& packKey, std::int32_t& designerKey,
+                                         std::int32_t& typeKey)
+{
+    packKey = queryInt(std::string("SELECT key_id FROM Packs WHERE name = ? AND factory = ") + (id.mFactory ? "1" : "0"),
+                       {id.mPack});
+    designerKey = queryInt("SELECT key_id FROM Sound_Designers WHERE name = ?", {id.mSoundDesigner});
+    typeKey = queryInt("SELECT key_id FROM Types WHERE name = ?", {id.mType});
+}
+
 std::int32_t PresetBrowserController::InsertPreset(const PresetDataId& id, const std::string& path,
                                                    std::uint64_t time, bool ownTransaction)
 {
     auto transaction = OwnTransaction(ownTransaction);
     if (time == 0)
         time = FileTimeOrNow(path);
-    const std::string flag = id.mFactory ? "1" : "0";
-    const std::int32_t packKey = queryInt("SELECT key_id FROM Packs WHERE name = ? AND factory = " + flag, {id.mPack});
-    const std::int32_t designerKey = queryInt("SELECT key_id FROM Sound_Designers WHERE name = ?", {id.mSoundDesigner});
-    const std::int32_t typeKey = queryInt("SELECT key_id FROM Types WHERE name = ?", {id.mType});
+    std::int32_t packKey = 0, designerKey = 0, typeKey = 0;
+    LookUpKeys(id, packKey, designerKey, typeKey);
     const std::int32_t key = insertPresetRow(id, typeKey, id.mInstrumentId, designerKey, packKey, path, id.mComment,
                                              time, std::to_string(id.mMode), id.mFavorite);
     linkPresetToCharacteristics(id.mCharacteristics, std::to_string(key), false);
@@ -251,10 +258,8 @@ void PresetBrowserController::updatePresetRow(const PresetDataId& id, const std:
                                               bool ownTransaction)
 {
     auto transaction = OwnTransaction(ownTransaction);
-    const std::string flag = id.mFactory ? "1" : "0";
-    const std::int32_t packKey = queryInt("SELECT key_id FROM Packs WHERE name = ? AND factory = " + flag, {id.mPack});
-    const std::int32_t designerKey = queryInt("SELECT key_id FROM Sound_Designers WHERE name = ?", {id.mSoundDesigner});
-    const std::int32_t typeKey = queryInt("SELECT key_id FROM Types WHERE name = ?", {id.mType});
+    std::int32_t packKey = 0, designerKey = 0, typeKey = 0;
+    LookUpKeys(id, packKey, designerKey, typeKey);
     updatePresetColumns(key, std::to_string(designerKey), id.mFavorite, id.mComment, time, std::to_string(id.mMode),
                         std::to_string(typeKey), std::to_string(packKey), "", "", true, true);
     linkPresetToCharacteristics(id.mCharacteristics, key, false);
