@@ -5,6 +5,7 @@
 #   3. the tests that need a display again, under Xvfb (they skip themselves without DISPLAY);
 #   4. the lock-free exchange tests under ThreadSanitizer (a small build of just those);
 #   5. the fuzz targets (clang, libFuzzer, ASan + UBSan), each for a short fixed count of inputs.
+#   6. the preset database's threads under ThreadSanitizer (a build of just its tests).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -25,6 +26,7 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 echo "== tests that need a display (test suites named *OnDisplay), under Xvfb =="
 xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir "$root/build" --output-on-failure -R 'OnDisplay\.'
+
 echo "== lock-free exchange under ThreadSanitizer =="
 mkdir -p "$root/build-tsan"
 g++ -std=c++17 -O1 -g -fsanitize=thread -Wall -Wextra -I"$root" \
@@ -38,3 +40,11 @@ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInf
   -DHARVEN_BUILD_GUI=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ > /dev/null
 cmake --build "$root/build-fuzz" -j "$jobs"
 ctest --test-dir "$root/build-fuzz" --output-on-failure -j "$jobs" -L fuzz
+
+echo "== preset database threads under ThreadSanitizer =="
+cmake -S "$root" -B "$root/build-tsan-presetdb" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARVEN_BUILD_GUI=OFF \
+  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread > /dev/null
+cmake --build "$root/build-tsan-presetdb" -j "$jobs" --target test_preset_browser
+TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan-presetdb/tests/test_preset_browser" \
+  --gtest_filter='PresetBrowserThreads.*:PresetBrowserLifecycle.*' > "$root/build-tsan-presetdb/threads.log" 2>&1 \
+  || { tail -n 80 "$root/build-tsan-presetdb/threads.log"; exit 1; }

@@ -1,0 +1,83 @@
+// Speed of the preset database over 10 000 generated preset files: a first index, a re-scan with
+// nothing changed, and a filtered, sorted result list.
+
+#include <benchmark/benchmark.h>
+
+#include <boost/filesystem.hpp>
+
+#include "jucevelmoralib/PresetBrowser/BrowserTestSupport.h"
+
+using namespace BrowserTest;
+
+namespace {
+
+constexpr int kPresets = 10000;
+
+/** The generated tree, made once per run. */
+PresetRoot& Tree()
+{
+    static PresetRoot* tree = [] {
+        auto* root = new PresetRoot;
+        CoutCapture quiet;
+        for (int i = 0; i < kPresets; ++i)
+            root->Write(i % 3 == 0 ? "Factory" : "User", "Pack" + std::to_string(i % 50), "Preset" + std::to_string(i),
+                        "Type" + std::to_string(i % 12), {i % 2 ? "Dark" : "Bright", "Soft"}, "Designer" + std::to_string(i % 9),
+                        i % 3 == 0);
+        return root;
+    }();
+    return *tree;
+}
+
+void RemoveDatabase(const PresetRoot& tree)
+{
+    for (const char* suffix : {"", "-wal", "-shm"})
+        boost::filesystem::remove(tree.DatabasePath() + suffix);
+}
+
+void BM_FreshIndexOf10000Presets(benchmark::State& state)
+{
+    PresetRoot& tree = Tree();
+    CoutCapture quiet;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RemoveDatabase(tree);
+        state.ResumeTiming();
+        PresetBrowserController controller(tree.DatabasePath(), OwnInstruments(), "", true, false);
+        benchmark::DoNotOptimize(controller.getPresetCount());
+    }
+}
+BENCHMARK(BM_FreshIndexOf10000Presets)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_RescanOf10000UnchangedPresets(benchmark::State& state)
+{
+    PresetRoot& tree = Tree();
+    CoutCapture quiet;
+    RemoveDatabase(tree);
+    PresetBrowserController controller(tree.DatabasePath(), OwnInstruments(), "", true, false);
+    for (auto _ : state)
+        controller.completeDatabaseUpdate(true);
+    state.counters["presets"] = static_cast<double>(controller.getPresetCount());
+}
+BENCHMARK(BM_RescanOf10000UnchangedPresets)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_FilteredSortedListOver10000Presets(benchmark::State& state)
+{
+    PresetRoot& tree = Tree();
+    CoutCapture quiet;
+    RemoveDatabase(tree);
+    PresetBrowserController controller(tree.DatabasePath(), OwnInstruments(), "", true, false);
+    AttachedBrowser attached(controller);
+    controller.RefreshFilterLists();
+    attached.types.mSelection = {"Type3", "Type7"};
+    attached.characteristics.mSelection = {"Dark"};
+    for (auto _ : state) {
+        controller.filterPresetList("1", false, 2, false, 1, true);
+        benchmark::DoNotOptimize(controller.GetResultCount());
+    }
+    state.counters["rows"] = static_cast<double>(controller.GetResultCount());
+}
+BENCHMARK(BM_FilteredSortedListOver10000Presets)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

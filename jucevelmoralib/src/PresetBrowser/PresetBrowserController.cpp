@@ -1,0 +1,192 @@
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
+
+#include <chrono>
+#include <exception>
+
+#include "log/Log.h"
+
+namespace Velmora::JuceVelmoraLib {
+
+namespace {
+constexpr const char* kCategory = "database";
+} // namespace
+
+PresetBrowserController::PresetBrowserController(const std::string& databasePath,
+                                                 const std::vector<std::string>& instrumentNames,
+                                                 const std::string& multiInstrument, bool runUpdate,
+                                                 bool asynchronous, IPlaylistFile* playlistFile)
+    : mModel(databasePath, instrumentNames, multiInstrument), mPlaylistFile(playlistFile)
+{
+    insertCharacteristics(GetSeedCharacteristics());
+    if (!runUpdate)
+        return;
+    std::string previous = "1";
+    std::uint64_t previousTime = 0;
+    const std::int32_t exchanged = mModel.exchangeStatus("DBUpdate", previous, previousTime, true);
+    const auto now = static_cast<std::uint64_t>(GetCurrentTimeInSeconds());
+    const std::uint64_t age = now > previousTime ? now - previousTime : previousTime - now;
+    if (exchanged != 0 || (previous != "0" && age <= kUpdateMarkLifetimeSeconds)) {
+        StartTimer(kUpdateTimer, kIdleIntervalMs);
+        return;
+    }
+    StartUpdate(asynchronous);
+}
+
+PresetBrowserController::~PresetBrowserController()
+{
+    Shutdown();
+    if (mPlaylistFile != nullptr) {
+        try {
+            mPlaylistFile->SaveToFile(*this);
+        } catch (const std::exception& error) {
+            CLog::Instance()->Log(kCategory, CLog::kLevelError, "Saving the playlists failed: ", error.what());
+        }
+    }
+}
+
+void PresetBrowserController::Shutdown()
+{
+    if (mShutDown)
+        return;
+    mShutDown = true;
+    StopTimer(kUpdateTimer);
+    StopTimer(kBrowseTimer);
+    if (mUpdatePending.load()) {
+        mStopRequested.exchange(true);
+        CollectUpdate();
+    }
+}
+
+void PresetBrowserController::StartUpdate(bool asynchronous)
+{
+    if (!asynchronous) {
+        completeDatabaseUpdate(true);
+        return;
+    }
+    mUpdatePending.store(true);
+    mUpdateTask = std::async(std::launch::async, [this] { completeDatabaseUpdate(false); });
+    StartTimer(kUpdateTimer, kUpdatePendingIntervalMs);
+}
+
+void PresetBrowserController::CollectUpdate()
+{
+    try {
+        mUpdateTask.get();
+    } catch (const std::exception& error) {
+        CLog::Instance()->Log(kCategory, CLog::kLevelError, "The database update ended with an exception: ",
+                              error.what());
+    } catch (...) {
+        CLog::Instance()->Log(kCategory, CLog::kLevelError, "The database update ended with an unknown exception");
+    }
+    mUpdatePending.store(false);
+}
+
+void PresetBrowserController::StartTimer(std::int32_t timerId, std::int32_t intervalMs)
+{
+    mTimerIntervals.at(timerId) = intervalMs;
+    ApplyTimer(timerId, intervalMs);
+}
+
+void PresetBrowserController::StopTimer(std::int32_t timerId)
+{
+    mTimerIntervals.at(timerId) = 0;
+    ApplyTimer(timerId, 0);
+}
+
+void PresetBrowserController::timerCallback(std::int32_t timerId)
+{
+    if (timerId == kBrowseTimer) {
+        ApplyPendingSelection();
+        StopTimer(kBrowseTimer);
+        return;
+    }
+    if (timerId != kUpdateTimer)
+        return;
+    if (mUpdatePending.load()) {
+        if (mUpdateTask.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready) {
+            CollectUpdate();
+            RefreshAfterChange();
+            StartTimer(kUpdateTimer, kIdleIntervalMs);
+            return;
+        }
+    }
+    if (mDbChanged.load()) {
+        RefreshAfterChange();
+        return;
+    }
+    if (mUpdatePending.load())
+        return;
+    std::string counter;
+    std::uint64_t timestamp = 0;
+    if (mModel.readStatus("UpdateCounter", counter, timestamp) == 0 && counter != mLastUpdateCounter) {
+        mLastUpdateCounter = counter;
+        RefreshFilterLists();
+        if (mBrowser != nullptr)
+            mBrowser->RefreshResults(true);
+    }
+}
+
+void PresetBrowserController::RefreshAfterChange()
+{
+    RefreshFilterLists();
+    mDbChanged.exchange(false);
+    if (mBrowser != nullptr)
+        mBrowser->RefreshResults(true);
+}
+
+void PresetBrowserController::SetGuiBuilt(bool built)
+{
+    mGuiBuilt = built;
+    if (built)
+        return;
+    mBrowser = nullptr;
+    mFactoryPacksList = nullptr;
+    mUserPacksList = nullptr;
+    mTypesList = nullptr;
+    mCharacteristicsList = nullptr;
+    mInstrumentsList = nullptr;
+}
+
+void PresetBrowserController::SetPresetInitialized(bool flag)
+{
+    mPlaylistMode = flag;
+    if (mBrowser != nullptr)
+        mBrowser->RefreshResults(true);
+}
+
+void PresetBrowserController::AttachBrowser(IBrowserView* browser, IFilterList* factoryPacks, IFilterList* userPacks,
+                                            IFilterList* types, IFilterList* characteristics,
+                                            IPlaylistList* playlists, IFilterList* instruments)
+{
+    if (mGuiBuilt)
+        return;
+    mGuiBuilt = true;
+    mBrowser = browser;
+    mFactoryPacksList = factoryPacks;
+    mUserPacksList = userPacks;
+    mTypesList = types;
+    mCharacteristicsList = characteristics;
+    mPlaylistsList = playlists;
+    mInstrumentsList = instruments;
+}
+
+std::unique_ptr<DatabaseTransaction> PresetBrowserController::OwnTransaction(bool ownTransaction)
+{
+    if (!ownTransaction || mUpdatePending.load())
+        return nullptr;
+    return std::make_unique<DatabaseTransaction>(mModel.mDatabase);
+}
+
+std::string PresetBrowserController::InstrumentKeysText() const
+{
+    // Keys are written into statements: only texts that are whole integers pass.
+    std::string keys;
+    for (const std::string& key : mModel.mInstrumentKeys) {
+        std::int64_t value = 0;
+        if (ParseInt64(key, value))
+            keys += (keys.empty() ? "" : ",") + std::to_string(value);
+    }
+    return keys;
+}
+
+} // namespace Velmora::JuceVelmoraLib

@@ -1,0 +1,251 @@
+#pragma once
+// PresetBrowserController: the non-visual core of the preset browser, one per plug-in instance.
+// It owns the preset database and the browser's model, runs the background index update of the
+// preset folders, answers the browser's queries (filtered result list, filter lists, look-ups,
+// next and previous, hardware browsing, playlists) and edits preset rows and files.
+//
+// Threads: everything runs on the message thread except the background update task, which has
+// the controller's database to itself for the length of each of its transactions (the
+// connection's lock) and talks to the message thread through two atomics.
+//
+// Timers: the controller asks for timer 0 (the update and change poll) and timer 1 (the pending
+// browse position) through StartTimer/StopTimer; a subclass that owns real timers applies them
+// and calls timerCallback. Without one, the intervals are only recorded.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserModel.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserTypes.h"
+
+namespace Velmora::JuceVelmoraLib {
+
+class PresetBrowserController
+{
+public:
+    /** Stored path text and (time_last_save, key_id) of every Preset_Id row. */
+    using ExistingRows = std::map<std::string, std::pair<std::string, std::string>>;
+
+    static constexpr std::int32_t kUpdateTimer = 0;
+    static constexpr std::int32_t kBrowseTimer = 1;
+    static constexpr std::int32_t kUpdatePendingIntervalMs = 100;
+    static constexpr std::int32_t kIdleIntervalMs = 5000;
+    static constexpr std::int32_t kBrowseDelayMs = 1000;
+    /** Another instance's update mark younger than this keeps this instance from updating. */
+    static constexpr std::uint64_t kUpdateMarkLifetimeSeconds = 120;
+    /** Rows written per transaction by the index update: a commit after every 31st. */
+    static constexpr std::int32_t kRowsPerCommit = 30;
+
+    PresetBrowserController(const std::string& databasePath, const std::vector<std::string>& instrumentNames,
+                            const std::string& multiInstrument, bool runUpdate, bool asynchronous,
+                            IPlaylistFile* playlistFile = nullptr);
+    /** Waits for a running update (asking it to stop) and saves the playlists. */
+    virtual ~PresetBrowserController();
+    PresetBrowserController(const PresetBrowserController&) = delete;
+    PresetBrowserController& operator=(const PresetBrowserController&) = delete;
+
+    virtual void timerCallback(std::int32_t timerId);
+
+    // --- preset rows -----------------------------------------------------------------------
+    virtual std::int32_t AddOrUpdatePreset(const PresetDataId& id, const std::string& path, std::uint64_t time,
+                                           bool ownTransaction);
+    virtual std::int32_t InsertPreset(const PresetDataId& id, const std::string& path, std::uint64_t time,
+                                      bool ownTransaction);
+    // --- look-ups --------------------------------------------------------------------------
+    virtual std::string getPresetPath(const PresetDataId& id);
+    virtual bool presetNameExists(const std::string& name);
+    virtual bool packExists(const std::string& name);
+    virtual PresetDataId getPresetById(std::int32_t key);
+    // --- playlists -------------------------------------------------------------------------
+    virtual void addPlaylist(const std::string& name, std::int32_t idx, bool factory);
+    virtual void addPresetToPlaylist(const std::string& presetPath, std::int32_t playlistIdx, std::int32_t slotIdx);
+    virtual void deletePlaylist(std::int32_t playlistIdx);
+    virtual void removePresetFromPlaylist(const std::string& presetPath, std::int32_t playlistIdx);
+    virtual std::vector<PlaylistInfo> getPlaylists();
+    virtual std::vector<PlaylistRef> getPlaylistsOfPreset(const std::string& presetPath);
+    virtual std::vector<PlaylistSlot> getPlaylistPresetPaths(std::int32_t playlistIdx);
+    virtual void setPlaylistIndex(const std::string& name, std::int32_t previousIdx, std::int32_t newIdx);
+    // --- name lists ------------------------------------------------------------------------
+    virtual void getPacks(std::vector<std::string>& names, std::int32_t packKind, std::int32_t mode,
+                          std::int32_t instrument);
+    virtual void getTypes(std::vector<std::string>& names, std::int32_t mode, std::int32_t instrument);
+    virtual std::uint64_t getPresetCount();
+
+    // --- lifecycle -------------------------------------------------------------------------
+    void SetGuiBuilt(bool built);
+    bool IsGuiBuilt() const { return mGuiBuilt; }
+    void SetPresetInitialized(bool flag);
+    /** Attaches the browser and its filter lists (any may be null). */
+    void AttachBrowser(IBrowserView* browser, IFilterList* factoryPacks, IFilterList* userPacks, IFilterList* types,
+                       IFilterList* characteristics, IPlaylistList* playlists, IFilterList* instruments);
+    /** The interval timer `timerId` runs at; 0 while stopped. */
+    std::int32_t GetTimerInterval(std::int32_t timerId) const { return mTimerIntervals.at(timerId); }
+    /** True while an update started by this instance has not been collected. */
+    bool IsUpdatePending() const { return mUpdatePending.load(); }
+
+    // --- background index update -----------------------------------------------------------
+    void completeDatabaseUpdate(bool synchronous);
+    void removeMissingPresets();
+    void processPresetsFiles(const std::string& folder, bool synchronous, const ExistingRows& existing);
+    std::string getDatabaseFolder() const;
+    static std::string normalizedPresetPath(const std::string& path);
+    void incrementUpdateCounter();
+    void markUpdateFinished();
+
+    // --- row writers -----------------------------------------------------------------------
+    void insertCharacteristics(const std::vector<std::string>& names);
+    void insertTypes(const std::set<std::string>& names);
+    void insertSoundDesigners(const std::set<std::string>& names);
+    void insertPacks(const std::set<std::pair<std::string, bool>>& packs);
+    void insertInstruments(const std::set<std::int32_t>& ids);
+    void addInstrument(std::int32_t id, const std::string& name, const std::string& version);
+    std::int32_t getOrCreatePackKey(const std::string& name, bool factory);
+    std::int32_t getOrCreateSoundDesignerKey(const std::string& name);
+    std::int32_t getOrCreateTypeKey(const std::string& name);
+    std::int32_t insertPresetRow(const PresetDataId& id, std::int32_t typeKey, std::int32_t instrumentId,
+                                 std::int32_t designerKey, std::int32_t packKey, const std::string& path,
+                                 const std::string& comment, std::uint64_t time, const std::string& mode,
+                                 bool favorite);
+    void updatePresetColumns(const std::string& key, const std::string& designerKey, bool favorite,
+                             const std::string& comment, std::uint64_t time, const std::string& mode,
+                             const std::string& typeKey, const std::string& packKey, const std::string& name,
+                             const std::string& path, bool setComment, bool setFavorite);
+    void updatePresetRow(const PresetDataId& id, const std::string& key, std::uint64_t time, bool ownTransaction);
+    void linkPresetToCharacteristics(const std::vector<std::string>& names, const std::string& presetKey,
+                                     bool ownTransaction);
+    void linkPresetToCharacteristics(const PresetDataId& id, std::int32_t key, bool ownTransaction);
+    void cleanOrphanRows(bool ownTransaction);
+
+    // --- edits -----------------------------------------------------------------------------
+    /** True when the edited preset is the current one; its new identity then goes to
+        `editedCurrentId` for the preset manager. */
+    bool updatePreset(PresetEditInfo& info, const std::string& key, bool setComment, bool setCharacteristics,
+                      PresetDataId* editedCurrentId = nullptr);
+    void SetFavorite(const std::vector<std::string>& keys, bool favorite);
+    void DeletePreset(const std::string& key, const std::string& path);
+    void DeletePreset(const std::string& key);
+
+    // --- filter and result list ------------------------------------------------------------
+    void filterPresetList(const std::string& searchText, bool favoritesOnly, std::int32_t sortColumn,
+                          bool sortDescending, std::int32_t secondarySortColumn, bool secondarySortDescending);
+    void reapplyFilter();
+    /** The characteristic and favourites clauses into `base`; the four others returned. */
+    void buildFilterClauses(const std::string& searchText, bool favoritesOnly, SqlClause& base, SqlClause& packs,
+                            SqlClause& types, SqlClause& instruments, SqlClause& search, bool ignoreListSelections);
+    SqlClause buildFilterWhere(const std::string& searchText, bool favoritesOnly, bool ignoreListSelections);
+    static std::string buildOrderBy(std::int32_t sortColumn, bool sortDescending, std::int32_t secondarySortColumn,
+                                    bool secondarySortDescending);
+    void clearResults();
+    static int readResultRow(void* user, int count, char** values, char** names);
+
+    // --- filter lists and look-ups ---------------------------------------------------------
+    void RefreshFilterLists();
+    void fillFilterList(IFilterList& list, const SqlClause& namesQuery);
+    void loadInitialResults();
+    void listNamesUsedByPresets(std::vector<std::string>& names, const std::string& table, std::int32_t mode,
+                                std::int32_t instrument, const std::string& presetColumn,
+                                const std::string& filterColumn, const std::string& filterValue);
+    void getTypesOfPack(std::vector<std::string>& names, std::int32_t mode, const std::string& packName,
+                        std::int32_t packKind, std::int32_t instrument);
+    void getPackNames(std::vector<std::string>& names, std::int32_t packKind);
+    void getCharacteristicNames(std::vector<std::string>& names);
+    void getPresetList(std::vector<PresetDataId>& ids, std::int32_t mode, std::int32_t instrument);
+    void addPresetCharacteristics(const std::string& key, std::vector<std::string>& names);
+    std::int32_t queryInt(const std::string& statement, const std::vector<std::string>& parameters = {});
+
+    // --- navigation ------------------------------------------------------------------------
+    std::int32_t findResultIndex(const PresetDataId& id, std::int32_t hint) const;
+    void selectResult(std::int32_t index);
+    void selectFirstLoadableFrom(std::int32_t start);
+    void selectLastLoadableUpTo(std::int32_t start);
+    std::int32_t getNext();
+    std::int32_t getPrevious();
+    void selectPresetByProgramChange(std::int32_t index);
+    void selectPlaylistByBank(std::int32_t bank);
+    std::string browsePreset(std::int32_t step);
+    void browsePresetTimed(std::int32_t step);
+    void ApplyPendingSelection();
+    std::int32_t filterCursorPosition() const;
+    FilterItemInfo browseFilter(std::int32_t step);
+    FilterItemInfo moveFilterCursor(std::int32_t target, bool forward);
+    FilterItemInfo validateFilter();
+    bool selectCurrentInstrumentFilter(bool on);
+    void clearFilters();
+
+    // --- playlists -------------------------------------------------------------------------
+    void showPlaylist(std::int32_t playlistIdx);
+    void savePlaylistsIfIdle();
+
+    PresetBrowserModel& GetModel() { return mModel; }
+    const std::vector<PresetResult>& GetResults() const { return mModel.mResults; }
+    std::size_t GetResultCount() const { return mModel.mResults.size(); }
+    Database& GetDatabase() { return mModel.mDatabase; }
+    const FilterSettings& GetFilter() const { return mFilter; }
+
+    bool mGuiBuilt = false;
+    bool mPlaylistMode = false;
+
+protected:
+    /** Starts or restarts a timer; StopTimer stops it. Both record the interval and tell
+        ApplyTimer, which a subclass with real timers overrides. */
+    void StartTimer(std::int32_t timerId, std::int32_t intervalMs);
+    void StopTimer(std::int32_t timerId);
+    virtual void ApplyTimer(std::int32_t /*timerId*/, std::int32_t /*intervalMs*/) {}
+    /** Stops the timers and ends a running update; the destructor of a subclass calls it first. */
+    void Shutdown();
+
+    PresetBrowserModel mModel;
+
+public:
+    IBrowserView* mBrowser = nullptr;
+    IFilterList* mFactoryPacksList = nullptr;
+    IFilterList* mUserPacksList = nullptr;
+    IFilterList* mTypesList = nullptr;
+    IFilterList* mCharacteristicsList = nullptr;
+    IPlaylistList* mPlaylistsList = nullptr;
+    IFilterList* mInstrumentsList = nullptr;
+    FilterSettings mFilter;
+
+protected:
+    std::future<void> mUpdateTask;
+    std::atomic<bool> mUpdatePending{false};
+    std::atomic<bool> mDbChanged{false};
+    std::atomic<bool> mStopRequested{false};
+    std::string mLastUpdateCounter = "0";
+    IPlaylistFile* mPlaylistFile;
+    std::array<std::int32_t, 2> mTimerIntervals{{0, 0}};
+    bool mShutDown = false;
+
+private:
+    /** Begins a transaction when asked to and no update is pending (the own-transaction rule). */
+    std::unique_ptr<DatabaseTransaction> OwnTransaction(bool ownTransaction);
+    void StartUpdate(bool asynchronous);
+    void CollectUpdate();
+    void MakeCurrent(std::int32_t index);
+    /** The row of the current preset; -1 without one or when it is not listed. */
+    std::int32_t CurrentRow() const;
+    /** The studio view's instrument while the studio view steers next and previous, else 0. */
+    std::int32_t StudioViewInstrument() const;
+    /** Rebuilds the filter lists, clears the change mark and reloads the browser. */
+    void RefreshAfterChange();
+    /** Pack, designer and type keys of an identity, looked up without creating rows. */
+    void LookUpKeys(const PresetDataId& id, std::int32_t& packKey, std::int32_t& designerKey, std::int32_t& typeKey);
+    std::vector<IFilterList*> BrowsableLists() const;
+    std::string InstrumentKeysText() const;
+};
+
+/** The presets root's user playlist file, prepared on first use; the path of its first item. */
+std::string GetPlaylistFilePath(IPlaylistFile* playlistFile = nullptr);
+/** Set by GetPlaylistFilePath: the user playlist file and the folder item paths are relative to. */
+extern std::string sPlaylistConfFile;
+extern std::string sPlaylistPresetsFolder;
+
+} // namespace Velmora::JuceVelmoraLib

@@ -1,0 +1,455 @@
+// The filter and its result list, the filter lists' names and the read-only look-ups.
+
+#include "basictools/Timing.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
+
+namespace Velmora::JuceVelmoraLib {
+
+namespace {
+
+/** The joins every filter query and names query starts from. */
+constexpr const char* kFilterJoins =
+    " INNER JOIN Types t ON t.key_id = pi.type INNER JOIN Instruments i ON i.key_id = pi.instrument_key INNER JOIN "
+    "Packs p ON p.key_id = pi.pack INNER JOIN Sound_Designers sd ON sd.key_id = pi.sound_designer";
+
+constexpr const char* kResultColumns =
+    " pi.name AS pName, t.name AS tName, p.name AS pkName, pi.key_id AS pKey, pi.file_path AS pPath, sd.name AS "
+    "sdName, p.name AS packName, t.name AS typeName, i.name AS iName, pi.key_id AS pID, pi.instrument_key, "
+    "pi.favorite, p.factory, pi.mode ";
+
+constexpr const char* kIdentityQuery =
+    "SELECT pi.key_id, pi.name AS presetName, i.key_id AS instruID, i.version AS instruVers, sd.name AS sdName, "
+    "t.name AS typeName, p.name AS pkName, pi.favorite AS pFav, p.factory as pkFactory, pi.comment, pi.mode "
+    " FROM Preset_Id pi "
+    " INNER JOIN Instruments i ON i.key_id = pi.instrument_key INNER JOIN Types t ON t.key_id = pi.type INNER JOIN "
+    "Sound_Designers sd ON sd.key_id = pi.sound_designer INNER JOIN Packs p ON p.key_id = pi.pack ";
+
+constexpr std::int32_t kAnyMode = 2;
+constexpr std::int32_t kAnyInstrument = 20;
+
+/** Appends `clause` by the joining rule: " WHERE " on an empty text, " AND " after anything. */
+void Join(SqlClause& text, const SqlClause& clause)
+{
+    if (clause.empty())
+        return;
+    text.text += (text.text.empty() ? " WHERE " : " AND ") + clause.text;
+    text.parameters.insert(text.parameters.end(), clause.parameters.begin(), clause.parameters.end());
+}
+
+void Join(std::string& text, const std::string& clause)
+{
+    if (!clause.empty())
+        text += (text.empty() ? " WHERE " : " AND ") + clause;
+}
+
+std::string Text(const char* value)
+{
+    return value != nullptr ? value : "";
+}
+
+void ReadPresetIdRow(char** values, PresetDataId& id)
+{
+    id.mName = Text(values[1]);
+    id.mInstrumentId = static_cast<std::int32_t>(LeadingInteger(values[2]));
+    id.mInstrumentVersion = Text(values[3]);
+    id.mSoundDesigner = Text(values[4]);
+    id.mType = Text(values[5]);
+    id.mPack = Text(values[6]);
+    id.mFavorite = Text(values[7]) == "1";
+    id.mFactory = Text(values[8]) == "1";
+    id.mComment = Text(values[9]);
+    id.mMode = static_cast<EPresetMode>(LeadingInteger(values[10]));
+    id.mTimeLastSave = static_cast<std::uint64_t>(GetCurrentTimeInSeconds());
+}
+
+int readPresetIdRow(void* user, int count, char** values, char**)
+{
+    if (user != nullptr && count == 11)
+        ReadPresetIdRow(values, *static_cast<PresetDataId*>(user));
+    return 0;
+}
+
+int appendPresetIdRow(void* user, int count, char** values, char**)
+{
+    if (user == nullptr || count != 11)
+        return 0;
+    PresetDataId id;
+    ReadPresetIdRow(values, id);
+    static_cast<std::vector<PresetDataId>*>(user)->push_back(std::move(id));
+    return 0;
+}
+
+std::string SortExpression(std::int32_t column)
+{
+    switch (column) {
+    case 1: return "LOWER(pi.name)";
+    case 2: return "LOWER(t.name)";
+    case 3: return "LOWER(sd.name)";
+    case 4: return "pi.favorite";
+    case 5: return "LOWER(i.name)";
+    case 6: return "LOWER(p.name)";
+    default: return "";
+    }
+}
+
+std::string SortTerm(bool descending, const std::string& expression)
+{
+    return expression.empty() ? "" : expression + (descending ? " DESC " : " ASC ");
+}
+
+std::string ModeCondition(const char* head, std::int32_t mode)
+{
+    return mode == kAnyMode ? "" : head + std::to_string(mode);
+}
+
+std::string InstrumentCondition(std::int32_t instrument)
+{
+    return instrument == kAnyInstrument ? "" : " pi.instrument_key =" + std::to_string(instrument);
+}
+
+} // namespace
+
+void PresetBrowserController::clearResults()
+{
+    mModel.mResults.clear();
+    mModel.mBrowsePosition = -1;
+}
+
+int PresetBrowserController::readResultRow(void* user, int count, char** values, char**)
+{
+    if (user == nullptr || count != 15)
+        return 0;
+    PresetResult result;
+    result.id.mName = Text(values[1]);
+    result.id.mType = Text(values[2]);
+    result.id.mPack = Text(values[3]);
+    result.key = static_cast<std::int32_t>(LeadingInteger(values[4]));
+    result.path = Text(values[5]);
+    result.id.mSoundDesigner = Text(values[6]);
+    result.id.mInstrumentId = static_cast<std::int32_t>(LeadingInteger(values[11]));
+    result.id.mFavorite = Text(values[12]) == "1";
+    result.id.mFactory = Text(values[13]) == "1";
+    result.id.mMode = static_cast<EPresetMode>(LeadingInteger(values[14]));
+    static_cast<std::vector<PresetResult>*>(user)->push_back(std::move(result));
+    return 0;
+}
+
+std::string PresetBrowserController::buildOrderBy(std::int32_t sortColumn, bool sortDescending,
+                                                  std::int32_t secondarySortColumn, bool secondarySortDescending)
+{
+    const std::string first = SortTerm(sortDescending, SortExpression(sortColumn));
+    if (first.empty())
+        return "";
+    const std::string second = SortTerm(secondarySortDescending, SortExpression(secondarySortColumn));
+    return " ORDER BY " + first + (second.empty() ? "" : ", " + second);
+}
+
+void PresetBrowserController::buildFilterClauses(const std::string& searchText, bool favoritesOnly, SqlClause& base,
+                                                 SqlClause& packs, SqlClause& types, SqlClause& instruments,
+                                                 SqlClause& search, bool ignoreListSelections)
+{
+    packs = {};
+    types = {};
+    instruments = {};
+    search = {};
+    if (!ignoreListSelections) {
+        if (mCharacteristicsList != nullptr) {
+            const SqlClause characteristics = mCharacteristicsList->GetSelectionClause(" OR ");
+            base.text += characteristics.text;
+            base.parameters.insert(base.parameters.end(), characteristics.parameters.begin(),
+                                   characteristics.parameters.end());
+        }
+        const SqlClause factory = mFactoryPacksList != nullptr ? mFactoryPacksList->GetSelectionClause(" OR ") : SqlClause{};
+        const SqlClause user = mUserPacksList != nullptr ? mUserPacksList->GetSelectionClause(" OR ") : SqlClause{};
+        if (!factory.empty() && !user.empty()) {
+            packs.text = "( " + factory.text + " OR " + user.text + " )";
+            packs.parameters = factory.parameters;
+            packs.parameters.insert(packs.parameters.end(), user.parameters.begin(), user.parameters.end());
+        } else {
+            packs = factory.empty() ? user : factory;
+        }
+        if (mTypesList != nullptr)
+            types = mTypesList->GetSelectionClause(" OR ");
+        if (mInstrumentsList != nullptr)
+            instruments = mInstrumentsList->GetSelectionClause(" OR ");
+    }
+    const std::string keys = InstrumentKeysText();
+    if (instruments.empty() && !keys.empty())
+        instruments.text = "(pi.instrument_key IN (" + keys + "))";
+    if (favoritesOnly)
+        Join(base, SqlClause{"(favorite='1')", {}});
+    if (!searchText.empty())
+        search = {"LOWER(pi.name) LIKE LOWER(?)", {"%" + searchText + "%"}};
+}
+
+SqlClause PresetBrowserController::buildFilterWhere(const std::string& searchText, bool favoritesOnly,
+                                                    bool ignoreListSelections)
+{
+    SqlClause base;
+    SqlClause packs, types, instruments, search;
+    buildFilterClauses(searchText, favoritesOnly, base, packs, types, instruments, search, ignoreListSelections);
+    for (const SqlClause* clause : {&packs, &types, &instruments, &search})
+        Join(base, *clause);
+    return {kFilterJoins + base.text, base.parameters};
+}
+
+void PresetBrowserController::filterPresetList(const std::string& searchText, bool favoritesOnly,
+                                               std::int32_t sortColumn, bool sortDescending,
+                                               std::int32_t secondarySortColumn, bool secondarySortDescending)
+{
+    mFilter = {searchText, favoritesOnly, sortColumn, sortDescending, secondarySortColumn, secondarySortDescending, 0};
+    CTiming timing("Time to filterPresetList", true);
+    SqlClause base, packs, types, instruments, search;
+    const bool allLists = mCharacteristicsList != nullptr && mTypesList != nullptr && mFactoryPacksList != nullptr &&
+                          mUserPacksList != nullptr && mInstrumentsList != nullptr;
+    if (allLists)
+        buildFilterClauses(searchText, favoritesOnly, base, packs, types, instruments, search, false);
+    const std::string order = buildOrderBy(sortColumn, sortDescending, secondarySortColumn, secondarySortDescending);
+    SqlClause where = base;
+    for (const SqlClause* clause : {&packs, &types, &instruments, &search})
+        Join(where, *clause);
+    clearResults();
+    const std::size_t selectedCharacteristics =
+        mCharacteristicsList != nullptr ? mCharacteristicsList->GetSelectedCount() : 0;
+    if (selectedCharacteristics >= 1)
+        where.text += " GROUP BY pi.key_id  HAVING COUNT(pi.key_id) = " + std::to_string(selectedCharacteristics) + " ";
+    mModel.mDatabase.execute("SELECT DISTINCT pi.key_id," + std::string(kResultColumns) + "FROM Preset_Id pi" +
+                                 kFilterJoins + where.text + order,
+                             where.parameters, readResultRow, &mModel.mResults);
+
+    const auto names = [this](IFilterList& list, const SqlClause& condition, const char* alias) {
+        std::vector<std::string> found;
+        const SqlClause query = list.GetNamesQuery(SqlClause{kFilterJoins + condition.text, condition.parameters}, alias);
+        mModel.mDatabase.execute(query.text, query.parameters, CollectColumnTexts, &found);
+        return found;
+    };
+    std::vector<std::string> instrumentNames;
+    if (mInstrumentsList != nullptr) {
+        SqlClause condition = base;
+        for (const SqlClause* clause : {&packs, &types, &search})
+            Join(condition, *clause);
+        instrumentNames = names(*mInstrumentsList, condition, "i");
+    }
+    if (mCharacteristicsList != nullptr && mTypesList != nullptr && mFactoryPacksList != nullptr &&
+        mUserPacksList != nullptr) {
+        SqlClause typeCondition = base;
+        for (const SqlClause* clause : {&packs, &instruments, &search})
+            Join(typeCondition, *clause);
+        const std::vector<std::string> typeNames = names(*mTypesList, typeCondition, "t");
+        SqlClause packCondition = base;
+        for (const SqlClause* clause : {&types, &instruments, &search})
+            Join(packCondition, *clause);
+        const std::vector<std::string> factoryNames = names(*mFactoryPacksList, packCondition, "p");
+        const std::vector<std::string> userNames = names(*mUserPacksList, packCondition, "p");
+        const std::vector<std::string> characteristicNames = names(*mCharacteristicsList, where, "c");
+        const auto hand = [](IFilterList* list, const std::vector<std::string>& available) {
+            if (list != nullptr && list->IsVisible())
+                list->SetAvailableNames(available);
+        };
+        hand(mFactoryPacksList, factoryNames);
+        hand(mUserPacksList, userNames);
+        hand(mTypesList, typeNames);
+        hand(mInstrumentsList, instrumentNames);
+        hand(mCharacteristicsList, characteristicNames);
+    }
+}
+
+void PresetBrowserController::reapplyFilter()
+{
+    const FilterSettings filter = mFilter;
+    filterPresetList(filter.searchText, filter.favoritesOnly, filter.sortColumn, filter.sortDescending,
+                     filter.secondarySortColumn, filter.secondarySortDescending);
+}
+
+// --- filter lists ------------------------------------------------------------------------------
+
+void PresetBrowserController::RefreshFilterLists()
+{
+    if (mFactoryPacksList == nullptr || mUserPacksList == nullptr || mTypesList == nullptr ||
+        mCharacteristicsList == nullptr || mInstrumentsList == nullptr || mPlaylistsList == nullptr)
+        return;
+    const SqlClause base = buildFilterWhere("", false, true);
+    const std::pair<IFilterList*, const char*> lists[] = {
+        {mFactoryPacksList, "p"}, {mUserPacksList, "p"},    {mTypesList, "t"},
+        {mCharacteristicsList, "c"}, {mPlaylistsList, "Playlists"}, {mInstrumentsList, "i"}};
+    for (const auto& [list, alias] : lists)
+        fillFilterList(*list, list->GetNamesQuery(base, alias));
+    if (mPlaylistMode)
+        showPlaylist(mFilter.playlistKey);
+    else
+        reapplyFilter();
+}
+
+void PresetBrowserController::fillFilterList(IFilterList& list, const SqlClause& namesQuery)
+{
+    std::vector<std::string> names;
+    mModel.mDatabase.execute(namesQuery.text, namesQuery.parameters, CollectColumnTexts, &names);
+    list.FitHeightToItems();
+    list.SetItems(names);
+}
+
+void PresetBrowserController::loadInitialResults()
+{
+    const std::uint64_t wanted = getPresetCount() + 5;
+    if (mModel.mResults.capacity() < wanted)
+        mModel.mResults.reserve(wanted);
+    filterPresetList("", false, 1, false, 0, false);
+}
+
+// --- name lists for menus ----------------------------------------------------------------------
+
+void PresetBrowserController::listNamesUsedByPresets(std::vector<std::string>& names, const std::string& table,
+                                                     std::int32_t mode, std::int32_t instrument,
+                                                     const std::string& presetColumn, const std::string& filterColumn,
+                                                     const std::string& filterValue)
+{
+    // Table and column names are the program's own, checked against the schema's list.
+    static const std::set<std::string> kTables{"Packs", "Types", "Sound_Designers", "Characteristics", "Instruments"};
+    static const std::set<std::string> kColumns{"pack", "type", "sound_designer", "instrument_key", "factory", ""};
+    if (kTables.count(table) == 0 || kColumns.count(presetColumn) == 0 || kColumns.count(filterColumn) == 0)
+        return;
+    std::string conditions;
+    Join(conditions, ModeCondition(" pi.mode =", mode));
+    Join(conditions, InstrumentCondition(instrument));
+    std::vector<std::string> values;
+    if (!filterColumn.empty() && !filterValue.empty()) {
+        Join(conditions, "t." + filterColumn + " = ?");
+        values.push_back(filterValue);
+    }
+    mModel.mDatabase.execute("SELECT DISTINCT(t.name) FROM " + table + " t  INNER JOIN Preset_Id pi ON pi." +
+                                 presetColumn + " = t.key_id " +
+                                 (instrument == kAnyInstrument ? "" : " INNER JOIN Instruments i ON i.key_id = pi.instrument_key ") +
+                                 conditions + " ORDER BY LOWER(t.name) ASC",
+                             values, CollectColumnTexts, &names);
+}
+
+void PresetBrowserController::getPacks(std::vector<std::string>& names, std::int32_t packKind, std::int32_t mode,
+                                       std::int32_t instrument)
+{
+    const std::string value = packKind == 0 ? "1" : packKind == 1 ? "0" : "";
+    listNamesUsedByPresets(names, "Packs", mode, instrument, "pack", value.empty() ? "" : "factory", value);
+}
+
+void PresetBrowserController::getTypes(std::vector<std::string>& names, std::int32_t mode, std::int32_t instrument)
+{
+    listNamesUsedByPresets(names, "Types", mode, instrument, "type", "", "");
+}
+
+void PresetBrowserController::getTypesOfPack(std::vector<std::string>& names, std::int32_t mode,
+                                             const std::string& packName, std::int32_t packKind,
+                                             std::int32_t instrument)
+{
+    std::string conditions;
+    std::vector<std::string> values;
+    if (!packName.empty()) {
+        Join(conditions, "p.name = ?");
+        values.push_back(packName);
+    }
+    if (packKind != 2)
+        Join(conditions, packKind == 1 ? "p.factory = 0" : "p.factory = 1");
+    Join(conditions, ModeCondition("  pi.mode =", mode));
+    Join(conditions, InstrumentCondition(instrument));
+    mModel.mDatabase.execute(
+        std::string("SELECT DISTINCT t.name FROM Types t INNER JOIN Preset_Id pi ON pi.type = t.key_id INNER JOIN "
+                    "Packs p ON pi.pack = p.key_id") +
+            (instrument == kAnyInstrument ? "" : " INNER JOIN Instruments i ON i.key_id = pi.instrument_key") +
+            conditions + " ORDER BY LOWER(t.name) ASC",
+        values, CollectColumnTexts, &names);
+}
+
+void PresetBrowserController::getPackNames(std::vector<std::string>& names, std::int32_t packKind)
+{
+    const char* condition = packKind == 0 ? "WHERE factory = 1" : packKind == 1 ? "WHERE factory = 0" : "";
+    mModel.mDatabase.execute(std::string("SELECT name FROM Packs ") + condition, {}, CollectColumnTexts, &names);
+}
+
+void PresetBrowserController::getCharacteristicNames(std::vector<std::string>& names)
+{
+    mModel.mDatabase.execute("SELECT name FROM Characteristics ORDER BY LOWER(name) ASC", {}, CollectColumnTexts,
+                             &names);
+}
+
+// --- counts and single look-ups ----------------------------------------------------------------
+
+std::uint64_t PresetBrowserController::getPresetCount()
+{
+    const std::string keys = InstrumentKeysText();
+    std::uint64_t count = 0;
+    const std::int32_t result = mModel.mDatabase.execute(
+        keys.empty() ? "SELECT COUNT(key_id) FROM Preset_Id"
+                     : "SELECT COUNT(key_id) FROM Preset_Id WHERE instrument_key IN (" + keys + ")",
+        {}, CollectCount, &count);
+    return result == 0 ? count : 0;
+}
+
+void PresetBrowserController::getPresetList(std::vector<PresetDataId>& ids, std::int32_t mode,
+                                            std::int32_t instrument)
+{
+    std::string conditions;
+    Join(conditions, ModeCondition("  pi.mode =", mode));
+    Join(conditions, InstrumentCondition(instrument));
+    std::uint64_t count = 0;
+    mModel.mDatabase.execute(
+        "SELECT COUNT(pi.key_id)  FROM Preset_Id pi  INNER JOIN Instruments i ON i.key_id = pi.instrument_key INNER "
+        "JOIN Types t ON t.key_id = pi.type INNER JOIN Sound_Designers sd ON sd.key_id = pi.sound_designer INNER "
+        "JOIN Packs p ON p.key_id = pi.pack " +
+            conditions,
+        {}, CollectCount, &count);
+    if (ids.capacity() < count)
+        ids.reserve(count);
+    mModel.mDatabase.execute(kIdentityQuery + conditions + " ORDER BY LOWER(pi.name) ASC", {}, appendPresetIdRow,
+                             &ids);
+}
+
+std::string PresetBrowserController::getPresetPath(const PresetDataId& id)
+{
+    std::string path;
+    mModel.mDatabase.execute("SELECT pi.file_path FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE "
+                             "pi.name = ? AND pi.instrument_key = " +
+                                 std::to_string(id.mInstrumentId) + " AND p.name = ?",
+                             {id.mName, id.mPack}, CollectFirstColumn, &path);
+    return path;
+}
+
+bool PresetBrowserController::presetNameExists(const std::string& name)
+{
+    std::string path;
+    mModel.mDatabase.execute("SELECT file_path FROM Preset_Id WHERE name = ?", {name}, CollectFirstColumn, &path);
+    return !path.empty();
+}
+
+bool PresetBrowserController::packExists(const std::string& name)
+{
+    std::vector<std::string> found;
+    mModel.mDatabase.execute("SELECT name FROM Packs WHERE name = ?", {name}, CollectColumnTexts, &found);
+    return !found.empty();
+}
+
+PresetDataId PresetBrowserController::getPresetById(std::int32_t key)
+{
+    PresetDataId id;
+    mModel.mDatabase.execute(kIdentityQuery + std::string(" WHERE pi.key_id=") + std::to_string(key), {},
+                             readPresetIdRow, &id);
+    addPresetCharacteristics(std::to_string(key), id.mCharacteristics);
+    return id;
+}
+
+void PresetBrowserController::addPresetCharacteristics(const std::string& keyText, std::vector<std::string>& names)
+{
+    const std::string key = KeyText(keyText);
+    if (key.empty())
+        return;
+    mModel.mDatabase.execute("SELECT name FROM Characteristics WHERE key_id IN (SELECT Characteristic_key FROM "
+                             "Preset_Characteristics WHERE preset_key IN (" +
+                                 key + ") )",
+                             {}, CollectColumnTexts, &names);
+}
+
+std::int32_t PresetBrowserController::queryInt(const std::string& statement, const std::vector<std::string>& parameters)
+{
+    std::string text;
+    mModel.mDatabase.execute(statement, parameters, CollectFirstColumn, &text);
+    return static_cast<std::int32_t>(LeadingInteger(text.c_str()));
+}
+
+} // namespace Velmora::JuceVelmoraLib

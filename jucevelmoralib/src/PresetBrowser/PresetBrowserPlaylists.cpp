@@ -1,0 +1,266 @@
+// The playlist tables: 128-slot playlists per instrument, the result list of one playlist, and
+// the user playlist file's preparation.
+
+#include <fstream>
+#include <sstream>
+
+#include <boost/filesystem.hpp>
+
+#include "basictools/PathTools.h"
+#include "basictools/Resources.h"
+#include "jucevelmoralib/src/Preset/Instruments.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
+#include "log/Log.h"
+
+namespace fs = boost::filesystem;
+
+namespace Velmora::JuceVelmoraLib {
+
+std::string sPlaylistConfFile;
+std::string sPlaylistPresetsFolder;
+
+namespace {
+
+constexpr std::int32_t kPlaylistSlots = 128;
+
+std::string CurrentInstrument()
+{
+    return std::to_string(GetCurrentInstrumentId());
+}
+
+struct PlaylistRows
+{
+    std::vector<PlaylistInfo>* playlists = nullptr;
+    std::vector<PlaylistRef>* refs = nullptr;
+    std::vector<PlaylistSlot>* slots = nullptr;
+};
+
+int ReadPlaylistInfo(void* user, int count, char** values, char**)
+{
+    if (user == nullptr || count != 3)
+        return 0;
+    PlaylistInfo info;
+    info.idx = static_cast<std::int32_t>(LeadingInteger(values[0]));
+    info.name = values[1] != nullptr ? values[1] : "";
+    info.factory = LeadingInteger(values[2]) > 0;
+    static_cast<std::vector<PlaylistInfo>*>(user)->push_back(std::move(info));
+    return 0;
+}
+
+int ReadPlaylistRef(void* user, int count, char** values, char**)
+{
+    if (user == nullptr || count != 2)
+        return 0;
+    PlaylistRef ref;
+    ref.name = values[0] != nullptr ? values[0] : "";
+    ref.idx = static_cast<std::int32_t>(LeadingInteger(values[1]));
+    static_cast<std::vector<PlaylistRef>*>(user)->push_back(std::move(ref));
+    return 0;
+}
+
+int ReadPlaylistSlot(void* user, int count, char** values, char**)
+{
+    if (user == nullptr || count != 2)
+        return 0;
+    PlaylistSlot slot;
+    slot.idx = static_cast<std::int32_t>(LeadingInteger(values[0]));
+    slot.path = values[1] != nullptr ? values[1] : "";
+    static_cast<std::vector<PlaylistSlot>*>(user)->push_back(std::move(slot));
+    return 0;
+}
+
+/** The key of the current instrument's playlist at panel index `idx`; "" when there is none. */
+std::string PlaylistKey(Database& database, std::int32_t idx)
+{
+    std::string key;
+    database.execute("SELECT key_id FROM Playlists WHERE idx = " + std::to_string(idx) + " AND instrument_id = " +
+                         CurrentInstrument(),
+                     {}, CollectFirstColumn, &key);
+    return KeyText(key);
+}
+
+/** The key of the preset stored at `path`; "" when there is none. */
+std::string PresetKey(Database& database, const std::string& path)
+{
+    std::string key;
+    database.execute("SELECT key_id FROM Preset_Id WHERE file_path = ?", {path}, CollectFirstColumn, &key);
+    return KeyText(key);
+}
+
+} // namespace
+
+void PresetBrowserController::savePlaylistsIfIdle()
+{
+    if (!mUpdatePending.load() && mPlaylistFile != nullptr)
+        mPlaylistFile->SaveToFile(*this);
+}
+
+void PresetBrowserController::addPlaylist(const std::string& name, std::int32_t idx, bool factory)
+{
+    if (name.empty() || idx < 0)
+        return;
+    Database& database = mModel.mDatabase;
+    std::string key = PlaylistKey(database, idx);
+    if (!key.empty()) {
+        database.execute("UPDATE Playlists SET name = ? WHERE key_id = " + key, {name});
+    } else {
+        database.execute("INSERT INTO Playlists (name, idx, instrument_id, factory) VALUES (?, " + std::to_string(idx) +
+                             ", " + CurrentInstrument() + ", " + (factory ? "1" : "0") + ")",
+                         {name});
+        key = PlaylistKey(database, idx);
+        if (!key.empty()) {
+            std::string groups;
+            for (std::int32_t slot = 0; slot < kPlaylistSlots; ++slot)
+                groups += (slot == 0 ? "" : ",") + std::string("(-1, ") + key + ", " + std::to_string(slot) + ")";
+            database.execute("INSERT INTO Preset_Playlists (preset_key, playlist_key, idx) VALUES " + groups);
+        }
+    }
+    savePlaylistsIfIdle();
+}
+
+void PresetBrowserController::addPresetToPlaylist(const std::string& presetPath, std::int32_t playlistIdx,
+                                                  std::int32_t slotIdx)
+{
+    Database& database = mModel.mDatabase;
+    const std::string path = normalizedPresetPath(presetPath);
+    const std::string playlist = PlaylistKey(database, playlistIdx);
+    const std::string preset = PresetKey(database, path);
+    if (!playlist.empty()) {
+        std::string slot;
+        database.execute("SELECT key_id FROM Preset_Playlists WHERE idx = " + std::to_string(slotIdx) +
+                             " AND playlist_key = " + playlist,
+                         {}, CollectFirstColumn, &slot);
+        slot = KeyText(slot);
+        if (!slot.empty())
+            database.execute("UPDATE Preset_Playlists SET preset_key = " + (preset.empty() ? "-1" : preset) +
+                             " WHERE key_id = " + slot);
+        else if (!preset.empty())
+            database.execute("INSERT OR IGNORE INTO Preset_Playlists (preset_key, playlist_key, idx) VALUES (" +
+                             preset + ", " + playlist + ", " + std::to_string(slotIdx) + ")");
+    }
+    savePlaylistsIfIdle();
+}
+
+void PresetBrowserController::deletePlaylist(std::int32_t playlistIdx)
+{
+    Database& database = mModel.mDatabase;
+    const std::string key = PlaylistKey(database, playlistIdx);
+    if (!key.empty()) {
+        DatabaseTransaction transaction(database);
+        database.execute("DELETE FROM Preset_Playlists WHERE playlist_key = " + key);
+        database.execute("DELETE FROM Playlists WHERE key_id = " + key);
+        transaction.commit();
+    }
+    savePlaylistsIfIdle();
+}
+
+void PresetBrowserController::removePresetFromPlaylist(const std::string& presetPath, std::int32_t playlistIdx)
+{
+    Database& database = mModel.mDatabase;
+    const std::string playlist = PlaylistKey(database, playlistIdx);
+    const std::string preset = PresetKey(database, presetPath);
+    if (!playlist.empty() && !preset.empty())
+        database.execute("UPDATE Preset_Playlists SET preset_key = -1 WHERE preset_key = " + preset +
+                         " AND playlist_key = " + playlist);
+    savePlaylistsIfIdle();
+}
+
+std::vector<PlaylistInfo> PresetBrowserController::getPlaylists()
+{
+    std::vector<PlaylistInfo> playlists;
+    mModel.mDatabase.execute("SELECT idx, name, factory FROM Playlists WHERE instrument_id = " + CurrentInstrument() +
+                                 " ORDER BY idx ASC",
+                             {}, ReadPlaylistInfo, &playlists);
+    return playlists;
+}
+
+std::vector<PlaylistRef> PresetBrowserController::getPlaylistsOfPreset(const std::string& presetPath)
+{
+    std::vector<PlaylistRef> refs;
+    if (presetPath.empty())
+        return refs;
+    mModel.mDatabase.execute("SELECT DISTINCT pl.name, pl.idx FROM Playlists pl INNER JOIN Preset_Playlists pp ON "
+                             "pp.playlist_key = pl.key_id INNER JOIN Preset_Id pi ON pi.key_id = pp.preset_key WHERE "
+                             "pi.file_path = ? ORDER BY pl.idx ASC",
+                             {presetPath}, ReadPlaylistRef, &refs);
+    return refs;
+}
+
+std::vector<PlaylistSlot> PresetBrowserController::getPlaylistPresetPaths(std::int32_t playlistIdx)
+{
+    std::vector<PlaylistSlot> slots;
+    slots.reserve(kPlaylistSlots);
+    mModel.mDatabase.execute("SELECT pp.idx, pi.file_path FROM Preset_Playlists pp INNER JOIN Playlists pl ON "
+                             "pl.key_id =  pp.playlist_key LEFT OUTER JOIN Preset_id pi ON pi.key_id = pp.preset_key "
+                             "WHERE instrument_id = " +
+                                 CurrentInstrument() + " AND pl.idx = " + std::to_string(playlistIdx) +
+                                 " ORDER BY pp.idx ASC",
+                             {}, ReadPlaylistSlot, &slots);
+    return slots;
+}
+
+void PresetBrowserController::setPlaylistIndex(const std::string& name, std::int32_t /*previousIdx*/,
+                                               std::int32_t newIdx)
+{
+    mModel.mDatabase.execute("UPDATE Playlists SET idx = " + std::to_string(newIdx) +
+                                 " WHERE name = ? AND instrument_id = " + CurrentInstrument(),
+                             {name});
+    savePlaylistsIfIdle();
+}
+
+void PresetBrowserController::showPlaylist(std::int32_t playlistIdx)
+{
+    mFilter.playlistKey = playlistIdx;
+    clearResults();
+    mModel.mDatabase.execute(
+        "SELECT pi.key_id, pi.name AS pName, t.name AS tName, p.name AS pkName, pi.key_id AS pKey, pi.file_path AS "
+        "pPath, sd.name AS sdName, p.name AS packName, t.name AS typeName, i.name AS iName, pi.key_id AS pID, "
+        "pi.instrument_key, pi.favorite, p.factory, pi.mode  FROM Preset_Playlists ppl LEFT OUTER JOIN Preset_id pi "
+        "ON pi.key_id = ppl.preset_key LEFT OUTER JOIN Types t ON t.key_id = pi.type LEFT OUTER JOIN Instruments i "
+        "ON i.key_id = pi.instrument_key LEFT OUTER JOIN Packs p ON p.key_id = pi.pack LEFT OUTER JOIN "
+        "Sound_Designers sd ON sd.key_id = pi.sound_designer INNER JOIN Playlists pl ON pl.key_id = "
+        "ppl.playlist_key WHERE pl.idx = " +
+            std::to_string(playlistIdx) + " and pl.instrument_id = " + CurrentInstrument() + " ORDER BY ppl.idx ASC",
+        {}, readResultRow, &mModel.mResults);
+    if (mPlaylistsList != nullptr)
+        mPlaylistsList->SetCurrentPlaylist(playlistIdx);
+    if (mBrowser != nullptr)
+        mBrowser->RefreshResults(false);
+}
+
+std::string GetPlaylistFilePath(IPlaylistFile* playlistFile)
+{
+    const std::string resources = Resources::Instance()->GetResourcesFolder();
+    const std::string parent = PathTools::ParentFolder(resources);
+    const fs::path userFolder = parent.empty() ? fs::path("User") : fs::path(parent) / "User";
+    if (!fs::exists(userFolder))
+        fs::create_directory(userFolder);
+    const std::string userFile = userFolder.string() + "/plugin.playlist.xml";
+    if (!fs::exists(userFile)) {
+        const std::string factoryFile = resources + "/plugin.playlist.xml";
+        if (fs::exists(factoryFile)) {
+            CLog::Instance()->Log("gui", CLog::kLevelNotice,
+                                  "The Playlist has never been used, copy them from Factory on first use");
+            std::ifstream in(factoryFile, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            // Written beside the target and renamed into place, so a failed copy leaves no half file.
+            const std::string temporary = userFile + ".tmp";
+            {
+                std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+                out << ReplaceAll(text.str(), "<playlist", "<playlist factory=\"1\"");
+            }
+            fs::rename(temporary, userFile);
+        }
+    }
+    sPlaylistConfFile = userFile;
+    sPlaylistPresetsFolder = GetPresetsFolder();
+    std::vector<PlaylistRecord> playlists;
+    if (playlistFile == nullptr || !playlistFile->ParseFromFile(playlists, true))
+        return "";
+    if (playlists.empty() || playlists.front().items.empty())
+        return "";
+    return playlists.front().items.front().path;
+}
+
+} // namespace Velmora::JuceVelmoraLib

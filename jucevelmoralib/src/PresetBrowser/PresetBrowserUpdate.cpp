@@ -1,0 +1,304 @@
+// The background index update: brings Preset_Id and the name tables in step with the preset
+// files under the presets root.
+
+#include <memory>
+
+#include <boost/filesystem.hpp>
+
+#include "basictools/PathTools.h"
+#include "basictools/Timing.h"
+#include "jucevelmoralib/src/Preset/Instruments.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
+#include "log/Log.h"
+#include "log/LogLocation.h"
+
+namespace fs = boost::filesystem;
+
+namespace Velmora::JuceVelmoraLib {
+
+namespace {
+
+/** One preset read during a folder pass, waiting to be written. */
+struct PendingRow
+{
+    std::uint64_t time = 0;
+    std::string text; ///< the row's key_id for a changed preset, the normalised path for a new one
+    PresetDataId id;
+};
+
+/** The names a folder pass met, each once. */
+struct NameSets
+{
+    std::set<std::int32_t> instruments;
+    std::set<std::pair<std::string, bool>> packs;
+    std::set<std::string> types;
+    std::set<std::string> designers;
+    std::set<std::string> characteristics;
+
+    void Add(const PresetDataId& id)
+    {
+        instruments.insert(id.mInstrumentId);
+        packs.emplace(id.mPack, id.mFactory);
+        types.insert(id.mType);
+        designers.insert(id.mSoundDesigner);
+        characteristics.insert(id.mCharacteristics.begin(), id.mCharacteristics.end());
+    }
+};
+
+struct KeyAndPath
+{
+    std::vector<std::pair<std::string, std::string>>* rows;
+};
+
+int CollectKeyAndPath(void* user, int count, char** values, char**)
+{
+    if (user == nullptr || count != 2)
+        return 0;
+    static_cast<KeyAndPath*>(user)->rows->emplace_back(values[0] != nullptr ? values[0] : "",
+                                                        values[1] != nullptr ? values[1] : "");
+    return 0;
+}
+
+int CollectExistingRow(void* user, int count, char** values, char**)
+{
+    if (user == nullptr || count != 3)
+        return 0;
+    auto* rows = static_cast<PresetBrowserController::ExistingRows*>(user);
+    (*rows)[values[0] != nullptr ? values[0] : ""] = {values[1] != nullptr ? values[1] : "",
+                                                      values[2] != nullptr ? values[2] : ""};
+    return 0;
+}
+
+bool ParseUnsigned64(const std::string& text, std::uint64_t& value)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    try {
+        value = std::stoull(text);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool IsDirectory(const fs::path& path)
+{
+    boost::system::error_code error;
+    return fs::is_directory(path, error) && !error;
+}
+
+} // namespace
+
+std::string PresetBrowserController::getDatabaseFolder() const
+{
+    return PathTools::ParentFolder(mModel.mDatabasePath);
+}
+
+std::string PresetBrowserController::normalizedPresetPath(const std::string& path)
+{
+    boost::system::error_code error;
+    const fs::path canonical = fs::canonical(fs::absolute(path), error);
+    return UpperCaseDriveLetter(error ? path : canonical.generic_string());
+}
+
+void PresetBrowserController::incrementUpdateCounter()
+{
+    std::string value;
+    std::uint64_t timestamp = 0;
+    if (mModel.readStatus("UpdateCounter", value, timestamp) != 0)
+        return;
+    std::uint64_t counter = 0;
+    std::string next = "0";
+    if (ParseUnsigned64(value, counter) && counter <= 4294967295ULL)
+        next = std::to_string(static_cast<std::uint32_t>(counter + 1));
+    mModel.writeStatus("UpdateCounter", next);
+    mModel.mDatabase.checkpoint(false);
+}
+
+void PresetBrowserController::markUpdateFinished()
+{
+    mModel.writeStatus("DBUpdate", "0");
+    mModel.writeStatus("UpdateCounter", "0");
+    mModel.mDatabase.checkpoint(false);
+}
+
+void PresetBrowserController::completeDatabaseUpdate(bool synchronous)
+{
+    if (!mStopRequested.load()) {
+        CTiming timing("complete Database update", true);
+        removeMissingPresets();
+        const std::string root = getDatabaseFolder();
+        if (root.empty())
+            return;
+        ExistingRows existing;
+        mModel.mDatabase.execute("SELECT file_path, time_last_save, key_id FROM Preset_Id", {}, CollectExistingRow,
+                                 &existing);
+        const fs::path ownFolder = fs::path(root) / GetInstrumentDisplayName(GetCurrentInstrumentId());
+        if (IsDirectory(ownFolder))
+            processPresetsFiles(ownFolder.string(), synchronous, existing);
+
+        std::vector<PlaylistRecord> playlists;
+        bool parsed = false;
+        if (mPlaylistFile != nullptr) {
+            parsed = mPlaylistFile->ParseFromFile(playlists, false);
+            mPlaylistFile->CleaningPlaylistDB(*this, playlists);
+            if (parsed)
+                mPlaylistFile->LoadFromFileIntoDB(*this, playlists, true);
+        }
+
+        boost::system::error_code error;
+        for (fs::directory_iterator entry(root, error), end; !error && entry != end; entry.increment(error)) {
+            if (mStopRequested.load())
+                break;
+            if (entry->path() == ownFolder)
+                continue;
+            if (IsDirectory(entry->path()))
+                processPresetsFiles(entry->path().string(), synchronous, existing);
+            if (parsed && GetCurrentInstrumentId() == kInstrumentCanterel)
+                mPlaylistFile->LoadFromFileIntoDB(*this, playlists, true);
+        }
+    }
+    markUpdateFinished();
+}
+
+void PresetBrowserController::removeMissingPresets()
+{
+    CTiming timing("removeMissingPresets", true);
+    const std::string keys = InstrumentKeysText();
+    std::uint64_t count = 0;
+    mModel.mDatabase.execute("SELECT COUNT(*) FROM `Preset_Id` WHERE instrument_key IN (" + keys + ")", {},
+                             CollectCount, &count);
+    std::vector<std::pair<std::string, std::string>> rows;
+    rows.reserve(count);
+    KeyAndPath collector{&rows};
+    mModel.mDatabase.execute("SELECT key_id, file_path FROM `Preset_Id` WHERE instrument_key IN (" + keys + ")", {},
+                             CollectKeyAndPath, &collector);
+    {
+        DatabaseTransaction transaction(mModel.mDatabase);
+        for (const auto& [keyText, path] : rows) {
+            boost::system::error_code error;
+            std::int64_t key = 0;
+            if (!ParseInt64(keyText, key) || fs::exists(path, error))
+                continue;
+            // The preset's links and playlist slots go with it, so a later row that gets the same
+            // key inherits nothing.
+            const std::string k = std::to_string(key);
+            mModel.mDatabase.execute("UPDATE Preset_Playlists SET preset_key = -1 WHERE preset_key = " + k);
+            mModel.mDatabase.execute("DELETE FROM Preset_Characteristics WHERE preset_key = " + k);
+            mModel.mDatabase.execute("DELETE FROM `Preset_Id` WHERE key_id = " + k);
+        }
+        transaction.commit();
+    }
+    cleanOrphanRows(true);
+    incrementUpdateCounter();
+}
+
+void PresetBrowserController::processPresetsFiles(const std::string& folder, bool synchronous,
+                                                  const ExistingRows& existing)
+{
+    if (!IsDirectory(folder)) {
+        CLog::Instance()->Log("preset", CLog::kLevelError, HARVEN_LOG_LOCATION,
+                              "[DIR NOT FOUND] Cannot process presets ", folder);
+        return;
+    }
+    if (!synchronous)
+        while (mDbChanged.load() && !mStopRequested.load())
+            Platform::Sleep(50);
+    if (mStopRequested.load())
+        return;
+    CTiming timing("processPresetsFiles: " + fs::path(folder).filename().string(), true);
+
+    std::vector<PendingRow> changed;
+    std::vector<PendingRow> added;
+    NameSets names;
+    boost::system::error_code error;
+    for (fs::directory_iterator d1(folder, error), end; !error && d1 != end; d1.increment(error)) {
+        if (!IsDirectory(d1->path()))
+            continue;
+        boost::system::error_code error2;
+        for (fs::directory_iterator d2(d1->path(), error2); !error2 && d2 != end; d2.increment(error2)) {
+            if (!IsDirectory(d2->path()))
+                continue;
+            // The pack folder is made canonical once; only a file that is itself a link is resolved
+            // on its own.
+            const std::string packFolder = normalizedPresetPath(d2->path().string());
+            boost::system::error_code error3;
+            for (fs::directory_iterator file(d2->path(), error3); !error3 && file != end; file.increment(error3)) {
+                boost::system::error_code status;
+                const fs::file_status linkStatus = file->symlink_status(status);
+                if (status || !(fs::is_regular_file(linkStatus) ||
+                                (fs::is_symlink(linkStatus) && fs::is_regular_file(file->path(), status) && !status)))
+                    continue;
+                const std::string name = file->path().filename().string();
+                if (name.size() >= 2 && name[0] == '.')
+                    continue;
+                const std::time_t written = fs::last_write_time(file->path(), status);
+                if (status)
+                    continue; // vanished while walking
+                const auto time = static_cast<std::uint64_t>(written);
+                const std::string path = fs::is_symlink(linkStatus) ? normalizedPresetPath(file->path().string())
+                                                                    : packFolder + "/" + name;
+                const auto row = existing.find(path);
+                PendingRow pending;
+                pending.time = time;
+                if (row != existing.end()) {
+                    std::uint64_t stored = 0;
+                    if (!ParseUnsigned64(row->second.first, stored) || stored == time)
+                        continue;
+                    if (!PresetData::ReadPresetDataId(file->path().string(), pending.id))
+                        continue;
+                    pending.text = row->second.second;
+                    names.Add(pending.id);
+                    changed.push_back(std::move(pending));
+                } else {
+                    if (!PresetData::ReadPresetDataId(file->path().string(), pending.id))
+                        continue;
+                    if (pending.id.mSoundDesigner.empty())
+                        pending.id.mSoundDesigner = name;
+                    pending.text = path;
+                    names.Add(pending.id);
+                    added.push_back(std::move(pending));
+                }
+            }
+        }
+    }
+
+    {
+        DatabaseTransaction transaction(mModel.mDatabase);
+        insertInstruments(names.instruments);
+        insertTypes(names.types);
+        insertSoundDesigners(names.designers);
+        insertPacks(names.packs);
+        insertCharacteristics({names.characteristics.begin(), names.characteristics.end()});
+        transaction.commit();
+    }
+
+    auto transaction = std::make_unique<DatabaseTransaction>(mModel.mDatabase);
+    std::int32_t counter = 0;
+    const auto afterRow = [&] {
+        if (counter == kRowsPerCommit) {
+            transaction->commit();
+            transaction = std::make_unique<DatabaseTransaction>(mModel.mDatabase);
+            counter = 0;
+        } else {
+            ++counter;
+        }
+    };
+    for (const PendingRow& row : changed) {
+        updatePresetRow(row.id, row.text, row.time, false);
+        afterRow();
+    }
+    for (const PendingRow& row : added) {
+        InsertPreset(row.id, row.text, row.time, false);
+        afterRow();
+    }
+    transaction->commit();
+    transaction.reset();
+
+    if (!changed.empty() || !added.empty()) {
+        incrementUpdateCounter();
+        mDbChanged.store(true);
+    }
+}
+
+} // namespace Velmora::JuceVelmoraLib

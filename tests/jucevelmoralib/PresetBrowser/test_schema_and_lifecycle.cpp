@@ -1,0 +1,206 @@
+// The schema and its version stamp, the instruments and Status rows, and the controller's
+// decision to update, its timer and its end.
+
+#include <gtest/gtest.h>
+
+#include "BrowserTestSupport.h"
+
+using namespace BrowserTest;
+
+namespace {
+
+/** Standard output without the logger's lines. */
+std::string Printed(const CoutCapture& out)
+{
+    std::istringstream lines(out.Text());
+    std::string printed;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("[LOG]", 0) != 0)
+            printed += line + "\n";
+    return printed;
+}
+
+std::vector<std::string> TableNames(Database& database)
+{
+    return Rows(database, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+}
+
+} // namespace
+
+TEST(PresetDatabaseSchema, ANewFileGetsVersionEightAndTenTablesInOrder)
+{
+    PresetRoot tree;
+    FreshLogger(); // statement lines off: they would interleave with the printed ones
+    CoutCapture out;
+    PresetBrowserModel model(tree.DatabasePath(), OwnInstruments(), "");
+    EXPECT_EQ(model.mDatabase.getUserVersion(), 8);
+    EXPECT_EQ(TableNames(model.mDatabase).size(), 10u);
+    std::string expected;
+    for (const char* name : {"Status", "Characteristics", "Instruments", "Packs", "Preset_Characteristics",
+                             "Preset_Id", "Sound_Designers", "Types", "Preset_Playlists", "Playlists"})
+        expected += std::string("Creating table ") + name + " : success\n";
+    EXPECT_EQ(Printed(out).substr(0, expected.size()), expected);
+}
+
+TEST(PresetDatabaseSchema, OlderVersionsAreRebuiltNewerOnesKept)
+{
+    struct Case
+    {
+        std::int32_t version;
+        bool rowsKept;
+    };
+    for (const Case c : {Case{5, false}, Case{-1, false}, Case{9, true}}) {
+        SCOPED_TRACE(c.version);
+        PresetRoot tree;
+        {
+            Database database(tree.DatabasePath(), 1000);
+            database.execute("CREATE TABLE Old (v TEXT)");
+            database.execute("INSERT INTO Old VALUES ('row')");
+            database.setUserVersion(c.version);
+        }
+        CoutCapture quiet;
+        PresetBrowserModel model(tree.DatabasePath(), OwnInstruments(), "");
+        EXPECT_EQ(model.mDatabase.getUserVersion(), c.rowsKept ? c.version : 8);
+        EXPECT_EQ(One(model.mDatabase, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'Old'"), c.rowsKept ? "1" : "0");
+        // A file that has tables gets none added.
+        EXPECT_EQ(TableNames(model.mDatabase).size(), c.rowsKept ? 1u : 10u);
+    }
+}
+
+TEST(PresetDatabaseSchema, AFailedCreationIsRolledBackAndTheFileRebuilt)
+{
+    PresetRoot tree;
+    {
+        // A view (not a table) named like one of the tables makes its creation fail.
+        Database database(tree.DatabasePath(), 1000);
+        database.execute("CREATE VIEW Types AS SELECT 1 AS name");
+    }
+    LogLines log(std::vector<std::string>{}); // errors only: statement lines would interleave with the printed ones
+    CoutCapture out;
+    PresetBrowserModel model(tree.DatabasePath(), OwnInstruments(), "");
+    EXPECT_NE(Printed(out).find("Creating table Types : fail\n"), std::string::npos);
+    EXPECT_EQ(log.Count("Creating the tables failed: re-creating the database"), 1);
+    EXPECT_EQ(TableNames(model.mDatabase).size(), 10u);
+    EXPECT_EQ(One(model.mDatabase, "SELECT type FROM sqlite_master WHERE name = 'Types'"), "table");
+}
+
+TEST(PresetDatabaseSchema, InstrumentRowsOnlyForKnownNamesEachOnce)
+{
+    PresetRoot tree;
+    CoutCapture quiet;
+    const std::string own = OwnInstruments().front();
+    PresetBrowserModel model(tree.DatabasePath(), {own, "", "No Such Instrument", own}, "Multi");
+    EXPECT_EQ(model.mInstrumentKeys, std::vector<std::string>{std::to_string(GetCurrentInstrumentId())});
+    EXPECT_EQ(Rows(model.mDatabase, "SELECT key_id, name, version FROM Instruments"),
+              std::vector<std::string>{std::to_string(GetCurrentInstrumentId()) + "|" + own + "|" +
+                                       std::to_string(GetInstrumentMajorVersion(GetCurrentInstrumentId()))});
+    EXPECT_EQ(model.mMultiInstrument, "Multi");
+}
+
+TEST(PresetDatabaseSchema, StatusExchangeHandsBackThePreviousValueAndTime)
+{
+    PresetRoot tree;
+    CoutCapture quiet;
+    PresetBrowserModel model(tree.DatabasePath(), OwnInstruments(), "");
+    std::string value = "x";
+    std::uint64_t time = 9;
+    EXPECT_EQ(model.readStatus("DBUpdate", value, time), 0);
+    EXPECT_EQ(value, "");
+    EXPECT_EQ(time, 0u);
+    model.mDatabase.execute("INSERT INTO Status VALUES ('DBUpdate', '0', '1000')");
+    value = "1";
+    EXPECT_EQ(model.exchangeStatus("DBUpdate", value, time, true), 0);
+    EXPECT_EQ(value, "0");
+    EXPECT_EQ(time, 1000u);
+    model.readStatus("DBUpdate", value, time);
+    EXPECT_EQ(value, "1");
+    EXPECT_NEAR(static_cast<double>(time), static_cast<double>(GetCurrentTimeInSeconds()), 5.0);
+}
+
+TEST(PresetBrowserLifecycle, UpdatesUnlessAnotherInstanceMarkedOneWithinTwoMinutes)
+{
+    struct Case
+    {
+        const char* mark; ///< DBUpdate value; nullptr for no row
+        std::int64_t age;  ///< seconds before now (negative: in the future)
+        bool updates;
+    };
+    const Case cases[] = {{nullptr, 0, true}, {"1", 30, false}, {"1", 121, true},
+                          {"0", 30, true},    {"1", -30, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mark ? c.mark : "none") + " " + std::to_string(c.age));
+        PresetRoot tree;
+        tree.Write("User", "Mine", "Lead");
+        CoutCapture quiet;
+        if (c.mark != nullptr) {
+            PresetBrowserModel model(tree.DatabasePath(), OwnInstruments(), "");
+            model.mDatabase.execute("INSERT INTO Status VALUES ('DBUpdate', ?, ?)",
+                                    {c.mark, std::to_string(GetCurrentTimeInSeconds() - c.age)});
+        }
+        PresetBrowserController controller(tree.DatabasePath(), OwnInstruments(), "", true, true);
+        EXPECT_EQ(controller.IsUpdatePending(), c.updates);
+        EXPECT_EQ(controller.GetTimerInterval(0), c.updates ? 100 : 5000);
+        AttachedBrowser attached(controller);
+        while (controller.IsUpdatePending())
+            controller.timerCallback(0);
+        EXPECT_EQ(controller.GetTimerInterval(0), 5000);
+        EXPECT_EQ(controller.getPresetCount(), c.updates ? 1u : 0u);
+        EXPECT_EQ(attached.browser.mReloads > 0, c.updates);
+    }
+}
+
+TEST(PresetBrowserLifecycle, AnIdleInstanceRefreshesWhenTheUpdateCounterChanges)
+{
+    PresetRoot tree;
+    CoutCapture quiet;
+    PresetBrowserController controller(tree.DatabasePath(), OwnInstruments(), "", false, false);
+    AttachedBrowser attached(controller);
+    Database other(tree.DatabasePath(), 1000);
+    const auto counter = [&](const char* value) {
+        other.execute("INSERT OR REPLACE INTO Status VALUES ('UpdateCounter', ?, '0')", {value});
+    };
+    counter("0");
+    controller.timerCallback(0);
+    EXPECT_EQ(attached.browser.mReloads, 0);
+    counter("3");
+    counter("0");
+    controller.timerCallback(0);
+    EXPECT_EQ(attached.browser.mReloads, 0);
+    counter("3");
+    controller.timerCallback(0);
+    counter("0");
+    controller.timerCallback(0);
+    EXPECT_EQ(attached.browser.mReloads, 2);
+}
+
+TEST(PresetBrowserLifecycle, DestroyingDuringTheUpdateWaitsForItAndLeavesTheFileConsistent)
+{
+    PresetRoot tree;
+    for (int i = 0; i < 200; ++i)
+        tree.Write("User", "Pack" + std::to_string(i % 4), "P" + std::to_string(i));
+    CoutCapture quiet;
+    {
+        PresetBrowserController controller(tree.DatabasePath(), OwnInstruments(), "", true, true);
+        EXPECT_TRUE(controller.IsUpdatePending());
+    }
+    PresetBrowserController after(tree.DatabasePath(), OwnInstruments(), "", false, false);
+    EXPECT_FALSE(after.GetDatabase().checkIntegrity());
+    std::string value;
+    std::uint64_t time = 0;
+    after.GetModel().readStatus("DBUpdate", value, time);
+    EXPECT_EQ(value, "0");
+}
+
+TEST(PresetBrowserLifecycle, DetachingKeepsOnlyThePlaylistsList)
+{
+    PresetRoot tree;
+    CoutCapture quiet;
+    PresetBrowserController controller(tree.DatabasePath(), OwnInstruments(), "", false, false);
+    AttachedBrowser attached(controller);
+    controller.SetGuiBuilt(false);
+    EXPECT_EQ(controller.mBrowser, nullptr);
+    EXPECT_EQ(controller.mFactoryPacksList, nullptr);
+    EXPECT_EQ(controller.mCharacteristicsList, nullptr);
+    EXPECT_EQ(controller.mInstrumentsList, nullptr);
+    EXPECT_EQ(controller.mPlaylistsList, &attached.playlists);
+}
