@@ -274,10 +274,40 @@ bool ParseBool(const rapidxml::xml_attribute<>* inAttribute, const std::string& 
 
 bool ReadAttribute(const rapidxml::xml_attribute<>* inAttribute, const std::string& inNodeName)
 {
+    return ReadBoolAttribute(inAttribute, inNodeName);
+}
+
+bool ReadBoolAttribute(const rapidxml::xml_attribute<>* inAttribute, const std::string& inNodeName)
+{
     if (inAttribute == nullptr)
         HARVEN_THROW_AT("Attribute empty for node " + inNodeName, kXmlToolsLocation);
     return ParseBool(std::string(inAttribute->value(), inAttribute->value_size()), inNodeName,
                      std::string(inAttribute->name(), inAttribute->name_size()));
+}
+
+void ReadVersion(const rapidxml::xml_node<>* inElement, int32_t& outMajor, int32_t& outMinor, int32_t& outPatch)
+{
+    const rapidxml::xml_attribute<>* attribute = inElement->first_attribute("version");
+    RequireAttribute(attribute, kXmlToolsLocation, __LINE__, "version");
+    const std::string version(attribute->value(), attribute->value_size());
+    const std::size_t firstDot = version.find('.');
+    if (firstDot == std::string::npos)
+        HARVEN_THROW_AT("Version without . : " + version, kXmlToolsLocation);
+    const std::size_t secondDot = version.find('.', firstDot + 1);
+    if (secondDot == std::string::npos)
+        HARVEN_THROW_AT("Version without 2 . : " + version, kXmlToolsLocation);
+    // The standard conversion errors, with a text that says which attribute is wrong.
+    const std::string where = "version in node " + std::string(inElement->name(), inElement->name_size()) + ": '" +
+                              version + "'";
+    try {
+        outMajor = std::stoi(version.substr(0, firstDot));
+        outMinor = std::stoi(version.substr(firstDot + 1)); // stops at the second dot
+        outPatch = std::stoi(version.substr(secondDot + 1));
+    } catch (const std::invalid_argument&) {
+        throw std::invalid_argument("Invalid number for attribute " + where);
+    } catch (const std::out_of_range&) {
+        throw std::out_of_range("Number out of range for attribute " + where);
+    }
 }
 
 void RequireAttribute(const rapidxml::xml_base<>* inItem, const std::string& inLocation, int inLine,

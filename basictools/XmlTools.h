@@ -4,6 +4,7 @@
 // the writing helpers are copied into the document's memory pool, so the caller's strings
 // need not outlive the call.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -104,5 +105,16 @@ bool ReadAttribute(const rapidxml::xml_attribute<>* inAttribute, const std::stri
 // qualified function name) and inLine.
 void RequireAttribute(const rapidxml::xml_base<>* inItem, const std::string& inLocation, int inLine,
                       const std::string& inName);
+
+// The boolean attribute of a content reader: a null attribute throws Velmora::CException
+// "Attribute empty for node " + inNodeName; otherwise ParseBool of its value with its name.
+bool ReadBoolAttribute(const rapidxml::xml_attribute<>* inAttribute, const std::string& inNodeName);
+
+// The element's required "version" attribute "major.minor.patch": each part a decimal integer
+// read as std::stoi reads it (leading blanks and a sign, up to the first non-digit). Throws
+// Velmora::CException "Attribute (version) required not defined", "Version without . : " + value
+// or "Version without 2 . : " + value, and std::invalid_argument / std::out_of_range for a part
+// without digits or beyond 32 bits. A fourth part and what follows are ignored.
+void ReadVersion(const rapidxml::xml_node<>* inElement, int32_t& outMajor, int32_t& outMinor, int32_t& outPatch);
 
 } // namespace xml_tools

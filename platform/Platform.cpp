@@ -3,22 +3,56 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
 
 #include <dlfcn.h>
+#include <link.h>
 #include <pwd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace Platform {
 
+namespace {
+
+/** Whether `address` lies in a loaded segment of the main program, the first object the dynamic
+    linker lists. */
+bool IsInMainProgram(const void* address)
+{
+    struct Query
+    {
+        std::uintptr_t mAddress;
+        bool mFound = false;
+    } query{reinterpret_cast<std::uintptr_t>(address)};
+    dl_iterate_phdr(
+        [](dl_phdr_info* object, std::size_t, void* data) -> int {
+            auto* q = static_cast<Query*>(data);
+            for (ElfW(Half) i = 0; i < object->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& segment = object->dlpi_phdr[i];
+                const std::uintptr_t start = object->dlpi_addr + segment.p_vaddr;
+                if (segment.p_type == PT_LOAD && q->mAddress >= start && q->mAddress < start + segment.p_memsz)
+                    q->mFound = true;
+            }
+            return 1; // the main program only
+        },
+        &query);
+    return query.mFound;
+}
+
+} // namespace
+
 std::string ModulePathOf(const void* address)
 {
     Dl_info info{};
     if (dladdr(address, &info) == 0 || info.dli_fname == nullptr || info.dli_fname[0] == '\0')
         return ExecutablePath(); // the main program reports no name through dladdr on some loaders
+    // For the main program the loader reports argv[0], a bare name when a shell found the
+    // program through PATH: take the program's real path instead.
+    if (IsInMainProgram(address))
+        return ExecutablePath();
     char resolved[PATH_MAX];
     if (realpath(info.dli_fname, resolved) != nullptr)
         return resolved;

@@ -45,11 +45,8 @@ constexpr std::uint32_t kParamTooltipUpdate = 2122;
 constexpr std::uint32_t kParamProgrammerHigh = 2115;
 constexpr std::uint32_t kParamProgrammerLow = 2116;
 
-// Modulation slot selectors in patch block B: output, input, output, ... from MODULATION01_OUTPUT.
-constexpr std::int32_t kSlotInputNone = 13; // "no source"
-constexpr std::int32_t kSlotInputLast = 14; // 13 and 14 both mean "no source"
-
-/** Whether `where` is a modulation slot's input (odd) or output (even) selector. */
+/** Whether `where` is a modulation slot's input or output selector: patch block B from
+    MODULATION01_OUTPUT on holds output, input, output, ... */
 bool IsSlotSelector(const ParameterList::Location& where, bool input)
 {
     const std::int32_t first = static_cast<std::int32_t>(PatchParamB::kMODULATION01_OUTPUT);
@@ -204,7 +201,8 @@ float HarvenProcessor::SafeStoredValue(std::uint32_t id, float stored) const
     }
     const ParamRange range = id < kParamCount ? mRanges[id] : ParamRange{};
     if (IsSlotSelector(ParameterList::Locate(id), true))
-        return stored >= 0.0f && stored < kSlotInputLast + 1.0f ? stored : static_cast<float>(kSlotInputNone);
+        return stored >= 0.0f && stored < static_cast<float>(kSlotInputLast + 1) ? stored
+                                                                                : static_cast<float>(kSlotInputNone);
     const float low = static_cast<float>(range.min);
     const float high = static_cast<float>(range.max);
     return stored < low ? low : (stored > high ? high : stored);

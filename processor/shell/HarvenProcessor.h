@@ -35,6 +35,8 @@ public:
     static constexpr std::int32_t kProgramPacketCount = 35;
     static constexpr std::int32_t kModulationRows = 20;          ///< modulation-slot rows per card
     static constexpr std::int32_t kRouteStates = 11;             ///< stage switch and LFO route states per card
+    static constexpr std::int32_t kSlotInputNone = 13;           ///< modulation input selector of "no source"
+    static constexpr std::int32_t kSlotInputLast = 14;           ///< 13 and 14 both mean "no source"
 
     HarvenProcessor();
     ~HarvenProcessor() override;

@@ -45,8 +45,6 @@ constexpr std::int32_t kDestinationPulseWidth2 = 12;
 constexpr std::int32_t kDestinationFirstLfoTrigger = 76; // LFO n: 76 + n
 constexpr std::int32_t kDestinationFirstSlot = 102; // input of modulation slot k: 102 + k
 
-constexpr std::int32_t kSlotInputNone = 13;         // selector value of "no source"
-constexpr std::int32_t kSlotInputLast = 14;         // 13 and 14 both mean "no source"
 constexpr std::int32_t kSlotOutputNone = 38;        // selector value of "no destination"
 
 /** Sources of the modulation slot inputs, by input selector value 0..12. */

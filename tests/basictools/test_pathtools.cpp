@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "basictools/PathTools.h"
@@ -78,6 +81,33 @@ TEST(PathTools, ModulePathSeparatorAndKnownFolders)
     ASSERT_TRUE(GetKnownFolderPathA(Platform::KnownFolder::ProgramData, data));
     EXPECT_EQ(data, home.Path() + "/.local/share");
     Platform::SetHomeFolderOverride("");
+}
+
+// Run as a child by the next test: writes the module path to the file the environment names.
+TEST(PathTools, ChildWritesModulePath)
+{
+    const char* out = std::getenv("HARVEN_MODULE_PATH_OUT");
+    if (out == nullptr)
+        GTEST_SKIP() << "runs only as the child of ModulePathOfAProgramStartedUnderABareName";
+    std::ofstream(out) << GetDyLibFullPath();
+}
+
+TEST(PathTools, ModulePathOfAProgramStartedUnderABareName)
+{
+    // A shell starts a program found through PATH with its bare name as argv[0]; the module path
+    // must still be the program's real one, wherever the current folder is.
+    const std::string program = Platform::ExecutablePath();
+    const std::string folder = program.substr(0, program.rfind('/'));
+    const std::string name = program.substr(program.rfind('/') + 1);
+    TempFolder work;
+    const std::string out = work.Path() + "/module-path.txt";
+    const std::string command = "cd '" + work.Path() + "' && HARVEN_MODULE_PATH_OUT='" + out + "' PATH='" + folder +
+                                "':\"$PATH\" " + name +
+                                " --gtest_filter=PathTools.ChildWritesModulePath > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream file(out);
+    const std::string reported((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(reported, program);
 }
 
 } // namespace

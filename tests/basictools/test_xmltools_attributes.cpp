@@ -145,3 +145,54 @@ TEST(XmlToolsSplitString, SplitsAtTheWholeSeparatorOrAtEachOfItsCharacters)
     XmlTools::SplitString("x,y", list, ",", false);
     EXPECT_EQ(list, (std::vector<std::string>{"kept", "x", "y"}));
 }
+
+TEST_F(KnobElement, ReadBoolAttributeNamesTheNodeAndTheAttribute)
+{
+    EXPECT_TRUE(xml_tools::ReadBoolAttribute(Attribute("on"), "Knob 1"));
+    EXPECT_FALSE(xml_tools::ReadBoolAttribute(Attribute("off"), "Knob 1"));
+    ExpectXmlError([&] { xml_tools::ReadBoolAttribute(Attribute("missing"), "Knob 1"); }, "Attribute empty for node Knob 1");
+    ExpectXmlError([&] { xml_tools::ReadBoolAttribute(Attribute("empty"), "Knob 1"); },
+                   kInvalid + "empty in node Knob 1: required 0 or 1");
+}
+
+TEST(XmlToolsReadVersion, ThreeDottedParts)
+{
+    struct Case
+    {
+        const char* mVersion;
+        int mMajor, mMinor, mPatch;
+        const char* mError; ///< CException message, or null when the version reads
+    };
+    const Case cases[] = {
+        {"1.2.3", 1, 2, 3, nullptr},
+        {"1.2.3.4", 1, 2, 3, nullptr},
+        {" 10.-2.+7x", 10, -2, 7, nullptr},
+        {"3", 0, 0, 0, "Version without . : 3"},
+        {"3.0", 0, 0, 0, "Version without 2 . : 3.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mVersion);
+        std::string text = std::string("<rootnode version=\"") + c.mVersion + "\"/>";
+        rapidxml::xml_document<> document;
+        document.parse<0>(text.data());
+        int major = -1, minor = -1, patch = -1;
+        if (c.mError != nullptr) {
+            ExpectXmlError([&] { xml_tools::ReadVersion(document.first_node(), major, minor, patch); }, c.mError);
+            continue;
+        }
+        xml_tools::ReadVersion(document.first_node(), major, minor, patch);
+        EXPECT_EQ(major, c.mMajor);
+        EXPECT_EQ(minor, c.mMinor);
+        EXPECT_EQ(patch, c.mPatch);
+    }
+
+    std::string text = "<rootnode version=\"1.x.0\" other=\"1.2.3\"/>";
+    rapidxml::xml_document<> document;
+    document.parse<0>(text.data());
+    int major = 0, minor = 0, patch = 0;
+    EXPECT_THROW(xml_tools::ReadVersion(document.first_node(), major, minor, patch), std::invalid_argument);
+    text = "<rootnode/>";
+    document.parse<0>(text.data());
+    ExpectXmlError([&] { xml_tools::ReadVersion(document.first_node(), major, minor, patch); },
+                   "Attribute (version) required not defined");
+}

@@ -37,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     std::vector<std::uint8_t> defaults;
     HarvenProcessor& processor = Fuzz::SharedProcessor(&defaults);
-    processor.SetState(defaults.data(), defaults.size());
     const float rate = 44100.0f;
-    processor.SetSampleRate(&rate);
+    processor.SetSampleRate(&rate); // frees every voice and clears the buffers, as in fuzz_engine_state
+    processor.SetState(defaults.data(), defaults.size());
 
     FuzzedDataProvider input(data, size);
     constexpr std::int32_t kMaxFrames = 2048;

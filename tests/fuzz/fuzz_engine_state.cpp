@@ -12,6 +12,10 @@ using namespace Velmora::Processor;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     HarvenProcessor& processor = Fuzz::SharedProcessor();
+    // Setting the rate frees every voice and clears the modules' buffers: each input starts
+    // from silence, so a failing input fails again alone.
+    const float rate = 44100.0f;
+    processor.SetSampleRate(&rate);
     processor.SetState(data, size);
 
     constexpr std::int32_t kFrames = 512;

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -223,6 +225,8 @@ struct Block
     std::uint32_t mPatchStride;  ///< ids between one patch's parameter and the next patch's, 0 for globals
 };
 
+void PrintTo(const Block& block, std::ostream* out) { *out << block.mName; }
+
 class BoundaryValues : public testing::TestWithParam<Block>
 {
 };
@@ -265,6 +269,8 @@ struct Finding
     bool mInChunk;  ///< stored in the chunk as it is, else sent as a packet
 };
 
+void PrintTo(const Finding& finding, std::ostream* out) { *out << finding.mName; }
+
 class BoundaryFindings : public testing::TestWithParam<Finding>
 {
 };
@@ -303,5 +309,43 @@ INSTANTIATE_TEST_SUITE_P(
                     Finding{"ProgrammerHugelyNegative", Id(G2::kPATCH_PROGRAMMER_HIGH), -3e38f, false},
                     Finding{"ProgrammerLowHugelyNegative", Id(G2::kPATCH_PROGRAMMER_LOW), -3e38f, false}),
     [](const testing::TestParamInfo<Finding>& info) { return std::string(info.param.mName); });
+
+} // namespace
+
+namespace {
+
+// Sample rates: outside 8 kHz .. 768 kHz refused with a warning, the rate before them kept; 0 and
+// NaN still mean 44.1 kHz.
+TEST(BoundarySampleRates, OutsideTheSupportedRangeAreRefusedAndThePreviousRateStays)
+{
+    HarvenProcessor processor;
+    ASSERT_TRUE(processor.Initialize(nullptr));
+    const float start = 48000.0f;
+    ASSERT_TRUE(processor.SetSampleRate(&start));
+
+    for (float rate : {6e8f, -3e38f, 1.0f, 1e-40f, -48000.0f, 7999.0f, 768001.0f, std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity()}) {
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(processor.SetSampleRate(&rate)) << rate;
+        std::fflush(stdout);
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_NE(output.find("Hz is outside 8000..768000 Hz and is refused; the sample rate stays 48000 Hz"),
+                  std::string::npos)
+            << rate << ": " << output;
+        EXPECT_EQ(processor.GetEngine().GetSampleRate(), start) << rate;
+    }
+    const Render render = PlayNotes(processor, {});
+    EXPECT_TRUE(render.mProcessed && render.mFinite);
+    EXPECT_GT(render.mPeak, 1e-3f);
+
+    for (float rate : {8000.0f, 768000.0f, 96000.0f}) {
+        EXPECT_TRUE(processor.SetSampleRate(&rate)) << rate;
+        EXPECT_EQ(processor.GetEngine().GetSampleRate(), rate);
+    }
+    for (float rate : {0.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        EXPECT_TRUE(processor.SetSampleRate(&rate)) << rate;
+        EXPECT_EQ(processor.GetEngine().GetSampleRate(), 44100.0f);
+    }
+}
 
 } // namespace

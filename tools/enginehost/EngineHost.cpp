@@ -25,6 +25,7 @@ EngineHost::~EngineHost()
         mProcessor->Terminate();
         delete mProcessor;
     }
+    delete mFactory;
     Platform::FreeLibrary(mLibrary);
 }
 
@@ -37,7 +38,8 @@ bool EngineHost::Load(const std::string& path, IProcessorHandler* handler)
     }
     auto getFactory = reinterpret_cast<GetProcessorFactoryFunction>(
         Platform::GetSymbol(mLibrary, kGetProcessorFactoryName));
-    IProcessorFactory* factory = getFactory != nullptr ? getFactory() : nullptr;
+    mFactory = getFactory != nullptr ? getFactory() : nullptr;
+    IProcessorFactory* factory = mFactory;
     if (factory == nullptr) {
         mError = path + " has no " + kGetProcessorFactoryName;
         return false;

@@ -28,7 +28,8 @@ public:
     EngineHost() = default;
     EngineHost(const EngineHost&) = delete;
     EngineHost& operator=(const EngineHost&) = delete;
-    /** Terminates and deletes the processor (through the engine's own destructor), then unloads. */
+    /** Terminates and deletes the processor, then the factory (each through the engine's own
+        destructor), then unloads. */
     ~EngineHost();
 
     /** Loads the module at `path`, creates a processor, initialises it with `handler` (kept, not
@@ -53,6 +54,7 @@ public:
 
 private:
     Platform::LibraryHandle mLibrary = nullptr;
+    Processor::IProcessorFactory* mFactory = nullptr;
     Processor::IProcessor* mProcessor = nullptr;
     std::string mDescription;
     std::string mError;

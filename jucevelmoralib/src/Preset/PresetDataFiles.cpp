@@ -1,0 +1,278 @@
+// Preset files and folders: the presets root, a preset's place in the tree, reading and writing
+// preset files and the favourite side files of factory presets.
+//
+// Files are written next to their place and renamed over it once complete, so a crash or a full
+// disk mid-write leaves the previous file. Reading never writes: a preset whose stored name or
+// pack disagree with its place takes them from its path in memory, and the file changes only
+// when the user saves it.
+
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include <boost/filesystem.hpp>
+
+#include "basictools/PathTools.h"
+#include "basictools/Resources.h"
+#include "jucevelmoralib/src/Preset/PresetArchive.h"
+#include "jucevelmoralib/src/Preset/PresetData.h"
+#include "log/LogLocation.h"
+
+namespace fs = boost::filesystem;
+
+namespace Velmora::JuceVelmoraLib {
+
+namespace {
+
+constexpr const char* kCategory = "preset";
+
+template <class... Values>
+void Log(int level, const Values&... values)
+{
+    CLog::Instance()->Log(kCategory, level, values...);
+}
+
+/** Writes `path` through a temporary file in the same folder, renamed over `path` when `write`
+    succeeded and `check` accepts the written file. Exceptions of `write` and `check` propagate;
+    the temporary file is removed on every failure. */
+class TemporaryFile
+{
+public:
+    explicit TemporaryFile(const fs::path& path)
+        : mPath(path), mTemporary(path.parent_path() / ("." + path.filename().string() + ".saving"))
+    {
+    }
+    ~TemporaryFile()
+    {
+        boost::system::error_code error;
+        if (!mCommitted)
+            fs::remove(mTemporary, error);
+    }
+
+    const fs::path& Path() const { return mTemporary; }
+
+    /** Renames the temporary file over the destination. */
+    void Commit()
+    {
+        fs::rename(mTemporary, mPath);
+        mCommitted = true;
+    }
+
+private:
+    fs::path mPath;
+    fs::path mTemporary;
+    bool mCommitted = false;
+};
+
+/** Writes one archive of `object` into the open (or failed) `file` and closes it; throws when
+    the file cannot be written (the archive throws for a stream that did not open). */
+template <class Object>
+void WriteArchiveFile(std::ofstream& file, const fs::path& path, const Object& object)
+{
+    {
+        PresetOArchive archive(file);
+        archive << object;
+    }
+    file.close();
+    if (file.fail())
+        throw fs::filesystem_error("cannot write", path,
+                                   boost::system::errc::make_error_code(boost::system::errc::io_error));
+}
+
+/** The side-file path of a preset file: root / "FactoryEdit" / the last four path elements,
+    ".info" appended. `folders` receives the folders from "FactoryEdit" down to the pack. */
+fs::path InfoFilePath(const std::string& presetPath, std::vector<fs::path>* folders = nullptr)
+{
+    const fs::path path(presetPath);
+    const fs::path pack = path.parent_path();
+    const fs::path kind = pack.parent_path();
+    const fs::path instrument = kind.parent_path();
+    fs::path folder = instrument.parent_path() / "FactoryEdit";
+    for (const fs::path* element : {&instrument, &kind, &pack}) {
+        if (folders != nullptr)
+            folders->push_back(folder);
+        folder /= element->filename();
+    }
+    if (folders != nullptr)
+        folders->push_back(folder);
+    return folder / (path.filename().string() + ".info");
+}
+
+} // namespace
+
+std::string GetPresetsFolder()
+{
+    Resources* resources = Resources::Instance();
+    std::string folder = resources->GetProgramDataFolder() + "/Velmora/Presets";
+    if (!fs::exists(folder))
+        folder = PathTools::ParentFolder(resources->GetResourcesFolder()) + "/preset";
+    // A root that cannot be created is reported; the callers then find no presets and fail to
+    // save, instead of failing to start.
+    boost::system::error_code error;
+    if (!fs::exists(folder, error) && !fs::create_directories(folder, error) && error)
+        CLog::Instance()->Log(kCategory, CLog::kLevelError, HARVEN_LOG_LOCATION,
+                              "Could not create the presets folder ", folder, " : ", error.message());
+    CLog::Instance()->Log("description", CLog::kLevelInfo, "[CONF] Presets located on ", folder);
+    return folder;
+}
+
+void PresetData::CheckPresetDataAgainstFileSystem(const std::string& path, PresetDataId& id)
+{
+    const fs::path file(path);
+    id.mName = file.filename().string();
+    id.mPack = file.parent_path().filename().string();
+}
+
+bool PresetData::ReadPresetFile(const std::string& path, PresetData& preset, bool check)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "Could not read preset. File not found: ", path);
+        return false;
+    }
+    try {
+        LoadPresetDataFromStream(preset, file);
+        file.close();
+        if (check)
+            CheckPresetDataAgainstFileSystem(path, preset.mId);
+        if (preset.mId.mFactory)
+            ReadInfoFile(path, preset.mId);
+        Log(CLog::kLevelInfo, "+ preset ", preset.mId.mName, " in bank ", preset.mId.mPack, " from file ",
+            path);
+        return true;
+    } catch (...) {
+        const fs::path filePath(path);
+        Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "Invalid preset : could not read data ",
+            filePath.parent_path().filename().string(), " ", filePath.filename().string());
+        return false;
+    }
+}
+
+bool PresetData::ReadPresetDataId(const std::string& path, PresetDataId& id)
+{
+    try {
+        std::ifstream file(path, std::ios::binary);
+        PresetDataId read = LoadPresetDataIdFromStream(file);
+        CheckPresetDataAgainstFileSystem(path, read);
+        if (read.mFactory)
+            ReadInfoFile(path, read);
+        id = read;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool PresetData::ReadInfoFile(const std::string& path, PresetDataId& id)
+{
+    try {
+        std::ifstream file(InfoFilePath(path).string(), std::ios::binary);
+        PresetIArchive archive(file);
+        PresetDataFactoryModified mark;
+        archive >> mark;
+        id.mFavorite = mark.mFavorite;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool PresetData::WriteInfoFile(const std::string& path, const PresetDataId& id)
+{
+    try {
+        std::vector<fs::path> folders;
+        const fs::path infoPath = InfoFilePath(path, &folders);
+        for (const fs::path& folder : folders)
+            if (!fs::exists(folder))
+                fs::create_directory(folder);
+        PresetDataFactoryModified mark;
+        mark.mFavorite = id.mFavorite;
+        TemporaryFile temporary(infoPath);
+        std::ofstream file(temporary.Path().string(), std::ios::binary | std::ios::trunc);
+        WriteArchiveFile(file, temporary.Path(), mark);
+        temporary.Commit();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool PresetData::WritePresetFile(const std::string& path, const PresetData& preset)
+{
+    const fs::path filePath(path);
+    boost::system::error_code error;
+    if (fs::exists(filePath, error))
+        Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "The file exist but will be erased ", filePath);
+
+    std::unique_ptr<TemporaryFile> temporary;
+    try {
+        fs::create_directories(filePath.parent_path());
+        temporary = std::make_unique<TemporaryFile>(filePath);
+        std::ofstream file(temporary->Path().string(), std::ios::binary | std::ios::trunc);
+        if (!file)
+            Log(CLog::kLevelError, HARVEN_LOG_LOCATION,
+                "could not reopen preset for save for error checking permissions: ", path);
+        else
+            Log(CLog::kLevelNotice, "save preset to file : ", path);
+        WriteArchiveFile(file, temporary->Path(), preset);
+    } catch (const std::exception& exception) {
+        Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "Failed to write data to ", filePath, " with error : ",
+            exception.what());
+        return false;
+    }
+
+    try {
+        std::ifstream file(temporary->Path().string(), std::ios::binary);
+        if (!file)
+            Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "could not reopen preset after save for error checking: ",
+                path);
+        PresetData readBack;
+        LoadPresetDataFromStream(readBack, file);
+        if (readBack != preset) {
+            Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "error while writing preset ", preset.ToString());
+            return false;
+        }
+    } catch (const std::exception& exception) {
+        Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "Failed to check for errors in file ", filePath,
+            " with error : ", exception.what());
+        return false;
+    }
+
+    try {
+        temporary->Commit();
+        return true;
+    } catch (const std::exception& exception) {
+        Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "Failed to write data to ", filePath, " with error : ",
+            exception.what());
+        return false;
+    }
+}
+
+bool PresetData::SaveToFile(const std::string& folder) const
+{
+    if (mId.mName.empty() || mId.mPack.empty()) {
+        Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "can not save a preset that has no pack nor preset name : ",
+            ToString());
+        return false;
+    }
+    return WritePresetFile(mId.GetPresetFilePath(folder), *this);
+}
+
+bool PresetData::DeleteFileW(const std::string& folder) const
+{
+    if (mId.mName.empty() || mId.mPack.empty()) {
+        Log(CLog::kLevelError, HARVEN_LOG_LOCATION,
+            "can not delete a preset that has no bank nor preset name : ", ToString());
+        return false;
+    }
+    const fs::path path(mId.GetPresetFilePath(folder));
+    if (!fs::exists(path)) {
+        Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "The file does not exist : ", ToString());
+        return false;
+    }
+    fs::remove(path);
+    Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "File deleted : ", path);
+    return true;
+}
+
+} // namespace Velmora::JuceVelmoraLib

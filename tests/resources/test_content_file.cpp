@@ -1,0 +1,115 @@
+// The product's own content file: generated from the engine module and read end to end.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include <boost/filesystem.hpp>
+
+#include "tools/enginehost/EngineHost.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/InternalParamIds.h"
+#include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
+#include "wrapperlib/src/VelmoraProcessor/ProcessorDescriptors.h"
+
+using namespace Velmora::WrapperLib;
+
+namespace {
+
+const std::string kContentFile = std::string(HARVEN_SOURCE_DIR) + "/resources/harven_vst3.xml";
+constexpr std::uint32_t kInternal = InternalParamIds::kInternalParamFlag;
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST(ContentFile, MatchesWhatTheGeneratorMakesOfTheEngine)
+{
+    const boost::filesystem::path out =
+        boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("harven-content-%%%%%%.xml");
+    const std::string command = std::string(HARVEN_CONTENTGEN) + " --out '" + out.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string generated = ReadAll(out.string());
+    boost::filesystem::remove(out);
+    ASSERT_FALSE(generated.empty());
+    EXPECT_TRUE(generated == ReadAll(kContentFile))
+        << "resources/harven_vst3.xml is out of date: regenerate it with build/tools/harven-contentgen --out "
+           "resources/harven_vst3.xml";
+}
+
+TEST(ContentFile, ReadsEndToEndAndBindsEveryParameterToTheEngine)
+{
+    ContentLoader loader(0);
+    ASSERT_EQ(loader.Load(kContentFile), ContentLoader::kParseOk);
+
+    // One engine library, the main one, with '/' separators.
+    ProcessorDescriptors* processors = ProcessorDescriptors::Instance();
+    ASSERT_EQ(processors->Size(), 1u);
+    EXPECT_EQ(processors->GetDescriptor(0).mProcessorFullName, "./harvenProcessor.so");
+    EXPECT_TRUE(processors->GetDescriptor(0).mIsMain);
+
+    Velmora::Tools::StderrProcessorHandler handler;
+    Velmora::Tools::EngineHost engine;
+    ASSERT_TRUE(engine.Load(HARVEN_DEFAULT_ENGINE_PATH, &handler)) << engine.Error();
+    const std::map<std::string, std::uint32_t> engineIds = engine.ParameterIds();
+
+    const InstrumentParamDesc& set = InstrumentParamDescArray::Instance()->At(0);
+    const std::uint32_t documentVst = set.GetNbVstParams() - 2081;
+    const std::uint32_t documentInternal = set.GetNbInternalParams() - 40;
+    // Every engine parameter is described once, VST or internal.
+    EXPECT_EQ(documentVst + documentInternal - 6, engineIds.size());
+
+    std::map<std::string, int> bound;
+    for (std::uint32_t i = 0; i < documentVst + documentInternal; ++i) {
+        const std::uint32_t id = i < documentVst ? i : (i - documentVst) | kInternal;
+        const ParamDescriptor& d = set.GetDescriptor(id);
+        if (!d.mTransmittedToEngine)
+            continue;
+        SCOPED_TRACE(d.mName);
+        EXPECT_EQ(engineIds.count(d.mProcessorParamName), 1u);
+        EXPECT_EQ(d.mProcessorIndex, 0);
+        ++bound[d.mProcessorParamName];
+    }
+    EXPECT_EQ(bound.size(), engineIds.size());
+
+    // The mandatory internals, and TOOLTIP_TEXT as a 256-byte data value.
+    const char* const mandatory[] = {"PluginEnabled", "MIDI Assign", "CurrentParamIdSelectedForMidiCCAssignment",
+                                     "MIDI Channel", "ParamIdMidiAssignmentChanged", "CPU"};
+    for (std::uint32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(set.GetDescriptor(i | kInternal).mName, mandatory[i]);
+    std::uint32_t tooltip = 0;
+    ASSERT_TRUE(set.FindParamIndexByName("TOOLTIP_TEXT", tooltip));
+    EXPECT_TRUE(InternalParamIds::IsInternalParam(tooltip));
+    EXPECT_EQ(set.GetDescriptor(tooltip).mData.GetDataSize(), 256);
+
+    // The MIDI CC helper block after the document's VST parameters.
+    EXPECT_EQ(set.GetDescriptor(documentVst).mName, "VST_ProgramChange");
+    EXPECT_EQ(set.GetFirstMIDICCHelperVstIndex(), static_cast<std::int32_t>(documentVst + 1));
+    EXPECT_EQ(set.GetDescriptor(documentVst + 2080).mName, "MIDI CC helper 129 [16]");
+
+    // The host's controllers reach the engine's wheel, pressure and hold parameters.
+    const struct { std::int32_t mController; const char* mEngineName; } controllers[] = {
+        {129, "PITCH_WHEEL_CONTROL"}, {1, "MODULATION_WHEEL_CONTROL"}, {128, "AFTERTOUCH_CONTROL"}, {64, "HOLD_CONTROL"}};
+    for (const auto& c : controllers) {
+        SCOPED_TRACE(c.mEngineName);
+        std::uint32_t id = 0;
+        ASSERT_EQ(set.GetMidiControllerParamId(c.mController, id), InstrumentParamDesc::kResultOk);
+        EXPECT_EQ(set.GetDescriptor(id).mProcessorParamName, c.mEngineName);
+        EXPECT_EQ(set.GetDescriptor(id).mVstFlags, 0);
+    }
+
+    // Defaults are the engine's default program.
+    for (std::uint32_t i = 0; i < documentVst; ++i) {
+        const ParamDescriptor& d = set.GetDescriptor(i);
+        float value = -1.0f;
+        ASSERT_TRUE(engine.Engine().GetParameter(engineIds.at(d.mProcessorParamName), value));
+        EXPECT_EQ(d.mData.GetFloat(), value) << d.mName;
+    }
+}

@@ -1,0 +1,111 @@
+// The start-up, state and resource helpers of IParametersModifier: shared by the audio processor
+// and the edit controller, and using none of the base's fields.
+
+#include "wrapperlib/src/Params/IParametersModifier.h"
+
+#include <exception>
+#include <fstream>
+
+#include "basictools/PathTools.h"
+#include "basictools/Resources.h"
+#include "jucevelmoralib/src/Preset/Instruments.h"
+#include "jucevelmoralib/src/Preset/PresetData.h"
+#include "log/Log.h"
+#include "log/LogLocation.h"
+#include "pluginterfaces/base/funknown.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
+#include "wrapperlib/src/Params/TextConversions.h"
+
+namespace Velmora::WrapperLib {
+
+float IParametersModifier::LoadingStepValue(std::uint32_t stage)
+{
+    switch (stage) {
+    case 1: return 0.1f;
+    case 2: return 0.2f;
+    case 3: return 0.3f;
+    case 4: return 0.4f;
+    case 5: return 1.0f;
+    default: return 0.0f;
+    }
+}
+
+std::string IParametersModifier::GetHostApplicationName(Steinberg::FUnknown* hostContext)
+{
+    if (hostContext == nullptr)
+        return {};
+    Steinberg::FUnknownPtr<Steinberg::Vst::IHostApplication> host(hostContext);
+    if (!host)
+        return {};
+    Steinberg::Vst::String128 name{};
+    if (host->getName(name) != Steinberg::kResultOk)
+        return {};
+    return Utf16ToUtf8String(reinterpret_cast<const char16_t*>(name));
+}
+
+void IParametersModifier::DumpStateToDebugFile(const JuceVelmoraLib::PresetData& state, const std::string& fileName)
+{
+    if (!CLog::Instance()->IsEnabled("state", CLog::kLevelDebug))
+        return;
+    const std::string path = Resources::Instance()->GetResourcesFolder() + "/" + fileName;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file.is_open())
+        return;
+    JuceVelmoraLib::SavePresetDataToStream(file, state);
+}
+
+bool IParametersModifier::InitPresetPath(const std::string& fileName, const std::string& folder,
+                                         JuceVelmoraLib::PresetData& preset)
+{
+    const std::string path = folder + "/" + fileName;
+    std::ifstream file;
+    if (!fileName.empty())
+        file.open(path, std::ios::binary);
+    if (!file.is_open()) {
+        CLog::Instance()->Log("init", CLog::kLevelError, "Load preset failed [File not found] ",
+                              HARVEN_LOG_NAMED_VALUE("initPresetPath", fileName), HARVEN_LOG_VALUE(path));
+        return false;
+    }
+    // A damaged start preset must not stop the plug-in from starting: it starts on the content's
+    // defaults, which the caller's record still holds.
+    JuceVelmoraLib::PresetData loaded;
+    try {
+        JuceVelmoraLib::LoadPresetDataFromStream(loaded, file);
+    } catch (const std::exception& error) {
+        CLog::Instance()->Log("init", CLog::kLevelError, "Load preset failed [Bad file] ", error.what(),
+                              HARVEN_LOG_VALUE(path));
+        return false;
+    }
+    preset = std::move(loaded);
+    if (JuceVelmoraLib::GetCurrentInstrumentId() == JuceVelmoraLib::kInstrumentCanterel &&
+        preset.mId.mInstrumentId != static_cast<std::int32_t>(JuceVelmoraLib::kInstrumentCanterel))
+        preset.ConvertPresetToCanterelSlot(1, JuceVelmoraLib::kMode_Single);
+    return true;
+}
+
+void IParametersModifier::AddCanterelResourcePaths()
+{
+    if (JuceVelmoraLib::GetCurrentInstrumentId() != JuceVelmoraLib::kInstrumentCanterel)
+        return;
+    CLog* log = CLog::Instance();
+    Resources* resources = Resources::Instance();
+    const std::string resourcesFolder = resources->GetResourcesFolder();
+    log->Log("init", CLog::kLevelNotice, "Canterel Resources Folder : ", resourcesFolder);
+    std::string productFolder;
+    const bool inDataFolder = Resources::GetProductFolder(resourcesFolder, productFolder);
+    log->Log("init", CLog::kLevelNotice, "Canterel Product Folder : ", productFolder);
+
+    for (std::uint32_t id = 2; id < JuceVelmoraLib::kInstrumentCount; ++id) {
+        const std::string name = JuceVelmoraLib::GetInstrumentDisplayName(id);
+        const std::string beside =
+            PathTools::ParentFolder(productFolder) + "/" + name + (inDataFolder ? "/data" : "") + "/resources/";
+        log->Log("init", CLog::kLevelNotice, "Canterel : add new resources path : ", beside);
+        resources->AddNewResourcesPath(beside);
+        const std::string inside = resourcesFolder + "/" + name + "/resources/";
+        log->Log("init", CLog::kLevelNotice, "Canterel : add new resources path : ", inside);
+        resources->AddNewResourcesPath(inside);
+    }
+    resources->AddNewResourcesPath(resourcesFolder);
+}
+
+} // namespace Velmora::WrapperLib

@@ -1,0 +1,179 @@
+#include "wrapperlib/src/Params/VstParam.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/source/fstring.h"
+#include "wrapperlib/src/Params/TextConversions.h"
+
+namespace Velmora::WrapperLib {
+
+namespace {
+
+using Steinberg::Vst::String128;
+using Steinberg::Vst::TChar;
+
+constexpr std::size_t kMaxCodeUnits = 127; ///< a String128 less its terminator
+constexpr int kContinuousDecimals = 4;
+
+/** Copies at most 127 code units of `text` into `out` and terminates it. */
+void CopyText(const char16_t* text, std::size_t length, String128 out)
+{
+    const std::size_t count = std::min(length, kMaxCodeUnits);
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = static_cast<TChar>(text[i]);
+    out[count] = 0;
+}
+
+/** An 8-bit text in UTF-16 through the SDK string class's default conversion, cut to 127 code
+    units. */
+struct Text16
+{
+    explicit Text16(const std::string& text)
+    {
+        Steinberg::String converted(text.c_str());
+        converted.toWideString(Steinberg::kCP_Default);
+        const TChar* wide = converted.text16();
+        std::size_t length = 0;
+        while (wide != nullptr && wide[length] != 0)
+            ++length;
+        CopyText(reinterpret_cast<const char16_t*>(wide), length, mText);
+    }
+    String128 mText{};
+};
+
+std::int32_t StepCount(const std::vector<std::string>& items)
+{
+    const auto steps = static_cast<std::int64_t>(items.size()) - 1;
+    return steps > 0 ? static_cast<std::int32_t>(steps) : 0;
+}
+
+} // namespace
+
+VstParam::VstParam(std::uint32_t paramId, bool discrete, const std::string& name, const std::string& unit,
+                   float defaultNormalized, std::int32_t flags, const std::vector<std::string>& itemTexts,
+                   std::int32_t unitId, const MappingTools::Mapping& mapping)
+    : Steinberg::Vst::Parameter(Text16(name).mText, paramId, Text16(unit).mText, defaultNormalized, StepCount(itemTexts),
+                                flags, unitId),
+      BaseParameter(paramId, name, discrete, itemTexts, unit),
+      mMapping(mapping)
+{
+    mValue.SetFloat(defaultNormalized);
+    setNormalized(defaultNormalized);
+    std::memcpy(info.shortTitle, Text16(name).mText, sizeof(String128));
+}
+
+VstParam::~VstParam() = default;
+
+void VstParam::SetName(const std::string& name)
+{
+    mName = name;
+    const Text16 title(name);
+    std::memcpy(info.title, title.mText, sizeof(String128));
+    std::memcpy(info.shortTitle, title.mText, sizeof(String128));
+}
+
+Steinberg::Vst::ParamValue VstParam::toPlain(Steinberg::Vst::ParamValue valueNormalized) const
+{
+    if (!mDiscrete)
+        return mMapping.FromNormalized(static_cast<float>(valueNormalized));
+    const auto count = static_cast<std::int64_t>(mItemTexts.size());
+    if (count <= 0)
+        return 0.0;
+    const float product = static_cast<float>(count) * static_cast<float>(valueNormalized);
+    const float last = static_cast<float>(count - 1);
+    if (!(product > 0.0f)) // negative, zero or not a number
+        return 0.0;
+    return product >= last ? static_cast<double>(count - 1) : static_cast<double>(static_cast<std::int64_t>(product));
+}
+
+Steinberg::Vst::ParamValue VstParam::toNormalized(Steinberg::Vst::ParamValue plainValue) const
+{
+    if (!mDiscrete)
+        return mMapping.ToNormalized(static_cast<float>(plainValue));
+    const float divisor = static_cast<float>(static_cast<std::int64_t>(mItemTexts.size()) - 1);
+    if (divisor == 0.0f)
+        return 0.0;
+    return static_cast<float>(std::trunc(plainValue)) / divisor;
+}
+
+void VstParam::toString(Steinberg::Vst::ParamValue valueNormalized, String128 string) const
+{
+    if (string == nullptr)
+        return;
+    std::fill(string, string + 128, TChar(0));
+    const double plain = toPlain(valueNormalized);
+    if (mDiscrete) {
+        const auto index = static_cast<std::size_t>(plain);
+        if (index >= mItemTexts.size())
+            return;
+        const std::u16string text = Utf8ToUtf16String(mItemTexts[index]);
+        CopyText(text.data(), text.size(), string);
+        return;
+    }
+    char printed[kMaxCodeUnits + 1];
+    std::snprintf(printed, sizeof(printed), "%.*lf", kContinuousDecimals, plain);
+    for (std::size_t i = 0; i < sizeof(printed) && printed[i] != 0; ++i)
+        string[i] = static_cast<TChar>(static_cast<unsigned char>(printed[i]));
+}
+
+bool VstParam::fromString(const TChar* string, Steinberg::Vst::ParamValue& valueNormalized) const
+{
+    if (string == nullptr)
+        return false;
+    if (!mDiscrete) {
+        double number = 0.0;
+        if (!Steinberg::String(string).scanFloat(number, 0, true))
+            return false;
+        valueNormalized = toNormalized(number);
+        return true;
+    }
+    std::size_t length = 0;
+    while (string[length] != 0)
+        ++length;
+    if (length == 0)
+        return false;
+
+    const std::int32_t steps = info.stepCount;
+    for (std::int32_t index = 0; index <= steps && static_cast<std::size_t>(index) < mItemTexts.size(); ++index) {
+        const std::string& item = mItemTexts[static_cast<std::size_t>(index)];
+        if (item.size() != length)
+            continue;
+        bool same = true;
+        for (std::size_t i = 0; i < length && same; ++i)
+            same = string[i] == static_cast<TChar>(static_cast<unsigned char>(item[i]));
+        if (same) {
+            valueNormalized = toNormalized(index);
+            return true;
+        }
+    }
+
+    // Not an item: a decimal integer at the start of the text.
+    std::string narrow;
+    for (std::size_t i = 0; i < std::min(length, kMaxCodeUnits); ++i)
+        narrow += string[i] < 128 ? static_cast<char>(string[i]) : '?';
+    long long number = 0;
+    if (std::sscanf(narrow.c_str(), "%lld", &number) != 1 || number < 0 || number > steps)
+        return false;
+    valueNormalized = toNormalized(static_cast<double>(number));
+    return true;
+}
+
+const ParamValue& VstParam::GetValue()
+{
+    mValue.SetFloat(static_cast<float>(getNormalized()));
+    return mValue;
+}
+
+void VstParam::OnValueSet(const ParamValue& value, std::int32_t changeType)
+{
+    if (changeType == 0 || changeType == 1)
+        valueNormalized = static_cast<double>(value.GetFloat());
+    else
+        setNormalized(static_cast<double>(value.GetFloat()));
+}
+
+} // namespace Velmora::WrapperLib
