@@ -236,8 +236,13 @@ TEST_F(Feedback, WithoutItsPortAControllerIsCurrentAndSendsNothing)
 TEST_F(Feedback, SentMessagesAreLoggedAsHexBytes)
 {
     ParamsTest::ConfigureLog("midi debug\n");
-    SelectPad();
     LogCapture log;
+    SelectPad();
+    EXPECT_TRUE(log.Contains("SetValue: set itemids [20,21] values to 0.")) << log.Text();
+    EXPECT_TRUE(log.Contains("SetValue: set itemid 21 value to 0\n")) << log.Text();
+    Change(3, ParamValue(1.0f));
+    EXPECT_TRUE(log.Contains("SetLed: set itemids [1,2,3] LEDs to 0.")) << log.Text();
+    EXPECT_TRUE(log.Contains("SetLed: set itemid 3 LED to 9\n")) << log.Text();
     Change(0, ParamValue(0.5f));
     EXPECT_TRUE(log.Contains("SetValue: itemid 3, value 64 (float val: 0.5)")) << log.Text();
     EXPECT_TRUE(log.Contains("| f0 00 21 4b 02 02 03 03 40 f7 \n")) << log.Text();

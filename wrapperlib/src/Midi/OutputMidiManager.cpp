@@ -54,9 +54,21 @@ std::string Joined(const std::vector<std::uint32_t>& items)
     return text;
 }
 
-void Log(const std::string& text)
+/** Every item of the action's list to 0, then the item the value picks to the on value; `what`
+    names the written thing in the log ("value", "LED"). */
+void WriteOneOfList(IMidiOutputPort& output, const ControllerAction& action, float v, Builder makeWrite,
+                    const char* function, const char* what)
 {
-    CLog::Instance()->Log("midi", CLog::kLevelDebug, text);
+    if (action.mItemIds.empty())
+        return;
+    CLog::Instance()->Log("midi", CLog::kLevelDebug, function, ": set itemids [", Joined(action.mItemIds), "] ", what,
+                          "s to 0.");
+    for (std::uint32_t item : action.mItemIds)
+        OutputMidiManager::SendMidiMessage(output, makeWrite(static_cast<int>(item), 0));
+    const std::uint32_t chosen = action.mItemIds[ListIndex(action.mItemIds.size(), v)];
+    CLog::Instance()->Log("midi", CLog::kLevelDebug, function, ": set itemid ", chosen, " ", what, " to ",
+                          OnValue(action));
+    OutputMidiManager::SendMidiMessage(output, makeWrite(static_cast<int>(chosen), OnValue(action)));
 }
 
 template <Builder MakeWrite>
@@ -71,14 +83,7 @@ void SetValue(IMidiOutputPort& output, const ControllerAction& action, const Par
         OutputMidiManager::SendMidiMessage(output, MakeWrite(static_cast<int>(action.mItemId), sent));
         return;
     }
-    if (action.mItemIds.empty())
-        return;
-    Log("SetValue: set itemids [" + Joined(action.mItemIds) + "] values to 0.");
-    for (std::uint32_t item : action.mItemIds)
-        OutputMidiManager::SendMidiMessage(output, MakeWrite(static_cast<int>(item), 0));
-    const std::uint32_t chosen = action.mItemIds[ListIndex(action.mItemIds.size(), v)];
-    CLog::Instance()->Log("midi", CLog::kLevelDebug, "SetValue: set itemid ", chosen, " value to ", OnValue(action));
-    OutputMidiManager::SendMidiMessage(output, MakeWrite(static_cast<int>(chosen), OnValue(action)));
+    WriteOneOfList(output, action, v, MakeWrite, "SetValue", "value");
 }
 
 template <Builder MakeWrite>
@@ -93,14 +98,8 @@ void SetLed(IMidiOutputPort& output, const ControllerAction& action, const Param
         OutputMidiManager::SendMidiMessage(output, MakeWrite(static_cast<int>(action.mItemId), sent));
         return;
     }
-    if (action.mItemIds.empty())
-        return;
-    Log("SetLed: set itemids [" + Joined(action.mItemIds) + "] LEDs to 0.");
-    for (std::uint32_t item : action.mItemIds)
-        OutputMidiManager::SendMidiMessage(output, MakeWrite(static_cast<int>(item), 0));
-    const std::uint32_t chosen = action.mItemIds[ListIndex(action.mItemIds.size(), v)];
-    CLog::Instance()->Log("midi", CLog::kLevelDebug, "SetLed: set itemid ", chosen, " LED to ", OnValue(action));
-    OutputMidiManager::SendMidiMessage(output, MakeWrite(static_cast<int>(chosen), OnValue(action)));
+    // No threshold for a list: exactly one of its LEDs is lit, chosen by the value.
+    WriteOneOfList(output, action, v, MakeWrite, "SetLed", "LED");
 }
 
 void SetLedColor(IMidiOutputPort& output, const ControllerAction& action, const ParamValue& value)
@@ -313,7 +312,7 @@ void OutputMidiManager::SendMidiMessage(IMidiOutputPort& output, const juce::Mid
         std::snprintf(hex, sizeof(hex), "%02x ", message.getRawData()[index]);
         bytes += hex;
     }
-    Log(bytes);
+    CLog::Instance()->Log("midi", CLog::kLevelDebug, bytes);
     output.SendMessageNow(message);
 }
 
