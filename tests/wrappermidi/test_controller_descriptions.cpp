@@ -229,3 +229,17 @@ TEST(ControllerDescriptions, AFileThatDoesNotOpenOrIsNoControllerFileIsReportedA
         EXPECT_NE(log.Find(" Error on opening XML file").find("| error  |"), std::string::npos);
     }
 }
+
+TEST(ControllerDescriptions, MalformedXmlThrowsTheParsersErrorAndReadsNothing)
+{
+    TempFolder folder;
+    const std::string file = folder.Path() + "/controllers.prefmidi.xml";
+    WrapperMidiTest::FakePorts ports;
+    OutputMidiManager manager(ports.Ports());
+    for (const char* content : {"<rootnode><defaultcontroller name=\"none\"/><controller", ""})
+    {
+        WriteTextFile(file, content);
+        EXPECT_THROW(manager.LoadMIDIControllers(file, Descriptors()), std::exception) << content;
+        EXPECT_TRUE(manager.GetControllers().empty()) << content;
+    }
+}
