@@ -36,11 +36,15 @@ function(harven_add_fuzz_target)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
 
   set(seeds ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${ARG_NAME})
-  set(found ${CMAKE_BINARY_DIR}/fuzz-corpus/${ARG_NAME})
-  file(MAKE_DIRECTORY ${found} ${CMAKE_BINARY_DIR}/fuzz-artifacts)
-  # The first folder receives what the fuzzer finds; the seeds are only read.
+  # What the test's run finds goes to a folder emptied before each run (the first folder given
+  # to libFuzzer receives new inputs; the seeds are only read), so the test stays as short as on
+  # a clean clone; tools/fuzz.sh keeps its own growing corpus in fuzz-corpus/.
+  set(found ${CMAKE_BINARY_DIR}/fuzz-test-corpus/${ARG_NAME})
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz-artifacts)
   add_test(NAME fuzz.${ARG_NAME}
-           COMMAND ${target} -runs=${ARG_RUNS} -seed=1 -close_fd_mask=1 -timeout=20 -rss_limit_mb=4096
-                   -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz-artifacts/${ARG_NAME}- ${found} ${seeds})
+           COMMAND /bin/sh -c "rm -rf \"$1\" && mkdir -p \"$1\" && shift && exec \"$@\"" fuzz ${found}
+                   $<TARGET_FILE:${target}> -runs=${ARG_RUNS} -seed=1 -close_fd_mask=1 -timeout=20
+                   -rss_limit_mb=4096 -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz-artifacts/${ARG_NAME}- ${found}
+                   ${seeds})
   set_tests_properties(fuzz.${ARG_NAME} PROPERTIES LABELS fuzz)
 endfunction()

@@ -14,5 +14,16 @@ if(TARGET harven_juce AND TARGET harven_enginehost)
   target_link_libraries(harven_midifileinput PUBLIC harven_enginehost harven_juce PRIVATE harven_warnings)
 
   add_executable(harven-render ${CMAKE_CURRENT_SOURCE_DIR}/harven-render/HarvenRender.cpp)
-  target_link_libraries(harven-render PRIVATE harven_midifileinput harven_warnings)
+  target_link_libraries(harven-render PRIVATE harven_midifileinput harven_preset harven_warnings)
+endif()
+
+if(TARGET harven_enginehost AND TARGET harven_preset)
+  # The factory preset pack: its sounds, the tool that saves them, and rendering presets on the
+  # engine (shared with the tests).
+  add_library(harven_presetpack STATIC
+    ${CMAKE_CURRENT_SOURCE_DIR}/preset-pack/PresetDesigns.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/preset-pack/PresetRender.cpp)
+  target_link_libraries(harven_presetpack PUBLIC harven_enginehost harven_preset PRIVATE harven_warnings)
+  add_executable(harven-make-presets ${CMAKE_CURRENT_SOURCE_DIR}/preset-pack/MakePresetPack.cpp)
+  target_link_libraries(harven-make-presets PRIVATE harven_presetpack harven_warnings)
 endif()

@@ -735,7 +735,9 @@ float HarvenEngine::KeyPitch(int32_t v, float target)
         else if (voice.glideFromKey > key)
             voice.glideFromKey = std::max(voice.glideFromKey - voice.glissStep, key);
     }
-    const float position = std::min(std::max(voice.glideFromKey, 0.0f), static_cast<float>(kKeyCount - 1));
+    // Held inside the table; a NaN takes its first entry (std::max and std::min pass NaN on).
+    const float glide = voice.glideFromKey;
+    const float position = glide > 0.0f ? std::min(glide, static_cast<float>(kKeyCount - 1)) : 0.0f;
     const int32_t index = static_cast<int32_t>(position);
     const float* table = KeyPitchTable::Data();
     if (g.glissando != 0)

@@ -8,8 +8,9 @@
 // A field holds a parameter's stored value: the normalised host value 0..1 already scaled to
 // the parameter's integer range by the range table. Most fields therefore hold 0..1; selectors
 // hold their range (patch numbers 0..7, zone keys 24..120, modulation selectors 0..38 and so on),
-// exactly as scaling produced them, unrounded and unclamped. The record stores what it is given
-// and checks nothing.
+// as scaling produced them, unrounded. The record stores what it is given and checks nothing; the
+// processor makes every value safe before the engine sees it (HarvenProcessor::SafeStoredValue:
+// non-finite values take their default, others are held inside their range).
 //
 // A plain value type: trivially copyable, no allocation, no virtual functions; the processor
 // keeps it inside its own object and copies it in and out with memcpy.

@@ -12,9 +12,10 @@
 
 namespace Velmora::Processor::Fuzz {
 
-/** A runaway: settings at the extremes of their ranges play up to about 70 (+37 dBFS), far
-    below it; a value let through unchecked went to +155 dBFS. */
-constexpr float kOutputBound = 1024.0f;
+/** A runaway, 100 dB above full scale. Programs with every value inside its range reach about
+    5000 (+74 dBFS, corpus/engine_state/loud-extremes); a value let through unchecked reached
+    +155 dBFS. */
+constexpr float kOutputBound = 1e5f;
 
 /** The processor of the run, initialised, its default program as a state chunk in `defaults`. */
 inline HarvenProcessor& SharedProcessor(std::vector<std::uint8_t>* defaults = nullptr)

@@ -17,6 +17,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "jucevelmoralib/src/Preset/PresetData.h"
 #include "tools/enginehost/EngineHost.h"
 #include "tools/harven-render/MidiFileInput.h"
 
@@ -47,6 +48,7 @@ struct Options
     std::string mEnginePath = HARVEN_DEFAULT_ENGINE_PATH;
     std::string mOutputPath = "harven-demo.wav";
     std::string mStatePath;
+    std::string mPresetPath;
     std::string mMidiPath;
     double mSampleRate = 44100.0;
     int mBlockFrames = 512;
@@ -66,12 +68,14 @@ void PrintUsage()
         "  --engine PATH      engine module to load (default: the one built with this tool)\n"
         "  --out FILE         WAV file to write (default: harven-demo.wav)\n"
         "  --state FILE       restore this state chunk before playing\n"
+        "  --preset FILE      load this preset file (its values by parameter name) after --state\n"
         "  --midi FILE.mid    play a Standard MIDI File (notes, poly pressure, pitch bend,\n"
-        "                     channel pressure, modulation wheel, expression and sustain, on\n"
-        "                     the file's tempo map); notes given as arguments play with it\n"
+        "                     channel pressure, modulation wheel and sustain, on the\n"
+        "                     file's tempo map); notes given as arguments play with it\n"
         "  --set NAME=VALUE[@SECONDS]\n"
         "                     set an engine parameter by name to a normalised value 0..1,\n"
-        "                     at the start or at the given time (repeatable; after --state)\n"
+        "                     at the start or at the given time (repeatable; after --state\n"
+        "                     and --preset)\n"
         "  --rate HZ          sample rate (default 44100)\n"
         "  --block FRAMES     frames per host call (default 512)\n"
         "  --tail SECONDS     time rendered after the last note (default 1.5)\n";
@@ -150,6 +154,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
         else if (arg == "--engine") { if (!value(options.mEnginePath)) return false; }
         else if (arg == "--out") { if (!value(options.mOutputPath)) return false; }
         else if (arg == "--state") { if (!value(options.mStatePath)) return false; }
+        else if (arg == "--preset") { if (!value(options.mPresetPath)) return false; }
         else if (arg == "--midi") { if (!value(options.mMidiPath)) return false; }
         else if (arg == "--rate") { if (!value(text)) return false; options.mSampleRate = std::atof(text.c_str()); }
         else if (arg == "--block") { if (!value(text)) return false; options.mBlockFrames = std::atoi(text.c_str()); }
@@ -238,6 +243,19 @@ int main(int argc, char** argv)
                       << " controllers without a bound parameter left out\n";
     }
     AddNotes(options.mNotes, inputs);
+    // A preset's values go in at the start, before the settings given one by one.
+    if (!options.mPresetPath.empty()) {
+        Velmora::JuceVelmoraLib::PresetData preset;
+        if (!Velmora::JuceVelmoraLib::PresetData::ReadPresetFile(options.mPresetPath, preset, true)) {
+            std::cerr << "cannot read the preset " << options.mPresetPath << "\n";
+            return 1;
+        }
+        std::cout << "preset: " << preset.mId.mPack << " / " << preset.mId.mName << "\n";
+        std::vector<ParameterSetting> settings;
+        for (const auto& [name, value] : preset.mValues)
+            settings.push_back({name, value, 0.0});
+        options.mSettings.insert(options.mSettings.begin(), settings.begin(), settings.end());
+    }
     for (const ParameterSetting& setting : options.mSettings) {
         TimedInput input;
         input.mSeconds = setting.mSeconds;

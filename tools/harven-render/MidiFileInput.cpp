@@ -18,8 +18,7 @@ struct ControllerBinding
 };
 constexpr ControllerBinding kControllerBindings[] = {
     {1, "MODULATION_WHEEL_CONTROL"},
-    {11, "PEDALE_EXPRESSION"},
-    {64, "PEDALE_SUSTAIN_ON"},
+    {64, "HOLD_CONTROL"},
 };
 constexpr const char* kPitchBendParameter = "PITCH_WHEEL_CONTROL";
 constexpr const char* kChannelPressureParameter = "AFTERTOUCH_CONTROL";

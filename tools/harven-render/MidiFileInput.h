@@ -1,8 +1,7 @@
 #pragma once
 // What a Standard MIDI File plays, as the engine receives it through the plug-in: notes and
-// polyphonic pressure as MIDI events; pitch bend, channel pressure, the modulation wheel,
-// expression and the sustain pedal as the engine parameters the plug-in binds those host
-// controllers to. The file is read with JUCE's MidiFile and its tempo map.
+// polyphonic pressure as MIDI events; pitch bend, channel pressure, the modulation wheel and the
+// sustain pedal as the engine parameters the plug-in's content binds those host controllers to. The file is read with JUCE's MidiFile and its tempo map.
 
 #include <cstdint>
 #include <string>

@@ -172,6 +172,18 @@ public:
     /** Throws std::runtime_error when no preset database front end has been set. */
     PresetBrowserController& GetPresetBrowserController();
 
+    // --- export and import (IPresetManagerExport.cpp) ----------------------------------------
+
+    /** Exports `presets`, the current one among them with its live values (ExportImpl). */
+    bool Export(const std::string& path, const std::vector<PresetData>& presets);
+    bool Export(const std::wstring& path, const std::vector<PresetData>& presets);
+    /** Reads the archive and stores every preset as a user preset, under one common pack and
+        names that do not collide with stored presets; returns the presets as stored. */
+    std::vector<PresetData> ImportImpl(const std::string& path);
+    std::vector<PresetData> ImportImpl(const std::wstring& path);
+    std::vector<PresetData> Import(const std::string& path) { return ImportImpl(path); }
+    std::vector<PresetData> Import(const std::wstring& path) { return ImportImpl(path); }
+
     void NotifyCurrentPresetChanged();
     void NotifyPresetManagerChanged();
     /** Delivers a notification at once on the message thread, else posts it there. */
@@ -205,6 +217,8 @@ protected:
 
 private:
     bool IsEditingMultiSlot() const;
+    std::vector<PresetData> WithLiveCurrentPreset(const std::vector<PresetData>& presets);
+    std::vector<PresetData> StoreImported(std::vector<PresetData> presets);
 };
 
 } // namespace Velmora::JuceVelmoraLib

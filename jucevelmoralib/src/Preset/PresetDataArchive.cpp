@@ -51,6 +51,20 @@ struct LegacyPrefix
     }
 };
 
+/** The head of a record up to and including its identity: the version check, the legacy prefix
+    of version 0 and its mapping onto the identity. */
+template <class Archive>
+void LoadRecordHead(Archive& archive, unsigned int version, PresetDataId& id)
+{
+    CheckVersion("PresetData version ", version);
+    LegacyPrefix prefix;
+    if (version == 0)
+        prefix.Load(archive);
+    archive >> id;
+    if (version == 0)
+        prefix.ApplyTo(id);
+}
+
 /** Text to float as strtof reads it: at least one character taken and no range error. */
 bool ConvertsToFloat(const std::string& text, float& value)
 {
@@ -110,13 +124,7 @@ void PresetData::save(Archive& archive, unsigned int) const
 template <class Archive>
 void PresetData::load(Archive& archive, unsigned int version)
 {
-    CheckVersion("PresetData version ", version);
-    LegacyPrefix prefix;
-    if (version == 0)
-        prefix.Load(archive);
-    archive >> mId;
-    if (version == 0)
-        prefix.ApplyTo(mId);
+    LoadRecordHead(archive, version, mId);
     archive >> mChildren;
     if (version >= 3)
         archive >> mChildrenPerSlot;
@@ -148,13 +156,7 @@ void PresetData::serialize(Archive& archive, unsigned int version)
 template <class Archive>
 void PresetDataParseHelper::serialize(Archive& archive, unsigned int version)
 {
-    CheckVersion("PresetData version ", version);
-    LegacyPrefix prefix;
-    if (version == 0)
-        prefix.Load(archive);
-    archive >> mId;
-    if (version == 0)
-        prefix.ApplyTo(mId);
+    LoadRecordHead(archive, version, mId);
 }
 
 template <class Archive>

@@ -12,6 +12,7 @@
 #include "jucevelmoralib/src/Preset/IPresetManager.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "jucevelmoralib/src/Preset/PresetArchive.h"
+#include "jucevelmoralib/src/Preset/PresetExport.h"
 #include "tests/jucevelmoralib/Preset/PresetTestSupport.h"
 
 namespace {
@@ -308,3 +309,47 @@ TEST_F(PresetManagerTest, StateArchiveReadsBack)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<PresetData> ReadExported(const std::string& path)
+{
+    return Velmora::JuceVelmoraLib::ImportImpl(path);
+}
+
+} // namespace
+
+TEST_F(PresetManagerTest, ExportStoresTheCurrentPresetWithItsLiveValues)
+{
+    PresetData current = Identity("Warm", "Mine");
+    current.mValues["Patch1_CUTOFF"] = 0.1f;
+    ASSERT_TRUE(mManager.Load(current, 0));
+    mManager.Bridge().Value(0) = 0.9f; // edited since it was loaded
+
+    const std::string path = mTree.Root() + "/export.zip";
+    ASSERT_TRUE(mManager.Export(path, {Identity("Other", "Mine"), current}));
+    const std::vector<PresetData> exported = ReadExported(path);
+    ASSERT_EQ(exported.size(), 2u);
+    EXPECT_EQ(exported[1].mId.mName, "Warm");
+    EXPECT_EQ(exported[1].mValues.at("Patch1_CUTOFF"), 0.9f);
+}
+
+TEST_F(PresetManagerTest, ImportStoresUserPresetsUnderTheFirstPresetsPack)
+{
+    PresetData first = Identity("One", "Bank A");
+    first.mId.mFactory = true;
+    PresetData hostile = Identity("x", "../../outside");
+    const std::string path = mTree.Root() + "/import.zip";
+    ASSERT_TRUE(Velmora::JuceVelmoraLib::ExportImpl(path, {first, Identity("Two", "Bank B"), hostile}));
+
+    const std::vector<PresetData> stored = mManager.Import(path);
+    ASSERT_EQ(stored.size(), 2u);
+    const std::string user = GetPresetsFolder() + "/Harven 3/User/Bank A/";
+    for (const PresetData& preset : stored) {
+        EXPECT_EQ(preset.mId.mPack, "Bank A");
+        EXPECT_FALSE(preset.mId.mFactory);
+        EXPECT_TRUE(fs::exists(user + preset.mId.mName)) << preset.mId.mName;
+    }
+    EXPECT_FALSE(fs::exists(GetPresetsFolder() + "/outside"));
+    EXPECT_FALSE(fs::exists(GetPresetsFolder() + "/Harven 3/outside"));
+}

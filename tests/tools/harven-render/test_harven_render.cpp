@@ -86,7 +86,7 @@ TEST(HarvenRenderMidi, DemoFilePlaysNotesControllersAndItsTempoMap)
         }
         bends += !event.mIsMidi && event.mParameter == "PITCH_WHEEL_CONTROL";
         wheel += !event.mIsMidi && event.mParameter == "MODULATION_WHEEL_CONTROL";
-        sustain += !event.mIsMidi && event.mParameter == "PEDALE_SUSTAIN_ON";
+        sustain += !event.mIsMidi && event.mParameter == "HOLD_CONTROL";
     }
     EXPECT_EQ(noteOns, 8 * 4 + 16);
     EXPECT_EQ(bends, 10);

@@ -1,0 +1,33 @@
+#pragma once
+// Writing a file the user keeps without risking it: the new content goes into a temporary file
+// beside the destination, which replaces the destination only once it is complete. A crash or a
+// full disk mid-write leaves the old file as it was.
+
+#include <boost/filesystem/path.hpp>
+
+namespace Velmora {
+
+class TemporaryFile
+{
+public:
+    /** A temporary file beside `destination` (same folder, so the rename cannot cross devices). */
+    explicit TemporaryFile(const boost::filesystem::path& destination);
+    /** Removes the temporary file unless it was committed. */
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    /** Where to write the new content. */
+    const boost::filesystem::path& Path() const { return mTemporary; }
+
+    /** Renames the temporary file over the destination; throws boost::filesystem's error when the
+        rename fails (the destination is then unchanged). */
+    void Commit();
+
+private:
+    boost::filesystem::path mDestination;
+    boost::filesystem::path mTemporary;
+    bool mCommitted = false;
+};
+
+} // namespace Velmora

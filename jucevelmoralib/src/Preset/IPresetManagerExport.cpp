@@ -1,0 +1,71 @@
+// The preset manager's export and import: the archive side is PresetExport; here the current
+// preset takes its live values, and imported presets become user presets that collide with
+// nothing already stored.
+
+#include "jucevelmoralib/src/Preset/IPresetManager.h"
+#include "jucevelmoralib/src/Preset/PresetExport.h"
+#include "log/Log.h"
+#include "log/LogLocation.h"
+
+namespace Velmora::JuceVelmoraLib {
+
+std::vector<PresetData> IPresetManager::WithLiveCurrentPreset(const std::vector<PresetData>& presets)
+{
+    std::vector<PresetData> copy = presets;
+    if (mPresetParamWrapper == nullptr)
+        return copy;
+    mPresetParamWrapper->PrepareForSave();
+    const PresetDataId& current = mCurrentState.mPreset.mId;
+    for (PresetData& preset : copy) {
+        if (preset.mId.mPack == current.mPack && preset.mId.mName == current.mName) {
+            preset = mPresetParamWrapper->GetPresetDataFromParameters(0);
+            break;
+        }
+    }
+    return copy;
+}
+
+bool IPresetManager::Export(const std::string& path, const std::vector<PresetData>& presets)
+{
+    return ExportImpl(path, WithLiveCurrentPreset(presets));
+}
+
+bool IPresetManager::Export(const std::wstring& path, const std::vector<PresetData>& presets)
+{
+    return ExportImpl(path, WithLiveCurrentPreset(presets));
+}
+
+std::vector<PresetData> IPresetManager::StoreImported(std::vector<PresetData> presets)
+{
+    if (presets.empty())
+        return presets;
+    std::string pack = presets.front().mId.mPack;
+    for (const PresetData& preset : presets) {
+        if (PresetExists(preset.mId)) {
+            pack = MakeUniquePackName(pack);
+            break;
+        }
+    }
+    for (PresetData& preset : presets) {
+        preset.mId.mPack = pack;
+        if (PresetExists(preset.mId))
+            preset.mId.mName = MakeUniquePresetName(preset.mId.mName);
+        preset.mId.mFactory = false;
+        if (!SavePresetFileAndUpdatePresetList(preset, 0))
+            CLog::Instance()->Log("preset", CLog::kLevelError, HARVEN_LOG_LOCATION, "Import : could not save to file ",
+                                  preset.ToString());
+    }
+    return presets;
+}
+
+std::vector<PresetData> IPresetManager::ImportImpl(const std::string& path)
+{
+    return StoreImported(JuceVelmoraLib::ImportImpl(path));
+}
+
+std::vector<PresetData> IPresetManager::ImportImpl(const std::wstring& path)
+{
+    return StoreImported(JuceVelmoraLib::ImportImpl(path));
+}
+
+} // namespace Velmora::JuceVelmoraLib
