@@ -27,6 +27,7 @@ struct Scenario
     int mCards = 8;          ///< voice cards playing zone 1 (four voices each)
     bool mRichPatch = false; ///< both lines' waveforms, filters and envelopes engaged
     bool mEffects = false;   ///< chorus, delay and ring modulator on
+    bool mChorus = true;     ///< with the effects: the chorus too
 };
 
 /** Normalised values that engage the patch's sound path and, optionally, the effects. A name the
@@ -54,6 +55,8 @@ std::vector<std::pair<std::string, float>> ScenarioSettings(const Scenario& scen
     if (scenario.mEffects) {
         for (const char* name : {"ON_CHORUS", "ON_DELAI", "ON_RINGMOD"})
             settings.push_back({name, 1.0f});
+        if (!scenario.mChorus)
+            settings.push_back({"ON_CHORUS", 0.0f});
         for (int card = 1; card <= 8; ++card) {
             settings.push_back({"RING_MOD_VOIE" + std::to_string(card), 1.0f});
             settings.push_back({"EFFETS_VOIE" + std::to_string(card), 1.0f});
@@ -91,10 +94,12 @@ void RenderEngine(benchmark::State& state, Scenario scenario)
     std::vector<float> left(kFrames), right(kFrames);
     const std::vector<MIDIPacket> noMidi;
     const std::vector<ParameterPacket> noParameters;
-    // Settings, then the notes, then a second of sound so every voice is past its attack.
+    // Settings, then the notes, then a second of sound so every voice is past its attack (with
+    // effects on silence, six seconds: the delay's line of five seconds has gone silent).
     engine.Process(left.data(), right.data(), kFrames, kSampleRate, noMidi, parameters);
     engine.Process(left.data(), right.data(), kFrames, kSampleRate, notes, noParameters);
-    for (int i = 0; i < 86; ++i)
+    const int warmUp = scenario.mEffects && scenario.mVoices == 0 ? 6 * 86 : 86;
+    for (int i = 0; i < warmUp; ++i)
         engine.Process(left.data(), right.data(), kFrames, kSampleRate, noMidi, noParameters);
 
     for (auto _ : state) {
@@ -112,5 +117,7 @@ BENCHMARK_CAPTURE(RenderEngine, Idle, Scenario{0, 8, false, false})->Unit(benchm
 BENCHMARK_CAPTURE(RenderEngine, OneVoice, Scenario{1, 1, true, false})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(RenderEngine, Voices32, Scenario{32, 8, true, false})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(RenderEngine, Voices32WithEffects, Scenario{32, 8, true, true})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RenderEngine, IdleWithEffects, Scenario{0, 8, false, true})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RenderEngine, IdleWithDelay, Scenario{0, 8, false, true, false})->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
