@@ -44,7 +44,7 @@ protected:
         Send(*engine, 73, [&](EngineCommand& r) { r.card = 0; r.type = effect; });
     }
 
-    /** Lets the ring path's filters settle (their start is not silent). */
+    /** Lets the ring buses' high-passes finish their glide from their start to 10 Hz. */
     void Settle()
     {
         for (int32_t i = 0; i < 800; ++i)
