@@ -89,8 +89,8 @@ TEST(EngineLifeCycle, SilentWithoutNotesOnceTheBusFiltersSettle)
 // of an engine whose ring path and effects were busy.
 TEST(EngineLifeCycle, TheFirstSecondOfAnUnplayedEngineIsSilent)
 {
-    enum Start { kInitialised, kRateChanged, kResetAfterPlaying };
-    const auto start = [](Start how, float rate) {
+    enum Way { kInitialised, kRateChanged, kResetAfterPlaying };
+    const auto start = [](Way how, float rate) {
         if (how == kInitialised)
             return StartEngine(rate);
         if (how == kRateChanged) {
@@ -121,15 +121,11 @@ TEST(EngineLifeCycle, TheFirstSecondOfAnUnplayedEngineIsSilent)
             peak = std::max(peak, Peak(Pull(*engine)));
         EXPECT_GT(peak, 0.01f) << "the note did sound";
         engine->Reset();
-        EngineCommand record;
-        record.count = 2;
-        engine->Init(record);
-        record.value = rate;
-        engine->Command(record, 2);
+        Start(*engine, rate);
         return engine;
     };
     constexpr float kLimit = 1e-6f;   // -120 dBFS
-    for (const Start how : {kInitialised, kRateChanged, kResetAfterPlaying}) {
+    for (const Way how : {kInitialised, kRateChanged, kResetAfterPlaying}) {
         for (const float rate : {44100.0f, 48000.0f, 96000.0f}) {
             auto engine = start(how, rate);
             const int32_t blocks = static_cast<int32_t>(rate) / kBlock + 1;
