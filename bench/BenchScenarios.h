@@ -17,6 +17,7 @@ struct Scenario
     int mCards = 8;          ///< voice cards playing zone 1 (four voices each)
     bool mRichPatch = false; ///< both lines' waveforms, filters and envelopes engaged
     bool mEffects = false;   ///< chorus, delay and ring modulator on
+    bool mChorus = true;     ///< with the effects: the chorus too
 };
 
 /** Normalised values that engage the patch's sound path and, optionally, the effects. A name the
@@ -44,6 +45,8 @@ inline std::vector<std::pair<std::string, float>> ScenarioSettings(const Scenari
     if (scenario.mEffects) {
         for (const char* name : {"ON_CHORUS", "ON_DELAI", "ON_RINGMOD"})
             settings.push_back({name, 1.0f});
+        if (!scenario.mChorus)
+            settings.push_back({"ON_CHORUS", 0.0f});
         for (int card = 1; card <= 8; ++card) {
             settings.push_back({"RING_MOD_VOIE" + std::to_string(card), 1.0f});
             settings.push_back({"EFFETS_VOIE" + std::to_string(card), 1.0f});

@@ -53,10 +53,12 @@ void RenderEngine(benchmark::State& state, Scenario scenario)
     std::vector<float> left(kFrames), right(kFrames);
     const std::vector<MIDIPacket> noMidi;
     const std::vector<ParameterPacket> noParameters;
-    // Settings, then the notes, then a second of sound so every voice is past its attack.
+    // Settings, then the notes, then a second of sound so every voice is past its attack (with
+    // effects on silence, six seconds: the delay's line of five seconds has gone silent).
     engine.Process(left.data(), right.data(), kFrames, kSampleRate, noMidi, parameters);
     engine.Process(left.data(), right.data(), kFrames, kSampleRate, notes, noParameters);
-    for (int i = 0; i < 86; ++i)
+    const int warmUp = scenario.mEffects && scenario.mVoices == 0 ? 6 * 86 : 86;
+    for (int i = 0; i < warmUp; ++i)
         engine.Process(left.data(), right.data(), kFrames, kSampleRate, noMidi, noParameters);
 
     for (auto _ : state) {
@@ -74,5 +76,7 @@ BENCHMARK_CAPTURE(RenderEngine, Idle, Scenario{0, 8, false, false})->Unit(benchm
 BENCHMARK_CAPTURE(RenderEngine, OneVoice, Scenario{1, 1, true, false})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(RenderEngine, Voices32, Scenario{32, 8, true, false})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(RenderEngine, Voices32WithEffects, Scenario{32, 8, true, true})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RenderEngine, IdleWithEffects, Scenario{0, 8, false, true})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RenderEngine, IdleWithDelay, Scenario{0, 8, false, true, false})->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

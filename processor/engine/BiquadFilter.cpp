@@ -21,6 +21,13 @@ void BiquadFilter::Init(float samplePeriod)
     ComputeCoefficients(true, true, true);
 }
 
+void BiquadFilter::StartAtRest(float input)
+{
+    mLeft = ChannelState();
+    mLeft.x1 = mLeft.x2 = input;
+    mRight = mLeft;
+}
+
 void BiquadFilter::SetFrequency(float hz)
 {
     mFrequency = std::isnan(hz) ? 10.0f : std::min(std::max(hz, 10.0f), 20000.0f);

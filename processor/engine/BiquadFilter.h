@@ -31,6 +31,10 @@ public:
     void SetGain(float db);
     /** One of the k types; takes effect at the next coefficient computation. */
     void SetType(int32_t type);
+    /** Both channels at the rest a high-pass settles to under the constant input `input`: the
+        input history holds it and the output history is zero. Fed that input again, the
+        high-pass stays at exactly zero (its numerator sums to exactly 0). */
+    void StartAtRest(float input);
 
     /** One block of both channels; in and out may be the same buffers. */
     void ProcessStereo(const float* inLeft, const float* inRight, float* outLeft, float* outRight,

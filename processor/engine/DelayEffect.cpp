@@ -30,6 +30,7 @@ int32_t DelayEffect::SetUp(int32_t sampleRate)
     mCrossfade = 1.0f;
     mFeedback = mFeedbackTarget = 1.0f;
     mWetTarget = mWet = 1.0f;
+    mZeroRun = mLine.GetLength();   // the line starts empty
     return 0;
 }
 
@@ -38,6 +39,7 @@ void DelayEffect::SetSampleRate(float sampleRate)
     mSampleRate = sampleRate;
     mParameterCoefficient = ParameterCoefficient(sampleRate);
     mLine.SetSampleRate(sampleRate);
+    mZeroRun = mLine.GetLength();
 }
 
 int32_t DelayEffect::Settings(const DelaySettings& record, int32_t code)
@@ -77,11 +79,13 @@ int32_t DelayEffect::Settings(const DelaySettings& record, int32_t code)
 void DelayEffect::Clear()
 {
     mLine.Clear();
+    mZeroRun = mLine.GetLength();
 }
 
 void DelayEffect::Free()
 {
     mLine.Free();
+    mZeroRun = 0;
 }
 
 void DelayEffect::GlideParameters()
@@ -120,6 +124,34 @@ bool DelayEffect::ProcessSettled(const float* inLeft, const float* inRight, floa
         outRight[i] = a2 * mWet + right * mDry;
     }
     mLine.PushBlock(fed, count);
+    for (int32_t i = 0; i < count; ++i)
+        CountPushed(fed[i]);
+    return true;
+}
+
+// A silent line read at any delay gives the same tap (a zero, of the sign the interpolation gives
+// it), so the outputs are that tap and the input through their gains, as the loops would give
+// them, and what the feedback would push is zero again: the line, silent, stays as it is.
+bool DelayEffect::ProcessSilent(const float* inLeft, const float* inRight, float* outLeft,
+                                float* outRight, int32_t count)
+{
+    if (mZeroRun < mLine.GetLength() || mLine.GetLength() == 0)
+        return false;
+    const float glided = mTimeA + (mTimeCurrent - mTimeA) * kTimeGlide;
+    if (std::memcmp(&glided, &mTimeA, sizeof glided) != 0)
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        if (inLeft[i] != 0.0f || inRight[i] != 0.0f)
+            return false;
+    }
+    const float tap1 = mLine.Read(mTimeA);
+    const float tap2 = mLine.Read(mTimeA * 0.5f);
+    for (int32_t i = 0; i < count; ++i) {
+        const float left = inLeft[i];
+        const float right = inRight[i];
+        outLeft[i] = tap1 * mWet + left * mDry;
+        outRight[i] = tap2 * mWet + right * mDry;
+    }
     return true;
 }
 
@@ -139,7 +171,8 @@ void DelayEffect::Process(const float* inLeft, const float* inRight, float* outL
             mFeedback = mFeedbackTarget;
             mWet = mWetTarget;
             mDry = mDryTarget;
-            if (ProcessSettled(inLeft, inRight, outLeft, outRight, count))
+            if (ProcessSilent(inLeft, inRight, outLeft, outRight, count) ||
+                ProcessSettled(inLeft, inRight, outLeft, outRight, count))
                 return;
         }
         for (int32_t i = 0; i < count; ++i) {
@@ -153,7 +186,7 @@ void DelayEffect::Process(const float* inLeft, const float* inRight, float* outL
             float x = (left + right) * 0.5f + a1 * mFeedback;
             if (std::fabs(static_cast<double>(x)) < 1e-37)
                 x = 0.0f;
-            mLine.Push(x);
+            PushCounted(x);
             outLeft[i] = a1 * mWet + left * mDry;
             outRight[i] = a2 * mWet + right * mDry;
         }
@@ -174,7 +207,7 @@ void DelayEffect::Process(const float* inLeft, const float* inRight, float* outL
         const float d2 = (1.0f - mCrossfade) * a2 + mCrossfade * b2;
         const float left = inLeft[i];
         const float right = inRight[i];
-        mLine.Push((left + right) * 0.5f + d1 * mFeedback + mNoise.Next());
+        PushCounted((left + right) * 0.5f + d1 * mFeedback + mNoise.Next());
         outLeft[i] = d1 * mWet + left * mDry;
         outRight[i] = d2 * mWet + right * mDry;
     }

@@ -13,6 +13,10 @@
 // toward the new one, and from the next block on tap set A again, gliding from where it was.
 // Feedback, wet and dry changes reach their targets at the first sample (their coefficient
 // rounds to 1 at every rate up to 192 kHz).
+//
+// Once a line length of exact zeros has been pushed (the whole line is silent) and the tap time is
+// at rest, a block of silent input leaves the line silent and its output is what the taps of a
+// silent line give: the block is not run through the line.
 
 #include <cstdint>
 
@@ -62,6 +66,8 @@ public:
     const DelaySettings& GetSettings() const { return mSettings; }
     /** The delay time the settings asked for, ms, after the tempo and the limit. */
     float GetRequestedTime() const { return mTimeRequested; }
+    /** True once a whole line length of exact zeros has been pushed: silent blocks are skipped. */
+    bool IsLineSilent() const { return mLine.GetLength() > 0 && mZeroRun >= mLine.GetLength(); }
 
 private:
     /** Feedback, wet and dry one step toward their targets. */
@@ -69,6 +75,17 @@ private:
     /** The block at a settled tap time (see the definition); false when it must run as usual. */
     bool ProcessSettled(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                         int32_t count);
+    /** The block on a silent line at a settled tap time when its input is silent as well;
+        false when it must run as usual. */
+    bool ProcessSilent(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                       int32_t count);
+    /** Counts a pushed sample into the run of exact zeros. */
+    void CountPushed(float x) { mZeroRun = x == 0.0f ? mZeroRun + (mZeroRun < mLine.GetLength() ? 1 : 0) : 0; }
+    void PushCounted(float x)
+    {
+        mLine.Push(x);
+        CountPushed(x);
+    }
 
     // ------------------------------------------------------------------------------------------
     float mSampleRate = 0.0f;           ///< Hz
@@ -89,6 +106,7 @@ private:
     float mTimeB = 0.0f;                ///< ms, tap set B's smoothed time
     float mCrossfade = 0.0f;            ///< 0..1 from tap set A to B; 1 = no change running
     DelaySettings mSettings;            ///< last settings as received
+    int32_t mZeroRun = 0;               ///< exact zeros pushed in a row, up to the line length
 };
 
 } // namespace Processor

@@ -160,6 +160,7 @@ int32_t HarvenEngine::Init(const EngineCommand& record)
     InitialiseVoices();
     InitialiseValues();
     mReady = 1;
+    SettleRingPath();
     MakeDefaultRoutes();
 
     for (int32_t v = 0; v < kVoiceCount; ++v) {
@@ -395,6 +396,7 @@ void HarvenEngine::SetSampleRate(float rate)
     const float period = mSampleRate > 0.0f ? 1.0f / mSampleRate : 0.0f;
     mBusFilters[0].Init(period);
     mBusFilters[1].Init(period);
+    SettleRingPath();
     mMixer.ProcessBlock();
     mAmountSlots.ProcessBlock();
     mLfos[0].ProcessBlock();
@@ -926,6 +928,34 @@ void HarvenEngine::RunRingPath()
         memo.downEnd = mDownFilters;
         memo.valid = true;
     }
+}
+
+// The ring path at the rest a silent input settles to. Silence does not saturate to exactly 0
+// (the table's value at the clipper's offset is not the offset itself), so a silent path carries
+// a small constant; started from empty filters, the step into that constant would ring through
+// the down-sampling filter and the 10 Hz high-passes and be heard as a click before any note.
+// The down-sampling filters are run on the constant until their state repeats (exactly the
+// states a silent path reaches), and the high-passes start with it as their input history, from
+// which their output is exactly zero.
+void HarvenEngine::SettleRingPath()
+{
+    constexpr int32_t kSettleLimit = 4096; // output samples; the filter settles within a few hundred
+    mUpFilters = OversamplingLanes();
+    mDownFilters = OversamplingLanes();
+    const __m128 rest = _mm_mul_ps(Saturate(_mm_setzero_ps()), _mm_set1_ps(OversamplingFilter::kInputScale));
+    __m128 output = _mm_setzero_ps();
+    for (int32_t k = 0; k < kSettleLimit; ++k) {
+        const OversamplingLanes before = mDownFilters;
+        output = mDownFilters.Process(rest, false);
+        mDownFilters.Process(rest, false);
+        if (mDownFilters.SameState(before))
+            break;
+    }
+    // A silent bus adds the processed copy to zero, which leaves it as it is.
+    const float busRest = 0.0f + _mm_cvtss_f32(output);
+    mBusFilters[0].StartAtRest(busRest);
+    mBusFilters[1].StartAtRest(busRest);
+    mRingMemo.valid = false;
 }
 
 void HarvenEngine::Panic()

@@ -195,6 +195,7 @@ private:
     float KeyPitch(int32_t voice, float target);
     void MixVoice(int32_t voice, float* fifo0, float* fifo1);
     void RunRingPath();
+    void SettleRingPath();
     static __m128 Saturate(__m128 samples);
 
     // Commands.

@@ -320,6 +320,8 @@ TEST(BoundarySampleRates, OutsideTheSupportedRangeAreRefusedAndThePreviousRateSt
 {
     HarvenProcessor processor;
     ASSERT_TRUE(processor.Initialize(nullptr));
+    const std::vector<std::uint8_t> base = BaseChunk();   // a program whose notes sound
+    processor.SetState(base.data(), base.size());
     const float start = 48000.0f;
     ASSERT_TRUE(processor.SetSampleRate(&start));
 

@@ -35,16 +35,22 @@ public:
     std::vector<std::pair<uint8_t, bool>> mFlags;
 };
 
-/** An engine as the processor starts it: Init with no rate, then the rate by command 2. The
-    engine is large, so it lives on the heap. */
+/** Starts (or starts again) an engine as the processor does: Init with no rate, then the rate
+    by command 2. */
+inline void Start(HarvenEngine& engine, float rate)
+{
+    EngineCommand record;
+    record.count = 2;
+    engine.Init(record);
+    record.value = rate;
+    engine.Command(record, 2);
+}
+
+/** An engine started as the processor starts it. The engine is large, so it lives on the heap. */
 inline std::unique_ptr<HarvenEngine> StartEngine(float rate = 44100.0f)
 {
     auto engine = std::make_unique<HarvenEngine>();
-    EngineCommand record;
-    record.count = 2;
-    engine->Init(record);
-    record.value = rate;
-    engine->Command(record, 2);
+    Start(*engine, rate);
     return engine;
 }
 

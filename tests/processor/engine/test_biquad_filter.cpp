@@ -293,3 +293,31 @@ TEST(BiquadFilter, SilenceStaysFarBelowAudibilityWithoutDenormals)
 }
 
 } // namespace
+
+// Started at rest under a constant input, a high-pass stays at exactly zero while the input stays,
+// through its glide from the peaking start and at every rate; it still passes what changes.
+TEST(BiquadFilter, AHighPassStartedAtRestStaysAtExactlyZeroUnderItsInput)
+{
+    for (const double rate : {44100.0, 48000.0, 96000.0}) {
+        BiquadFilter filter;
+        filter.Init(static_cast<float>(1.0 / rate));
+        filter.SetType(BiquadFilter::kHighPass);
+        filter.SetFrequency(10.0f);
+        filter.SetBandwidth(1.0f);
+        constexpr float kInput = -0.0026249886f;
+        filter.StartAtRest(kInput);
+        std::vector<float> left(kBlock), right(kBlock);
+        for (int32_t block = 0; block < 200; ++block) {
+            std::fill(left.begin(), left.end(), kInput);
+            std::fill(right.begin(), right.end(), kInput);
+            filter.ProcessStereo(left.data(), right.data(), left.data(), right.data(), kBlock);
+            for (int32_t i = 0; i < kBlock; ++i) {
+                ASSERT_EQ(left[i], 0.0f) << rate << " Hz, block " << block;
+                ASSERT_EQ(right[i], 0.0f) << rate << " Hz, block " << block;
+            }
+        }
+        std::fill(left.begin(), left.end(), kInput + 0.5f);
+        filter.ProcessMono(left.data(), left.data(), kBlock);
+        EXPECT_GT(left[0], 0.4f) << rate << " Hz: a step still passes";
+    }
+}

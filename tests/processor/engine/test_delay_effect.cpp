@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -303,5 +304,64 @@ TEST(DelayEffect, ClearAndRateChangeStartFromAnEmptyLine)
             ASSERT_EQ(out.left[i], 0.0f) << "sample " << i;
             ASSERT_EQ(out.right[i], 0.0f) << "sample " << i;
         }
+    }
+}
+
+// A silent line fed silence is not run through, and what comes out is what running it gives, bit
+// for bit: a fresh line, a tail that died out through the feedback, a tail still ringing when the
+// input returns, with the input returning at a block's start or inside one. The reference is fed
+// the smallest float instead of silence: the feedback sum absorbs it or flushes it to the zero the
+// subject pushes, the wet-only mix gives it no weight at the output, and being non-zero it is
+// never skipped.
+TEST(DelayEffect, SkippingASilentLineGivesTheOutputOfRunningIt)
+{
+    struct Case
+    {
+        const char* name;
+        float timeMs;
+        float feedback;
+        double quietSeconds;   ///< silence after the first pulse, before the second
+        size_t returnOffset;   ///< where in its block the second pulse starts
+        bool skipped;          ///< the line is silent (skipped) when the second pulse comes
+    };
+    const Case cases[] = {
+        {"no feedback, input returns inside a block", 250.0f, 0.0f, 6.0, 17, true},
+        {"tail died out, input returns at a block start", 50.0f, 0.5f, 14.0, 0, true},
+        {"tail still ringing when the input returns", 50.0f, 0.5f, 1.0, 5, false},
+    };
+    constexpr float kSmallest = std::numeric_limits<float>::denorm_min();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Echo subject;
+        Echo reference;
+        subject.Set(c.timeMs, c.feedback, 1.0f);
+        reference.Set(c.timeMs, c.feedback, 1.0f);
+        // `seconds` of `fill` with a 300-sample burst from `at`, for the subject (fill 0) and the
+        // reference.
+        const auto part = [&subject](double seconds, size_t at, float fill) {
+            Stereo s = subject.Silence(seconds);
+            for (size_t i = 0; i < s.left.size(); ++i) {
+                const bool burst = i >= at && i < at + 300;
+                s.left[i] = burst ? std::sin(0.05f * static_cast<float>(i)) : fill;
+                s.right[i] = burst ? 0.5f * s.left[i] : fill;
+            }
+            return s;
+        };
+        const size_t returnAt = 44 * 10 + c.returnOffset;
+        Stereo got[3] = {subject.Run(part(0.5, 0, 0.0f)), subject.Run(part(c.quietSeconds, SIZE_MAX, 0.0f)), {}};
+        EXPECT_EQ(subject.mDelay.IsLineSilent(), c.skipped);
+        got[2] = subject.Run(part(2.0, returnAt, 0.0f));
+        const Stereo expected[3] = {reference.Run(part(0.5, 0, kSmallest)),
+                                    reference.Run(part(c.quietSeconds, SIZE_MAX, kSmallest)),
+                                    reference.Run(part(2.0, returnAt, kSmallest))};
+        EXPECT_FALSE(reference.mDelay.IsLineSilent());
+        for (int32_t p = 0; p < 3; ++p) {
+            for (size_t i = 0; i < got[p].left.size(); ++i) {
+                ASSERT_EQ(got[p].left[i], expected[p].left[i]) << "part " << p << ", sample " << i;
+                ASSERT_EQ(got[p].right[i], expected[p].right[i]) << "part " << p << ", sample " << i;
+            }
+        }
+        const size_t echo = returnAt + static_cast<size_t>(c.timeMs * 44.1f) + 20;
+        EXPECT_NE(got[2].left[echo], 0.0f) << "the echo came back";
     }
 }

@@ -44,7 +44,7 @@ protected:
         Send(*engine, 73, [&](EngineCommand& r) { r.card = 0; r.type = effect; });
     }
 
-    /** Lets the ring path's filters settle (their start is not silent). */
+    /** Lets the ring buses' high-passes finish their glide from their start to 10 Hz. */
     void Settle()
     {
         for (int32_t i = 0; i < 800; ++i)
@@ -82,6 +82,59 @@ TEST(EngineLifeCycle, SilentWithoutNotesOnceTheBusFiltersSettle)
     for (int32_t i = 0; i < 800; ++i)
         Pull(*engine);
     EXPECT_LT(Peak(Pull(*engine)), 1e-6f);
+}
+
+// An instrument is silent until it is played: the first second of an unplayed engine stays
+// below -120 dBFS at every rate, freshly initialised, after a change of rate, and after a reset
+// of an engine whose ring path and effects were busy.
+TEST(EngineLifeCycle, TheFirstSecondOfAnUnplayedEngineIsSilent)
+{
+    enum Way { kInitialised, kRateChanged, kResetAfterPlaying };
+    const auto start = [](Way how, float rate) {
+        if (how == kInitialised)
+            return StartEngine(rate);
+        if (how == kRateChanged) {
+            auto engine = StartEngine(rate == 48000.0f ? 96000.0f : 48000.0f);
+            Pull(*engine);
+            Send(*engine, 2, [&](EngineCommand& r) { r.value = rate; });
+            return engine;
+        }
+        // A note through both buses with chorus and delay on, then a reset and a new start.
+        auto engine = StartEngine(rate);
+        SetZone(*engine, 0, 16, 0, 127, 3);
+        AssignCard(*engine, 0, 0);
+        engine->DisconnectRoute(57, 0, 0);
+        engine->ConnectRoute(24, 57, 0);
+        engine->DisconnectRoute(58, 13, 0);
+        Send(*engine, 72, [](EngineCommand& r) { r.card = 0; r.type = 1; });
+        Send(*engine, 73, [](EngineCommand& r) { r.card = 0; r.type = 1; });
+        Send(*engine, 80, [](EngineCommand& r) { r.enable = 1; r.wave = 1; r.rate = 5.0f; r.valueA = 0.5f; });
+        Send(*engine, 97, [](EngineCommand& r) {
+            r.enable = 1;
+            r.periodMs = 300.0f;
+            r.amount = 0.5f;
+            r.valueA = 0.5f;
+        });
+        NoteOn(*engine, 60);
+        float peak = 0.0f;
+        for (int32_t i = 0; i < 50; ++i)
+            peak = std::max(peak, Peak(Pull(*engine)));
+        EXPECT_GT(peak, 0.01f) << "the note did sound";
+        engine->Reset();
+        Start(*engine, rate);
+        return engine;
+    };
+    constexpr float kLimit = 1e-6f;   // -120 dBFS
+    for (const Way how : {kInitialised, kRateChanged, kResetAfterPlaying}) {
+        for (const float rate : {44100.0f, 48000.0f, 96000.0f}) {
+            auto engine = start(how, rate);
+            const int32_t blocks = static_cast<int32_t>(rate) / kBlock + 1;
+            float peak = 0.0f;
+            for (int32_t i = 0; i < blocks; ++i)
+                peak = std::max(peak, Peak(Pull(*engine)));
+            EXPECT_LT(peak, kLimit) << "start " << how << " at " << rate << " Hz";
+        }
+    }
 }
 
 TEST(EngineLifeCycle, EachPullRendersOneBlockAndEmptiesTheQueue)
