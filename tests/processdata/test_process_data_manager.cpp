@@ -8,28 +8,10 @@
 #include "wrapperlib/VelmoraProcessor/ExchangeTestSupport.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
 
+#include "juce/StopWhen.h"
+
 using namespace ExchangeTest;
 
-namespace {
-
-/** Stops the message loop once `done` holds, checking every few milliseconds. */
-class StopWhen : public juce::Timer
-{
-public:
-    explicit StopWhen(std::function<bool()> done) : mDone(std::move(done)) { startTimer(5); }
-    ~StopWhen() override { stopTimer(); }
-    void timerCallback() override
-    {
-        if (mDone() || ++mTicks > 1000)
-            juce::MessageManager::getInstance()->stopDispatchLoop();
-    }
-
-private:
-    std::function<bool()> mDone;
-    int mTicks = 0;
-};
-
-} // namespace
 
 TEST(ProcessDataManager, TimerDeliversOutputsToTheController)
 {
@@ -39,7 +21,7 @@ TEST(ProcessDataManager, TimerDeliversOutputsToTheController)
     ASSERT_TRUE(manager->AddParameterPacketOnOutputQueue(ParameterRecord{kCutoff, 0, 0.25f}, 0));
     manager->GetExchange().mParamOutputQueue[1].Push(ParameterRecord{kSlot1Cutoff, 0, 0.75f});
 
-    StopWhen stop([&] { return processor->mSent.size() >= 2; });
+    StopWhen stop([&] { return processor->mSent.size() >= 2; }, 1000);
     juce::MessageManager::getInstance()->runDispatchLoop();
 
     ASSERT_EQ(processor->mSent.size(), 2u);

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "tools/vst3host/Vst3TestHost.h"
+#include "vst3host/BundleTestSupport.h"
 
 namespace {
 
@@ -12,30 +12,16 @@ using Velmora::Tools::HostAutomation;
 using Velmora::Tools::HostNote;
 using Velmora::Tools::Vst3TestHost;
 
-constexpr double kRate = 44100.0;
-constexpr int kBlock = 512;
+using BundleTest::kBlock;
+using BundleTest::kRate;
+
 /** The low-pass cutoffs of the first patch's two halves. */
 const char* const kFilterParameter = "Patch1_CUTOFF_LOW1";
 const char* const kSecondFilterParameter = "Patch1_CUTOFF_LOW2";
 
-class Vst3HostTest : public ::testing::Test
+class Vst3HostTest : public BundleTest::BundleFixture
 {
 protected:
-    void SetUp() override
-    {
-        juce::String error;
-        mDescriptions = mHost.Scan(HARVEN_VST3_BUNDLE, error);
-        ASSERT_FALSE(mDescriptions.empty()) << error;
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> Create()
-    {
-        juce::String error;
-        auto instance = mHost.Create(mDescriptions.front(), kRate, kBlock, error);
-        EXPECT_NE(instance, nullptr) << error;
-        return instance;
-    }
-
     static std::vector<HostNote> Phrase() { return {{48, 0.0, 0.6, 100}, {60, 0.1, 0.5, 90}, {67, 0.2, 0.4, 80}}; }
 
     /** Energy of the audio between two times, in seconds. */
@@ -50,8 +36,6 @@ protected:
         return sum;
     }
 
-    Vst3TestHost mHost;
-    std::vector<juce::PluginDescription> mDescriptions;
 };
 
 TEST_F(Vst3HostTest, ScanFindsTheInstrumentNamedHarven3)

@@ -2,40 +2,21 @@
 // ways, and the values it shows after a state restored into a fresh instance.
 #include <gtest/gtest.h>
 
-#include "tools/vst3host/Vst3TestHost.h"
+#include "vst3host/BundleTestSupport.h"
 
 namespace {
 
 using Velmora::Tools::HostAutomation;
 using Velmora::Tools::Vst3TestHost;
 
-constexpr double kRate = 44100.0;
-constexpr int kBlock = 512;
+using BundleTest::kBlock;
+using BundleTest::kRate;
+
 /** The content's host-visible parameters, then the program change and the 16 x 130 MIDI CC helpers. */
 constexpr int kContentParameters = 1009;
 constexpr int kListed = kContentParameters + 1 + 2080;
 
-class Vst3HostController : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        juce::String error;
-        mDescriptions = mHost.Scan(HARVEN_VST3_BUNDLE, error);
-        ASSERT_FALSE(mDescriptions.empty()) << error;
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> Create()
-    {
-        juce::String error;
-        auto instance = mHost.Create(mDescriptions.front(), kRate, kBlock, error);
-        EXPECT_NE(instance, nullptr) << error;
-        return instance;
-    }
-
-    Vst3TestHost mHost;
-    std::vector<juce::PluginDescription> mDescriptions;
-};
+using Vst3HostController = BundleTest::BundleFixture;
 
 TEST_F(Vst3HostController, ListsEveryHostVisibleParameterByName)
 {

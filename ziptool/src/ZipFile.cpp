@@ -233,10 +233,8 @@ void DirectoryEntry::ReadCentralHeader(std::istream& in)
     ReadCentralHeaderFrom(*this, reader);
 }
 
-void DirectoryEntry::WriteCentralHeader(std::ostream& out) const
+void DirectoryEntry::WriteCommonFields(std::ostream& out) const
 {
-    Put32(out, kCentralHeaderSignature);
-    Put16(out, mVersionMadeBy);
     Put16(out, mVersionNeeded);
     Put16(out, mFlags);
     Put16(out, mCompressionMethod);
@@ -245,6 +243,13 @@ void DirectoryEntry::WriteCentralHeader(std::ostream& out) const
     Put32(out, mCrc32);
     Put32(out, mCompressedSize);
     Put32(out, mUncompressedSize);
+}
+
+void DirectoryEntry::WriteCentralHeader(std::ostream& out) const
+{
+    Put32(out, kCentralHeaderSignature);
+    Put16(out, mVersionMadeBy);
+    WriteCommonFields(out);
     Put16(out, static_cast<std::uint16_t>(mName.size()));
     Put16(out, static_cast<std::uint16_t>(mExtraField.size()));
     Put16(out, static_cast<std::uint16_t>(mComment.size()));
@@ -258,14 +263,7 @@ void DirectoryEntry::WriteCentralHeader(std::ostream& out) const
 void DirectoryEntry::WriteLocalHeader(std::ostream& out) const
 {
     Put32(out, kLocalHeaderSignature);
-    Put16(out, mVersionNeeded);
-    Put16(out, mFlags);
-    Put16(out, mCompressionMethod);
-    Put16(out, mModificationTime);
-    Put16(out, mModificationDate);
-    Put32(out, mCrc32);
-    Put32(out, mCompressedSize);
-    Put32(out, mUncompressedSize);
+    WriteCommonFields(out);
     Put16(out, static_cast<std::uint16_t>(mName.size()));
     Put16(out, 0);
     out << mName;

@@ -47,6 +47,10 @@ struct DirectoryEntry
     void WriteCentralHeader(std::ostream& out) const;
     /** The 30-byte local header and the name; the extra field is never written there. */
     void WriteLocalHeader(std::ostream& out) const;
+
+private:
+    /** The fields both headers hold in the same order: version needed to the uncompressed size. */
+    void WriteCommonFields(std::ostream& out) const;
 };
 
 /** The entry's data after checking its local header against the entry. */

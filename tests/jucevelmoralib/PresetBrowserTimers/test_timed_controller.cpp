@@ -10,28 +10,10 @@
 #include "jucevelmoralib/PresetBrowser/BrowserTestSupport.h"
 #include "jucevelmoralib/src/PresetBrowser/TimedPresetBrowserController.h"
 
+#include "juce/StopWhen.h"
+
 using namespace BrowserTest;
 
-namespace {
-
-/** Stops the message loop once `done` holds, checking every few milliseconds. */
-class StopWhen : public juce::Timer
-{
-public:
-    explicit StopWhen(std::function<bool()> done) : mDone(std::move(done)) { startTimer(5); }
-    ~StopWhen() override { stopTimer(); }
-    void timerCallback() override
-    {
-        if (mDone() || ++mTicks > 2000)
-            juce::MessageManager::getInstance()->stopDispatchLoop();
-    }
-
-private:
-    std::function<bool()> mDone;
-    int mTicks = 0;
-};
-
-} // namespace
 
 TEST(TimedPresetBrowserController, TheUpdatePollCollectsTheUpdateOnTheMessageThread)
 {
