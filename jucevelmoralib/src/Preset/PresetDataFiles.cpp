@@ -14,6 +14,7 @@
 
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
+#include "basictools/TemporaryFile.h"
 #include "jucevelmoralib/src/Preset/PresetArchive.h"
 #include "jucevelmoralib/src/Preset/PresetData.h"
 #include "log/LogLocation.h"
@@ -21,6 +22,8 @@
 namespace fs = boost::filesystem;
 
 namespace Velmora::JuceVelmoraLib {
+
+using Velmora::TemporaryFile;
 
 namespace {
 
@@ -32,37 +35,6 @@ void Log(int level, const Values&... values)
     CLog::Instance()->Log(kCategory, level, values...);
 }
 
-/** Writes `path` through a temporary file in the same folder, renamed over `path` when `write`
-    succeeded and `check` accepts the written file. Exceptions of `write` and `check` propagate;
-    the temporary file is removed on every failure. */
-class TemporaryFile
-{
-public:
-    explicit TemporaryFile(const fs::path& path)
-        : mPath(path), mTemporary(path.parent_path() / ("." + path.filename().string() + ".saving"))
-    {
-    }
-    ~TemporaryFile()
-    {
-        boost::system::error_code error;
-        if (!mCommitted)
-            fs::remove(mTemporary, error);
-    }
-
-    const fs::path& Path() const { return mTemporary; }
-
-    /** Renames the temporary file over the destination. */
-    void Commit()
-    {
-        fs::rename(mTemporary, mPath);
-        mCommitted = true;
-    }
-
-private:
-    fs::path mPath;
-    fs::path mTemporary;
-    bool mCommitted = false;
-};
 
 /** Writes one archive of `object` into the open (or failed) `file` and closes it; throws when
     the file cannot be written (the archive throws for a stream that did not open). */

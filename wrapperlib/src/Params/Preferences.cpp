@@ -13,6 +13,7 @@
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
 #include "basictools/SharedNames.h"
+#include "basictools/TemporaryFile.h"
 #include "basictools/XmlTools.h"
 #include "log/LogLocation.h"
 
@@ -28,36 +29,29 @@ std::string FormatValue(float value)
     return text;
 }
 
-/** Writes the document into a fresh file beside `path` and renames it over `path`. The
-    temporary name is unique, so two instances saving at once never write into one file. */
+/** Writes the document into a fresh file beside `path` and renames it over `path`; false, with
+    `path` as it was, when either step fails. */
 bool WriteReplacing(const std::string& path, const rapidxml::xml_document<>& document)
 {
-    namespace fs = boost::filesystem;
-    const fs::path target(path);
-    const fs::path temporary = target.parent_path() / fs::unique_path(target.filename().string() + ".%%%%-%%%%.tmp");
+    try
     {
-        std::ofstream file(temporary.string(), std::ios::out | std::ios::binary | std::ios::trunc);
-        if (!file.is_open())
-            return false;
-        rapidxml::print(std::ostreambuf_iterator<char>(file), document);
-        file.flush();
-        if (!file)
+        Velmora::TemporaryFile temporary(path);
         {
-            file.close();
-            boost::system::error_code ignored;
-            fs::remove(temporary, ignored);
-            return false;
+            std::ofstream file(temporary.Path().string(), std::ios::out | std::ios::binary | std::ios::trunc);
+            if (!file.is_open())
+                return false;
+            rapidxml::print(std::ostreambuf_iterator<char>(file), document);
+            file.flush();
+            if (!file)
+                return false;
         }
+        temporary.Commit();
+        return true;
     }
-    boost::system::error_code error;
-    fs::rename(temporary, target, error);
-    if (error)
+    catch (const boost::filesystem::filesystem_error&)
     {
-        boost::system::error_code ignored;
-        fs::remove(temporary, ignored);
         return false;
     }
-    return true;
 }
 
 } // namespace
