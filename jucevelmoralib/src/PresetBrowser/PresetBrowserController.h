@@ -240,6 +240,10 @@ private:
     void LookUpKeys(const PresetDataId& id, std::int32_t& packKey, std::int32_t& designerKey, std::int32_t& typeKey);
     std::vector<IFilterList*> BrowsableLists() const;
     std::string InstrumentKeysText() const;
+
+    /** Set on a folder pass's thread while it writes its rows: the paths it hands to the row
+        writers are normalised already, so they are not resolved against the file system twice. */
+    static thread_local bool sRowPathsNormalised;
 };
 
 /** The presets root's user playlist file, prepared on first use; the path of its first item. */

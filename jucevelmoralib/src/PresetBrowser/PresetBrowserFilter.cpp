@@ -179,7 +179,10 @@ void PresetBrowserController::buildFilterClauses(const std::string& searchText, 
     if (favoritesOnly)
         Join(base, SqlClause{"(favorite='1')", {}});
     if (!searchText.empty())
-        search = {"LOWER(pi.name) LIKE LOWER(?)", {"%" + searchText + "%"}};
+        // LIKE folds the same (ASCII) letters as LOWER does, so this matches exactly what
+        // comparing the lower-cased name with the lower-cased pattern would, without a lowered
+        // copy of every name.
+        search = {"pi.name LIKE ?", {"%" + searchText + "%"}};
 }
 
 SqlClause PresetBrowserController::buildFilterWhere(const std::string& searchText, bool favoritesOnly,

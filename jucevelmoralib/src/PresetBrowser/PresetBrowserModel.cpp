@@ -1,5 +1,6 @@
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserModel.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "jucevelmoralib/src/Preset/Instruments.h"
@@ -86,7 +87,26 @@ PresetBrowserModel::PresetBrowserModel(const std::string& path, const std::vecto
         mDatabase.setUserVersion(kPresetDatabaseVersion);
     }
     createTablesIfMissing();
+    createIndexesIfMissing();
     addInstruments(instrumentNames, multiInstrument);
+}
+
+void PresetBrowserModel::createIndexesIfMissing()
+{
+    // Type and pack selections reach the filter as comparisons with keys of these columns.
+    struct Index
+    {
+        const char* table;
+        const char* statement;
+    };
+    static const Index kIndexes[] = {
+        {"Preset_Id", "CREATE INDEX IF NOT EXISTS `Preset_Id_type` ON `Preset_Id` (`type`)"},
+        {"Preset_Id", "CREATE INDEX IF NOT EXISTS `Preset_Id_pack` ON `Preset_Id` (`pack`)"}};
+    std::vector<std::string> tables;
+    mDatabase.execute("SELECT name FROM sqlite_master WHERE type = 'table'", {}, CollectColumnTexts, &tables);
+    for (const Index& index : kIndexes)
+        if (std::find(tables.begin(), tables.end(), index.table) != tables.end())
+            mDatabase.execute(index.statement);
 }
 
 void PresetBrowserModel::createTablesIfMissing()

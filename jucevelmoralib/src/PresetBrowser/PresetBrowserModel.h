@@ -40,6 +40,9 @@ public:
     void createTablesIfMissing();
     /** Creates the ten tables in one transaction; false (rolled back, logged) when any failed. */
     bool createTables();
+    /** Adds the look-up indexes the filter queries use to every file whose tables they cover,
+        also to files written before they existed; the file's format is unchanged otherwise. */
+    void createIndexesIfMissing();
     void addInstruments(const std::vector<std::string>& names, const std::string& multiInstrument);
 
     std::int32_t readStatus(const std::string& name, std::string& value, std::uint64_t& timestamp);

@@ -141,16 +141,17 @@ std::int32_t PresetBrowserController::insertPresetRow(const PresetDataId& id, st
                                                       const std::string& comment, std::uint64_t time,
                                                       const std::string& mode, bool favorite)
 {
-    const std::string stored = normalizedPresetPath(path);
+    const std::string stored = sRowPathsNormalised ? path : normalizedPresetPath(path);
     std::string modeText = KeyText(mode);
     if (modeText.empty())
         modeText = "0";
+    // Keys are bound too (the columns' integer affinity stores them as integers), so the one
+    // statement text is prepared once for every row of an index update.
     mModel.mDatabase.execute(
         "INSERT OR REPLACE INTO Preset_Id (name, type, instrument_key, sound_designer, pack, file_path, "
-        "time_last_save, comment, mode, favorite) VALUES (?, " +
-            std::to_string(typeKey) + ", " + std::to_string(instrumentId) + ", " + std::to_string(designerKey) +
-            ", " + std::to_string(packKey) + ", ?, ?, ?, " + modeText + ", " + (favorite ? "1" : "0") + ")",
-        {id.mName, stored, std::to_string(time), comment});
+        "time_last_save, comment, mode, favorite) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {id.mName, std::to_string(typeKey), std::to_string(instrumentId), std::to_string(designerKey),
+         std::to_string(packKey), stored, std::to_string(time), comment, modeText, favorite ? "1" : "0"});
     return queryInt("SELECT key_id FROM Preset_Id WHERE file_path = ?", {stored});
 }
 
@@ -168,7 +169,7 @@ void PresetBrowserController::updatePresetColumns(const std::string& key, const 
     std::string set = "time_last_save = ?";
     std::vector<std::string> values{std::to_string(time)};
     // Key columns take only whole integers; a text that is not one leaves its column as it is.
-    const auto addKey = [&set](const char* column, const std::string& text) {
+    const auto addKey = [&set, &values](const char* column, const std::string& text) {
         if (text.empty())
             return;
         const std::string value = KeyText(text);
@@ -176,7 +177,8 @@ void PresetBrowserController::updatePresetColumns(const std::string& key, const 
             CLog::Instance()->Log("database", CLog::kLevelError, "Refused value for ", column, ": ", text);
             return;
         }
-        set += std::string(", ") + column + " = " + value;
+        set += std::string(", ") + column + " = ?";
+        values.push_back(value);
     };
     addKey("sound_designer", designerKey);
     if (setFavorite)
@@ -196,7 +198,8 @@ void PresetBrowserController::updatePresetColumns(const std::string& key, const 
         values.push_back(path);
     }
     addKey("mode", mode);
-    mModel.mDatabase.execute("UPDATE Preset_Id SET " + set + " WHERE key_id = " + row, values);
+    values.push_back(row);
+    mModel.mDatabase.execute("UPDATE Preset_Id SET " + set + " WHERE key_id = ?", values);
 }
 
 void PresetBrowserController::LookUpKeys(const PresetDataId& id, std::int32_t& packKey, std::int32_t& designerKey,
@@ -283,7 +286,7 @@ void PresetBrowserController::linkPresetToCharacteristics(const std::vector<std:
     }
     auto transaction = OwnTransaction(ownTransaction);
     if (names.empty()) {
-        mModel.mDatabase.execute("DELETE FROM Preset_Characteristics WHERE preset_key = " + preset);
+        mModel.mDatabase.execute("DELETE FROM Preset_Characteristics WHERE preset_key = ?", {preset});
         if (transaction)
             transaction->commit();
         return;
@@ -296,19 +299,26 @@ void PresetBrowserController::linkPresetToCharacteristics(const std::vector<std:
                                 "Some characteristics are missing in the database");
         return; // an own transaction rolls back
     }
-    std::string list;
-    std::string pairs;
+    // The keys are bound, so these statement texts depend only on the number of characteristics
+    // and are prepared once for a whole index update.
+    std::vector<std::string> kept{preset};
+    std::vector<std::string> pairs;
+    std::string pairRows;
     for (const std::string& text : keys) {
         const std::string key = KeyText(text);
         if (key.empty())
             return;
-        list += (list.empty() ? "" : ",") + key;
-        pairs += (pairs.empty() ? "" : "), (") + preset + "," + key;
+        kept.push_back(key);
+        pairs.push_back(preset);
+        pairs.push_back(key);
+        pairRows += pairRows.empty() ? "(?, ?)" : ", (?, ?)";
     }
-    mModel.mDatabase.execute("DELETE FROM Preset_Characteristics WHERE preset_key = " + preset +
-                             " AND characteristic_key NOT IN (" + list + ")");
-    mModel.mDatabase.execute("INSERT OR IGNORE INTO Preset_Characteristics (preset_key, characteristic_key) VALUES (" +
-                             pairs + ")");
+    mModel.mDatabase.execute("DELETE FROM Preset_Characteristics WHERE preset_key = ? AND characteristic_key NOT IN (" +
+                                 SqlPlaceholders(keys.size()) + ")",
+                             kept);
+    mModel.mDatabase.execute("INSERT OR IGNORE INTO Preset_Characteristics (preset_key, characteristic_key) VALUES " +
+                                 pairRows,
+                             pairs);
     if (transaction)
         transaction->commit();
 }
