@@ -13,19 +13,20 @@ namespace {
 
 constexpr int kPresets = 10000;
 
-/** The generated tree, made once per run. */
+/** The generated tree, made once per run and removed when the program ends. */
 PresetRoot& Tree()
 {
-    static PresetRoot* tree = [] {
-        auto* root = new PresetRoot;
+    static PresetRoot tree;
+    static const bool written = [] {
         CoutCapture quiet;
         for (int i = 0; i < kPresets; ++i)
-            root->Write(i % 3 == 0 ? "Factory" : "User", "Pack" + std::to_string(i % 50), "Preset" + std::to_string(i),
-                        "Type" + std::to_string(i % 12), {i % 2 ? "Dark" : "Bright", "Soft"}, "Designer" + std::to_string(i % 9),
-                        i % 3 == 0);
-        return root;
+            tree.Write(i % 3 == 0 ? "Factory" : "User", "Pack" + std::to_string(i % 50), "Preset" + std::to_string(i),
+                       "Type" + std::to_string(i % 12), {i % 2 ? "Dark" : "Bright", "Soft"},
+                       "Designer" + std::to_string(i % 9), i % 3 == 0);
+        return true;
     }();
-    return *tree;
+    (void)written;
+    return tree;
 }
 
 void RemoveDatabase(const PresetRoot& tree)

@@ -29,6 +29,21 @@ void SetFileTime(const std::string& path, std::time_t time)
     fs::last_write_time(path, time);
 }
 
+/** The storage classes of every key column: keys reach the statements as bound texts, and the
+    columns must still hold them as integers (or comparisons and the unique links would differ). */
+std::vector<std::string> KeyStorage(Database& database)
+{
+    std::vector<std::string> kinds = Rows(
+        database, "SELECT DISTINCT typeof(type), typeof(instrument_key), typeof(sound_designer), typeof(pack), "
+                  "typeof(mode), typeof(favorite) FROM Preset_Id");
+    const std::vector<std::string> links =
+        Rows(database, "SELECT DISTINCT typeof(preset_key), typeof(characteristic_key) FROM Preset_Characteristics");
+    kinds.insert(kinds.end(), links.begin(), links.end());
+    return kinds;
+}
+
+const std::vector<std::string> kIntegerKeys{"integer|integer|integer|integer|integer|integer", "integer|integer"};
+
 } // namespace
 
 TEST(PresetIndexUpdate, IndexesPresetFilesAtPackDepthOnly)
@@ -53,6 +68,7 @@ TEST(PresetIndexUpdate, IndexesPresetFilesAtPackDepthOnly)
                                  "pi.pack WHERE pi.name IN ('Bass', 'Lead') ORDER BY pi.name"),
               (std::vector<std::string>{"Mine|1|Bass", "Mine|0|Lead"}));
     EXPECT_EQ(One(indexed.Db(), "SELECT COUNT(*) FROM Preset_Characteristics"), "1");
+    EXPECT_EQ(KeyStorage(indexed.Db()), kIntegerKeys);
 }
 
 TEST(PresetIndexUpdate, ARescanChangesOnlyFilesWhoseTimeDiffers)
@@ -64,12 +80,16 @@ TEST(PresetIndexUpdate, ARescanChangesOnlyFilesWhoseTimeDiffers)
     Indexed indexed(tree);
     const std::string key = One(indexed.Db(), "SELECT key_id FROM Preset_Id WHERE name = 'Lead'");
     // Restored from an older copy: time moves back, the row follows.
-    tree.Write("User", "Mine", "Lead", "Brass");
+    tree.Write("User", "Mine", "Lead", "Brass", {"Dark", "Soft"});
     SetFileTime(lead, 1900000000);
     indexed.controller.completeDatabaseUpdate(true);
     EXPECT_EQ(One(indexed.Db(), "SELECT t.name, pi.time_last_save, pi.key_id FROM Preset_Id pi JOIN Types t ON "
                                 "t.key_id = pi.type WHERE pi.name = 'Lead'"),
               "Brass|1900000000|" + key);
+    EXPECT_EQ(Rows(indexed.Db(), "SELECT c.name FROM Preset_Characteristics pc JOIN Characteristics c ON c.key_id = "
+                                 "pc.characteristic_key WHERE pc.preset_key = " + key + " ORDER BY c.name"),
+              (std::vector<std::string>{"Dark", "Soft"}));
+    EXPECT_EQ(KeyStorage(indexed.Db()), kIntegerKeys);
     std::string counter;
     std::uint64_t time = 0;
     indexed.controller.GetModel().readStatus("UpdateCounter", counter, time);

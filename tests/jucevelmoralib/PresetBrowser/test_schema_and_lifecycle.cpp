@@ -67,6 +67,42 @@ TEST(PresetDatabaseSchema, OlderVersionsAreRebuiltNewerOnesKept)
     }
 }
 
+TEST(PresetDatabaseSchema, LookUpIndexesAreAddedWhereverTheirTableExists)
+{
+    const std::string indexes = "SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%' "
+                                "ORDER BY name";
+    const std::vector<std::string> expected{"Preset_Id_pack", "Preset_Id_type"};
+    PresetRoot tree;
+    {
+        CoutCapture quiet;
+        PresetBrowserModel model(tree.DatabasePath(), OwnInstruments(), "");
+        EXPECT_EQ(Rows(model.mDatabase, indexes), expected);
+        // As a file written before the indexes existed.
+        model.mDatabase.execute("DROP INDEX Preset_Id_pack");
+        model.mDatabase.execute("DROP INDEX Preset_Id_type");
+        model.mDatabase.execute("INSERT INTO Types (name) VALUES ('Kept')");
+    }
+    {
+        CoutCapture quiet;
+        PresetBrowserModel model(tree.DatabasePath(), OwnInstruments(), "");
+        EXPECT_EQ(model.mDatabase.getUserVersion(), 8);
+        EXPECT_EQ(Rows(model.mDatabase, indexes), expected);
+        EXPECT_EQ(One(model.mDatabase, "SELECT name FROM Types"), "Kept");
+    }
+    // A newer file without the table gets no index, and no statement is tried on it.
+    PresetRoot other;
+    {
+        Database database(other.DatabasePath(), 1000);
+        database.execute("CREATE TABLE Old (v TEXT)");
+        database.setUserVersion(9);
+    }
+    LogLines log;
+    CoutCapture quiet;
+    PresetBrowserModel model(other.DatabasePath(), OwnInstruments(), "");
+    EXPECT_TRUE(Rows(model.mDatabase, indexes).empty());
+    EXPECT_EQ(log.Count("CREATE INDEX"), 0);
+}
+
 TEST(PresetDatabaseSchema, AFailedCreationIsRolledBackAndTheFileRebuilt)
 {
     PresetRoot tree;
