@@ -79,6 +79,23 @@ void BM_FilteredSortedListOver10000Presets(benchmark::State& state)
 }
 BENCHMARK(BM_FilteredSortedListOver10000Presets)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_DefaultListOver10000Presets(benchmark::State& state)
+{
+    // What the browser shows when it opens: nothing selected, no search, sorted by name.
+    PresetRoot& tree = Tree();
+    CoutCapture quiet;
+    RemoveDatabase(tree);
+    PresetBrowserController controller(tree.DatabasePath(), OwnInstruments(), "", true, false);
+    AttachedBrowser attached(controller);
+    controller.RefreshFilterLists();
+    for (auto _ : state) {
+        controller.filterPresetList("", false, 1, false, 0, false);
+        benchmark::DoNotOptimize(controller.GetResultCount());
+    }
+    state.counters["rows"] = static_cast<double>(controller.GetResultCount());
+}
+BENCHMARK(BM_DefaultListOver10000Presets)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -214,16 +214,22 @@ int Database::RunOnce(const std::string& statement, const std::vector<std::strin
                 return result;
             }
         }
+        bool firstRow = true;
         while ((result = mApi.step(raw)) == SQLITE_ROW) {
             if (callback == nullptr)
                 continue;
-            const int columns = mApi.columnCount(raw);
-            texts.assign(columns, nullptr);
-            names.assign(columns, nullptr);
-            for (int c = 0; c < columns; ++c) {
-                texts[c] = const_cast<char*>(reinterpret_cast<const char*>(mApi.columnText(raw, c)));
-                names[c] = const_cast<char*>(mApi.columnName(raw, c));
+            if (firstRow) {
+                // The names stay valid for the whole run once the first step has (re)prepared it.
+                const int columns = mApi.columnCount(raw);
+                texts.assign(columns, nullptr);
+                names.assign(columns, nullptr);
+                for (int c = 0; c < columns; ++c)
+                    names[c] = const_cast<char*>(mApi.columnName(raw, c));
+                firstRow = false;
             }
+            const int columns = static_cast<int>(texts.size());
+            for (int c = 0; c < columns; ++c)
+                texts[c] = const_cast<char*>(reinterpret_cast<const char*>(mApi.columnText(raw, c)));
             if (callback(user, columns, texts.data(), names.data()) != 0)
                 return SQLITE_ABORT;
         }

@@ -216,7 +216,13 @@ void PresetBrowserController::filterPresetList(const std::string& searchText, bo
         mCharacteristicsList != nullptr ? mCharacteristicsList->GetSelectedCount() : 0;
     if (selectedCharacteristics >= 1)
         where.text += " GROUP BY pi.key_id  HAVING COUNT(pi.key_id) = " + std::to_string(selectedCharacteristics) + " ";
-    mModel.mDatabase.execute("SELECT DISTINCT pi.key_id," + std::string(kResultColumns) + "FROM Preset_Id pi" +
+    // Every join but the characteristic one meets at most one row (primary keys), and that one
+    // comes with the grouping by preset: the rows are distinct already, and asking SQLite to make
+    // them so would cost a temporary tree of whole rows. Only a characteristic join without the
+    // grouping keeps DISTINCT.
+    const bool rowsDistinct = base.text.find(" JOIN ") == std::string::npos || selectedCharacteristics >= 1;
+    mModel.mDatabase.execute(std::string(rowsDistinct ? "SELECT" : "SELECT DISTINCT") + " pi.key_id," +
+                                 kResultColumns + "FROM Preset_Id pi" +
                                  kFilterJoins + where.text + order,
                              where.parameters, readResultRow, &mModel.mResults);
 
