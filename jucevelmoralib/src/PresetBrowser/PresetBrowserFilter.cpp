@@ -181,8 +181,9 @@ void PresetBrowserController::buildFilterClauses(const std::string& searchText, 
     if (!searchText.empty())
         // LIKE folds the same (ASCII) letters as LOWER does, so this matches exactly what
         // comparing the lower-cased name with the lower-cased pattern would, without a lowered
-        // copy of every name.
-        search = {"pi.name LIKE ?", {"%" + searchText + "%"}};
+        // copy of every name. The wildcards are added in SQL: a pattern bound bare would make
+        // SQLite prepare every statement carrying it anew at each run.
+        search = {"pi.name LIKE '%' || ? || '%'", {searchText}};
 }
 
 SqlClause PresetBrowserController::buildFilterWhere(const std::string& searchText, bool favoritesOnly,
