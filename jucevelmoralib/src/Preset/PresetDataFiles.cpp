@@ -139,6 +139,8 @@ bool PresetData::ReadInfoFile(const std::string& path, PresetDataId& id)
 {
     try {
         std::ifstream file(InfoFilePath(path).string(), std::ios::binary);
+        if (!file)
+            return false; // most factory presets have no side file: no archive error to raise
         PresetIArchive archive(file);
         PresetDataFactoryModified mark;
         archive >> mark;
