@@ -61,7 +61,11 @@ void BM_RescanOf10000UnchangedPresets(benchmark::State& state)
 }
 BENCHMARK(BM_RescanOf10000UnchangedPresets)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-void BM_FilteredSortedListOver10000Presets(benchmark::State& state)
+/** A freshly indexed tree with the browser's filter lists attached and filled; runs one filter
+    setting over it, the lists' selections made by `select`. */
+template <class Select>
+void RunFilter(benchmark::State& state, Select select, const std::string& search, std::int32_t sortColumn,
+               std::int32_t secondarySortColumn, bool secondaryDescending)
 {
     PresetRoot& tree = Tree();
     CoutCapture quiet;
@@ -69,30 +73,30 @@ void BM_FilteredSortedListOver10000Presets(benchmark::State& state)
     PresetBrowserController controller(tree.DatabasePath(), OwnInstruments(), "", true, false);
     AttachedBrowser attached(controller);
     controller.RefreshFilterLists();
-    attached.types.mSelection = {"Type3", "Type7"};
-    attached.characteristics.mSelection = {"Dark"};
+    select(attached);
     for (auto _ : state) {
-        controller.filterPresetList("1", false, 2, false, 1, true);
+        controller.filterPresetList(search, false, sortColumn, false, secondarySortColumn, secondaryDescending);
         benchmark::DoNotOptimize(controller.GetResultCount());
     }
     state.counters["rows"] = static_cast<double>(controller.GetResultCount());
+}
+
+void BM_FilteredSortedListOver10000Presets(benchmark::State& state)
+{
+    RunFilter(
+        state,
+        [](AttachedBrowser& attached) {
+            attached.types.mSelection = {"Type3", "Type7"};
+            attached.characteristics.mSelection = {"Dark"};
+        },
+        "1", 2, 1, true);
 }
 BENCHMARK(BM_FilteredSortedListOver10000Presets)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DefaultListOver10000Presets(benchmark::State& state)
 {
     // What the browser shows when it opens: nothing selected, no search, sorted by name.
-    PresetRoot& tree = Tree();
-    CoutCapture quiet;
-    RemoveDatabase(tree);
-    PresetBrowserController controller(tree.DatabasePath(), OwnInstruments(), "", true, false);
-    AttachedBrowser attached(controller);
-    controller.RefreshFilterLists();
-    for (auto _ : state) {
-        controller.filterPresetList("", false, 1, false, 0, false);
-        benchmark::DoNotOptimize(controller.GetResultCount());
-    }
-    state.counters["rows"] = static_cast<double>(controller.GetResultCount());
+    RunFilter(state, [](AttachedBrowser&) {}, "", 1, 0, false);
 }
 BENCHMARK(BM_DefaultListOver10000Presets)->Unit(benchmark::kMillisecond)->UseRealTime();
 
