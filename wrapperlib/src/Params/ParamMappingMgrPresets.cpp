@@ -1,0 +1,54 @@
+// ParamMappingMgr and the preset manager: the manager follows the current preset (its mode decides
+// which slot the pages show). Kept apart because the preset manager lives with JUCE's message
+// thread, while the rest of the pages stays free of JUCE.
+
+#include "jucevelmoralib/src/Preset/IPresetManager.h"
+#include "wrapperlib/src/Params/ParamMappingMgr.h"
+
+namespace Velmora
+{
+namespace WrapperLib
+{
+
+class ParamMappingMgr::PresetListener : public JuceVelmoraLib::IPresetManager::IListener
+{
+public:
+    explicit PresetListener(ParamMappingMgr& owner) : mOwner(owner) {}
+    void OnPresetManagerChanged() override {}
+    void OnCurrentPresetChanged() override { mOwner.OnCurrentPresetChanged(); }
+
+private:
+    ParamMappingMgr& mOwner;
+};
+
+void ParamMappingMgr::Initialize(JuceVelmoraLib::IPresetManager* presetManager)
+{
+    mPresetManager = presetManager;
+    if (presetManager != nullptr)
+    {
+        mPresetListener = std::make_shared<PresetListener>(*this);
+        presetManager->mListeners.insert(mPresetListener.get());
+        mPresetMode = [presetManager] {
+            return static_cast<std::int32_t>(presetManager->GetCurrentState().mPreset.mId.mMode);
+        };
+    }
+    IndexParameters();
+}
+
+void ParamMappingMgr::Shutdown()
+{
+    for (std::uint32_t slot = 0; slot < kNbSlots; ++slot)
+        ResetSlot(slot);
+    for (std::int32_t id : mStartListenedIds)
+        if (ParamInterface* param = Param(id))
+            param->RemoveListener(this);
+    mStartListenedIds.clear();
+    if (mPresetManager != nullptr && mPresetListener != nullptr)
+        mPresetManager->mListeners.erase(mPresetListener.get());
+    mPresetListener.reset();
+    mPresetMode = nullptr;
+    mPresetManager = nullptr;
+}
+
+} // namespace WrapperLib
+} // namespace Velmora
