@@ -42,13 +42,17 @@ std::string MappingContentXml()
                  "<item text=\"None\"/><item text=\"Macro 1\"/>") +
         internal(18, "MacroAssignIndex", "defaultvalnorm=\"0\" savedinstate=\"0\" savedinpreset=\"0\"",
                  "<item text=\"Off\"/><item text=\"1\"/><item text=\"2\"/>") +
-        internal(19, "CurrentMapAssignTargetParamId", "defaultvalnorm=\"-1\" savedinstate=\"0\" savedinpreset=\"0\"");
+        internal(19, "CurrentMapAssignTargetParamId", "defaultvalnorm=\"-1\" savedinstate=\"0\" savedinpreset=\"0\"") +
+        internal(20, "Macro1_Name", "is_macro_name_param=\"1\" datasize=\"16\"") +
+        internal(21, "MIDI Controller", "defaultvalnorm=\"0\" savedinstate=\"0\" savedinpreset=\"0\"",
+                 "<item text=\"No Controller\"/><item text=\"Pad\"/>");
     xml.insert(xml.find("</vst>"), vstParams);
     xml.insert(xml.find("</internal>"), internalParams);
     return xml;
 }
 
-/** The macro's destinations are chosen freely; the knob takes the first of its list by default. */
+/** The macro's destinations are chosen freely; the knob takes the first of its list by default.
+    The content loader gives every instrument the two families of "__Mapped__" parameters. */
 const char* const kMappingFile = R"(<?xml version="1.0" encoding="utf-8"?>
 <rootnode>
   <param name="Macro1_Target" dest_slot="current" default_mapping="0">
@@ -57,6 +61,8 @@ const char* const kMappingFile = R"(<?xml version="1.0" encoding="utf-8"?>
   <param name="Knob_Target" dest_slot="current" prefix_slot0="Main ">
     <dest name="Cutoff"/><dest name="Wave"/>
   </param>
+  <param name="__Mapped__" dest_slot="current" default_mapping="0"><dest name="Volume"/></param>
+  <param name="__HW_Mapped__" dest_slot="current" default_mapping="0"><dest name="Volume"/></param>
 </rootnode>)";
 
 constexpr std::int32_t kMacro = 5;
@@ -70,6 +76,9 @@ constexpr std::int32_t kMapAssignMode = static_cast<std::int32_t>(0x8000000Fu);
 constexpr std::int32_t kMacroEdited = static_cast<std::int32_t>(0x80000011u);
 constexpr std::int32_t kMacroAssignIndex = static_cast<std::int32_t>(0x80000012u);
 constexpr std::int32_t kAssignTarget = static_cast<std::int32_t>(0x80000013u);
+constexpr std::int32_t kMacroName = static_cast<std::int32_t>(0x80000014u);
+constexpr std::int32_t kMidiController = static_cast<std::int32_t>(0x80000015u);
+constexpr std::int32_t kMapControllerTab = static_cast<std::int32_t>(0x80000010u);
 
 /** The destination index a mapping parameter holds (-1 for none). */
 std::int32_t HeldIndex(BaseController& controller, std::int32_t mappingParam)
@@ -145,7 +154,7 @@ protected:
 
 TEST_F(ControllerMapping, TheConfigurationAndTheContentGiveTheMacroAndTheMappedControl)
 {
-    EXPECT_EQ(Pages().GetFamilies().size(), 2u);
+    EXPECT_EQ(Pages().GetFamilies().size(), 4u);
     EXPECT_EQ(Pages().GetMacroIds(), std::vector<std::int32_t>({kMacro}));
     EXPECT_EQ(Pages().GetCurrentSlot(), 0u);
     EXPECT_EQ(HeldIndex(*mHosted.controller, kTarget1), -1) << "no default mapping for the macro";
@@ -155,6 +164,7 @@ TEST_F(ControllerMapping, TheConfigurationAndTheContentGiveTheMacroAndTheMappedC
     EXPECT_EQ(destination, kCutoff);
     EXPECT_FALSE(Pages().GetSingleDestination(kMacro, destination)) << "a macro has no single destination";
     EXPECT_FALSE(mLog.Contains("Couldn't find parameter")) << mLog.Text();
+    EXPECT_FALSE(mLog.Contains("Can't find mapping family")) << mLog.Text();
 }
 
 TEST_F(ControllerMapping, AMacroMovesEachDestinationByItsAmountAndKeepsDirectChangesAsBase)
@@ -338,6 +348,8 @@ TEST_F(ControllerMapping, TheEditorsChoicesSelectorsAndResolvedNames)
     EXPECT_TRUE(Pages().GetMacroIndex("Macro1", index));
     EXPECT_EQ(index, 1);
     EXPECT_FALSE(Pages().GetMacroIndex("Volume", index));
+    EXPECT_EQ(mHosted.Terminate(), kResultOk) << "the selectors live until the controller ends";
+    EXPECT_EQ(knob.mText, "");
 }
 
 TEST_F(ControllerMapping, MappedControlsCarryTheirDestinationsNameToTheHost)
@@ -347,6 +359,126 @@ TEST_F(ControllerMapping, MappedControlsCarryTheirDestinationsNameToTheHost)
     ASSERT_NE(knob, nullptr);
     EXPECT_EQ(knob->GetName(), "Main Wave");
     EXPECT_FALSE(mHosted.handler->mRestarts.empty());
+}
+
+TEST_F(ControllerMapping, NamingAMacroRenamesItForTheHostAndInItsSelectors)
+{
+    RecordingSelector macro(-1, false);
+    Pages().RegisterSelector("Macro1", &macro);
+    ASSERT_TRUE(Pages().ResolveMappedParam("Macro1", "Volume", 0, 0));
+    ParamValue name;
+    const char text[16] = "Sweep";
+    name.SetData(text, sizeof(text));
+    mHosted.controller->SetParamFromX(BaseController::kChangeController, kMacroName, name);
+    EXPECT_EQ(Pages().GetMacroNames(), std::vector<std::string>({"Sweep"}));
+    EXPECT_EQ(mHosted.controller->GetVstParam(kMacro)->GetName(), "Sweep");
+    EXPECT_EQ(macro.mText, "Sweep");
+    EXPECT_EQ(Pages().GetDisplayText(kMacro, false), "Sweep");
+    EXPECT_EQ(mHosted.Terminate(), kResultOk) << "the selector lives until the controller ends";
+}
+
+TEST_F(ControllerMapping, TheShownSlotFollowsMapControllerTabAndTheCurrentPresetsMode)
+{
+    const struct
+    {
+        float tab;
+        std::uint32_t slot;
+    } cases[] = {{0.5f, 1}, {1.0f, 2}, {0.34f, 1}, {0.0f, 0}};
+    for (const auto& c : cases)
+    {
+        Set(kMacroAssignIndex, 0.5f);
+        Set(kMapControllerTab, c.tab);
+        EXPECT_EQ(Pages().GetCurrentSlot(), c.slot) << c.tab;
+    }
+    Set(kMapControllerTab, 0.5f);
+    EXPECT_FLOAT_EQ(mHosted.ValueOf(kMacroAssignIndex), 0.0f) << "a change of slot ends the macro assign mode";
+
+    // A single preset shows slot 1, whatever is asked.
+    Velmora::JuceVelmoraLib::PresetData single = mHosted.controller->GetPresetManager()->GetCurrentState().mPreset;
+    single.mId.mMode = Velmora::JuceVelmoraLib::kMode_Single;
+    mHosted.controller->GetPresetManager()->SetCurrentPreset(single, 0);
+    EXPECT_EQ(Pages().GetCurrentSlot(), 1u);
+    EXPECT_FLOAT_EQ(mHosted.ValueOf(kMapControllerTab), 0.33333334f);
+    Set(kMapControllerTab, 0.0f);
+    EXPECT_EQ(Pages().GetCurrentSlot(), 1u);
+}
+
+/** The knob's destinations come from slot 1, which this instrument does not use. */
+class ControllerMappingOtherSlot : public ControllerMapping
+{
+protected:
+    ControllerMappingOtherSlot()
+    {
+        mProduct.WriteResource("mapping.pref.xml", R"(<rootnode>
+  <param name="Macro1_Target" dest_slot="current"><dest name="Volume"/></param>
+  <param name="Knob_Target" dest_slot="1"><dest name="Cutoff"/></param>
+  <param name="__Mapped__" dest_slot="current" default_mapping="0"><dest name="Volume"/></param>
+  <param name="__HW_Mapped__" dest_slot="current" default_mapping="0"><dest name="Volume"/></param>
+</rootnode>)");
+    }
+};
+
+TEST_F(ControllerMappingOtherSlot, ATouchOutsideTheTargetsSlotIsRefusedButPublished)
+{
+    EXPECT_TRUE(mLog.Contains("ParamMappingMgr: Can't find parameter 'Cutoff' in slot 0")) << mLog.Text();
+    EXPECT_EQ(HeldIndex(*mHosted.controller, kKnobTarget), -1);
+    EXPECT_EQ(HeldIndex(*mHosted.controller, kTarget1), kVolume) << "default mapping by position";
+    Set(kMapAssignMode, 1.0f);
+    mHosted.controller->SetLastSelectedParameterId(kKnob, false, nullptr);
+    ASSERT_EQ(Pages().GetAssignTarget(), kKnob);
+    mHosted.controller->SetLastSelectedParameterId(kWave, false, nullptr);
+    EXPECT_TRUE(mLog.Contains("Cannot assign parameter 6 to parameter 2 on slot 1")) << mLog.Text();
+    EXPECT_EQ(HeldIndex(*mHosted.controller, kKnobTarget), -1);
+    EXPECT_FLOAT_EQ(mHosted.ValueOf(kAssignTarget), static_cast<float>(kWave));
+}
+
+/** A hardware controller of the product folder's description file. */
+class ControllerHardware : public ControllerMapping
+{
+protected:
+    ControllerHardware()
+    {
+        boost::filesystem::create_directories(mProduct.Resources() + "/controllers");
+        mProduct.WriteResource("controllers/controllers.prefmidi.xml", R"(<rootnode>
+  <defaultcontroller name="No Controller"/>
+  <controller name="Pad" midiname="Pad MIDI 1">
+    <actions type="set_value" version="1"><param param="Volume" itemid="1"/></actions>
+  </controller>
+  <defaultmidiconfig name="No Controller"/>
+  <midiconfig name="No Controller"/>
+  <midiconfig name="Pad"><assignment controller="21" channel="0" param="Volume"/></midiconfig>
+</rootnode>)");
+    }
+};
+
+TEST_F(ControllerHardware, TheDescriptionsAreReadAtStartAndMidiControllerSelectsOne)
+{
+    Velmora::WrapperLib::OutputMidiManager& feedback = mHosted.controller->GetOutputMidiManager();
+    ASSERT_EQ(feedback.GetControllers().size(), 2u) << mLog.Text();
+    EXPECT_EQ(feedback.GetControllers()[1].mName, "Pad") << "after the default entry";
+    Set(kMidiController, 1.0f);
+    EXPECT_EQ(feedback.GetStoredControllerName(), "Pad");
+    Set(kVolume, 0.25f); // heard by the feedback; no port is open, so nothing is sent
+    Set(kMidiController, 0.0f);
+    EXPECT_EQ(feedback.GetStoredControllerName(), "No Controller");
+    EXPECT_EQ(mHosted.Terminate(), kResultOk);
+}
+
+class ControllerHardwareDamaged : public ControllerMapping
+{
+protected:
+    ControllerHardwareDamaged()
+    {
+        boost::filesystem::create_directories(mProduct.Resources() + "/controllers");
+        mProduct.WriteResource("controllers/controllers.prefmidi.xml",
+                               R"(<rootnode><controller name="Pad"><actions type="set_value"/></controller></rootnode>)");
+    }
+};
+
+TEST_F(ControllerHardwareDamaged, ADamagedDescriptionFileIsLoggedAndTheControllerStarts)
+{
+    EXPECT_TRUE(mLog.Contains("[XML] Error on parse controllers file ")) << mLog.Text();
+    EXPECT_TRUE(mHosted.controller->GetOutputMidiManager().GetControllers().empty());
 }
 
 TEST(ControllerMappingAbsent, WithoutTheConfigurationTheMappingFeaturesAreInert)

@@ -950,8 +950,9 @@ void ParamMappingMgr::UpdateSelectors(std::int32_t mappedId, std::int32_t destin
     }
     for (IMappingSelector* selector : selectors->second)
     {
+        // A macro's own selector (index -1) shows the macro's name, whatever position changed.
         const std::int32_t index = selector->GetMappingIndex();
-        if (index == position || (index == -1 && info->mNbMapping == 1))
+        if ((index >= 0 && index == position) || (index == -1 && info->mNbMapping == 1))
         {
             if (selector->ShowsPrefix())
                 selector->SetText(name.empty() ? std::string() : prefix + name);
