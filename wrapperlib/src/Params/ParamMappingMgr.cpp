@@ -28,10 +28,6 @@ const char* const kCategory = "parameters";
 constexpr std::int32_t kMidiAssignId = static_cast<std::int32_t>(0x80000001u);
 constexpr std::int32_t kSelectedForMidiAssignId = static_cast<std::int32_t>(0x80000002u);
 
-/** Single mappings followed from one control to the next stop after this many steps, so that a
-    mapping leading back to its own control cannot recurse without end. */
-constexpr std::uint32_t kMaxChain = 16;
-
 /** The text without its trailing decimal digits; a text of digits only (or empty) unchanged. */
 std::string StripTrailingDigits(const std::string& text)
 {
@@ -981,6 +977,22 @@ void ParamMappingMgr::PublishTitle(std::int32_t id)
 
 // -------------------------------------------------------------------------------------------------
 // Preset changes and shutdown
+
+void ParamMappingMgr::Shutdown()
+{
+    for (std::uint32_t slot = 0; slot < kNbSlots; ++slot)
+        ResetSlot(slot);
+    for (std::int32_t id : mStartListenedIds)
+        if (ParamInterface* param = Param(id))
+            param->RemoveListener(this);
+    mStartListenedIds.clear();
+    if (mLeavePresetManager)
+        mLeavePresetManager();
+    mLeavePresetManager = nullptr;
+    mPresetListener.reset();
+    mPresetMode = nullptr;
+    mPresetManager = nullptr;
+}
 
 void ParamMappingMgr::OnCurrentPresetChanged()
 {

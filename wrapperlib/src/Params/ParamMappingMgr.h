@@ -107,6 +107,9 @@ public:
         parameters, macros and macro-name parameters and listens to the mapping view's reserved
         parameters. */
     void Initialize(JuceVelmoraLib::IPresetManager* presetManager);
+    /** Initialize's steps after joining the preset manager; without one the current preset counts
+        as a single. */
+    void IndexParameters();
     /** The parameters of a slot have been (re)created with that instrument (0 when none). */
     bool LoadSlot(std::uint32_t slot, std::int32_t instrumentIndex);
     /** Forgets a slot's mapping parameters and clears the mappings that lead into it. */
@@ -154,6 +157,10 @@ public:
 private:
     using Node = rapidxml::xml_node<>;
 
+    /** Single mappings followed from one control to the next stop after this many steps, so that
+        a mapping leading back to its own control ends instead of recursing without end. */
+    static constexpr std::uint32_t kMaxChain = 16;
+
     struct MappedParamInfo
     {
         std::size_t mFamily = 0; ///< index into mFamilies
@@ -188,9 +195,6 @@ private:
     bool LoadDestinations(const Node* node, MappingFamily& family, std::size_t page);
     bool LoadInstrumentMappings(const Node* param, MappingFamily& family);
     bool LoadSlotMappings(const Node* param, MappingFamily& family);
-
-    // start-up without the preset manager
-    void IndexParameters();
 
     // parameters
     ParamInterface* Param(std::int32_t id) const;
@@ -246,6 +250,7 @@ private:
     JuceVelmoraLib::IPresetManager* mPresetManager = nullptr;
     std::shared_ptr<PresetListener> mPresetListener;         ///< registered with the preset manager
     std::function<std::int32_t()> mPresetMode;                ///< the current preset's mode
+    std::function<void()> mLeavePresetManager;                ///< leaves the preset manager's listeners
     std::vector<MappingFamily> mFamilies;
     bool mMapAssignMode = false;
     bool mMacroAssignMode = false;

@@ -13,15 +13,6 @@ namespace Velmora
 {
 namespace WrapperLib
 {
-namespace
-{
-
-/** Steps taken when following single mappings from control to control; a mapping that leads
-    back to its own control ends there. */
-constexpr std::uint32_t kMaxChain = 16;
-
-} // namespace
-
 void ParamMappingMgr::SelectEditedMacroTarget()
 {
     std::size_t nbItems = 0;

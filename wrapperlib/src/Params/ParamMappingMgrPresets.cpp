@@ -31,23 +31,11 @@ void ParamMappingMgr::Initialize(JuceVelmoraLib::IPresetManager* presetManager)
         mPresetMode = [presetManager] {
             return static_cast<std::int32_t>(presetManager->GetCurrentState().mPreset.mId.mMode);
         };
+        mLeavePresetManager = [presetManager, listener = mPresetListener.get()] {
+            presetManager->mListeners.erase(listener);
+        };
     }
     IndexParameters();
-}
-
-void ParamMappingMgr::Shutdown()
-{
-    for (std::uint32_t slot = 0; slot < kNbSlots; ++slot)
-        ResetSlot(slot);
-    for (std::int32_t id : mStartListenedIds)
-        if (ParamInterface* param = Param(id))
-            param->RemoveListener(this);
-    mStartListenedIds.clear();
-    if (mPresetManager != nullptr && mPresetListener != nullptr)
-        mPresetManager->mListeners.erase(mPresetListener.get());
-    mPresetListener.reset();
-    mPresetMode = nullptr;
-    mPresetManager = nullptr;
 }
 
 } // namespace WrapperLib
