@@ -235,15 +235,10 @@ TEST_F(ControllerMapping, AMacroPageAssignmentIsSavedInTheHostStateAndAppliedByA
     Set(kMacro, 0.25f);
     IPtr<MemoryStream> saved = owned(new MemoryStream());
     ASSERT_EQ(mHosted.controller->getState(saved), kResultOk);
-    const std::string state(saved->getData(), static_cast<std::size_t>(saved->getSize()));
 
     HostedController other;
     ASSERT_EQ(other.Initialize(), kResultOk);
-    IPtr<MemoryStream> stream = owned(new MemoryStream());
-    int32 written = 0;
-    stream->write(const_cast<char*>(state.data()), static_cast<int32>(state.size()), &written);
-    stream->seek(0, IBStream::kIBSeekSet, nullptr);
-    ASSERT_EQ(other.controller->setState(stream), kResultOk);
+    ASSERT_EQ(other.controller->setState(StreamOf(BytesOf(*saved))), kResultOk);
 
     EXPECT_EQ(HeldIndex(*other.controller, kTarget1), kVolume);
     EXPECT_EQ(HeldIndex(*other.controller, kTarget2), kCutoff);
