@@ -617,8 +617,7 @@ ParamMappingMgr::GetAllMappablesAndAmountsForMapped(std::int32_t destination) co
 // -------------------------------------------------------------------------------------------------
 // Contributions of the macros to their destinations
 
-float ParamMappingMgr::Contributions(std::int32_t /*destination*/,
-                                     const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs,
+float ParamMappingMgr::Contributions(const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs,
                                      std::int32_t excluded) const
 {
     float sum = 0.0f;
@@ -667,7 +666,7 @@ void ParamMappingMgr::ApplyToDestination(std::int32_t mappedId, float value, std
             mBaseValues[destination] = FloatOf(destination);
         base = mBaseValues[destination];
     }
-    const float x = Clamp01(base + Contributions(destination, pairs, exclude ? mappedId : -1));
+    const float x = Clamp01(base + Contributions(pairs, exclude ? mappedId : -1));
     Write(destination, x, kChangeDestination);
     CopyBaseToDirectOwners(destination, base, pairs);
     if (mDescProxy->GetDescriptor(static_cast<std::uint32_t>(destination)).mMappable)
@@ -695,7 +694,7 @@ void ParamMappingMgr::CopyBaseToDirectOwners(std::int32_t destination, float bas
 void ParamMappingMgr::OnDestinationChanged(std::int32_t destination, float value)
 {
     const auto pairs = GetAllMappablesAndAmountsForMapped(destination);
-    const float x = Clamp01(value - Contributions(destination, pairs, -1));
+    const float x = Clamp01(value - Contributions(pairs, -1));
     mBaseValues[destination] = x;
     CopyBaseToDirectOwners(destination, x, pairs);
 }

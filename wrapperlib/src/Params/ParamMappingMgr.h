@@ -223,9 +223,8 @@ private:
     void Unlisten(std::int32_t id);
 
     // computation
-    float Contributions(std::int32_t destination,
-                        const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs,
-                        std::int32_t excluded) const;
+    /** The sum of (amount - 0.5) x 2 x owner value over the pairs, leaving out `excluded`. */
+    float Contributions(const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs, std::int32_t excluded) const;
     void ApplyToDestination(std::int32_t mappedId, float value, std::int32_t destination, std::int32_t changeType,
                             bool exclude);
     void OnDestinationChanged(std::int32_t destination, float value);
