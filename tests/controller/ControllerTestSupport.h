@@ -287,6 +287,21 @@ struct HostedController
     bool initialized = false;
 };
 
+/** A stream holding `bytes`, read from its start. */
+inline Steinberg::IPtr<Steinberg::MemoryStream> StreamOf(const std::string& bytes)
+{
+    Steinberg::IPtr<Steinberg::MemoryStream> stream = Steinberg::owned(new Steinberg::MemoryStream());
+    Steinberg::int32 written = 0;
+    stream->write(const_cast<char*>(bytes.data()), static_cast<Steinberg::int32>(bytes.size()), &written);
+    stream->seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
+    return stream;
+}
+
+inline std::string BytesOf(Steinberg::MemoryStream& stream)
+{
+    return std::string(stream.getData(), static_cast<std::size_t>(stream.getSize()));
+}
+
 /** Runs the message loop until every message posted before this call has been delivered (the
     loop runs once per process, so a test calls this at most once). */
 inline void DeliverPostedMessages()

@@ -12,21 +12,6 @@ using namespace Steinberg;
 using namespace ControllerTest;
 using Velmora::WrapperLib::ParamValue;
 
-/** A stream holding `bytes`, read from its start. */
-IPtr<MemoryStream> StreamOf(const std::string& bytes)
-{
-    IPtr<MemoryStream> stream = owned(new MemoryStream());
-    int32 written = 0;
-    stream->write(const_cast<char*>(bytes.data()), static_cast<int32>(bytes.size()), &written);
-    stream->seek(0, IBStream::kIBSeekSet, nullptr);
-    return stream;
-}
-
-std::string BytesOf(MemoryStream& stream)
-{
-    return std::string(stream.getData(), static_cast<std::size_t>(stream.getSize()));
-}
-
 class ControllerState : public ::testing::Test
 {
 protected:

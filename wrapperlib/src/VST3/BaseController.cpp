@@ -73,7 +73,8 @@ void LogCaughtException(const char* category, int line, const std::exception* er
 // Construction
 
 BaseController::BaseController()
-    : IParametersModifier(kNbSlots), mMessageAttributes(owned(new Vst::HostAttributeList()))
+    : IParametersModifier(kNbSlots), mMessageAttributes(owned(new Vst::HostAttributeList())),
+      mMappingMgr(this, &GetDescProxy())
 {
     HARVEN_LOG_IN("init", CLog::kLevelDebug, static_cast<const void*>(this));
     FirstCtorLastDtor::FirstCtor();
@@ -203,6 +204,9 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         if (CanRead(parent + "/tmp/plugin.prefmidi.xml"))
             LoadMIDIConfigs(parent + "/tmp/plugin.prefmidi.xml");
 
+        mMappingMgr.Initialize(mPresetManager);
+        mMappingMgr.LoadSlot(0, static_cast<std::int32_t>(JuceVelmoraLib::GetCurrentInstrumentId()));
+
         // The start preset is chosen through the preset database and its playlist, which come
         // with the preset browser; without them the controller starts from the defaults.
 
@@ -228,6 +232,17 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
                 std::uint32_t id = 0;
                 return slot0.FindParamIndexByName(name, id) ? id : 0xFFFFFFFFu;
             });
+            try
+            {
+                mOutputMidiManager.LoadMIDIControllers(controllersFile, slot0);
+            }
+            catch (const std::exception& e)
+            {
+                CLog::Instance()->Log("midi", CLog::kLevelError, "[XML] Error on parse controllers file ",
+                                      controllersFile, " : ", e.what());
+            }
+            mOutputMidiManager.RegisterParamListeners(*this);
+            SelectConnectedHardwareController();
         }
 
         mPresetManager->ResetEngineLoading();
@@ -244,6 +259,8 @@ tresult PLUGIN_API BaseController::terminate()
         if (!mInternalParams[0].empty())
         {
             ForEachReservedParamId([this](std::int32_t id) { GetParameterObject(id)->RemoveListener(this); });
+            mOutputMidiManager.UnregisterParamListeners(*this);
+            mMappingMgr.Shutdown();
         }
 
         while (mPlugView != nullptr)
@@ -296,6 +313,22 @@ tresult PLUGIN_API BaseController::disconnect(Vst::IConnectionPoint* other)
                               "BaseController::disconnect()\n");
         return EditControllerEx1::disconnect(other);
     });
+}
+
+void BaseController::SelectConnectedHardwareController()
+{
+    const std::string name = mOutputMidiManager.GetDefaultControllerName();
+    const std::int32_t id = ReservedId(kReservedMidiController);
+    if (name.empty() || id == -1)
+        return;
+    const std::vector<std::string>& items = GetDescriptor(id).mItemTexts;
+    const auto found = std::find(items.begin(), items.end(), name);
+    if (found == items.end())
+        return;
+    const std::size_t n = items.size();
+    const float value = n == 1 ? 0.0f : static_cast<float>(found - items.begin()) / static_cast<float>(n - 1);
+    PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetValue, kChangeController, id,
+                    ParamValue(value));
 }
 
 void BaseController::InitJuceGui(BaseController* controller)

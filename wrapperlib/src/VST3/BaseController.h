@@ -4,8 +4,8 @@
 // one root unit and an empty program list; it holds the internal parameters and the parameters
 // of the other instrument slots, maps the host's MIDI controllers onto the MIDI CC helper
 // parameters (IMidiMapping) and learns MIDI assignments, exchanges internal values with the
-// processor over the VST3 connection, saves and restores its state as one preset record, and
-// keeps the preferences.
+// processor over the VST3 connection, saves and restores its state as one preset record, keeps
+// the preferences, runs the macro and mapping pages and mirrors values on hardware controllers.
 //
 // Every change of a parameter ends in SetParamFromX on the message thread; changes arising on
 // any other thread go through PostParamChange, which posts them to the controller's message
@@ -28,11 +28,13 @@
 
 #include "jucevelmoralib/src/Midi/IMidiAssignmentManager.h"
 #include "jucevelmoralib/src/Preset/PresetData.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/IParametersModifier.h"
 #include "wrapperlib/src/Params/InternalParam.h"
 #include "wrapperlib/src/Params/InternalParamIds.h"
+#include "wrapperlib/src/Params/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ParamValue.h"
 #include "wrapperlib/src/Params/Preferences.h"
 #include "wrapperlib/src/Params/VstParam.h"
@@ -146,7 +148,7 @@ public:
     // ---------------------------------------------------------------------------------------------
     // Own virtual operations
 
-    virtual void* GetMappingManager() { return nullptr; }
+    virtual void* GetMappingManager() { return &mMappingMgr; }
     virtual std::int32_t GetParamIdAssignedToController(std::int32_t controller, std::int32_t channel);
     virtual bool IsControllerLearnable(std::int32_t /*controller*/, std::int32_t /*channel*/) { return true; }
     virtual void LearnMidiController(std::int32_t controller, std::int32_t channel);
@@ -269,6 +271,8 @@ public:
     static void InitJuceGui(BaseController* controller);
     static void ShutdownJuceGui(BaseController* controller);
     bool InitPresetDatabase();
+    /** Gives "MIDI Controller" the first described hardware controller that is connected. */
+    void SelectConnectedHardwareController();
     /** The module's base name: its file name without a leading "lib" and without the extension. */
     static std::string ModuleBaseName(const std::string& modulePath);
 
@@ -278,6 +282,8 @@ public:
     bool IsLoadingState() const { return mIsLoadingState; }
     std::int32_t GetStateSynchroStatus() const { return mStateSynchroStatus; }
     const std::map<std::uint32_t, std::string>& GetSlotInstruments() const { return mSlotInstruments; }
+    ParamMappingMgr& GetParamMappingMgr() { return mMappingMgr; }
+    OutputMidiManager& GetOutputMidiManager() { return mOutputMidiManager; }
 
     static constexpr std::uint32_t kParamIdMidiAssign = 0x80000001u;
     static constexpr std::uint32_t kParamIdCurrentSelectedForMidiAssign = 0x80000002u;
@@ -323,6 +329,8 @@ protected:
     Steinberg::IPtr<Steinberg::Vst::HostAttributeList> mMessageAttributes; ///< scratch list for messages
     BaseControllerMessageListener* mMessageListener = nullptr;        ///< owned
     Preferences mPreferences;
+    ParamMappingMgr mMappingMgr;
+    OutputMidiManager mOutputMidiManager;
     NKSHostNotifier* mNKSHostNotifier = nullptr; ///< set by the VST2 entry; not owned
 };
 

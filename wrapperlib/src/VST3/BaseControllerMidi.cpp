@@ -7,6 +7,7 @@
 #include "jucevelmoralib/src/Midi/MidiAssignmentConfig.h"
 #include "log/LogLocation.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/ReservedParamNames.h"
 #include "wrapperlib/src/VST3/BaseControllerSupport.h"
 #include "wrapperlib/src/VST3/PresetManager.h"
 
@@ -184,7 +185,31 @@ std::string BaseController::GetParamName(int paramId)
 
 void BaseController::SetLastSelectedParameterId(std::int32_t paramId, bool unassign, void* context)
 {
-    // The mapping pages are not part of this build, so no map or macro assign mode applies.
+    const std::int32_t mapMode = ReservedId(kReservedMapAssignModeOn);
+    const bool assigning = mMappingMgr.IsMapAssignModeOn() || mMappingMgr.IsMacroAssignModeOn();
+    // While assigning, a touch of the mode's own switch is not an assignment.
+    if (assigning && (mapMode == -1 || paramId != mapMode))
+    {
+        const ParamDescriptor& touched = GetDescriptor(paramId);
+        if (touched.mMappable && !mMappingMgr.IsMacroAssignModeOn())
+        {
+            const std::int32_t target = mMappingMgr.SetMappingTarget(paramId, true);
+            if (target != -1)
+                PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetValue, kChangeController,
+                                static_cast<std::int32_t>(kParamIdCurrentSelectedForMidiAssign),
+                                ParamValue(static_cast<float>(target)));
+        }
+        else if (!InternalParamIds::IsInternalParam(static_cast<std::uint32_t>(paramId)) &&
+                 (touched.mVstFlags & ParamDescriptor::kVstCanAutomate) != 0)
+            mMappingMgr.AssignSelectedParameter(paramId);
+    }
+    if (GetDescriptor(paramId).mMappable)
+    {
+        std::int32_t destination = -1;
+        if (!mMappingMgr.GetSingleDestination(paramId, destination))
+            return;
+        paramId = destination;
+    }
     const ParamDescriptor& d = GetDescriptor(paramId);
     if (!d.mMidiAssignable)
         return;

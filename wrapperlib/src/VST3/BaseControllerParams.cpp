@@ -55,6 +55,7 @@ void BaseController::CreateAndAddAllParameters(std::uint32_t slot, std::int32_t 
         CLog::Instance()->Log("internal", CLog::kLevelError, HARVEN_LOG_LOCATION, "Bad slot id ", slot);
         return;
     }
+    mMappingMgr.ResetSlot(slot);
     InstrumentParamDescProxy& proxy = GetDescProxy();
     const auto slotId = static_cast<std::int32_t>(slot);
     if (slot != 0)
@@ -99,7 +100,8 @@ void BaseController::CreateAndAddAllParameters(std::uint32_t slot, std::int32_t 
     }
 
     InitReservedParamIds(slot);
-    mSlotInstruments[slot]; // an absent slot counts as the empty name
+    const std::string& instrumentName = mSlotInstruments[slot]; // an absent slot counts as the empty name
+    mMappingMgr.LoadSlot(slot, static_cast<std::int32_t>(JuceVelmoraLib::GetInstrumentIdFromDisplayName(instrumentName)));
 }
 
 void BaseController::SetSlotInstrument(std::uint32_t slot, std::int32_t instrument)
@@ -234,7 +236,8 @@ bool BaseController::SetParamFromX(std::int32_t changeType, std::int32_t paramId
     if (mSlotInstruments.size() > 1)
         MirrorParamToSlots(changeType, paramId, value);
 
-    // The mapping pages are not part of this build: nothing to tell them about mappable changes.
+    if (d.mMappable)
+        mMappingMgr.OnMappedParamChanged(paramId, value, changeType);
 
     if (paramId == ProgramChangeParamId())
     {

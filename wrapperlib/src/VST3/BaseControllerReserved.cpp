@@ -43,9 +43,11 @@ void BaseController::OnParamChanged(std::uint32_t paramId, const ParamValue& val
         const ParamDescriptor& d = GetDescriptor(id);
         const std::int32_t item = ItemIndex(d.mItemTexts.size(), v);
         if (item >= 0)
+        {
             SetCurrentMidiConfig(d.mItemTexts[static_cast<std::size_t>(item)]);
-        // The hardware-controller feedback and the preset browser's encoders come with the
-        // hardware-controller and preset database subsystems.
+            mOutputMidiManager.SelectControllerByName(d.mItemTexts[static_cast<std::size_t>(item)]);
+        }
+        // The preset browser's encoders come with the preset database.
     }
     UpdateKeyLights(paramId);
 }
