@@ -80,55 +80,35 @@ void MidiAssignable::Repaint()
         mComponent->repaint();
 }
 
-void MidiAssignable::SetSelected(bool selected)
+void MidiAssignable::SetGated(bool gate, bool& flag, bool value)
 {
-    if (!mCCAssignable && !mMappable)
+    if (!gate)
         return;
-    mSelected = selected;
+    flag = value;
     Repaint();
 }
+
+void MidiAssignable::SetSelected(bool selected) { SetGated(mCCAssignable || mMappable, mSelected, selected); }
 
 void MidiAssignable::SetMidiLearnMode(bool on)
 {
-    if (!mCCAssignable)
-        return;
-    mLearnMode = on;
-    mLabel->setVisible(on);
-    Repaint();
+    if (mCCAssignable)
+        mLabel->setVisible(on);
+    SetGated(mCCAssignable, mLearnMode, on);
 }
 
-void MidiAssignable::SetMapAssignMode(bool on)
-{
-    if (!mMappable && !mAutomatable)
-        return;
-    mMapMode = on;
-    Repaint();
-}
+void MidiAssignable::SetMapAssignMode(bool on) { SetGated(mMappable || mAutomatable, mMapMode, on); }
 
 void MidiAssignable::SetMacroAssignMode(bool on)
 {
-    if (!mAutomatable)
-        return;
-    mMacroMode = on;
-    mSourceActive = on;
-    Repaint();
+    if (mAutomatable)
+        mSourceActive = on;
+    SetGated(mAutomatable, mMacroMode, on);
 }
 
-void MidiAssignable::SetMapSourceActive(bool active)
-{
-    if (!mAutomatable)
-        return;
-    mSourceActive = active;
-    Repaint();
-}
+void MidiAssignable::SetMapSourceActive(bool active) { SetGated(mAutomatable, mSourceActive, active); }
 
-void MidiAssignable::SetMapTarget(bool target)
-{
-    if (!mAutomatable)
-        return;
-    mTarget = target;
-    Repaint();
-}
+void MidiAssignable::SetMapTarget(bool target) { SetGated(mAutomatable, mTarget, target); }
 
 void MidiAssignable::UpdateAssignmentLabel(int paramId)
 {

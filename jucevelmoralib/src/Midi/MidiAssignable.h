@@ -56,6 +56,8 @@ public:
 
 private:
     void Repaint();
+    /** Sets `flag` and repaints only when `gate` holds: a mode the parameter cannot take is ignored. */
+    void SetGated(bool gate, bool& flag, bool value);
 
     bool mCCAssignable = false;
     bool mMappable = false;
