@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <memory>
 
-#include <juce_gui_basics/juce_gui_basics.h>
+namespace juce {
+class Graphics;
+}
 
 namespace Velmora::JuceVelmoraLib {
 
