@@ -127,7 +127,7 @@ protected:
     {
         bool notified = false;
         std::unique_ptr<IParameterController> controller;
-        MidiAssignable midiAssignable; ///< goes before the controller
+        MidiAssignable midiAssignable; ///< destroyed before the controller
         std::uint32_t paramId = 0;
     };
 

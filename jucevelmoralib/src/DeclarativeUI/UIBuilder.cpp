@@ -162,9 +162,8 @@ ISmartComponentListener* UIBuilder::GetComponentListener(const std::string& name
 
 void UIBuilder::AddSlotResourceFolders(const std::string& path, const std::string& instrumentName)
 {
-    // The multi-instrument host's description lies three folders below the folder of its
-    // instruments; each instrument has its own resources beside it, and its installed product
-    // folder holds the rest.
+    // A slot's description lies three folders below the folder that holds the instruments: the
+    // slot instrument's own resources are there, the rest in its installed product folder.
     const std::string instruments =
         PathTools::ParentFolder(PathTools::ParentFolder(PathTools::ParentFolder(path)));
     std::string product;
