@@ -5,6 +5,7 @@
 
 #include "basictools/CException.h"
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
+#include "jucevelmoralib/src/Midi/IMidiAssignmentManager.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
 
@@ -254,6 +255,20 @@ int IViewControlled::GetNbDiscreteValues(std::uint32_t id, int expected)
                      ")");
     }
     return count;
+}
+
+void IViewControlled::InitMidiAssignables(IMidiAssignmentManager* manager, SmartComponent* parent)
+{
+    for (ParamBinding& binding : mBindings)
+        binding.midiAssignable.Init(manager, parent, binding.controller.get());
+}
+
+MidiAssignable* IViewControlled::FindBindingMidiAssignable(std::uint32_t id)
+{
+    for (ParamBinding& binding : mBindings)
+        if (binding.paramId == id)
+            return &binding.midiAssignable;
+    return mBindings.empty() ? nullptr : &mBindings.front().midiAssignable;
 }
 
 void IViewControlled::SetMacroParam(std::uint32_t id)

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "jucevelmoralib/src/DeclarativeUI/Signals.h"
+#include "jucevelmoralib/src/Midi/MidiAssignable.h"
 
 namespace Velmora::JuceVelmoraLib {
+
+class IMidiAssignmentManager;
 
 /** The controller of one (widget, parameter) binding; the editor's parameter bridge implements it. */
 class IParameterController
@@ -36,9 +39,12 @@ public:
     virtual std::string GetDisplayName() { return GetName(); }
     virtual std::string GetValueText() = 0;
     virtual std::vector<std::string> GetItemNames() { return {}; }
+    /** The parameter may be assigned to a MIDI controller. */
     virtual bool IsMidiAssignable() { return false; }
-    virtual bool IsMidiLearnable() { return false; }
-    virtual bool IsMacro() { return false; }
+    /** The parameter may be assigned to a mapping. */
+    virtual bool IsMappable() { return false; }
+    /** The host may automate the parameter. */
+    virtual bool IsAutomatable() { return false; }
     virtual void SetValue(float value, bool notify) = 0;
     virtual void SetDataValue(const void* data, std::size_t size, bool notify) = 0;
 
@@ -105,6 +111,11 @@ public:
     std::size_t GetNbBindings() const { return mBindings.size(); }
     int GetNbDiscreteValues(std::uint32_t id);
     int GetNbDiscreteValues(std::uint32_t id, int expected);
+    /** Attaches the MIDI-learn overlay of every binding to `parent`; widgets call it once they
+        exist, with the builder's assignment manager. */
+    void InitMidiAssignables(IMidiAssignmentManager* manager, SmartComponent* parent);
+    /** The overlay of the binding of `id`, else the first binding's; null without bindings. */
+    MidiAssignable* FindBindingMidiAssignable(std::uint32_t id);
     void SetMacroParam(std::uint32_t id);
     std::int64_t GetMacroParamId() const;
     void SetTooltipText(const std::string& text) { mTooltipText = text; }
@@ -116,6 +127,7 @@ protected:
     {
         bool notified = false;
         std::unique_ptr<IParameterController> controller;
+        MidiAssignable midiAssignable; ///< destroyed before the controller
         std::uint32_t paramId = 0;
     };
 

@@ -7,6 +7,7 @@
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
+#include "basictools/PathTools.h"
 #include "basictools/Resources.h"
 #include "basictools/Timing.h"
 #include "basictools/XmlTools.h"
@@ -15,6 +16,7 @@
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucevelmoralib/src/Midi/IMidiAssignmentManager.h"
+#include "jucevelmoralib/src/Preset/Instruments.h"
 #include "jucevelmoralib/src/VelmoraImageManager.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
@@ -158,6 +160,25 @@ ISmartComponentListener* UIBuilder::GetComponentListener(const std::string& name
 
 // ---- BuildUI ------------------------------------------------------------------------------------
 
+void UIBuilder::AddSlotResourceFolders(const std::string& path, const std::string& instrumentName)
+{
+    // A slot's description lies three folders below the folder that holds the instruments: the
+    // slot instrument's own resources are there, the rest in its installed product folder.
+    const std::string instruments =
+        PathTools::ParentFolder(PathTools::ParentFolder(PathTools::ParentFolder(path)));
+    std::string product;
+    const bool installed = Resources::GetProductFolder(instruments, product);
+    CLog::Instance()->Log("gui", 2, "[BuildUI Slot] Canterel Product Folder : ", product);
+    const std::string instrumentFolder = instruments + "/" + instrumentName + "/resources";
+    const std::string installedFolder =
+        installed ? PathTools::ParentFolder(product) + "/" +
+                        GetInstrumentCodeName(GetInstrumentIdFromDisplayName(instrumentName)) + "/data/resources"
+                  : PathTools::ParentFolder(product) + "/" + instrumentName + "/resources";
+    CLog::Instance()->Log("init", 2, "[BuildUI Slot] Canterel : instrument_resources_path : ", installedFolder);
+    Resources::Instance()->AddNewResourcesPath(installedFolder);
+    Resources::Instance()->AddNewResourcesPath(instrumentFolder);
+}
+
 bool UIBuilder::BuildUI(const std::string& path, const std::string& slotInstrumentName, bool addResourceFolders)
 {
     CTiming timing("Velmora::JuceVelmoraLib::DeclarativeUI::UIBuilder::BuildUI", true);
@@ -173,6 +194,8 @@ bool UIBuilder::BuildUI(const std::string& path, const std::string& slotInstrume
         if (path.front() == '/' && folder.empty())
             folder = "/";
         Resources::Instance()->AddNewResourcesPath(folder);
+    } else if (addResourceFolders) {
+        AddSlotResourceFolders(path, slotInstrumentName);
     }
 
     const std::size_t rootChildren = mRoot->GetNbSmartChildren();

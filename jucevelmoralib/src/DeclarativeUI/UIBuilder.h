@@ -115,6 +115,8 @@ private:
         double scale = 1.0;
     };
     ScreenArea GetScreenArea() const;
+    /** A slot's build: the instrument's own resources folder and its installed one. */
+    void AddSlotResourceFolders(const std::string& path, const std::string& instrumentName);
     Signals* FindSource(const std::string& name) const;
     Slots* FindDestination(const std::string& name) const;
     void EnterActionObject(const std::string& title, ISmartComponentListener* object);

@@ -21,6 +21,9 @@ struct TestParam
     float value = 0.0f;
     float defaultValue = 0.0f;
     std::vector<std::string> items;
+    bool midiAssignable = false;
+    bool mappable = false;
+    bool automatable = false;
 };
 
 using TestParams = std::map<std::uint32_t, TestParam>;
@@ -41,6 +44,9 @@ public:
     std::string GetName() override { return Param().name; }
     std::string GetValueText() override { return std::to_string(Param().value); }
     std::vector<std::string> GetItemNames() override { return Param().items; }
+    bool IsMidiAssignable() override { return Param().midiAssignable; }
+    bool IsMappable() override { return Param().mappable; }
+    bool IsAutomatable() override { return Param().automatable; }
     void SetValue(float value, bool notify) override
     {
         Param().value = value;
@@ -58,7 +64,11 @@ private:
 class TestBuilder : public ui::UIBuilder
 {
 public:
-    TestBuilder(ui::SmartComponent* root, TestParams& params) : UIBuilder(nullptr, nullptr, root, 0), mParams(params) {}
+    TestBuilder(ui::SmartComponent* root, TestParams& params,
+                Velmora::JuceVelmoraLib::IMidiAssignmentManager* midi = nullptr)
+        : UIBuilder(nullptr, midi, root, 0), mParams(params)
+    {
+    }
     IParameterController* CreateParameterController(std::uint32_t id, ui::SmartComponent*,
                                                     ui::IViewControlled* owner) override
     {
@@ -69,8 +79,8 @@ private:
     TestParams& mParams;
 };
 
-/** A widget bound to the parameters of its element: shows the value as its text, and a
-    mouse-down sets the value to the click's x over its width. */
+/** A widget bound to the parameters of its element, with their MIDI-learn overlays: shows the
+    value as its text, and a mouse-down sets the value to the click's x over its width. */
 class TestKnob : public ui::SmartComponent, public ui::IViewControlled
 {
 public:
@@ -80,6 +90,7 @@ public:
     {
         if (!params.mIds.empty())
             ChangeParams(params.mIds);
+        InitMidiAssignables(builder.GetMidiAssignmentManager(), this);
         UpdateViewFromModel(static_cast<std::uint32_t>(params.mParamId));
     }
     void UpdateViewFromModel(std::uint32_t id) override

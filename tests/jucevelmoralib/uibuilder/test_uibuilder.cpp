@@ -319,3 +319,40 @@ TEST_F(BuilderTest, StarConnectionsReachEveryComponentAndMultiConnectEveryPair)
     EXPECT_EQ(Get("A1")->GetConnectionKeys().size(), 2u);
     EXPECT_EQ(Get("A2")->GetConnectionKeys().size(), 2u);
 }
+
+TEST_F(BuilderTest, ASlotBuildSearchesTheInstrumentsOwnResourcesFirstThenItsInstalledOnes)
+{
+    // The slot's description lies three folders below the folder of the instruments; an installed
+    // product keeps its resources under "data", named by the instrument's code.
+    const struct
+    {
+        const char* descriptionFolder;
+        const char* productFolder;
+        const char* instrumentFolder;
+        const char* installedFolder;
+    } rows[] = {
+        {"Host/data/Instruments/Main/resources", "Host", "Host/data/Instruments/Harven 3/resources",
+         "harven/data/resources"},
+        {"Host/Instruments/Main/resources", "Host", "Host/Instruments/Harven 3/resources", "Harven 3/resources"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.descriptionFolder);
+        const std::string top = mFiles.Path() + "/";
+        boost::filesystem::create_directories(top + row.descriptionFolder);
+        const std::string path = top + row.descriptionFolder + "/gui.xml";
+        WriteTextFile(path, R"(<rootnode><components x="0" y="0" w="800" h="600"/></rootnode>)");
+        mLog.Clear();
+        ui::SmartComponent root("Root");
+        TestBuilder builder(&root, mParams);
+        builder.SetSlotBuild(true);
+        ASSERT_TRUE(builder.BuildUI(path, "Harven 3", true)) << mLog.Text();
+
+        EXPECT_TRUE(mLog.Contains("[BuildUI Slot] Canterel Product Folder : " + top + row.productFolder))
+            << mLog.Text();
+        const auto& folders = Velmora::Resources::Instance()->GetSearchPaths();
+        ASSERT_GE(folders.size(), 2u);
+        EXPECT_EQ(folders[0], top + row.instrumentFolder + "/");
+        EXPECT_EQ(folders[1], top + row.installedFolder + "/");
+        EXPECT_EQ(Velmora::Resources::Instance()->GetResourcesFolder(), top + row.instrumentFolder + "/");
+    }
+}
