@@ -242,7 +242,6 @@ private:
     void ApplyDelay();
     void ApplyPedals();
     void ApplyZone(std::int32_t zone);
-    void ApplyAllNotesOff();
 
     /** All eight cards on the edited patch over the whole keyboard, neutral card settings:
         empties every card list, puts cards 0..7 into the edited patch's list (the edited patch

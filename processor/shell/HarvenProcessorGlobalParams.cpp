@@ -398,8 +398,8 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
         mEngine.Command(c, EngineCode::kPressure);
         break;
 
-    case Row::kAllNotesOff:
-        ApplyAllNotesOff();
+    case Row::kAllNotesOff: // whatever the value, also when re-applied with its read-back 0
+        mEngine.ReleaseAllKeys();
         break;
 
     case Row::kPanic:
@@ -520,16 +520,6 @@ void HarvenProcessor::ApplyZone(std::int32_t zone)
     mEngine.UpdateKeyColours(g.mSinglePatch == 0.0f);
 }
 
-// A note-off for every key, whatever the value (also when re-applied with its read-back 0).
-void HarvenProcessor::ApplyAllNotesOff()
-{
-    EngineCommand allKeys;
-    allKeys.type = EngineCommand::kNoteOff;
-    allKeys.note = -1;
-    allKeys.velocity = 0;
-    allKeys.channel = 0;
-    mEngine.Command(allKeys, EngineCode::kNote);
-}
 
 void HarvenProcessor::ApplyArpeggiator()
 {

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "processor/LoadedModule.h"
 #include "processor/engine/ParameterList.h"
 #include "processor/shell/ProcessorInterfaces.h"
 
@@ -323,13 +323,8 @@ class EngineFingerprint : public testing::TestWithParam<Scenario>
 protected:
     void SetUp() override
     {
-        mLibrary = Platform::LoadLibrary(kModulePath);
-        ASSERT_NE(mLibrary, nullptr) << Platform::LastLoadError();
-        const auto getFactory =
-            reinterpret_cast<GetProcessorFactoryFunction>(Platform::GetSymbol(mLibrary, kGetProcessorFactoryName));
-        ASSERT_NE(getFactory, nullptr);
-        mFactory = getFactory();
-        ASSERT_NE(mFactory, nullptr);
+        ASSERT_TRUE(mModule.Load(kModulePath));
+        mFactory = &mModule.Factory();
         mProcessor = mFactory->CreateProcessor();
         ASSERT_NE(mProcessor, nullptr);
         ASSERT_TRUE(mProcessor->Initialize(nullptr));
@@ -341,11 +336,9 @@ protected:
             mProcessor->Terminate();
             delete mProcessor;
         }
-        delete mFactory;
-        Platform::FreeLibrary(mLibrary);
     }
 
-    Platform::LibraryHandle mLibrary = nullptr;
+    LoadedModule mModule;
     IProcessorFactory* mFactory = nullptr;
     IProcessor* mProcessor = nullptr;
 };
