@@ -632,7 +632,9 @@ void HarvenProcessor::ResetVoiceCards()
     c.zoneMode = 0;
     c.type = 1;
     mEngine.Command(c, EngineCode::kZone);
-    for (const EngineCode code : {EngineCode::kCardPortamento, EngineCode::kCardEffectSend, EngineCode::kCardRingSend}) {
+    const EngineCode cardSwitches[] = {EngineCode::kCardPortamento, EngineCode::kCardEffectSend,
+                                       EngineCode::kCardRingSend};
+    for (const EngineCode code : cardSwitches) {
         for (std::int32_t card = 0; card < kCardCount; ++card) {
             c.card = card;
             c.type = 1;

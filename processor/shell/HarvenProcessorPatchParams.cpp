@@ -19,8 +19,9 @@ using T = RouteTarget;
 using O = RouteOrigin;
 constexpr std::int32_t kSourceLfo[2] = {RouteSourceId(O::kLfo, 0, 0), RouteSourceId(O::kLfo, 1, 0)};
 constexpr std::int32_t kSourceTrigger = RouteSourceId(O::kVoicePort, 0, kGatePort);
-constexpr std::int32_t kDestinationPulseWidth[2] = {RouteDestinationId(T::kOscillator, 0, VoiceOscillator::kInputWidth),
-                                                    RouteDestinationId(T::kOscillator, 1, VoiceOscillator::kInputWidth)};
+constexpr std::int32_t kDestinationPulseWidth[2] = {
+    RouteDestinationId(T::kOscillator, 0, VoiceOscillator::kInputWidth),
+    RouteDestinationId(T::kOscillator, 1, VoiceOscillator::kInputWidth)};
 constexpr std::int32_t kDestinationLfoTrigger[2] = {RouteDestinationId(T::kLfo, 0, ModLfo::kSyncInput),
                                                     RouteDestinationId(T::kLfo, 1, ModLfo::kSyncInput)};
 

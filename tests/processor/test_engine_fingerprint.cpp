@@ -237,7 +237,8 @@ private:
             }
             case 3: case 4:
                 if (!mHeld.empty()) {
-                    const std::size_t which = static_cast<std::size_t>(mDice.Below(static_cast<std::int32_t>(mHeld.size())));
+                    const std::int32_t held = static_cast<std::int32_t>(mHeld.size());
+                    const std::size_t which = static_cast<std::size_t>(mDice.Below(held));
                     const std::int32_t note = mHeld[which];
                     mHeld.erase(mHeld.begin() + static_cast<std::ptrdiff_t>(which));
                     const bool zeroVelocity = mDice.Below(2) == 0;
