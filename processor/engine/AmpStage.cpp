@@ -96,7 +96,7 @@ int32_t AmpStage::SetUp(const AmpCommand& record, int32_t code, int32_t sampleRa
         mPower[v] = 1.0f;
         mAmountA[v] = 0.0f;
         mAmountB[v] = 0.0f;
-        mState[v] = kFree;
+        mState[v] = kVoiceFree;
     }
     mSounding = 0;
     mBaseSettled = false;
@@ -373,27 +373,27 @@ int32_t AmpStage::Command(const AmpCommand& record, int32_t code)
 {
     const int32_t v = ClampVoice(record.voice);
     switch (code) {
-    case 100:
+    case kVoiceCountCode:
         mVoiceLimit = std::min(record.count, kVoiceCount);
         break;
-    case 101:
-        if (record.state == kFree && mState[v] == kSounding && mOutputs.IsAllocated())
+    case kStateCode:
+        if (record.state == kVoiceFree && mState[v] == kVoiceSounding && mOutputs.IsAllocated())
             mOutputs.Zero(v);
         mState[v] = record.state;
-        if (record.state == kSounding)
+        if (record.state == kVoiceSounding)
             mSounding |= 1u << v;
         else
             mSounding &= ~(1u << v);
         break;
-    case 102:
+    case kLevelCode:
         mBaseTarget[v] = record.level;
         mBaseSettled = false;
         break;
-    case 103:
+    case kAmountsCode:
         mAmountA[v] = record.amountA;
         mAmountB[v] = record.amountB;
         break;
-    case 104:
+    case kVibratoDepthCode:
         mInput5Depth = record.depth * 0.25f;
         break;
     default:

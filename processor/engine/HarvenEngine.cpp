@@ -57,47 +57,78 @@ struct DefaultRoute
     int32_t destination;
 };
 
+using T = RouteTarget;
+using O = RouteOrigin;
+constexpr int32_t Out(RouteOrigin origin, int32_t instance, int32_t output)
+{
+    return RouteSourceId(origin, instance, output);
+}
+constexpr int32_t In(RouteTarget target, int32_t instance, int32_t input)
+{
+    return RouteDestinationId(target, instance, input);
+}
+
 constexpr DefaultRoute kDefaultRoutes[] = {
-    {0, 57}, {3, 64},                                   // oscillators into their amplifiers
-    {22, 78}, {22, 79}, {22, 80}, {22, 81},             // gate into the four envelopes
-    {12, 16}, {12, 32}, {13, 58}, {14, 24}, {14, 40}, {15, 65}, // envelopes
-    {25, 19}, {25, 27}, {25, 35}, {25, 43},             // pressure into the filters
-    {24, 20}, {24, 28}, {24, 36}, {24, 44},             // velocity into the filters
-    {25, 61}, {25, 68}, {24, 62}, {24, 69},             // pressure and velocity into the amps
-    {31, 0}, {31, 8}, {26, 1}, {26, 9}, {25, 3}, {25, 11}, // vibrato, pitch wheel, pressure
-    {31, 15}, {31, 23}, {31, 31}, {31, 39},             // vibrato into the filters
-    {20, 21}, {20, 29}, {20, 37}, {20, 45},             // keyboard brilliance
-    {31, 59}, {31, 66}, {21, 60}, {21, 67},             // vibrato and keyboard level
-    {5, 7},                                             // line II resets line I (sync)
+    // oscillators into their amplifiers
+    {Out(O::kOscillator, 0, VoiceOscillator::kOutputMain), In(T::kAmp, 0, AmpStage::kInputSignal)},
+    {Out(O::kOscillator, 1, VoiceOscillator::kOutputMain), In(T::kAmp, 1, AmpStage::kInputSignal)},
+    // the gate into the four envelopes
+    {Out(O::kVoicePort, 0, kGatePort), In(T::kEnvelope, 0, EnvelopeGenerator::kGateInput)},
+    {Out(O::kVoicePort, 0, kGatePort), In(T::kEnvelope, 1, EnvelopeGenerator::kGateInput)},
+    {Out(O::kVoicePort, 0, kGatePort), In(T::kEnvelope, 2, EnvelopeGenerator::kGateInput)},
+    {Out(O::kVoicePort, 0, kGatePort), In(T::kEnvelope, 3, EnvelopeGenerator::kGateInput)},
+    // envelopes into the filters and amplifiers
+    {Out(O::kEnvelope, 0, 0), In(T::kFilter, 0, VoiceFilter::kEnvelopeInput)},
+    {Out(O::kEnvelope, 0, 0), In(T::kFilter, 2, VoiceFilter::kEnvelopeInput)},
+    {Out(O::kEnvelope, 1, 0), In(T::kAmp, 0, AmpStage::kInputEnvelope)},
+    {Out(O::kEnvelope, 2, 0), In(T::kFilter, 1, VoiceFilter::kEnvelopeInput)},
+    {Out(O::kEnvelope, 2, 0), In(T::kFilter, 3, VoiceFilter::kEnvelopeInput)},
+    {Out(O::kEnvelope, 3, 0), In(T::kAmp, 1, AmpStage::kInputEnvelope)},
+    // pressure into the filters
+    {Out(O::kVoicePort, 0, kPressurePort), In(T::kFilter, 0, VoiceFilter::kDepthInput)},
+    {Out(O::kVoicePort, 0, kPressurePort), In(T::kFilter, 1, VoiceFilter::kDepthInput)},
+    {Out(O::kVoicePort, 0, kPressurePort), In(T::kFilter, 2, VoiceFilter::kDepthInput)},
+    {Out(O::kVoicePort, 0, kPressurePort), In(T::kFilter, 3, VoiceFilter::kDepthInput)},
+    // velocity into the filters
+    {Out(O::kVoicePort, 0, kVelocityPort), In(T::kFilter, 0, VoiceFilter::kSecondAmountInput)},
+    {Out(O::kVoicePort, 0, kVelocityPort), In(T::kFilter, 1, VoiceFilter::kSecondAmountInput)},
+    {Out(O::kVoicePort, 0, kVelocityPort), In(T::kFilter, 2, VoiceFilter::kSecondAmountInput)},
+    {Out(O::kVoicePort, 0, kVelocityPort), In(T::kFilter, 3, VoiceFilter::kSecondAmountInput)},
+    // pressure and velocity into the amplifiers
+    {Out(O::kVoicePort, 0, kPressurePort), In(T::kAmp, 0, AmpStage::kInputAmountB)},
+    {Out(O::kVoicePort, 0, kPressurePort), In(T::kAmp, 1, AmpStage::kInputAmountB)},
+    {Out(O::kVoicePort, 0, kVelocityPort), In(T::kAmp, 0, AmpStage::kInputAmountA)},
+    {Out(O::kVoicePort, 0, kVelocityPort), In(T::kAmp, 1, AmpStage::kInputAmountA)},
+    // vibrato, pitch wheel and pressure into the oscillators
+    {Out(O::kVibrato, 0, 0), In(T::kOscillator, 0, VoiceOscillator::kInputPitchLfo)},
+    {Out(O::kVibrato, 0, 0), In(T::kOscillator, 1, VoiceOscillator::kInputPitchLfo)},
+    {Out(O::kVoicePort, 0, kPitchWheelPort), In(T::kOscillator, 0, VoiceOscillator::kInputRange)},
+    {Out(O::kVoicePort, 0, kPitchWheelPort), In(T::kOscillator, 1, VoiceOscillator::kInputRange)},
+    {Out(O::kVoicePort, 0, kPressurePort), In(T::kOscillator, 0, VoiceOscillator::kInputDepth)},
+    {Out(O::kVoicePort, 0, kPressurePort), In(T::kOscillator, 1, VoiceOscillator::kInputDepth)},
+    // vibrato into the filters
+    {Out(O::kVibrato, 0, 0), In(T::kFilter, 0, VoiceFilter::kLfoInput)},
+    {Out(O::kVibrato, 0, 0), In(T::kFilter, 1, VoiceFilter::kLfoInput)},
+    {Out(O::kVibrato, 0, 0), In(T::kFilter, 2, VoiceFilter::kLfoInput)},
+    {Out(O::kVibrato, 0, 0), In(T::kFilter, 3, VoiceFilter::kLfoInput)},
+    // keyboard brilliance into the filters
+    {Out(O::kVoicePort, 0, kBrillianceScalePort), In(T::kFilter, 0, VoiceFilter::kDirectCutoffInput)},
+    {Out(O::kVoicePort, 0, kBrillianceScalePort), In(T::kFilter, 1, VoiceFilter::kDirectCutoffInput)},
+    {Out(O::kVoicePort, 0, kBrillianceScalePort), In(T::kFilter, 2, VoiceFilter::kDirectCutoffInput)},
+    {Out(O::kVoicePort, 0, kBrillianceScalePort), In(T::kFilter, 3, VoiceFilter::kDirectCutoffInput)},
+    // vibrato and keyboard level into the amplifiers
+    {Out(O::kVibrato, 0, 0), In(T::kAmp, 0, AmpStage::kInputVibrato)},
+    {Out(O::kVibrato, 0, 0), In(T::kAmp, 1, AmpStage::kInputVibrato)},
+    {Out(O::kVoicePort, 0, kLevelScalePort), In(T::kAmp, 0, AmpStage::kInputLevel)},
+    {Out(O::kVoicePort, 0, kLevelScalePort), In(T::kAmp, 1, AmpStage::kInputLevel)},
+    // line II resets line I (sync)
+    {Out(O::kOscillator, 1, VoiceOscillator::kOutputSync),
+     In(T::kOscillator, 0, VoiceOscillator::kInputSync)},
 };
 
-// Index of an engine-owned per-voice source in mVoiceSources, -1 for others.
-int32_t VoiceSourceIndex(int32_t source)
-{
-    switch (source) {
-    case 19: return 0;
-    case 20: return 1;
-    case 21: return 2;
-    case 22: return 3;
-    case 24: return 4;
-    case 25: return 5;
-    case 26: return 6;
-    default: return -1;
-    }
-}
-
-int32_t GlobalSourceIndex(int32_t source)
-{
-    switch (source) {
-    case 23: return 0;
-    case 27: return 1;
-    case 28: return 2;
-    default: return -1;
-    }
-}
-
-constexpr int32_t kVoiceSourceCount = 7;
-constexpr int32_t kGateSource = 3;  // index of source 22 in mVoiceSources
+/** Once, for card 0: the highest pressure of all voices drives the vibrato rate. */
+constexpr DefaultRoute kVibratoRateRoute = {Out(O::kGlobalPort, 0, kHighestPressurePort),
+                                            In(T::kVibrato, 0, GlobalModOscillator::kRateInput)};
 
 } // namespace
 
@@ -176,9 +207,9 @@ int32_t HarvenEngine::Init(const EngineCommand& record)
             mMixerCommand.channel = channel;
             mMixerCommand.voice = v;
             mMixerCommand.level = kLevels[channel];
-            mMixer.Command(mMixerCommand, 119);
+            mMixer.Command(mMixerCommand, VoiceMixer::kLevelCode);
             mMixerCommand.mode = kModes[channel];
-            mMixer.Command(mMixerCommand, 121);
+            mMixer.Command(mMixerCommand, VoiceMixer::kModeCode);
         }
     }
     return 0;
@@ -297,9 +328,9 @@ bool HarvenEngine::AllocateBuffers()
         return false;
     }
     mFifoFill = 0;
-    return mVoiceSources.Allocate(kVoiceSourceCount * kVoiceCount, mBlockLength, mHistoryLength,
+    return mVoiceSources.Allocate(kVoicePortRows * kVoiceCount, mBlockLength, mHistoryLength,
                                   SignalPort::kKindBlock) &&
-           mGlobalSources.Allocate(3, mBlockLength, mHistoryLength, SignalPort::kKindControl);
+           mGlobalSources.Allocate(kGlobalPortRows, mBlockLength, mHistoryLength, SignalPort::kKindControl);
 }
 
 void HarvenEngine::InitialiseVoices()
@@ -308,13 +339,13 @@ void HarvenEngine::InitialiseVoices()
         mVoices[v] = EngineVoice();
         mGainSnap[v] = 1;
         // Sources fed once per block carry a control signal; the gate port carries the record.
-        mVoiceSources.Port(6 * kVoiceCount + v).mKind = SignalPort::kKindControl;
-        SignalPort& gate = mVoiceSources.Port(kGateSource * kVoiceCount + v);
+        mVoiceSources.Port(kPitchWheelPort * kVoiceCount + v).mKind = SignalPort::kKindControl;
+        SignalPort& gate = mVoiceSources.Port(kGatePort * kVoiceCount + v);
         gate.mKind = SignalPort::kKindControl;
         gate.mPortKind = SignalPort::kPortGate;
         gate.mAux = &mVoices[v].gate;
     }
-    mGlobalSources.Port(2).mKind = SignalPort::kKindBlock; // source 28: a block of samples
+    mGlobalSources.Port(kHighestPressurePort).mKind = SignalPort::kKindBlock; // a block of samples
     for (auto& destination : mRoutes)
         for (auto& card : destination)
             for (int32_t& slot : card)
@@ -355,7 +386,7 @@ void HarvenEngine::MakeDefaultRoutes()
         for (int32_t card = 0; card < kCardCount; ++card)
             ConnectRoute(route.source, route.destination, card);
     }
-    ConnectRoute(28, 71, 0); // overall pressure drives the vibrato rate, once
+    ConnectRoute(kVibratoRateRoute.source, kVibratoRateRoute.destination, 0);
 }
 
 void HarvenEngine::SetSampleRate(float rate)
@@ -370,22 +401,22 @@ void HarvenEngine::SetSampleRate(float rate)
         mVoices[v].voiceState = mVoices[v].previousVoiceState = kVoiceFree;
         mAmpCommand.voice = v;
         mAmpCommand.state = kVoiceFree;
-        mAmps[0].Command(mAmpCommand, 101);
-        mAmps[1].Command(mAmpCommand, 101);
+        mAmps[0].Command(mAmpCommand, AmpStage::kStateCode);
+        mAmps[1].Command(mAmpCommand, AmpStage::kStateCode);
         mFilterCommand.voice = v;
         mFilterCommand.state = kVoiceFree;
         for (VoiceFilter& filter : mFilters)
-            filter.Command(mFilterCommand, 4);
+            filter.Command(mFilterCommand, VoiceFilter::kStateCode);
         mOscCommand.voice = v;
         mOscCommand.state = kVoiceFree;
-        mOscillators[0].Command(mOscCommand, 3);
-        mOscillators[1].Command(mOscCommand, 3);
+        mOscillators[0].Command(mOscCommand, VoiceOscillator::kStateCode);
+        mOscillators[1].Command(mOscCommand, VoiceOscillator::kStateCode);
         mMixerCommand.voice = v;
         mMixerCommand.state = kVoiceFree;
-        mMixer.Command(mMixerCommand, 118);
+        mMixer.Command(mMixerCommand, VoiceMixer::kStateCode);
         mSlotsCommand.voice = v;
         mSlotsCommand.state = kVoiceFree;
-        mAmountSlots.Command(mSlotsCommand, 2);
+        mAmountSlots.Command(mSlotsCommand, ModAmountSlots::kStateCode);
     }
     for (EnvelopeGenerator& envelope : mEnvelopes)
         envelope.ProcessBlock();
@@ -532,7 +563,7 @@ void HarvenEngine::RenderBlockInto(float* fifo0, float* fifo1)
         startRing = UpdateVoice(v, highest) || startRing;
     mGlobals.highestPressure = Flush(mGlobals.highestPressure +
                                      (highest - mGlobals.highestPressure) * mCoef3ms[0]);
-    mGlobalSources.Port(2).mData[0] = mGlobals.highestPressure;
+    mGlobalSources.Port(kHighestPressurePort).mData[0] = mGlobals.highestPressure;
 
     if (mArpeggiator.IsOn() == 0)
         CommandRingModulators(startRing ? RingModulator::kStart : RingModulator::kStop);
@@ -615,10 +646,10 @@ void HarvenEngine::UpdateGlobalControllers()
 {
     EngineGlobals& g = mGlobals;
     g.smoothedModWheel = Flush(g.smoothedModWheel + (g.modWheel - g.smoothedModWheel) * mCoef3ms[0]);
-    mGlobalSources.Port(0).mData[0] = g.smoothedModWheel;
+    mGlobalSources.Port(kModWheelPort).mData[0] = g.smoothedModWheel;
     g.smoothedFootController = Flush(g.smoothedFootController +
                                      (g.footController - g.smoothedFootController) * mCoef3ms[1]);
-    mGlobalSources.Port(1).mData[0] = g.smoothedFootController;
+    mGlobalSources.Port(kFootControllerPort).mData[0] = g.smoothedFootController;
     const float distance = g.pitchWheel - g.smoothedPitchWheel;
     const float c = std::fabs(distance) > 0.5f ? mCoef002ms : mCoef08ms;
     g.smoothedPitchWheel = Flush(g.smoothedPitchWheel + distance * c);
@@ -634,7 +665,7 @@ inline bool HarvenEngine::UpdateVoice(int32_t v, float& highestPressure)
     if (IsFinished(states[0]) && IsFinished(states[1])) {
         voice.smoothedPressure = mGlobals.wheelToVibrato != 0 ? mGlobals.modWheel : 0.0f;
         voice.voicePressure = 0.0f;
-        mVoiceSources.Port(5 * kVoiceCount + v).mData[0] = 0.0f;
+        mVoiceSources.Port(kPressurePort * kVoiceCount + v).mData[0] = 0.0f;
         // A free voice that stays free has nothing else to update.
         if (voice.voiceState != kVoiceSounding)
             return false;
@@ -651,7 +682,7 @@ bool HarvenEngine::UpdateLiveVoice(int32_t v, const int32_t states[2], float& hi
 {
     EngineVoice& voice = mVoices[v];
     const EngineGlobals& g = mGlobals;
-    SignalPort& pressurePort = mVoiceSources.Port(5 * kVoiceCount + v);
+    SignalPort& pressurePort = mVoiceSources.Port(kPressurePort * kVoiceCount + v);
     bool startRing = false;
     for (int32_t line = 0; line < 2; ++line) {
         const int32_t state = states[line];
@@ -661,7 +692,7 @@ bool HarvenEngine::UpdateLiveVoice(int32_t v, const int32_t states[2], float& hi
         if (state < EnvelopeGenerator::kStateQuickRelease && voice.ringSend == 1)
             startRing = true;
         if (!(g.sustainOption == 0 && state == EnvelopeGenerator::kStateRelease))
-            mVoiceSources.Port(6 * kVoiceCount + v).mData[0] = g.smoothedPitchWheel;
+            mVoiceSources.Port(kPitchWheelPort * kVoiceCount + v).mData[0] = g.smoothedPitchWheel;
     }
 
     const float pressureTarget = voice.voicePressure + (g.wheelToVibrato != 0 ? g.modWheel : 0.0f);
@@ -672,14 +703,14 @@ bool HarvenEngine::UpdateLiveVoice(int32_t v, const int32_t states[2], float& hi
 
     mAmpCommand.voice = v;
     mAmpCommand.state = voice.voiceState;
-    mAmps[0].Command(mAmpCommand, 101);
-    mAmps[1].Command(mAmpCommand, 101);
+    mAmps[0].Command(mAmpCommand, AmpStage::kStateCode);
+    mAmps[1].Command(mAmpCommand, AmpStage::kStateCode);
     mMixerCommand.voice = v;
     mMixerCommand.state = voice.voiceState;
-    mMixer.Command(mMixerCommand, 118);
+    mMixer.Command(mMixerCommand, VoiceMixer::kStateCode);
     mSlotsCommand.voice = v;
     mSlotsCommand.state = voice.voiceState;
-    mAmountSlots.Command(mSlotsCommand, 2);
+    mAmountSlots.Command(mSlotsCommand, ModAmountSlots::kStateCode);
 
     mFilterCommand.voice = v;
     mFilterCommand.unity = 1.0f;
@@ -689,11 +720,11 @@ bool HarvenEngine::UpdateLiveVoice(int32_t v, const int32_t states[2], float& hi
         mFilterCommand.cutoff = (high ? voice.highCutoff[line] : voice.lowCutoff[line]) * voice.spreadCutoff;
         mFilterCommand.resonance = high ? voice.highResonance[line] : voice.lowResonance[line];
         mFilterCommand.typeOrSlope = high ? 5 : 6;
-        mFilters[f].Command(mFilterCommand, 3);
+        mFilters[f].Command(mFilterCommand, VoiceFilter::kCutoffCode);
     }
     mFilterCommand.state = voice.voiceState;
     for (VoiceFilter& filter : mFilters)
-        filter.Command(mFilterCommand, 4);
+        filter.Command(mFilterCommand, VoiceFilter::kStateCode);
 
     const float p = KeyPitch(v, voice.pitchTarget);
     if (voice.touchPitch != 0.0f) {
@@ -713,7 +744,7 @@ bool HarvenEngine::UpdateLiveVoice(int32_t v, const int32_t states[2], float& hi
                                 (voice.fixedPitch[line] != 0 ? g.fixedPitchValue : voice.voicePitch);
         mOscCommand.width = voice.oscWidth[line];
         mOscCommand.syncMode = line == 0 ? voice.oscSync : 0;
-        mOscillators[line].Command(mOscCommand, 3);
+        mOscillators[line].Command(mOscCommand, VoiceOscillator::kStateCode);
     }
     return startRing;
 }
@@ -990,23 +1021,12 @@ int32_t HarvenEngine::InputCapacity(int32_t destination)
 {
     if (destination < 0 || destination >= kDestinationCount)
         return 0;
-    switch (destination) {
-    case 2: case 5: case 6:               // oscillator I pitch, width, noise groups
-    case 10: case 13: case 14:            // oscillator II
-    case 17: case 18: case 25: case 26:   // filter cutoff and resonance groups
-    case 33: case 34: case 41: case 42:
-    case 53: case 54: case 55: case 56:   // mixer amount groups
-    case 63: case 70:                     // amplifier input groups
-    case 72: case 73: case 74: case 75:   // LFO rate and amplitude groups
-        return kRouteSlots;
-    default:
-        return destination >= 82 && destination <= 101 ? kRouteSlots : 1; // envelope groups
-    }
+    return kRouteDestinations[destination].slots;
 }
 
 bool HarvenEngine::IsValidSource(int32_t source)
 {
-    return source >= 0 && source < kSourceCount && source != 11;
+    return source >= 0 && source < kSourceCount && kRouteSources[source].origin != RouteOrigin::kNone;
 }
 
 int32_t HarvenEngine::GetRouteSlot(int32_t destination, int32_t card, int32_t slot) const
@@ -1068,149 +1088,106 @@ void HarvenEngine::DisconnectSlot(int32_t destination, int32_t card, int32_t slo
     mRoutes[destination][card][slot] = -1;
 }
 
+SignalPort* HarvenEngine::OwnPort(const RouteSource& entry, int32_t voice)
+{
+    return entry.origin == RouteOrigin::kVoicePort
+        ? &mVoiceSources.Port(entry.output * kVoiceCount + ClampVoice(voice))
+        : &mGlobalSources.Port(entry.output);
+}
+
 SignalPort* HarvenEngine::AcquireSource(int32_t source, int32_t voice)
 {
-    static constexpr int32_t kOscillatorOutputs[3] = {VoiceOscillator::kOutputMain,
-                                                      VoiceOscillator::kOutputSine,
-                                                      VoiceOscillator::kOutputSync};
-    if (source >= 0 && source <= 5)
-        return mOscillators[source / 3].AcquireOutput(kOscillatorOutputs[source % 3], voice);
-    if (source >= 6 && source <= 9)
-        return mFilters[source - 6].AcquireOutput(voice);
-    if (source == 10)
-        return mAmps[0].AcquireOutput(source, voice);
-    if (source >= 12 && source <= 15)
-        return mEnvelopes[source - 12].AcquireOutput(voice);
-    if (source >= 16 && source <= 18)
-        return mMixer.AcquireOutput(2 * (source - 16), voice);
-    const int32_t own = VoiceSourceIndex(source);
-    if (own >= 0)
-        return &mVoiceSources.Port(own * kVoiceCount + ClampVoice(voice));
-    const int32_t single = GlobalSourceIndex(source);
-    if (single >= 0)
-        return &mGlobalSources.Port(single);
-    if (source == 29 || source == 30)
-        return mLfos[source - 29].AcquireOutput(source, voice);
-    if (source == 31)
-        return mVibrato.AcquireOutput(source);
-    if (source >= 32 && source <= 41)
-        return mAmountSlots.AcquireOutput(source - 32, voice);
+    const RouteSource& e = kRouteSources[source];
+    switch (e.origin) {
+    case RouteOrigin::kOscillator: return mOscillators[e.instance].AcquireOutput(e.output, voice);
+    case RouteOrigin::kFilter: return mFilters[e.instance].AcquireOutput(voice);
+    case RouteOrigin::kAmp: return mAmps[e.instance].AcquireOutput(source, voice);
+    case RouteOrigin::kEnvelope: return mEnvelopes[e.instance].AcquireOutput(voice);
+    case RouteOrigin::kMixer: return mMixer.AcquireOutput(e.output, voice);
+    case RouteOrigin::kVoicePort:
+    case RouteOrigin::kGlobalPort: return OwnPort(e, voice);
+    case RouteOrigin::kLfo: return mLfos[e.instance].AcquireOutput(source, voice);
+    case RouteOrigin::kVibrato: return mVibrato.AcquireOutput(source);
+    case RouteOrigin::kAmountSlot: return mAmountSlots.AcquireOutput(e.instance, voice);
+    case RouteOrigin::kNone: break;
+    }
     return nullptr;
 }
 
 void HarvenEngine::ReleaseSource(int32_t source, int32_t voice)
 {
-    static constexpr int32_t kOscillatorOutputs[3] = {VoiceOscillator::kOutputMain,
-                                                      VoiceOscillator::kOutputSine,
-                                                      VoiceOscillator::kOutputSync};
-    if (source >= 0 && source <= 5)
-        mOscillators[source / 3].ReleaseOutput(kOscillatorOutputs[source % 3], voice);
-    else if (source >= 6 && source <= 9)
-        mFilters[source - 6].ReleaseOutput();
-    else if (source == 10)
-        mAmps[0].ReleaseOutput(voice);
-    else if (source >= 12 && source <= 15)
-        mEnvelopes[source - 12].ReleaseOutput();
-    else if (source >= 16 && source <= 18)
-        mMixer.ReleaseOutput(2 * (source - 16));
-    else if (source == 29 || source == 30)
-        mLfos[source - 29].ReleaseOutput(voice);
-    else if (source == 31)
-        mVibrato.ReleaseOutput();
-    else if (source >= 32 && source <= 41)
-        mAmountSlots.ReleaseOutput(source - 32);
+    const RouteSource& e = kRouteSources[source];
+    switch (e.origin) {
+    case RouteOrigin::kOscillator: mOscillators[e.instance].ReleaseOutput(e.output, voice); break;
+    case RouteOrigin::kFilter: mFilters[e.instance].ReleaseOutput(); break;
+    case RouteOrigin::kAmp: mAmps[e.instance].ReleaseOutput(voice); break;
+    case RouteOrigin::kEnvelope: mEnvelopes[e.instance].ReleaseOutput(); break;
+    case RouteOrigin::kMixer: mMixer.ReleaseOutput(e.output); break;
+    case RouteOrigin::kLfo: mLfos[e.instance].ReleaseOutput(voice); break;
+    case RouteOrigin::kVibrato: mVibrato.ReleaseOutput(); break;
+    case RouteOrigin::kAmountSlot: mAmountSlots.ReleaseOutput(e.instance); break;
+    case RouteOrigin::kVoicePort:  // the engine's own ports count no users
+    case RouteOrigin::kGlobalPort:
+    case RouteOrigin::kNone: break;
+    }
 }
-
-namespace {
-// Oscillator input types of destinations 0..7 (line I) and 8..14 (line II, no sync input).
-constexpr int32_t kOscillatorInputs[8] = {9, 10, 11, 12, 13, 14, 15, 7};
-// Filter input types of the eight destinations of each filter; 23 = the audio input.
-constexpr int32_t kFilterInputs[8] = {16, 17, 20, 21, 18, 19, 22, VoiceFilter::kAudioInput};
-// Amplifier inputs of the seven destinations of each amplifier.
-constexpr int32_t kAmpInputs[7] = {1, 4, 5, 6, 7, 8, 3};
-} // namespace
 
 void HarvenEngine::ConnectDestination(int32_t destination, SignalPort* port, int32_t voice,
                                       int32_t source)
 {
-    const int32_t d = destination;
-    if (d <= 7)
-        mOscillators[0].Connect(kOscillatorInputs[d], port, voice, source);
-    else if (d <= 14)
-        mOscillators[1].Connect(kOscillatorInputs[d - 8], port, voice, source);
-    else if (d <= 46) {
-        VoiceFilter& filter = mFilters[(d - 15) / 8];
-        const int32_t type = kFilterInputs[(d - 15) % 8];
-        if (type == VoiceFilter::kAudioInput)
-            filter.ConnectAudio(port, voice);
+    const RouteDestination& e = kRouteDestinations[destination];
+    switch (e.target) {
+    case RouteTarget::kOscillator: mOscillators[e.instance].Connect(e.input, port, voice, source); break;
+    case RouteTarget::kFilter:
+        if (e.input == VoiceFilter::kAudioInput)
+            mFilters[e.instance].ConnectAudio(port, voice);
         else
-            filter.Connect(type, port, voice, source);
-    } else if (d <= 52)
-        mMixer.ConnectSignal(d - 47, port, voice);
-    else if (d <= 56)
-        mMixer.ConnectAmount(d - 53, port, voice, source);
-    else if (d <= 63)
-        mAmps[0].ConnectInput(kAmpInputs[d - 57], port, voice, source);
-    else if (d <= 70)
-        mAmps[1].ConnectInput(kAmpInputs[d - 64], port, voice, source);
-    else if (d == 71)
-        mVibrato.ConnectRate(GlobalModOscillator::kRateInput, port);
-    else if (d <= 73)
-        mLfos[d - 72].ConnectInput(ModLfo::kRateGroup, port, voice, source);
-    else if (d <= 75)
-        mLfos[d - 74].ConnectInput(ModLfo::kAmplitudeGroup, port, voice, source);
-    else if (d <= 77)
-        mLfos[d - 76].ConnectInput(ModLfo::kSyncInput, port, voice, source);
-    else if (d <= 81)
-        mEnvelopes[d - 78].ConnectGate(1, port, voice);
-    else if (d <= 101)
-        mEnvelopes[(d - 82) % 4].ConnectInput(2 + (d - 82) / 4, port, voice, source);
-    else if (d <= 111)
-        mAmountSlots.ConnectInput(d - 102, port, voice);
+            mFilters[e.instance].Connect(e.input, port, voice, source);
+        break;
+    case RouteTarget::kMixerSignal: mMixer.ConnectSignal(e.instance, port, voice); break;
+    case RouteTarget::kMixerAmount: mMixer.ConnectAmount(e.instance, port, voice, source); break;
+    case RouteTarget::kAmp: mAmps[e.instance].ConnectInput(e.input, port, voice, source); break;
+    case RouteTarget::kVibrato: mVibrato.ConnectRate(e.input, port); break;
+    case RouteTarget::kLfo: mLfos[e.instance].ConnectInput(e.input, port, voice, source); break;
+    case RouteTarget::kEnvelope:
+        if (e.input == EnvelopeGenerator::kGateInput)
+            mEnvelopes[e.instance].ConnectGate(e.input, port, voice);
+        else
+            mEnvelopes[e.instance].ConnectInput(e.input, port, voice, source);
+        break;
+    case RouteTarget::kAmountSlot: mAmountSlots.ConnectInput(e.instance, port, voice); break;
+    }
 }
 
 void HarvenEngine::DisconnectDestination(int32_t destination, int32_t voice, int32_t source)
 {
-    const int32_t d = destination;
-    if (d <= 7)
-        mOscillators[0].Disconnect(kOscillatorInputs[d], voice, source);
-    else if (d <= 14)
-        mOscillators[1].Disconnect(kOscillatorInputs[d - 8], voice, source);
-    else if (d <= 46)
-        mFilters[(d - 15) / 8].Disconnect(kFilterInputs[(d - 15) % 8], voice, source);
-    else if (d <= 52)
-        mMixer.DisconnectSignal(d - 47, voice);
-    else if (d <= 56)
-        mMixer.DisconnectAmount(d - 53, voice, source);
-    else if (d <= 63)
-        mAmps[0].DisconnectInput(kAmpInputs[d - 57], voice, source);
-    else if (d <= 70)
-        mAmps[1].DisconnectInput(kAmpInputs[d - 64], voice, source);
-    else if (d == 71)
-        mVibrato.DisconnectRate(GlobalModOscillator::kRateInput);
-    else if (d <= 73)
-        mLfos[d - 72].DisconnectInput(ModLfo::kRateGroup, voice, source);
-    else if (d <= 75)
-        mLfos[d - 74].DisconnectInput(ModLfo::kAmplitudeGroup, voice, source);
-    else if (d <= 77)
-        mLfos[d - 76].DisconnectInput(ModLfo::kSyncInput, voice, source);
-    else if (d <= 81)
-        mEnvelopes[d - 78].DisconnectGate(1, voice);
-    else if (d <= 101)
-        mEnvelopes[(d - 82) % 4].DisconnectInput(2 + (d - 82) / 4, voice, source);
-    else if (d <= 111)
-        mAmountSlots.DisconnectInput(d - 102, voice);
+    const RouteDestination& e = kRouteDestinations[destination];
+    switch (e.target) {
+    case RouteTarget::kOscillator: mOscillators[e.instance].Disconnect(e.input, voice, source); break;
+    case RouteTarget::kFilter: mFilters[e.instance].Disconnect(e.input, voice, source); break;
+    case RouteTarget::kMixerSignal: mMixer.DisconnectSignal(e.instance, voice); break;
+    case RouteTarget::kMixerAmount: mMixer.DisconnectAmount(e.instance, voice, source); break;
+    case RouteTarget::kAmp: mAmps[e.instance].DisconnectInput(e.input, voice, source); break;
+    case RouteTarget::kVibrato: mVibrato.DisconnectRate(e.input); break;
+    case RouteTarget::kLfo: mLfos[e.instance].DisconnectInput(e.input, voice, source); break;
+    case RouteTarget::kEnvelope:
+        if (e.input == EnvelopeGenerator::kGateInput)
+            mEnvelopes[e.instance].DisconnectGate(e.input, voice);
+        else
+            mEnvelopes[e.instance].DisconnectInput(e.input, voice, source);
+        break;
+    case RouteTarget::kAmountSlot: mAmountSlots.DisconnectInput(e.instance, voice); break;
+    }
 }
 
 const SignalPort* HarvenEngine::GetControlSource(int32_t source, int32_t voice) const
 {
-    if (!mVoiceSources.IsAllocated())
+    if (!mVoiceSources.IsAllocated() || source < 0 || source >= kSourceCount)
         return nullptr;
-    const int32_t own = VoiceSourceIndex(source);
-    if (own >= 0)
-        return &mVoiceSources.Port(own * kVoiceCount + ClampVoice(voice));
-    const int32_t single = GlobalSourceIndex(source);
-    return single >= 0 ? &mGlobalSources.Port(single) : nullptr;
+    const RouteSource& e = kRouteSources[source];
+    if (e.origin == RouteOrigin::kVoicePort)
+        return &mVoiceSources.Port(e.output * kVoiceCount + ClampVoice(voice));
+    return e.origin == RouteOrigin::kGlobalPort ? &mGlobalSources.Port(e.output) : nullptr;
 }
 
 } // namespace Processor

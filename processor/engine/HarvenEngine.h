@@ -35,6 +35,7 @@
 #include "processor/engine/OversamplingFilter.h"
 #include "processor/engine/PortBank.h"
 #include "processor/engine/RingModulator.h"
+#include "processor/engine/RouteMap.h"
 #include "processor/engine/VoiceFilter.h"
 #include "processor/engine/VoiceLevelStage.h"
 #include "processor/engine/VoiceMixer.h"
@@ -51,10 +52,8 @@ public:
     static constexpr int32_t kRowCount = 4;          ///< voices per card
     static constexpr int32_t kZoneCount = 4;
     static constexpr int32_t kBlockLength = 44;      ///< samples per rendered block
-    static constexpr int32_t kSourceCount = 42;      ///< route sources 0..41
-    static constexpr int32_t kDestinationCount = 112; ///< route destinations 0..111
-    static constexpr int32_t kVoiceFree = 18;
-    static constexpr int32_t kVoiceSounding = 16;
+    static constexpr int32_t kSourceCount = kRouteSourceCount;           ///< route sources 0..41
+    static constexpr int32_t kDestinationCount = kRouteDestinationCount; ///< route destinations 0..111
 
     /** Every member zero, the note ring empty (keys and channels -1); not ready until Init. */
     HarvenEngine();
@@ -86,7 +85,11 @@ public:
 
     /** Applies one setting: the fields `code` reads are taken from `record` (codes 7, 8 and 96
         also write back into it). Unknown codes do nothing. */
-    void Command(EngineCommand& record, int32_t code);
+    void Command(EngineCommand& record, EngineCode code);
+
+    /** Queues a note-off for all keys, played at the next block (a fresh record: the
+        processor's own record keeps its fields). */
+    void ReleaseAllKeys();
 
     /** Queues note-off for all keys and silences the engine at once (Panic). */
     void AllNotesOff();
@@ -171,7 +174,7 @@ public:
     const BiquadFilter& GetBusFilter(int32_t index) const { return mBusFilters[index & 1]; }
 
 private:
-    static constexpr int32_t kRouteSlots = 6;
+    static constexpr int32_t kRouteSlots = kRouteGroupSlots;
 
     static int32_t ClampVoice(int32_t voice);
     static int32_t ClampZone(int32_t zone);
@@ -202,13 +205,42 @@ private:
     float SemitoneRatio(int32_t semitones) const;
     void UpdateLinePitch(int32_t voice, int32_t line);
     void ApplyArpeggiatorSettings(EngineCommand& record);
+    void ApplySampleRate(const EngineCommand& record);
+    void SetCardOscillator(EngineCommand& record, EngineCode code);
+    void SetCardWaveforms(const EngineCommand& record, EngineCode code);
+    void SetPortamento(const EngineCommand& record);
+    void SetCardLfo(const EngineCommand& record);
+    void SetCardEnvelope(const EngineCommand& record);
+    void SetKeyScaling(const EngineCommand& record);
+    void SetRingModulation(const EngineCommand& record);
+    void SetChorus(const EngineCommand& record);
+    void SetDelay(const EngineCommand& record);
+    void SetSustainPedal(const EngineCommand& record);
+    void LinkCardLfo(const EngineCommand& record);
     void SetUpZone(const EngineCommand& record);
     void AssignCard(const EngineCommand& record);
     void ApplyDetuneSpread(const EngineCommand& record);
     void CommandEnvelopes(int32_t code);
 
     // Notes and voices.
+    /** A note a zone takes: voices start on its cards by the zone's assignment mode. */
     void StartVoice(int32_t key, int32_t velocity, KeyboardZone& zone, int32_t previousKey);
+    /** What every assignment mode needs of the note: key, velocity, the zone's card count and
+        its mode. */
+    struct VoiceStart
+    {
+        int32_t key;
+        int32_t velocity;
+        int32_t cardCount;
+        int32_t mode;
+    };
+    void QuickReleaseZone(const KeyboardZone& zone, int32_t count);
+    bool ReplayHeldKey(int32_t key, int32_t velocity, const KeyboardZone& zone, int32_t count, int32_t mode);
+    void StartRotating(const VoiceStart& start, KeyboardZone& zone, int32_t previousKey);
+    bool StartOnSameVoice(const VoiceStart& start, KeyboardZone& zone);
+    void StartOnFirstFree(const VoiceStart& start, KeyboardZone& zone);
+    void StartUnison(const VoiceStart& start, KeyboardZone& zone);
+    void StartOnRandomCard(const VoiceStart& start, KeyboardZone& zone, int32_t previousKey);
     void StartOn(int32_t voice, int32_t key, int32_t velocity, bool fresh, int32_t mode);
     void TriggerVoice(int32_t key, int32_t voice, bool fresh);
     void ReleaseZoneVoices(KeyboardZone& zone, int32_t key, int32_t velocity);
@@ -224,6 +256,7 @@ private:
     // Routing.
     SignalPort* AcquireSource(int32_t source, int32_t voice);
     void ReleaseSource(int32_t source, int32_t voice);
+    SignalPort* OwnPort(const RouteSource& entry, int32_t voice);
     void ConnectDestination(int32_t destination, SignalPort* port, int32_t voice, int32_t source);
     void DisconnectDestination(int32_t destination, int32_t voice, int32_t source);
     void DisconnectSlot(int32_t destination, int32_t card, int32_t slot);
@@ -313,8 +346,8 @@ private:
     float mCoef10ms = 1.0f;
 
     // Engine-owned route sources 19..28.
-    PortBank mVoiceSources;            ///< 7 x 32 ports: sources 19, 20, 21, 22, 24, 25, 26
-    PortBank mGlobalSources;           ///< sources 23, 27, 28
+    PortBank mVoiceSources;            ///< VoicePortRow x 32 ports
+    PortBank mGlobalSources;           ///< GlobalPortRow ports
 
     Arpeggiator mArpeggiator;
     NoteRing mNoteRing;

@@ -14,48 +14,78 @@ namespace Processor {
 
 namespace {
 
-// Engine command codes of the patch parameters.
-constexpr std::int32_t kCommandHighFilter1 = 3;     // line II: 4
-constexpr std::int32_t kCommandLowFilter1 = 5;      // line II: 6
-constexpr std::int32_t kCommandOscillator1 = 7;     // line II: 8
-constexpr std::int32_t kCommandDetune = 16;
-constexpr std::int32_t kCommandWaveforms1 = 17;     // line II: 18
-constexpr std::int32_t kCommandPulseWidthDepth1 = 21; // line II: 22
-// Touch (velocity and pressure) amounts of the four filters of a voice.
-constexpr std::int32_t kCommandTouchHighFilter1 = 25;
-constexpr std::int32_t kCommandTouchHighFilter2 = 32;
-constexpr std::int32_t kCommandTouchLowFilter1 = 33;
-constexpr std::int32_t kCommandTouchLowFilter2 = 34;
-constexpr std::int32_t kCommandAmpLevel1 = 39;      // line II: 40
-constexpr std::int32_t kCommandAmpTouch1 = 49;      // line II: 50
-constexpr std::int32_t kCommandSlotAmount = 51;
-constexpr std::int32_t kCommandLfo = 53;
-constexpr std::int32_t kCommandEnvelope = 55;
-constexpr std::int32_t kCommandLineMix = 69;
-constexpr std::int32_t kCommandMixerChannel = 87;
-constexpr std::int32_t kCommandFilterSlope1 = 88;   // line II: 89
-constexpr std::int32_t kCommandLfoLink = 102;
-
 // Route ids.
-constexpr std::int32_t kSourceLfo1 = 29;            // LFO 1: 30
-constexpr std::int32_t kSourceTrigger = 22;
-constexpr std::int32_t kSourceFirstSlot = 32;       // output of modulation slot k: 32 + k
-constexpr std::int32_t kDestinationPulseWidth1 = 4;
-constexpr std::int32_t kDestinationPulseWidth2 = 12;
-constexpr std::int32_t kDestinationFirstLfoTrigger = 76; // LFO n: 76 + n
-constexpr std::int32_t kDestinationFirstSlot = 102; // input of modulation slot k: 102 + k
+using T = RouteTarget;
+using O = RouteOrigin;
+constexpr std::int32_t kSourceLfo[2] = {RouteSourceId(O::kLfo, 0, 0), RouteSourceId(O::kLfo, 1, 0)};
+constexpr std::int32_t kSourceTrigger = RouteSourceId(O::kVoicePort, 0, kGatePort);
+constexpr std::int32_t kDestinationPulseWidth[2] = {
+    RouteDestinationId(T::kOscillator, 0, VoiceOscillator::kInputWidth),
+    RouteDestinationId(T::kOscillator, 1, VoiceOscillator::kInputWidth)};
+constexpr std::int32_t kDestinationLfoTrigger[2] = {RouteDestinationId(T::kLfo, 0, ModLfo::kSyncInput),
+                                                    RouteDestinationId(T::kLfo, 1, ModLfo::kSyncInput)};
 
 constexpr std::int32_t kSlotOutputNone = 38;        // selector value of "no destination"
 
 /** Sources of the modulation slot inputs, by input selector value 0..12. */
-constexpr std::int32_t kSlotInputSources[13] = {29, 30, 31, 12, 13, 14, 15, 24, 25, 26, 23, 27, 19};
+constexpr std::int32_t kSlotInputSources[13] = {
+    RouteSourceId(O::kLfo, 0, 0),
+    RouteSourceId(O::kLfo, 1, 0),
+    RouteSourceId(O::kVibrato, 0, 0),
+    RouteSourceId(O::kEnvelope, 0, 0),
+    RouteSourceId(O::kEnvelope, 1, 0),
+    RouteSourceId(O::kEnvelope, 2, 0),
+    RouteSourceId(O::kEnvelope, 3, 0),
+    RouteSourceId(O::kVoicePort, 0, kVelocityPort),
+    RouteSourceId(O::kVoicePort, 0, kPressurePort),
+    RouteSourceId(O::kVoicePort, 0, kPitchWheelPort),
+    RouteSourceId(O::kGlobalPort, 0, kModWheelPort),
+    RouteSourceId(O::kGlobalPort, 0, kFootControllerPort),
+    RouteSourceId(O::kVoicePort, 0, kKeyPositionPort),
+};
 
 /** Destinations of the modulation slot outputs, by output selector value 0..37. */
-constexpr std::int32_t kSlotOutputDestinations[38] = {2,  5,  6,  14, 10, 13, 17, 18, 33, 34, 25, 26, 41,
-                                                      42, 63, 70, 54, 56, 72, 74, 73, 75, 82, 86, 90, 94,
-                                                      98, 84, 88, 92, 96, 100, 91, 95, 99, 93, 97, 101};
+constexpr std::int32_t kSlotOutputDestinations[38] = {
+    RouteDestinationId(T::kOscillator, 0, VoiceOscillator::kInputPitch),
+    RouteDestinationId(T::kOscillator, 0, VoiceOscillator::kInputWidthGroup),
+    RouteDestinationId(T::kOscillator, 0, VoiceOscillator::kInputNoise),
+    RouteDestinationId(T::kOscillator, 1, VoiceOscillator::kInputNoise),
+    RouteDestinationId(T::kOscillator, 1, VoiceOscillator::kInputPitch),
+    RouteDestinationId(T::kOscillator, 1, VoiceOscillator::kInputWidthGroup),
+    RouteDestinationId(T::kFilter, 0, VoiceFilter::kCutoffGroup),
+    RouteDestinationId(T::kFilter, 0, VoiceFilter::kResonanceGroup),
+    RouteDestinationId(T::kFilter, 2, VoiceFilter::kCutoffGroup),
+    RouteDestinationId(T::kFilter, 2, VoiceFilter::kResonanceGroup),
+    RouteDestinationId(T::kFilter, 1, VoiceFilter::kCutoffGroup),
+    RouteDestinationId(T::kFilter, 1, VoiceFilter::kResonanceGroup),
+    RouteDestinationId(T::kFilter, 3, VoiceFilter::kCutoffGroup),
+    RouteDestinationId(T::kFilter, 3, VoiceFilter::kResonanceGroup),
+    RouteDestinationId(T::kAmp, 0, AmpStage::kInputGroup),
+    RouteDestinationId(T::kAmp, 1, AmpStage::kInputGroup),
+    RouteDestinationId(T::kMixerAmount, 1, 0),
+    RouteDestinationId(T::kMixerAmount, 3, 0),
+    RouteDestinationId(T::kLfo, 0, ModLfo::kRateGroup),
+    RouteDestinationId(T::kLfo, 0, ModLfo::kAmplitudeGroup),
+    RouteDestinationId(T::kLfo, 1, ModLfo::kRateGroup),
+    RouteDestinationId(T::kLfo, 1, ModLfo::kAmplitudeGroup),
+    RouteDestinationId(T::kEnvelope, 0, EnvelopeGenerator::kRestInput),
+    RouteDestinationId(T::kEnvelope, 0, EnvelopeGenerator::kPeakInput),
+    RouteDestinationId(T::kEnvelope, 0, EnvelopeGenerator::kAttackInput),
+    RouteDestinationId(T::kEnvelope, 0, EnvelopeGenerator::kDecayInput),
+    RouteDestinationId(T::kEnvelope, 0, EnvelopeGenerator::kReleaseInput),
+    RouteDestinationId(T::kEnvelope, 2, EnvelopeGenerator::kRestInput),
+    RouteDestinationId(T::kEnvelope, 2, EnvelopeGenerator::kPeakInput),
+    RouteDestinationId(T::kEnvelope, 2, EnvelopeGenerator::kAttackInput),
+    RouteDestinationId(T::kEnvelope, 2, EnvelopeGenerator::kDecayInput),
+    RouteDestinationId(T::kEnvelope, 2, EnvelopeGenerator::kReleaseInput),
+    RouteDestinationId(T::kEnvelope, 1, EnvelopeGenerator::kAttackInput),
+    RouteDestinationId(T::kEnvelope, 1, EnvelopeGenerator::kDecayInput),
+    RouteDestinationId(T::kEnvelope, 1, EnvelopeGenerator::kReleaseInput),
+    RouteDestinationId(T::kEnvelope, 3, EnvelopeGenerator::kAttackInput),
+    RouteDestinationId(T::kEnvelope, 3, EnvelopeGenerator::kDecayInput),
+    RouteDestinationId(T::kEnvelope, 3, EnvelopeGenerator::kReleaseInput),
+};
 
-constexpr std::int32_t kEngineTempo = 120; // beats per minute of a free-running LFO
 
 
 
@@ -121,7 +151,7 @@ void HarvenProcessor::ApplyPatchBlockA(std::int32_t patch, PatchParamA param)
             mCommand.width = 1.0f - ValueCurves::MapPulseWidth(settings.mWidth);
             mCommand.amount = ValueCurves::MapNoiseLevel(settings.mNoise);
             mCommand.tuneIndex = Trunc(settings.mTune * 24.0f - 12.0f);
-            mEngine.Command(mCommand, kCommandOscillator1 + line);
+            mEngine.Command(mCommand, CodeAt(EngineCode::kOscillator1, line));
         });
         break;
     }
@@ -130,14 +160,14 @@ void HarvenProcessor::ApplyPatchBlockA(std::int32_t patch, PatchParamA param)
         ForEachCard(patch, [&](std::int32_t) {
             mCommand.index = line == 0 ? 1 : 3;
             mCommand.amount = ValueCurves::MapSineLevel(record.mLines[line].mSine);
-            mEngine.Command(mCommand, kCommandMixerChannel);
+            mEngine.Command(mCommand, EngineCode::kMixerChannel);
         });
         break;
     }
     case P::kDETUNE:
         ForEachCard(patch, [&](std::int32_t) {
             mCommand.level = ValueCurves::MapDetuneRatio(1.0f - record.mDetune);
-            mEngine.Command(mCommand, kCommandDetune);
+            mEngine.Command(mCommand, EngineCode::kLineFine2);
         });
         break;
     case P::kMIXE:
@@ -150,10 +180,10 @@ void HarvenProcessor::ApplyPatchBlockA(std::int32_t patch, PatchParamA param)
         ForEachCard(patch, [&](std::int32_t) {
             mCommand.cutoff = ValueCurves::MapCutoffHz(settings.mHighCutoff);
             mCommand.resonance = ValueCurves::MapFilterResonance(settings.mHighResonance);
-            mEngine.Command(mCommand, kCommandHighFilter1 + line);
+            mEngine.Command(mCommand, CodeAt(EngineCode::kHighFilter1, line));
             mCommand.cutoff = ValueCurves::MapCutoffHz(settings.mLowCutoff);
             mCommand.resonance = ValueCurves::MapFilterResonance(settings.mLowResonance);
-            mEngine.Command(mCommand, kCommandLowFilter1 + line);
+            mEngine.Command(mCommand, CodeAt(EngineCode::kLowFilter1, line));
         });
         break;
     }
@@ -170,10 +200,10 @@ void HarvenProcessor::ApplyPatchBlockA(std::int32_t patch, PatchParamA param)
             } else {
                 mCommand.index = line == 0 ? 0 : 2;
                 mCommand.amount = ValueCurves::MapFilterLevel(settings.mFilterLevel);
-                mEngine.Command(mCommand, kCommandMixerChannel);
+                mEngine.Command(mCommand, EngineCode::kMixerChannel);
                 mCommand.amount = ValueCurves::MapLevelCurve(settings.mVolume);
             }
-            mEngine.Command(mCommand, kCommandAmpLevel1 + line);
+            mEngine.Command(mCommand, CodeAt(EngineCode::kAmpLevel1, line));
         });
         break;
     }
@@ -182,22 +212,22 @@ void HarvenProcessor::ApplyPatchBlockA(std::int32_t patch, PatchParamA param)
         ForEachCard(patch, [&](std::int32_t) {
             mCommand.valueA = record.mLines[0].mInitialBrilliance;
             mCommand.valueB = record.mLines[0].mAfterBrilliance;
-            mEngine.Command(mCommand, kCommandTouchHighFilter1);
-            mEngine.Command(mCommand, kCommandTouchLowFilter1);
+            mEngine.Command(mCommand, EngineCode::kTouchHighFilter1);
+            mEngine.Command(mCommand, EngineCode::kTouchLowFilter1);
             mCommand.valueA = record.mLines[1].mInitialBrilliance;
             mCommand.valueB = record.mLines[1].mAfterBrilliance;
-            mEngine.Command(mCommand, kCommandTouchHighFilter2);
-            mEngine.Command(mCommand, kCommandTouchLowFilter2);
+            mEngine.Command(mCommand, EngineCode::kTouchHighFilter2);
+            mEngine.Command(mCommand, EngineCode::kTouchLowFilter2);
         });
         break;
     case P::kINITIAL_LEVEL1: case P::kAFTER_LEVEL1: case P::kINITIAL_LEVEL2: case P::kAFTER_LEVEL2:
         ForEachCard(patch, [&](std::int32_t) {
             mCommand.valueA = record.mLines[0].mInitialLevel;
             mCommand.valueB = record.mLines[0].mAfterLevel;
-            mEngine.Command(mCommand, kCommandAmpTouch1);
+            mEngine.Command(mCommand, EngineCode::kAmpTouch1);
             mCommand.valueA = record.mLines[1].mInitialLevel;
             mCommand.valueB = record.mLines[1].mAfterLevel;
-            mEngine.Command(mCommand, kCommandAmpTouch1 + 1);
+            mEngine.Command(mCommand, CodeAt(EngineCode::kAmpTouch1, 1));
         });
         break;
     case P::kINIT_LEVEL_VCF1: case P::kATTACK_LEVEL_VCF1: case P::kATTACK_TEMPS_VCF1:
@@ -227,7 +257,7 @@ void HarvenProcessor::ApplyPatchBlockA(std::int32_t patch, PatchParamA param)
         ForEachCard(patch, [&](std::int32_t card) {
             mCommand.index = lfo;
             mCommand.valueA = ValueCurves::MapLfoDepth(depth);
-            mEngine.Command(mCommand, kCommandPulseWidthDepth1 + lfo);
+            mEngine.Command(mCommand, CodeAt(EngineCode::kPulseWidthDepth1, lfo));
             UpdatePulseWidthRoute(lfo, depth, card);
         });
         break;
@@ -240,7 +270,7 @@ void HarvenProcessor::ApplyPatchBlockA(std::int32_t patch, PatchParamA param)
         ForEachCard(patch, [&](std::int32_t) {
             mCommand.index = slot;
             mCommand.amount = ValueCurves::MapModulationAmount(record.mModulation[slot].mAmount);
-            mEngine.Command(mCommand, kCommandSlotAmount);
+            mEngine.Command(mCommand, EngineCode::kSlotAmount);
         });
         break;
     }
@@ -260,20 +290,20 @@ bool HarvenProcessor::ApplyPatchBlockB(std::int32_t patch, PatchParamB param)
         ForEachCard(patch, [&](std::int32_t) {
             SetWaveforms(record.mLines[0]);
             mCommand.oscSync = IsOn(record.mOscSync) ? 1 : 0;
-            mEngine.Command(mCommand, kCommandWaveforms1);
+            mEngine.Command(mCommand, EngineCode::kWaveforms1);
         });
         return true;
     case P::kOSC2_SAW_TRI: case P::kOSC2_SQR: case P::kOSC2_KEYB: case P::kRANGE2:
         ForEachCard(patch, [&](std::int32_t) {
             SetWaveforms(record.mLines[1]);
-            mEngine.Command(mCommand, kCommandWaveforms1 + 1);
+            mEngine.Command(mCommand, CodeAt(EngineCode::kWaveforms1, 1));
         });
         return true;
     case P::kFILTRE1_TYPE: case P::kFILTRE2_TYPE: {
         const std::int32_t line = param == P::kFILTRE1_TYPE ? 0 : 1;
         ForEachCard(patch, [&](std::int32_t) {
             mCommand.enable = IsOn(record.mLines[line].mFilterType) ? 1 : 0;
-            mEngine.Command(mCommand, kCommandFilterSlope1 + line);
+            mEngine.Command(mCommand, CodeAt(EngineCode::kFilterSlope1, line));
         });
         return true;
     }
@@ -328,7 +358,7 @@ bool HarvenProcessor::ApplyPatchBlockB(std::int32_t patch, PatchParamB param)
         ForEachCard(patch, [&](std::int32_t card) {
             SendLfoSettings(record.mLines[lfo], lfo);
             UpdateTriggerRoute(patch, lfo, record.mLines[lfo].mLfoTrigger, card);
-            mEngine.Command(mCommand, kCommandLfoLink);
+            mEngine.Command(mCommand, EngineCode::kLfoLink);
         });
         return true;
     }
@@ -351,16 +381,16 @@ void HarvenProcessor::SendLineMix(const PatchRecord& record)
 {
     if (!IsOn(record.mDerive)) {
         mCommand.amount = record.mMix;
-        mEngine.Command(mCommand, kCommandLineMix);
+        mEngine.Command(mCommand, EngineCode::kLineMix);
         return;
     }
     // Derived: both oscillators share line I through mixer channels 4 and 5.
     mCommand.index = 4;
     mCommand.amount = record.mMix;
-    mEngine.Command(mCommand, kCommandMixerChannel);
+    mEngine.Command(mCommand, EngineCode::kMixerChannel);
     mCommand.index = 5;
     mCommand.amount = 1.0f - record.mMix;
-    mEngine.Command(mCommand, kCommandMixerChannel);
+    mEngine.Command(mCommand, EngineCode::kMixerChannel);
 }
 
 void HarvenProcessor::SetWaveforms(const LineSettings& line)
@@ -391,7 +421,7 @@ void HarvenProcessor::SendFilterEnvelope(const LineSettings& line, std::int32_t 
     mCommand.restLevel = -ValueCurves::MapFilterEnvInitLevel(settings.mInitialLevel);
     mCommand.peakLevel = ValueCurves::MapFilterEnvAttackLevel(settings.mAttackLevel);
     mCommand.sustainLevel = 0.0f;
-    mEngine.Command(mCommand, kCommandEnvelope);
+    mEngine.Command(mCommand, EngineCode::kEnvelope);
 }
 
 void HarvenProcessor::SendAmpEnvelope(const LineSettings& line, std::int32_t envelope)
@@ -404,7 +434,7 @@ void HarvenProcessor::SendAmpEnvelope(const LineSettings& line, std::int32_t env
     mCommand.restLevel = 0.0f;
     mCommand.peakLevel = 1.0f;
     mCommand.sustainLevel = settings.mSustainLevel;
-    mEngine.Command(mCommand, kCommandEnvelope);
+    mEngine.Command(mCommand, EngineCode::kEnvelope);
 }
 
 void HarvenProcessor::SendLfoSettings(const LineSettings& line, std::int32_t lfo)
@@ -412,16 +442,9 @@ void HarvenProcessor::SendLfoSettings(const LineSettings& line, std::int32_t lfo
     mCommand.index = lfo;
     mCommand.wave = LfoWaveCode(line.mLfoWave);
     mCommand.rate = ValueCurves::MapLfoRate(line.mLfoSpeed);
-    if (!IsOn(line.mLfoSync)) {
-        mCommand.tempo = static_cast<float>(kEngineTempo);
-        mCommand.sync = 0;
-        mCommand.division = 1;
-    } else {
-        mCommand.division = Trunc(ValueCurves::MapTempoDivision(line.mLfoSpeed));
-        mCommand.tempo = static_cast<float>(mTempo);
-        mCommand.sync = 1;
-    }
-    mEngine.Command(mCommand, kCommandLfo);
+    const bool synced = IsOn(line.mLfoSync);
+    SetTempoSync(synced, synced ? Trunc(ValueCurves::MapTempoDivision(line.mLfoSpeed)) : 1);
+    mEngine.Command(mCommand, EngineCode::kLfo);
 }
 
 // --- LFO routes ------------------------------------------------------------------------------
@@ -429,8 +452,8 @@ void HarvenProcessor::SendLfoSettings(const LineSettings& line, std::int32_t lfo
 void HarvenProcessor::UpdatePulseWidthRoute(std::int32_t lfo, float depth, std::int32_t card)
 {
     std::int32_t& state = mRouteState[card][lfo == 0 ? kStatePulseWidthRoute1 : kStatePulseWidthRoute2];
-    const std::int32_t source = kSourceLfo1 + lfo;
-    const std::int32_t destination = lfo == 0 ? kDestinationPulseWidth1 : kDestinationPulseWidth2;
+    const std::int32_t source = kSourceLfo[lfo];
+    const std::int32_t destination = kDestinationPulseWidth[lfo];
     if (depth == 0.0f && state == 1) {
         state = 0;
         mEngine.DisconnectRoute(destination, source, card);
@@ -443,7 +466,7 @@ void HarvenProcessor::UpdatePulseWidthRoute(std::int32_t lfo, float depth, std::
 void HarvenProcessor::UpdateTriggerRoute(std::int32_t patch, std::int32_t lfo, float trigger, std::int32_t card)
 {
     std::int32_t& state = mRouteState[card][lfo == 0 ? kStateTriggerRoute1 : kStateTriggerRoute2];
-    const std::int32_t destination = kDestinationFirstLfoTrigger + lfo;
+    const std::int32_t destination = kDestinationLfoTrigger[lfo];
     const double mode = trigger;
     if (mode >= 1.0 / 3.0 && mode < 2.0 / 3.0) {
         // Restarted by the trigger source and free of any other voice.
@@ -471,7 +494,7 @@ void HarvenProcessor::RouteSlotInput(std::int32_t patch, std::int32_t slot)
         return; // the selector waits until modulation routing is switched on
 
     ModulationSlot& selector = mProgram.mPatches[patch].mModulation[slot];
-    const std::int32_t destination = kDestinationFirstSlot + slot;
+    const std::int32_t destination = kFirstSlotDestination + slot;
     ForEachCard(patch, [&](std::int32_t card) {
         const std::int32_t s = Trunc(selector.mInput);
         std::int32_t& remembered = mRouteInput[card][slot];
@@ -501,7 +524,7 @@ bool HarvenProcessor::RouteSlotOutput(std::int32_t patch, std::int32_t slot)
         ForEachCard(patch, [&](std::int32_t) { played = true; });
         return !played;
     }
-    const std::int32_t source = kSourceFirstSlot + slot;
+    const std::int32_t source = kFirstSlotSource + slot;
     ForEachCard(patch, [&](std::int32_t card) {
         std::int32_t& remembered = mRouteOutput[card][slot];
         if (remembered >= 0)
