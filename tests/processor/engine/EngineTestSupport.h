@@ -8,14 +8,16 @@
 #include <vector>
 
 #include "processor/engine/HarvenEngine.h"
+#include "processor/engine/ModuleGeometry.h"
 
 namespace EngineTest {
 
 using Velmora::Processor::EngineCommand;
 using Velmora::Processor::HarvenEngine;
 using Velmora::Processor::INoteReporter;
+using Velmora::Processor::ModuleGeometry;
 
-constexpr int32_t kBlock = 44;
+constexpr int32_t kBlock = ModuleGeometry::kBlockLength;
 
 /** Records every report of the engine. */
 class RecordingReporter : public INoteReporter

@@ -10,13 +10,15 @@
 #include <gtest/gtest.h>
 
 #include "processor/engine/DelayEffect.h"
+#include "processor/engine/ModuleGeometry.h"
 
 using Velmora::Processor::DelayEffect;
 using Velmora::Processor::DelaySettings;
+using Velmora::Processor::ModuleGeometry;
 
 namespace {
 
-constexpr int32_t kBlock = 44;
+constexpr int32_t kBlock = ModuleGeometry::kBlockLength;
 
 struct Stereo
 {
