@@ -27,7 +27,7 @@ std::string BytesOf(MemoryStream& stream)
     return std::string(stream.getData(), static_cast<std::size_t>(stream.getSize()));
 }
 
-class ControllerState : public ::testing::Test
+class ControllerState : public ParamsTest::FreshSingletons
 {
 protected:
     void SetUp() override { ASSERT_EQ(mHosted.Initialize(), kResultOk) << mLog.Text(); }
@@ -162,7 +162,7 @@ TEST_F(ControllerState, ComponentStateIsAppliedWithoutSynchronisation)
 }
 
 /** The same with the content's "StateSynchronisation" parameter: the restore hand-over. */
-class ControllerStateSynchronised : public ::testing::Test
+class ControllerStateSynchronised : public ParamsTest::FreshSingletons
 {
 protected:
     ControllerStateSynchronised() : mProduct(ContentOptions{true}) {}
