@@ -146,7 +146,9 @@ TEST(MappingConfig, DamagedFilesAreReportedAndKeepTheFamiliesReadBefore)
         EXPECT_FALSE(file.mResult) << c.mContent;
         EXPECT_EQ(file.mManager.GetFamilies().size(), c.mFamilies) << c.mContent;
         if (!c.mReport.empty())
+        {
             EXPECT_EQ(file.mLog.Count(c.mReport), 1) << c.mContent << "\n" << file.mLog.Text();
+        }
         EXPECT_EQ(file.mLog.Count("| parameters      | error  |"), c.mReport.empty() ? 0 : 1) << file.mLog.Text();
     }
 }
