@@ -349,7 +349,7 @@ TEST(DelayEffect, SkippingASilentLineGivesTheOutputOfRunningIt)
             }
             return s;
         };
-        const size_t returnAt = 44 * 10 + c.returnOffset;
+        const size_t returnAt = kBlock * 10 + c.returnOffset;
         Stereo got[3] = {subject.Run(part(0.5, 0, 0.0f)), subject.Run(part(c.quietSeconds, SIZE_MAX, 0.0f)), {}};
         EXPECT_EQ(subject.mDelay.IsLineSilent(), c.skipped);
         got[2] = subject.Run(part(2.0, returnAt, 0.0f));
