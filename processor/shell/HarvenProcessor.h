@@ -236,6 +236,13 @@ private:
         TOOLTIP_UPDATE (2122) are answered by SetParameter and never arrive here. The result
         is SetParameter's. */
     bool ApplyGlobalParameter(std::uint32_t id, float stored);
+    void ApplyVibratoDepths();
+    void ApplyRingModulator();
+    void ApplyChorus();
+    void ApplyDelay();
+    void ApplyPedals();
+    void ApplyZone(std::int32_t zone);
+    void ApplyAllNotesOff();
 
     /** All eight cards on the edited patch over the whole keyboard, neutral card settings:
         empties every card list, puts cards 0..7 into the edited patch's list (the edited patch
