@@ -88,6 +88,10 @@ public:
         also write back into it). Unknown codes do nothing. */
     void Command(EngineCommand& record, EngineCode code);
 
+    /** Queues a note-off for all keys, played at the next block (a fresh record: the
+        processor's own record keeps its fields). */
+    void ReleaseAllKeys();
+
     /** Queues note-off for all keys and silences the engine at once (Panic). */
     void AllNotesOff();
 

@@ -28,7 +28,6 @@ constexpr std::uint32_t Id(G2 param) { return ParameterList::IdOf(param); }
 constexpr std::int32_t kLowestSemitone = -36; // the engine's transposition range
 constexpr std::int32_t kHighestSemitone = 71;
 constexpr std::int32_t kAnyChannel = 16;
-constexpr float kFreeRunningTempo = 120.0f; // beats per minute sent with unsynchronised rates
 constexpr float kOneSeventh = 0.14285715f;  // edited-patch step: CURRENT_EDITED_PATCH = patch / 7
 constexpr std::int32_t kModulationSlotsUsed = PatchRecord::kUsedModulationSlots;
 
@@ -207,6 +206,13 @@ constexpr std::uint32_t kMultiModeLateCardFamilies[] = {
 } // namespace
 
 // --- global parameters ---------------------------------------------------------------------------
+
+void HarvenProcessor::SetTempoSync(bool synced, std::int32_t division)
+{
+    mCommand.sync = synced ? 1 : 0;
+    mCommand.tempo = synced ? static_cast<float>(mTempo) : kFreeRunningTempo;
+    mCommand.division = synced ? division : 1;
+}
 
 bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
 {
@@ -398,8 +404,8 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
         mEngine.Command(c, EngineCode::kPressure);
         break;
 
-    case Row::kAllNotesOff:
-        ApplyAllNotesOff();
+    case Row::kAllNotesOff: // whatever the value, also when re-applied with its read-back 0
+        mEngine.ReleaseAllKeys();
         break;
 
     case Row::kPanic:
@@ -474,15 +480,8 @@ void HarvenProcessor::ApplyDelay()
     const GlobalSettings& g = mProgram.mGlobal;
     EngineCommand& c = mCommand;
     c.enable = IsOn(g.mDelayOn) ? 1 : 0;
-    if (!IsOn(g.mDelaySync)) {
-        c.tempo = kFreeRunningTempo;
-        c.sync = 0;
-        c.division = 1;
-    } else {
-        c.division = Trunc(ValueCurves::MapArpTempoDivision(g.mDelaySpeed));
-        c.tempo = static_cast<float>(mTempo);
-        c.sync = 1;
-    }
+    const bool synced = IsOn(g.mDelaySync);
+    SetTempoSync(synced, synced ? Trunc(ValueCurves::MapArpTempoDivision(g.mDelaySpeed)) : 1);
     c.periodMs = ValueCurves::MapDelayTime(g.mDelaySpeed);
     c.amount = g.mDelayDepth;
     c.valueA = g.mDelayDryWet;
@@ -520,16 +519,6 @@ void HarvenProcessor::ApplyZone(std::int32_t zone)
     mEngine.UpdateKeyColours(g.mSinglePatch == 0.0f);
 }
 
-// A note-off for every key, whatever the value (also when re-applied with its read-back 0).
-void HarvenProcessor::ApplyAllNotesOff()
-{
-    EngineCommand allKeys;
-    allKeys.type = EngineCommand::kNoteOff;
-    allKeys.note = -1;
-    allKeys.velocity = 0;
-    allKeys.channel = 0;
-    mEngine.Command(allKeys, EngineCode::kNote);
-}
 
 void HarvenProcessor::ApplyArpeggiator()
 {
@@ -540,15 +529,8 @@ void HarvenProcessor::ApplyArpeggiator()
     c.option = ArpOrder(g.mArpMode);
     c.arpRepeats = FourSteps(g.mArpRepeat);
     c.arpOctaves = FourSteps(g.mArpOctave);
-    if (!IsOn(g.mArpSync)) {
-        c.tempo = kFreeRunningTempo;
-        c.sync = 0;
-        c.division = 1;
-    } else {
-        c.division = Trunc(ValueCurves::MapArpTempoDivision(1.0f - g.mArpSpeed));
-        c.tempo = static_cast<float>(mTempo);
-        c.sync = 1;
-    }
+    const bool synced = IsOn(g.mArpSync);
+    SetTempoSync(synced, synced ? Trunc(ValueCurves::MapArpTempoDivision(1.0f - g.mArpSpeed)) : 1);
     c.periodMs = ValueCurves::MapDelayTime(1.0f - g.mArpSpeed);
     mEngine.Command(c, EngineCode::kArpeggiator);
 }
@@ -642,7 +624,9 @@ void HarvenProcessor::ResetVoiceCards()
     c.zoneMode = 0;
     c.type = 1;
     mEngine.Command(c, EngineCode::kZone);
-    for (const EngineCode code : {EngineCode::kCardPortamento, EngineCode::kCardEffectSend, EngineCode::kCardRingSend}) {
+    const EngineCode cardSwitches[] = {EngineCode::kCardPortamento, EngineCode::kCardEffectSend,
+                                       EngineCode::kCardRingSend};
+    for (const EngineCode code : cardSwitches) {
         for (std::int32_t card = 0; card < kCardCount; ++card) {
             c.card = card;
             c.type = 1;
