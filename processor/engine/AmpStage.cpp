@@ -63,15 +63,10 @@ int32_t AmpStage::ClampVoice(int32_t voice)
 int32_t AmpStage::SetUp(const AmpCommand& record, int32_t code, int32_t sampleRate)
 {
     mSampleRate = static_cast<float>(sampleRate);
-    if (code == kSetUpCode) {
-        mVoiceLimit = std::min(record.count, kVoiceCount);
-        mBlockLength = record.blockLength;
-        mHistoryLength = record.historyLength;
-    } else {
-        mVoiceLimit = 1;
-        mBlockLength = 44;
-        mHistoryLength = 12;
-    }
+    const ModuleGeometry geometry = ModuleGeometry::ForSetUp(record.geometry, code, kSetUpCode, 1);
+    mVoiceLimit = std::min(geometry.voiceCount, kVoiceCount);
+    mBlockLength = geometry.blockLength;
+    mHistoryLength = geometry.historyLength;
     mBufferLength = mBlockLength + mHistoryLength;
     if (mBlockLength <= 0 || mHistoryLength < 0 ||
         !mOutputs.Allocate(kVoiceCount, mBlockLength, mHistoryLength, SignalPort::kKindBlock)) {
@@ -374,7 +369,7 @@ int32_t AmpStage::Command(const AmpCommand& record, int32_t code)
     const int32_t v = ClampVoice(record.voice);
     switch (code) {
     case kVoiceCountCode:
-        mVoiceLimit = std::min(record.count, kVoiceCount);
+        mVoiceLimit = std::min(record.geometry.voiceCount, kVoiceCount);
         break;
     case kStateCode:
         if (record.state == kVoiceFree && mState[v] == kVoiceSounding && mOutputs.IsAllocated())

@@ -19,6 +19,7 @@
 
 #include "processor/engine/EngineCodes.h"
 #include "processor/engine/InputGroup.h"
+#include "processor/engine/ModuleGeometry.h"
 #include "processor/engine/PortBank.h"
 
 namespace Velmora {
@@ -27,9 +28,7 @@ namespace Processor {
 /** The amplifier command record, filled by the engine before each call. */
 struct AmpCommand
 {
-    int32_t count = 32;          ///< set-up and code 100: voice count (at most 32)
-    int32_t blockLength = 44;    ///< set-up: samples per block
-    int32_t historyLength = 9;   ///< set-up: samples kept in front of each block
+    ModuleGeometry geometry;     ///< set-up; its voice count also code 100 (at most 32)
     int32_t voice = 0;           ///< codes 101..103: voice 0..31 (clamped)
     int32_t state = 18;          ///< code 101: 16 sounding, 18 free
     float level = 0.0f;          ///< code 102: base level target, linear 0..1
@@ -41,7 +40,7 @@ struct AmpCommand
 class AmpStage
 {
 public:
-    static constexpr int32_t kVoiceCount = 32;
+    static constexpr int32_t kVoiceCount = ModuleGeometry::kMaxVoices;
     /** Codes of Command. */
     enum Code : int32_t
     {
@@ -65,7 +64,7 @@ public:
     // ----------------------------------------------------------------------------------------
     // Set-up and rate
 
-    /** Code 100 takes voice count, block and history from the record (others: 1, 44, 12);
+    /** Code 100 takes the record's geometry (others: ModuleGeometry::Fallback with 1 voice);
         rate in Hz (not used: the coefficients stay 1 until SetSampleRate). Every voice free,
         base level 1, gain 0. 0 = done, 1 = allocation failed (ReleaseBuffers has run). */
     int32_t SetUp(const AmpCommand& record, int32_t code, int32_t sampleRate);

@@ -18,6 +18,7 @@
 
 #include "processor/engine/DelayLine.h"
 #include "processor/engine/DenormalNoise.h"
+#include "processor/engine/ModuleGeometry.h"
 #include "processor/engine/TableOscillator.h"
 
 namespace Velmora {
@@ -27,7 +28,7 @@ namespace Processor {
 struct ChorusSetUp
 {
     float sampleRate = 44100.0f;      ///< Hz
-    int32_t blockLength = 44;
+    ModuleGeometry geometry;          ///< the engine's (the chorus works sample by sample)
     int32_t sineTableSize = 0;        ///< the engine's sine table (size + 1 samples)
     const float* sineTable = nullptr;
 };

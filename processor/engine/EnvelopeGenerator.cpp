@@ -36,15 +36,10 @@ int32_t EnvelopeGenerator::SetUp(const EnvelopeCommand& record, int32_t code, in
     mSampleRate = static_cast<float>(sampleRate);
     mSamplesPerMs = mSampleRate * 0.001f;
     mSamplePeriod = mSampleRate > 0.0f ? 1.0f / mSampleRate : 0.0f;
-    if (code == kSetUpCode) {
-        mVoiceLimit = std::min(record.voiceCount, kVoiceCount);
-        mBlockLength = record.blockLength;
-        mHistoryLength = record.historyLength;
-    } else {
-        mVoiceLimit = 1;
-        mBlockLength = 44;
-        mHistoryLength = 12;
-    }
+    const ModuleGeometry geometry = ModuleGeometry::ForSetUp(record.geometry, code, kSetUpCode, 1);
+    mVoiceLimit = std::min(geometry.voiceCount, kVoiceCount);
+    mBlockLength = geometry.blockLength;
+    mHistoryLength = geometry.historyLength;
     if (mBlockLength <= 0 || mHistoryLength < 0) {
         ReleaseBuffers();
         return 1;
@@ -437,7 +432,7 @@ int32_t EnvelopeGenerator::Command(const EnvelopeCommand& record, int32_t code)
             mState[v] = kStateTriggered;
         break;
     case kVoiceCountCode:
-        mVoiceLimit = std::min(record.voiceCount, kVoiceCount);
+        mVoiceLimit = std::min(record.geometry.voiceCount, kVoiceCount);
         break;
     case kIdle:
         mState[v] = kStateIdle;

@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "processor/engine/InputGroup.h"
+#include "processor/engine/ModuleGeometry.h"
 #include "processor/engine/PortBank.h"
 
 namespace Velmora {
@@ -29,10 +30,8 @@ namespace Processor {
 /** The envelope command record, filled by the engine before each call. */
 struct EnvelopeCommand
 {
-    int32_t voiceCount = 32;     ///< set-up and code 52
-    int32_t blockLength = 44;    ///< set-up: samples per block
+    ModuleGeometry geometry;     ///< set-up; its voice count also code 52
     int32_t mode = 1;            ///< set-up: 1 filter envelope, 2 amplitude envelope
-    int32_t historyLength = 12;  ///< set-up: samples kept in front of each block
     float attackMs = 1.0f;       ///< code 54, ms
     float decayMs = 1.0f;        ///< code 54, ms
     float releaseMs = 1.0f;      ///< codes 54 and 55, ms
@@ -45,7 +44,7 @@ struct EnvelopeCommand
 class EnvelopeGenerator
 {
 public:
-    static constexpr int32_t kVoiceCount = 32;
+    static constexpr int32_t kVoiceCount = ModuleGeometry::kMaxVoices;
     static constexpr int32_t kGroupCount = 5;   ///< rest, peak, attack, decay, release time
     static constexpr int32_t kSetUpCode = 52;
     /** Codes of Command. */

@@ -19,9 +19,10 @@ void WriteControl(SignalPort& port, float value)
 int32_t GlobalModOscillator::SetUp(const VibratoCommand& record, int32_t code, int32_t sampleRate)
 {
     ReleaseBuffers();
-    mBlockLength = code == kSetUpCode ? record.blockLength : 44;
+    const ModuleGeometry geometry = ModuleGeometry::ForSetUp(record.geometry, code, kSetUpCode, 1);
+    mBlockLength = geometry.blockLength;
     // A control port keeps at least the previous block's value in front of its block.
-    mHistoryLength = code == kSetUpCode ? std::max(record.historyLength, 1) : 12;
+    mHistoryLength = std::max(geometry.historyLength, 1);
     if (!mTable.Use(record.sineTable, record.tableSize))
         return 1;
     if (!mOutput.Allocate(1, mBlockLength, mHistoryLength, SignalPort::kKindControl)) {

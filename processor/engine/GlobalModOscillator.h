@@ -9,6 +9,7 @@
 #include "processor/engine/LfoShapeGenerator.h"
 #include "processor/engine/LfoSineTable.h"
 #include "processor/engine/LogisticRandom.h"
+#include "processor/engine/ModuleGeometry.h"
 #include "processor/engine/PortBank.h"
 
 namespace Velmora {
@@ -20,8 +21,7 @@ struct VibratoCommand
     int32_t shape = 64;          ///< code 1: 64 sine .. 70 sample-and-hold
     float rate = 0.1f;           ///< code 1: Hz
     float depth = 0.0f;          ///< code 3: rate depth of the rate input
-    int32_t blockLength = 44;    ///< set-up
-    int32_t historyLength = 12;  ///< set-up
+    ModuleGeometry geometry;     ///< set-up: block and history (the voice count is not read)
     int32_t tableSize = 0;       ///< set-up: sine table (size + 1 samples)
     const float* sineTable = nullptr;
 };

@@ -228,14 +228,14 @@ int32_t HarvenEngine::SetUpModules()
         mOscillators[1].SetUp(mOscCommand, kSetUpRate, 2) != 0)
         return 1;
 
-    mBlockLength = mOscillators[0].GetBlockLength();
+    // The oscillator fixes block and history; every other module is set up to the same shape.
+    const ModuleGeometry geometry = mOscillators[0].GetGeometry();
+    mBlockLength = geometry.blockLength;
     mFifoCapacity = 2 * mBlockLength;
-    mHistoryLength = mOscillators[0].GetHistoryLength();
-    mBufferLength = mBlockLength + mHistoryLength;
+    mHistoryLength = geometry.historyLength;
+    mBufferLength = geometry.BufferLength();
 
-    mFilterCommand.voiceCount = kVoiceCount;
-    mFilterCommand.blockLength = mBlockLength;
-    mFilterCommand.historyLength = mHistoryLength;
+    mFilterCommand.geometry = geometry;
     mFilterCommand.tangent = mTables.DescribeTangent();
     mFilterCommand.exponential = mTables.DescribeExponential();
     for (VoiceFilter& filter : mFilters) {
@@ -244,33 +244,26 @@ int32_t HarvenEngine::SetUpModules()
     }
 
     static constexpr int32_t kEnvelopeModes[4] = {1, 2, 1, 2};
-    mEnvCommand.voiceCount = kVoiceCount;
-    mEnvCommand.blockLength = mBlockLength;
-    mEnvCommand.historyLength = mHistoryLength;
+    mEnvCommand.geometry = geometry;
     for (int32_t bank = 0; bank < 4; ++bank) {
         mEnvCommand.mode = kEnvelopeModes[bank];
         if (mEnvelopes[bank].SetUp(mEnvCommand, EnvelopeGenerator::kSetUpCode, kSetUpRate) != 0)
             return 1;
     }
 
-    mAmpCommand.count = kVoiceCount;
-    mAmpCommand.blockLength = mBlockLength;
-    mAmpCommand.historyLength = mHistoryLength;
+    mAmpCommand.geometry = geometry;
     for (AmpStage& amp : mAmps) {
         if (amp.SetUp(mAmpCommand, AmpStage::kSetUpCode, kSetUpRate) != 0)
             return 1;
     }
 
-    mVibratoCommand.blockLength = mBlockLength;
-    mVibratoCommand.historyLength = mHistoryLength;
+    mVibratoCommand.geometry = geometry;
     mVibratoCommand.sineTable = mOscillators[0].GetSineTable();
     mVibratoCommand.tableSize = mOscillators[0].GetSineTableSize();
     if (mVibrato.SetUp(mVibratoCommand, GlobalModOscillator::kSetUpCode, kSetUpRate) != 0)
         return 1;
 
-    mLfoCommand.blockLength = mBlockLength;
-    mLfoCommand.historyLength = mHistoryLength;
-    mLfoCommand.voiceCount = kVoiceCount;
+    mLfoCommand.geometry = geometry;
     mLfoCommand.sineTable = mTables.GetSine();
     mLfoCommand.tableSize = LookupTables::kSineSize;
     for (ModLfo& lfo : mLfos) {
@@ -278,14 +271,12 @@ int32_t HarvenEngine::SetUpModules()
             return 1;
     }
 
-    mMixerCommand.count = kVoiceCount;
-    mMixerCommand.blockLength = mBlockLength;
-    mMixerCommand.historyLength = mHistoryLength;
+    mMixerCommand.geometry = geometry;
     if (mMixer.SetUp(mMixerCommand, VoiceMixer::kSetUpCode, kSetUpRate) != 0)
         return 1;
 
     mRingCommand.sampleRate = static_cast<float>(kSetUpRate);
-    mRingCommand.blockLength = mBlockLength;
+    mRingCommand.geometry = geometry;
     mRingCommand.sineTable = mTables.GetSine();
     mRingCommand.sineTableSize = LookupTables::kSineSize;
     for (RingModulator& ring : mRingModulators) {
@@ -295,7 +286,7 @@ int32_t HarvenEngine::SetUpModules()
 
     ChorusSetUp chorus;
     chorus.sampleRate = static_cast<float>(kSetUpRate);
-    chorus.blockLength = mBlockLength;
+    chorus.geometry = geometry;
     chorus.sineTable = mTables.GetSine();
     chorus.sineTableSize = LookupTables::kSineSize;
     if (mChorus.SetUp(chorus) != 0)
@@ -311,9 +302,7 @@ int32_t HarvenEngine::SetUpModules()
     if (mLevelStage.SetUp(kSetUpRate) != 0)
         return 1;
 
-    mSlotsCommand.blockLength = mBlockLength;
-    mSlotsCommand.historyLength = mHistoryLength;
-    mSlotsCommand.voiceCount = kVoiceCount;
+    mSlotsCommand.geometry = geometry;
     return mAmountSlots.SetUp(mSlotsCommand, ModAmountSlots::kSetUpCode, kSetUpRate);
 }
 

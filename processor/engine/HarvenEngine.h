@@ -31,6 +31,7 @@
 #include "processor/engine/LookupTables.h"
 #include "processor/engine/ModAmountSlots.h"
 #include "processor/engine/ModLfo.h"
+#include "processor/engine/ModuleGeometry.h"
 #include "processor/engine/NoteRing.h"
 #include "processor/engine/OversamplingFilter.h"
 #include "processor/engine/PortBank.h"
@@ -47,11 +48,11 @@ namespace Processor {
 class HarvenEngine
 {
 public:
-    static constexpr int32_t kVoiceCount = 32;
+    static constexpr int32_t kVoiceCount = ModuleGeometry::kMaxVoices;
     static constexpr int32_t kCardCount = 8;
     static constexpr int32_t kRowCount = 4;          ///< voices per card
     static constexpr int32_t kZoneCount = 4;
-    static constexpr int32_t kBlockLength = 44;      ///< samples per rendered block
+    static constexpr int32_t kBlockLength = ModuleGeometry::kBlockLength; ///< samples per rendered block
     static constexpr int32_t kSourceCount = kRouteSourceCount;           ///< route sources 0..41
     static constexpr int32_t kDestinationCount = kRouteDestinationCount; ///< route destinations 0..111
 

@@ -28,15 +28,11 @@ int32_t ModAmountSlots::ClampSlot(int32_t slot)
 
 int32_t ModAmountSlots::SetUp(const SlotsCommand& record, int32_t code, int32_t sampleRate)
 {
-    if (code == kSetUpCode) {
-        mBlockLength = record.blockLength;
-        mHistoryLength = std::max(record.historyLength, 1);   // room for data[-1]
-        mVoiceLimit = std::min(std::max(record.voiceCount, 0), kVoiceCount);
-    } else {
-        mBlockLength = 44;
-        mHistoryLength = 12;
-        mVoiceLimit = kVoiceCount;
-    }
+    const ModuleGeometry geometry =
+        ModuleGeometry::ForSetUp(record.geometry, code, kSetUpCode, kVoiceCount);
+    mBlockLength = geometry.blockLength;
+    mHistoryLength = std::max(geometry.historyLength, 1);   // room for data[-1]
+    mVoiceLimit = std::min(std::max(geometry.voiceCount, 0), kVoiceCount);
     if (!mOutputs.Allocate(kSlotCount * kVoiceCount, mBlockLength, mHistoryLength,
                            SignalPort::kKindControl))
         return 1;

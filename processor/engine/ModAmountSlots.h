@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "processor/engine/EngineCodes.h"
+#include "processor/engine/ModuleGeometry.h"
 #include "processor/engine/PortBank.h"
 
 namespace Velmora {
@@ -17,10 +18,8 @@ namespace Processor {
 /** The amount slots command record, filled by the engine before each call. */
 struct SlotsCommand
 {
-    int32_t blockLength = 44;    ///< set-up
-    int32_t historyLength = 12;  ///< set-up
+    ModuleGeometry geometry;     ///< set-up
     int32_t state = 18;          ///< code 2: 16 sounding, 18 free
-    int32_t voiceCount = 32;     ///< set-up
     int32_t voice = 0;           ///< voice 0..31
     int32_t slot = 0;            ///< code 1: slot 0..19
     float amount = 1.0f;         ///< code 1: amount target
@@ -36,7 +35,7 @@ public:
         kStateCode = 2,    ///< voice state
     };
 
-    static constexpr int32_t kVoiceCount = 32;
+    static constexpr int32_t kVoiceCount = ModuleGeometry::kMaxVoices;
     static constexpr int32_t kSlotCount = 20;
     static constexpr int32_t kStateSlots = 16;   ///< slots that follow the voice states
     static constexpr int32_t kSetUpCode = 5;

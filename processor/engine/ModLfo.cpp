@@ -24,15 +24,11 @@ int32_t ModLfo::ClampVoice(int32_t voice)
 int32_t ModLfo::SetUp(const LfoCommand& record, int32_t code, int32_t sampleRate)
 {
     ReleaseBuffers();
-    if (code == kSetUpCode) {
-        mBlockLength = record.blockLength;
-        mHistoryLength = std::max(record.historyLength, 1);   // room for data[-1]
-        mVoiceLimit = std::min(std::max(record.voiceCount, 0), kVoiceCount);
-    } else {
-        mBlockLength = 44;
-        mHistoryLength = 12;
-        mVoiceLimit = kVoiceCount;
-    }
+    const ModuleGeometry geometry =
+        ModuleGeometry::ForSetUp(record.geometry, code, kSetUpCode, kVoiceCount);
+    mBlockLength = geometry.blockLength;
+    mHistoryLength = std::max(geometry.historyLength, 1);   // room for data[-1]
+    mVoiceLimit = std::min(std::max(geometry.voiceCount, 0), kVoiceCount);
     if (!mTable.Use(record.sineTable, record.tableSize))
         return 1;
     if (!mOutputs.Allocate(kVoiceCount, mBlockLength, mHistoryLength, SignalPort::kKindControl)) {

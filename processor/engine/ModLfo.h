@@ -13,6 +13,7 @@
 #include "processor/engine/LfoShapeGenerator.h"
 #include "processor/engine/LfoSineTable.h"
 #include "processor/engine/LogisticRandom.h"
+#include "processor/engine/ModuleGeometry.h"
 #include "processor/engine/PortBank.h"
 
 namespace Velmora {
@@ -23,9 +24,7 @@ struct LfoCommand
 {
     int32_t shape = 64;          ///< code 1: 64 sine .. 70 sample-and-hold
     float rate = 0.1f;           ///< code 1: Hz
-    int32_t blockLength = 44;    ///< set-up
-    int32_t historyLength = 12;  ///< set-up
-    int32_t voiceCount = 32;     ///< set-up
+    ModuleGeometry geometry;     ///< set-up
     int32_t tableSize = 0;       ///< set-up: the engine's sine table (size + 1 samples)
     const float* sineTable = nullptr;
     int32_t voice = 0;           ///< code 1: voice 0..31
@@ -43,7 +42,7 @@ public:
         kSettingsCode = 1,   ///< rate, shape, tempo, division, sync of a voice
     };
 
-    static constexpr int32_t kVoiceCount = 32;
+    static constexpr int32_t kVoiceCount = ModuleGeometry::kMaxVoices;
     static constexpr int32_t kSetUpCode = 5;
     static constexpr int32_t kRateGroup = 80;
     static constexpr int32_t kAmplitudeGroup = 81;

@@ -34,7 +34,7 @@ float IdleDecay(int32_t blockLength, float rate)
 
 int32_t RingModulator::SetUp(const RingCommand& record)
 {
-    mBlockLength = record.blockLength;
+    mBlockLength = record.geometry.blockLength;
     SetSampleRate(record.sampleRate);
     mBaseFrequency = 100.0f;
     return 0;

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "processor/engine/ModuleGeometry.h"
 #include "processor/engine/OversamplingFilter.h"
 
 namespace Velmora {
@@ -27,7 +28,7 @@ namespace Processor {
 struct RingCommand
 {
     float sampleRate = 44100.0f; ///< set-up: Hz, the engine's rate (not the oversampled one)
-    int32_t blockLength = 44;    ///< set-up: samples per block (at the engine's rate)
+    ModuleGeometry geometry;     ///< set-up: its block length, at the engine's rate
     float rate = 0.0f;           ///< code 34: carrier rate, 0.05..6000; the base frequency is half
     float mix = 0.0f;            ///< code 34: mix target 0..1 (0 = bus unchanged)
     /** Code 34: sweep attack, ms (below 0.01: instant). Its coefficient c = 1 - exp(-1 / (ms x

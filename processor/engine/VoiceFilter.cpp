@@ -393,9 +393,10 @@ int32_t VoiceFilter::SingleIndex(int32_t type)
 int32_t VoiceFilter::SetUp(const FilterCommand& record, int32_t code, int32_t sampleRate)
 {
     ReleaseBuffers();
-    mBlockLength = std::max(record.blockLength, 1);
-    mHistoryLength = std::max(record.historyLength, 0);
-    mVoiceLimit = code == kSetUpCode ? std::min(record.voiceCount, kVoiceCount) : kVoiceCount;
+    // Block and history come from the record whatever the code; only the voice count falls back.
+    mBlockLength = std::max(record.geometry.blockLength, 1);
+    mHistoryLength = std::max(record.geometry.historyLength, 0);
+    mVoiceLimit = code == kSetUpCode ? std::min(record.geometry.voiceCount, kVoiceCount) : kVoiceCount;
     mSampleRate = sampleRate > 0 ? static_cast<float>(sampleRate) : 44100.0f;
 
     if (!mOutputs.Allocate(kVoiceCount, mBlockLength, mHistoryLength, SignalPort::kKindBlock))
@@ -935,7 +936,7 @@ int32_t VoiceFilter::Command(const FilterCommand& record, int32_t code)
         mLfoDepth = record.lfoDepth;
         mLfoDepthPerUnit = record.lfoDepthPerUnit;
         break;
-    case kVoiceCountCode: mVoiceLimit = std::min(record.voiceCount, kVoiceCount); break;
+    case kVoiceCountCode: mVoiceLimit = std::min(record.geometry.voiceCount, kVoiceCount); break;
     case kOffsetCode:
         mOffsetTarget = record.offsetTarget;
         mResonanceModBase = record.resonance;

@@ -20,6 +20,7 @@
 #include "processor/engine/EngineCodes.h"
 #include "processor/engine/InputGroup.h"
 #include "processor/engine/LookupTables.h"
+#include "processor/engine/ModuleGeometry.h"
 #include "processor/engine/PortBank.h"
 
 namespace Velmora {
@@ -28,9 +29,7 @@ namespace Processor {
 /** The filter command record (one for the four instances), filled by the engine. */
 struct FilterCommand
 {
-    int32_t voiceCount = 32;     ///< set-up, code 7
-    int32_t blockLength = 44;    ///< set-up: samples per block
-    int32_t historyLength = 9;   ///< set-up: samples kept in front of each output block
+    ModuleGeometry geometry;     ///< set-up; its voice count also code 7
     int32_t voice = 0;           ///< voice 0..31
     int32_t state = 18;          ///< code 4: 16 sounding, 18 free
     float cutoff = 1000.0f;      ///< code 3: Hz
@@ -50,7 +49,7 @@ struct FilterCommand
 class VoiceFilter
 {
 public:
-    static constexpr int32_t kVoiceCount = 32;
+    static constexpr int32_t kVoiceCount = ModuleGeometry::kMaxVoices;
     static constexpr int32_t kSetUpCode = 7;
     static constexpr int32_t kLowPassType = 6;   ///< every other type is a high-pass
 

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "processor/engine/ModuleGeometry.h"
+
 namespace Velmora {
 namespace Processor {
 
@@ -23,7 +25,7 @@ public:
     static constexpr int32_t kModeLevel = 0;
     static constexpr int32_t kModeWah = 1;
     static constexpr int32_t kModeLevelThenWah = 2;
-    static constexpr int32_t kVoiceCount = 32;
+    static constexpr int32_t kVoiceCount = ModuleGeometry::kMaxVoices;
 
     /** Sample rate in Hz. The level starts at 1 (0 dB), the wah filter as the identity with an
         empty history, and the last pedal value at 0. Returns 0. */

@@ -35,15 +35,10 @@ int32_t VoiceMixer::ClampChannel(int32_t channel)
 int32_t VoiceMixer::SetUp(const MixerCommand& record, int32_t code, int32_t sampleRate)
 {
     ReleaseBuffers();
-    if (code == kSetUpCode) {
-        mVoiceLimit = std::min(record.count, kVoiceCount);
-        mBlockLength = std::max(record.blockLength, 1);
-        mHistoryLength = std::max(record.historyLength, 0);
-    } else {
-        mVoiceLimit = 1;
-        mBlockLength = 44;
-        mHistoryLength = 12;
-    }
+    const ModuleGeometry geometry = ModuleGeometry::ForSetUp(record.geometry, code, kSetUpCode, 1);
+    mVoiceLimit = std::min(geometry.voiceCount, kVoiceCount);
+    mBlockLength = std::max(geometry.blockLength, 1);
+    mHistoryLength = std::max(geometry.historyLength, 0);
     mSampleRate = sampleRate > 0 ? static_cast<float>(sampleRate) : 44100.0f;
     if (!mOutputs.Allocate(kChannelCount * kVoiceCount, mBlockLength, mHistoryLength,
                            SignalPort::kKindBlock))
@@ -198,7 +193,7 @@ void VoiceMixer::ProcessBlock()
 int32_t VoiceMixer::Command(const MixerCommand& record, int32_t code)
 {
     switch (code) {
-    case kVoiceCountCode: mVoiceLimit = std::min(record.count, kVoiceCount); break;
+    case kVoiceCountCode: mVoiceLimit = std::min(record.geometry.voiceCount, kVoiceCount); break;
     case kStateCode: {
         const int32_t v = ClampVoice(record.voice);
         if (record.state == kVoiceFree && mState[v] == kVoiceSounding && mOutputs.IsAllocated()) {

@@ -13,6 +13,7 @@
 
 #include "processor/engine/EngineCodes.h"
 #include "processor/engine/InputGroup.h"
+#include "processor/engine/ModuleGeometry.h"
 #include "processor/engine/PortBank.h"
 
 namespace Velmora {
@@ -21,9 +22,7 @@ namespace Processor {
 /** The voice mixer command record, filled by the engine before each call. */
 struct MixerCommand
 {
-    int32_t count = 32;          ///< set-up and code 116: voice count
-    int32_t blockLength = 44;    ///< set-up: samples per block
-    int32_t historyLength = 9;   ///< set-up: samples kept in front of each output block
+    ModuleGeometry geometry;     ///< set-up; its voice count also code 116
     int32_t voice = 0;           ///< voice 0..31 (clamped)
     int32_t channel = 0;         ///< channel 0..15 (clamped)
     int32_t state = 18;          ///< code 118: 16 sounding, 18 free
@@ -43,7 +42,7 @@ public:
         kModeCode = 121,       ///< channel mode
     };
 
-    static constexpr int32_t kVoiceCount = 32;
+    static constexpr int32_t kVoiceCount = ModuleGeometry::kMaxVoices;
     static constexpr int32_t kChannelCount = 16;
     static constexpr int32_t kSetUpCode = 116;
     static constexpr int32_t kModeNormal = 0;

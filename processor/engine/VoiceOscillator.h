@@ -28,6 +28,7 @@
 #include "processor/engine/EngineCodes.h"
 #include "processor/engine/BiquadFilter.h"
 #include "processor/engine/InputGroup.h"
+#include "processor/engine/ModuleGeometry.h"
 #include "processor/engine/PortBank.h"
 
 namespace Velmora {
@@ -78,8 +79,8 @@ public:
         kPitchRangeCode = 13,   ///< pitch range of the range input
     };
 
-    static constexpr int32_t kVoiceCount = 32;
-    static constexpr int32_t kBlockLength = 44;
+    static constexpr int32_t kVoiceCount = ModuleGeometry::kMaxVoices;
+    static constexpr int32_t kBlockLength = ModuleGeometry::kBlockLength;
     static constexpr int32_t kHistoryLength = 9;   ///< at 44.1 kHz: step taps / 4 + 1
     static constexpr int32_t kNoEvent = -300000;   ///< empty entry of the sync event buffer
 
@@ -136,6 +137,8 @@ public:
 
     int32_t GetBlockLength() const { return mBlockLength; }
     int32_t GetHistoryLength() const { return mHistoryLength; }
+    /** The shape set-up fixed, which the engine hands to every other module. */
+    ModuleGeometry GetGeometry() const { return {mVoiceLimit, mBlockLength, mHistoryLength}; }
     const float* GetSineTable() const { return mSineTable; }
     int32_t GetSineTableSize() const { return mSineTableSize; }
 

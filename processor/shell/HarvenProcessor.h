@@ -22,7 +22,7 @@
 namespace Velmora {
 namespace Processor {
 
-class HarvenProcessor : public ILegacyProcessor<0, 2, 44>
+class HarvenProcessor : public ILegacyProcessor<0, 2, HarvenEngine::kBlockLength>
 {
 public:
     static constexpr std::uint32_t kParamCount = 2252;

@@ -8,7 +8,7 @@ using namespace Steinberg;
 using ControllerTest::HostedController;
 using Velmora::WrapperLib::BaseController;
 
-class ControllerLifecycle : public ::testing::Test
+class ControllerLifecycle : public ParamsTest::FreshSingletons
 {
 protected:
     void SetUp() override { ParamsTest::ConfigureLog("gui notice\n"); }

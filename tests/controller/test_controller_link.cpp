@@ -11,7 +11,7 @@ using namespace Steinberg;
 using namespace ControllerTest;
 using Velmora::WrapperLib::ParamValue;
 
-class ControllerLink : public ::testing::Test
+class ControllerLink : public ParamsTest::FreshSingletons
 {
 protected:
     void SetUp() override { ASSERT_EQ(mHosted.Initialize(), kResultOk) << mLog.Text(); }

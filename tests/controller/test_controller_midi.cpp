@@ -16,7 +16,7 @@ constexpr std::int32_t Helper(std::int32_t channel, std::int32_t controller)
     return kFirstHelper + channel * 130 + controller;
 }
 
-class ControllerMidi : public ::testing::Test
+class ControllerMidi : public ParamsTest::FreshSingletons
 {
 protected:
     void SetUp() override { ASSERT_EQ(mHosted.Initialize(), kResultOk) << mLog.Text(); }
@@ -199,7 +199,7 @@ TEST_F(ControllerMidi, ACorruptMidiConfigurationIsReportedAndTheControllerStarts
 }
 
 /** A MIDI configuration in the resources folder: a scaled controller and one with "hook" takeover. */
-class ControllerMidiConfigured : public ::testing::Test
+class ControllerMidiConfigured : public ParamsTest::FreshSingletons
 {
 protected:
     void SetUp() override

@@ -36,7 +36,7 @@ std::string Ascii(const Vst::TChar* text)
     return out;
 }
 
-class ControllerParams : public ::testing::Test
+class ControllerParams : public ParamsTest::FreshSingletons
 {
 protected:
     void SetUp() override { ASSERT_EQ(mHosted.Initialize(), kResultOk) << mLog.Text(); }
@@ -230,7 +230,7 @@ TEST_F(ControllerParams, UnitsAndTheEmptyProgramList)
 namespace {
 
 /** Instrument 2 loaded into slot 1 from its own parameter file, named after its display name. */
-class ControllerSlots : public ::testing::Test
+class ControllerSlots : public ParamsTest::FreshSingletons
 {
 protected:
     void SetUp() override

@@ -13,7 +13,7 @@ using Velmora::WrapperLib::PresetManager;
 
 constexpr std::int32_t kEngineLoading = static_cast<std::int32_t>(0x80000007u);
 
-class ControllerPresetManager : public ::testing::Test
+class ControllerPresetManager : public ParamsTest::FreshSingletons
 {
 protected:
     void SetUp() override

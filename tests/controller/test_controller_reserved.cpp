@@ -35,7 +35,7 @@ public:
 };
 
 /** A controller over content with the keyboard's reserved parameters and a notifier. */
-class ControllerKeyLights : public ::testing::Test
+class ControllerKeyLights : public ParamsTest::FreshSingletons
 {
 protected:
     explicit ControllerKeyLights(const ContentOptions& options) : mProduct(options) {}

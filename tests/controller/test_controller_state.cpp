@@ -12,7 +12,7 @@ using namespace Steinberg;
 using namespace ControllerTest;
 using Velmora::WrapperLib::ParamValue;
 
-class ControllerState : public ::testing::Test
+class ControllerState : public ParamsTest::FreshSingletons
 {
 protected:
     void SetUp() override { ASSERT_EQ(mHosted.Initialize(), kResultOk) << mLog.Text(); }
@@ -147,7 +147,7 @@ TEST_F(ControllerState, ComponentStateIsAppliedWithoutSynchronisation)
 }
 
 /** The same with the content's "StateSynchronisation" parameter: the restore hand-over. */
-class ControllerStateSynchronised : public ::testing::Test
+class ControllerStateSynchronised : public ParamsTest::FreshSingletons
 {
 protected:
     ControllerStateSynchronised() : mProduct(ContentOptions{true}) {}

@@ -55,7 +55,7 @@ public:
 
 /** Instrument 0 in slot 0 and instrument 1 in slot 1: host-visible "A" (state and preset),
     "B" (preset only); internal "F" (a float) and "D" (8 bytes of data). */
-class PresetWrapper : public ::testing::Test
+class PresetWrapper : public ParamsTest::FreshSingletons
 {
 protected:
     void SetUp() override
@@ -81,7 +81,6 @@ protected:
         }
         mModifier.GetDescProxy().SetInstrumentIndexForSlot(1, 1);
     }
-    void TearDown() override { InstrumentParamDescArray::DestroyInstance(); }
 
     TableModifier mModifier;
     PresetParamWrapper mWrapper{&mModifier, nullptr};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "processor/RealTimeProbe.h"
+#include "processor/engine/ModuleGeometry.h"
 #include "processor/engine/ParameterList.h"
 #include "processor/engine/ProgramRecord.h"
 #include "processor/engine/ValueCurves.h"
@@ -25,7 +26,7 @@ using namespace Velmora::Processor;
 namespace {
 
 constexpr float kRate = 48000.0f;
-constexpr std::int32_t kBlock = 44;
+constexpr std::int32_t kBlock = ModuleGeometry::kBlockLength;
 
 using A = PatchParamA;
 using B = PatchParamB;

@@ -13,13 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "processor/engine/ModuleGeometry.h"
 #include "processor/shell/HarvenProcessor.h"
 
 using namespace Velmora::Processor;
 
 namespace {
 
-constexpr std::int32_t kBlock = 44;
+constexpr std::int32_t kBlock = ModuleGeometry::kBlockLength;
 constexpr unsigned int kFlushBits = 0x8040; // MXCSR FTZ | DAZ
 
 /** What one rendered block received. */

@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "processor/engine/ModuleGeometry.h"
 #include "processor/shell/HarvenProcessor.h"
 
 using namespace Velmora::Processor;
 
 namespace {
+
+constexpr std::int32_t kBlock = ModuleGeometry::kBlockLength;
 
 /** A processor whose value texts can be set by the test. */
 class TextProcessor : public HarvenProcessor
@@ -33,13 +36,13 @@ class ProcessorOutputs : public testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(mProcessor.Initialize(nullptr)); }
 
-    /** One call of 44 frames; the record keeps the output lists the processor returned. */
+    /** One call of one block; the record keeps the output lists the processor returned. */
     ProcessData& Process()
     {
         mData = ProcessData();
         mData.mOutputs = mPointers;
         mData.mNumOutputs = 2;
-        mData.mNumFrames = 44;
+        mData.mNumFrames = kBlock;
         EXPECT_TRUE(mProcessor.Process(mData));
         return mData;
     }
@@ -52,8 +55,8 @@ protected:
     }
 
     TextProcessor mProcessor;
-    float mLeft[44] = {};
-    float mRight[44] = {};
+    float mLeft[kBlock] = {};
+    float mRight[kBlock] = {};
     float* mPointers[2] = {mLeft, mRight};
     ProcessData mData;
 };

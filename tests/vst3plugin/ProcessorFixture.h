@@ -21,6 +21,8 @@
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "wrapperlib/src/VST3/BaseProcessor.h"
 
+#include "wrapperlib/Params/ParamsTestSupport.h"
+
 namespace ProcessorTesting {
 
 /** One host block of stereo output with its own event and parameter lists. */
@@ -80,7 +82,7 @@ struct HostBlock
     Steinberg::Vst::ProcessData mData{};
 };
 
-class ProcessorTest : public ::testing::Test
+class ProcessorTest : public ParamsTest::FreshSingletons
 {
 protected:
     static constexpr Steinberg::int32 kInternal = static_cast<Steinberg::int32>(0x80000000u);

@@ -1,19 +1,20 @@
 #pragma once
 // A stand-in source port for the voice module tests: a block (or control) port with its own
-// buffer, nine samples of history in front of its 44-sample block.
+// buffer, nine samples of history in front of its block.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "processor/engine/ModuleGeometry.h"
 #include "processor/engine/SignalPort.h"
 
 namespace EngineTest {
 
 struct BlockSource
 {
-    static constexpr int32_t kBlock = 44;
+    static constexpr int32_t kBlock = Velmora::Processor::ModuleGeometry::kBlockLength;
     static constexpr int32_t kHistory = 9;
 
     explicit BlockSource(int32_t kind = Velmora::Processor::SignalPort::kKindBlock)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "processor/engine/HarvenEngine.h"
+#include "processor/engine/ModuleGeometry.h"
 
 namespace EngineTest {
 
@@ -17,8 +18,9 @@ using Velmora::Processor::HarvenEngine;
 using Velmora::Processor::INoteReporter;
 using Velmora::Processor::kVoiceFree;
 using Velmora::Processor::kVoiceSounding;
+using Velmora::Processor::ModuleGeometry;
 
-constexpr int32_t kBlock = 44;
+constexpr int32_t kBlock = ModuleGeometry::kBlockLength;
 
 /** Records every report of the engine. */
 class RecordingReporter : public INoteReporter

@@ -5,14 +5,16 @@
 #include <array>
 #include <cstdint>
 
+#include "processor/engine/ModuleGeometry.h"
 #include "processor/engine/SignalPort.h"
 
 namespace ModTest {
 
 using Velmora::Processor::GateRecord;
+using Velmora::Processor::ModuleGeometry;
 using Velmora::Processor::SignalPort;
 
-constexpr int32_t kBlock = 44;
+constexpr int32_t kBlock = ModuleGeometry::kBlockLength;
 constexpr int32_t kHistory = 12;
 constexpr float kRate = 44100.0f;
 constexpr float kBlocksPerSecond = kRate / kBlock;

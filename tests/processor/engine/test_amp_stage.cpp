@@ -11,17 +11,19 @@
 #include "processor/engine/BlockSource.h"
 #include "processor/engine/AmpStage.h"
 #include "processor/engine/EnvelopeGenerator.h"
+#include "processor/engine/ModuleGeometry.h"
 
 using Velmora::Processor::AmpCommand;
 using Velmora::Processor::AmpStage;
 using Velmora::Processor::EnvelopeCommand;
 using Velmora::Processor::EnvelopeGenerator;
 using Velmora::Processor::GateRecord;
+using Velmora::Processor::ModuleGeometry;
 using Velmora::Processor::SignalPort;
 
 namespace {
 
-constexpr int32_t kBlock = 44;
+constexpr int32_t kBlock = ModuleGeometry::kBlockLength;
 constexpr int32_t kHistory = 9;
 
 /** A source port with its own buffer (history in front of the block). */
@@ -34,9 +36,7 @@ public:
     explicit AmpHarness(float rate = 44100.0f)
     {
         AmpCommand record;
-        record.count = 32;
-        record.blockLength = kBlock;
-        record.historyLength = kHistory;
+        record.geometry = {32, kBlock, kHistory};
         EXPECT_EQ(amp.SetUp(record, AmpStage::kSetUpCode, 44100), 0);
         amp.SetSampleRate(rate);
         for (int32_t i = 0; i < kBlock; ++i)
@@ -377,7 +377,7 @@ TEST(AmpVoices, VoiceNumbersAreClamped)
     h.amp.Command(record, 103);
     EXPECT_EQ(h.amp.GetAmountA(0), 0.7f);
     EXPECT_EQ(h.amp.GetAmountB(0), 0.6f);
-    record.count = 40;
+    record.geometry.voiceCount = 40;
     h.amp.Command(record, 100);
     EXPECT_EQ(h.amp.GetVoiceLimit(), 32);
 }
@@ -386,7 +386,7 @@ TEST(AmpActivity, AnAmplifierWithoutSignalConnectionsWritesNothingAndClearsOnceW
 {
     AmpStage amp;
     AmpCommand record;
-    record.historyLength = kHistory;
+    record.geometry.historyLength = kHistory;
     ASSERT_EQ(amp.SetUp(record, AmpStage::kSetUpCode, 44100), 0);
     SignalPort* out = amp.AcquireOutput(2, 0);
     EXPECT_EQ(amp.IsActive(), 0);   // no signal yet
@@ -425,7 +425,7 @@ TEST(AmpActivity, SetUpWithAnotherCodeUsesOneVoiceAndTheDefaultShape)
 {
     AmpStage amp;
     AmpCommand record;
-    record.blockLength = 10;
+    record.geometry.blockLength = 10;
     ASSERT_EQ(amp.SetUp(record, 3, 44100), 0);
     EXPECT_EQ(amp.GetVoiceLimit(), 1);
     SignalPort* port = amp.AcquireOutput(2, 0);
@@ -443,8 +443,7 @@ TEST(AmpWithEnvelope, TheAmplifierFollowsTheAmplitudeEnvelopeSampleBySample)
 {
     EnvelopeGenerator envelope;
     EnvelopeCommand setUp;
-    setUp.blockLength = kBlock;
-    setUp.historyLength = kHistory;
+    setUp.geometry = {32, kBlock, kHistory};
     setUp.mode = EnvelopeGenerator::kModeAmplitude;
     ASSERT_EQ(envelope.SetUp(setUp, EnvelopeGenerator::kSetUpCode, 44100), 0);
     EnvelopeCommand settings;

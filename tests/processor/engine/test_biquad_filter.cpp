@@ -12,12 +12,14 @@
 #include <gtest/gtest.h>
 
 #include "processor/engine/BiquadFilter.h"
+#include "processor/engine/ModuleGeometry.h"
 
 using Velmora::Processor::BiquadFilter;
+using Velmora::Processor::ModuleGeometry;
 
 namespace {
 
-constexpr int32_t kBlock = 44;
+constexpr int32_t kBlock = ModuleGeometry::kBlockLength;
 constexpr double kRate = 44100.0;
 constexpr double kPi = 3.14159265358979323846;
 

@@ -9,18 +9,20 @@
 
 #include "processor/engine/ChorusEffect.h"
 #include "processor/engine/LookupTables.h"
+#include "processor/engine/ModuleGeometry.h"
 #include "processor/engine/TableOscillator.h"
 
 using Velmora::Processor::ChorusEffect;
 using Velmora::Processor::ChorusSettings;
 using Velmora::Processor::ChorusSetUp;
 using Velmora::Processor::LookupTables;
+using Velmora::Processor::ModuleGeometry;
 using Velmora::Processor::TableOscillator;
 using Velmora::Processor::TableOscillatorRecord;
 
 namespace {
 
-constexpr int32_t kBlock = 44;
+constexpr int32_t kBlock = ModuleGeometry::kBlockLength;
 
 struct Stereo
 {
@@ -37,7 +39,7 @@ public:
         EXPECT_TRUE(mTables.Build());
         ChorusSetUp setUp;
         setUp.sampleRate = 44100.0f;
-        setUp.blockLength = kBlock;
+        setUp.geometry.blockLength = kBlock;
         setUp.sineTable = mTables.GetSine();
         setUp.sineTableSize = LookupTables::kSineSize;
         EXPECT_EQ(mChorus.SetUp(setUp), 0);

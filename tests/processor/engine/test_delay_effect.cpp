@@ -10,13 +10,15 @@
 #include <gtest/gtest.h>
 
 #include "processor/engine/DelayEffect.h"
+#include "processor/engine/ModuleGeometry.h"
 
 using Velmora::Processor::DelayEffect;
 using Velmora::Processor::DelaySettings;
+using Velmora::Processor::ModuleGeometry;
 
 namespace {
 
-constexpr int32_t kBlock = 44;
+constexpr int32_t kBlock = ModuleGeometry::kBlockLength;
 
 struct Stereo
 {
@@ -347,7 +349,7 @@ TEST(DelayEffect, SkippingASilentLineGivesTheOutputOfRunningIt)
             }
             return s;
         };
-        const size_t returnAt = 44 * 10 + c.returnOffset;
+        const size_t returnAt = kBlock * 10 + c.returnOffset;
         Stereo got[3] = {subject.Run(part(0.5, 0, 0.0f)), subject.Run(part(c.quietSeconds, SIZE_MAX, 0.0f)), {}};
         EXPECT_EQ(subject.mDelay.IsLineSilent(), c.skipped);
         got[2] = subject.Run(part(2.0, returnAt, 0.0f));

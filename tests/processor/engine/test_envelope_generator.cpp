@@ -20,15 +20,17 @@
 
 #include "EngineTestSupport.h"
 #include "processor/engine/EnvelopeGenerator.h"
+#include "processor/engine/ModuleGeometry.h"
 
 using Velmora::Processor::EnvelopeCommand;
 using Velmora::Processor::EnvelopeGenerator;
 using Velmora::Processor::GateRecord;
+using Velmora::Processor::ModuleGeometry;
 using Velmora::Processor::SignalPort;
 
 namespace {
 
-constexpr int32_t kBlock = 44;
+constexpr int32_t kBlock = ModuleGeometry::kBlockLength;
 constexpr int32_t kHistory = 12;
 
 /** The float32 one-pole coefficient for a time constant in samples, as the module rounds it. */
@@ -83,9 +85,7 @@ public:
     explicit EnvelopeHarness(int32_t mode, float rate = 44100.0f)
     {
         EnvelopeCommand record;
-        record.voiceCount = 32;
-        record.blockLength = kBlock;
-        record.historyLength = kHistory;
+        record.geometry = {32, kBlock, kHistory};
         record.mode = mode;
         EXPECT_EQ(env.SetUp(record, EnvelopeGenerator::kSetUpCode, 44100), 0);
         if (rate != 44100.0f)
@@ -603,7 +603,7 @@ TEST(EnvelopeActivity, AnInactiveModuleWritesNothingAndReportsIdle)
 {
     EnvelopeGenerator env;
     EnvelopeCommand record;
-    record.historyLength = kHistory;
+    record.geometry.historyLength = kHistory;
     ASSERT_EQ(env.SetUp(record, EnvelopeGenerator::kSetUpCode, 44100), 0);
     GateRecord gate;
     gate.mGate = 1;
@@ -637,8 +637,7 @@ TEST(EnvelopeActivity, SetUpWithAnotherCodeUsesTheDefaultShape)
 {
     EnvelopeGenerator env;
     EnvelopeCommand record;
-    record.blockLength = 20;
-    record.historyLength = 3;
+    record.geometry = {32, 20, 3};
     record.mode = 2;
     ASSERT_EQ(env.SetUp(record, 7, 48000), 0);
     EXPECT_EQ(env.GetBlockLength(), 44);
@@ -646,12 +645,12 @@ TEST(EnvelopeActivity, SetUpWithAnotherCodeUsesTheDefaultShape)
     EXPECT_EQ(env.GetVoiceLimit(), 1);
     EXPECT_EQ(env.GetMode(), 2);
     EXPECT_EQ(env.GetSampleRate(), 48000.0f);
-    record.voiceCount = 50;
+    record.geometry.voiceCount = 50;
     env.Command(record, EnvelopeGenerator::kVoiceCountCode);
     EXPECT_EQ(env.GetVoiceLimit(), 32);
     env.MarkVoice(1, 4);
     EXPECT_EQ(env.GetVoiceMark(4), 1);
-    record.blockLength = 0;
+    record.geometry.blockLength = 0;
     EXPECT_EQ(env.SetUp(record, EnvelopeGenerator::kSetUpCode, 44100), 1);
     env.ProcessBlock();   // nothing allocated: nothing happens
 }

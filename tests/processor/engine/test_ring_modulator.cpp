@@ -11,16 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include "processor/engine/ModuleGeometry.h"
 #include "processor/engine/OversamplingFilter.h"
 #include "processor/engine/RingModulator.h"
 
+using Velmora::Processor::ModuleGeometry;
 using Velmora::Processor::OversamplingFilter;
 using Velmora::Processor::RingCommand;
 using Velmora::Processor::RingModulator;
 
 namespace {
 
-constexpr int32_t kBlock = 44;          // engine samples per block
+constexpr int32_t kBlock = ModuleGeometry::kBlockLength;          // engine samples per block
 constexpr int32_t kUpBlock = 2 * kBlock; // samples per block at the oversampled rate
 constexpr double kRate = 44100.0;
 constexpr double kUpRate = 2.0 * kRate;
@@ -58,7 +60,7 @@ RingModulator MakeRing(float rate, float mix, float depth, float attackMs = 0.0f
     RingModulator ring;
     RingCommand record;
     record.sampleRate = 44100.0f;
-    record.blockLength = kBlock;
+    record.geometry.blockLength = kBlock;
     ring.SetUp(record);
     record.rate = rate;
     record.mix = mix;

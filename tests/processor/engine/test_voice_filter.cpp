@@ -18,16 +18,18 @@
 #include "EngineTestSupport.h"
 #include "processor/engine/BlockSource.h"
 #include "processor/engine/LookupTables.h"
+#include "processor/engine/ModuleGeometry.h"
 #include "processor/engine/VoiceFilter.h"
 
 using Velmora::Processor::FilterCommand;
 using Velmora::Processor::LookupTables;
+using Velmora::Processor::ModuleGeometry;
 using Velmora::Processor::SignalPort;
 using Velmora::Processor::VoiceFilter;
 
 namespace {
 
-constexpr int32_t kBlock = 44;
+constexpr int32_t kBlock = ModuleGeometry::kBlockLength;
 constexpr int32_t kHistory = 9;
 constexpr int32_t kSounding = Velmora::Processor::kVoiceSounding;
 constexpr int32_t kFree = Velmora::Processor::kVoiceFree;
@@ -57,8 +59,7 @@ public:
     explicit FilterHarness(float rate = 44100.0f, bool engineTable = true) : mRate(rate)
     {
         FilterCommand record;
-        record.blockLength = kBlock;
-        record.historyLength = kHistory;
+        record.geometry = {32, kBlock, kHistory};
         if (engineTable) {
             EXPECT_TRUE(mTables.Build());
             record.exponential = mTables.DescribeExponential();

@@ -9,13 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include "processor/engine/ModuleGeometry.h"
 #include "processor/engine/VoiceLevelStage.h"
 
+using Velmora::Processor::ModuleGeometry;
 using Velmora::Processor::VoiceLevelStage;
 
 namespace {
 
-constexpr int32_t kBlock = 44;
+constexpr int32_t kBlock = ModuleGeometry::kBlockLength;
 constexpr double kRate = 44100.0;
 constexpr double kPi = 3.14159265358979323846;
 

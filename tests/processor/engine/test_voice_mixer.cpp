@@ -13,15 +13,17 @@
 
 #include "EngineTestSupport.h"
 #include "processor/engine/BlockSource.h"
+#include "processor/engine/ModuleGeometry.h"
 #include "processor/engine/VoiceMixer.h"
 
 using Velmora::Processor::MixerCommand;
+using Velmora::Processor::ModuleGeometry;
 using Velmora::Processor::SignalPort;
 using Velmora::Processor::VoiceMixer;
 
 namespace {
 
-constexpr int32_t kBlock = 44;
+constexpr int32_t kBlock = ModuleGeometry::kBlockLength;
 constexpr int32_t kHistory = 9;
 constexpr int32_t kSounding = Velmora::Processor::kVoiceSounding;
 constexpr int32_t kFree = Velmora::Processor::kVoiceFree;
@@ -35,9 +37,7 @@ public:
     explicit MixerHarness(float rate = 44100.0f)
     {
         MixerCommand record;
-        record.count = 32;
-        record.blockLength = kBlock;
-        record.historyLength = kHistory;
+        record.geometry = {32, kBlock, kHistory};
         EXPECT_EQ(mixer->SetUp(record, VoiceMixer::kSetUpCode, 44100), 0);
         mixer->SetSampleRate(rate);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for the parameter model tests: a capture of the logger's lines, descriptor sets
-// filled with named parameters and a parameter modifier over plain maps.
+// filled with named parameters, a parameter modifier over plain maps, and the fixture that
+// gives each test case fresh process-wide singletons.
 
 #include <cstdint>
 #include <filesystem>
@@ -10,13 +11,17 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "basictools/Resources.h"
 #include "log/Log.h"
 #include "log/LogTestSupport.h"
 #include "wrapperlib/src/Params/IParametersModifier.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
+#include "wrapperlib/src/VelmoraProcessor/ProcessorDescriptors.h"
 
 namespace ParamsTest {
 
@@ -79,6 +84,24 @@ public:
 
     std::map<std::int32_t, float> mVst;
     std::map<std::int32_t, std::vector<std::uint8_t>> mInternal;
+};
+
+/** Base of the test cases that touch the process-wide descriptor sets, engine descriptors or
+    resource folders: each case starts and ends with none of them made, as it does when it runs
+    in a process of its own, so a whole test program passes in one process too. The reset runs
+    in the constructor and destructor, around the members of a derived fixture. */
+class FreshSingletons : public ::testing::Test
+{
+protected:
+    FreshSingletons() { Reset(); }
+    ~FreshSingletons() override { Reset(); }
+
+    static void Reset()
+    {
+        Velmora::WrapperLib::InstrumentParamDescArray::DestroyInstance();
+        Velmora::WrapperLib::ProcessorDescriptors::DestroyInstance();
+        Velmora::Resources::DestroyInstance();
+    }
 };
 
 } // namespace ParamsTest

@@ -259,7 +259,15 @@ TEST(InstrumentParamDesc, NamesVersionsAndAssignability)
     EXPECT_FALSE(set.GetDescriptor(1).mMidiAssignable);
 }
 
-TEST(InstrumentParamDescArray, GrowsOnlyAndKeepsItsSets)
+namespace {
+
+class DescriptorArray : public ParamsTest::FreshSingletons
+{
+};
+
+} // namespace
+
+TEST_F(DescriptorArray, GrowsOnlyAndKeepsItsSets)
 {
     InstrumentParamDescArray* array = InstrumentParamDescArray::Instance();
     EXPECT_EQ(array->GetCount(), 0u);

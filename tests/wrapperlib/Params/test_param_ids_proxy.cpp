@@ -19,7 +19,7 @@ constexpr std::uint32_t kInternal = InternalParamIds::kInternalParamFlag;
 
 /** A 3-slot proxy whose slots show sets 0, 1 and 2, each with 8 VST and 8 internal parameters
     named "S<slot>Vst<i>" / "S<slot>Int<i>". */
-class ThreeSlots : public ::testing::Test
+class ThreeSlots : public ParamsTest::FreshSingletons
 {
 protected:
     void SetUp() override
@@ -33,6 +33,11 @@ protected:
     }
 
     InstrumentParamDescProxy mProxy{3};
+};
+
+/** A proxy test that makes its own sets. */
+class SlotProxy : public ParamsTest::FreshSingletons
+{
 };
 
 } // namespace
@@ -125,7 +130,7 @@ TEST_F(ThreeSlots, IndicesBeyondASetAreOutOfRangeWithAReport)
     EXPECT_FALSE(mProxy.MakeParamId(2, 7, false, id));
 }
 
-TEST(InstrumentParamDescProxy, FreshProxyMapsOnlySlotZero)
+TEST_F(SlotProxy, FreshProxyMapsOnlySlotZero)
 {
     EXPECT_FALSE(InstrumentParamDescArray::HasInstance());
     const InstrumentParamDescProxy proxy(3);
@@ -151,7 +156,7 @@ TEST(InstrumentParamDescProxy, FreshProxyMapsOnlySlotZero)
     EXPECT_EQ(&other.GetInstrumentParamDesc(0), &proxy.GetInstrumentParamDesc(0));
 }
 
-TEST(InstrumentParamDescProxy, UnreachableSlotsThrowAfterALocatedReport)
+TEST_F(SlotProxy, UnreachableSlotsThrowAfterALocatedReport)
 {
     InstrumentParamDescProxy proxy(3);
     LogCapture log;
@@ -187,7 +192,7 @@ TEST(InstrumentParamDescProxy, UnreachableSlotsThrowAfterALocatedReport)
     EXPECT_EQ(proxy.GetNbVstParams(2), 0u);
 }
 
-TEST(InstrumentParamDescProxy, WrongIdentifiersAnswerTheDefaultDescriptor)
+TEST_F(SlotProxy, WrongIdentifiersAnswerTheDefaultDescriptor)
 {
     InstrumentParamDescProxy proxy(3);
     Fill(proxy.GetInstrumentParamDesc(0), 4, 2);
@@ -222,7 +227,7 @@ TEST(InstrumentParamDescProxy, WrongIdentifiersAnswerTheDefaultDescriptor)
     EXPECT_TRUE(proxy.GetDescriptor(1, 0).mName.empty());
 }
 
-TEST(InstrumentParamDescProxy, SlotNumbersOutsideTheListAreReported)
+TEST_F(SlotProxy, SlotNumbersOutsideTheListAreReported)
 {
     InstrumentParamDescProxy proxy(3);
     LogCapture log;
@@ -251,7 +256,7 @@ TEST(InstrumentParamDescProxy, SlotNumbersOutsideTheListAreReported)
     EXPECT_EQ(empty.GetNbVstParams(0), 0u);
 }
 
-TEST(InstrumentParamDescProxy, SlotPrefixedNames)
+TEST_F(SlotProxy, SlotPrefixedNames)
 {
     InstrumentParamDescArray* array = InstrumentParamDescArray::Instance();
     array->Resize(3);

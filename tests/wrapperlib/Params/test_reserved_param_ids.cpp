@@ -85,9 +85,16 @@ TEST(IParametersModifier, NewBaseAnswersMinusOneInRangeAndLeavesTheIdAloneOutOfR
 
 // Slot 0 shows set 0 and slot 1 set 1; both name some reserved parameters, one only in a
 // different letter case; slot 2 is empty.
-TEST(IParametersModifier, InitFindsExactNamesOfTheSlotOnly)
+namespace {
+
+class ReservedIdsOfSets : public ParamsTest::FreshSingletons
 {
-    InstrumentParamDescArray::DestroyInstance(); // fresh sets also when tests share a process
+};
+
+} // namespace
+
+TEST_F(ReservedIdsOfSets, InitFindsExactNamesOfTheSlotOnly)
+{
     InstrumentParamDescArray* array = InstrumentParamDescArray::Instance();
     array->Resize(2);
     InstrumentParamDesc& main = array->At(0);

@@ -44,10 +44,16 @@ double Rms(const std::vector<float>& signal, std::size_t begin, std::size_t end)
 
 } // namespace
 
-TEST(EngineThroughHost, ANoteBoundByNameSoundsAndDecaysWithoutAllocatingOrLocking)
+namespace {
+
+class EngineThroughHost : public ParamsTest::FreshSingletons
 {
-    ProcessorDescriptors::DestroyInstance(); // fresh singletons also when tests share a process
-    InstrumentParamDescArray::DestroyInstance();
+};
+
+} // namespace
+
+TEST_F(EngineThroughHost, ANoteBoundByNameSoundsAndDecaysWithoutAllocatingOrLocking)
+{
     EngineHostTest::EngineFolder folder;
     folder.Link("harvenProcessor.so", HARVEN_PROCESSOR_MODULE_PATH);
     ASSERT_TRUE(ProcessorDescriptors::Instance()->Add("harvenProcessor.so", "Harven", true));

@@ -25,20 +25,13 @@ namespace {
 constexpr char kStub[] = "harven_stub_engine.so";
 
 /** Fresh descriptor singletons and a resources folder for each test. */
-class EngineSlots : public testing::Test
+class EngineSlots : public ParamsTest::FreshSingletons
 {
 protected:
     void SetUp() override
     {
-        ProcessorDescriptors::DestroyInstance();
-        InstrumentParamDescArray::DestroyInstance();
         InstrumentParamDescArray::Instance()->Resize(1); // slot 0's instrument, as the proxy expects
         StubEvents().clear();
-    }
-    void TearDown() override
-    {
-        ProcessorDescriptors::DestroyInstance();
-        InstrumentParamDescArray::DestroyInstance();
     }
 
     static void Describe(const std::string& path, const std::string& name, bool isMain)

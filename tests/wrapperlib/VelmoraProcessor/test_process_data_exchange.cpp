@@ -44,7 +44,7 @@ struct Block
     Velmora::Processor::ProcessData engine;
 };
 
-class ExchangeTest : public ::testing::Test
+class ExchangeTest : public ParamsTest::FreshSingletons
 {
 protected:
     ExchangeTest() { exchange->SetUp(processor.get()); }
