@@ -106,7 +106,7 @@ private:
     bool mPrefix;
 };
 
-class ControllerMapping : public ::testing::Test
+class ControllerMapping : public ParamsTest::FreshSingletons
 {
 protected:
     ControllerMapping()

@@ -159,7 +159,7 @@ const char* const kMappingFile = R"(<rootnode>
   <param name="K2_T" dest_slot="0" default_mapping="0"><dest name="Knob1"/></param>
 </rootnode>)";
 
-class MappingPages : public ::testing::Test
+class MappingPages : public ParamsTest::FreshSingletons
 {
 protected:
     void SetUp() override
