@@ -96,7 +96,7 @@ int32_t AmpStage::SetUp(const AmpCommand& record, int32_t code, int32_t sampleRa
         mPower[v] = 1.0f;
         mAmountA[v] = 0.0f;
         mAmountB[v] = 0.0f;
-        mState[v] = kFree;
+        mState[v] = kVoiceFree;
     }
     mSounding = 0;
     mBaseSettled = false;
@@ -377,10 +377,10 @@ int32_t AmpStage::Command(const AmpCommand& record, int32_t code)
         mVoiceLimit = std::min(record.count, kVoiceCount);
         break;
     case 101:
-        if (record.state == kFree && mState[v] == kSounding && mOutputs.IsAllocated())
+        if (record.state == kVoiceFree && mState[v] == kVoiceSounding && mOutputs.IsAllocated())
             mOutputs.Zero(v);
         mState[v] = record.state;
-        if (record.state == kSounding)
+        if (record.state == kVoiceSounding)
             mSounding |= 1u << v;
         else
             mSounding &= ~(1u << v);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "processor/engine/EngineCodes.h"
 #include "processor/engine/InputGroup.h"
 #include "processor/engine/PortBank.h"
 
@@ -42,8 +43,6 @@ class AmpStage
 public:
     static constexpr int32_t kVoiceCount = 32;
     static constexpr int32_t kSetUpCode = 100;
-    static constexpr int32_t kSounding = 16;
-    static constexpr int32_t kFree = 18;
 
     static constexpr int32_t kInputSignal = 1;
     static constexpr int32_t kInputGroup = 3;

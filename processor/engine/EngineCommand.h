@@ -6,11 +6,16 @@
 
 #include <cstdint>
 
+#include "processor/engine/EngineCodes.h"
+
 namespace Velmora {
 namespace Processor {
 
 struct EngineCommand
 {
+    static constexpr int32_t kNoteOn = 105;   ///< `type` of a note-on ('i')
+    static constexpr int32_t kNoteOff = 112;  ///< `type` of a note-off ('p'); any other than kNoteOn does
+
     float value = 0.0f;         ///< code 2: sample rate in Hz
     int32_t count = 0;          ///< code 104: voices per card (0..4); Init: output channel count
     int32_t type = 0;           ///< code 1: 105 ('i') note-on, else note-off (112 'p'); 71..73 per-card

@@ -52,8 +52,6 @@ public:
     static constexpr int32_t kBlockLength = 44;      ///< samples per rendered block
     static constexpr int32_t kSourceCount = 42;      ///< route sources 0..41
     static constexpr int32_t kDestinationCount = 112; ///< route destinations 0..111
-    static constexpr int32_t kVoiceFree = 18;
-    static constexpr int32_t kVoiceSounding = 16;
 
     /** Every member zero, the note ring empty (keys and channels -1); not ready until Init. */
     HarvenEngine();
@@ -85,7 +83,7 @@ public:
 
     /** Applies one setting: the fields `code` reads are taken from `record` (codes 7, 8 and 96
         also write back into it). Unknown codes do nothing. */
-    void Command(EngineCommand& record, int32_t code);
+    void Command(EngineCommand& record, EngineCode code);
 
     /** Queues note-off for all keys and silences the engine at once (Panic). */
     void AllNotesOff();
@@ -220,7 +218,24 @@ private:
     void CommandEnvelopes(int32_t code);
 
     // Notes and voices.
+    /** A note a zone takes: voices start on its cards by the zone's assignment mode. */
     void StartVoice(int32_t key, int32_t velocity, KeyboardZone& zone, int32_t previousKey);
+    /** What every assignment mode needs of the note: key, velocity, the zone's card count and
+        its mode. */
+    struct VoiceStart
+    {
+        int32_t key;
+        int32_t velocity;
+        int32_t cardCount;
+        int32_t mode;
+    };
+    void QuickReleaseZone(const KeyboardZone& zone, int32_t count);
+    bool ReplayHeldKey(int32_t key, int32_t velocity, const KeyboardZone& zone, int32_t count, int32_t mode);
+    void StartRotating(const VoiceStart& start, KeyboardZone& zone, int32_t previousKey);
+    bool StartOnSameVoice(const VoiceStart& start, KeyboardZone& zone);
+    void StartOnFirstFree(const VoiceStart& start, KeyboardZone& zone);
+    void StartUnison(const VoiceStart& start, KeyboardZone& zone);
+    void StartOnRandomCard(const VoiceStart& start, KeyboardZone& zone, int32_t previousKey);
     void StartOn(int32_t voice, int32_t key, int32_t velocity, bool fresh, int32_t mode);
     void TriggerVoice(int32_t key, int32_t voice, bool fresh);
     void ReleaseZoneVoices(KeyboardZone& zone, int32_t key, int32_t velocity);

@@ -11,8 +11,6 @@ namespace Processor {
 
 namespace {
 
-constexpr int32_t kNoteOnType = 105; // 'i'
-
 // Voice of a card's row, clamped into 0..31 (a card outside 0..7 lands on voice 0 or 31).
 inline int32_t CardVoice(int32_t card, int32_t row)
 {
@@ -44,12 +42,12 @@ void HarvenEngine::UpdateLinePitch(int32_t v, int32_t line)
                             voice.spreadPitch * mGlobals.masterTune;
 }
 
-void HarvenEngine::Command(EngineCommand& record, int32_t code)
+void HarvenEngine::Command(EngineCommand& record, EngineCode code)
 {
     EngineGlobals& g = mGlobals;
     switch (code) {
-    case 1: // note event into the ring, played at the next block
-        if (record.type == kNoteOnType) {
+    case EngineCode::kNote: // note event into the ring, played at the next block
+        if (record.type == EngineCommand::kNoteOn) {
             mNoteRing.Push(std::min(std::max(record.note, 21), 127), record.channel,
                            std::min(std::max(record.velocity, 0), 126));
         } else {
@@ -60,7 +58,7 @@ void HarvenEngine::Command(EngineCommand& record, int32_t code)
         }
         break;
 
-    case 2: // sample rate
+    case EngineCode::kSampleRate: // sample rate
         mSampleRate = record.value;
         mSamplesPerMs = mSampleRate * 0.001f;
         mBusFilters[0].Init(mSampleRate > 0.0f ? 1.0f / mSampleRate : 0.0f);
@@ -69,9 +67,9 @@ void HarvenEngine::Command(EngineCommand& record, int32_t code)
         SetSampleRate(mSampleRate);
         break;
 
-    case 3: case 4: case 5: case 6: { // filter cutoff and resonance per line
-        const int32_t line = (code - 3) & 1;
-        const bool high = code < 5;
+    case EngineCode::kHighFilter1: case EngineCode::kHighFilter2: case EngineCode::kLowFilter1: case EngineCode::kLowFilter2: { // filter cutoff and resonance per line
+        const int32_t line = CodeOffset(code, EngineCode::kHighFilter1) & 1;
+        const bool high = code == EngineCode::kHighFilter1 || code == EngineCode::kHighFilter2;
         for (int32_t row = 0; row < kRowCount; ++row) {
             EngineVoice& voice = mVoices[CardVoice(record.card, row)];
             (high ? voice.highCutoff : voice.lowCutoff)[line] = record.cutoff;
@@ -80,8 +78,8 @@ void HarvenEngine::Command(EngineCommand& record, int32_t code)
         break;
     }
 
-    case 7: case 8: { // oscillator width, tuning and noise
-        const int32_t line = code - 7;
+    case EngineCode::kOscillator1: case EngineCode::kOscillator2: { // oscillator width, tuning and noise
+        const int32_t line = CodeOffset(code, EngineCode::kOscillator1);
         if (!(record.width >= 0.0f))
             record.width = 0.0f;
         else if (record.width > 0.99f)
@@ -98,8 +96,8 @@ void HarvenEngine::Command(EngineCommand& record, int32_t code)
         break;
     }
 
-    case 9: case 16: { // fine tuning of a line
-        const int32_t line = code == 9 ? 0 : 1;
+    case EngineCode::kLineFine1: case EngineCode::kLineFine2: { // fine tuning of a line
+        const int32_t line = code == EngineCode::kLineFine1 ? 0 : 1;
         for (int32_t row = 0; row < kRowCount; ++row) {
             const int32_t v = CardVoice(record.card, row);
             mVoices[v].lineFine[line] = record.level;
@@ -108,8 +106,8 @@ void HarvenEngine::Command(EngineCommand& record, int32_t code)
         break;
     }
 
-    case 17: case 18: { // fixed pitch, waveform switches, range
-        const int32_t line = code - 17;
+    case EngineCode::kWaveforms1: case EngineCode::kWaveforms2: { // fixed pitch, waveform switches, range
+        const int32_t line = CodeOffset(code, EngineCode::kWaveforms1);
         for (int32_t row = 0; row < kRowCount; ++row) {
             const int32_t v = CardVoice(record.card, row);
             mVoices[v].fixedPitch[line] = record.fixedPitch;
@@ -126,8 +124,8 @@ void HarvenEngine::Command(EngineCommand& record, int32_t code)
         break;
     }
 
-    case 19: case 20: { // card transposition and detune
-        const int32_t line = code - 19;
+    case EngineCode::kCardTranspose1: case EngineCode::kCardTranspose2: { // card transposition and detune
+        const int32_t line = CodeOffset(code, EngineCode::kCardTranspose1);
         for (int32_t row = 0; row < kRowCount; ++row) {
             const int32_t v = CardVoice(record.card, row);
             mVoices[v].transposeRatio[line] = SemitoneRatio(record.tuneIndex);
@@ -137,22 +135,22 @@ void HarvenEngine::Command(EngineCommand& record, int32_t code)
         break;
     }
 
-    case 21: case 22: // amount of the oscillator's width input
+    case EngineCode::kPulseWidthDepth1: case EngineCode::kPulseWidthDepth2: // amount of the oscillator's width input
         for (int32_t row = 0; row < kRowCount; ++row) {
             mOscCommand.voice = CardVoice(record.card, row);
             mOscCommand.widthAmount = record.valueA;
-            mOscillators[code - 21].Command(mOscCommand, 7);
+            mOscillators[CodeOffset(code, EngineCode::kPulseWidthDepth1)].Command(mOscCommand, 7);
         }
         break;
 
-    case 23: case 24: // oscillator LFO pitch depth
+    case EngineCode::kOscVibrato1: case EngineCode::kOscVibrato2: // oscillator LFO pitch depth
         mOscCommand.lfoPitchDepth = record.valueA;
         mOscCommand.depthPerUnit = record.valueB;
-        mOscillators[code - 23].Command(mOscCommand, 8);
+        mOscillators[CodeOffset(code, EngineCode::kOscVibrato1)].Command(mOscCommand, 8);
         break;
 
-    case 25: case 32: case 33: case 34: { // filter input amounts per voice
-        const int32_t filter = code == 25 ? 0 : code - 31;
+    case EngineCode::kTouchHighFilter1: case EngineCode::kTouchHighFilter2: case EngineCode::kTouchLowFilter1: case EngineCode::kTouchLowFilter2: { // filter input amounts per voice
+        const int32_t filter = code == EngineCode::kTouchHighFilter1 ? 0 : CodeOffset(code, EngineCode::kTouchHighFilter2) + 1;
         for (int32_t row = 0; row < kRowCount; ++row) {
             mFilterCommand.voice = CardVoice(record.card, row);
             mFilterCommand.depthAmount = record.valueA;
@@ -162,38 +160,38 @@ void HarvenEngine::Command(EngineCommand& record, int32_t code)
         break;
     }
 
-    case 35: case 36: case 37: case 38: // filter LFO depth
+    case EngineCode::kHighFilterVibrato1: case EngineCode::kHighFilterVibrato2: case EngineCode::kLowFilterVibrato1: case EngineCode::kLowFilterVibrato2: // filter LFO depth
         mFilterCommand.lfoDepth = record.valueA;
         mFilterCommand.lfoDepthPerUnit = record.valueB;
-        mFilters[code - 35].Command(mFilterCommand, 6);
+        mFilters[CodeOffset(code, EngineCode::kHighFilterVibrato1)].Command(mFilterCommand, 6);
         break;
 
-    case 39: case 40: // amplifier base level
+    case EngineCode::kAmpLevel1: case EngineCode::kAmpLevel2: // amplifier base level
         for (int32_t row = 0; row < kRowCount; ++row) {
             mAmpCommand.voice = CardVoiceUnclamped(record.card, row);
             mAmpCommand.level = record.amount;
-            mAmps[code - 39].Command(mAmpCommand, 102);
+            mAmps[CodeOffset(code, EngineCode::kAmpLevel1)].Command(mAmpCommand, 102);
         }
         break;
 
-    case 41: case 48: // amplifier vibrato depth
+    case EngineCode::kAmpVibrato1: case EngineCode::kAmpVibrato2: // amplifier vibrato depth
         for (int32_t row = 0; row < kRowCount; ++row) {
             mAmpCommand.voice = CardVoiceUnclamped(record.card, row);
             mAmpCommand.depth = record.valueA;
-            mAmps[code == 41 ? 0 : 1].Command(mAmpCommand, 104);
+            mAmps[code == EngineCode::kAmpVibrato1 ? 0 : 1].Command(mAmpCommand, 104);
         }
         break;
 
-    case 49: case 50: // amplifier velocity (A) and pressure (B) amounts
+    case EngineCode::kAmpTouch1: case EngineCode::kAmpTouch2: // amplifier velocity (A) and pressure (B) amounts
         for (int32_t row = 0; row < kRowCount; ++row) {
             mAmpCommand.voice = CardVoiceUnclamped(record.card, row);
             mAmpCommand.amountA = record.valueA;
             mAmpCommand.amountB = record.valueB;
-            mAmps[code - 49].Command(mAmpCommand, 103);
+            mAmps[CodeOffset(code, EngineCode::kAmpTouch1)].Command(mAmpCommand, 103);
         }
         break;
 
-    case 51: // modulation slot amount
+    case EngineCode::kSlotAmount: // modulation slot amount
         for (int32_t row = 0; row < kRowCount; ++row) {
             mSlotsCommand.voice = CardVoiceUnclamped(record.card, row);
             mSlotsCommand.slot = record.index;
@@ -202,7 +200,7 @@ void HarvenEngine::Command(EngineCommand& record, int32_t code)
         }
         break;
 
-    case 52: // portamento, initial touch, glissando
+    case EngineCode::kPortamento: // portamento, initial touch, glissando
         if (record.glideMs != 0.0f) {
             g.glideCoefficient = 1.0f - std::exp(-100.0f / (record.glideMs * mSamplesPerMs));
             g.glideStep = record.glideMs * 20.0f;
@@ -214,7 +212,7 @@ void HarvenEngine::Command(EngineCommand& record, int32_t code)
         g.glissando = record.enable;
         break;
 
-    case 53: { // voice LFO settings
+    case EngineCode::kLfo: { // voice LFO settings
         ModLfo& lfo = mLfos[std::min(std::max(record.index, 0), 1)];
         for (int32_t row = 0; row < kRowCount; ++row) {
             mLfoCommand.voice = CardVoiceUnclamped(record.card, row);
@@ -228,7 +226,7 @@ void HarvenEngine::Command(EngineCommand& record, int32_t code)
         break;
     }
 
-    case 55: { // envelope settings
+    case EngineCode::kEnvelope: { // envelope settings
         EnvelopeGenerator& envelope = mEnvelopes[std::min(std::max(record.index, 0), 3)];
         for (int32_t row = 0; row < kRowCount; ++row) {
             mEnvCommand.voice = CardVoiceUnclamped(record.card, row);
@@ -243,7 +241,7 @@ void HarvenEngine::Command(EngineCommand& record, int32_t code)
         break;
     }
 
-    case 56: // keyboard scaling amounts
+    case EngineCode::kKeyScaling: // keyboard scaling amounts
         g.keyScaling[0] = (record.valueA - 0.5f) * 2.0f;
         g.keyScaling[1] = (record.valueB - 0.5f) * 2.0f;
         g.keyScaling[2] = (record.valueC - 0.5f) * 2.0f;
@@ -254,18 +252,18 @@ void HarvenEngine::Command(EngineCommand& record, int32_t code)
         }
         break;
 
-    case 57: // vibrato oscillator rate and shape
+    case EngineCode::kVibrato: // vibrato oscillator rate and shape
         mVibratoCommand.rate = record.rate;
         mVibratoCommand.shape = record.wave;
         mVibrato.Command(mVibratoCommand, 1);
         break;
 
-    case 64: // vibrato rate depth
+    case EngineCode::kVibratoRateDepth: // vibrato rate depth
         mVibratoCommand.depth = record.valueA;
         mVibrato.Command(mVibratoCommand, 3);
         break;
 
-    case 65: // ring modulator settings and switch
+    case EngineCode::kRingModulator: // ring modulator settings and switch
         mRingCommand.rate = record.rate;
         mRingCommand.mix = record.valueA;
         mRingCommand.attackMs = record.attackMs;
@@ -275,7 +273,7 @@ void HarvenEngine::Command(EngineCommand& record, int32_t code)
         g.ringModOn = record.enable;
         break;
 
-    case 66: { // filter offset and resonance modulation base
+    case EngineCode::kFilterOffsets: { // filter offset and resonance modulation base
         mFilterCommand.offsetTarget = record.valueA;
         mFilterCommand.resonance = record.valueB;
         for (const int32_t filter : {2, 3, 1, 0})
@@ -283,7 +281,7 @@ void HarvenEngine::Command(EngineCommand& record, int32_t code)
         break;
     }
 
-    case 67: { // card panorama with a small spread over the rows
+    case EngineCode::kCardPan: { // card panorama with a small spread over the rows
         static constexpr float kSpread[kRowCount] = {0.02f, 0.01f, 0.0f, -0.01f};
         for (int32_t row = 0; row < kRowCount; ++row) {
             const float pan = 1.0f - record.pan + kSpread[row];
@@ -292,25 +290,25 @@ void HarvenEngine::Command(EngineCommand& record, int32_t code)
         break;
     }
 
-    case 68: case 69:
+    case EngineCode::kCardVolume: case EngineCode::kLineMix:
         for (int32_t row = 0; row < kRowCount; ++row) {
             EngineVoice& voice = mVoices[CardVoice(record.card, row)];
-            (code == 68 ? voice.voiceVolume : voice.lineMix) = record.amount;
+            (code == EngineCode::kCardVolume ? voice.voiceVolume : voice.lineMix) = record.amount;
         }
         break;
 
-    case 70:
+    case EngineCode::kMasterVolume:
         g.masterVolume = record.amount;
         break;
 
-    case 71: case 72: case 73:
+    case EngineCode::kCardPortamento: case EngineCode::kCardRingSend: case EngineCode::kCardEffectSend:
         for (int32_t row = 0; row < kRowCount; ++row) {
             EngineVoice& voice = mVoices[CardVoice(record.card, row)];
-            (code == 71 ? voice.portamentoOn : code == 72 ? voice.ringSend : voice.effectSend) = record.type;
+            (code == EngineCode::kCardPortamento ? voice.portamentoOn : code == EngineCode::kCardRingSend ? voice.ringSend : voice.effectSend) = record.type;
         }
         break;
 
-    case 80: // chorus
+    case EngineCode::kChorus: // chorus
         mChorusSettings.mode = record.wave;
         mChorusSettings.rate = record.rate;
         mChorusSettings.depth = record.valueA;
@@ -319,30 +317,30 @@ void HarvenEngine::Command(EngineCommand& record, int32_t code)
         g.chorusRunning = (record.enable == 0 && record.wave != 0) ? 0 : 1;
         break;
 
-    case 81: // polyphonic pressure
+    case EngineCode::kPressure: // polyphonic pressure
         for (EngineVoice& voice : mVoices) {
             if (voice.voiceState == kVoiceSounding && (record.note < 0 || voice.voiceKey == record.note))
                 voice.voicePressure = record.pressure;
         }
         break;
 
-    case 82:
+    case EngineCode::kZone:
         SetUpZone(record);
         break;
 
-    case 83:
+    case EngineCode::kCardZone:
         AssignCard(record);
         break;
 
-    case 85:
+    case EngineCode::kModWheel:
         g.modWheel = record.controller;
         break;
 
-    case 86:
+    case EngineCode::kPitchWheel:
         g.pitchWheel = record.bend;
         break;
 
-    case 87: // voice mixer channel level
+    case EngineCode::kMixerChannel: // voice mixer channel level
         for (int32_t row = 0; row < kRowCount; ++row) {
             mMixerCommand.voice = CardVoiceUnclamped(record.card, row);
             mMixerCommand.channel = record.index;
@@ -351,20 +349,21 @@ void HarvenEngine::Command(EngineCommand& record, int32_t code)
         }
         break;
 
-    case 88: case 89: // filter slope of a line's two filters
+    case EngineCode::kFilterSlope1: case EngineCode::kFilterSlope2: // filter slope of a line's two filters
         for (int32_t row = 0; row < kRowCount; ++row) {
             mFilterCommand.voice = CardVoice(record.card, row);
             mFilterCommand.typeOrSlope = record.enable;
-            mFilters[code - 88].Command(mFilterCommand, 9);
-            mFilters[code - 86].Command(mFilterCommand, 9);
+            const int32_t line = CodeOffset(code, EngineCode::kFilterSlope1);
+            mFilters[line].Command(mFilterCommand, 9);       // high filter of the line
+            mFilters[line + 2].Command(mFilterCommand, 9);   // low filter of the line
         }
         break;
 
-    case 96:
+    case EngineCode::kArpeggiator:
         ApplyArpeggiatorSettings(record);
         break;
 
-    case 97: // delay
+    case EngineCode::kDelay: // delay
         mDelaySettings.sync = record.sync;
         mDelaySettings.tempo = record.tempo;
         mDelaySettings.division = record.division;
@@ -377,7 +376,7 @@ void HarvenEngine::Command(EngineCommand& record, int32_t code)
         g.delayRunning = record.enable;
         break;
 
-    case 98: // hold pedal
+    case EngineCode::kHoldPedal: // hold pedal
         g.holdPedal = record.type;
         if (g.pedalSustain != 0) {
             for (EnvelopeGenerator& envelope : mEnvelopes)
@@ -385,7 +384,7 @@ void HarvenEngine::Command(EngineCommand& record, int32_t code)
         }
         break;
 
-    case 99: // pedal modes and the extra release time
+    case EngineCode::kSustainPedal: // pedal modes and the extra release time
         g.pedalPortamento = record.type;
         g.pedalSustain = record.enable;
         for (EnvelopeGenerator& envelope : mEnvelopes)
@@ -395,16 +394,16 @@ void HarvenEngine::Command(EngineCommand& record, int32_t code)
         CommandEnvelopes(EnvelopeGenerator::kExtraRelease);
         break;
 
-    case 100:
+    case EngineCode::kFootController:
         g.footController = record.controller;
         break;
 
-    case 101:
+    case EngineCode::kExpressionPedals:
         g.expressionPedal = record.type;
         g.wahPedal = record.option;
         break;
 
-    case 102: { // LFO voice link
+    case EngineCode::kLfoLink: { // LFO voice link
         ModLfo& lfo = mLfos[std::min(std::max(record.index, 0), 1)];
         for (int32_t row = 0; row < kRowCount; ++row) {
             const int32_t v = CardVoice(record.card, row);
@@ -416,7 +415,7 @@ void HarvenEngine::Command(EngineCommand& record, int32_t code)
         break;
     }
 
-    case 103: // pitch-bend range
+    case EngineCode::kPitchBendRange: // pitch-bend range
         mOscCommand.pitchRange = record.type != 0
             ? std::trunc(record.bend * 24.0f + 0.5f) : -1.0f;   // whole semitones, any bend
         mOscillators[0].Command(mOscCommand, 13);
@@ -424,11 +423,11 @@ void HarvenEngine::Command(EngineCommand& record, int32_t code)
         g.wheelToVibrato = record.enable;
         break;
 
-    case 104:
+    case EngineCode::kVoicesPerCard:
         g.voicesPerCard = std::min(std::max(record.count, 0), kRowCount);
         break;
 
-    case 113: // master tune
+    case EngineCode::kMasterTune: // master tune
         g.masterTune = record.level;
         for (int32_t v = 0; v < kVoiceCount; ++v) {
             UpdateLinePitch(v, 0);
@@ -436,7 +435,7 @@ void HarvenEngine::Command(EngineCommand& record, int32_t code)
         }
         break;
 
-    case 114:
+    case EngineCode::kCardSpread:
         ApplyDetuneSpread(record);
         break;
 

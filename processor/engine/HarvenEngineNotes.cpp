@@ -13,8 +13,6 @@ namespace Processor {
 
 namespace {
 
-constexpr int32_t kNoteOffType = 112; // 'p'
-
 float KeyFrequency(int32_t key)
 {
     return KeyPitchTable::Get(key);
@@ -28,11 +26,11 @@ float KeyFrequency(int32_t key)
 void HarvenEngine::AllNotesOff()
 {
     EngineCommand record;
-    record.type = kNoteOffType;
+    record.type = EngineCommand::kNoteOff;
     record.note = -1;
     record.velocity = 0;
     record.channel = 0;
-    Command(record, 1);
+    Command(record, EngineCode::kNote);
     Panic();
 }
 
@@ -168,163 +166,209 @@ void HarvenEngine::StartOn(int32_t voice, int32_t key, int32_t velocity, bool fr
     mVoices[voice].velocityValue = static_cast<float>(velocity) / 127.0f;
     TriggerVoice(key, voice, fresh);
     const int32_t card = voice % kCardCount;
-    mNextRow[card] = (mode >= 4 && mode <= 6) ? 0 : voice / kCardCount;
+    const bool unison = mode == kZoneUnisonLow || mode == kZoneUnisonHigh || mode == kZoneUnison;
+    mNextRow[card] = unison ? 0 : voice / kCardCount;
 }
 
 void HarvenEngine::StartVoice(int32_t key, int32_t velocity, KeyboardZone& zone, int32_t previousKey)
 {
     const int32_t count = std::min(zone.cardCount, KeyboardZone::kMaxCards);
-    const int32_t rows = mGlobals.voicesPerCard;
-    const int32_t mode = (zone.zoneMode >= 0 && zone.zoneMode <= 7) ? zone.zoneMode : 6;
+    const int32_t mode = (zone.zoneMode >= kZoneRotateGlide && zone.zoneMode <= kZoneRandomCard)
+        ? zone.zoneMode : kZoneUnison;
     if (count <= 0)
         return;
-
-    if (mGlobals.sustainOption != 0) {
-        for (int32_t i = 0; i < count; ++i) {
-            for (int32_t row = 0; row < rows; ++row) {
-                for (EnvelopeGenerator& envelope : mEnvelopes)
-                    envelope.RequestQuickRelease(zone.cards[i] + kCardCount * row);
-            }
-        }
-    }
-
-    // A key already held plays again on the voice that has it.
-    if (std::find(zone.heldKeys, zone.heldKeys + KeyboardZone::kHeldKeySize, key) !=
-        zone.heldKeys + KeyboardZone::kHeldKeySize) {
-        for (int32_t row = 0; row < rows; ++row) {
-            for (int32_t i = 0; i < count; ++i) {
-                const int32_t v = zone.cards[i] + kCardCount * row;
-                if (mVoices[v].voiceKey == key) {
-                    StartOn(v, key, velocity, false, mode);
-                    return;
-                }
-            }
-        }
+    if (mGlobals.sustainOption != 0)
+        QuickReleaseZone(zone, count);
+    if (ReplayHeldKey(key, velocity, zone, count, mode))
         return;
-    }
     int32_t* freeEntry = std::find(zone.heldKeys, zone.heldKeys + KeyboardZone::kHeldKeySize, -1);
     if (freeEntry != zone.heldKeys + KeyboardZone::kHeldKeySize) {
         *freeEntry = key;
         ++zone.keysDown;
     }
-    if (rows <= 0)
+    if (mGlobals.voicesPerCard <= 0)
         return;
 
+    const VoiceStart start = {key, velocity, count, mode};
     switch (mode) {
-    case 0:
-    case 1: { // rotating over the cards
-        bool anyFree = false;
-        for (int32_t i = 0; i < count && !anyFree; ++i)
-            anyFree = CardHasFreeVoice(zone.cards[i]);
-        const int32_t wrap = (mode == 1 || anyFree) ? count : count - 1;
-        int32_t p = zone.cardPosition;
-        int32_t started = -1;
-        for (int32_t attempt = 0; attempt < count && started < 0; ++attempt) {
-            p = p + 1 >= wrap ? 0 : p + 1;
-            const int32_t card = zone.cards[p];
-            const int32_t row = FindFreeRow(card);
-            if (row >= 0) {
-                started = card + kCardCount * row;
-                StartOn(started, key, velocity, true, mode);
-                ++zone.voicesUsed;
-            }
-        }
-        if (started < 0) {
-            p = (p + 1) % count;
-            const int32_t card = zone.cards[p];
-            started = card + kCardCount * ((mNextRow[card] + 1) % rows);
-            StartOn(started, key, velocity, false, mode);
-        }
-        zone.cardPosition = p;
-        if (mode == 0)
-            SetGlide(started, previousKey);
+    case kZoneRotateGlide:
+    case kZoneRotate:
+        StartRotating(start, zone, previousKey);
         break;
-    }
-
-    case 2: // the voice that played this key last, while it is free
-        for (int32_t i = 0; i < count; ++i) {
-            for (int32_t row = 0; row < rows; ++row) {
-                const int32_t v = zone.cards[i] + kCardCount * row;
-                if (mVoices[v].voiceKey == -key) {
-                    StartOn(v, key, velocity, true, mode);
-                    ++zone.voicesUsed;
-                    zone.cardPosition = i;
-                    return;
-                }
-            }
-        }
-        [[fallthrough]];
-
-    case 3: { // first free voice, rows first
-        for (int32_t row = 0; row < rows; ++row) {
-            for (int32_t i = 0; i < count; ++i) {
-                const int32_t v = zone.cards[i] + kCardCount * row;
-                if (mVoices[v].voiceKey < 0) {
-                    StartOn(v, key, velocity, true, mode);
-                    ++zone.voicesUsed;
-                    zone.cardPosition = i;
-                    return;
-                }
-            }
-        }
-        StartOn(zone.cards[count - 1] + kCardCount * (rows - 1), key, velocity, false, mode);
-        zone.cardPosition = count - 1;
+    case kZoneSameVoice:
+        if (StartOnSameVoice(start, zone))
+            break;
+        StartOnFirstFree(start, zone);
         break;
-    }
-
-    case 4:
-    case 5:
-    case 6: { // unison: every active voice of the zone plays the key
-        bool fresh = false;
-        bool play = false;
-        if (zone.voicesUsed == 0) {
-            zone.voicesUsed = 1;
-            fresh = true;
-            play = true;
-        } else if (mode == 6) {
-            play = true;
-        } else {
-            int32_t current = mVoices[zone.cards[0]].voiceKey;
-            for (int32_t i = 1; i < count; ++i) {
-                const int32_t k = mVoices[zone.cards[i]].voiceKey;
-                current = mode == 4 ? std::max(current, k) : std::min(current, k);
-            }
-            play = mode == 4 ? key < current : key > current;
-        }
-        if (play) {
-            for (int32_t i = 0; i < count; ++i) {
-                mNextRow[zone.cards[i]] = 0;
-                for (int32_t row = 0; row < rows; ++row)
-                    StartOn(zone.cards[i] + kCardCount * row, key, velocity, fresh, mode);
-            }
-        }
-        zone.cardPosition = 0;
+    case kZoneFirstFree:
+        StartOnFirstFree(start, zone);
         break;
-    }
-
-    case 7: { // a random card among those with a free voice
-        int32_t candidates[KeyboardZone::kMaxCards];
-        int32_t candidateCount = 0;
-        for (int32_t i = 0; i < count; ++i) {
-            if (CardHasFreeVoice(zone.cards[i]))
-                candidates[candidateCount++] = zone.cards[i];
-        }
-        if (candidateCount == 0)
-            return;
-        const double x = mChaos.Step();
-        const int32_t pick = std::min(static_cast<int32_t>(candidateCount * x), candidateCount - 1);
-        const int32_t card = candidates[pick];
-        const int32_t v = card + kCardCount * FindFreeRow(card);
-        StartOn(v, key, velocity, true, mode);
-        ++zone.voicesUsed;
-        SetGlide(v, previousKey);
-        zone.cardPosition = 0;
+    case kZoneUnisonLow:
+    case kZoneUnisonHigh:
+    case kZoneUnison:
+        StartUnison(start, zone);
         break;
-    }
-
+    case kZoneRandomCard:
+        StartOnRandomCard(start, zone, previousKey);
+        break;
     default:
         break;
     }
+}
+
+// With the sustain option, a new note cuts the releases still sounding on the zone's cards short.
+void HarvenEngine::QuickReleaseZone(const KeyboardZone& zone, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        for (int32_t row = 0; row < mGlobals.voicesPerCard; ++row) {
+            for (EnvelopeGenerator& envelope : mEnvelopes)
+                envelope.RequestQuickRelease(zone.cards[i] + kCardCount * row);
+        }
+    }
+}
+
+// A key the zone already holds plays again on the voice that has it (or nowhere); true when the
+// key was held.
+bool HarvenEngine::ReplayHeldKey(int32_t key, int32_t velocity, const KeyboardZone& zone,
+                                 int32_t count, int32_t mode)
+{
+    if (std::find(zone.heldKeys, zone.heldKeys + KeyboardZone::kHeldKeySize, key) ==
+        zone.heldKeys + KeyboardZone::kHeldKeySize)
+        return false;
+    for (int32_t row = 0; row < mGlobals.voicesPerCard; ++row) {
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t v = zone.cards[i] + kCardCount * row;
+            if (mVoices[v].voiceKey == key) {
+                StartOn(v, key, velocity, false, mode);
+                return true;
+            }
+        }
+    }
+    return true;
+}
+
+// Rotating over the cards from the one used last: the next card with a free row takes the key;
+// when none has one, the next card's next row is taken over.
+void HarvenEngine::StartRotating(const VoiceStart& start, KeyboardZone& zone, int32_t previousKey)
+{
+    const int32_t count = start.cardCount;
+    const int32_t rows = mGlobals.voicesPerCard;
+    bool anyFree = false;
+    for (int32_t i = 0; i < count && !anyFree; ++i)
+        anyFree = CardHasFreeVoice(zone.cards[i]);
+    const int32_t wrap = (start.mode == kZoneRotate || anyFree) ? count : count - 1;
+    int32_t p = zone.cardPosition;
+    int32_t started = -1;
+    for (int32_t attempt = 0; attempt < count && started < 0; ++attempt) {
+        p = p + 1 >= wrap ? 0 : p + 1;
+        const int32_t card = zone.cards[p];
+        const int32_t row = FindFreeRow(card);
+        if (row >= 0) {
+            started = card + kCardCount * row;
+            StartOn(started, start.key, start.velocity, true, start.mode);
+            ++zone.voicesUsed;
+        }
+    }
+    if (started < 0) {
+        p = (p + 1) % count;
+        const int32_t card = zone.cards[p];
+        started = card + kCardCount * ((mNextRow[card] + 1) % rows);
+        StartOn(started, start.key, start.velocity, false, start.mode);
+    }
+    zone.cardPosition = p;
+    if (start.mode == kZoneRotateGlide)
+        SetGlide(started, previousKey);
+}
+
+// The voice that played this key last, while it is still free; false when there is none.
+bool HarvenEngine::StartOnSameVoice(const VoiceStart& start, KeyboardZone& zone)
+{
+    for (int32_t i = 0; i < start.cardCount; ++i) {
+        for (int32_t row = 0; row < mGlobals.voicesPerCard; ++row) {
+            const int32_t v = zone.cards[i] + kCardCount * row;
+            if (mVoices[v].voiceKey == -start.key) {
+                StartOn(v, start.key, start.velocity, true, start.mode);
+                ++zone.voicesUsed;
+                zone.cardPosition = i;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The first free voice, rows first; when every voice is busy the last card's last row is taken
+// over.
+void HarvenEngine::StartOnFirstFree(const VoiceStart& start, KeyboardZone& zone)
+{
+    const int32_t count = start.cardCount;
+    const int32_t rows = mGlobals.voicesPerCard;
+    for (int32_t row = 0; row < rows; ++row) {
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t v = zone.cards[i] + kCardCount * row;
+            if (mVoices[v].voiceKey < 0) {
+                StartOn(v, start.key, start.velocity, true, start.mode);
+                ++zone.voicesUsed;
+                zone.cardPosition = i;
+                return;
+            }
+        }
+    }
+    StartOn(zone.cards[count - 1] + kCardCount * (rows - 1), start.key, start.velocity, false, start.mode);
+    zone.cardPosition = count - 1;
+}
+
+// Unison: every active voice of the zone plays the key, the first key of a phrase always, a later
+// one by the mode's priority (the last key, or the lowest or highest held).
+void HarvenEngine::StartUnison(const VoiceStart& start, KeyboardZone& zone)
+{
+    const int32_t count = start.cardCount;
+    const int32_t mode = start.mode;
+    bool fresh = false;
+    bool play = false;
+    if (zone.voicesUsed == 0) {
+        zone.voicesUsed = 1;
+        fresh = true;
+        play = true;
+    } else if (mode == kZoneUnison) {
+        play = true;
+    } else {
+        int32_t current = mVoices[zone.cards[0]].voiceKey;
+        for (int32_t i = 1; i < count; ++i) {
+            const int32_t k = mVoices[zone.cards[i]].voiceKey;
+            current = mode == kZoneUnisonLow ? std::max(current, k) : std::min(current, k);
+        }
+        play = mode == kZoneUnisonLow ? start.key < current : start.key > current;
+    }
+    if (play) {
+        for (int32_t i = 0; i < count; ++i) {
+            mNextRow[zone.cards[i]] = 0;
+            for (int32_t row = 0; row < mGlobals.voicesPerCard; ++row)
+                StartOn(zone.cards[i] + kCardCount * row, start.key, start.velocity, fresh, mode);
+        }
+    }
+    zone.cardPosition = 0;
+}
+
+// A random card among those with a free voice; nothing when every card is busy.
+void HarvenEngine::StartOnRandomCard(const VoiceStart& start, KeyboardZone& zone, int32_t previousKey)
+{
+    int32_t candidates[KeyboardZone::kMaxCards];
+    int32_t candidateCount = 0;
+    for (int32_t i = 0; i < start.cardCount; ++i) {
+        if (CardHasFreeVoice(zone.cards[i]))
+            candidates[candidateCount++] = zone.cards[i];
+    }
+    if (candidateCount == 0)
+        return;
+    const double x = mChaos.Step();
+    const int32_t pick = std::min(static_cast<int32_t>(candidateCount * x), candidateCount - 1);
+    const int32_t card = candidates[pick];
+    const int32_t v = card + kCardCount * FindFreeRow(card);
+    StartOn(v, start.key, start.velocity, true, start.mode);
+    ++zone.voicesUsed;
+    SetGlide(v, previousKey);
+    zone.cardPosition = 0;
 }
 
 void HarvenEngine::TriggerVoice(int32_t key, int32_t v, bool fresh)
@@ -431,7 +475,7 @@ void HarvenEngine::ReleaseZoneVoices(KeyboardZone& zone, int32_t key, int32_t ve
         }
         if (held < 0 || zonePlays(held))
             continue;
-        if (replacement < 0 || (mode == 5 ? held > replacement : held < replacement))
+        if (replacement < 0 || (mode == kZoneUnisonHigh ? held > replacement : held < replacement))
             replacement = held;
     }
     zone.keysDown = std::max(zone.keysDown - 1, 0);

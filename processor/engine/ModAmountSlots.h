@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "processor/engine/EngineCodes.h"
 #include "processor/engine/PortBank.h"
 
 namespace Velmora {
@@ -32,7 +33,6 @@ public:
     static constexpr int32_t kSlotCount = 20;
     static constexpr int32_t kStateSlots = 16;   ///< slots that follow the voice states
     static constexpr int32_t kSetUpCode = 5;
-    static constexpr int32_t kVoiceSounding = 16;
     static constexpr int32_t kVoiceFree = 18;
 
     /** Code 5 takes block length, history length and voice count from the record (else 44,

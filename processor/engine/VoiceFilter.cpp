@@ -14,8 +14,6 @@ namespace Processor {
 
 namespace {
 
-constexpr int32_t kSounding = 16;
-constexpr int32_t kFree = 18;
 constexpr int32_t kAudioSlot = 5;               // index of the audio input among the singles
 
 constexpr float kStageInputWeight = 0.7692308f;     // one-zero pre-emphasis: 10 / 13 of the input
@@ -435,7 +433,7 @@ int32_t VoiceFilter::SetUp(const FilterCommand& record, int32_t code, int32_t sa
         mSlope[v] = 2;
         mCutoffTarget[v] = mGlidedCutoff[v] = 200.0f;
         mDepthAmount[v] = mSecondAmount[v] = 0.0f;
-        mState[v] = kFree;
+        mState[v] = kVoiceFree;
         std::fill(std::begin(mSingle[v]), std::end(mSingle[v]), nullptr);
         mCutoffGroup[v].Clear();
         mResonanceGroup[v].Clear();
@@ -923,11 +921,11 @@ int32_t VoiceFilter::Command(const FilterCommand& record, int32_t code)
         break;
     }
     case 4:
-        if (record.state == kFree && mState[v] == kSounding && mOutputs.IsAllocated())
+        if (record.state == kVoiceFree && mState[v] == kVoiceSounding && mOutputs.IsAllocated())
             mOutputs.Zero(v);
         mState[v] = record.state;
-        mSounding = (mSounding & ~(1u << v)) | (record.state == kSounding ? 1u << v : 0u);
-        mFree = (mFree & ~(1u << v)) | (record.state == kFree ? 1u << v : 0u);
+        mSounding = (mSounding & ~(1u << v)) | (record.state == kVoiceSounding ? 1u << v : 0u);
+        mFree = (mFree & ~(1u << v)) | (record.state == kVoiceFree ? 1u << v : 0u);
         break;
     case 5:
         mDepthAmount[v] = record.depthAmount;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "processor/engine/EngineCodes.h"
 #include "processor/engine/InputGroup.h"
 #include "processor/engine/LookupTables.h"
 #include "processor/engine/PortBank.h"

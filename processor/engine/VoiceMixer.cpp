@@ -10,8 +10,6 @@ namespace Processor {
 
 namespace {
 
-constexpr int32_t kSounding = 16;
-constexpr int32_t kFree = 18;
 constexpr float kGlideSeconds = 0.03f;      // gain one-pole time constant
 constexpr float kSettled = 1e-4f;           // gain distance below which the glide stops
 constexpr float kAmountScale = 0.25f;       // level per unit of the amount group
@@ -68,7 +66,7 @@ int32_t VoiceMixer::SetUp(const MixerCommand& record, int32_t code, int32_t samp
             mGain[c][v] = 1.0f;
         }
     }
-    std::fill(std::begin(mState), std::end(mState), kFree);
+    std::fill(std::begin(mState), std::end(mState), kVoiceFree);
     mSounding = 0;
     std::fill(std::begin(mSumTarget), std::end(mSumTarget), nullptr);
     ComputeGlide();
@@ -187,7 +185,7 @@ void VoiceMixer::ProcessBlock()
         mResting[c] &= ~mSounding;
         for (uint32_t voices = mSounding | ~mResting[c]; voices != 0; voices &= voices - 1) {
             const int32_t v = LowestVoice(voices);
-            if (mState[v] == kSounding)
+            if (mState[v] == kVoiceSounding)
                 RunVoice(c, v);
             else
                 GlideOverBlock(c, v);
@@ -203,14 +201,14 @@ int32_t VoiceMixer::Command(const MixerCommand& record, int32_t code)
     case 116: mVoiceLimit = std::min(record.count, kVoiceCount); break;
     case 118: {
         const int32_t v = ClampVoice(record.voice);
-        if (record.state == kFree && mState[v] == kSounding && mOutputs.IsAllocated()) {
+        if (record.state == kVoiceFree && mState[v] == kVoiceSounding && mOutputs.IsAllocated()) {
             for (int32_t c = 0; c < kChannelCount; ++c) {
                 mOutputs.Zero(PortIndex(c, v));
                 mSumTarget[v] = mOutputs.Port(PortIndex(c, v)).mData;
             }
         }
         mState[v] = record.state;
-        if (record.state == kSounding)
+        if (record.state == kVoiceSounding)
             mSounding |= 1u << v;
         else
             mSounding &= ~(1u << v);

@@ -901,10 +901,10 @@ int32_t VoiceOscillator::Command(const OscillatorCommand& record, int32_t code)
     switch (code) {
     case 3:
         // The mask lies far from the voice record: it is touched only when the state changes.
-        if ((record.state == kSounding) != (voice.state == kSounding))
+        if ((record.state == kVoiceSounding) != (voice.state == kVoiceSounding))
             mSoundingVoices ^= 1u << v;
         voice.state = record.state;
-        if (record.state == kSounding) {
+        if (record.state == kVoiceSounding) {
             voice.baseFrequency = record.frequency;
             voice.widthBase = record.width;
             voice.syncMode = record.syncMode;
@@ -928,7 +928,7 @@ int32_t VoiceOscillator::Command(const OscillatorCommand& record, int32_t code)
             if (wave == kTriangle && target != 0.0f && voice.target[wave] == 0.0f)
                 voice.start = 1;
             voice.target[wave] = target;
-            if (voice.state != kSounding)
+            if (voice.state != kVoiceSounding)
                 voice.level[wave] = target;
         }
         break;

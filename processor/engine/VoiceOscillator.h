@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "processor/engine/EngineCodes.h"
 #include "processor/engine/BiquadFilter.h"
 #include "processor/engine/InputGroup.h"
 #include "processor/engine/PortBank.h"
@@ -67,8 +68,6 @@ public:
     static constexpr int32_t kBlockLength = 44;
     static constexpr int32_t kHistoryLength = 9;   ///< at 44.1 kHz: step taps / 4 + 1
     static constexpr int32_t kNoEvent = -300000;   ///< empty entry of the sync event buffer
-    static constexpr int32_t kSounding = 16;
-    static constexpr int32_t kFree = 18;
 
     // Output types for AcquireOutput / ReleaseOutput.
     static constexpr int32_t kOutputMain = 6;
@@ -170,7 +169,7 @@ private:
     struct Voice
     {
         // Settings.
-        int32_t state = kFree;        ///< 16 sounding, 18 free
+        int32_t state = kVoiceFree;   ///< a VoiceState
         float baseFrequency = 0.0f;   ///< Hz, from the engine every block
         float widthBase = 0.1f;       ///< pulse width before modulation, 0..0.99
         int32_t syncMode = 0;         ///< 0 off, 1 hard sync, 2 only past 3/4 of the period

@@ -14,12 +14,7 @@ namespace Processor {
 namespace {
 
 // Engine command codes used by the frame.
-constexpr std::int32_t kCommandNote = 1;
-constexpr std::int32_t kCommandSampleRate = 2;
-constexpr std::int32_t kCommandPolyPressure = 81;
 
-constexpr std::int32_t kNoteOnType = 105;  // 'i'
-constexpr std::int32_t kNoteOffType = 112; // 'p'
 
 constexpr float kDefaultSampleRate = 44100.0f;
 constexpr float kLowestSampleRate = 8000.0f;
@@ -104,7 +99,7 @@ void HarvenProcessor::StartEngine()
     mCommand.count = mOutputChannelCount;
     mEngine.Init(mCommand);
     mCommand.value = mStartSampleRate;
-    mEngine.Command(mCommand, kCommandSampleRate);
+    mEngine.Command(mCommand, EngineCode::kSampleRate);
 
     mEngineStarted = 1;
     mTempo = 120.0;
@@ -144,7 +139,7 @@ bool HarvenProcessor::SetSampleRate(const float* rate)
     }
     mSampleRate = value;
     mCommand.value = value;
-    mEngine.Command(mCommand, kCommandSampleRate);
+    mEngine.Command(mCommand, EngineCode::kSampleRate);
     return true;
 }
 
@@ -392,15 +387,15 @@ void HarvenProcessor::NoteEvent(std::int32_t note, std::int32_t velocity, std::i
     mCommand.note = note;
     mCommand.velocity = velocity;
     mCommand.channel = channel;
-    mCommand.type = velocity != 0 ? kNoteOnType : kNoteOffType;
-    mEngine.Command(mCommand, kCommandNote);
+    mCommand.type = velocity != 0 ? EngineCommand::kNoteOn : EngineCommand::kNoteOff;
+    mEngine.Command(mCommand, EngineCode::kNote);
 }
 
 void HarvenProcessor::PolyPressure(std::int32_t note, std::int32_t pressure)
 {
     mCommand.note = note;
     mCommand.pressure = static_cast<float>(pressure) * (1.0f / 127.0f);
-    mEngine.Command(mCommand, kCommandPolyPressure);
+    mEngine.Command(mCommand, EngineCode::kPressure);
 }
 
 void HarvenProcessor::ValueToText(std::uint32_t id)

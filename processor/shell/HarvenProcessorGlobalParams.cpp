@@ -25,49 +25,6 @@ using B = PatchParamB;
 constexpr std::uint32_t Id(G1 param) { return ParameterList::IdOf(param); }
 constexpr std::uint32_t Id(G2 param) { return ParameterList::IdOf(param); }
 
-// --- engine command codes --------------------------------------------------------------------
-
-constexpr std::int32_t kCodeNote = 1;
-constexpr std::int32_t kCodeCardTranspose1 = 19;  // line I transposition and detune of a card
-constexpr std::int32_t kCodeCardTranspose2 = 20;  // the same for line II
-constexpr std::int32_t kCodeOscVibrato1 = 23;     // oscillator pitch depth of the vibrato, line I
-constexpr std::int32_t kCodeOscVibrato2 = 24;
-constexpr std::int32_t kCodeHighFilterVibrato1 = 35; // filter cutoff depth of the vibrato
-constexpr std::int32_t kCodeHighFilterVibrato2 = 36;
-constexpr std::int32_t kCodeLowFilterVibrato1 = 37;
-constexpr std::int32_t kCodeLowFilterVibrato2 = 38;
-constexpr std::int32_t kCodeAmpVibrato1 = 41;     // amplifier depth of the vibrato, per card
-constexpr std::int32_t kCodeAmpVibrato2 = 48;
-constexpr std::int32_t kCodePortamento = 52;
-constexpr std::int32_t kCodeKeyScaling = 56;
-constexpr std::int32_t kCodeVibrato = 57;
-constexpr std::int32_t kCodeVibratoRateDepth = 64;
-constexpr std::int32_t kCodeRingModulator = 65;
-constexpr std::int32_t kCodeFilterOffsets = 66;
-constexpr std::int32_t kCodeCardPan = 67;
-constexpr std::int32_t kCodeCardVolume = 68;
-constexpr std::int32_t kCodeMasterVolume = 70;
-constexpr std::int32_t kCodeCardPortamento = 71;
-constexpr std::int32_t kCodeCardRingSend = 72;
-constexpr std::int32_t kCodeCardEffectSend = 73;
-constexpr std::int32_t kCodeChorus = 80;
-constexpr std::int32_t kCodePressure = 81;
-constexpr std::int32_t kCodeZone = 82;
-constexpr std::int32_t kCodeCardZone = 83;
-constexpr std::int32_t kCodeModWheel = 85;
-constexpr std::int32_t kCodePitchWheel = 86;
-constexpr std::int32_t kCodeArpeggiator = 96;
-constexpr std::int32_t kCodeDelay = 97;
-constexpr std::int32_t kCodeHoldPedal = 98;
-constexpr std::int32_t kCodeSustainPedal = 99;
-constexpr std::int32_t kCodeFootController = 100;
-constexpr std::int32_t kCodeExpressionPedals = 101;
-constexpr std::int32_t kCodePitchBendRange = 103;
-constexpr std::int32_t kCodeVoicesPerCard = 104;
-constexpr std::int32_t kCodeMasterTune = 113;
-constexpr std::int32_t kCodeCardSpread = 114;
-
-constexpr std::int32_t kNoteOffType = 112; // 'p'
 constexpr std::int32_t kLowestSemitone = -36; // the engine's transposition range
 constexpr std::int32_t kHighestSemitone = 71;
 constexpr std::int32_t kAnyChannel = 16;
@@ -89,7 +46,7 @@ std::int32_t TruncClamped(float value, std::int32_t low, std::int32_t high)
 
 
 /** Voice-assignment mode of a zone from its stored mode selector 0..6. */
-std::int32_t ZoneMode(float stored)
+std::int32_t ZoneModeOf(float stored)
 {
     if (stored == 0.0f)
         return 7;
@@ -268,25 +225,25 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
         c.rate = ValueCurves::MapVibratoRate(1.0f - g.mVibratoRate);
         c.tempo = kFreeRunningTempo;
         c.sync = 0;
-        mEngine.Command(c, kCodeVibrato);
+        mEngine.Command(c, EngineCode::kVibrato);
         break;
 
     case Row::kVibratoDepths:
         c.valueA = ValueCurves::MapVibratoAmount(1.0f - g.mVibratoAmountPitch);
         c.valueB = ValueCurves::MapVibratoAmount(1.0f - g.mTouchAmountPitch);
-        mEngine.Command(c, kCodeOscVibrato1);
-        mEngine.Command(c, kCodeOscVibrato2);
+        mEngine.Command(c, EngineCode::kOscVibrato1);
+        mEngine.Command(c, EngineCode::kOscVibrato2);
         c.valueA = 1.0f - g.mVibratoAmountFilter;
         c.valueB = 1.0f - g.mTouchAmountFilter;
-        mEngine.Command(c, kCodeLowFilterVibrato1);
-        mEngine.Command(c, kCodeLowFilterVibrato2);
-        mEngine.Command(c, kCodeHighFilterVibrato1);
-        mEngine.Command(c, kCodeHighFilterVibrato2);
+        mEngine.Command(c, EngineCode::kLowFilterVibrato1);
+        mEngine.Command(c, EngineCode::kLowFilterVibrato2);
+        mEngine.Command(c, EngineCode::kHighFilterVibrato1);
+        mEngine.Command(c, EngineCode::kHighFilterVibrato2);
         c.valueA = 1.0f - g.mVibratoAmountLevel;
         for (std::int32_t card = 0; card < kCardCount; ++card) {
             c.card = card;
-            mEngine.Command(c, kCodeAmpVibrato1);
-            mEngine.Command(c, kCodeAmpVibrato2);
+            mEngine.Command(c, EngineCode::kAmpVibrato1);
+            mEngine.Command(c, EngineCode::kAmpVibrato2);
         }
         break;
 
@@ -295,27 +252,27 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
         c.valueB = g.mKeyBrillianceHigh;
         c.valueC = g.mKeyLevelLow;
         c.valueD = g.mKeyLevelHigh;
-        mEngine.Command(c, kCodeKeyScaling);
+        mEngine.Command(c, EngineCode::kKeyScaling);
         break;
 
     case Row::kCardPan:
         c.card = position;
         c.pan = g.mCardPan[position];
-        mEngine.Command(c, kCodeCardPan);
+        mEngine.Command(c, EngineCode::kCardPan);
         break;
 
     case Row::kCardVolume:
         c.card = position;
         c.amount = ValueCurves::MapCardVolume(g.mCardVolume[position]);
-        mEngine.Command(c, kCodeCardVolume);
+        mEngine.Command(c, EngineCode::kCardVolume);
         break;
 
     case Row::kCardTuning:
         c.card = position;
         c.level = ValueCurves::MapDetuneRatio(g.mCardDetune[position]);
         c.tuneIndex = TruncClamped(g.mCardTranspose[position] * 72.0f - 36.0f, kLowestSemitone, kHighestSemitone);
-        mEngine.Command(c, kCodeCardTranspose1);
-        mEngine.Command(c, kCodeCardTranspose2);
+        mEngine.Command(c, EngineCode::kCardTranspose1);
+        mEngine.Command(c, EngineCode::kCardTranspose2);
         break;
 
     case Row::kPortamento:
@@ -324,12 +281,12 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
         c.enable = IsOn(g.mGlissando) ? 1 : 0;
         c.glideMs = ValueCurves::MapPortamentoTime(g.mPortamento);
         c.valueA = range->row == Row::kGlissando ? 1.0f - g.mTouchInitial : (1.0f - g.mTouchInitial) * 1.5f;
-        mEngine.Command(c, kCodePortamento);
+        mEngine.Command(c, EngineCode::kPortamento);
         break;
 
     case Row::kMasterVolume:
         c.amount = ValueCurves::MapMasterVolume(g.mVolume);
-        mEngine.Command(c, kCodeMasterVolume);
+        mEngine.Command(c, EngineCode::kMasterVolume);
         break;
 
     case Row::kRingModulator:
@@ -339,7 +296,7 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
         c.attackMs = ValueCurves::MapRingAttackTime(1.0f - g.mRingAttack);
         c.decayMs = ValueCurves::MapRingDecayTime(1.0f - g.mRingDecay);
         c.peakLevel = 1.0f - g.mRingDepth;
-        mEngine.Command(c, kCodeRingModulator);
+        mEngine.Command(c, EngineCode::kRingModulator);
         break;
 
     case Row::kChorus:
@@ -347,7 +304,7 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
         c.wave = g.mChorusType < 0.5f ? 1 : 0;
         c.rate = ValueCurves::MapChorusSpeed(g.mChorusSpeed);
         c.valueA = g.mChorusDepth;
-        mEngine.Command(c, kCodeChorus);
+        mEngine.Command(c, EngineCode::kChorus);
         break;
 
     case Row::kDelay:
@@ -364,33 +321,33 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
         c.periodMs = ValueCurves::MapDelayTime(g.mDelaySpeed);
         c.amount = g.mDelayDepth;
         c.valueA = g.mDelayDryWet;
-        mEngine.Command(c, kCodeDelay);
+        mEngine.Command(c, EngineCode::kDelay);
         break;
 
     case Row::kFilterOffsets:
         c.valueA = ValueCurves::MapBrillanceResonance(g.mBrilliance) * 0.5f;
         c.valueB = ValueCurves::MapBrillanceResonance(g.mResonance);
-        mEngine.Command(c, kCodeFilterOffsets);
+        mEngine.Command(c, EngineCode::kFilterOffsets);
         break;
 
     case Row::kTouchSpeed:
         c.valueA = 1.0f - g.mTouchSpeed;
-        mEngine.Command(c, kCodeVibratoRateDepth);
+        mEngine.Command(c, EngineCode::kVibratoRateDepth);
         break;
 
     case Row::kPitchWheel:
         c.bend = 2.0f * g.mPitchWheel - 1.0f;
-        mEngine.Command(c, kCodePitchWheel);
+        mEngine.Command(c, EngineCode::kPitchWheel);
         break;
 
     case Row::kModWheel:
         c.controller = g.mModWheel;
-        mEngine.Command(c, kCodeModWheel);
+        mEngine.Command(c, EngineCode::kModWheel);
         break;
 
     case Row::kFootController:
         c.controller = g.mFootController;
-        mEngine.Command(c, kCodeFootController);
+        mEngine.Command(c, EngineCode::kFootController);
         break;
 
     case Row::kCardPatch:
@@ -400,26 +357,26 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
     case Row::kCardZone:
         c.card = position;
         c.zone = Trunc(g.mCardZone[position]);
-        mEngine.Command(c, kCodeCardZone);
+        mEngine.Command(c, EngineCode::kCardZone);
         mEngine.UpdateKeyColours(g.mSinglePatch == 0.0f);
         break;
 
     case Row::kCardPortamento:
         c.card = position;
         c.type = IsOn(g.mCardPortamento[position]) ? 1 : 0;
-        mEngine.Command(c, kCodeCardPortamento);
+        mEngine.Command(c, EngineCode::kCardPortamento);
         break;
 
     case Row::kCardRingSend:
         c.card = position;
         c.type = IsOn(g.mCardRingMod[position]) ? 1 : 0;
-        mEngine.Command(c, kCodeCardRingSend);
+        mEngine.Command(c, EngineCode::kCardRingSend);
         break;
 
     case Row::kCardEffectSend:
         c.card = position;
         c.type = IsOn(g.mCardEffects[position]) ? 1 : 0;
-        mEngine.Command(c, kCodeCardEffectSend);
+        mEngine.Command(c, EngineCode::kCardEffectSend);
         break;
 
     case Row::kPedals:
@@ -427,10 +384,10 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
         c.enable = IsOn(g.mPedalSustainOn) ? 1 : 0;
         c.option = IsOn(g.mSustainMode) ? 1 : 0;
         c.releaseMs = ValueCurves::MapSustainTime(g.mSustainTime);
-        mEngine.Command(c, kCodeSustainPedal);
+        mEngine.Command(c, EngineCode::kSustainPedal);
         c.type = IsOn(g.mPedalExpression) ? 1 : 0;
         c.option = IsOn(g.mPedalWah) ? 1 : 0;
-        mEngine.Command(c, kCodeExpressionPedals);
+        mEngine.Command(c, EngineCode::kExpressionPedals);
         break;
 
     case Row::kZone: {
@@ -441,8 +398,8 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
         c.lowKey = Trunc(settings.mLowKey);
         c.highKey = Trunc(settings.mHighKey);
         c.type = IsOn(settings.mArp) ? 1 : 0;
-        c.zoneMode = ZoneMode(settings.mMode);
-        mEngine.Command(c, kCodeZone);
+        c.zoneMode = ZoneModeOf(settings.mMode);
+        mEngine.Command(c, EngineCode::kZone);
         mEngine.UpdateKeyColours(g.mSinglePatch == 0.0f);
         break;
     }
@@ -463,23 +420,23 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
         c.type = IsOn(g.mPitchBendActive) ? 1 : 0;
         c.enable = IsOn(g.mModWheelToVibrato) ? 1 : 0;
         c.bend = g.mPitchBendCoarse;
-        mEngine.Command(c, kCodePitchBendRange);
+        mEngine.Command(c, EngineCode::kPitchBendRange);
         break;
 
     case Row::kVoicesPerCard:
         c.count = Trunc(g.mVoicesPerCard + 1.0f);
-        mEngine.Command(c, kCodeVoicesPerCard);
+        mEngine.Command(c, EngineCode::kVoicesPerCard);
         break;
 
     case Row::kCardSpread:
         c.card = position;
         c.level = g.mCardSpread[position];
-        mEngine.Command(c, kCodeCardSpread);
+        mEngine.Command(c, EngineCode::kCardSpread);
         break;
 
     case Row::kMasterTune:
         c.level = ValueCurves::MapDetuneRatio(g.mTune);
-        mEngine.Command(c, kCodeMasterTune);
+        mEngine.Command(c, EngineCode::kMasterTune);
         break;
 
     case Row::kEditedPatch:
@@ -495,17 +452,17 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
     case Row::kAftertouch:
         c.pressure = stored;
         c.note = -1; // every sounding voice
-        mEngine.Command(c, kCodePressure);
+        mEngine.Command(c, EngineCode::kPressure);
         break;
 
     case Row::kAllNotesOff: {
         // Whatever the value, also when re-applied with its read-back 0.
         EngineCommand allKeys;
-        allKeys.type = kNoteOffType;
+        allKeys.type = EngineCommand::kNoteOff;
         allKeys.note = -1;
         allKeys.velocity = 0;
         allKeys.channel = 0;
-        mEngine.Command(allKeys, kCodeNote);
+        mEngine.Command(allKeys, EngineCode::kNote);
         break;
     }
 
@@ -520,7 +477,7 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
 
     case Row::kHold:
         c.type = IsOn(stored) ? 1 : 0;
-        mEngine.Command(c, kCodeHoldPedal);
+        mEngine.Command(c, EngineCode::kHoldPedal);
         break;
     }
     return true;
@@ -545,7 +502,7 @@ void HarvenProcessor::ApplyArpeggiator()
         c.sync = 1;
     }
     c.periodMs = ValueCurves::MapDelayTime(1.0f - g.mArpSpeed);
-    mEngine.Command(c, kCodeArpeggiator);
+    mEngine.Command(c, EngineCode::kArpeggiator);
 }
 
 // --- card lists and patch mode -------------------------------------------------------------------
@@ -611,24 +568,24 @@ void HarvenProcessor::ResetVoiceCards()
     for (std::int32_t card = 0; card < kCardCount; ++card) {
         c.card = card;
         c.pan = 0.5f;
-        mEngine.Command(c, kCodeCardPan);
+        mEngine.Command(c, EngineCode::kCardPan);
     }
     for (std::int32_t card = 0; card < kCardCount; ++card) {
         c.card = card;
         c.amount = ValueCurves::MapCardVolume(1.0f);
-        mEngine.Command(c, kCodeCardVolume);
+        mEngine.Command(c, EngineCode::kCardVolume);
     }
     for (std::int32_t card = 0; card < kCardCount; ++card) {
         c.card = card;
         c.level = ValueCurves::MapDetuneRatio(0.5f);
         c.tuneIndex = 0;
-        mEngine.Command(c, kCodeCardTranspose1);
-        mEngine.Command(c, kCodeCardTranspose2);
+        mEngine.Command(c, EngineCode::kCardTranspose1);
+        mEngine.Command(c, EngineCode::kCardTranspose2);
     }
     for (std::int32_t card = 0; card < kCardCount; ++card) {
         c.card = card;
         c.zone = 0;
-        mEngine.Command(c, kCodeCardZone);
+        mEngine.Command(c, EngineCode::kCardZone);
     }
     c.zone = 0;
     c.zoneChannel = kAnyChannel;
@@ -636,8 +593,8 @@ void HarvenProcessor::ResetVoiceCards()
     c.highKey = 127;
     c.zoneMode = 0;
     c.type = 1;
-    mEngine.Command(c, kCodeZone);
-    for (const std::int32_t code : {kCodeCardPortamento, kCodeCardEffectSend, kCodeCardRingSend}) {
+    mEngine.Command(c, EngineCode::kZone);
+    for (const EngineCode code : {EngineCode::kCardPortamento, EngineCode::kCardEffectSend, EngineCode::kCardRingSend}) {
         for (std::int32_t card = 0; card < kCardCount; ++card) {
             c.card = card;
             c.type = 1;
@@ -652,7 +609,7 @@ void HarvenProcessor::ApplyPatchMode()
     if (g.mSinglePatch != 0.0f) {
         // Single-patch mode: every card plays the edited patch with one voice.
         mCommand.count = 1;
-        mEngine.Command(mCommand, kCodeVoicesPerCard);
+        mEngine.Command(mCommand, EngineCode::kVoicesPerCard);
         ResetVoiceCards();
         ReapplyPatchParameters();
         mEngine.UpdateKeyColours(false);
@@ -661,7 +618,7 @@ void HarvenProcessor::ApplyPatchMode()
 
     // Multi-patch mode: each card back on its own patch, settings and zone.
     mCommand.count = Trunc(g.mVoicesPerCard + 1.0f);
-    mEngine.Command(mCommand, kCodeVoicesPerCard);
+    mEngine.Command(mCommand, EngineCode::kVoicesPerCard);
     for (const std::uint32_t first : kMultiModeCardFamilies) {
         for (std::uint32_t card = 0; card < static_cast<std::uint32_t>(kCardCount); ++card)
             ReapplyParameter(first + card);

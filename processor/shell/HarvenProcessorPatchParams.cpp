@@ -14,28 +14,6 @@ namespace Processor {
 
 namespace {
 
-// Engine command codes of the patch parameters.
-constexpr std::int32_t kCommandHighFilter1 = 3;     // line II: 4
-constexpr std::int32_t kCommandLowFilter1 = 5;      // line II: 6
-constexpr std::int32_t kCommandOscillator1 = 7;     // line II: 8
-constexpr std::int32_t kCommandDetune = 16;
-constexpr std::int32_t kCommandWaveforms1 = 17;     // line II: 18
-constexpr std::int32_t kCommandPulseWidthDepth1 = 21; // line II: 22
-// Touch (velocity and pressure) amounts of the four filters of a voice.
-constexpr std::int32_t kCommandTouchHighFilter1 = 25;
-constexpr std::int32_t kCommandTouchHighFilter2 = 32;
-constexpr std::int32_t kCommandTouchLowFilter1 = 33;
-constexpr std::int32_t kCommandTouchLowFilter2 = 34;
-constexpr std::int32_t kCommandAmpLevel1 = 39;      // line II: 40
-constexpr std::int32_t kCommandAmpTouch1 = 49;      // line II: 50
-constexpr std::int32_t kCommandSlotAmount = 51;
-constexpr std::int32_t kCommandLfo = 53;
-constexpr std::int32_t kCommandEnvelope = 55;
-constexpr std::int32_t kCommandLineMix = 69;
-constexpr std::int32_t kCommandMixerChannel = 87;
-constexpr std::int32_t kCommandFilterSlope1 = 88;   // line II: 89
-constexpr std::int32_t kCommandLfoLink = 102;
-
 // Route ids.
 constexpr std::int32_t kSourceLfo1 = 29;            // LFO 1: 30
 constexpr std::int32_t kSourceTrigger = 22;
@@ -121,7 +99,7 @@ void HarvenProcessor::ApplyPatchBlockA(std::int32_t patch, PatchParamA param)
             mCommand.width = 1.0f - ValueCurves::MapPulseWidth(settings.mWidth);
             mCommand.amount = ValueCurves::MapNoiseLevel(settings.mNoise);
             mCommand.tuneIndex = Trunc(settings.mTune * 24.0f - 12.0f);
-            mEngine.Command(mCommand, kCommandOscillator1 + line);
+            mEngine.Command(mCommand, CodeAt(EngineCode::kOscillator1, line));
         });
         break;
     }
@@ -130,14 +108,14 @@ void HarvenProcessor::ApplyPatchBlockA(std::int32_t patch, PatchParamA param)
         ForEachCard(patch, [&](std::int32_t) {
             mCommand.index = line == 0 ? 1 : 3;
             mCommand.amount = ValueCurves::MapSineLevel(record.mLines[line].mSine);
-            mEngine.Command(mCommand, kCommandMixerChannel);
+            mEngine.Command(mCommand, EngineCode::kMixerChannel);
         });
         break;
     }
     case P::kDETUNE:
         ForEachCard(patch, [&](std::int32_t) {
             mCommand.level = ValueCurves::MapDetuneRatio(1.0f - record.mDetune);
-            mEngine.Command(mCommand, kCommandDetune);
+            mEngine.Command(mCommand, EngineCode::kLineFine2);
         });
         break;
     case P::kMIXE:
@@ -150,10 +128,10 @@ void HarvenProcessor::ApplyPatchBlockA(std::int32_t patch, PatchParamA param)
         ForEachCard(patch, [&](std::int32_t) {
             mCommand.cutoff = ValueCurves::MapCutoffHz(settings.mHighCutoff);
             mCommand.resonance = ValueCurves::MapFilterResonance(settings.mHighResonance);
-            mEngine.Command(mCommand, kCommandHighFilter1 + line);
+            mEngine.Command(mCommand, CodeAt(EngineCode::kHighFilter1, line));
             mCommand.cutoff = ValueCurves::MapCutoffHz(settings.mLowCutoff);
             mCommand.resonance = ValueCurves::MapFilterResonance(settings.mLowResonance);
-            mEngine.Command(mCommand, kCommandLowFilter1 + line);
+            mEngine.Command(mCommand, CodeAt(EngineCode::kLowFilter1, line));
         });
         break;
     }
@@ -170,10 +148,10 @@ void HarvenProcessor::ApplyPatchBlockA(std::int32_t patch, PatchParamA param)
             } else {
                 mCommand.index = line == 0 ? 0 : 2;
                 mCommand.amount = ValueCurves::MapFilterLevel(settings.mFilterLevel);
-                mEngine.Command(mCommand, kCommandMixerChannel);
+                mEngine.Command(mCommand, EngineCode::kMixerChannel);
                 mCommand.amount = ValueCurves::MapLevelCurve(settings.mVolume);
             }
-            mEngine.Command(mCommand, kCommandAmpLevel1 + line);
+            mEngine.Command(mCommand, CodeAt(EngineCode::kAmpLevel1, line));
         });
         break;
     }
@@ -182,22 +160,22 @@ void HarvenProcessor::ApplyPatchBlockA(std::int32_t patch, PatchParamA param)
         ForEachCard(patch, [&](std::int32_t) {
             mCommand.valueA = record.mLines[0].mInitialBrilliance;
             mCommand.valueB = record.mLines[0].mAfterBrilliance;
-            mEngine.Command(mCommand, kCommandTouchHighFilter1);
-            mEngine.Command(mCommand, kCommandTouchLowFilter1);
+            mEngine.Command(mCommand, EngineCode::kTouchHighFilter1);
+            mEngine.Command(mCommand, EngineCode::kTouchLowFilter1);
             mCommand.valueA = record.mLines[1].mInitialBrilliance;
             mCommand.valueB = record.mLines[1].mAfterBrilliance;
-            mEngine.Command(mCommand, kCommandTouchHighFilter2);
-            mEngine.Command(mCommand, kCommandTouchLowFilter2);
+            mEngine.Command(mCommand, EngineCode::kTouchHighFilter2);
+            mEngine.Command(mCommand, EngineCode::kTouchLowFilter2);
         });
         break;
     case P::kINITIAL_LEVEL1: case P::kAFTER_LEVEL1: case P::kINITIAL_LEVEL2: case P::kAFTER_LEVEL2:
         ForEachCard(patch, [&](std::int32_t) {
             mCommand.valueA = record.mLines[0].mInitialLevel;
             mCommand.valueB = record.mLines[0].mAfterLevel;
-            mEngine.Command(mCommand, kCommandAmpTouch1);
+            mEngine.Command(mCommand, EngineCode::kAmpTouch1);
             mCommand.valueA = record.mLines[1].mInitialLevel;
             mCommand.valueB = record.mLines[1].mAfterLevel;
-            mEngine.Command(mCommand, kCommandAmpTouch1 + 1);
+            mEngine.Command(mCommand, CodeAt(EngineCode::kAmpTouch1, 1));
         });
         break;
     case P::kINIT_LEVEL_VCF1: case P::kATTACK_LEVEL_VCF1: case P::kATTACK_TEMPS_VCF1:
@@ -227,7 +205,7 @@ void HarvenProcessor::ApplyPatchBlockA(std::int32_t patch, PatchParamA param)
         ForEachCard(patch, [&](std::int32_t card) {
             mCommand.index = lfo;
             mCommand.valueA = ValueCurves::MapLfoDepth(depth);
-            mEngine.Command(mCommand, kCommandPulseWidthDepth1 + lfo);
+            mEngine.Command(mCommand, CodeAt(EngineCode::kPulseWidthDepth1, lfo));
             UpdatePulseWidthRoute(lfo, depth, card);
         });
         break;
@@ -240,7 +218,7 @@ void HarvenProcessor::ApplyPatchBlockA(std::int32_t patch, PatchParamA param)
         ForEachCard(patch, [&](std::int32_t) {
             mCommand.index = slot;
             mCommand.amount = ValueCurves::MapModulationAmount(record.mModulation[slot].mAmount);
-            mEngine.Command(mCommand, kCommandSlotAmount);
+            mEngine.Command(mCommand, EngineCode::kSlotAmount);
         });
         break;
     }
@@ -260,20 +238,20 @@ bool HarvenProcessor::ApplyPatchBlockB(std::int32_t patch, PatchParamB param)
         ForEachCard(patch, [&](std::int32_t) {
             SetWaveforms(record.mLines[0]);
             mCommand.oscSync = IsOn(record.mOscSync) ? 1 : 0;
-            mEngine.Command(mCommand, kCommandWaveforms1);
+            mEngine.Command(mCommand, EngineCode::kWaveforms1);
         });
         return true;
     case P::kOSC2_SAW_TRI: case P::kOSC2_SQR: case P::kOSC2_KEYB: case P::kRANGE2:
         ForEachCard(patch, [&](std::int32_t) {
             SetWaveforms(record.mLines[1]);
-            mEngine.Command(mCommand, kCommandWaveforms1 + 1);
+            mEngine.Command(mCommand, CodeAt(EngineCode::kWaveforms1, 1));
         });
         return true;
     case P::kFILTRE1_TYPE: case P::kFILTRE2_TYPE: {
         const std::int32_t line = param == P::kFILTRE1_TYPE ? 0 : 1;
         ForEachCard(patch, [&](std::int32_t) {
             mCommand.enable = IsOn(record.mLines[line].mFilterType) ? 1 : 0;
-            mEngine.Command(mCommand, kCommandFilterSlope1 + line);
+            mEngine.Command(mCommand, CodeAt(EngineCode::kFilterSlope1, line));
         });
         return true;
     }
@@ -328,7 +306,7 @@ bool HarvenProcessor::ApplyPatchBlockB(std::int32_t patch, PatchParamB param)
         ForEachCard(patch, [&](std::int32_t card) {
             SendLfoSettings(record.mLines[lfo], lfo);
             UpdateTriggerRoute(patch, lfo, record.mLines[lfo].mLfoTrigger, card);
-            mEngine.Command(mCommand, kCommandLfoLink);
+            mEngine.Command(mCommand, EngineCode::kLfoLink);
         });
         return true;
     }
@@ -351,16 +329,16 @@ void HarvenProcessor::SendLineMix(const PatchRecord& record)
 {
     if (!IsOn(record.mDerive)) {
         mCommand.amount = record.mMix;
-        mEngine.Command(mCommand, kCommandLineMix);
+        mEngine.Command(mCommand, EngineCode::kLineMix);
         return;
     }
     // Derived: both oscillators share line I through mixer channels 4 and 5.
     mCommand.index = 4;
     mCommand.amount = record.mMix;
-    mEngine.Command(mCommand, kCommandMixerChannel);
+    mEngine.Command(mCommand, EngineCode::kMixerChannel);
     mCommand.index = 5;
     mCommand.amount = 1.0f - record.mMix;
-    mEngine.Command(mCommand, kCommandMixerChannel);
+    mEngine.Command(mCommand, EngineCode::kMixerChannel);
 }
 
 void HarvenProcessor::SetWaveforms(const LineSettings& line)
@@ -391,7 +369,7 @@ void HarvenProcessor::SendFilterEnvelope(const LineSettings& line, std::int32_t 
     mCommand.restLevel = -ValueCurves::MapFilterEnvInitLevel(settings.mInitialLevel);
     mCommand.peakLevel = ValueCurves::MapFilterEnvAttackLevel(settings.mAttackLevel);
     mCommand.sustainLevel = 0.0f;
-    mEngine.Command(mCommand, kCommandEnvelope);
+    mEngine.Command(mCommand, EngineCode::kEnvelope);
 }
 
 void HarvenProcessor::SendAmpEnvelope(const LineSettings& line, std::int32_t envelope)
@@ -404,7 +382,7 @@ void HarvenProcessor::SendAmpEnvelope(const LineSettings& line, std::int32_t env
     mCommand.restLevel = 0.0f;
     mCommand.peakLevel = 1.0f;
     mCommand.sustainLevel = settings.mSustainLevel;
-    mEngine.Command(mCommand, kCommandEnvelope);
+    mEngine.Command(mCommand, EngineCode::kEnvelope);
 }
 
 void HarvenProcessor::SendLfoSettings(const LineSettings& line, std::int32_t lfo)
@@ -421,7 +399,7 @@ void HarvenProcessor::SendLfoSettings(const LineSettings& line, std::int32_t lfo
         mCommand.tempo = static_cast<float>(mTempo);
         mCommand.sync = 1;
     }
-    mEngine.Command(mCommand, kCommandLfo);
+    mEngine.Command(mCommand, EngineCode::kLfo);
 }
 
 // --- LFO routes ------------------------------------------------------------------------------

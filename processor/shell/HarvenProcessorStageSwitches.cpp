@@ -34,8 +34,6 @@ constexpr std::int32_t kSourceDeriveMix = 18;   // voice-mixer pair 4 + 5
 constexpr std::int32_t kDeriveInput1 = 51;      // fed by oscillator 1
 constexpr std::int32_t kDeriveInput2 = 52;      // fed by oscillator 2
 
-constexpr std::int32_t kCommandLineMix = 69;
-constexpr std::int32_t kCommandMixerChannel = 87;
 
 /** The routes of one card. */
 struct CardRouter
@@ -209,13 +207,13 @@ void HarvenProcessor::SwitchDerive(std::int32_t patch, std::int32_t card)
     if (record.mDerive >= 0.5f) {
         // Line I at full share; the mixer balances the two oscillators.
         mCommand.amount = 1.0f;
-        mEngine.Command(mCommand, kCommandLineMix);
+        mEngine.Command(mCommand, EngineCode::kLineMix);
         mCommand.index = 4;
         mCommand.amount = record.mMix;
-        mEngine.Command(mCommand, kCommandMixerChannel);
+        mEngine.Command(mCommand, EngineCode::kMixerChannel);
         mCommand.index = 5;
         mCommand.amount = 1.0f - record.mMix;
-        mEngine.Command(mCommand, kCommandMixerChannel);
+        mEngine.Command(mCommand, EngineCode::kMixerChannel);
         if (s[kStateDerive] != 0)
             return;
         s[kStateDerive] = 1;
@@ -231,7 +229,7 @@ void HarvenProcessor::SwitchDerive(std::int32_t patch, std::int32_t card)
     }
 
     mCommand.amount = record.mMix;
-    mEngine.Command(mCommand, kCommandLineMix);
+    mEngine.Command(mCommand, EngineCode::kLineMix);
     if (s[kStateDerive] == 0)
         return;
     s[kStateDerive] = 0;

@@ -11,9 +11,12 @@
 
 namespace EngineTest {
 
+using Velmora::Processor::EngineCode;
 using Velmora::Processor::EngineCommand;
 using Velmora::Processor::HarvenEngine;
 using Velmora::Processor::INoteReporter;
+using Velmora::Processor::kVoiceFree;
+using Velmora::Processor::kVoiceSounding;
 
 constexpr int32_t kBlock = 44;
 
@@ -43,7 +46,7 @@ inline void Start(HarvenEngine& engine, float rate)
     record.count = 2;
     engine.Init(record);
     record.value = rate;
-    engine.Command(record, 2);
+    engine.Command(record, EngineCode::kSampleRate);
 }
 
 /** An engine started as the processor starts it. The engine is large, so it lives on the heap. */
@@ -54,13 +57,14 @@ inline std::unique_ptr<HarvenEngine> StartEngine(float rate = 44100.0f)
     return engine;
 }
 
-/** Sends one command with a record prepared by `fill`. */
+/** Sends one command with a record prepared by `fill`; the code by its number, as a table of
+    cases lists it. */
 template <class Fill>
 void Send(HarvenEngine& engine, int32_t code, Fill fill)
 {
     EngineCommand record;
     fill(record);
-    engine.Command(record, code);
+    engine.Command(record, static_cast<EngineCode>(code));
 }
 
 inline void NoteOn(HarvenEngine& engine, int32_t key, int32_t velocity = 100, int32_t channel = 0)

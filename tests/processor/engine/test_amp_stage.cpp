@@ -43,7 +43,7 @@ public:
             signal.Data()[i] = 0.6f + 0.3f * std::sin(0.3f * static_cast<float>(i));
         EXPECT_EQ(amp.ConnectInput(AmpStage::kInputSignal, &signal.port, 0, 0), 0);
         output = amp.AcquireOutput(2, 0);
-        State(0, AmpStage::kSounding);
+        State(0, Velmora::Processor::kVoiceSounding);
     }
 
     void State(int32_t voice, int32_t state)
@@ -322,7 +322,7 @@ TEST(AmpBaseLevel, CoefficientsAreOneUntilTheFirstRateChange)
     EXPECT_EQ(amp.GetBlockCoefficient(), 1.0f);
     EXPECT_EQ(amp.GetBaseLevel(5), 1.0f);
     EXPECT_EQ(amp.GetBaseLevelTarget(5), 1.0f);
-    EXPECT_EQ(amp.GetVoiceState(5), AmpStage::kFree);
+    EXPECT_EQ(amp.GetVoiceState(5), Velmora::Processor::kVoiceFree);
     EXPECT_EQ(amp.GetVoiceLimit(), 32);
 }
 
@@ -335,7 +335,7 @@ TEST(AmpVoices, AVoiceGoingFreeHasItsBufferZeroed)
     h.Block(true);
     h.Block(true);
     ASSERT_NE(h.output->mData[-1], 0.0f);
-    h.State(0, AmpStage::kFree);
+    h.State(0, Velmora::Processor::kVoiceFree);
     for (int32_t i = -kHistory; i < kBlock; ++i)
         ASSERT_EQ(h.output->mData[i], 0.0f) << i;
 }
@@ -355,7 +355,7 @@ TEST(AmpVoices, TheOutputKeepsThePreviousBlocksEndInFrontOfIt)
 TEST(AmpVoices, ASoundingVoiceWithoutASignalIsSilent)
 {
     AmpHarness h;
-    h.State(1, AmpStage::kSounding);
+    h.State(1, Velmora::Processor::kVoiceSounding);
     SignalPort* other = h.amp.AcquireOutput(2, 1);
     std::fill(other->mData, other->mData + kBlock, 7.0f);
     h.Block(true);
@@ -390,7 +390,7 @@ TEST(AmpActivity, AnAmplifierWithoutSignalConnectionsWritesNothingAndClearsOnceW
     ASSERT_EQ(amp.SetUp(record, AmpStage::kSetUpCode, 44100), 0);
     SignalPort* out = amp.AcquireOutput(2, 0);
     EXPECT_EQ(amp.IsActive(), 0);   // no signal yet
-    record.state = AmpStage::kSounding;
+    record.state = Velmora::Processor::kVoiceSounding;
     amp.Command(record, 101);
     Source signal;
     signal.Fill(1.0f);

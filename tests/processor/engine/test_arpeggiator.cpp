@@ -357,7 +357,7 @@ TEST_F(ArpTest, MissingTempoIsWrittenBackAs120)
 {
     EngineCommand record;
     Fill(record, Synced(0.0f, 4));
-    engine->Command(record, 96);
+    engine->Command(record, EngineCode::kArpeggiator);
     EXPECT_EQ(record.tempo, 120.0f);
 }
 

@@ -33,7 +33,7 @@ TEST_F(CommandTest, WidthIsClampedInTheRecordItself)
         EngineCommand record;
         record.card = 1;
         record.width = c.width;
-        engine->Command(record, 8);
+        engine->Command(record, EngineCode::kOscillator2);
         EXPECT_EQ(record.width, c.clamped);
         EXPECT_EQ(Voice(9).oscWidth[1], c.clamped);
         EXPECT_EQ(Voice(9).oscWidth[0], 0.2f);   // line I untouched
@@ -238,7 +238,7 @@ TEST_F(CommandTest, StoredSwitchesAndLevels)
     for (const Case& c : cases) {
         EngineCommand record;
         c.fill(record);
-        engine->Command(record, c.code);
+        engine->Command(record, static_cast<EngineCode>(c.code));
         EXPECT_TRUE(c.check(*engine)) << "code " << c.code;
     }
 }
@@ -264,7 +264,7 @@ TEST_F(CommandTest, UnhandledCodesChangeNothing)
     record.note = 60;
     record.type = 105;
     for (int32_t code : {0, 10, 12, 15, 26, 31, 42, 47, 54, 58, 63, 74, 79, 84, 90, 95, 105, 112, 115, 200, -1}) {
-        engine->Command(record, code);
+        engine->Command(record, static_cast<EngineCode>(code));
         EXPECT_EQ(engine->GetNoteRing().GetPendingCount(), 0) << code;
         EXPECT_EQ(engine->GetGlobals().masterVolume, 1.0f) << code;
         EXPECT_EQ(engine->GetGlobals().masterTune, 1.0f) << code;

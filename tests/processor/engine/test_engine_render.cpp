@@ -65,7 +65,7 @@ TEST(EngineLifeCycle, InitialisedEngineHasEveryVoiceFree)
     EXPECT_EQ(engine->GetHistoryLength(), 9);
     EXPECT_EQ(engine->GetPhraseWindow(), 200);
     for (int32_t v = 0; v < HarvenEngine::kVoiceCount; ++v) {
-        EXPECT_EQ(engine->GetVoice(v).voiceState, HarvenEngine::kVoiceFree);
+        EXPECT_EQ(engine->GetVoice(v).voiceState, kVoiceFree);
         EXPECT_EQ(engine->GetVoice(v).voiceKey, -72);
     }
     EXPECT_EQ(engine->GetZone(0).zoneChannel, 16);
@@ -231,7 +231,7 @@ TEST(EngineLifeCycle, ResetEngineDeliversSilenceAndRefusesRoutes)
     engine->RenderBlock();   // not ready: nothing happens
     EngineCommand record;
     record.value = 48000.0f;
-    engine->Command(record, 2);   // no module left to reach
+    engine->Command(record, EngineCode::kSampleRate);   // no module left to reach
     EXPECT_FALSE(engine->IsReady());
 }
 
@@ -241,7 +241,7 @@ TEST_F(RenderTest, ANoteSoundsInTheBlockThatDrainsIt)
     Settle();
     NoteOn(*engine, 60, 127);
     const Block block = Pull(*engine);
-    EXPECT_EQ(engine->GetVoice(0).voiceState, HarvenEngine::kVoiceSounding);
+    EXPECT_EQ(engine->GetVoice(0).voiceState, kVoiceSounding);
     EXPECT_EQ(engine->CountCardVoices(0), 1);
     EXPECT_EQ(engine->GetVoice(0).gate.mRetrigger, 0);   // pulses last one block
     // Gains jump to their targets on a voice's first block: velocity 126/127 x sqrt(0.5) x
@@ -301,7 +301,7 @@ TEST_F(RenderTest, PanicSilencesTheNextPull)
     NoteOn(*engine, 60, 127);
     Pull(*engine);
     engine->AllNotesOff();
-    EXPECT_EQ(engine->GetVoice(0).voiceState, HarvenEngine::kVoiceFree);
+    EXPECT_EQ(engine->GetVoice(0).voiceState, kVoiceFree);
     EXPECT_EQ(engine->GetNoteRing().GetPendingCount(), 1);   // the all-keys note-off
     float left[kBlock], right[kBlock];
     int32_t count = 10;   // leave queued samples behind, then panic again
@@ -319,13 +319,13 @@ TEST_F(RenderTest, SampleRateChangeFreesEveryVoice)
 {
     NoteOn(*engine, 60);
     Pull(*engine);
-    ASSERT_EQ(engine->GetVoice(0).voiceState, HarvenEngine::kVoiceSounding);
+    ASSERT_EQ(engine->GetVoice(0).voiceState, kVoiceSounding);
     Send(*engine, 2, [](EngineCommand& r) { r.value = 48000.0f; });
-    EXPECT_EQ(engine->GetVoice(0).voiceState, HarvenEngine::kVoiceFree);
-    EXPECT_EQ(engine->GetVoice(0).previousVoiceState, HarvenEngine::kVoiceFree);
-    EXPECT_EQ(engine->GetOscillator(0).GetVoiceState(0), HarvenEngine::kVoiceFree);
-    EXPECT_EQ(engine->GetFilter(3).GetVoiceState(0), HarvenEngine::kVoiceFree);
-    EXPECT_EQ(engine->GetAmp(1).GetVoiceState(0), HarvenEngine::kVoiceFree);
+    EXPECT_EQ(engine->GetVoice(0).voiceState, kVoiceFree);
+    EXPECT_EQ(engine->GetVoice(0).previousVoiceState, kVoiceFree);
+    EXPECT_EQ(engine->GetOscillator(0).GetVoiceState(0), kVoiceFree);
+    EXPECT_EQ(engine->GetFilter(3).GetVoiceState(0), kVoiceFree);
+    EXPECT_EQ(engine->GetAmp(1).GetVoiceState(0), kVoiceFree);
     EXPECT_EQ(engine->GetEnvelope(1).GetState(0), 'I');
     EXPECT_EQ(engine->GetSampleRate(), 48000.0f);
     EXPECT_FLOAT_EQ(engine->GetArpeggiator().GetMsPerBlock(), 44.0f / 48.0f);

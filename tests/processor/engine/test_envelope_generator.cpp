@@ -790,14 +790,14 @@ TEST_F(EnvelopeEngine, ANoteOnThenOffEndsWithTheVoiceFree)
 {
     EngineTest::NoteOn(*engine, 60);
     EngineTest::Pull(*engine);
-    EXPECT_EQ(engine->GetVoice(0).voiceState, EngineTest::HarvenEngine::kVoiceSounding);
+    EXPECT_EQ(engine->GetVoice(0).voiceState, ::Velmora::Processor::kVoiceSounding);
     EngineTest::NoteOff(*engine, 60);
     for (int32_t i = 0; i < 10; ++i)
         EngineTest::Pull(*engine);
-    EXPECT_EQ(engine->GetVoice(0).voiceState, EngineTest::HarvenEngine::kVoiceFree);
+    EXPECT_EQ(engine->GetVoice(0).voiceState, ::Velmora::Processor::kVoiceFree);
     EXPECT_EQ(engine->GetEnvelope(1).GetState(0), EnvelopeGenerator::kStateIdle);
     EXPECT_EQ(engine->GetEnvelope(3).GetState(0), EnvelopeGenerator::kStateIdle);
-    EXPECT_EQ(engine->GetAmp(0).GetVoiceState(0), EngineTest::HarvenEngine::kVoiceFree);
+    EXPECT_EQ(engine->GetAmp(0).GetVoiceState(0), ::Velmora::Processor::kVoiceFree);
 }
 
 TEST_F(EnvelopeEngine, TheVoiceSoundsUntilTheLongerAmplitudeReleaseEnds)
@@ -809,13 +809,13 @@ TEST_F(EnvelopeEngine, TheVoiceSoundsUntilTheLongerAmplitudeReleaseEnds)
     for (int32_t i = 0; i < 150; ++i)
         EngineTest::Pull(*engine);
     ASSERT_EQ(engine->GetEnvelope(1).GetState(0), EnvelopeGenerator::kStateSustain);
-    ASSERT_EQ(engine->GetVoice(0).voiceState, EngineTest::HarvenEngine::kVoiceSounding);
+    ASSERT_EQ(engine->GetVoice(0).voiceState, ::Velmora::Processor::kVoiceSounding);
 
     EngineTest::NoteOff(*engine, 60);
     const int32_t releaseSamples = SegmentSamples(0.5 * 100.0 * 44.1, 0.5, -0.2, 0.001);
     const int32_t blocks = (releaseSamples + kBlock - 1) / kBlock;   // the block it ends in
     int32_t pulls = 0;
-    while (engine->GetVoice(0).voiceState == EngineTest::HarvenEngine::kVoiceSounding && pulls < 1000) {
+    while (engine->GetVoice(0).voiceState == ::Velmora::Processor::kVoiceSounding && pulls < 1000) {
         EngineTest::Pull(*engine);
         ++pulls;
         if (pulls == 20) {   // line II has finished (13 blocks), line I still releases
@@ -836,7 +836,7 @@ TEST_F(EnvelopeEngine, ASampleRateChangeResetsTheEnvelopesToTheirRestLevel)
         EngineTest::Pull(*engine);
     ASSERT_GT(engine->GetEnvelope(1).GetLevel(0), 0.4f);
     EngineTest::Send(*engine, 2, [](Velmora::Processor::EngineCommand& r) { r.value = 48000.0f; });
-    EXPECT_EQ(engine->GetVoice(0).voiceState, EngineTest::HarvenEngine::kVoiceFree);
+    EXPECT_EQ(engine->GetVoice(0).voiceState, ::Velmora::Processor::kVoiceFree);
     EXPECT_EQ(engine->GetEnvelope(1).GetLevel(0), 0.0f);
     EXPECT_EQ(engine->GetEnvelope(1).GetSampleRate(), 48000.0f);
 }

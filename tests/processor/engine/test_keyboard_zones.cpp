@@ -219,13 +219,13 @@ TEST_F(ZoneTest, ReleaseNegatesTheKeyAndFreesTheVoiceLater)
 {
     UseCards({0}, 3);
     Play(60);
-    EXPECT_EQ(engine->GetVoice(0).voiceState, HarvenEngine::kVoiceSounding);
+    EXPECT_EQ(engine->GetVoice(0).voiceState, Velmora::Processor::kVoiceSounding);
     Release(60);
     EXPECT_EQ(Key(0), -60);
     EXPECT_EQ(engine->GetVoice(0).gate.mGate, 0);
     for (int32_t i = 0; i < 4; ++i)
         Pull(*engine);
-    EXPECT_EQ(engine->GetVoice(0).voiceState, HarvenEngine::kVoiceFree);
+    EXPECT_EQ(engine->GetVoice(0).voiceState, Velmora::Processor::kVoiceFree);
 }
 
 TEST_F(ZoneTest, NoteOffKeysAreClampedLikeNoteOns)

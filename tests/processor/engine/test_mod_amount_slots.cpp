@@ -116,7 +116,7 @@ TEST_F(AmountSlotsTest, OnlySoundingVoicesAndVoiceZeroAreComputed)
         outs[v] = slots->AcquireOutput(3, v);
         slots->ConnectInput(3, &input.port, v);
     }
-    SetState(1, ModAmountSlots::kVoiceSounding);
+    SetState(1, Velmora::Processor::kVoiceSounding);
     slots->ProcessBlock();
     EXPECT_FLOAT_EQ(outs[0]->mData[0], 0.5f);   // free, but voice 0 is always computed
     EXPECT_FLOAT_EQ(outs[1]->mData[0], 0.5f);

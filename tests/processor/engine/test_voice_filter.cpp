@@ -29,8 +29,8 @@ namespace {
 
 constexpr int32_t kBlock = 44;
 constexpr int32_t kHistory = 9;
-constexpr int32_t kSounding = 16;
-constexpr int32_t kFree = 18;
+constexpr int32_t kSounding = Velmora::Processor::kVoiceSounding;
+constexpr int32_t kFree = Velmora::Processor::kVoiceFree;
 constexpr int32_t kHighPass = 5;
 constexpr int32_t kLowPass = 6;
 constexpr double kPi = 3.14159265358979323846;

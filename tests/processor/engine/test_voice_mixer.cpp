@@ -23,8 +23,8 @@ namespace {
 
 constexpr int32_t kBlock = 44;
 constexpr int32_t kHistory = 9;
-constexpr int32_t kSounding = 16;
-constexpr int32_t kFree = 18;
+constexpr int32_t kSounding = Velmora::Processor::kVoiceSounding;
+constexpr int32_t kFree = Velmora::Processor::kVoiceFree;
 
 /** A source port with its own buffer (history in front of the block). */
 using Source = EngineTest::BlockSource;

@@ -83,7 +83,7 @@ struct Line
     /** The engine's per-block voice update (command 3). */
     void Play(float frequency, float width = 0.5f, int32_t syncMode = 0)
     {
-        command.state = VoiceOscillator::kSounding;
+        command.state = Velmora::Processor::kVoiceSounding;
         command.frequency = frequency;
         command.width = width;
         command.syncMode = syncMode;
@@ -92,7 +92,7 @@ struct Line
 
     void Free()
     {
-        command.state = VoiceOscillator::kFree;
+        command.state = Velmora::Processor::kVoiceFree;
         osc->Command(command, 3);
     }
 
@@ -628,7 +628,7 @@ TEST(OscillatorInTheEngine, PlaysTheVoicePitchAndSyncsLineOneToLineTwo)
         NoteOn(*engine, 69);
         for (int32_t b = 0; b < 20; ++b)
             Pull(*engine);
-        ASSERT_EQ(engine->GetVoice(0).voiceState, HarvenEngine::kVoiceSounding);
+        ASSERT_EQ(engine->GetVoice(0).voiceState, kVoiceSounding);
         const double lineOne = engine->GetOscillator(0).GetFrequency(0);
         const double lineTwo = engine->GetOscillator(1).GetFrequency(0);
         ASSERT_GT(std::fabs(lineOne / lineTwo - 1.0), 0.05);
