@@ -1,8 +1,10 @@
 #pragma once
 // FloatLanes: four float32 values handled as one, so that the per-sample recursions of four
-// voices run side by side. Uses SSE2 on x86-64 (where it is always present) and four plain
-// floats elsewhere; every operation is the lane-wise IEEE single-precision operation in both
-// forms, so a lane computes exactly what the same expression computes on one float.
+// voices (or channels) run side by side. Uses SSE2 on x86-64 (where it is always present) and
+// four plain floats elsewhere; every operation is the lane-wise IEEE single-precision operation
+// in both forms, so a lane computes exactly what the same expression computes on one float. It is
+// the engine's only contact with vector instructions: the rest of the engine builds unchanged on
+// any processor.
 
 // HARVEN_FLOAT_LANES_PORTABLE forces the plain form (to check it against the SSE2 form).
 #if !defined(HARVEN_FLOAT_LANES_PORTABLE) && (defined(__x86_64__) || defined(_M_X64))
