@@ -470,7 +470,7 @@ int32_t EnvelopeGenerator::Command(const EnvelopeCommand& record, int32_t code)
 
 int32_t EnvelopeGenerator::ConnectGate(int32_t kind, SignalPort* port, int32_t voice)
 {
-    if (kind == 1) {
+    if (kind == kGateInput) {
         const bool gate = port != nullptr && port->mPortKind == SignalPort::kPortGate;
         mGateRecord[ClampVoice(voice)] = gate ? static_cast<const GateRecord*>(port->mAux) : nullptr;
     }
@@ -479,17 +479,17 @@ int32_t EnvelopeGenerator::ConnectGate(int32_t kind, SignalPort* port, int32_t v
 
 void EnvelopeGenerator::DisconnectGate(int32_t kind, int32_t voice)
 {
-    if (kind == 1)
+    if (kind == kGateInput)
         mGateRecord[ClampVoice(voice)] = nullptr;
 }
 
 int32_t EnvelopeGenerator::ConnectInput(int32_t type, SignalPort* port, int32_t voice,
                                         int32_t routeId)
 {
-    if (type < 2 || type > 6)
+    if (type < kRestInput || type > kReleaseInput)
         return 1;
     const int32_t v = ClampVoice(voice);
-    const int32_t result = mGroups[type - 2][v].Connect(port, routeId);
+    const int32_t result = mGroups[type - kRestInput][v].Connect(port, routeId);
     NoteModulatedGroups(v);
     mSettled &= ~(1u << v);
     return result;
@@ -497,9 +497,9 @@ int32_t EnvelopeGenerator::ConnectInput(int32_t type, SignalPort* port, int32_t 
 
 void EnvelopeGenerator::DisconnectInput(int32_t type, int32_t voice, int32_t routeId)
 {
-    if (type >= 2 && type <= 6) {
+    if (type >= kRestInput && type <= kReleaseInput) {
         const int32_t v = ClampVoice(voice);
-        mGroups[type - 2][v].Disconnect(routeId);
+        mGroups[type - kRestInput][v].Disconnect(routeId);
         NoteModulatedGroups(v);
         mSettled &= ~(1u << v);
     }

@@ -57,6 +57,14 @@ public:
     static constexpr int32_t kModeFilter = 1;     ///< attack below 1 ms is an instant step
     static constexpr int32_t kModeAmplitude = 2;  ///< attack below 1 ms takes about 1 ms
 
+    // Inputs of ConnectGate / ConnectInput: the gate, and the five groups in group order.
+    static constexpr int32_t kGateInput = 1;
+    static constexpr int32_t kRestInput = 2;
+    static constexpr int32_t kPeakInput = 3;
+    static constexpr int32_t kAttackInput = 4;
+    static constexpr int32_t kDecayInput = 5;
+    static constexpr int32_t kReleaseInput = 6;
+
     static constexpr int32_t kGroupRest = 0;
     static constexpr int32_t kGroupPeak = 1;
     static constexpr int32_t kGroupAttack = 2;

@@ -71,34 +71,6 @@ constexpr DefaultRoute kDefaultRoutes[] = {
     {5, 7},                                             // line II resets line I (sync)
 };
 
-// Index of an engine-owned per-voice source in mVoiceSources, -1 for others.
-int32_t VoiceSourceIndex(int32_t source)
-{
-    switch (source) {
-    case 19: return 0;
-    case 20: return 1;
-    case 21: return 2;
-    case 22: return 3;
-    case 24: return 4;
-    case 25: return 5;
-    case 26: return 6;
-    default: return -1;
-    }
-}
-
-int32_t GlobalSourceIndex(int32_t source)
-{
-    switch (source) {
-    case 23: return 0;
-    case 27: return 1;
-    case 28: return 2;
-    default: return -1;
-    }
-}
-
-constexpr int32_t kVoiceSourceCount = 7;
-constexpr int32_t kGateSource = 3;  // index of source 22 in mVoiceSources
-
 } // namespace
 
 // ============================================================================================
@@ -297,9 +269,9 @@ bool HarvenEngine::AllocateBuffers()
         return false;
     }
     mFifoFill = 0;
-    return mVoiceSources.Allocate(kVoiceSourceCount * kVoiceCount, mBlockLength, mHistoryLength,
+    return mVoiceSources.Allocate(kVoicePortRows * kVoiceCount, mBlockLength, mHistoryLength,
                                   SignalPort::kKindBlock) &&
-           mGlobalSources.Allocate(3, mBlockLength, mHistoryLength, SignalPort::kKindControl);
+           mGlobalSources.Allocate(kGlobalPortRows, mBlockLength, mHistoryLength, SignalPort::kKindControl);
 }
 
 void HarvenEngine::InitialiseVoices()
@@ -308,13 +280,13 @@ void HarvenEngine::InitialiseVoices()
         mVoices[v] = EngineVoice();
         mGainSnap[v] = 1;
         // Sources fed once per block carry a control signal; the gate port carries the record.
-        mVoiceSources.Port(6 * kVoiceCount + v).mKind = SignalPort::kKindControl;
-        SignalPort& gate = mVoiceSources.Port(kGateSource * kVoiceCount + v);
+        mVoiceSources.Port(kPitchWheelPort * kVoiceCount + v).mKind = SignalPort::kKindControl;
+        SignalPort& gate = mVoiceSources.Port(kGatePort * kVoiceCount + v);
         gate.mKind = SignalPort::kKindControl;
         gate.mPortKind = SignalPort::kPortGate;
         gate.mAux = &mVoices[v].gate;
     }
-    mGlobalSources.Port(2).mKind = SignalPort::kKindBlock; // source 28: a block of samples
+    mGlobalSources.Port(kHighestPressurePort).mKind = SignalPort::kKindBlock; // a block of samples
     for (auto& destination : mRoutes)
         for (auto& card : destination)
             for (int32_t& slot : card)
@@ -532,7 +504,7 @@ void HarvenEngine::RenderBlockInto(float* fifo0, float* fifo1)
         startRing = UpdateVoice(v, highest) || startRing;
     mGlobals.highestPressure = Flush(mGlobals.highestPressure +
                                      (highest - mGlobals.highestPressure) * mCoef3ms[0]);
-    mGlobalSources.Port(2).mData[0] = mGlobals.highestPressure;
+    mGlobalSources.Port(kHighestPressurePort).mData[0] = mGlobals.highestPressure;
 
     if (mArpeggiator.IsOn() == 0)
         CommandRingModulators(startRing ? RingModulator::kStart : RingModulator::kStop);
@@ -615,10 +587,10 @@ void HarvenEngine::UpdateGlobalControllers()
 {
     EngineGlobals& g = mGlobals;
     g.smoothedModWheel = Flush(g.smoothedModWheel + (g.modWheel - g.smoothedModWheel) * mCoef3ms[0]);
-    mGlobalSources.Port(0).mData[0] = g.smoothedModWheel;
+    mGlobalSources.Port(kModWheelPort).mData[0] = g.smoothedModWheel;
     g.smoothedFootController = Flush(g.smoothedFootController +
                                      (g.footController - g.smoothedFootController) * mCoef3ms[1]);
-    mGlobalSources.Port(1).mData[0] = g.smoothedFootController;
+    mGlobalSources.Port(kFootControllerPort).mData[0] = g.smoothedFootController;
     const float distance = g.pitchWheel - g.smoothedPitchWheel;
     const float c = std::fabs(distance) > 0.5f ? mCoef002ms : mCoef08ms;
     g.smoothedPitchWheel = Flush(g.smoothedPitchWheel + distance * c);
@@ -634,7 +606,7 @@ inline bool HarvenEngine::UpdateVoice(int32_t v, float& highestPressure)
     if (IsFinished(states[0]) && IsFinished(states[1])) {
         voice.smoothedPressure = mGlobals.wheelToVibrato != 0 ? mGlobals.modWheel : 0.0f;
         voice.voicePressure = 0.0f;
-        mVoiceSources.Port(5 * kVoiceCount + v).mData[0] = 0.0f;
+        mVoiceSources.Port(kPressurePort * kVoiceCount + v).mData[0] = 0.0f;
         // A free voice that stays free has nothing else to update.
         if (voice.voiceState != kVoiceSounding)
             return false;
@@ -651,7 +623,7 @@ bool HarvenEngine::UpdateLiveVoice(int32_t v, const int32_t states[2], float& hi
 {
     EngineVoice& voice = mVoices[v];
     const EngineGlobals& g = mGlobals;
-    SignalPort& pressurePort = mVoiceSources.Port(5 * kVoiceCount + v);
+    SignalPort& pressurePort = mVoiceSources.Port(kPressurePort * kVoiceCount + v);
     bool startRing = false;
     for (int32_t line = 0; line < 2; ++line) {
         const int32_t state = states[line];
@@ -661,7 +633,7 @@ bool HarvenEngine::UpdateLiveVoice(int32_t v, const int32_t states[2], float& hi
         if (state < EnvelopeGenerator::kStateQuickRelease && voice.ringSend == 1)
             startRing = true;
         if (!(g.sustainOption == 0 && state == EnvelopeGenerator::kStateRelease))
-            mVoiceSources.Port(6 * kVoiceCount + v).mData[0] = g.smoothedPitchWheel;
+            mVoiceSources.Port(kPitchWheelPort * kVoiceCount + v).mData[0] = g.smoothedPitchWheel;
     }
 
     const float pressureTarget = voice.voicePressure + (g.wheelToVibrato != 0 ? g.modWheel : 0.0f);
@@ -991,23 +963,12 @@ int32_t HarvenEngine::InputCapacity(int32_t destination)
 {
     if (destination < 0 || destination >= kDestinationCount)
         return 0;
-    switch (destination) {
-    case 2: case 5: case 6:               // oscillator I pitch, width, noise groups
-    case 10: case 13: case 14:            // oscillator II
-    case 17: case 18: case 25: case 26:   // filter cutoff and resonance groups
-    case 33: case 34: case 41: case 42:
-    case 53: case 54: case 55: case 56:   // mixer amount groups
-    case 63: case 70:                     // amplifier input groups
-    case 72: case 73: case 74: case 75:   // LFO rate and amplitude groups
-        return kRouteSlots;
-    default:
-        return destination >= 82 && destination <= 101 ? kRouteSlots : 1; // envelope groups
-    }
+    return kRouteDestinations[destination].slots;
 }
 
 bool HarvenEngine::IsValidSource(int32_t source)
 {
-    return source >= 0 && source < kSourceCount && source != 11;
+    return source >= 0 && source < kSourceCount && kRouteSources[source].origin != RouteOrigin::kNone;
 }
 
 int32_t HarvenEngine::GetRouteSlot(int32_t destination, int32_t card, int32_t slot) const
@@ -1069,149 +1030,106 @@ void HarvenEngine::DisconnectSlot(int32_t destination, int32_t card, int32_t slo
     mRoutes[destination][card][slot] = -1;
 }
 
+SignalPort* HarvenEngine::OwnPort(const RouteSource& entry, int32_t voice)
+{
+    return entry.origin == RouteOrigin::kVoicePort
+        ? &mVoiceSources.Port(entry.output * kVoiceCount + ClampVoice(voice))
+        : &mGlobalSources.Port(entry.output);
+}
+
 SignalPort* HarvenEngine::AcquireSource(int32_t source, int32_t voice)
 {
-    static constexpr int32_t kOscillatorOutputs[3] = {VoiceOscillator::kOutputMain,
-                                                      VoiceOscillator::kOutputSine,
-                                                      VoiceOscillator::kOutputSync};
-    if (source >= 0 && source <= 5)
-        return mOscillators[source / 3].AcquireOutput(kOscillatorOutputs[source % 3], voice);
-    if (source >= 6 && source <= 9)
-        return mFilters[source - 6].AcquireOutput(voice);
-    if (source == 10)
-        return mAmps[0].AcquireOutput(source, voice);
-    if (source >= 12 && source <= 15)
-        return mEnvelopes[source - 12].AcquireOutput(voice);
-    if (source >= 16 && source <= 18)
-        return mMixer.AcquireOutput(2 * (source - 16), voice);
-    const int32_t own = VoiceSourceIndex(source);
-    if (own >= 0)
-        return &mVoiceSources.Port(own * kVoiceCount + ClampVoice(voice));
-    const int32_t single = GlobalSourceIndex(source);
-    if (single >= 0)
-        return &mGlobalSources.Port(single);
-    if (source == 29 || source == 30)
-        return mLfos[source - 29].AcquireOutput(source, voice);
-    if (source == 31)
-        return mVibrato.AcquireOutput(source);
-    if (source >= 32 && source <= 41)
-        return mAmountSlots.AcquireOutput(source - 32, voice);
+    const RouteSource& e = kRouteSources[source];
+    switch (e.origin) {
+    case RouteOrigin::kOscillator: return mOscillators[e.instance].AcquireOutput(e.output, voice);
+    case RouteOrigin::kFilter: return mFilters[e.instance].AcquireOutput(voice);
+    case RouteOrigin::kAmp: return mAmps[e.instance].AcquireOutput(source, voice);
+    case RouteOrigin::kEnvelope: return mEnvelopes[e.instance].AcquireOutput(voice);
+    case RouteOrigin::kMixer: return mMixer.AcquireOutput(e.output, voice);
+    case RouteOrigin::kVoicePort:
+    case RouteOrigin::kGlobalPort: return OwnPort(e, voice);
+    case RouteOrigin::kLfo: return mLfos[e.instance].AcquireOutput(source, voice);
+    case RouteOrigin::kVibrato: return mVibrato.AcquireOutput(source);
+    case RouteOrigin::kAmountSlot: return mAmountSlots.AcquireOutput(e.instance, voice);
+    case RouteOrigin::kNone: break;
+    }
     return nullptr;
 }
 
 void HarvenEngine::ReleaseSource(int32_t source, int32_t voice)
 {
-    static constexpr int32_t kOscillatorOutputs[3] = {VoiceOscillator::kOutputMain,
-                                                      VoiceOscillator::kOutputSine,
-                                                      VoiceOscillator::kOutputSync};
-    if (source >= 0 && source <= 5)
-        mOscillators[source / 3].ReleaseOutput(kOscillatorOutputs[source % 3], voice);
-    else if (source >= 6 && source <= 9)
-        mFilters[source - 6].ReleaseOutput();
-    else if (source == 10)
-        mAmps[0].ReleaseOutput(voice);
-    else if (source >= 12 && source <= 15)
-        mEnvelopes[source - 12].ReleaseOutput();
-    else if (source >= 16 && source <= 18)
-        mMixer.ReleaseOutput(2 * (source - 16));
-    else if (source == 29 || source == 30)
-        mLfos[source - 29].ReleaseOutput(voice);
-    else if (source == 31)
-        mVibrato.ReleaseOutput();
-    else if (source >= 32 && source <= 41)
-        mAmountSlots.ReleaseOutput(source - 32);
+    const RouteSource& e = kRouteSources[source];
+    switch (e.origin) {
+    case RouteOrigin::kOscillator: mOscillators[e.instance].ReleaseOutput(e.output, voice); break;
+    case RouteOrigin::kFilter: mFilters[e.instance].ReleaseOutput(); break;
+    case RouteOrigin::kAmp: mAmps[e.instance].ReleaseOutput(voice); break;
+    case RouteOrigin::kEnvelope: mEnvelopes[e.instance].ReleaseOutput(); break;
+    case RouteOrigin::kMixer: mMixer.ReleaseOutput(e.output); break;
+    case RouteOrigin::kLfo: mLfos[e.instance].ReleaseOutput(voice); break;
+    case RouteOrigin::kVibrato: mVibrato.ReleaseOutput(); break;
+    case RouteOrigin::kAmountSlot: mAmountSlots.ReleaseOutput(e.instance); break;
+    case RouteOrigin::kVoicePort:  // the engine's own ports count no users
+    case RouteOrigin::kGlobalPort:
+    case RouteOrigin::kNone: break;
+    }
 }
-
-namespace {
-// Oscillator input types of destinations 0..7 (line I) and 8..14 (line II, no sync input).
-constexpr int32_t kOscillatorInputs[8] = {9, 10, 11, 12, 13, 14, 15, 7};
-// Filter input types of the eight destinations of each filter; 23 = the audio input.
-constexpr int32_t kFilterInputs[8] = {16, 17, 20, 21, 18, 19, 22, VoiceFilter::kAudioInput};
-// Amplifier inputs of the seven destinations of each amplifier.
-constexpr int32_t kAmpInputs[7] = {1, 4, 5, 6, 7, 8, 3};
-} // namespace
 
 void HarvenEngine::ConnectDestination(int32_t destination, SignalPort* port, int32_t voice,
                                       int32_t source)
 {
-    const int32_t d = destination;
-    if (d <= 7)
-        mOscillators[0].Connect(kOscillatorInputs[d], port, voice, source);
-    else if (d <= 14)
-        mOscillators[1].Connect(kOscillatorInputs[d - 8], port, voice, source);
-    else if (d <= 46) {
-        VoiceFilter& filter = mFilters[(d - 15) / 8];
-        const int32_t type = kFilterInputs[(d - 15) % 8];
-        if (type == VoiceFilter::kAudioInput)
-            filter.ConnectAudio(port, voice);
+    const RouteDestination& e = kRouteDestinations[destination];
+    switch (e.target) {
+    case RouteTarget::kOscillator: mOscillators[e.instance].Connect(e.input, port, voice, source); break;
+    case RouteTarget::kFilter:
+        if (e.input == VoiceFilter::kAudioInput)
+            mFilters[e.instance].ConnectAudio(port, voice);
         else
-            filter.Connect(type, port, voice, source);
-    } else if (d <= 52)
-        mMixer.ConnectSignal(d - 47, port, voice);
-    else if (d <= 56)
-        mMixer.ConnectAmount(d - 53, port, voice, source);
-    else if (d <= 63)
-        mAmps[0].ConnectInput(kAmpInputs[d - 57], port, voice, source);
-    else if (d <= 70)
-        mAmps[1].ConnectInput(kAmpInputs[d - 64], port, voice, source);
-    else if (d == 71)
-        mVibrato.ConnectRate(GlobalModOscillator::kRateInput, port);
-    else if (d <= 73)
-        mLfos[d - 72].ConnectInput(ModLfo::kRateGroup, port, voice, source);
-    else if (d <= 75)
-        mLfos[d - 74].ConnectInput(ModLfo::kAmplitudeGroup, port, voice, source);
-    else if (d <= 77)
-        mLfos[d - 76].ConnectInput(ModLfo::kSyncInput, port, voice, source);
-    else if (d <= 81)
-        mEnvelopes[d - 78].ConnectGate(1, port, voice);
-    else if (d <= 101)
-        mEnvelopes[(d - 82) % 4].ConnectInput(2 + (d - 82) / 4, port, voice, source);
-    else if (d <= 111)
-        mAmountSlots.ConnectInput(d - 102, port, voice);
+            mFilters[e.instance].Connect(e.input, port, voice, source);
+        break;
+    case RouteTarget::kMixerSignal: mMixer.ConnectSignal(e.instance, port, voice); break;
+    case RouteTarget::kMixerAmount: mMixer.ConnectAmount(e.instance, port, voice, source); break;
+    case RouteTarget::kAmp: mAmps[e.instance].ConnectInput(e.input, port, voice, source); break;
+    case RouteTarget::kVibrato: mVibrato.ConnectRate(e.input, port); break;
+    case RouteTarget::kLfo: mLfos[e.instance].ConnectInput(e.input, port, voice, source); break;
+    case RouteTarget::kEnvelope:
+        if (e.input == EnvelopeGenerator::kGateInput)
+            mEnvelopes[e.instance].ConnectGate(e.input, port, voice);
+        else
+            mEnvelopes[e.instance].ConnectInput(e.input, port, voice, source);
+        break;
+    case RouteTarget::kAmountSlot: mAmountSlots.ConnectInput(e.instance, port, voice); break;
+    }
 }
 
 void HarvenEngine::DisconnectDestination(int32_t destination, int32_t voice, int32_t source)
 {
-    const int32_t d = destination;
-    if (d <= 7)
-        mOscillators[0].Disconnect(kOscillatorInputs[d], voice, source);
-    else if (d <= 14)
-        mOscillators[1].Disconnect(kOscillatorInputs[d - 8], voice, source);
-    else if (d <= 46)
-        mFilters[(d - 15) / 8].Disconnect(kFilterInputs[(d - 15) % 8], voice, source);
-    else if (d <= 52)
-        mMixer.DisconnectSignal(d - 47, voice);
-    else if (d <= 56)
-        mMixer.DisconnectAmount(d - 53, voice, source);
-    else if (d <= 63)
-        mAmps[0].DisconnectInput(kAmpInputs[d - 57], voice, source);
-    else if (d <= 70)
-        mAmps[1].DisconnectInput(kAmpInputs[d - 64], voice, source);
-    else if (d == 71)
-        mVibrato.DisconnectRate(GlobalModOscillator::kRateInput);
-    else if (d <= 73)
-        mLfos[d - 72].DisconnectInput(ModLfo::kRateGroup, voice, source);
-    else if (d <= 75)
-        mLfos[d - 74].DisconnectInput(ModLfo::kAmplitudeGroup, voice, source);
-    else if (d <= 77)
-        mLfos[d - 76].DisconnectInput(ModLfo::kSyncInput, voice, source);
-    else if (d <= 81)
-        mEnvelopes[d - 78].DisconnectGate(1, voice);
-    else if (d <= 101)
-        mEnvelopes[(d - 82) % 4].DisconnectInput(2 + (d - 82) / 4, voice, source);
-    else if (d <= 111)
-        mAmountSlots.DisconnectInput(d - 102, voice);
+    const RouteDestination& e = kRouteDestinations[destination];
+    switch (e.target) {
+    case RouteTarget::kOscillator: mOscillators[e.instance].Disconnect(e.input, voice, source); break;
+    case RouteTarget::kFilter: mFilters[e.instance].Disconnect(e.input, voice, source); break;
+    case RouteTarget::kMixerSignal: mMixer.DisconnectSignal(e.instance, voice); break;
+    case RouteTarget::kMixerAmount: mMixer.DisconnectAmount(e.instance, voice, source); break;
+    case RouteTarget::kAmp: mAmps[e.instance].DisconnectInput(e.input, voice, source); break;
+    case RouteTarget::kVibrato: mVibrato.DisconnectRate(e.input); break;
+    case RouteTarget::kLfo: mLfos[e.instance].DisconnectInput(e.input, voice, source); break;
+    case RouteTarget::kEnvelope:
+        if (e.input == EnvelopeGenerator::kGateInput)
+            mEnvelopes[e.instance].DisconnectGate(e.input, voice);
+        else
+            mEnvelopes[e.instance].DisconnectInput(e.input, voice, source);
+        break;
+    case RouteTarget::kAmountSlot: mAmountSlots.DisconnectInput(e.instance, voice); break;
+    }
 }
 
 const SignalPort* HarvenEngine::GetControlSource(int32_t source, int32_t voice) const
 {
-    if (!mVoiceSources.IsAllocated())
+    if (!mVoiceSources.IsAllocated() || source < 0 || source >= kSourceCount)
         return nullptr;
-    const int32_t own = VoiceSourceIndex(source);
-    if (own >= 0)
-        return &mVoiceSources.Port(own * kVoiceCount + ClampVoice(voice));
-    const int32_t single = GlobalSourceIndex(source);
-    return single >= 0 ? &mGlobalSources.Port(single) : nullptr;
+    const RouteSource& e = kRouteSources[source];
+    if (e.origin == RouteOrigin::kVoicePort)
+        return &mVoiceSources.Port(e.output * kVoiceCount + ClampVoice(voice));
+    return e.origin == RouteOrigin::kGlobalPort ? &mGlobalSources.Port(e.output) : nullptr;
 }
 
 } // namespace Processor

@@ -34,6 +34,7 @@
 #include "processor/engine/OversamplingFilter.h"
 #include "processor/engine/PortBank.h"
 #include "processor/engine/RingModulator.h"
+#include "processor/engine/RouteMap.h"
 #include "processor/engine/VoiceFilter.h"
 #include "processor/engine/VoiceLevelStage.h"
 #include "processor/engine/VoiceMixer.h"
@@ -50,8 +51,8 @@ public:
     static constexpr int32_t kRowCount = 4;          ///< voices per card
     static constexpr int32_t kZoneCount = 4;
     static constexpr int32_t kBlockLength = 44;      ///< samples per rendered block
-    static constexpr int32_t kSourceCount = 42;      ///< route sources 0..41
-    static constexpr int32_t kDestinationCount = 112; ///< route destinations 0..111
+    static constexpr int32_t kSourceCount = kRouteSourceCount;           ///< route sources 0..41
+    static constexpr int32_t kDestinationCount = kRouteDestinationCount; ///< route destinations 0..111
 
     /** Every member zero, the note ring empty (keys and channels -1); not ready until Init. */
     HarvenEngine();
@@ -181,7 +182,7 @@ public:
     const BiquadFilter& GetBusFilter(int32_t index) const { return mBusFilters[index & 1]; }
 
 private:
-    static constexpr int32_t kRouteSlots = 6;
+    static constexpr int32_t kRouteSlots = kRouteGroupSlots;
 
     static int32_t ClampVoice(int32_t voice);
     static int32_t ClampZone(int32_t zone);
@@ -251,6 +252,7 @@ private:
     // Routing.
     SignalPort* AcquireSource(int32_t source, int32_t voice);
     void ReleaseSource(int32_t source, int32_t voice);
+    SignalPort* OwnPort(const RouteSource& entry, int32_t voice);
     void ConnectDestination(int32_t destination, SignalPort* port, int32_t voice, int32_t source);
     void DisconnectDestination(int32_t destination, int32_t voice, int32_t source);
     void DisconnectSlot(int32_t destination, int32_t card, int32_t slot);
@@ -341,8 +343,8 @@ private:
     float mCoef10ms = 1.0f;
 
     // Engine-owned route sources 19..28.
-    PortBank mVoiceSources;            ///< 7 x 32 ports: sources 19, 20, 21, 22, 24, 25, 26
-    PortBank mGlobalSources;           ///< sources 23, 27, 28
+    PortBank mVoiceSources;            ///< VoicePortRow x 32 ports
+    PortBank mGlobalSources;           ///< GlobalPortRow ports
 
     Arpeggiator mArpeggiator;
     NoteRing mNoteRing;

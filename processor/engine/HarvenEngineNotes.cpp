@@ -512,10 +512,10 @@ void HarvenEngine::UpdateKeyTracking(int32_t key, int32_t v)
     }
     if (!mVoiceSources.IsAllocated())
         return;
-    mVoiceSources.Port(0 * kVoiceCount + v).mData[0] = voice.keyPosition;
-    mVoiceSources.Port(1 * kVoiceCount + v).mData[0] = voice.brillianceScale;
-    mVoiceSources.Port(2 * kVoiceCount + v).mData[0] = voice.levelScale;
-    SignalPort& velocity = mVoiceSources.Port(4 * kVoiceCount + v);
+    mVoiceSources.Port(kKeyPositionPort * kVoiceCount + v).mData[0] = voice.keyPosition;
+    mVoiceSources.Port(kBrillianceScalePort * kVoiceCount + v).mData[0] = voice.brillianceScale;
+    mVoiceSources.Port(kLevelScalePort * kVoiceCount + v).mData[0] = voice.levelScale;
+    SignalPort& velocity = mVoiceSources.Port(kVelocityPort * kVoiceCount + v);
     std::fill(velocity.mData - velocity.mHistoryLength, velocity.mData + velocity.mBlockLength,
               voice.velocityValue);
 }

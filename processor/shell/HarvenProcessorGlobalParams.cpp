@@ -31,8 +31,6 @@ constexpr std::int32_t kAnyChannel = 16;
 constexpr float kFreeRunningTempo = 120.0f; // beats per minute sent with unsynchronised rates
 constexpr float kOneSeventh = 0.14285715f;  // edited-patch step: CURRENT_EDITED_PATCH = patch / 7
 constexpr std::int32_t kModulationSlotsUsed = PatchRecord::kUsedModulationSlots;
-constexpr std::int32_t kFirstSlotOutputSource = 32; // source 32 + k: output of modulation slot k
-constexpr std::int32_t kFirstSlotInputDestination = 102; // destination 102 + k: its input
 
 // --- value helpers ---------------------------------------------------------------------------
 
@@ -641,9 +639,9 @@ void HarvenProcessor::ApplyModulationRouting()
         // Every slot unrouted; the selectors stay stored for the next switch-on.
         for (std::int32_t card = 0; card < kCardCount; ++card) {
             for (std::int32_t k = 0; k < kModulationSlotsUsed; ++k) {
-                mEngine.DisconnectRoute(mRouteOutput[card][k], kFirstSlotOutputSource + k, card);
+                mEngine.DisconnectRoute(mRouteOutput[card][k], kFirstSlotSource + k, card);
                 mRouteOutput[card][k] = -1;
-                mEngine.DisconnectRoute(kFirstSlotInputDestination + k, mRouteInput[card][k], card);
+                mEngine.DisconnectRoute(kFirstSlotDestination + k, mRouteInput[card][k], card);
                 mRouteInput[card][k] = -1;
             }
         }

@@ -15,23 +15,75 @@ namespace Processor {
 namespace {
 
 // Route ids.
-constexpr std::int32_t kSourceLfo1 = 29;            // LFO 1: 30
-constexpr std::int32_t kSourceTrigger = 22;
-constexpr std::int32_t kSourceFirstSlot = 32;       // output of modulation slot k: 32 + k
-constexpr std::int32_t kDestinationPulseWidth1 = 4;
-constexpr std::int32_t kDestinationPulseWidth2 = 12;
-constexpr std::int32_t kDestinationFirstLfoTrigger = 76; // LFO n: 76 + n
-constexpr std::int32_t kDestinationFirstSlot = 102; // input of modulation slot k: 102 + k
+using T = RouteTarget;
+using O = RouteOrigin;
+constexpr std::int32_t kSourceLfo[2] = {RouteSourceId(O::kLfo, 0, 0), RouteSourceId(O::kLfo, 1, 0)};
+constexpr std::int32_t kSourceTrigger = RouteSourceId(O::kVoicePort, 0, kGatePort);
+constexpr std::int32_t kDestinationPulseWidth[2] = {RouteDestinationId(T::kOscillator, 0, VoiceOscillator::kInputWidth),
+                                                    RouteDestinationId(T::kOscillator, 1, VoiceOscillator::kInputWidth)};
+constexpr std::int32_t kDestinationLfoTrigger[2] = {RouteDestinationId(T::kLfo, 0, ModLfo::kSyncInput),
+                                                    RouteDestinationId(T::kLfo, 1, ModLfo::kSyncInput)};
 
 constexpr std::int32_t kSlotOutputNone = 38;        // selector value of "no destination"
 
 /** Sources of the modulation slot inputs, by input selector value 0..12. */
-constexpr std::int32_t kSlotInputSources[13] = {29, 30, 31, 12, 13, 14, 15, 24, 25, 26, 23, 27, 19};
+constexpr std::int32_t kSlotInputSources[13] = {
+    RouteSourceId(O::kLfo, 0, 0),
+    RouteSourceId(O::kLfo, 1, 0),
+    RouteSourceId(O::kVibrato, 0, 0),
+    RouteSourceId(O::kEnvelope, 0, 0),
+    RouteSourceId(O::kEnvelope, 1, 0),
+    RouteSourceId(O::kEnvelope, 2, 0),
+    RouteSourceId(O::kEnvelope, 3, 0),
+    RouteSourceId(O::kVoicePort, 0, kVelocityPort),
+    RouteSourceId(O::kVoicePort, 0, kPressurePort),
+    RouteSourceId(O::kVoicePort, 0, kPitchWheelPort),
+    RouteSourceId(O::kGlobalPort, 0, kModWheelPort),
+    RouteSourceId(O::kGlobalPort, 0, kFootControllerPort),
+    RouteSourceId(O::kVoicePort, 0, kKeyPositionPort),
+};
 
 /** Destinations of the modulation slot outputs, by output selector value 0..37. */
-constexpr std::int32_t kSlotOutputDestinations[38] = {2,  5,  6,  14, 10, 13, 17, 18, 33, 34, 25, 26, 41,
-                                                      42, 63, 70, 54, 56, 72, 74, 73, 75, 82, 86, 90, 94,
-                                                      98, 84, 88, 92, 96, 100, 91, 95, 99, 93, 97, 101};
+constexpr std::int32_t kSlotOutputDestinations[38] = {
+    RouteDestinationId(T::kOscillator, 0, VoiceOscillator::kInputPitch),
+    RouteDestinationId(T::kOscillator, 0, VoiceOscillator::kInputWidthGroup),
+    RouteDestinationId(T::kOscillator, 0, VoiceOscillator::kInputNoise),
+    RouteDestinationId(T::kOscillator, 1, VoiceOscillator::kInputNoise),
+    RouteDestinationId(T::kOscillator, 1, VoiceOscillator::kInputPitch),
+    RouteDestinationId(T::kOscillator, 1, VoiceOscillator::kInputWidthGroup),
+    RouteDestinationId(T::kFilter, 0, VoiceFilter::kCutoffGroup),
+    RouteDestinationId(T::kFilter, 0, VoiceFilter::kResonanceGroup),
+    RouteDestinationId(T::kFilter, 2, VoiceFilter::kCutoffGroup),
+    RouteDestinationId(T::kFilter, 2, VoiceFilter::kResonanceGroup),
+    RouteDestinationId(T::kFilter, 1, VoiceFilter::kCutoffGroup),
+    RouteDestinationId(T::kFilter, 1, VoiceFilter::kResonanceGroup),
+    RouteDestinationId(T::kFilter, 3, VoiceFilter::kCutoffGroup),
+    RouteDestinationId(T::kFilter, 3, VoiceFilter::kResonanceGroup),
+    RouteDestinationId(T::kAmp, 0, AmpStage::kInputGroup),
+    RouteDestinationId(T::kAmp, 1, AmpStage::kInputGroup),
+    RouteDestinationId(T::kMixerAmount, 1, 0),
+    RouteDestinationId(T::kMixerAmount, 3, 0),
+    RouteDestinationId(T::kLfo, 0, ModLfo::kRateGroup),
+    RouteDestinationId(T::kLfo, 0, ModLfo::kAmplitudeGroup),
+    RouteDestinationId(T::kLfo, 1, ModLfo::kRateGroup),
+    RouteDestinationId(T::kLfo, 1, ModLfo::kAmplitudeGroup),
+    RouteDestinationId(T::kEnvelope, 0, EnvelopeGenerator::kRestInput),
+    RouteDestinationId(T::kEnvelope, 0, EnvelopeGenerator::kPeakInput),
+    RouteDestinationId(T::kEnvelope, 0, EnvelopeGenerator::kAttackInput),
+    RouteDestinationId(T::kEnvelope, 0, EnvelopeGenerator::kDecayInput),
+    RouteDestinationId(T::kEnvelope, 0, EnvelopeGenerator::kReleaseInput),
+    RouteDestinationId(T::kEnvelope, 2, EnvelopeGenerator::kRestInput),
+    RouteDestinationId(T::kEnvelope, 2, EnvelopeGenerator::kPeakInput),
+    RouteDestinationId(T::kEnvelope, 2, EnvelopeGenerator::kAttackInput),
+    RouteDestinationId(T::kEnvelope, 2, EnvelopeGenerator::kDecayInput),
+    RouteDestinationId(T::kEnvelope, 2, EnvelopeGenerator::kReleaseInput),
+    RouteDestinationId(T::kEnvelope, 1, EnvelopeGenerator::kAttackInput),
+    RouteDestinationId(T::kEnvelope, 1, EnvelopeGenerator::kDecayInput),
+    RouteDestinationId(T::kEnvelope, 1, EnvelopeGenerator::kReleaseInput),
+    RouteDestinationId(T::kEnvelope, 3, EnvelopeGenerator::kAttackInput),
+    RouteDestinationId(T::kEnvelope, 3, EnvelopeGenerator::kDecayInput),
+    RouteDestinationId(T::kEnvelope, 3, EnvelopeGenerator::kReleaseInput),
+};
 
 constexpr std::int32_t kEngineTempo = 120; // beats per minute of a free-running LFO
 
@@ -407,8 +459,8 @@ void HarvenProcessor::SendLfoSettings(const LineSettings& line, std::int32_t lfo
 void HarvenProcessor::UpdatePulseWidthRoute(std::int32_t lfo, float depth, std::int32_t card)
 {
     std::int32_t& state = mRouteState[card][lfo == 0 ? kStatePulseWidthRoute1 : kStatePulseWidthRoute2];
-    const std::int32_t source = kSourceLfo1 + lfo;
-    const std::int32_t destination = lfo == 0 ? kDestinationPulseWidth1 : kDestinationPulseWidth2;
+    const std::int32_t source = kSourceLfo[lfo];
+    const std::int32_t destination = kDestinationPulseWidth[lfo];
     if (depth == 0.0f && state == 1) {
         state = 0;
         mEngine.DisconnectRoute(destination, source, card);
@@ -421,7 +473,7 @@ void HarvenProcessor::UpdatePulseWidthRoute(std::int32_t lfo, float depth, std::
 void HarvenProcessor::UpdateTriggerRoute(std::int32_t patch, std::int32_t lfo, float trigger, std::int32_t card)
 {
     std::int32_t& state = mRouteState[card][lfo == 0 ? kStateTriggerRoute1 : kStateTriggerRoute2];
-    const std::int32_t destination = kDestinationFirstLfoTrigger + lfo;
+    const std::int32_t destination = kDestinationLfoTrigger[lfo];
     const double mode = trigger;
     if (mode >= 1.0 / 3.0 && mode < 2.0 / 3.0) {
         // Restarted by the trigger source and free of any other voice.
@@ -449,7 +501,7 @@ void HarvenProcessor::RouteSlotInput(std::int32_t patch, std::int32_t slot)
         return; // the selector waits until modulation routing is switched on
 
     ModulationSlot& selector = mProgram.mPatches[patch].mModulation[slot];
-    const std::int32_t destination = kDestinationFirstSlot + slot;
+    const std::int32_t destination = kFirstSlotDestination + slot;
     ForEachCard(patch, [&](std::int32_t card) {
         const std::int32_t s = Trunc(selector.mInput);
         std::int32_t& remembered = mRouteInput[card][slot];
@@ -479,7 +531,7 @@ bool HarvenProcessor::RouteSlotOutput(std::int32_t patch, std::int32_t slot)
         ForEachCard(patch, [&](std::int32_t) { played = true; });
         return !played;
     }
-    const std::int32_t source = kSourceFirstSlot + slot;
+    const std::int32_t source = kFirstSlotSource + slot;
     ForEachCard(patch, [&](std::int32_t card) {
         std::int32_t& remembered = mRouteOutput[card][slot];
         if (remembered >= 0)

@@ -25,15 +25,27 @@ struct LineChain
     std::int32_t mAmpInput;    ///< the line's amplifier
 };
 
-constexpr LineChain kLineOne = {22, 6, 38, 8, 47, 48, 1, 16, 57};
-constexpr LineChain kLineTwo = {30, 7, 46, 9, 49, 50, 4, 17, 64};
+using T = RouteTarget;
+using O = RouteOrigin;
 
-constexpr std::int32_t kSourceOscillator1 = 0;
-constexpr std::int32_t kSourceOscillator2 = 3;
-constexpr std::int32_t kSourceDeriveMix = 18;   // voice-mixer pair 4 + 5
-constexpr std::int32_t kDeriveInput1 = 51;      // fed by oscillator 1
-constexpr std::int32_t kDeriveInput2 = 52;      // fed by oscillator 2
+constexpr LineChain kLineOne = {
+    RouteDestinationId(T::kFilter, 0, VoiceFilter::kAudioInput), RouteSourceId(O::kFilter, 0, 0),
+    RouteDestinationId(T::kFilter, 2, VoiceFilter::kAudioInput), RouteSourceId(O::kFilter, 2, 0),
+    RouteDestinationId(T::kMixerSignal, 0, 0),                   RouteDestinationId(T::kMixerSignal, 1, 0),
+    RouteSourceId(O::kOscillator, 0, VoiceOscillator::kOutputSine), RouteSourceId(O::kMixer, 0, 0),
+    RouteDestinationId(T::kAmp, 0, AmpStage::kInputSignal)};
+constexpr LineChain kLineTwo = {
+    RouteDestinationId(T::kFilter, 1, VoiceFilter::kAudioInput), RouteSourceId(O::kFilter, 1, 0),
+    RouteDestinationId(T::kFilter, 3, VoiceFilter::kAudioInput), RouteSourceId(O::kFilter, 3, 0),
+    RouteDestinationId(T::kMixerSignal, 2, 0),                   RouteDestinationId(T::kMixerSignal, 3, 0),
+    RouteSourceId(O::kOscillator, 1, VoiceOscillator::kOutputSine), RouteSourceId(O::kMixer, 0, 2),
+    RouteDestinationId(T::kAmp, 1, AmpStage::kInputSignal)};
 
+constexpr std::int32_t kSourceOscillator1 = RouteSourceId(O::kOscillator, 0, VoiceOscillator::kOutputMain);
+constexpr std::int32_t kSourceOscillator2 = RouteSourceId(O::kOscillator, 1, VoiceOscillator::kOutputMain);
+constexpr std::int32_t kSourceDeriveMix = RouteSourceId(O::kMixer, 0, 4);          // voice-mixer pair 4 + 5
+constexpr std::int32_t kDeriveInput1 = RouteDestinationId(T::kMixerSignal, 4, 0); // fed by oscillator 1
+constexpr std::int32_t kDeriveInput2 = RouteDestinationId(T::kMixerSignal, 5, 0); // fed by oscillator 2
 
 /** The routes of one card. */
 struct CardRouter
