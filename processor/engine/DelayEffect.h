@@ -83,8 +83,9 @@ private:
         false when it must run as usual. */
     bool ProcessSilent(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                        int32_t count);
-    /** One sample at the settled taps' values a1 (the delay time) and a2 (half of it): the two
-        outputs, and the returned sample the feedback pushes (0 below 1e-37). */
+    /** One sample at the taps' values a1 (the delay time) and a2 (half of it): the two outputs,
+        and the returned sample the feedback pushes (0 below 1e-37). The sample loop and both
+        shortcuts share it, so they cannot drift apart. */
     float Echo(float a1, float a2, float left, float right, float& outLeft, float& outRight) const
     {
         float x = (left + right) * 0.5f + a1 * mFeedback;
