@@ -373,10 +373,10 @@ int32_t AmpStage::Command(const AmpCommand& record, int32_t code)
 {
     const int32_t v = ClampVoice(record.voice);
     switch (code) {
-    case 100:
+    case kVoiceCountCode:
         mVoiceLimit = std::min(record.count, kVoiceCount);
         break;
-    case 101:
+    case kStateCode:
         if (record.state == kVoiceFree && mState[v] == kVoiceSounding && mOutputs.IsAllocated())
             mOutputs.Zero(v);
         mState[v] = record.state;
@@ -385,15 +385,15 @@ int32_t AmpStage::Command(const AmpCommand& record, int32_t code)
         else
             mSounding &= ~(1u << v);
         break;
-    case 102:
+    case kLevelCode:
         mBaseTarget[v] = record.level;
         mBaseSettled = false;
         break;
-    case 103:
+    case kAmountsCode:
         mAmountA[v] = record.amountA;
         mAmountB[v] = record.amountB;
         break;
-    case 104:
+    case kVibratoDepthCode:
         mInput5Depth = record.depth * 0.25f;
         break;
     default:

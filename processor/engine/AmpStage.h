@@ -42,6 +42,16 @@ class AmpStage
 {
 public:
     static constexpr int32_t kVoiceCount = 32;
+    /** Codes of Command. */
+    enum Code : int32_t
+    {
+        kVoiceCountCode = 100,   ///< voice count
+        kStateCode = 101,        ///< voice state
+        kLevelCode = 102,        ///< base level target
+        kAmountsCode = 103,      ///< amounts A and B
+        kVibratoDepthCode = 104, ///< input-5 (vibrato) depth
+    };
+
     static constexpr int32_t kSetUpCode = 100;
 
     static constexpr int32_t kInputSignal = 1;

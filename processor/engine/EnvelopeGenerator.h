@@ -48,11 +48,15 @@ public:
     static constexpr int32_t kVoiceCount = 32;
     static constexpr int32_t kGroupCount = 5;   ///< rest, peak, attack, decay, release time
     static constexpr int32_t kSetUpCode = 52;
-    static constexpr int32_t kTrigger = 50;
-    static constexpr int32_t kVoiceCountCode = 52;
-    static constexpr int32_t kIdle = 53;
-    static constexpr int32_t kVoiceSettings = 54;
-    static constexpr int32_t kExtraRelease = 55;
+    /** Codes of Command. */
+    enum Code : int32_t
+    {
+        kTrigger = 50,
+        kVoiceCountCode = 52,
+        kIdle = 53,
+        kVoiceSettings = 54,
+        kExtraRelease = 55,
+    };
 
     static constexpr int32_t kModeFilter = 1;     ///< attack below 1 ms is an instant step
     static constexpr int32_t kModeAmplitude = 2;  ///< attack below 1 ms takes about 1 ms

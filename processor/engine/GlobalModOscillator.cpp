@@ -89,11 +89,11 @@ void GlobalModOscillator::ProcessBlock()
 
 int32_t GlobalModOscillator::Command(const VibratoCommand& record, int32_t code)
 {
-    if (code == 1) {
+    if (code == kRateShapeCode) {
         mShape.SetShape(record.shape);
         mRate = record.rate;
         mDirty = 1;
-    } else if (code == 3) {
+    } else if (code == kRateDepthCode) {
         mRateDepth = record.depth;
     }
     return 0;

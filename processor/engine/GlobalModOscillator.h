@@ -29,6 +29,13 @@ struct VibratoCommand
 class GlobalModOscillator
 {
 public:
+    /** Codes of Command. */
+    enum Code : int32_t
+    {
+        kRateShapeCode = 1,   ///< shape and rate
+        kRateDepthCode = 3,   ///< rate depth
+    };
+
     static constexpr int32_t kSetUpCode = 5;
     static constexpr int32_t kRateInput = 80;
     static constexpr float kMaxRate = 500.0f;   ///< Hz, keeps the ramps below 2 per block

@@ -148,9 +148,9 @@ int32_t HarvenEngine::Init(const EngineCommand& record)
             mMixerCommand.channel = channel;
             mMixerCommand.voice = v;
             mMixerCommand.level = kLevels[channel];
-            mMixer.Command(mMixerCommand, 119);
+            mMixer.Command(mMixerCommand, VoiceMixer::kLevelCode);
             mMixerCommand.mode = kModes[channel];
-            mMixer.Command(mMixerCommand, 121);
+            mMixer.Command(mMixerCommand, VoiceMixer::kModeCode);
         }
     }
     return 0;
@@ -342,22 +342,22 @@ void HarvenEngine::SetSampleRate(float rate)
         mVoices[v].voiceState = mVoices[v].previousVoiceState = kVoiceFree;
         mAmpCommand.voice = v;
         mAmpCommand.state = kVoiceFree;
-        mAmps[0].Command(mAmpCommand, 101);
-        mAmps[1].Command(mAmpCommand, 101);
+        mAmps[0].Command(mAmpCommand, AmpStage::kStateCode);
+        mAmps[1].Command(mAmpCommand, AmpStage::kStateCode);
         mFilterCommand.voice = v;
         mFilterCommand.state = kVoiceFree;
         for (VoiceFilter& filter : mFilters)
-            filter.Command(mFilterCommand, 4);
+            filter.Command(mFilterCommand, VoiceFilter::kStateCode);
         mOscCommand.voice = v;
         mOscCommand.state = kVoiceFree;
-        mOscillators[0].Command(mOscCommand, 3);
-        mOscillators[1].Command(mOscCommand, 3);
+        mOscillators[0].Command(mOscCommand, VoiceOscillator::kStateCode);
+        mOscillators[1].Command(mOscCommand, VoiceOscillator::kStateCode);
         mMixerCommand.voice = v;
         mMixerCommand.state = kVoiceFree;
-        mMixer.Command(mMixerCommand, 118);
+        mMixer.Command(mMixerCommand, VoiceMixer::kStateCode);
         mSlotsCommand.voice = v;
         mSlotsCommand.state = kVoiceFree;
-        mAmountSlots.Command(mSlotsCommand, 2);
+        mAmountSlots.Command(mSlotsCommand, ModAmountSlots::kStateCode);
     }
     for (EnvelopeGenerator& envelope : mEnvelopes)
         envelope.ProcessBlock();
@@ -644,14 +644,14 @@ bool HarvenEngine::UpdateLiveVoice(int32_t v, const int32_t states[2], float& hi
 
     mAmpCommand.voice = v;
     mAmpCommand.state = voice.voiceState;
-    mAmps[0].Command(mAmpCommand, 101);
-    mAmps[1].Command(mAmpCommand, 101);
+    mAmps[0].Command(mAmpCommand, AmpStage::kStateCode);
+    mAmps[1].Command(mAmpCommand, AmpStage::kStateCode);
     mMixerCommand.voice = v;
     mMixerCommand.state = voice.voiceState;
-    mMixer.Command(mMixerCommand, 118);
+    mMixer.Command(mMixerCommand, VoiceMixer::kStateCode);
     mSlotsCommand.voice = v;
     mSlotsCommand.state = voice.voiceState;
-    mAmountSlots.Command(mSlotsCommand, 2);
+    mAmountSlots.Command(mSlotsCommand, ModAmountSlots::kStateCode);
 
     mFilterCommand.voice = v;
     mFilterCommand.unity = 1.0f;
@@ -661,11 +661,11 @@ bool HarvenEngine::UpdateLiveVoice(int32_t v, const int32_t states[2], float& hi
         mFilterCommand.cutoff = (high ? voice.highCutoff[line] : voice.lowCutoff[line]) * voice.spreadCutoff;
         mFilterCommand.resonance = high ? voice.highResonance[line] : voice.lowResonance[line];
         mFilterCommand.typeOrSlope = high ? 5 : 6;
-        mFilters[f].Command(mFilterCommand, 3);
+        mFilters[f].Command(mFilterCommand, VoiceFilter::kCutoffCode);
     }
     mFilterCommand.state = voice.voiceState;
     for (VoiceFilter& filter : mFilters)
-        filter.Command(mFilterCommand, 4);
+        filter.Command(mFilterCommand, VoiceFilter::kStateCode);
 
     const float p = KeyPitch(v, voice.pitchTarget);
     if (voice.touchPitch != 0.0f) {
@@ -685,7 +685,7 @@ bool HarvenEngine::UpdateLiveVoice(int32_t v, const int32_t states[2], float& hi
                                 (voice.fixedPitch[line] != 0 ? g.fixedPitchValue : voice.voicePitch);
         mOscCommand.width = voice.oscWidth[line];
         mOscCommand.syncMode = line == 0 ? voice.oscSync : 0;
-        mOscillators[line].Command(mOscCommand, 3);
+        mOscillators[line].Command(mOscCommand, VoiceOscillator::kStateCode);
     }
     return startRing;
 }

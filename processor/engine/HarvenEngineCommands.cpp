@@ -91,7 +91,7 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
             UpdateLinePitch(v, line);
             mOscCommand.voice = v;
             mOscCommand.noiseLevel = record.amount;
-            mOscillators[line].Command(mOscCommand, 12);
+            mOscillators[line].Command(mOscCommand, VoiceOscillator::kNoiseCode);
         }
         break;
     }
@@ -117,7 +117,7 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
             mOscCommand.sawOn = record.sawOn;
             mOscCommand.pulseOn = record.pulseOn;
             mOscCommand.triangleOn = record.triangleOn;
-            mOscillators[line].Command(mOscCommand, 10);
+            mOscillators[line].Command(mOscCommand, VoiceOscillator::kWaveformsCode);
             mVoices[v].rangeRatio[line] = SemitoneRatio(record.tuneIndex);
             UpdateLinePitch(v, line);
         }
@@ -139,14 +139,14 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
         for (int32_t row = 0; row < kRowCount; ++row) {
             mOscCommand.voice = CardVoice(record.card, row);
             mOscCommand.widthAmount = record.valueA;
-            mOscillators[CodeOffset(code, EngineCode::kPulseWidthDepth1)].Command(mOscCommand, 7);
+            mOscillators[CodeOffset(code, EngineCode::kPulseWidthDepth1)].Command(mOscCommand, VoiceOscillator::kWidthAmountCode);
         }
         break;
 
     case EngineCode::kOscVibrato1: case EngineCode::kOscVibrato2: // oscillator LFO pitch depth
         mOscCommand.lfoPitchDepth = record.valueA;
         mOscCommand.depthPerUnit = record.valueB;
-        mOscillators[CodeOffset(code, EngineCode::kOscVibrato1)].Command(mOscCommand, 8);
+        mOscillators[CodeOffset(code, EngineCode::kOscVibrato1)].Command(mOscCommand, VoiceOscillator::kLfoDepthCode);
         break;
 
     case EngineCode::kTouchHighFilter1: case EngineCode::kTouchHighFilter2: case EngineCode::kTouchLowFilter1: case EngineCode::kTouchLowFilter2: { // filter input amounts per voice
@@ -155,7 +155,7 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
             mFilterCommand.voice = CardVoice(record.card, row);
             mFilterCommand.depthAmount = record.valueA;
             mFilterCommand.secondAmount = record.valueB;
-            mFilters[filter].Command(mFilterCommand, 5);
+            mFilters[filter].Command(mFilterCommand, VoiceFilter::kAmountsCode);
         }
         break;
     }
@@ -163,14 +163,14 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
     case EngineCode::kHighFilterVibrato1: case EngineCode::kHighFilterVibrato2: case EngineCode::kLowFilterVibrato1: case EngineCode::kLowFilterVibrato2: // filter LFO depth
         mFilterCommand.lfoDepth = record.valueA;
         mFilterCommand.lfoDepthPerUnit = record.valueB;
-        mFilters[CodeOffset(code, EngineCode::kHighFilterVibrato1)].Command(mFilterCommand, 6);
+        mFilters[CodeOffset(code, EngineCode::kHighFilterVibrato1)].Command(mFilterCommand, VoiceFilter::kLfoDepthCode);
         break;
 
     case EngineCode::kAmpLevel1: case EngineCode::kAmpLevel2: // amplifier base level
         for (int32_t row = 0; row < kRowCount; ++row) {
             mAmpCommand.voice = CardVoiceUnclamped(record.card, row);
             mAmpCommand.level = record.amount;
-            mAmps[CodeOffset(code, EngineCode::kAmpLevel1)].Command(mAmpCommand, 102);
+            mAmps[CodeOffset(code, EngineCode::kAmpLevel1)].Command(mAmpCommand, AmpStage::kLevelCode);
         }
         break;
 
@@ -178,7 +178,7 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
         for (int32_t row = 0; row < kRowCount; ++row) {
             mAmpCommand.voice = CardVoiceUnclamped(record.card, row);
             mAmpCommand.depth = record.valueA;
-            mAmps[code == EngineCode::kAmpVibrato1 ? 0 : 1].Command(mAmpCommand, 104);
+            mAmps[code == EngineCode::kAmpVibrato1 ? 0 : 1].Command(mAmpCommand, AmpStage::kVibratoDepthCode);
         }
         break;
 
@@ -187,7 +187,7 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
             mAmpCommand.voice = CardVoiceUnclamped(record.card, row);
             mAmpCommand.amountA = record.valueA;
             mAmpCommand.amountB = record.valueB;
-            mAmps[CodeOffset(code, EngineCode::kAmpTouch1)].Command(mAmpCommand, 103);
+            mAmps[CodeOffset(code, EngineCode::kAmpTouch1)].Command(mAmpCommand, AmpStage::kAmountsCode);
         }
         break;
 
@@ -196,7 +196,7 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
             mSlotsCommand.voice = CardVoiceUnclamped(record.card, row);
             mSlotsCommand.slot = record.index;
             mSlotsCommand.amount = record.amount;
-            mAmountSlots.Command(mSlotsCommand, 1);
+            mAmountSlots.Command(mSlotsCommand, ModAmountSlots::kAmountCode);
         }
         break;
 
@@ -221,7 +221,7 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
             mLfoCommand.sync = record.sync;
             mLfoCommand.tempo = record.tempo;
             mLfoCommand.division = record.division;
-            lfo.Command(mLfoCommand, 1);
+            lfo.Command(mLfoCommand, ModLfo::kSettingsCode);
         }
         break;
     }
@@ -255,12 +255,12 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
     case EngineCode::kVibrato: // vibrato oscillator rate and shape
         mVibratoCommand.rate = record.rate;
         mVibratoCommand.shape = record.wave;
-        mVibrato.Command(mVibratoCommand, 1);
+        mVibrato.Command(mVibratoCommand, GlobalModOscillator::kRateShapeCode);
         break;
 
     case EngineCode::kVibratoRateDepth: // vibrato rate depth
         mVibratoCommand.depth = record.valueA;
-        mVibrato.Command(mVibratoCommand, 3);
+        mVibrato.Command(mVibratoCommand, GlobalModOscillator::kRateDepthCode);
         break;
 
     case EngineCode::kRingModulator: // ring modulator settings and switch
@@ -277,7 +277,7 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
         mFilterCommand.offsetTarget = record.valueA;
         mFilterCommand.resonance = record.valueB;
         for (const int32_t filter : {2, 3, 1, 0})
-            mFilters[filter].Command(mFilterCommand, 8);
+            mFilters[filter].Command(mFilterCommand, VoiceFilter::kOffsetCode);
         break;
     }
 
@@ -345,7 +345,7 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
             mMixerCommand.voice = CardVoiceUnclamped(record.card, row);
             mMixerCommand.channel = record.index;
             mMixerCommand.level = record.amount;
-            mMixer.Command(mMixerCommand, 119);
+            mMixer.Command(mMixerCommand, VoiceMixer::kLevelCode);
         }
         break;
 
@@ -354,8 +354,8 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
             mFilterCommand.voice = CardVoice(record.card, row);
             mFilterCommand.typeOrSlope = record.enable;
             const int32_t line = CodeOffset(code, EngineCode::kFilterSlope1);
-            mFilters[line].Command(mFilterCommand, 9);       // high filter of the line
-            mFilters[line + 2].Command(mFilterCommand, 9);   // low filter of the line
+            mFilters[line].Command(mFilterCommand, VoiceFilter::kSlopeCode);       // high filter of the line
+            mFilters[line + 2].Command(mFilterCommand, VoiceFilter::kSlopeCode);   // low filter of the line
         }
         break;
 
@@ -418,8 +418,8 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
     case EngineCode::kPitchBendRange: // pitch-bend range
         mOscCommand.pitchRange = record.type != 0
             ? std::trunc(record.bend * 24.0f + 0.5f) : -1.0f;   // whole semitones, any bend
-        mOscillators[0].Command(mOscCommand, 13);
-        mOscillators[1].Command(mOscCommand, 13);
+        mOscillators[0].Command(mOscCommand, VoiceOscillator::kPitchRangeCode);
+        mOscillators[1].Command(mOscCommand, VoiceOscillator::kPitchRangeCode);
         g.wheelToVibrato = record.enable;
         break;
 
@@ -460,8 +460,8 @@ void HarvenEngine::ApplyDetuneSpread(const EngineCommand& record)
         mOscCommand.voice = v;
         mOscCommand.value6A = a * 0.1f + 0.002f;
         mOscCommand.value6B = 0.01f;
-        mOscillators[0].Command(mOscCommand, 6);
-        mOscillators[1].Command(mOscCommand, 6);
+        mOscillators[0].Command(mOscCommand, VoiceOscillator::kSpreadCode);
+        mOscillators[1].Command(mOscCommand, VoiceOscillator::kSpreadCode);
     }
 }
 

@@ -120,9 +120,9 @@ void ModAmountSlots::ProcessBlock()
 
 int32_t ModAmountSlots::Command(const SlotsCommand& record, int32_t code)
 {
-    if (code == 1) {
+    if (code == kAmountCode) {
         mTarget[ClampSlot(record.slot)][ClampVoice(record.voice)] = record.amount;
-    } else if (code == 2) {
+    } else if (code == kStateCode) {
         const int32_t v = ClampVoice(record.voice);
         if (record.state == kVoiceSounding)
             mSounding |= 1u << v;

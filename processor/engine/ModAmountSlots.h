@@ -29,6 +29,13 @@ struct SlotsCommand
 class ModAmountSlots
 {
 public:
+    /** Codes of Command. */
+    enum Code : int32_t
+    {
+        kAmountCode = 1,   ///< amount target of (slot, voice)
+        kStateCode = 2,    ///< voice state
+    };
+
     static constexpr int32_t kVoiceCount = 32;
     static constexpr int32_t kSlotCount = 20;
     static constexpr int32_t kStateSlots = 16;   ///< slots that follow the voice states

@@ -144,7 +144,7 @@ void ModLfo::ProcessBlock()
 
 int32_t ModLfo::Command(const LfoCommand& record, int32_t code)
 {
-    if (code == 1) {
+    if (code == kSettingsCode) {
         const int32_t v = ClampVoice(record.voice);
         mRate[v] = record.rate;
         mShape[v].SetShape(record.shape);

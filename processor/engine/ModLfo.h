@@ -37,6 +37,12 @@ struct LfoCommand
 class ModLfo
 {
 public:
+    /** Codes of Command. */
+    enum Code : int32_t
+    {
+        kSettingsCode = 1,   ///< rate, shape, tempo, division, sync of a voice
+    };
+
     static constexpr int32_t kVoiceCount = 32;
     static constexpr int32_t kSetUpCode = 5;
     static constexpr int32_t kRateGroup = 80;

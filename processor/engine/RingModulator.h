@@ -47,9 +47,13 @@ struct RingCommand
 class RingModulator
 {
 public:
-    static constexpr int32_t kSettings = 34;
-    static constexpr int32_t kStart = 35;
-    static constexpr int32_t kStop = 36;
+    /** Codes of Command. */
+    enum Code : int32_t
+    {
+        kSettings = 34,
+        kStart = 35,
+        kStop = 36,
+    };
 
     /** Rate (Hz) and block length from the record, and a base frequency of 100 Hz; the rest
         keeps its construction state (envelope at rest, mix 1, carrier at 440 Hz, weight 1).

@@ -912,7 +912,7 @@ int32_t VoiceFilter::Command(const FilterCommand& record, int32_t code)
 {
     const int32_t v = ClampVoice(record.voice);
     switch (code) {
-    case 3: {
+    case kCutoffCode: {
         const int32_t type = record.typeOrSlope;
         mType[v] = type;
         mCutoffTarget[v] = record.cutoff;
@@ -920,27 +920,27 @@ int32_t VoiceFilter::Command(const FilterCommand& record, int32_t code)
         mResonanceBase[v] = record.resonance + (flat ? kFlatResonanceOffset : kResonanceOffset);
         break;
     }
-    case 4:
+    case kStateCode:
         if (record.state == kVoiceFree && mState[v] == kVoiceSounding && mOutputs.IsAllocated())
             mOutputs.Zero(v);
         mState[v] = record.state;
         mSounding = (mSounding & ~(1u << v)) | (record.state == kVoiceSounding ? 1u << v : 0u);
         mFree = (mFree & ~(1u << v)) | (record.state == kVoiceFree ? 1u << v : 0u);
         break;
-    case 5:
+    case kAmountsCode:
         mDepthAmount[v] = record.depthAmount;
         mSecondAmount[v] = record.secondAmount;
         break;
-    case 6:
+    case kLfoDepthCode:
         mLfoDepth = record.lfoDepth;
         mLfoDepthPerUnit = record.lfoDepthPerUnit;
         break;
-    case 7: mVoiceLimit = std::min(record.voiceCount, kVoiceCount); break;
-    case 8:
+    case kVoiceCountCode: mVoiceLimit = std::min(record.voiceCount, kVoiceCount); break;
+    case kOffsetCode:
         mOffsetTarget = record.offsetTarget;
         mResonanceModBase = record.resonance;
         break;
-    case 9: mSlope[v] = record.typeOrSlope != 0 ? 4 : 2; break;
+    case kSlopeCode: mSlope[v] = record.typeOrSlope != 0 ? 4 : 2; break;
     default: break;
     }
     return 0;

@@ -54,6 +54,18 @@ public:
     static constexpr int32_t kSetUpCode = 7;
     static constexpr int32_t kLowPassType = 6;   ///< every other type is a high-pass
 
+    /** Codes of Command. */
+    enum Code : int32_t
+    {
+        kCutoffCode = 3,       ///< type, cutoff, resonance
+        kStateCode = 4,        ///< voice state
+        kAmountsCode = 5,      ///< input amounts
+        kLfoDepthCode = 6,     ///< LFO depth
+        kVoiceCountCode = 7,   ///< voice count
+        kOffsetCode = 8,       ///< offset, resonance modulation base
+        kSlopeCode = 9,        ///< slope flag
+    };
+
     // Input types of Connect / Disconnect.
     static constexpr int32_t kLfoInput = 16;
     static constexpr int32_t kEnvelopeInput = 17;

@@ -198,8 +198,8 @@ void VoiceMixer::ProcessBlock()
 int32_t VoiceMixer::Command(const MixerCommand& record, int32_t code)
 {
     switch (code) {
-    case 116: mVoiceLimit = std::min(record.count, kVoiceCount); break;
-    case 118: {
+    case kVoiceCountCode: mVoiceLimit = std::min(record.count, kVoiceCount); break;
+    case kStateCode: {
         const int32_t v = ClampVoice(record.voice);
         if (record.state == kVoiceFree && mState[v] == kVoiceSounding && mOutputs.IsAllocated()) {
             for (int32_t c = 0; c < kChannelCount; ++c) {
@@ -214,14 +214,14 @@ int32_t VoiceMixer::Command(const MixerCommand& record, int32_t code)
             mSounding &= ~(1u << v);
         break;
     }
-    case 119: {
+    case kLevelCode: {
         const int32_t c = ClampChannel(record.channel);
         const int32_t v = ClampVoice(record.voice);
         mLevel[c][v] = record.level;
         mResting[c] &= ~(1u << v);
         break;
     }
-    case 121:
+    case kModeCode:
         // Channel 0 is always normal; numbers above 15 address channel 15.
         if (record.channel > 0)
             mMode[ClampChannel(record.channel)] = record.mode;

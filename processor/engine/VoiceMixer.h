@@ -34,6 +34,15 @@ struct MixerCommand
 class VoiceMixer
 {
 public:
+    /** Codes of Command. */
+    enum Code : int32_t
+    {
+        kVoiceCountCode = 116, ///< voice count
+        kStateCode = 118,      ///< voice state
+        kLevelCode = 119,      ///< channel level
+        kModeCode = 121,       ///< channel mode
+    };
+
     static constexpr int32_t kVoiceCount = 32;
     static constexpr int32_t kChannelCount = 16;
     static constexpr int32_t kSetUpCode = 116;

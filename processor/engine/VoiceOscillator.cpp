@@ -899,7 +899,7 @@ int32_t VoiceOscillator::Command(const OscillatorCommand& record, int32_t code)
     const int32_t v = ClampVoice(record.voice);
     Voice& voice = mVoices[v];
     switch (code) {
-    case 3:
+    case kStateCode:
         // The mask lies far from the voice record: it is touched only when the state changes.
         if ((record.state == kVoiceSounding) != (voice.state == kVoiceSounding))
             mSoundingVoices ^= 1u << v;
@@ -910,17 +910,17 @@ int32_t VoiceOscillator::Command(const OscillatorCommand& record, int32_t code)
             voice.syncMode = record.syncMode;
         }
         break;
-    case 4: mValue4 = record.value4; break;
-    case 6:
+    case kValue4Code: mValue4 = record.value4; break;
+    case kSpreadCode:
         mValue6A = record.value6A;
         mValue6B = record.value6B;
         break;
-    case 7: voice.widthAmount = record.widthAmount; break;
-    case 8:
+    case kWidthAmountCode: voice.widthAmount = record.widthAmount; break;
+    case kLfoDepthCode:
         mLfoPitchDepth = record.lfoPitchDepth;
         mDepthPerUnit = record.depthPerUnit;
         break;
-    case 10: {
+    case kWaveformsCode: {
         const int32_t switches[3] = {record.sawOn, record.pulseOn, record.triangleOn};
         for (int32_t wave = 0; wave < 3; ++wave) {
             const float target = switches[wave] != 0 ? 1.0f : 0.0f;
@@ -933,12 +933,12 @@ int32_t VoiceOscillator::Command(const OscillatorCommand& record, int32_t code)
         }
         break;
     }
-    case 11: mVoiceLimit = std::min(record.voiceCount, kVoiceCount); break;
-    case 12:
+    case kVoiceCountCode: mVoiceLimit = std::min(record.voiceCount, kVoiceCount); break;
+    case kNoiseCode:
         voice.noiseLevel = record.noiseLevel;
         voice.noiseOn = record.noiseLevel != 0.0f ? 1 : 0;
         break;
-    case 13: mPitchRange = record.pitchRange; break;
+    case kPitchRangeCode: mPitchRange = record.pitchRange; break;
     default: break;
     }
     return 0;

@@ -64,6 +64,20 @@ struct OscillatorCommand
 class VoiceOscillator
 {
 public:
+    /** Codes of Command. */
+    enum Code : int32_t
+    {
+        kStateCode = 3,         ///< voice state, base frequency, width base, sync mode
+        kValue4Code = 4,        ///< stored only
+        kSpreadCode = 6,        ///< detune spread values, stored only
+        kWidthAmountCode = 7,   ///< the voice's width-input amount
+        kLfoDepthCode = 8,      ///< LFO pitch depth and depth per unit
+        kWaveformsCode = 10,    ///< saw, pulse and triangle switches
+        kVoiceCountCode = 11,   ///< voice count
+        kNoiseCode = 12,        ///< the voice's noise level
+        kPitchRangeCode = 13,   ///< pitch range of the range input
+    };
+
     static constexpr int32_t kVoiceCount = 32;
     static constexpr int32_t kBlockLength = 44;
     static constexpr int32_t kHistoryLength = 9;   ///< at 44.1 kHz: step taps / 4 + 1
