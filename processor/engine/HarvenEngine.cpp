@@ -57,19 +57,78 @@ struct DefaultRoute
     int32_t destination;
 };
 
+using T = RouteTarget;
+using O = RouteOrigin;
+constexpr int32_t Out(RouteOrigin origin, int32_t instance, int32_t output)
+{
+    return RouteSourceId(origin, instance, output);
+}
+constexpr int32_t In(RouteTarget target, int32_t instance, int32_t input)
+{
+    return RouteDestinationId(target, instance, input);
+}
+
 constexpr DefaultRoute kDefaultRoutes[] = {
-    {0, 57}, {3, 64},                                   // oscillators into their amplifiers
-    {22, 78}, {22, 79}, {22, 80}, {22, 81},             // gate into the four envelopes
-    {12, 16}, {12, 32}, {13, 58}, {14, 24}, {14, 40}, {15, 65}, // envelopes
-    {25, 19}, {25, 27}, {25, 35}, {25, 43},             // pressure into the filters
-    {24, 20}, {24, 28}, {24, 36}, {24, 44},             // velocity into the filters
-    {25, 61}, {25, 68}, {24, 62}, {24, 69},             // pressure and velocity into the amps
-    {31, 0}, {31, 8}, {26, 1}, {26, 9}, {25, 3}, {25, 11}, // vibrato, pitch wheel, pressure
-    {31, 15}, {31, 23}, {31, 31}, {31, 39},             // vibrato into the filters
-    {20, 21}, {20, 29}, {20, 37}, {20, 45},             // keyboard brilliance
-    {31, 59}, {31, 66}, {21, 60}, {21, 67},             // vibrato and keyboard level
-    {5, 7},                                             // line II resets line I (sync)
+    // oscillators into their amplifiers
+    {Out(O::kOscillator, 0, VoiceOscillator::kOutputMain), In(T::kAmp, 0, AmpStage::kInputSignal)},
+    {Out(O::kOscillator, 1, VoiceOscillator::kOutputMain), In(T::kAmp, 1, AmpStage::kInputSignal)},
+    // the gate into the four envelopes
+    {Out(O::kVoicePort, 0, kGatePort), In(T::kEnvelope, 0, EnvelopeGenerator::kGateInput)},
+    {Out(O::kVoicePort, 0, kGatePort), In(T::kEnvelope, 1, EnvelopeGenerator::kGateInput)},
+    {Out(O::kVoicePort, 0, kGatePort), In(T::kEnvelope, 2, EnvelopeGenerator::kGateInput)},
+    {Out(O::kVoicePort, 0, kGatePort), In(T::kEnvelope, 3, EnvelopeGenerator::kGateInput)},
+    // envelopes into the filters and amplifiers
+    {Out(O::kEnvelope, 0, 0), In(T::kFilter, 0, VoiceFilter::kEnvelopeInput)},
+    {Out(O::kEnvelope, 0, 0), In(T::kFilter, 2, VoiceFilter::kEnvelopeInput)},
+    {Out(O::kEnvelope, 1, 0), In(T::kAmp, 0, AmpStage::kInputEnvelope)},
+    {Out(O::kEnvelope, 2, 0), In(T::kFilter, 1, VoiceFilter::kEnvelopeInput)},
+    {Out(O::kEnvelope, 2, 0), In(T::kFilter, 3, VoiceFilter::kEnvelopeInput)},
+    {Out(O::kEnvelope, 3, 0), In(T::kAmp, 1, AmpStage::kInputEnvelope)},
+    // pressure into the filters
+    {Out(O::kVoicePort, 0, kPressurePort), In(T::kFilter, 0, VoiceFilter::kDepthInput)},
+    {Out(O::kVoicePort, 0, kPressurePort), In(T::kFilter, 1, VoiceFilter::kDepthInput)},
+    {Out(O::kVoicePort, 0, kPressurePort), In(T::kFilter, 2, VoiceFilter::kDepthInput)},
+    {Out(O::kVoicePort, 0, kPressurePort), In(T::kFilter, 3, VoiceFilter::kDepthInput)},
+    // velocity into the filters
+    {Out(O::kVoicePort, 0, kVelocityPort), In(T::kFilter, 0, VoiceFilter::kSecondAmountInput)},
+    {Out(O::kVoicePort, 0, kVelocityPort), In(T::kFilter, 1, VoiceFilter::kSecondAmountInput)},
+    {Out(O::kVoicePort, 0, kVelocityPort), In(T::kFilter, 2, VoiceFilter::kSecondAmountInput)},
+    {Out(O::kVoicePort, 0, kVelocityPort), In(T::kFilter, 3, VoiceFilter::kSecondAmountInput)},
+    // pressure and velocity into the amplifiers
+    {Out(O::kVoicePort, 0, kPressurePort), In(T::kAmp, 0, AmpStage::kInputAmountB)},
+    {Out(O::kVoicePort, 0, kPressurePort), In(T::kAmp, 1, AmpStage::kInputAmountB)},
+    {Out(O::kVoicePort, 0, kVelocityPort), In(T::kAmp, 0, AmpStage::kInputAmountA)},
+    {Out(O::kVoicePort, 0, kVelocityPort), In(T::kAmp, 1, AmpStage::kInputAmountA)},
+    // vibrato, pitch wheel and pressure into the oscillators
+    {Out(O::kVibrato, 0, 0), In(T::kOscillator, 0, VoiceOscillator::kInputPitchLfo)},
+    {Out(O::kVibrato, 0, 0), In(T::kOscillator, 1, VoiceOscillator::kInputPitchLfo)},
+    {Out(O::kVoicePort, 0, kPitchWheelPort), In(T::kOscillator, 0, VoiceOscillator::kInputRange)},
+    {Out(O::kVoicePort, 0, kPitchWheelPort), In(T::kOscillator, 1, VoiceOscillator::kInputRange)},
+    {Out(O::kVoicePort, 0, kPressurePort), In(T::kOscillator, 0, VoiceOscillator::kInputDepth)},
+    {Out(O::kVoicePort, 0, kPressurePort), In(T::kOscillator, 1, VoiceOscillator::kInputDepth)},
+    // vibrato into the filters
+    {Out(O::kVibrato, 0, 0), In(T::kFilter, 0, VoiceFilter::kLfoInput)},
+    {Out(O::kVibrato, 0, 0), In(T::kFilter, 1, VoiceFilter::kLfoInput)},
+    {Out(O::kVibrato, 0, 0), In(T::kFilter, 2, VoiceFilter::kLfoInput)},
+    {Out(O::kVibrato, 0, 0), In(T::kFilter, 3, VoiceFilter::kLfoInput)},
+    // keyboard brilliance into the filters
+    {Out(O::kVoicePort, 0, kBrillianceScalePort), In(T::kFilter, 0, VoiceFilter::kDirectCutoffInput)},
+    {Out(O::kVoicePort, 0, kBrillianceScalePort), In(T::kFilter, 1, VoiceFilter::kDirectCutoffInput)},
+    {Out(O::kVoicePort, 0, kBrillianceScalePort), In(T::kFilter, 2, VoiceFilter::kDirectCutoffInput)},
+    {Out(O::kVoicePort, 0, kBrillianceScalePort), In(T::kFilter, 3, VoiceFilter::kDirectCutoffInput)},
+    // vibrato and keyboard level into the amplifiers
+    {Out(O::kVibrato, 0, 0), In(T::kAmp, 0, AmpStage::kInputVibrato)},
+    {Out(O::kVibrato, 0, 0), In(T::kAmp, 1, AmpStage::kInputVibrato)},
+    {Out(O::kVoicePort, 0, kLevelScalePort), In(T::kAmp, 0, AmpStage::kInputLevel)},
+    {Out(O::kVoicePort, 0, kLevelScalePort), In(T::kAmp, 1, AmpStage::kInputLevel)},
+    // line II resets line I (sync)
+    {Out(O::kOscillator, 1, VoiceOscillator::kOutputSync),
+     In(T::kOscillator, 0, VoiceOscillator::kInputSync)},
 };
+
+/** Once, for card 0: the highest pressure of all voices drives the vibrato rate. */
+constexpr DefaultRoute kVibratoRateRoute = {Out(O::kGlobalPort, 0, kHighestPressurePort),
+                                            In(T::kVibrato, 0, GlobalModOscillator::kRateInput)};
 
 } // namespace
 
@@ -327,7 +386,7 @@ void HarvenEngine::MakeDefaultRoutes()
         for (int32_t card = 0; card < kCardCount; ++card)
             ConnectRoute(route.source, route.destination, card);
     }
-    ConnectRoute(28, 71, 0); // overall pressure drives the vibrato rate, once
+    ConnectRoute(kVibratoRateRoute.source, kVibratoRateRoute.destination, 0);
 }
 
 void HarvenEngine::SetSampleRate(float rate)

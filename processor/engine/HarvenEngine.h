@@ -86,6 +86,10 @@ public:
         also write back into it). Unknown codes do nothing. */
     void Command(EngineCommand& record, EngineCode code);
 
+    /** Queues a note-off for all keys, played at the next block (a fresh record: the
+        processor's own record keeps its fields). */
+    void ReleaseAllKeys();
+
     /** Queues note-off for all keys and silences the engine at once (Panic). */
     void AllNotesOff();
 
@@ -213,6 +217,18 @@ private:
     float SemitoneRatio(int32_t semitones) const;
     void UpdateLinePitch(int32_t voice, int32_t line);
     void ApplyArpeggiatorSettings(EngineCommand& record);
+    void ApplySampleRate(const EngineCommand& record);
+    void SetCardOscillator(EngineCommand& record, EngineCode code);
+    void SetCardWaveforms(const EngineCommand& record, EngineCode code);
+    void SetPortamento(const EngineCommand& record);
+    void SetCardLfo(const EngineCommand& record);
+    void SetCardEnvelope(const EngineCommand& record);
+    void SetKeyScaling(const EngineCommand& record);
+    void SetRingModulation(const EngineCommand& record);
+    void SetChorus(const EngineCommand& record);
+    void SetDelay(const EngineCommand& record);
+    void SetSustainPedal(const EngineCommand& record);
+    void LinkCardLfo(const EngineCommand& record);
     void SetUpZone(const EngineCommand& record);
     void AssignCard(const EngineCommand& record);
     void ApplyDetuneSpread(const EngineCommand& record);

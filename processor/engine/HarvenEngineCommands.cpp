@@ -58,16 +58,14 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
         }
         break;
 
-    case EngineCode::kSampleRate: // sample rate
-        mSampleRate = record.value;
-        mSamplesPerMs = mSampleRate * 0.001f;
-        mBusFilters[0].Init(mSampleRate > 0.0f ? 1.0f / mSampleRate : 0.0f);
-        mBusFilters[1].Init(mSampleRate > 0.0f ? 1.0f / mSampleRate : 0.0f);
-        ComputeRateValues();
-        SetSampleRate(mSampleRate);
+    case EngineCode::kSampleRate:
+        ApplySampleRate(record);
         break;
 
-    case EngineCode::kHighFilter1: case EngineCode::kHighFilter2: case EngineCode::kLowFilter1: case EngineCode::kLowFilter2: { // filter cutoff and resonance per line
+    case EngineCode::kHighFilter1:
+    case EngineCode::kHighFilter2:
+    case EngineCode::kLowFilter1:
+    case EngineCode::kLowFilter2: { // filter cutoff and resonance per line
         const int32_t line = CodeOffset(code, EngineCode::kHighFilter1) & 1;
         const bool high = code == EngineCode::kHighFilter1 || code == EngineCode::kHighFilter2;
         for (int32_t row = 0; row < kRowCount; ++row) {
@@ -78,25 +76,13 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
         break;
     }
 
-    case EngineCode::kOscillator1: case EngineCode::kOscillator2: { // oscillator width, tuning and noise
-        const int32_t line = CodeOffset(code, EngineCode::kOscillator1);
-        if (!(record.width >= 0.0f))
-            record.width = 0.0f;
-        else if (record.width > 0.99f)
-            record.width = 0.99f;
-        for (int32_t row = 0; row < kRowCount; ++row) {
-            const int32_t v = CardVoice(record.card, row);
-            mVoices[v].oscWidth[line] = record.width;
-            mVoices[v].tuneRatio[line] = SemitoneRatio(record.tuneIndex);
-            UpdateLinePitch(v, line);
-            mOscCommand.voice = v;
-            mOscCommand.noiseLevel = record.amount;
-            mOscillators[line].Command(mOscCommand, VoiceOscillator::kNoiseCode);
-        }
+    case EngineCode::kOscillator1:
+    case EngineCode::kOscillator2:
+        SetCardOscillator(record, code);
         break;
-    }
 
-    case EngineCode::kLineFine1: case EngineCode::kLineFine2: { // fine tuning of a line
+    case EngineCode::kLineFine1:
+    case EngineCode::kLineFine2: { // fine tuning of a line
         const int32_t line = code == EngineCode::kLineFine1 ? 0 : 1;
         for (int32_t row = 0; row < kRowCount; ++row) {
             const int32_t v = CardVoice(record.card, row);
@@ -106,25 +92,13 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
         break;
     }
 
-    case EngineCode::kWaveforms1: case EngineCode::kWaveforms2: { // fixed pitch, waveform switches, range
-        const int32_t line = CodeOffset(code, EngineCode::kWaveforms1);
-        for (int32_t row = 0; row < kRowCount; ++row) {
-            const int32_t v = CardVoice(record.card, row);
-            mVoices[v].fixedPitch[line] = record.fixedPitch;
-            if (line == 0)
-                mVoices[v].oscSync = record.oscSync;
-            mOscCommand.voice = v;
-            mOscCommand.sawOn = record.sawOn;
-            mOscCommand.pulseOn = record.pulseOn;
-            mOscCommand.triangleOn = record.triangleOn;
-            mOscillators[line].Command(mOscCommand, VoiceOscillator::kWaveformsCode);
-            mVoices[v].rangeRatio[line] = SemitoneRatio(record.tuneIndex);
-            UpdateLinePitch(v, line);
-        }
+    case EngineCode::kWaveforms1:
+    case EngineCode::kWaveforms2:
+        SetCardWaveforms(record, code);
         break;
-    }
 
-    case EngineCode::kCardTranspose1: case EngineCode::kCardTranspose2: { // card transposition and detune
+    case EngineCode::kCardTranspose1:
+    case EngineCode::kCardTranspose2: { // card transposition and detune
         const int32_t line = CodeOffset(code, EngineCode::kCardTranspose1);
         for (int32_t row = 0; row < kRowCount; ++row) {
             const int32_t v = CardVoice(record.card, row);
@@ -135,22 +109,30 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
         break;
     }
 
-    case EngineCode::kPulseWidthDepth1: case EngineCode::kPulseWidthDepth2: // amount of the oscillator's width input
+    case EngineCode::kPulseWidthDepth1:
+    case EngineCode::kPulseWidthDepth2: // amount of the oscillator's width input
         for (int32_t row = 0; row < kRowCount; ++row) {
             mOscCommand.voice = CardVoice(record.card, row);
             mOscCommand.widthAmount = record.valueA;
-            mOscillators[CodeOffset(code, EngineCode::kPulseWidthDepth1)].Command(mOscCommand, VoiceOscillator::kWidthAmountCode);
+            mOscillators[CodeOffset(code, EngineCode::kPulseWidthDepth1)]
+                .Command(mOscCommand, VoiceOscillator::kWidthAmountCode);
         }
         break;
 
-    case EngineCode::kOscVibrato1: case EngineCode::kOscVibrato2: // oscillator LFO pitch depth
+    case EngineCode::kOscVibrato1:
+    case EngineCode::kOscVibrato2: // oscillator LFO pitch depth
         mOscCommand.lfoPitchDepth = record.valueA;
         mOscCommand.depthPerUnit = record.valueB;
-        mOscillators[CodeOffset(code, EngineCode::kOscVibrato1)].Command(mOscCommand, VoiceOscillator::kLfoDepthCode);
+        mOscillators[CodeOffset(code, EngineCode::kOscVibrato1)]
+            .Command(mOscCommand, VoiceOscillator::kLfoDepthCode);
         break;
 
-    case EngineCode::kTouchHighFilter1: case EngineCode::kTouchHighFilter2: case EngineCode::kTouchLowFilter1: case EngineCode::kTouchLowFilter2: { // filter input amounts per voice
-        const int32_t filter = code == EngineCode::kTouchHighFilter1 ? 0 : CodeOffset(code, EngineCode::kTouchHighFilter2) + 1;
+    case EngineCode::kTouchHighFilter1:
+    case EngineCode::kTouchHighFilter2:
+    case EngineCode::kTouchLowFilter1:
+    case EngineCode::kTouchLowFilter2: { // filter input amounts per voice
+        const int32_t filter = code == EngineCode::kTouchHighFilter1
+            ? 0 : CodeOffset(code, EngineCode::kTouchHighFilter2) + 1;
         for (int32_t row = 0; row < kRowCount; ++row) {
             mFilterCommand.voice = CardVoice(record.card, row);
             mFilterCommand.depthAmount = record.valueA;
@@ -160,13 +142,18 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
         break;
     }
 
-    case EngineCode::kHighFilterVibrato1: case EngineCode::kHighFilterVibrato2: case EngineCode::kLowFilterVibrato1: case EngineCode::kLowFilterVibrato2: // filter LFO depth
+    case EngineCode::kHighFilterVibrato1:
+    case EngineCode::kHighFilterVibrato2:
+    case EngineCode::kLowFilterVibrato1:
+    case EngineCode::kLowFilterVibrato2: // filter LFO depth
         mFilterCommand.lfoDepth = record.valueA;
         mFilterCommand.lfoDepthPerUnit = record.valueB;
-        mFilters[CodeOffset(code, EngineCode::kHighFilterVibrato1)].Command(mFilterCommand, VoiceFilter::kLfoDepthCode);
+        mFilters[CodeOffset(code, EngineCode::kHighFilterVibrato1)]
+            .Command(mFilterCommand, VoiceFilter::kLfoDepthCode);
         break;
 
-    case EngineCode::kAmpLevel1: case EngineCode::kAmpLevel2: // amplifier base level
+    case EngineCode::kAmpLevel1:
+    case EngineCode::kAmpLevel2: // amplifier base level
         for (int32_t row = 0; row < kRowCount; ++row) {
             mAmpCommand.voice = CardVoiceUnclamped(record.card, row);
             mAmpCommand.level = record.amount;
@@ -174,7 +161,8 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
         }
         break;
 
-    case EngineCode::kAmpVibrato1: case EngineCode::kAmpVibrato2: // amplifier vibrato depth
+    case EngineCode::kAmpVibrato1:
+    case EngineCode::kAmpVibrato2: // amplifier vibrato depth
         for (int32_t row = 0; row < kRowCount; ++row) {
             mAmpCommand.voice = CardVoiceUnclamped(record.card, row);
             mAmpCommand.depth = record.valueA;
@@ -182,7 +170,8 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
         }
         break;
 
-    case EngineCode::kAmpTouch1: case EngineCode::kAmpTouch2: // amplifier velocity (A) and pressure (B) amounts
+    case EngineCode::kAmpTouch1:
+    case EngineCode::kAmpTouch2: // amplifier velocity (A) and pressure (B) amounts
         for (int32_t row = 0; row < kRowCount; ++row) {
             mAmpCommand.voice = CardVoiceUnclamped(record.card, row);
             mAmpCommand.amountA = record.valueA;
@@ -200,56 +189,20 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
         }
         break;
 
-    case EngineCode::kPortamento: // portamento, initial touch, glissando
-        if (record.glideMs != 0.0f) {
-            g.glideCoefficient = 1.0f - std::exp(-100.0f / (record.glideMs * mSamplesPerMs));
-            g.glideStep = record.glideMs * 20.0f;
-        } else {
-            g.glideCoefficient = 1.0f;
-            g.glideStep = 1.0f;
-        }
-        g.initialTouch = record.valueA;
-        g.glissando = record.enable;
+    case EngineCode::kPortamento:
+        SetPortamento(record);
         break;
 
-    case EngineCode::kLfo: { // voice LFO settings
-        ModLfo& lfo = mLfos[std::min(std::max(record.index, 0), 1)];
-        for (int32_t row = 0; row < kRowCount; ++row) {
-            mLfoCommand.voice = CardVoiceUnclamped(record.card, row);
-            mLfoCommand.rate = record.rate;
-            mLfoCommand.shape = record.wave;
-            mLfoCommand.sync = record.sync;
-            mLfoCommand.tempo = record.tempo;
-            mLfoCommand.division = record.division;
-            lfo.Command(mLfoCommand, ModLfo::kSettingsCode);
-        }
+    case EngineCode::kLfo:
+        SetCardLfo(record);
         break;
-    }
 
-    case EngineCode::kEnvelope: { // envelope settings
-        EnvelopeGenerator& envelope = mEnvelopes[std::min(std::max(record.index, 0), 3)];
-        for (int32_t row = 0; row < kRowCount; ++row) {
-            mEnvCommand.voice = CardVoiceUnclamped(record.card, row);
-            mEnvCommand.attackMs = record.attackMs;
-            mEnvCommand.decayMs = record.decayMs;
-            mEnvCommand.releaseMs = record.releaseMs;
-            mEnvCommand.restLevel = record.restLevel;
-            mEnvCommand.peakLevel = record.peakLevel;
-            mEnvCommand.sustainLevel = record.sustainLevel;
-            envelope.Command(mEnvCommand, EnvelopeGenerator::kVoiceSettings);
-        }
+    case EngineCode::kEnvelope:
+        SetCardEnvelope(record);
         break;
-    }
 
-    case EngineCode::kKeyScaling: // keyboard scaling amounts
-        g.keyScaling[0] = (record.valueA - 0.5f) * 2.0f;
-        g.keyScaling[1] = (record.valueB - 0.5f) * 2.0f;
-        g.keyScaling[2] = (record.valueC - 0.5f) * 2.0f;
-        g.keyScaling[3] = (record.valueD - 0.5f) * 2.0f;
-        for (int32_t v = 0; v < kVoiceCount; ++v) {
-            if (mVoices[v].voiceKey > 0)
-                UpdateKeyTracking(mVoices[v].voiceKey, v);
-        }
+    case EngineCode::kKeyScaling:
+        SetKeyScaling(record);
         break;
 
     case EngineCode::kVibrato: // vibrato oscillator rate and shape
@@ -263,14 +216,8 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
         mVibrato.Command(mVibratoCommand, GlobalModOscillator::kRateDepthCode);
         break;
 
-    case EngineCode::kRingModulator: // ring modulator settings and switch
-        mRingCommand.rate = record.rate;
-        mRingCommand.mix = record.valueA;
-        mRingCommand.attackMs = record.attackMs;
-        mRingCommand.decayMs = record.decayMs;
-        mRingCommand.depth = record.peakLevel;
-        CommandRingModulators(RingModulator::kSettings);
-        g.ringModOn = record.enable;
+    case EngineCode::kRingModulator:
+        SetRingModulation(record);
         break;
 
     case EngineCode::kFilterOffsets: { // filter offset and resonance modulation base
@@ -290,7 +237,8 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
         break;
     }
 
-    case EngineCode::kCardVolume: case EngineCode::kLineMix:
+    case EngineCode::kCardVolume:
+    case EngineCode::kLineMix:
         for (int32_t row = 0; row < kRowCount; ++row) {
             EngineVoice& voice = mVoices[CardVoice(record.card, row)];
             (code == EngineCode::kCardVolume ? voice.voiceVolume : voice.lineMix) = record.amount;
@@ -301,20 +249,20 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
         g.masterVolume = record.amount;
         break;
 
-    case EngineCode::kCardPortamento: case EngineCode::kCardRingSend: case EngineCode::kCardEffectSend:
+    case EngineCode::kCardPortamento:
+    case EngineCode::kCardRingSend:
+    case EngineCode::kCardEffectSend:
         for (int32_t row = 0; row < kRowCount; ++row) {
             EngineVoice& voice = mVoices[CardVoice(record.card, row)];
-            (code == EngineCode::kCardPortamento ? voice.portamentoOn : code == EngineCode::kCardRingSend ? voice.ringSend : voice.effectSend) = record.type;
+            int32_t& flag = code == EngineCode::kCardPortamento ? voice.portamentoOn
+                          : code == EngineCode::kCardRingSend  ? voice.ringSend
+                                                               : voice.effectSend;
+            flag = record.type;
         }
         break;
 
-    case EngineCode::kChorus: // chorus
-        mChorusSettings.mode = record.wave;
-        mChorusSettings.rate = record.rate;
-        mChorusSettings.depth = record.valueA;
-        mChorusSettings.fixed = 25.0f;
-        mChorus.Settings(mChorusSettings, ChorusEffect::kSettingsCode);
-        g.chorusRunning = (record.enable == 0 && record.wave != 0) ? 0 : 1;
+    case EngineCode::kChorus:
+        SetChorus(record);
         break;
 
     case EngineCode::kPressure: // polyphonic pressure
@@ -349,7 +297,8 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
         }
         break;
 
-    case EngineCode::kFilterSlope1: case EngineCode::kFilterSlope2: // filter slope of a line's two filters
+    case EngineCode::kFilterSlope1:
+    case EngineCode::kFilterSlope2: // filter slope of a line's two filters
         for (int32_t row = 0; row < kRowCount; ++row) {
             mFilterCommand.voice = CardVoice(record.card, row);
             mFilterCommand.typeOrSlope = record.enable;
@@ -363,17 +312,8 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
         ApplyArpeggiatorSettings(record);
         break;
 
-    case EngineCode::kDelay: // delay
-        mDelaySettings.sync = record.sync;
-        mDelaySettings.tempo = record.tempo;
-        mDelaySettings.division = record.division;
-        mDelaySettings.timeMs = record.periodMs;
-        mDelaySettings.feedback = record.amount;
-        mDelaySettings.mix = record.valueA;
-        mDelay.Settings(mDelaySettings, DelayEffect::kSettingsCode);
-        if (record.enable == 0 && g.delayRunning == 1)
-            mDelay.Clear();
-        g.delayRunning = record.enable;
+    case EngineCode::kDelay:
+        SetDelay(record);
         break;
 
     case EngineCode::kHoldPedal: // hold pedal
@@ -384,14 +324,8 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
         }
         break;
 
-    case EngineCode::kSustainPedal: // pedal modes and the extra release time
-        g.pedalPortamento = record.type;
-        g.pedalSustain = record.enable;
-        for (EnvelopeGenerator& envelope : mEnvelopes)
-            envelope.SetExtendedRelease(record.enable != 0 ? g.holdPedal : 1);
-        g.sustainOption = record.option;
-        mEnvCommand.releaseMs = record.releaseMs;
-        CommandEnvelopes(EnvelopeGenerator::kExtraRelease);
+    case EngineCode::kSustainPedal:
+        SetSustainPedal(record);
         break;
 
     case EngineCode::kFootController:
@@ -403,17 +337,9 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
         g.wahPedal = record.option;
         break;
 
-    case EngineCode::kLfoLink: { // LFO voice link
-        ModLfo& lfo = mLfos[std::min(std::max(record.index, 0), 1)];
-        for (int32_t row = 0; row < kRowCount; ++row) {
-            const int32_t v = CardVoice(record.card, row);
-            if (record.type < 0)
-                lfo.UnlinkVoice(v);
-            else
-                lfo.LinkVoice(v, record.type);
-        }
+    case EngineCode::kLfoLink:
+        LinkCardLfo(record);
         break;
-    }
 
     case EngineCode::kPitchBendRange: // pitch-bend range
         mOscCommand.pitchRange = record.type != 0
@@ -441,6 +367,182 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
 
     default: // unhandled codes do nothing
         break;
+    }
+}
+
+// The rate of code 2: the engine's own coefficients, then every module.
+void HarvenEngine::ApplySampleRate(const EngineCommand& record)
+{
+    mSampleRate = record.value;
+    mSamplesPerMs = mSampleRate * 0.001f;
+    mBusFilters[0].Init(mSampleRate > 0.0f ? 1.0f / mSampleRate : 0.0f);
+    mBusFilters[1].Init(mSampleRate > 0.0f ? 1.0f / mSampleRate : 0.0f);
+    ComputeRateValues();
+    SetSampleRate(mSampleRate);
+}
+
+// Oscillator width (clamped in the record), tuning and noise of a line of a card.
+void HarvenEngine::SetCardOscillator(EngineCommand& record, EngineCode code)
+{
+    const int32_t line = CodeOffset(code, EngineCode::kOscillator1);
+    if (!(record.width >= 0.0f))
+        record.width = 0.0f;
+    else if (record.width > 0.99f)
+        record.width = 0.99f;
+    for (int32_t row = 0; row < kRowCount; ++row) {
+        const int32_t v = CardVoice(record.card, row);
+        mVoices[v].oscWidth[line] = record.width;
+        mVoices[v].tuneRatio[line] = SemitoneRatio(record.tuneIndex);
+        UpdateLinePitch(v, line);
+        mOscCommand.voice = v;
+        mOscCommand.noiseLevel = record.amount;
+        mOscillators[line].Command(mOscCommand, VoiceOscillator::kNoiseCode);
+    }
+}
+
+// Fixed pitch, waveform switches and range of a line of a card.
+void HarvenEngine::SetCardWaveforms(const EngineCommand& record, EngineCode code)
+{
+    const int32_t line = CodeOffset(code, EngineCode::kWaveforms1);
+    for (int32_t row = 0; row < kRowCount; ++row) {
+        const int32_t v = CardVoice(record.card, row);
+        mVoices[v].fixedPitch[line] = record.fixedPitch;
+        if (line == 0)
+            mVoices[v].oscSync = record.oscSync;
+        mOscCommand.voice = v;
+        mOscCommand.sawOn = record.sawOn;
+        mOscCommand.pulseOn = record.pulseOn;
+        mOscCommand.triangleOn = record.triangleOn;
+        mOscillators[line].Command(mOscCommand, VoiceOscillator::kWaveformsCode);
+        mVoices[v].rangeRatio[line] = SemitoneRatio(record.tuneIndex);
+        UpdateLinePitch(v, line);
+    }
+}
+
+// Portamento time, initial touch and glissando.
+void HarvenEngine::SetPortamento(const EngineCommand& record)
+{
+    EngineGlobals& g = mGlobals;
+    if (record.glideMs != 0.0f) {
+        g.glideCoefficient = 1.0f - std::exp(-100.0f / (record.glideMs * mSamplesPerMs));
+        g.glideStep = record.glideMs * 20.0f;
+    } else {
+        g.glideCoefficient = 1.0f;
+        g.glideStep = 1.0f;
+    }
+    g.initialTouch = record.valueA;
+    g.glissando = record.enable;
+}
+
+// One voice LFO's settings for a card.
+void HarvenEngine::SetCardLfo(const EngineCommand& record)
+{
+    ModLfo& lfo = mLfos[std::min(std::max(record.index, 0), 1)];
+    for (int32_t row = 0; row < kRowCount; ++row) {
+        mLfoCommand.voice = CardVoiceUnclamped(record.card, row);
+        mLfoCommand.rate = record.rate;
+        mLfoCommand.shape = record.wave;
+        mLfoCommand.sync = record.sync;
+        mLfoCommand.tempo = record.tempo;
+        mLfoCommand.division = record.division;
+        lfo.Command(mLfoCommand, ModLfo::kSettingsCode);
+    }
+}
+
+// One envelope's settings for a card.
+void HarvenEngine::SetCardEnvelope(const EngineCommand& record)
+{
+    EnvelopeGenerator& envelope = mEnvelopes[std::min(std::max(record.index, 0), 3)];
+    for (int32_t row = 0; row < kRowCount; ++row) {
+        mEnvCommand.voice = CardVoiceUnclamped(record.card, row);
+        mEnvCommand.attackMs = record.attackMs;
+        mEnvCommand.decayMs = record.decayMs;
+        mEnvCommand.releaseMs = record.releaseMs;
+        mEnvCommand.restLevel = record.restLevel;
+        mEnvCommand.peakLevel = record.peakLevel;
+        mEnvCommand.sustainLevel = record.sustainLevel;
+        envelope.Command(mEnvCommand, EnvelopeGenerator::kVoiceSettings);
+    }
+}
+
+// Keyboard scaling amounts; the keyed voices follow at once.
+void HarvenEngine::SetKeyScaling(const EngineCommand& record)
+{
+    EngineGlobals& g = mGlobals;
+    g.keyScaling[0] = (record.valueA - 0.5f) * 2.0f;
+    g.keyScaling[1] = (record.valueB - 0.5f) * 2.0f;
+    g.keyScaling[2] = (record.valueC - 0.5f) * 2.0f;
+    g.keyScaling[3] = (record.valueD - 0.5f) * 2.0f;
+    for (int32_t v = 0; v < kVoiceCount; ++v) {
+        if (mVoices[v].voiceKey > 0)
+            UpdateKeyTracking(mVoices[v].voiceKey, v);
+    }
+}
+
+// Both ring modulators' settings and the ring path switch.
+void HarvenEngine::SetRingModulation(const EngineCommand& record)
+{
+    EngineGlobals& g = mGlobals;
+    mRingCommand.rate = record.rate;
+    mRingCommand.mix = record.valueA;
+    mRingCommand.attackMs = record.attackMs;
+    mRingCommand.decayMs = record.decayMs;
+    mRingCommand.depth = record.peakLevel;
+    CommandRingModulators(RingModulator::kSettings);
+    g.ringModOn = record.enable;
+}
+
+// Chorus settings and whether it runs.
+void HarvenEngine::SetChorus(const EngineCommand& record)
+{
+    EngineGlobals& g = mGlobals;
+    mChorusSettings.mode = record.wave;
+    mChorusSettings.rate = record.rate;
+    mChorusSettings.depth = record.valueA;
+    mChorusSettings.fixed = 25.0f;
+    mChorus.Settings(mChorusSettings, ChorusEffect::kSettingsCode);
+    g.chorusRunning = (record.enable == 0 && record.wave != 0) ? 0 : 1;
+}
+
+// Delay settings; switching it off clears its lines.
+void HarvenEngine::SetDelay(const EngineCommand& record)
+{
+    EngineGlobals& g = mGlobals;
+    mDelaySettings.sync = record.sync;
+    mDelaySettings.tempo = record.tempo;
+    mDelaySettings.division = record.division;
+    mDelaySettings.timeMs = record.periodMs;
+    mDelaySettings.feedback = record.amount;
+    mDelaySettings.mix = record.valueA;
+    mDelay.Settings(mDelaySettings, DelayEffect::kSettingsCode);
+    if (record.enable == 0 && g.delayRunning == 1)
+        mDelay.Clear();
+    g.delayRunning = record.enable;
+}
+
+// Pedal modes and the extra release time.
+void HarvenEngine::SetSustainPedal(const EngineCommand& record)
+{
+    EngineGlobals& g = mGlobals;
+    g.pedalPortamento = record.type;
+    g.pedalSustain = record.enable;
+    for (EnvelopeGenerator& envelope : mEnvelopes)
+        envelope.SetExtendedRelease(record.enable != 0 ? g.holdPedal : 1);
+    g.sustainOption = record.option;
+    mEnvCommand.releaseMs = record.releaseMs;
+    CommandEnvelopes(EnvelopeGenerator::kExtraRelease);
+}
+
+// Links (or unlinks) a card's voices to the voice an LFO follows.
+void HarvenEngine::LinkCardLfo(const EngineCommand& record)
+{
+    ModLfo& lfo = mLfos[std::min(std::max(record.index, 0), 1)];
+    for (int32_t row = 0; row < kRowCount; ++row) {
+        const int32_t v = CardVoice(record.card, row);
+        if (record.type < 0)
+            lfo.UnlinkVoice(v);
+        else
+            lfo.LinkVoice(v, record.type);
     }
 }
 

@@ -23,7 +23,7 @@ float KeyFrequency(int32_t key)
 // ============================================================================================
 // Note events
 
-void HarvenEngine::AllNotesOff()
+void HarvenEngine::ReleaseAllKeys()
 {
     EngineCommand record;
     record.type = EngineCommand::kNoteOff;
@@ -31,6 +31,11 @@ void HarvenEngine::AllNotesOff()
     record.velocity = 0;
     record.channel = 0;
     Command(record, EngineCode::kNote);
+}
+
+void HarvenEngine::AllNotesOff()
+{
+    ReleaseAllKeys();
     Panic();
 }
 

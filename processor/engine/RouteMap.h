@@ -258,7 +258,8 @@ inline constexpr RouteSource kRouteSources[] = {
     {RouteOrigin::kAmountSlot, 9, 0}, // 41
 };
 
-constexpr int32_t kRouteDestinationCount = static_cast<int32_t>(sizeof kRouteDestinations / sizeof kRouteDestinations[0]);
+constexpr int32_t kRouteDestinationCount =
+    static_cast<int32_t>(sizeof kRouteDestinations / sizeof kRouteDestinations[0]);
 constexpr int32_t kRouteSourceCount = static_cast<int32_t>(sizeof kRouteSources / sizeof kRouteSources[0]);
 
 /** The id of a module's input, -1 when the map has none. */

@@ -37,6 +37,7 @@ public:
     static constexpr std::int32_t kRouteStates = 11;             ///< stage switch and LFO route states per card
     static constexpr std::int32_t kSlotInputNone = 13;           ///< modulation input selector of "no source"
     static constexpr std::int32_t kSlotInputLast = 14;           ///< 13 and 14 both mean "no source"
+    static constexpr float kFreeRunningTempo = 120.0f;           ///< BPM sent with free-running rates
 
     HarvenProcessor();
     ~HarvenProcessor() override;
@@ -236,6 +237,15 @@ private:
         TOOLTIP_UPDATE (2122) are answered by SetParameter and never arrive here. The result
         is SetParameter's. */
     bool ApplyGlobalParameter(std::uint32_t id, float stored);
+    /** The command record's sync, tempo and division: the host tempo and `division` when
+        synchronised, else kFreeRunningTempo and division 1. */
+    void SetTempoSync(bool synced, std::int32_t division);
+    void ApplyVibratoDepths();
+    void ApplyRingModulator();
+    void ApplyChorus();
+    void ApplyDelay();
+    void ApplyPedals();
+    void ApplyZone(std::int32_t zone);
 
     /** All eight cards on the edited patch over the whole keyboard, neutral card settings:
         empties every card list, puts cards 0..7 into the edited patch's list (the edited patch

@@ -28,7 +28,6 @@ constexpr std::uint32_t Id(G2 param) { return ParameterList::IdOf(param); }
 constexpr std::int32_t kLowestSemitone = -36; // the engine's transposition range
 constexpr std::int32_t kHighestSemitone = 71;
 constexpr std::int32_t kAnyChannel = 16;
-constexpr float kFreeRunningTempo = 120.0f; // beats per minute sent with unsynchronised rates
 constexpr float kOneSeventh = 0.14285715f;  // edited-patch step: CURRENT_EDITED_PATCH = patch / 7
 constexpr std::int32_t kModulationSlotsUsed = PatchRecord::kUsedModulationSlots;
 
@@ -208,6 +207,13 @@ constexpr std::uint32_t kMultiModeLateCardFamilies[] = {
 
 // --- global parameters ---------------------------------------------------------------------------
 
+void HarvenProcessor::SetTempoSync(bool synced, std::int32_t division)
+{
+    mCommand.sync = synced ? 1 : 0;
+    mCommand.tempo = synced ? static_cast<float>(mTempo) : kFreeRunningTempo;
+    mCommand.division = synced ? division : 1;
+}
+
 bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
 {
     const RowRange* range = FindRow(id);
@@ -227,22 +233,7 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
         break;
 
     case Row::kVibratoDepths:
-        c.valueA = ValueCurves::MapVibratoAmount(1.0f - g.mVibratoAmountPitch);
-        c.valueB = ValueCurves::MapVibratoAmount(1.0f - g.mTouchAmountPitch);
-        mEngine.Command(c, EngineCode::kOscVibrato1);
-        mEngine.Command(c, EngineCode::kOscVibrato2);
-        c.valueA = 1.0f - g.mVibratoAmountFilter;
-        c.valueB = 1.0f - g.mTouchAmountFilter;
-        mEngine.Command(c, EngineCode::kLowFilterVibrato1);
-        mEngine.Command(c, EngineCode::kLowFilterVibrato2);
-        mEngine.Command(c, EngineCode::kHighFilterVibrato1);
-        mEngine.Command(c, EngineCode::kHighFilterVibrato2);
-        c.valueA = 1.0f - g.mVibratoAmountLevel;
-        for (std::int32_t card = 0; card < kCardCount; ++card) {
-            c.card = card;
-            mEngine.Command(c, EngineCode::kAmpVibrato1);
-            mEngine.Command(c, EngineCode::kAmpVibrato2);
-        }
+        ApplyVibratoDepths();
         break;
 
     case Row::kKeyScaling:
@@ -288,38 +279,15 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
         break;
 
     case Row::kRingModulator:
-        c.enable = IsOn(g.mRingModOn) ? 1 : 0;
-        c.rate = ValueCurves::MapRingSpeed(1.0f - g.mRingSpeed);
-        c.valueA = 1.0f - g.mRingModulation;
-        c.attackMs = ValueCurves::MapRingAttackTime(1.0f - g.mRingAttack);
-        c.decayMs = ValueCurves::MapRingDecayTime(1.0f - g.mRingDecay);
-        c.peakLevel = 1.0f - g.mRingDepth;
-        mEngine.Command(c, EngineCode::kRingModulator);
+        ApplyRingModulator();
         break;
 
     case Row::kChorus:
-        c.enable = IsOn(g.mChorusOn) ? 1 : 0;
-        c.wave = g.mChorusType < 0.5f ? 1 : 0;
-        c.rate = ValueCurves::MapChorusSpeed(g.mChorusSpeed);
-        c.valueA = g.mChorusDepth;
-        mEngine.Command(c, EngineCode::kChorus);
+        ApplyChorus();
         break;
 
     case Row::kDelay:
-        c.enable = IsOn(g.mDelayOn) ? 1 : 0;
-        if (!IsOn(g.mDelaySync)) {
-            c.tempo = kFreeRunningTempo;
-            c.sync = 0;
-            c.division = 1;
-        } else {
-            c.division = Trunc(ValueCurves::MapArpTempoDivision(g.mDelaySpeed));
-            c.tempo = static_cast<float>(mTempo);
-            c.sync = 1;
-        }
-        c.periodMs = ValueCurves::MapDelayTime(g.mDelaySpeed);
-        c.amount = g.mDelayDepth;
-        c.valueA = g.mDelayDryWet;
-        mEngine.Command(c, EngineCode::kDelay);
+        ApplyDelay();
         break;
 
     case Row::kFilterOffsets:
@@ -378,29 +346,12 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
         break;
 
     case Row::kPedals:
-        c.type = IsOn(g.mPedalPortamentoOn) ? 1 : 0;
-        c.enable = IsOn(g.mPedalSustainOn) ? 1 : 0;
-        c.option = IsOn(g.mSustainMode) ? 1 : 0;
-        c.releaseMs = ValueCurves::MapSustainTime(g.mSustainTime);
-        mEngine.Command(c, EngineCode::kSustainPedal);
-        c.type = IsOn(g.mPedalExpression) ? 1 : 0;
-        c.option = IsOn(g.mPedalWah) ? 1 : 0;
-        mEngine.Command(c, EngineCode::kExpressionPedals);
+        ApplyPedals();
         break;
 
-    case Row::kZone: {
-        const std::int32_t zone = position / 5;
-        const ZoneSettings& settings = g.mZones[zone];
-        c.zone = zone;
-        c.zoneChannel = Trunc(settings.mInput);
-        c.lowKey = Trunc(settings.mLowKey);
-        c.highKey = Trunc(settings.mHighKey);
-        c.type = IsOn(settings.mArp) ? 1 : 0;
-        c.zoneMode = ZoneModeOf(settings.mMode);
-        mEngine.Command(c, EngineCode::kZone);
-        mEngine.UpdateKeyColours(g.mSinglePatch == 0.0f);
+    case Row::kZone:
+        ApplyZone(position / 5);
         break;
-    }
 
     case Row::kArpeggiator:
         ApplyArpeggiator();
@@ -453,16 +404,9 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
         mEngine.Command(c, EngineCode::kPressure);
         break;
 
-    case Row::kAllNotesOff: {
-        // Whatever the value, also when re-applied with its read-back 0.
-        EngineCommand allKeys;
-        allKeys.type = EngineCommand::kNoteOff;
-        allKeys.note = -1;
-        allKeys.velocity = 0;
-        allKeys.channel = 0;
-        mEngine.Command(allKeys, EngineCode::kNote);
+    case Row::kAllNotesOff: // whatever the value, also when re-applied with its read-back 0
+        mEngine.ReleaseAllKeys();
         break;
-    }
 
     case Row::kPanic:
         if (stored == 1.0f)
@@ -481,6 +425,101 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
     return true;
 }
 
+// The vibrato's depths into the oscillators, the filters and every card's amplifiers.
+void HarvenProcessor::ApplyVibratoDepths()
+{
+    const GlobalSettings& g = mProgram.mGlobal;
+    EngineCommand& c = mCommand;
+    c.valueA = ValueCurves::MapVibratoAmount(1.0f - g.mVibratoAmountPitch);
+    c.valueB = ValueCurves::MapVibratoAmount(1.0f - g.mTouchAmountPitch);
+    mEngine.Command(c, EngineCode::kOscVibrato1);
+    mEngine.Command(c, EngineCode::kOscVibrato2);
+    c.valueA = 1.0f - g.mVibratoAmountFilter;
+    c.valueB = 1.0f - g.mTouchAmountFilter;
+    mEngine.Command(c, EngineCode::kLowFilterVibrato1);
+    mEngine.Command(c, EngineCode::kLowFilterVibrato2);
+    mEngine.Command(c, EngineCode::kHighFilterVibrato1);
+    mEngine.Command(c, EngineCode::kHighFilterVibrato2);
+    c.valueA = 1.0f - g.mVibratoAmountLevel;
+    for (std::int32_t card = 0; card < kCardCount; ++card) {
+        c.card = card;
+        mEngine.Command(c, EngineCode::kAmpVibrato1);
+        mEngine.Command(c, EngineCode::kAmpVibrato2);
+    }
+}
+
+// The ring modulators' settings and switch.
+void HarvenProcessor::ApplyRingModulator()
+{
+    const GlobalSettings& g = mProgram.mGlobal;
+    EngineCommand& c = mCommand;
+    c.enable = IsOn(g.mRingModOn) ? 1 : 0;
+    c.rate = ValueCurves::MapRingSpeed(1.0f - g.mRingSpeed);
+    c.valueA = 1.0f - g.mRingModulation;
+    c.attackMs = ValueCurves::MapRingAttackTime(1.0f - g.mRingAttack);
+    c.decayMs = ValueCurves::MapRingDecayTime(1.0f - g.mRingDecay);
+    c.peakLevel = 1.0f - g.mRingDepth;
+    mEngine.Command(c, EngineCode::kRingModulator);
+}
+
+// The chorus settings and switch.
+void HarvenProcessor::ApplyChorus()
+{
+    const GlobalSettings& g = mProgram.mGlobal;
+    EngineCommand& c = mCommand;
+    c.enable = IsOn(g.mChorusOn) ? 1 : 0;
+    c.wave = g.mChorusType < 0.5f ? 1 : 0;
+    c.rate = ValueCurves::MapChorusSpeed(g.mChorusSpeed);
+    c.valueA = g.mChorusDepth;
+    mEngine.Command(c, EngineCode::kChorus);
+}
+
+// The delay settings, free-running or synchronised to the host tempo.
+void HarvenProcessor::ApplyDelay()
+{
+    const GlobalSettings& g = mProgram.mGlobal;
+    EngineCommand& c = mCommand;
+    c.enable = IsOn(g.mDelayOn) ? 1 : 0;
+    const bool synced = IsOn(g.mDelaySync);
+    SetTempoSync(synced, synced ? Trunc(ValueCurves::MapArpTempoDivision(g.mDelaySpeed)) : 1);
+    c.periodMs = ValueCurves::MapDelayTime(g.mDelaySpeed);
+    c.amount = g.mDelayDepth;
+    c.valueA = g.mDelayDryWet;
+    mEngine.Command(c, EngineCode::kDelay);
+}
+
+// The pedal modes: sustain and portamento pedals, then expression and wah.
+void HarvenProcessor::ApplyPedals()
+{
+    const GlobalSettings& g = mProgram.mGlobal;
+    EngineCommand& c = mCommand;
+    c.type = IsOn(g.mPedalPortamentoOn) ? 1 : 0;
+    c.enable = IsOn(g.mPedalSustainOn) ? 1 : 0;
+    c.option = IsOn(g.mSustainMode) ? 1 : 0;
+    c.releaseMs = ValueCurves::MapSustainTime(g.mSustainTime);
+    mEngine.Command(c, EngineCode::kSustainPedal);
+    c.type = IsOn(g.mPedalExpression) ? 1 : 0;
+    c.option = IsOn(g.mPedalWah) ? 1 : 0;
+    mEngine.Command(c, EngineCode::kExpressionPedals);
+}
+
+// A keyboard zone's channel, key range, arpeggiator switch and assignment mode.
+void HarvenProcessor::ApplyZone(std::int32_t zone)
+{
+    const GlobalSettings& g = mProgram.mGlobal;
+    EngineCommand& c = mCommand;
+    const ZoneSettings& settings = g.mZones[zone];
+    c.zone = zone;
+    c.zoneChannel = Trunc(settings.mInput);
+    c.lowKey = Trunc(settings.mLowKey);
+    c.highKey = Trunc(settings.mHighKey);
+    c.type = IsOn(settings.mArp) ? 1 : 0;
+    c.zoneMode = ZoneModeOf(settings.mMode);
+    mEngine.Command(c, EngineCode::kZone);
+    mEngine.UpdateKeyColours(g.mSinglePatch == 0.0f);
+}
+
+
 void HarvenProcessor::ApplyArpeggiator()
 {
     const GlobalSettings& g = mProgram.mGlobal;
@@ -490,15 +529,8 @@ void HarvenProcessor::ApplyArpeggiator()
     c.option = ArpOrder(g.mArpMode);
     c.arpRepeats = FourSteps(g.mArpRepeat);
     c.arpOctaves = FourSteps(g.mArpOctave);
-    if (!IsOn(g.mArpSync)) {
-        c.tempo = kFreeRunningTempo;
-        c.sync = 0;
-        c.division = 1;
-    } else {
-        c.division = Trunc(ValueCurves::MapArpTempoDivision(1.0f - g.mArpSpeed));
-        c.tempo = static_cast<float>(mTempo);
-        c.sync = 1;
-    }
+    const bool synced = IsOn(g.mArpSync);
+    SetTempoSync(synced, synced ? Trunc(ValueCurves::MapArpTempoDivision(1.0f - g.mArpSpeed)) : 1);
     c.periodMs = ValueCurves::MapDelayTime(1.0f - g.mArpSpeed);
     mEngine.Command(c, EngineCode::kArpeggiator);
 }
@@ -592,7 +624,9 @@ void HarvenProcessor::ResetVoiceCards()
     c.zoneMode = 0;
     c.type = 1;
     mEngine.Command(c, EngineCode::kZone);
-    for (const EngineCode code : {EngineCode::kCardPortamento, EngineCode::kCardEffectSend, EngineCode::kCardRingSend}) {
+    const EngineCode cardSwitches[] = {EngineCode::kCardPortamento, EngineCode::kCardEffectSend,
+                                       EngineCode::kCardRingSend};
+    for (const EngineCode code : cardSwitches) {
         for (std::int32_t card = 0; card < kCardCount; ++card) {
             c.card = card;
             c.type = 1;

@@ -19,8 +19,9 @@ using T = RouteTarget;
 using O = RouteOrigin;
 constexpr std::int32_t kSourceLfo[2] = {RouteSourceId(O::kLfo, 0, 0), RouteSourceId(O::kLfo, 1, 0)};
 constexpr std::int32_t kSourceTrigger = RouteSourceId(O::kVoicePort, 0, kGatePort);
-constexpr std::int32_t kDestinationPulseWidth[2] = {RouteDestinationId(T::kOscillator, 0, VoiceOscillator::kInputWidth),
-                                                    RouteDestinationId(T::kOscillator, 1, VoiceOscillator::kInputWidth)};
+constexpr std::int32_t kDestinationPulseWidth[2] = {
+    RouteDestinationId(T::kOscillator, 0, VoiceOscillator::kInputWidth),
+    RouteDestinationId(T::kOscillator, 1, VoiceOscillator::kInputWidth)};
 constexpr std::int32_t kDestinationLfoTrigger[2] = {RouteDestinationId(T::kLfo, 0, ModLfo::kSyncInput),
                                                     RouteDestinationId(T::kLfo, 1, ModLfo::kSyncInput)};
 
@@ -85,7 +86,6 @@ constexpr std::int32_t kSlotOutputDestinations[38] = {
     RouteDestinationId(T::kEnvelope, 3, EnvelopeGenerator::kReleaseInput),
 };
 
-constexpr std::int32_t kEngineTempo = 120; // beats per minute of a free-running LFO
 
 
 
@@ -442,15 +442,8 @@ void HarvenProcessor::SendLfoSettings(const LineSettings& line, std::int32_t lfo
     mCommand.index = lfo;
     mCommand.wave = LfoWaveCode(line.mLfoWave);
     mCommand.rate = ValueCurves::MapLfoRate(line.mLfoSpeed);
-    if (!IsOn(line.mLfoSync)) {
-        mCommand.tempo = static_cast<float>(kEngineTempo);
-        mCommand.sync = 0;
-        mCommand.division = 1;
-    } else {
-        mCommand.division = Trunc(ValueCurves::MapTempoDivision(line.mLfoSpeed));
-        mCommand.tempo = static_cast<float>(mTempo);
-        mCommand.sync = 1;
-    }
+    const bool synced = IsOn(line.mLfoSync);
+    SetTempoSync(synced, synced ? Trunc(ValueCurves::MapTempoDivision(line.mLfoSpeed)) : 1);
     mEngine.Command(mCommand, EngineCode::kLfo);
 }
 

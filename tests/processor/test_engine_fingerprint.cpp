@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "processor/LoadedModule.h"
 #include "processor/engine/ParameterList.h"
 #include "processor/shell/ProcessorInterfaces.h"
 
@@ -237,7 +237,8 @@ private:
             }
             case 3: case 4:
                 if (!mHeld.empty()) {
-                    const std::size_t which = static_cast<std::size_t>(mDice.Below(static_cast<std::int32_t>(mHeld.size())));
+                    const std::int32_t held = static_cast<std::int32_t>(mHeld.size());
+                    const std::size_t which = static_cast<std::size_t>(mDice.Below(held));
                     const std::int32_t note = mHeld[which];
                     mHeld.erase(mHeld.begin() + static_cast<std::ptrdiff_t>(which));
                     const bool zeroVelocity = mDice.Below(2) == 0;
@@ -323,13 +324,8 @@ class EngineFingerprint : public testing::TestWithParam<Scenario>
 protected:
     void SetUp() override
     {
-        mLibrary = Platform::LoadLibrary(kModulePath);
-        ASSERT_NE(mLibrary, nullptr) << Platform::LastLoadError();
-        const auto getFactory =
-            reinterpret_cast<GetProcessorFactoryFunction>(Platform::GetSymbol(mLibrary, kGetProcessorFactoryName));
-        ASSERT_NE(getFactory, nullptr);
-        mFactory = getFactory();
-        ASSERT_NE(mFactory, nullptr);
+        ASSERT_TRUE(mModule.Load(kModulePath));
+        mFactory = &mModule.Factory();
         mProcessor = mFactory->CreateProcessor();
         ASSERT_NE(mProcessor, nullptr);
         ASSERT_TRUE(mProcessor->Initialize(nullptr));
@@ -341,11 +337,9 @@ protected:
             mProcessor->Terminate();
             delete mProcessor;
         }
-        delete mFactory;
-        Platform::FreeLibrary(mLibrary);
     }
 
-    Platform::LibraryHandle mLibrary = nullptr;
+    LoadedModule mModule;
     IProcessorFactory* mFactory = nullptr;
     IProcessor* mProcessor = nullptr;
 };

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "processor/LoadedModule.h"
 #include "processor/shell/ProcessorInterfaces.h"
 
 using namespace Velmora::Processor;
@@ -26,12 +26,8 @@ class NoteThroughModule : public testing::Test
 protected:
     void SetUp() override
     {
-        mLibrary = Platform::LoadLibrary(HARVEN_PROCESSOR_MODULE_PATH);
-        ASSERT_NE(mLibrary, nullptr) << Platform::LastLoadError();
-        const auto getFactory =
-            reinterpret_cast<GetProcessorFactoryFunction>(Platform::GetSymbol(mLibrary, kGetProcessorFactoryName));
-        ASSERT_NE(getFactory, nullptr);
-        mFactory = getFactory();
+        ASSERT_TRUE(mModule.Load(HARVEN_PROCESSOR_MODULE_PATH));
+        mFactory = &mModule.Factory();
         mProcessor = mFactory->CreateProcessor();
         ASSERT_TRUE(mProcessor->Initialize(nullptr));
         ASSERT_TRUE(mProcessor->SetSampleRate(&kRate));
@@ -51,8 +47,6 @@ protected:
             mProcessor->Terminate();
             delete mProcessor;
         }
-        delete mFactory;
-        Platform::FreeLibrary(mLibrary);
     }
 
     /** Renders `seconds` of the left channel, starting the calls with `midi` (offset 0). Keeps
@@ -101,7 +95,7 @@ protected:
         return std::sqrt(sum / static_cast<double>(end - begin));
     }
 
-    Platform::LibraryHandle mLibrary = nullptr;
+    LoadedModule mModule;
     IProcessorFactory* mFactory = nullptr;
     IProcessor* mProcessor = nullptr;
     float mCardActivity[8] = {};

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "processor/LoadedModule.h"
 #include "processor/shell/ProcessorInterfaces.h"
 
 using namespace Velmora::Processor;
@@ -45,13 +45,8 @@ class StateChunk : public testing::Test
 protected:
     void SetUp() override
     {
-        mLibrary = Platform::LoadLibrary(kModulePath);
-        ASSERT_NE(mLibrary, nullptr) << Platform::LastLoadError();
-        const auto getFactory =
-            reinterpret_cast<GetProcessorFactoryFunction>(Platform::GetSymbol(mLibrary, kGetProcessorFactoryName));
-        ASSERT_NE(getFactory, nullptr);
-        mFactory = getFactory();
-        ASSERT_NE(mFactory, nullptr);
+        ASSERT_TRUE(mModule.Load(kModulePath));
+        mFactory = &mModule.Factory();
     }
 
     void TearDown() override
@@ -60,8 +55,6 @@ protected:
             processor->Terminate();
             delete processor;
         }
-        delete mFactory;
-        Platform::FreeLibrary(mLibrary);
     }
 
     /** A new processor, initialised and running at 48 kHz. */
@@ -120,7 +113,7 @@ protected:
         return leftAll;
     }
 
-    Platform::LibraryHandle mLibrary = nullptr;
+    LoadedModule mModule;
     IProcessorFactory* mFactory = nullptr;
     std::vector<IProcessor*> mProcessors;
 };
