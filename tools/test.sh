@@ -6,6 +6,8 @@
 #   4. the lock-free exchange tests under ThreadSanitizer (a small build of just those);
 #   5. the fuzz targets (clang, libFuzzer, ASan + UBSan), each for a short fixed count of inputs.
 #   6. the preset database's threads under ThreadSanitizer (a build of just its tests).
+#   7. the engine with the portable FloatLanes (no SIMD): its tests and the module's fingerprint,
+#      which must match the SSE2 build's bit for bit (a build of just those).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -48,3 +50,10 @@ cmake --build "$root/build-tsan-presetdb" -j "$jobs" --target test_preset_browse
 TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan-presetdb/tests/test_preset_browser" \
   --gtest_filter='PresetBrowserThreads.*:PresetBrowserLifecycle.*' > "$root/build-tsan-presetdb/threads.log" 2>&1 \
   || { tail -n 80 "$root/build-tsan-presetdb/threads.log"; exit 1; }
+
+echo "== engine with portable FloatLanes (no SIMD), against the SSE2 fingerprint =="
+cmake -S "$root" -B "$root/build-portable" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHARVEN_BUILD_GUI=OFF \
+  -DCMAKE_CXX_FLAGS=-DHARVEN_FLOAT_LANES_PORTABLE > /dev/null
+cmake --build "$root/build-portable" -j "$jobs" --target test_engine_core test_processor
+ctest --test-dir "$root/build-portable" --output-on-failure -j "$jobs" -L engine_core
+ctest --test-dir "$root/build-portable" --output-on-failure -j "$jobs" -R 'Fingerprint'

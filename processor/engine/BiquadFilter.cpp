@@ -200,7 +200,7 @@ void BiquadFilter::Replay(float* left, float* right, int32_t count)
 void BiquadFilter::BeginMemo(const float* left, const float* right, int32_t count)
 {
     StereoMemo& m = mMemo;
-    m.valid = count <= StereoMemo::kCapacity && AbsorbsNoise(left, count) && AbsorbsNoise(right, count);
+    m.valid = mReplay && count <= StereoMemo::kCapacity && AbsorbsNoise(left, count) && AbsorbsNoise(right, count);
     if (!m.valid)
         return;
     m.count = count;

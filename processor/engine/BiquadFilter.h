@@ -50,6 +50,14 @@ public:
                                   BiquadFilter& second, float* secondLeft, float* secondRight,
                                   int32_t count);
 
+    /** For tests: with false ProcessStereoPair renders every block, as a replay must give the
+        same bits. On by default. */
+    void EnableReplay(bool on)
+    {
+        mReplay = on;
+        mMemo.valid = false;
+    }
+
     float GetGlidedFrequency() const { return mGlidedFrequency; }
     int32_t GetType() const { return mType; }
 
@@ -106,6 +114,7 @@ private:
     float mSinW0 = 0.0f, mCosW0 = 1.0f;
     float mAlpha = 0.0f;
     StereoMemo mMemo;
+    bool mReplay = true;             ///< the memo may be replayed (EnableReplay)
 };
 
 } // namespace Processor

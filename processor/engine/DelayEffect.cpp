@@ -111,18 +111,8 @@ bool DelayEffect::ProcessSettled(const float* inLeft, const float* inRight, floa
         !mLine.ReadAhead(mTimeA, count, taps1) || !mLine.ReadAhead(mTimeA * 0.5f, count, taps2))
         return false;
     float fed[kMaxCount];
-    for (int32_t i = 0; i < count; ++i) {
-        const float a1 = taps1[i];
-        const float a2 = taps2[i];
-        const float left = inLeft[i];
-        const float right = inRight[i];
-        float x = (left + right) * 0.5f + a1 * mFeedback;
-        if (std::fabs(static_cast<double>(x)) < 1e-37)
-            x = 0.0f;
-        fed[i] = x;
-        outLeft[i] = a1 * mWet + left * mDry;
-        outRight[i] = a2 * mWet + right * mDry;
-    }
+    for (int32_t i = 0; i < count; ++i)
+        fed[i] = Echo(taps1[i], taps2[i], inLeft[i], inRight[i], outLeft[i], outRight[i]);
     mLine.PushBlock(fed, count);
     for (int32_t i = 0; i < count; ++i)
         CountPushed(fed[i]);
@@ -146,12 +136,8 @@ bool DelayEffect::ProcessSilent(const float* inLeft, const float* inRight, float
     }
     const float tap1 = mLine.Read(mTimeA);
     const float tap2 = mLine.Read(mTimeA * 0.5f);
-    for (int32_t i = 0; i < count; ++i) {
-        const float left = inLeft[i];
-        const float right = inRight[i];
-        outLeft[i] = tap1 * mWet + left * mDry;
-        outRight[i] = tap2 * mWet + right * mDry;
-    }
+    for (int32_t i = 0; i < count; ++i)
+        Echo(tap1, tap2, inLeft[i], inRight[i], outLeft[i], outRight[i]);
     return true;
 }
 
@@ -171,8 +157,8 @@ void DelayEffect::Process(const float* inLeft, const float* inRight, float* outL
             mFeedback = mFeedbackTarget;
             mWet = mWetTarget;
             mDry = mDryTarget;
-            if (ProcessSilent(inLeft, inRight, outLeft, outRight, count) ||
-                ProcessSettled(inLeft, inRight, outLeft, outRight, count))
+            if (mShortcuts && (ProcessSilent(inLeft, inRight, outLeft, outRight, count) ||
+                               ProcessSettled(inLeft, inRight, outLeft, outRight, count)))
                 return;
         }
         for (int32_t i = 0; i < count; ++i) {
@@ -181,14 +167,7 @@ void DelayEffect::Process(const float* inLeft, const float* inRight, float* outL
             mTimeA += (mTimeCurrent - mTimeA) * kTimeGlide;
             const float a1 = mLine.Read(mTimeA);
             const float a2 = mLine.Read(mTimeA * 0.5f);
-            const float left = inLeft[i];
-            const float right = inRight[i];
-            float x = (left + right) * 0.5f + a1 * mFeedback;
-            if (std::fabs(static_cast<double>(x)) < 1e-37)
-                x = 0.0f;
-            PushCounted(x);
-            outLeft[i] = a1 * mWet + left * mDry;
-            outRight[i] = a2 * mWet + right * mDry;
+            PushCounted(Echo(a1, a2, inLeft[i], inRight[i], outLeft[i], outRight[i]));
         }
         return;
     }

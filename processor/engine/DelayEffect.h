@@ -18,6 +18,7 @@
 // at rest, a block of silent input leaves the line silent and its output is what the taps of a
 // silent line give: the block is not run through the line.
 
+#include <cmath>
 #include <cstdint>
 
 #include "processor/engine/DelayLine.h"
@@ -68,6 +69,9 @@ public:
     float GetRequestedTime() const { return mTimeRequested; }
     /** True once a whole line length of exact zeros has been pushed: silent blocks are skipped. */
     bool IsLineSilent() const { return mLine.GetLength() > 0 && mZeroRun >= mLine.GetLength(); }
+    /** For tests: with false every block runs the per-sample loop, as the shortcuts for a settled
+        tap time and a silent line must give the same bits. On by default. */
+    void EnableShortcuts(bool on) { mShortcuts = on; }
 
 private:
     /** Feedback, wet and dry one step toward their targets. */
@@ -79,6 +83,18 @@ private:
         false when it must run as usual. */
     bool ProcessSilent(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                        int32_t count);
+    /** One sample at the taps' values a1 (the delay time) and a2 (half of it): the two outputs,
+        and the returned sample the feedback pushes (0 below 1e-37). The sample loop and both
+        shortcuts share it, so they cannot drift apart. */
+    float Echo(float a1, float a2, float left, float right, float& outLeft, float& outRight) const
+    {
+        float x = (left + right) * 0.5f + a1 * mFeedback;
+        if (std::fabs(static_cast<double>(x)) < 1e-37)
+            x = 0.0f;
+        outLeft = a1 * mWet + left * mDry;
+        outRight = a2 * mWet + right * mDry;
+        return x;
+    }
     /** Counts a pushed sample into the run of exact zeros. */
     void CountPushed(float x) { mZeroRun = x == 0.0f ? mZeroRun + (mZeroRun < mLine.GetLength() ? 1 : 0) : 0; }
     void PushCounted(float x)
@@ -107,6 +123,7 @@ private:
     float mCrossfade = 0.0f;            ///< 0..1 from tap set A to B; 1 = no change running
     DelaySettings mSettings;            ///< last settings as received
     int32_t mZeroRun = 0;               ///< exact zeros pushed in a row, up to the line length
+    bool mShortcuts = true;             ///< settled and silent blocks may skip the sample loop
 };
 
 } // namespace Processor

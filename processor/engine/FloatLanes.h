@@ -1,8 +1,10 @@
 #pragma once
 // FloatLanes: four float32 values handled as one, so that the per-sample recursions of four
-// voices run side by side. Uses SSE2 on x86-64 (where it is always present) and four plain
-// floats elsewhere; every operation is the lane-wise IEEE single-precision operation in both
-// forms, so a lane computes exactly what the same expression computes on one float.
+// voices (or channels) run side by side. Uses SSE2 on x86-64 (where it is always present) and
+// four plain floats elsewhere; every operation is the lane-wise IEEE single-precision operation
+// in both forms, so a lane computes exactly what the same expression computes on one float. It is
+// the engine's only contact with vector instructions: the rest of the engine builds unchanged on
+// any processor.
 
 // HARVEN_FLOAT_LANES_PORTABLE forces the plain form (to check it against the SSE2 form).
 #if !defined(HARVEN_FLOAT_LANES_PORTABLE) && (defined(__x86_64__) || defined(_M_X64))
@@ -30,6 +32,8 @@ public:
     static FloatLanes Load(const float* source);
     /** The same value in every lane. */
     static FloatLanes Splat(float value);
+    /** The four values as lanes 0 .. 3. */
+    static FloatLanes FromValues(float lane0, float lane1, float lane2, float lane3);
     /** A selection mask: lane l all ones where set[l] is true, zero otherwise. */
     static FloatLanes Mask(const bool* set);
 
@@ -59,6 +63,13 @@ public:
         j = trunc(position) and f its fraction, pairs[2j] + f x pairs[2j + 1]. Every lane of
         position must lie in [0, entries - 1). */
     static FloatLanes ReadTable(const float* pairs, FloatLanes position);
+    /** Linear table read between consecutive entries: with j = trunc(position) and f its
+        fraction, (1 - f) x table[j] + f x table[j + 1]. Every lane of position must lie in
+        [0, entries - 1). */
+    static FloatLanes Interpolate(const float* table, FloatLanes position);
+
+    /** True when every lane of a has the same bits as that lane of b. */
+    static bool SameBits(FloatLanes a, FloatLanes b);
 
     /** Four rows of four become four columns: afterwards a holds the first lanes of the rows
         a, b, c, d as they were, b the second lanes, and so on. */
@@ -77,6 +88,10 @@ private:
 
 inline FloatLanes FloatLanes::Load(const float* source) { return FloatLanes(_mm_loadu_ps(source)); }
 inline FloatLanes FloatLanes::Splat(float value) { return FloatLanes(_mm_set1_ps(value)); }
+inline FloatLanes FloatLanes::FromValues(float lane0, float lane1, float lane2, float lane3)
+{
+    return FloatLanes(_mm_setr_ps(lane0, lane1, lane2, lane3));
+}
 inline FloatLanes FloatLanes::Mask(const bool* set)
 {
     return FloatLanes(_mm_castsi128_ps(_mm_setr_epi32(set[0] ? -1 : 0, set[1] ? -1 : 0,
@@ -125,6 +140,21 @@ inline FloatLanes FloatLanes::ReadTable(const float* pairs, FloatLanes position)
     const __m128 slopes = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1));
     return FloatLanes(_mm_add_ps(values, _mm_mul_ps(fraction, slopes)));
 }
+inline FloatLanes FloatLanes::Interpolate(const float* table, FloatLanes position)
+{
+    const __m128i whole = _mm_cvttps_epi32(position.mV);
+    const __m128 f = _mm_sub_ps(position.mV, _mm_cvtepi32_ps(whole));
+    alignas(16) int32_t index[kCount];
+    _mm_store_si128(reinterpret_cast<__m128i*>(index), whole);
+    const __m128 low = _mm_setr_ps(table[index[0]], table[index[1]], table[index[2]], table[index[3]]);
+    const __m128 high = _mm_setr_ps(table[index[0] + 1], table[index[1] + 1], table[index[2] + 1],
+                                    table[index[3] + 1]);
+    return FloatLanes(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), f), low), _mm_mul_ps(f, high)));
+}
+inline bool FloatLanes::SameBits(FloatLanes a, FloatLanes b)
+{
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(a.mV), _mm_castps_si128(b.mV))) == 0xFFFF;
+}
 inline void FloatLanes::Transpose(FloatLanes& a, FloatLanes& b, FloatLanes& c, FloatLanes& d)
 {
     _MM_TRANSPOSE4_PS(a.mV, b.mV, c.mV, d.mV);
@@ -144,6 +174,15 @@ inline FloatLanes FloatLanes::Splat(float value)
     FloatLanes r;
     for (float& lane : r.mV)
         lane = value;
+    return r;
+}
+inline FloatLanes FloatLanes::FromValues(float lane0, float lane1, float lane2, float lane3)
+{
+    FloatLanes r;
+    r.mV[0] = lane0;
+    r.mV[1] = lane1;
+    r.mV[2] = lane2;
+    r.mV[3] = lane3;
     return r;
 }
 inline FloatLanes FloatLanes::Mask(const bool* set)
@@ -245,6 +284,20 @@ inline FloatLanes FloatLanes::ReadTable(const float* pairs, FloatLanes position)
         r.mV[l] = pairs[2 * j] + (position.mV[l] - static_cast<float>(j)) * pairs[2 * j + 1];
     }
     return r;
+}
+inline FloatLanes FloatLanes::Interpolate(const float* table, FloatLanes position)
+{
+    FloatLanes r;
+    for (int32_t l = 0; l < kCount; ++l) {
+        const int32_t j = static_cast<int32_t>(position.mV[l]);
+        const float f = position.mV[l] - static_cast<float>(j);
+        r.mV[l] = (1.0f - f) * table[j] + f * table[j + 1];
+    }
+    return r;
+}
+inline bool FloatLanes::SameBits(FloatLanes a, FloatLanes b)
+{
+    return std::memcmp(a.mV, b.mV, sizeof a.mV) == 0;
 }
 inline void FloatLanes::Transpose(FloatLanes& a, FloatLanes& b, FloatLanes& c, FloatLanes& d)
 {

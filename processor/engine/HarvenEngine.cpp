@@ -851,25 +851,16 @@ void HarvenEngine::MixVoice(int32_t v, float* fifo0, float* fifo1)
 // x = 0.8 s + 0.2; a = min(10 |x|, 48.99999); t = (1 - f) table[i] + f table[i + 1] with i and f the
 // integer and fractional parts of a; result = sign(x) t - 0.2. The table starts at tanh(0) = 0, so
 // taking x's sign also gives 0 at x = 0.
-__m128 HarvenEngine::Saturate(__m128 s)
+FloatLanes HarvenEngine::Saturate(FloatLanes s)
 {
-    const __m128 signBit = _mm_set1_ps(-0.0f);
-    const __m128 x = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.8f), s), _mm_set1_ps(0.2f));
-    // min(v, limit) is v unless the limit is smaller, as std::min(v, limit) is, and the limit
-    // for a NaN v, so that the table index stays inside the table.
-    const __m128 a = _mm_min_ps(_mm_mul_ps(_mm_set1_ps(10.0f), _mm_andnot_ps(signBit, x)),
-                                _mm_set1_ps(48.99999f));
-    const __m128i whole = _mm_cvttps_epi32(a);
-    const __m128 f = _mm_sub_ps(a, _mm_cvtepi32_ps(whole));
-    alignas(16) int32_t index[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(index), whole);
-    const float* table = kSaturation.data();
-    const __m128 low = _mm_setr_ps(table[index[0]], table[index[1]], table[index[2]], table[index[3]]);
-    const __m128 high = _mm_setr_ps(table[index[0] + 1], table[index[1] + 1], table[index[2] + 1],
-                                    table[index[3] + 1]);
-    const __m128 t = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), f), low), _mm_mul_ps(f, high));
-    const __m128 signedT = _mm_or_ps(_mm_andnot_ps(signBit, t), _mm_and_ps(signBit, x));
-    return _mm_sub_ps(signedT, _mm_set1_ps(0.2f));
+    const FloatLanes x = FloatLanes::Splat(0.8f) * s + FloatLanes::Splat(0.2f);
+    // Min gives 10 |x| unless the limit is smaller, as std::min(v, limit) does, and the limit for
+    // a NaN, so that the table index stays inside the table.
+    const FloatLanes a = FloatLanes::Min(FloatLanes::Splat(10.0f) * FloatLanes::Abs(x),
+                                         FloatLanes::Splat(48.99999f));
+    // The table's entries are not negative, so the read is a magnitude.
+    const FloatLanes t = FloatLanes::Interpolate(kSaturation.data(), a);
+    return FloatLanes::WithSignOf(t, x) - FloatLanes::Splat(0.2f);
 }
 
 // The ring buses at twice the rate: up-sample, ring-modulate, saturate, down-sample, and add the
@@ -887,7 +878,7 @@ void HarvenEngine::RunRingPath()
 
     // A silent block from the remembered block's starting states leaves the same buses.
     RingPathMemo& memo = mRingMemo;
-    if (silent && memo.valid && memo.upStart.SameState(mUpFilters) &&
+    if (silent && mRingReplay && memo.valid && memo.upStart.SameState(mUpFilters) &&
         memo.downStart.SameState(mDownFilters)) {
         std::memcpy(mRingBuses, memo.output, sizeof mRingBuses);
         mUpFilters = memo.upEnd;
@@ -900,10 +891,10 @@ void HarvenEngine::RunRingPath()
         memo.downStart = mDownFilters;
     }
 
-    const __m128 scale = _mm_set1_ps(OversamplingFilter::kInputScale);
-    __m128* up = mUpLanes;
+    const FloatLanes scale = FloatLanes::Splat(OversamplingFilter::kInputScale);
+    FloatLanes* up = mUpLanes;
     for (int32_t i = 0; i < n; ++i) {
-        const __m128 x = _mm_mul_ps(_mm_setr_ps(in[0][i], in[1][i], in[2][i], in[3][i]), scale);
+        const FloatLanes x = FloatLanes::FromValues(in[0][i], in[1][i], in[2][i], in[3][i]) * scale;
         up[2 * i] = mUpFilters.Process(x, true);
         up[2 * i + 1] = mUpFilters.Process(x, true);
     }
@@ -917,17 +908,17 @@ void HarvenEngine::RunRingPath()
         float* b = mUpsampled[lane + 1].data();
         for (int32_t i = 0; i < 2 * n; ++i) {
             alignas(16) float lanes[4];
-            _mm_store_ps(lanes, up[i]);
+            up[i].Store(lanes);
             a[i] = lanes[lane];
             b[i] = lanes[lane + 1];
         }
         mRingModulators[pair].Process(a, b, a, b, n);
         for (int32_t i = 0; i < 2 * n; ++i) {
             alignas(16) float lanes[4];
-            _mm_store_ps(lanes, up[i]);
+            up[i].Store(lanes);
             lanes[lane] = a[i];
             lanes[lane + 1] = b[i];
-            up[i] = _mm_load_ps(lanes);
+            up[i] = FloatLanes::Load(lanes);
         }
     }
 
@@ -935,10 +926,10 @@ void HarvenEngine::RunRingPath()
         up[i] = Saturate(up[i]);
 
     for (int32_t k = 0; k < n; ++k) {
-        const __m128 y = mDownFilters.Process(_mm_mul_ps(up[2 * k], scale), false);
-        mDownFilters.Process(_mm_mul_ps(up[2 * k + 1], scale), false);
+        const FloatLanes y = mDownFilters.Process(up[2 * k] * scale, false);
+        mDownFilters.Process(up[2 * k + 1] * scale, false);
         alignas(16) float added[4];
-        _mm_store_ps(added, y);
+        y.Store(added);
         for (int32_t c = 0; c < 4; ++c)
             buses[c][k] = in[c][k] + added[c];
     }
@@ -962,8 +953,8 @@ void HarvenEngine::SettleRingPath()
     constexpr int32_t kSettleLimit = 4096; // output samples; the filter settles within a few hundred
     mUpFilters = OversamplingLanes();
     mDownFilters = OversamplingLanes();
-    const __m128 rest = _mm_mul_ps(Saturate(_mm_setzero_ps()), _mm_set1_ps(OversamplingFilter::kInputScale));
-    __m128 output = _mm_setzero_ps();
+    const FloatLanes rest = Saturate(FloatLanes::Splat(0.0f)) * FloatLanes::Splat(OversamplingFilter::kInputScale);
+    FloatLanes output = FloatLanes::Splat(0.0f);
     for (int32_t k = 0; k < kSettleLimit; ++k) {
         const OversamplingLanes before = mDownFilters;
         output = mDownFilters.Process(rest, false);
@@ -972,10 +963,20 @@ void HarvenEngine::SettleRingPath()
             break;
     }
     // A silent bus adds the processed copy to zero, which leaves it as it is.
-    const float busRest = 0.0f + _mm_cvtss_f32(output);
+    alignas(16) float outputLanes[FloatLanes::kCount];
+    output.Store(outputLanes);
+    const float busRest = 0.0f + outputLanes[0];
     mBusFilters[0].StartAtRest(busRest);
     mBusFilters[1].StartAtRest(busRest);
     mRingMemo.valid = false;
+}
+
+void HarvenEngine::EnableShortcuts(uint32_t mask)
+{
+    mRingReplay = (mask & kRingPathReplay) != 0;
+    mBusFilters[0].EnableReplay((mask & kBusFilterReplay) != 0);
+    mBusFilters[1].EnableReplay((mask & kBusFilterReplay) != 0);
+    mDelay.EnableShortcuts((mask & kDelayShortcuts) != 0);
 }
 
 void HarvenEngine::Panic()

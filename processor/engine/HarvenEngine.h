@@ -10,8 +10,6 @@
 // engine takes no lock and allocates only in Init (and when a higher sample rate needs longer
 // delay lines), never while rendering.
 
-#include <emmintrin.h>
-
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +23,7 @@
 #include "processor/engine/EngineGlobals.h"
 #include "processor/engine/EngineVoice.h"
 #include "processor/engine/EnvelopeGenerator.h"
+#include "processor/engine/FloatLanes.h"
 #include "processor/engine/GlobalModOscillator.h"
 #include "processor/engine/INoteReporter.h"
 #include "processor/engine/KeyboardZone.h"
@@ -142,6 +141,19 @@ public:
     /** Sends one ring-modulator command to ring modulator 1, then 2 (command 65). */
     void CommandRingModulators(int32_t code);
 
+    /** Blocks that repeat an earlier block, or need less than the whole sample loop, and are
+        replayed or shortened instead of rendered. */
+    enum Shortcut : uint32_t
+    {
+        kRingPathReplay = 1u << 0,   ///< a silent ring path from the remembered filter states
+        kBusFilterReplay = 1u << 1,  ///< the ring buses' high-passes on a repeated block
+        kDelayShortcuts = 1u << 2,   ///< the delay at a settled tap time and on a silent line
+        kAllShortcuts = kRingPathReplay | kBusFilterReplay | kDelayShortcuts
+    };
+    /** For tests: only the shortcuts in `mask` are taken (all of them unless told otherwise);
+        every other block runs in full, which must give the same bits. */
+    void EnableShortcuts(uint32_t mask);
+
     // --- state, for inspection ------------------------------------------------------------
 
     float GetSampleRate() const { return mSampleRate; }
@@ -200,7 +212,7 @@ private:
     void MixVoice(int32_t voice, float* fifo0, float* fifo1);
     void RunRingPath();
     void SettleRingPath();
-    static __m128 Saturate(__m128 samples);
+    static FloatLanes Saturate(FloatLanes samples);
 
     // Commands.
     float SemitoneRatio(int32_t semitones) const;
@@ -297,7 +309,7 @@ private:
     // lanes of its filters and of its up-sampled block.
     OversamplingLanes mUpFilters;
     OversamplingLanes mDownFilters;
-    __m128 mUpLanes[2 * kBlockLength];  ///< the up-sampled block, one sample of all four per entry
+    FloatLanes mUpLanes[2 * kBlockLength]; ///< the up-sampled block, one sample of all four per entry
 
     /** The last ring-path block rendered without ring modulation from silent buses: the filter
         states it started from and ended in, and the four buses it left. Without modulation the
@@ -311,6 +323,7 @@ private:
         OversamplingLanes upStart, downStart, upEnd, downEnd;
     };
     RingPathMemo mRingMemo;
+    bool mRingReplay = true;           ///< the memo may be replayed (EnableShortcuts)
     VoiceFilter mFilters[4];           ///< line I high, line II high, line I low, line II low
     FilterCommand mFilterCommand;
     EnvelopeCommand mEnvCommand;

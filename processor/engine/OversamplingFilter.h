@@ -3,10 +3,10 @@
 // path at twice the sample rate: y = x + 2 x1 + x2 - 0.064064056 y1 - 0.3139685 y2, with the
 // input scaled by 0.34450814 so that the gain at zero frequency is 1.
 //
-// OversamplingLanes runs four of these side by side, one per SSE lane, for the four channels of
-// the ring path.
+// OversamplingLanes runs four of these side by side, one per lane, for the four channels of the
+// ring path.
 
-#include <emmintrin.h>
+#include "processor/engine/FloatLanes.h"
 
 namespace Velmora {
 namespace Processor {
@@ -39,23 +39,23 @@ private:
     float mY2 = 0.0f;  ///< the one before it
 };
 
-/** Four independent oversampling filters, one per SSE lane. Each lane performs the scalar
-    filter's operations in the same order (no reassociation), so every lane's output is bit for
-    bit that of an OversamplingFilter fed the same samples; the four recursions then cost the
+/** Four independent oversampling filters, one per lane of FloatLanes. Each lane performs the
+    scalar filter's operations in the same order (no reassociation), so every lane's output is bit
+    for bit that of an OversamplingFilter fed the same samples; the four recursions then cost the
     latency of one. */
 class OversamplingLanes
 {
 public:
     /** One sample per lane (already scaled by kInputScale); `flush` as for the scalar filter. */
-    __m128 Process(__m128 scaledInput, bool flush)
+    FloatLanes Process(FloatLanes scaledInput, bool flush)
     {
-        __m128 y = _mm_add_ps(scaledInput, _mm_mul_ps(_mm_set1_ps(2.0f), mX1));
-        y = _mm_add_ps(y, mX2);
-        y = _mm_sub_ps(y, _mm_mul_ps(_mm_set1_ps(0.064064056f), mY1));
-        y = _mm_sub_ps(y, _mm_mul_ps(_mm_set1_ps(0.3139685f), mY2));
+        FloatLanes y = scaledInput + FloatLanes::Splat(2.0f) * mX1;
+        y = y + mX2;
+        y = y - FloatLanes::Splat(0.064064056f) * mY1;
+        y = y - FloatLanes::Splat(0.3139685f) * mY2;
         if (flush) {
-            const __m128 tiny = _mm_set1_ps(1e-25f);
-            y = _mm_sub_ps(_mm_add_ps(y, tiny), tiny);
+            const FloatLanes tiny = FloatLanes::Splat(1e-25f);
+            y = (y + tiny) - tiny;
         }
         mX2 = mX1;
         mX1 = scaledInput;
@@ -67,22 +67,15 @@ public:
     /** True when every state value of every lane has the same bits in both. */
     bool SameState(const OversamplingLanes& other) const
     {
-        const __m128i same = _mm_and_si128(
-            _mm_and_si128(Equal(mX1, other.mX1), Equal(mX2, other.mX2)),
-            _mm_and_si128(Equal(mY1, other.mY1), Equal(mY2, other.mY2)));
-        return _mm_movemask_epi8(same) == 0xFFFF;
+        return FloatLanes::SameBits(mX1, other.mX1) && FloatLanes::SameBits(mX2, other.mX2) &&
+               FloatLanes::SameBits(mY1, other.mY1) && FloatLanes::SameBits(mY2, other.mY2);
     }
 
 private:
-    static __m128i Equal(__m128 a, __m128 b)
-    {
-        return _mm_cmpeq_epi32(_mm_castps_si128(a), _mm_castps_si128(b));
-    }
-
-    __m128 mX1 = _mm_setzero_ps();  ///< previous scaled input, per lane
-    __m128 mX2 = _mm_setzero_ps();
-    __m128 mY1 = _mm_setzero_ps();  ///< previous output, per lane
-    __m128 mY2 = _mm_setzero_ps();
+    FloatLanes mX1 = FloatLanes::Splat(0.0f);  ///< previous scaled input, per lane
+    FloatLanes mX2 = FloatLanes::Splat(0.0f);
+    FloatLanes mY1 = FloatLanes::Splat(0.0f);  ///< previous output, per lane
+    FloatLanes mY2 = FloatLanes::Splat(0.0f);
 };
 
 } // namespace Processor

@@ -735,26 +735,32 @@ bool VoiceOscillator::Settled(const Voice& voice, int32_t wave)
     return voice.level[wave] == voice.target[wave] && voice.target[wave] != 0.0f;
 }
 
+namespace {
+
+// One output sample less a wave's ring slot (the slot negated while the output holds nothing yet
+// in this block); the slot is cleared for the rendering two blocks on. Every mix of the saw and
+// pulse rings into the output goes through it.
+inline float TakeSlot(float out, float& slot, bool written)
+{
+    const float value = slot;
+    slot = 0.0f;
+    return written ? out - value : -value;
+}
+
+} // namespace
+
 // Subtracts a wave's ring slots from the output at the wave's level and clears them; a level on
 // its way to the target glides per sample and scales the samples. True when the slots were read.
 bool VoiceOscillator::MixWave(float* out, float* ring, Voice& voice, int32_t wave, bool& written) const
 {
     float& level = voice.level[wave];
     const float target = voice.target[wave];
+    const bool before = written;
     if (level == target) {
         if (target == 0.0f)
             return false;   // settled off: left out
-        if (written) {
-            for (int32_t k = 0; k < kBlockLength; ++k) {
-                out[k] -= ring[k];
-                ring[k] = 0.0f;
-            }
-        } else {
-            for (int32_t k = 0; k < kBlockLength; ++k) {
-                out[k] = -ring[k];
-                ring[k] = 0.0f;
-            }
-        }
+        for (int32_t k = 0; k < kBlockLength; ++k)
+            out[k] = TakeSlot(out[k], ring[k], before);
         written = true;
         return true;
     }
@@ -763,9 +769,8 @@ bool VoiceOscillator::MixWave(float* out, float* ring, Voice& voice, int32_t wav
             level += (target - level) * mLevelGlide;
         else
             level = target;
-        const float value = ring[k] * level;
-        ring[k] = 0.0f;
-        out[k] = written ? out[k] - value : -value;
+        ring[k] *= level;
+        out[k] = TakeSlot(out[k], ring[k], before);
     }
     written = true;
     return true;
@@ -805,11 +810,9 @@ void VoiceOscillator::AssembleOutputs(Voice& voice, int32_t v, const Parts& part
             // Both on at full level: one pass making the same two subtractions in turn.
             float* pulse = voice.pulseRing + r;
             float* saw = voice.sawRing + r;
-            for (int32_t k = 0; k < kBlockLength; ++k) {
-                out[k] = (written ? out[k] - pulse[k] : -pulse[k]) - saw[k];
-                pulse[k] = 0.0f;
-                saw[k] = 0.0f;
-            }
+            const bool before = written;
+            for (int32_t k = 0; k < kBlockLength; ++k)
+                out[k] = TakeSlot(TakeSlot(out[k], pulse[k], before), saw[k], true);
             written = true;
             cleared[kRingPulse] = cleared[kRingSaw] = true;
         } else {

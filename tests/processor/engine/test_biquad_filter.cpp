@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -322,4 +323,51 @@ TEST(BiquadFilter, AHighPassStartedAtRestStaysAtExactlyZeroUnderItsInput)
         filter.ProcessMono(left.data(), left.data(), kBlock);
         EXPECT_GT(left[0], 0.4f) << rate << " Hz: a step still passes";
     }
+}
+
+// The pair's replay of a repeated block against rendering it: high-passes at rest under a
+// constant (every block repeats once the corner has glided from its start to 10 Hz), a step to another constant, a noise block played again and
+// again, and a quiet stretch too small to absorb the noise term (never remembered).
+TEST(BiquadFilter, AReplayedPairBlockHasTheBitsOfRenderingIt)
+{
+    constexpr float kRest = -0.0026249886f;
+    const std::vector<float> noise = Noise(kBlock, 9);
+    const auto input = [&noise](int32_t block, int32_t channel, int32_t i) {
+        if (block < 300)
+            return kRest;
+        if (block < 360)
+            return kRest + 0.25f * static_cast<float>(channel);
+        if (block < 440)
+            return noise[static_cast<size_t>(i)] * (channel % 2 == 0 ? 1.0f : -0.5f);
+        return 1.0e-13f * static_cast<float>(i);
+    };
+    std::vector<float> outputs[2];
+    for (const bool replay : {true, false}) {
+        BiquadFilter pair[2];
+        for (BiquadFilter& f : pair) {
+            f.Init(static_cast<float>(1.0 / kRate));
+            f.SetType(BiquadFilter::kHighPass);
+            f.SetFrequency(10.0f);
+            f.SetBandwidth(1.0f);
+            f.StartAtRest(kRest);
+            f.EnableReplay(replay);
+        }
+        std::vector<float> channels[4];
+        for (std::vector<float>& c : channels)
+            c.resize(kBlock);
+        for (int32_t b = 0; b < 500; ++b) {
+            for (int32_t c = 0; c < 4; ++c) {
+                for (int32_t i = 0; i < kBlock; ++i)
+                    channels[c][static_cast<size_t>(i)] = input(b, c, i);
+            }
+            BiquadFilter::ProcessStereoPair(pair[0], channels[0].data(), channels[1].data(), pair[1],
+                                            channels[2].data(), channels[3].data(), kBlock);
+            for (const std::vector<float>& c : channels)
+                outputs[replay ? 0 : 1].insert(outputs[replay ? 0 : 1].end(), c.begin(), c.end());
+        }
+    }
+    ASSERT_EQ(outputs[0].size(), outputs[1].size());
+    for (size_t k = 0; k < outputs[0].size(); ++k)
+        ASSERT_EQ(std::memcmp(&outputs[0][k], &outputs[1][k], sizeof(float)), 0)
+            << "block " << k / (4 * kBlock) << ": " << outputs[0][k] << " against " << outputs[1][k];
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -365,5 +366,46 @@ TEST(DelayEffect, SkippingASilentLineGivesTheOutputOfRunningIt)
         }
         const size_t echo = returnAt + static_cast<size_t>(c.timeMs * 44.1f) + 20;
         EXPECT_NE(got[2].left[echo], 0.0f) << "the echo came back";
+    }
+}
+
+// The delay's shortcuts against its sample loop, bit for bit: noise through feedback at a tap
+// time that settles, a change of time and its settling, the tail dying to a silent line and
+// silence on it, then sound again.
+TEST(DelayEffect, TheShortcutsGiveTheBitsOfTheSampleLoop)
+{
+    Stereo outputs[2];
+    for (const bool shortcuts : {true, false}) {
+        Echo echo;
+        echo.mDelay.EnableShortcuts(shortcuts);
+        uint32_t seed = 5;
+        const auto noise = [&echo, &seed](double seconds) {
+            Stereo s = echo.Silence(seconds);
+            for (size_t i = 0; i < s.left.size(); ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                s.left[i] = static_cast<float>(static_cast<int32_t>(seed)) * 1.0e-10f;
+                s.right[i] = 0.5f * s.left[i];
+            }
+            return s;
+        };
+        Stereo& out = outputs[shortcuts ? 0 : 1];
+        const auto play = [&out, &echo](const Stereo& in) {
+            const Stereo s = echo.Run(in);
+            out.left.insert(out.left.end(), s.left.begin(), s.left.end());
+            out.right.insert(out.right.end(), s.right.begin(), s.right.end());
+        };
+        echo.Set(40.0f, 0.3f, 0.5f);
+        play(echo.Silence(1.0));
+        play(noise(1.5));
+        echo.Set(90.0f, 0.3f, 0.5f);
+        play(noise(1.5));
+        play(echo.Silence(13.0));   // the echoes die within 7 s, then a line length of zeros
+        EXPECT_TRUE(echo.mDelay.IsLineSilent()) << "the tail has died: the silent line is skipped";
+        play(noise(0.2));
+    }
+    ASSERT_EQ(outputs[0].left.size(), outputs[1].left.size());
+    for (size_t i = 0; i < outputs[0].left.size(); ++i) {
+        ASSERT_EQ(std::memcmp(&outputs[0].left[i], &outputs[1].left[i], sizeof(float)), 0) << "sample " << i;
+        ASSERT_EQ(std::memcmp(&outputs[0].right[i], &outputs[1].right[i], sizeof(float)), 0) << "sample " << i;
     }
 }

@@ -761,3 +761,168 @@ TEST(FilterInEngine, TheHighFilterOfLineIRemovesAConstant)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Reference
+
+/** One voice's ladder written plainly from the filter's description, one stage after another:
+    a stage is a one-zero pre-emphasis v = 0.7692308 a + 0.23076923 p of its input a and previous
+    input p, then the one-pole y += (v - y) g; the fourth stage comes back through
+    F = 1.33 tanh(0.75 y4), read from the 50-entry table tanh(j / 10); the stage-1 input is
+    u = in - 0.52 k F. The lanes regroup the same arithmetic (the fourth stage in closed form), so
+    the two agree to rounding, not to the bit. The noise of about 1e-30 is left out. */
+class ReferenceLadder
+{
+public:
+    ReferenceLadder(const Setting& setting, float rate)
+    {
+        const float fc = std::min(std::max(setting.cutoff, 110.0f), 12600.0f);
+        float q = std::min(std::max(setting.resonance + 0.707f, 0.707f), 50.0f);
+        if (setting.steep)
+            q *= 2.8f;
+        mLowPass = setting.type == kLowPass;
+        mSteep = setting.steep;
+        mFeedbackGain = (q / 5.8f + (mLowPass ? 0.0f : 1.0f)) * 0.52f;
+        const float w = fc * 6.2831855f / rate;
+        mTarget = 0.9892f * w - 0.4342f * w * w + 0.1381f * w * w * w - 0.0202f * w * w * w * w;
+        for (int32_t j = 0; j < 50; ++j)
+            mTanh[j] = static_cast<float>(std::tanh(j / 10.0));
+    }
+
+    /** One block: the one-pole coefficient runs linearly from the last block's to this one's. */
+    void Block(const float* in, float* out)
+    {
+        float g = mCoefficient;
+        const float step = (mTarget - mCoefficient) / static_cast<float>(kBlock);
+        for (int32_t i = 0; i < kBlock; ++i) {
+            const float u = in[i] - mFeedback * mFeedbackGain;
+            float a = u;
+            float p = mPreviousInput;
+            for (int32_t s = 0; s < 4; ++s) {
+                const float v = 0.7692308f * a + 0.23076923f * p;
+                mPole[s] = ((mPole[s] + (v - mPole[s]) * g) + 1e-25f) - 1e-25f;
+                p = mPreviousOutput[s];
+                mPreviousOutput[s] = mPole[s];
+                a = mPole[s];
+            }
+            mPreviousInput = u;
+            const float position = std::min(std::fabs(7.5f * mPole[3]), 48.99999f);
+            const int32_t j = static_cast<int32_t>(position);
+            const float f = position - static_cast<float>(j);
+            mFeedback = std::copysign(1.33f * ((1.0f - f) * mTanh[j] + f * mTanh[j + 1]), mPole[3]);
+            const float tap = mSteep ? mPole[3] : mPole[1];
+            out[i] = mLowPass ? tap : u - tap;
+            g += step;
+        }
+        mCoefficient = mTarget;
+    }
+
+private:
+    bool mLowPass = true;
+    bool mSteep = false;
+    float mFeedbackGain = 0.0f;
+    float mTarget = 0.0f;          ///< this setting's one-pole coefficient
+    float mCoefficient = 0.0f;     ///< the last block's (0 after set-up)
+    float mPreviousInput = 0.0f;
+    float mPreviousOutput[4] = {}; ///< stage outputs of the last sample (the next stages' p)
+    float mPole[4] = {};
+    float mFeedback = 0.0f;
+    float mTanh[50] = {};
+};
+
+/** Setting of the k-th voice of a reference case: both types, both slopes, cutoffs over the
+    range, resonances up to a strong peak. */
+Setting ReferenceSetting(int32_t k, int32_t type)
+{
+    return Setting{type, 120.0f * static_cast<float>(1 + (k * 37) % 90), static_cast<float>((k * 5) % 12),
+                   k % 2 == 1};
+}
+
+struct ReferenceCase
+{
+    int32_t voices;
+    bool chained;   ///< a high-pass instance feeding a low-pass instance, voice by voice
+};
+
+void PrintTo(const ReferenceCase& c, std::ostream* os)
+{
+    *os << c.voices << " voices" << (c.chained ? ", high into low" : "");
+}
+
+class VoiceFilterReference : public testing::TestWithParam<ReferenceCase>
+{
+};
+
+// ProcessBlocks against the plain ladder, voice by voice, over 40 blocks of noise: alone, in
+// partly filled groups of four, in all 32 lanes, and with the low filter's lanes running behind
+// the high filter's lanes that feed them.
+TEST_P(VoiceFilterReference, ProcessBlocksFollowsThePlainLadder)
+{
+    const ReferenceCase c = GetParam();
+    constexpr float kRate = 44100.0f;
+    constexpr int32_t kBlocks = 40;
+    const int32_t instances = c.chained ? 2 : 1;
+    std::vector<VoiceFilter> filters(2);
+    std::vector<Source> audio(VoiceFilter::kVoiceCount);
+    std::vector<SignalPort*> outputs[2];
+    std::vector<ReferenceLadder> references[2];
+    std::vector<int32_t> voices;
+    for (int32_t k = 0; k < c.voices; ++k)
+        voices.push_back((k * 13 + 5) % VoiceFilter::kVoiceCount);
+
+    for (int32_t f = 0; f < instances; ++f) {
+        FilterCommand record;
+        record.blockLength = kBlock;
+        record.historyLength = kHistory;
+        ASSERT_EQ(filters[f].SetUp(record, VoiceFilter::kSetUpCode, 44100), 0);
+        filters[f].SetSampleRate(kRate);
+        for (int32_t k = 0; k < c.voices; ++k) {
+            const int32_t v = voices[k];
+            const Setting setting = ReferenceSetting(k + 7 * f, c.chained ? (f == 0 ? kHighPass : kLowPass)
+                                                                          : (k % 3 == 0 ? kHighPass : kLowPass));
+            references[f].emplace_back(setting, kRate);
+            FilterCommand command;
+            command.voice = v;
+            command.cutoff = setting.cutoff;
+            command.resonance = setting.resonance;
+            command.typeOrSlope = setting.type;
+            filters[f].Command(command, 3);
+            command.typeOrSlope = setting.steep ? 1 : 0;
+            filters[f].Command(command, 9);
+            command.state = kSounding;
+            filters[f].Command(command, 4);
+            outputs[f].push_back(filters[f].AcquireOutput(v));
+            filters[f].ConnectAudio(f == 0 ? &audio[v].port : outputs[0][k], v);
+        }
+    }
+
+    std::vector<Signal> signals;
+    for (int32_t k = 0; k < c.voices; ++k)
+        signals.push_back(Noise(700 + static_cast<uint32_t>(k), 0.4f));
+    for (int32_t b = 0; b < kBlocks; ++b) {
+        std::vector<std::vector<float>> in(c.voices, std::vector<float>(kBlock));
+        for (int32_t k = 0; k < c.voices; ++k) {
+            for (int32_t i = 0; i < kBlock; ++i)
+                in[k][i] = audio[voices[k]].Data()[i] = signals[k](0);
+        }
+        VoiceFilter::ProcessBlocks(filters.data(), instances);
+        for (int32_t k = 0; k < c.voices; ++k) {
+            std::vector<float> expected(kBlock);
+            references[0][k].Block(in[k].data(), expected.data());
+            if (c.chained) {
+                const std::vector<float> high = expected;
+                references[1][k].Block(high.data(), expected.data());
+            }
+            const float* got = outputs[instances - 1][k]->mData;
+            for (int32_t i = 0; i < kBlock; ++i)
+                ASSERT_NEAR(got[i], expected[i], 2e-5) << "voice " << voices[k] << ", block " << b << ", sample " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lanes, VoiceFilterReference,
+                         testing::Values(ReferenceCase{1, false}, ReferenceCase{5, false}, ReferenceCase{32, false},
+                                         ReferenceCase{5, true}, ReferenceCase{32, true}),
+                         [](const testing::TestParamInfo<ReferenceCase>& info) {
+                             return std::to_string(info.param.voices) + "Voices" + (info.param.chained ? "HighIntoLow" : "");
+                         });
