@@ -872,8 +872,7 @@ TEST_P(VoiceFilterReference, ProcessBlocksFollowsThePlainLadder)
 
     for (int32_t f = 0; f < instances; ++f) {
         FilterCommand record;
-        record.blockLength = kBlock;
-        record.historyLength = kHistory;
+        record.geometry = {32, kBlock, kHistory};
         ASSERT_EQ(filters[f].SetUp(record, VoiceFilter::kSetUpCode, 44100), 0);
         filters[f].SetSampleRate(kRate);
         for (int32_t k = 0; k < c.voices; ++k) {
