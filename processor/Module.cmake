@@ -2,7 +2,14 @@
 # plug-in loads at run time by path. The module exports only GetProcessorFactory and links nothing
 # of the plug-in module.
 
-file(GLOB HARVEN_ENGINE_CORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/engine/*.cpp)
+# The engine's folders in render order: the core takes commands and notes and runs the block,
+# each voice plays through its oscillators, mixer, filters and amplifier under its modulation,
+# then the effects follow; the program record and the parameter tables describe what it plays.
+set(HARVEN_ENGINE_CORE_SOURCES)
+foreach(group core voice modulation effects program)
+  file(GLOB group_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/engine/${group}/*.cpp)
+  list(APPEND HARVEN_ENGINE_CORE_SOURCES ${group_sources})
+endforeach()
 file(GLOB HARVEN_PROCESSOR_SHELL_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/shell/*.cpp)
 
 if(HARVEN_ENGINE_CORE_SOURCES)

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "processor/engine/INoteReporter.h"
+#include "processor/engine/core/INoteReporter.h"
 #include "wrapperlib/src/VST3/NKSHostNotifier.h"
 
 namespace Velmora {

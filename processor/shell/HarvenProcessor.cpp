@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "log/Log.h"
-#include "processor/engine/ParameterList.h"
-#include "processor/engine/ParameterTexts.h"
+#include "processor/engine/program/ParameterList.h"
+#include "processor/engine/program/ParameterTexts.h"
 
 namespace Velmora {
 namespace Processor {

@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <string>
 
-#include "processor/engine/EngineCommand.h"
-#include "processor/engine/HarvenEngine.h"
-#include "processor/engine/ParamRange.h"
-#include "processor/engine/ParameterList.h"
-#include "processor/engine/ProgramRecord.h"
+#include "processor/engine/core/EngineCommand.h"
+#include "processor/engine/core/HarvenEngine.h"
+#include "processor/engine/program/ParamRange.h"
+#include "processor/engine/program/ParameterList.h"
+#include "processor/engine/program/ProgramRecord.h"
 #include "processor/shell/EngineNoteBridge.h"
 #include "processor/shell/ILegacyProcessor.h"
 

@@ -10,8 +10,8 @@
 #include <initializer_list>
 #include <limits>
 
-#include "processor/engine/ParameterList.h"
-#include "processor/engine/ValueCurves.h"
+#include "processor/engine/program/ParameterList.h"
+#include "processor/engine/program/ValueCurves.h"
 
 namespace Velmora {
 namespace Processor {

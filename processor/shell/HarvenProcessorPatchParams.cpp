@@ -4,8 +4,8 @@
 #include <climits>
 #include <cmath>
 
-#include "processor/engine/ParameterList.h"
-#include "processor/engine/ValueCurves.h"
+#include "processor/engine/program/ParameterList.h"
+#include "processor/engine/program/ValueCurves.h"
 #include "processor/shell/HarvenProcessor.h"
 #include "processor/shell/StoredValue.h"
 

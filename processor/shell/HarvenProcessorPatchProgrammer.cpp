@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "processor/engine/ParameterList.h"
+#include "processor/engine/program/ParameterList.h"
 
 namespace Velmora {
 namespace Processor {

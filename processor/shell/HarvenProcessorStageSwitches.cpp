@@ -3,7 +3,7 @@
 // stages that stay in are rechained in that fixed order. The derive switch sends both
 // oscillators through the voice mixer into line I.
 
-#include "processor/engine/ParameterList.h"
+#include "processor/engine/program/ParameterList.h"
 #include "processor/shell/HarvenProcessor.h"
 
 namespace Velmora {

@@ -18,9 +18,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "processor/engine/ParamRange.h"
-#include "processor/engine/ParameterList.h"
-#include "processor/engine/ProgramRecord.h"
+#include "processor/engine/program/ParamRange.h"
+#include "processor/engine/program/ParameterList.h"
+#include "processor/engine/program/ProgramRecord.h"
 #include "processor/shell/HarvenProcessor.h"
 
 using namespace Velmora::Processor;

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "processor/LoadedModule.h"
-#include "processor/engine/ParameterList.h"
+#include "processor/engine/program/ParameterList.h"
 #include "processor/shell/ProcessorInterfaces.h"
 
 using namespace Velmora::Processor;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "processor/engine/ParameterList.h"
+#include "processor/engine/program/ParameterList.h"
 #include "processor/shell/ProcessorInterfaces.h"
 
 using namespace Velmora::Processor;

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "processor/RealTimeProbe.h"
-#include "processor/engine/ModuleGeometry.h"
-#include "processor/engine/ParameterList.h"
-#include "processor/engine/ProgramRecord.h"
-#include "processor/engine/ValueCurves.h"
+#include "processor/engine/core/ModuleGeometry.h"
+#include "processor/engine/program/ParameterList.h"
+#include "processor/engine/program/ProgramRecord.h"
+#include "processor/engine/program/ValueCurves.h"
 #include "processor/engine/SpectrumTestSupport.h"
 #include "processor/shell/HarvenProcessor.h"
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "processor/engine/ParameterList.h"
-#include "processor/engine/ProgramRecord.h"
+#include "processor/engine/program/ParameterList.h"
+#include "processor/engine/program/ProgramRecord.h"
 #include "processor/shell/ProcessorInterfaces.h"
 
 using namespace Velmora::Processor;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "processor/engine/ModuleGeometry.h"
+#include "processor/engine/core/ModuleGeometry.h"
 #include "processor/shell/HarvenProcessor.h"
 
 using namespace Velmora::Processor;

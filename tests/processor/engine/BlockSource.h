@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "processor/engine/ModuleGeometry.h"
-#include "processor/engine/SignalPort.h"
+#include "processor/engine/core/ModuleGeometry.h"
+#include "processor/engine/core/SignalPort.h"
 
 namespace EngineTest {
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "processor/engine/HarvenEngine.h"
-#include "processor/engine/ModuleGeometry.h"
+#include "processor/engine/core/HarvenEngine.h"
+#include "processor/engine/core/ModuleGeometry.h"
 
 namespace EngineTest {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "processor/engine/ModuleGeometry.h"
-#include "processor/engine/SignalPort.h"
+#include "processor/engine/core/ModuleGeometry.h"
+#include "processor/engine/core/SignalPort.h"
 
 namespace ModTest {
 

@@ -1,0 +1,197 @@
+#include "processor/engine/effects/DelayLine.h"
+
+#include <algorithm>
+#include <new>
+
+namespace Velmora {
+namespace Processor {
+
+int32_t DelayLine::SetUp(float sampleRate, float maximumMs)
+{
+    mMaximumMs = maximumMs;
+    SetSampleRate(sampleRate);
+    mMode = kInvertedSpline;
+    return 0;
+}
+
+void DelayLine::SetSampleRate(float sampleRate)
+{
+    mSampleRate = sampleRate;
+    mSamplesPerMs = sampleRate * 0.001f;
+    const float samples = mSamplesPerMs * mMaximumMs;
+    // A rate or maximum that gives no sample (or not a number) leaves the line empty.
+    mLength = samples >= 1.0f && samples < 1.0e9f ? static_cast<int32_t>(samples) : 0;
+    try {
+        // Keeps the allocation when it is large enough; the contents are lost either way.
+        mBuffer.assign(2 * static_cast<size_t>(mLength), 0.0f);
+    } catch (const std::bad_alloc&) {
+        Free();
+        mLength = 0;
+    }
+    mWrite = mLength;
+    mLastWrite = mLength;
+    mMirror = 0;
+    mAllpassState = 0.0f;
+}
+
+void DelayLine::Allocate()
+{
+    if (!mBuffer.empty() || mLength <= 0)
+        return;
+    try {
+        mBuffer.assign(2 * static_cast<size_t>(mLength), 0.0f);
+    } catch (const std::bad_alloc&) {
+        Free();
+    }
+}
+
+void DelayLine::Free()
+{
+    std::vector<float>().swap(mBuffer);
+}
+
+void DelayLine::Clear()
+{
+    std::fill(mBuffer.begin(), mBuffer.end(), 0.0f);
+}
+
+void DelayLine::SplitDelay(float ms, int32_t oldest, int32_t& whole, float& fraction) const
+{
+    const float x = ms * mSamplesPerMs;
+    whole = 0;
+    fraction = 0.0f;
+    if (x >= static_cast<float>(oldest)) {
+        whole = oldest;
+        if (x < static_cast<float>(oldest + 1))
+            fraction = x - static_cast<float>(oldest);
+    } else if (x > 0.0f) {
+        whole = static_cast<int32_t>(x);
+        fraction = x - static_cast<float>(whole);
+    }
+    // Not a number and negative delays stay at 0.
+}
+
+// The read of sample i takes the samples `whole` to `whole` + 2 older than the newest one after
+// i pushes; with `whole` >= count - 1 all of them were stored before the first of those pushes,
+// which (the line holding N samples) overwrite none of them either. The spline weights depend
+// only on the fraction and are the same products Read forms, so each tap is Read's value.
+bool DelayLine::ReadAhead(float ms, int32_t count, float* out) const
+{
+    const int32_t oldest = mLength - 1 - 2;
+    if (mMode != kInvertedSpline || mBuffer.empty() || oldest < 0)
+        return false;
+    int32_t whole = 0;
+    float fraction = 0.0f;
+    SplitDelay(ms, oldest, whole, fraction);
+    if (whole < count - 1)
+        return false;
+
+    const double d = fraction;
+    const double e = 1.0 - d;
+    const double newest = -0.5 * e * e;
+    const double middle = d * d - d - 0.5;
+    const double oldestWeight = 0.5 * d * d;
+    const float* line = mBuffer.data();
+    if (mLastWrite == mWrite - 1 && mWrite + count - 1 <= 2 * mLength) {
+        // No wrap-around before the last read: the newest sample of read i sits at
+        // mWrite - 1 + i, so the three taps of every read are consecutive samples, all at or
+        // above the buffer's start (mWrite >= N, whole <= N - 3), where Older is one step back.
+        const float* taps = line + (mWrite - 1 - whole);
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = static_cast<float>(newest * taps[i] + middle * taps[i - 1] - oldestWeight * taps[i - 2]);
+        return true;
+    }
+    int32_t lastWrite = mLastWrite;
+    int32_t write = mWrite;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t b = lastWrite - whole;
+        const int32_t b1 = Older(b);
+        const int32_t b2 = Older(b1);
+        out[i] = static_cast<float>(newest * line[b] + middle * line[b1] - oldestWeight * line[b2]);
+        // Where the push after sample i goes (as Push moves it).
+        lastWrite = write;
+        if (++write == 2 * mLength)
+            write = mLength;
+    }
+    return true;
+}
+
+int32_t DelayLine::Command(const LineCommand& record, int32_t code)
+{
+    if (code == kModeCode)
+        mMode = record.mode;
+    return 0;
+}
+
+void DelayLine::Push(float x)
+{
+    if (mBuffer.empty())
+        return;
+    mBuffer[static_cast<size_t>(mWrite)] = x;
+    mBuffer[static_cast<size_t>(mMirror)] = x;
+    ++mMirror;
+    mLastWrite = mWrite;
+    if (++mWrite == 2 * mLength) {
+        mWrite = mLength;
+        mMirror = 0;
+    }
+}
+
+void DelayLine::PushBlock(const float* x, int32_t count)
+{
+    if (mBuffer.empty())
+        return;
+    float* line = mBuffer.data();
+    while (count > 0) {
+        // The stretch up to the end of the upper half, written into both halves.
+        const int32_t n = std::min(count, 2 * mLength - mWrite);
+        std::copy(x, x + n, line + mWrite);
+        std::copy(x, x + n, line + mMirror);
+        mLastWrite = mWrite + n - 1;
+        mWrite += n;
+        mMirror += n;
+        if (mWrite == 2 * mLength) {
+            mWrite = mLength;
+            mMirror = 0;
+        }
+        x += n;
+        count -= n;
+    }
+}
+
+float DelayLine::Read(float ms)
+{
+    // The oldest whole delay whose neighbours are all still stored.
+    const int32_t neighbours = mMode == kInvertedSpline ? 2 : (mMode == kNearest ? 0 : 1);
+    const int32_t oldest = mLength - 1 - neighbours;
+    if (mBuffer.empty() || oldest < 0)
+        return 0.0f;
+
+    int32_t whole = 0;
+    float fraction = 0.0f;
+    SplitDelay(ms, oldest, whole, fraction);
+
+    // whole <= N - 1 <= last write index, so b stays inside the buffer without wrapping.
+    const int32_t b = mLastWrite - whole;
+    const int32_t b1 = Older(b);
+    const float* line = mBuffer.data();
+    switch (mMode) {
+    case kInvertedSpline: {
+        const int32_t b2 = Older(b1);
+        const double d = fraction;
+        const double e = 1.0 - d;
+        return static_cast<float>(-0.5 * e * e * line[b] + (d * d - d - 0.5) * line[b1]
+                                  - 0.5 * d * d * line[b2]);
+    }
+    case kAllpass:
+        mAllpassState = (line[b] - mAllpassState) * (1.0f - fraction) + line[b1];
+        return mAllpassState;
+    case kNearest:
+        return line[b];
+    default:
+        return (1.0f - fraction) * line[b] + fraction * line[b1];
+    }
+}
+
+} // namespace Processor
+} // namespace Velmora

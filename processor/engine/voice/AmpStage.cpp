@@ -1,0 +1,459 @@
+#include "processor/engine/voice/AmpStage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "processor/engine/core/FloatLanes.h"
+
+namespace Velmora {
+namespace Processor {
+
+namespace {
+
+constexpr float kSmoothingSeconds = 0.005f;          // 5 ms gain and base-level smoothing
+constexpr float kBlockSmoothingRate = 199.99998f;    // 1 / 5 ms, as the original's float32
+constexpr double kBaseLevelFloor = 1e-30;            // a base level below this becomes 0
+
+inline float DataAt0(const SignalPort* port)
+{
+    return port != nullptr && port->mData != nullptr ? port->mData[0] : 0.0f;
+}
+
+inline uint32_t BitsOf(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+/** `product` where `scale` >= 0, else +0, decided on the scale's bits (+0 up to +infinity, and
+    -0) so that the compiler runs the selection four samples at a time, where a float comparison
+    would stay a branch. The bits decide as the comparison does for every value the render
+    sees: a denormal scale occurs only without flush-to-zero, and then denormals compare as
+    themselves. */
+inline float WhereNotNegative(float scale, float product)
+{
+    const uint32_t bits = BitsOf(scale);
+    const uint32_t keep = static_cast<uint32_t>(bits <= 0x7F800000u) |
+                          static_cast<uint32_t>(bits == 0x80000000u);
+    const uint32_t result = BitsOf(product) & (0u - keep);
+    float value;
+    std::memcpy(&value, &result, sizeof value);
+    return value;
+}
+
+/** The lowest voice of a non-empty voice set (bit v = voice v). */
+inline int32_t LowestVoice(uint32_t voices)
+{
+    return __builtin_ctz(voices);
+}
+
+} // namespace
+
+int32_t AmpStage::ClampVoice(int32_t voice)
+{
+    return std::min(std::max(voice, 0), kVoiceCount - 1);
+}
+
+// ============================================================================================
+// Set-up and rate
+
+int32_t AmpStage::SetUp(const AmpCommand& record, int32_t code, int32_t sampleRate)
+{
+    mSampleRate = static_cast<float>(sampleRate);
+    const ModuleGeometry geometry = ModuleGeometry::ForSetUp(record.geometry, code, kSetUpCode, 1);
+    mVoiceLimit = std::min(geometry.voiceCount, kVoiceCount);
+    mBlockLength = geometry.blockLength;
+    mHistoryLength = geometry.historyLength;
+    mBufferLength = mBlockLength + mHistoryLength;
+    if (mBlockLength <= 0 || mHistoryLength < 0 ||
+        !mOutputs.Allocate(kVoiceCount, mBlockLength, mHistoryLength, SignalPort::kKindBlock)) {
+        ReleaseBuffers();
+        return 1;
+    }
+    try {
+        mGainRows.assign(static_cast<size_t>(mBlockLength) * kVoiceCount, 0.0f);
+    } catch (const std::bad_alloc&) {
+        ReleaseBuffers();
+        return 1;
+    }
+    for (int32_t v = 0; v < kVoiceCount; ++v) {
+        mSignal[v] = nullptr;
+        for (SignalPort*& port : mSingle[v])
+            port = nullptr;
+        mGroup[v].Clear();
+        mBaseLevel[v] = 1.0f;
+        mBaseTarget[v] = 1.0f;
+        mGain[v] = 0.0f;
+        mPowerSum[v] = 0.0f;
+        mPower[v] = 1.0f;
+        mAmountA[v] = 0.0f;
+        mAmountB[v] = 0.0f;
+        mState[v] = kVoiceFree;
+    }
+    mSounding = 0;
+    mBaseSettled = false;
+    mInput5Depth = 0.0f;
+    mActive = 0;
+    mClearPending = 0;
+    mSignalConnections = 0;
+    mOutputUsers = 0;
+    mSampleCoef = 1.0f;
+    mBlockCoef = 1.0f;
+    return 0;
+}
+
+void AmpStage::SetSampleRate(float sampleRate)
+{
+    mSampleRate = sampleRate;
+    mBaseSettled = false;
+    if (sampleRate > 0.0f) {
+        mSampleCoef = 1.0f - std::exp(-1.0f / (sampleRate * kSmoothingSeconds));
+        mBlockCoef = 1.0f - std::exp(-kBlockSmoothingRate * static_cast<float>(mBlockLength) /
+                                     sampleRate);
+    } else {
+        mSampleCoef = 1.0f;
+        mBlockCoef = 1.0f;
+    }
+}
+
+void AmpStage::ReleaseBuffers()
+{
+    mOutputs.Release();
+    std::vector<float>().swap(mGainRows);
+}
+
+// ============================================================================================
+// Rendering
+
+void AmpStage::ProcessBlock(const uint8_t* restart)
+{
+    ProcessBlocks(this, 1, restart);
+}
+
+void AmpStage::ProcessBlocks(AmpStage* stages, int32_t count, const uint8_t* restart)
+{
+    Prepared prepared[kMaxJointStages];
+    int32_t pending = 0;
+    const auto render = [&]() {
+        int32_t voices = 0;
+        for (int32_t p = 0; p < pending; ++p)
+            voices += prepared[p].count;
+        if (voices > 0) {
+            SmoothGains(prepared, pending);
+            for (int32_t p = 0; p < pending; ++p)
+                prepared[p].stage->ApplyGains(prepared[p]);
+        }
+        pending = 0;
+    };
+    for (int32_t k = 0; k < count; ++k) {
+        AmpStage& stage = stages[k];
+        if (!stage.mOutputs.IsAllocated())
+            continue;
+        if (stage.mActive == 0) {
+            if (stage.mClearPending != 0) {
+                // A stage waiting to render may read these outputs: it renders before they go.
+                render();
+                stage.mClearPending = 0;
+                stage.mOutputs.ZeroAll();
+            }
+            continue;
+        }
+        bool joins = pending < kMaxJointStages;
+        for (int32_t p = 0; p < pending && joins; ++p)
+            joins = stage.mBlockLength == prepared[p].stage->mBlockLength && !stage.Reads(*prepared[p].stage);
+        if (!joins)
+            render();
+        stage.Prepare(prepared[pending++], restart);
+    }
+    render();
+}
+
+// The base levels' glide, then for each sounding voice the gain its modulation aims at and the
+// gain the block starts from.
+void AmpStage::Prepare(Prepared& prepared, const uint8_t* restart)
+{
+    prepared.stage = this;
+    prepared.count = 0;
+    if (!mBaseSettled)
+        GlideBaseLevels();
+    for (uint32_t voices = mSounding; voices != 0; voices &= voices - 1) {
+        const int32_t v = LowestVoice(voices);
+        const float g = ModulationGain(v);
+        const int32_t k = prepared.count++;
+        prepared.voices[k] = v;
+        prepared.targets[k] = g;
+        prepared.starts[k] = restart != nullptr && restart[v] != 0 ? g : mGain[v];
+    }
+}
+
+// The base level glides once per block, sounding or not (one loop over all voices, which the
+// compiler runs several voices at a time). A glide that moves no level by a bit is a fixed
+// point: the next one, from the same levels, targets and coefficient, moves none either, so
+// the glides stop until a target or the rate changes.
+void AmpStage::GlideBaseLevels()
+{
+    uint32_t moved = 0;
+    for (int32_t v = 0; v < kVoiceCount; ++v) {
+        const float previous = mBaseLevel[v];
+        const float base = previous - (previous - mBaseTarget[v]) * mBlockCoef;
+        mBaseLevel[v] = static_cast<double>(base) < kBaseLevelFloor ? 0.0f : base;
+        moved |= BitsOf(mBaseLevel[v]) ^ BitsOf(previous);
+    }
+    mBaseSettled = moved == 0;
+}
+
+// True when an input of a sounding voice is one of `other`'s outputs: then this stage has to
+// read it after `other` has rendered.
+bool AmpStage::Reads(const AmpStage& other) const
+{
+    const SignalPort* first = &other.mOutputs.Port(0);
+    const SignalPort* end = first + other.mOutputs.GetCount();
+    const auto theirs = [first, end](const SignalPort* port) { return port >= first && port < end; };
+    for (uint32_t voices = mSounding; voices != 0; voices &= voices - 1) {
+        const int32_t v = LowestVoice(voices);
+        bool reads = theirs(mSignal[v]);
+        for (const SignalPort* port : mSingle[v])
+            reads |= theirs(port);
+        for (int32_t slot = 0; slot < InputGroup::kSlotCount; ++slot)
+            reads |= theirs(mGroup[v].GetPort(slot));
+        if (reads)
+            return true;
+    }
+    return false;
+}
+
+// Voice by voice: base level x envelope x smoothed gain, applied to the signal.
+void AmpStage::ApplyGains(const Prepared& prepared)
+{
+    const int32_t n = mBlockLength;
+    for (int32_t k = 0; k < prepared.count; ++k) {
+        const int32_t v = prepared.voices[k];
+        const float* gains = mGainRows.data() + static_cast<size_t>(k) * static_cast<size_t>(n);
+        mGain[v] = gains[n - 1];
+        mOutputs.ShiftHistory(v);
+        float* out = mOutputs.Port(v).mData;
+        const SignalPort* signal = mSignal[v];
+        if (signal == nullptr || signal->mData == nullptr) {
+            std::fill(out, out + n, 0.0f);
+            continue;
+        }
+        // Each sample reads its envelope and signal before writing its output, so an input
+        // that is this voice's own output reads the previous block as a separate pass would.
+        const float* in = signal->mData;
+        const float base = mBaseLevel[v];
+        const SignalPort* envelope = mSingle[v][kInputEnvelope - 4];
+        if (envelope != nullptr && envelope->mData != nullptr) {
+            const float* level = envelope->mData;
+            for (int32_t i = 0; i < n; ++i) {
+                const float scale = gains[i] * (base * level[i]);
+                out[i] = WhereNotNegative(scale, scale * in[i]);
+            }
+        } else {
+            for (int32_t i = 0; i < n; ++i) {
+                const float scale = gains[i] * base;
+                out[i] = WhereNotNegative(scale, scale * in[i]);
+            }
+        }
+    }
+}
+
+// Modulation sum, in the original's order, and its gain 10^(3 m); the same sum as in the voice's
+// last block gives the same gain without the power.
+float AmpStage::ModulationGain(int32_t v)
+{
+    float m = DataAt0(mSingle[v][kInputVibrato - 4]) * mInput5Depth;
+    m += mAmountB[v] * DataAt0(mSingle[v][kInputAmountB - 4]);
+    m += mAmountA[v] * DataAt0(mSingle[v][kInputAmountA - 4]);
+    m += DataAt0(mSingle[v][kInputLevel - 4]);
+    const InputGroup& group = mGroup[v];
+    for (int32_t slot = 0; slot < InputGroup::kSlotCount; ++slot)
+        m += DataAt0(group.GetPort(slot));
+    if (BitsOf(m) != BitsOf(mPowerSum[v])) {
+        mPowerSum[v] = m;
+        mPower[v] = m != 0.0f ? static_cast<float>(std::pow(10.0, 3.0 * static_cast<double>(m)))
+                              : 1.0f;
+    }
+    return mPower[v];
+}
+
+// The 5 ms smoothing of the gain, g -= (g - target) x c per sample, is one recursion per voice.
+// The voices' recursions run four to a FloatLanes group (the groups of each stage its own) and
+// all groups step together, so that they overlap instead of waiting on each other; each lane
+// performs the scalar steps. A group takes four steps at a time in registers and turns the four
+// columns into four samples of each lane's row in each stage's mGainRows (one row of block
+// length per voice, in the order prepared). A group whose gains have settled takes none.
+void AmpStage::SmoothGains(const Prepared* prepared, int32_t count)
+{
+    constexpr int32_t kLanes = FloatLanes::kCount;
+    constexpr int32_t kMaxGroups = kMaxJointStages * kVoiceCount / kLanes;
+    if (count == 0)
+        return;
+    const int32_t n = prepared[0].stage->mBlockLength;
+    FloatLanes gain[kMaxGroups];
+    FloatLanes target[kMaxGroups];
+    FloatLanes coefficient[kMaxGroups];
+    float* rows[kMaxGroups][kLanes];   // per group, each lane's row (padding: the last real one)
+    int32_t lanes[kMaxGroups];         // per group, its real lanes
+    int32_t groups = 0;
+    for (int32_t p = 0; p < count; ++p) {
+        const Prepared& stage = prepared[p];
+        float* stageRows = stage.stage->mGainRows.data();
+        for (int32_t first = 0; first < stage.count; first += kLanes) {
+            alignas(16) float start[kLanes] = {};
+            alignas(16) float aim[kLanes] = {};
+            lanes[groups] = std::min(kLanes, stage.count - first);
+            for (int32_t l = 0; l < kLanes; ++l) {
+                const int32_t k = first + std::min(l, lanes[groups] - 1);
+                rows[groups][l] = stageRows + static_cast<size_t>(k) * static_cast<size_t>(n);
+                if (l < lanes[groups]) {
+                    start[l] = stage.starts[k];
+                    aim[l] = stage.targets[k];
+                }
+            }
+            gain[groups] = FloatLanes::Load(start);
+            target[groups] = FloatLanes::Load(aim);
+            coefficient[groups] = FloatLanes::Splat(stage.stage->mSampleCoef);
+            // Gains that a step leaves as they are (settled on a target that has not moved, or
+            // restarted at it) stay so for the whole block: their rows are those gains.
+            const float c = stage.stage->mSampleCoef;
+            uint32_t moved = 0;
+            for (int32_t l = 0; l < lanes[groups]; ++l)
+                moved |= BitsOf(start[l] - (start[l] - aim[l]) * c) ^ BitsOf(start[l]);
+            if (moved == 0) {
+                for (int32_t l = 0; l < lanes[groups]; ++l)
+                    std::fill(rows[groups][l], rows[groups][l] + n, start[l]);
+                continue;
+            }
+            ++groups;
+        }
+    }
+
+    const int32_t quads = n - n % kLanes;
+    for (int32_t i = 0; i < quads; i += kLanes) {
+        for (int32_t g = 0; g < groups; ++g) {
+            const FloatLanes aim = target[g];
+            const FloatLanes c = coefficient[g];
+            FloatLanes x = gain[g];
+            FloatLanes s0 = x = x - (x - aim) * c;
+            FloatLanes s1 = x = x - (x - aim) * c;
+            FloatLanes s2 = x = x - (x - aim) * c;
+            FloatLanes s3 = x = x - (x - aim) * c;
+            gain[g] = x;
+            FloatLanes::Transpose(s0, s1, s2, s3);
+            // Padding lanes write into the last real row first, which is then written again.
+            s3.Store(rows[g][3] + i);
+            s2.Store(rows[g][2] + i);
+            s1.Store(rows[g][1] + i);
+            s0.Store(rows[g][0] + i);
+        }
+    }
+    for (int32_t i = quads; i < n; ++i) {
+        for (int32_t g = 0; g < groups; ++g) {
+            gain[g] = gain[g] - (gain[g] - target[g]) * coefficient[g];
+            alignas(16) float column[kLanes];
+            gain[g].Store(column);
+            for (int32_t l = 0; l < lanes[g]; ++l)
+                rows[g][l][i] = column[l];
+        }
+    }
+}
+
+// ============================================================================================
+// Commands
+
+int32_t AmpStage::Command(const AmpCommand& record, int32_t code)
+{
+    const int32_t v = ClampVoice(record.voice);
+    switch (code) {
+    case kVoiceCountCode:
+        mVoiceLimit = std::min(record.geometry.voiceCount, kVoiceCount);
+        break;
+    case kStateCode:
+        if (record.state == kVoiceFree && mState[v] == kVoiceSounding && mOutputs.IsAllocated())
+            mOutputs.Zero(v);
+        mState[v] = record.state;
+        if (record.state == kVoiceSounding)
+            mSounding |= 1u << v;
+        else
+            mSounding &= ~(1u << v);
+        break;
+    case kLevelCode:
+        mBaseTarget[v] = record.level;
+        mBaseSettled = false;
+        break;
+    case kAmountsCode:
+        mAmountA[v] = record.amountA;
+        mAmountB[v] = record.amountB;
+        break;
+    case kVibratoDepthCode:
+        mInput5Depth = record.depth * 0.25f;
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+// ============================================================================================
+// Routing
+
+int32_t AmpStage::ConnectInput(int32_t input, SignalPort* port, int32_t voice, int32_t routeId)
+{
+    const int32_t v = ClampVoice(voice);
+    if (input == kInputSignal) {
+        mSignal[v] = port;
+        ++mSignalConnections;
+        if (mOutputUsers > 0) {
+            mActive = 1;
+            mClearPending = 1;
+        }
+        return 0;
+    }
+    if (input == kInputGroup)
+        return mGroup[v].Connect(port, routeId);
+    if (input >= kInputEnvelope && input <= kInputAmountA) {
+        mSingle[v][input - kInputEnvelope] = port;
+        return 0;
+    }
+    return 1;
+}
+
+void AmpStage::DisconnectInput(int32_t input, int32_t voice, int32_t routeId)
+{
+    const int32_t v = ClampVoice(voice);
+    if (input == kInputSignal) {
+        mSignal[v] = nullptr;
+        if (--mSignalConnections <= 0)
+            mActive = 0;
+    } else if (input == kInputGroup) {
+        mGroup[v].Disconnect(routeId);
+    } else if (input >= kInputEnvelope && input <= kInputAmountA) {
+        mSingle[v][input - kInputEnvelope] = nullptr;
+    }
+}
+
+SignalPort* AmpStage::AcquireOutput(int32_t sourceId, int32_t voice)
+{
+    (void)sourceId;
+    ++mOutputUsers;
+    if (mSignalConnections > 0) {
+        mActive = 1;
+        mClearPending = 1;
+    }
+    return &mOutputs.Port(ClampVoice(voice));
+}
+
+void AmpStage::ReleaseOutput(int32_t voice)
+{
+    (void)voice;
+    if (--mOutputUsers <= 0) {
+        mOutputUsers = 0;
+        mActive = 0;
+    }
+}
+
+} // namespace Processor
+} // namespace Velmora

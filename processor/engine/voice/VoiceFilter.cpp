@@ -1,0 +1,1002 @@
+#include "processor/engine/voice/VoiceFilter.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <new>
+
+#include "processor/engine/core/FloatLanes.h"
+
+namespace Velmora {
+namespace Processor {
+
+namespace {
+
+constexpr int32_t kAudioSlot = 5;               // index of the audio input among the singles
+
+constexpr float kStageInputWeight = 0.7692308f;     // one-zero pre-emphasis: 10 / 13 of the input
+constexpr float kStagePreviousWeight = 0.23076923f; // and 3 / 13 of the previous input
+constexpr float kDenormalGuard = 1e-25f;
+constexpr float kFeedbackScale = 0.52f;
+constexpr float kSaturationLevel = 1.33f;
+constexpr float kSaturationPositionScale = 7.5f;    // position 7.5 |y4| reads tanh(0.75 |y4|)
+constexpr float kSaturationLastPosition = 48.99999f;
+constexpr float kFeedbackFloor = 1e-37f;
+
+constexpr float kCutoffGlide = 0.05f;           // per block
+constexpr float kMinCutoff = 110.0f;            // Hz
+constexpr float kMaxCutoff = 12600.0f;          // Hz
+constexpr float kMinQ = 0.707f;
+constexpr float kMaxQ = 50.0f;
+constexpr float kSteepQFactor = 2.8f;           // four-pole output: Q after limiting
+constexpr float kSteepResonanceModScale = 0.25f;
+constexpr float kResonanceModDepth = 20.0f;     // Q per unit of resonance modulation
+constexpr float kQToFeedback = 0.17241378f;     // 1 / 5.8
+constexpr float kResonanceOffset = 0.707f;      // added to the resonance setting
+constexpr float kFlatResonanceOffset = 0.0001f; // instead, for types 4, 7 and 10
+constexpr float kTwoPi = 6.2831855f;
+// The tuning polynomial stays between 0.67 and 1.16 up to 4 radians per sample and leaves its
+// stable range beyond; only cutoffs above 0.64 of the sample rate (rates below 19.8 kHz) get there.
+constexpr float kMaxAngularFrequency = 4.0f;
+
+/** Limits x to [low, high]; a value that is not a number gives low. */
+inline float Limit(float x, float low, float high)
+{
+    return std::min(high, std::max(low, x));
+}
+
+/** One-pole coefficient for w radians per sample: with its pre-emphasis the stage is 3 dB down
+    at w (0.9892 w - 0.4342 w^2 + 0.1381 w^3 - 0.0202 w^4). */
+inline float TunedCoefficient(float w)
+{
+    return w * (0.9892f + w * (-0.4342f + w * (0.1381f - 0.0202f * w)));
+}
+
+/** The current block of a connected port, or null. */
+inline const float* Block(const SignalPort* port)
+{
+    return port != nullptr ? port->mData : nullptr;
+}
+
+/** The ladder memory of four voices while a block runs. */
+struct LadderLanes
+{
+    FloatLanes previousInput;   ///< u of the last sample
+    FloatLanes previous1;       ///< last outputs of stages 1..3
+    FloatLanes previous2;
+    FloatLanes previous3;
+    FloatLanes pole1;           ///< one-pole states
+    FloatLanes pole2;
+    FloatLanes pole3;
+    FloatLanes pole4;
+    FloatLanes feedback;        ///< F
+    FloatLanes coefficient;     ///< g of the coming sample
+    FloatLanes coefficientStep;
+    FloatLanes feedbackGain;    ///< k x 0.52
+    FloatLanes lowPass;         ///< mask: output the tap
+    FloatLanes steep;           ///< mask: the tap is stage 4
+};
+
+/** Floats of one voice's ladder memory, in the order of VoiceFilter::MemoryField. */
+constexpr int32_t kFields = 9;
+
+/** Memory of four voices into the lanes; `memory[l]` is the voice's state, null for a padding
+    lane (which starts at rest). */
+void LoadMemory(LadderLanes& l, float* const* memory)
+{
+    alignas(16) float fields[kFields][FloatLanes::kCount] = {};
+    for (int32_t lane = 0; lane < FloatLanes::kCount; ++lane) {
+        for (int32_t f = 0; memory[lane] != nullptr && f < kFields; ++f)
+            fields[f][lane] = memory[lane][f];
+    }
+    FloatLanes* const targets[kFields] = {&l.previousInput, &l.previous1, &l.previous2, &l.previous3, &l.pole1,
+                                          &l.pole2, &l.pole3, &l.pole4, &l.feedback};
+    for (int32_t f = 0; f < kFields; ++f)
+        *targets[f] = FloatLanes::Load(fields[f]);
+}
+
+/** The lanes' memory back to the voices (padding lanes are dropped). */
+void StoreMemory(const LadderLanes& l, float* const* memory)
+{
+    const FloatLanes* const sources[kFields] = {&l.previousInput, &l.previous1, &l.previous2, &l.previous3,
+                                                &l.pole1, &l.pole2, &l.pole3, &l.pole4, &l.feedback};
+    alignas(16) float fields[kFields][FloatLanes::kCount];
+    for (int32_t f = 0; f < kFields; ++f)
+        sources[f]->Store(fields[f]);
+    for (int32_t lane = 0; lane < FloatLanes::kCount; ++lane) {
+        for (int32_t f = 0; memory[lane] != nullptr && f < kFields; ++f)
+            memory[lane][f] = fields[f][lane];
+    }
+}
+
+/** Four lanes' blocks of n samples, each plus its lane's own noise block, into n columns of four
+    lanes; a lane with a noise block and no input takes the noise alone, a lane with neither is
+    silent. Only the lanes set in `lanes` are written: the others keep what the columns hold. */
+void WriteColumns(const float* const* inputs, const float* const* noises, float* columns, int32_t n,
+                  FloatLanes lanes)
+{
+    constexpr int32_t kLanes = FloatLanes::kCount;
+    const int32_t quads = n - n % kLanes;
+    const FloatLanes silence = FloatLanes::Splat(0.0f);
+    bool withInput[kLanes];
+    for (int32_t l = 0; l < kLanes; ++l)
+        withInput[l] = inputs[l] != nullptr;
+    const FloatLanes inputLanes = FloatLanes::Mask(withInput);
+    for (int32_t i = 0; i < quads; i += kLanes) {
+        FloatLanes rows[kLanes];
+        FloatLanes noise[kLanes];
+        for (int32_t l = 0; l < kLanes; ++l) {
+            rows[l] = inputs[l] != nullptr ? FloatLanes::Load(inputs[l] + i) : silence;
+            noise[l] = noises[l] != nullptr ? FloatLanes::Load(noises[l] + i) : silence;
+        }
+        FloatLanes::Transpose(rows[0], rows[1], rows[2], rows[3]);
+        FloatLanes::Transpose(noise[0], noise[1], noise[2], noise[3]);
+        for (int32_t k = 0; k < kLanes; ++k) {
+            float* column = columns + (i + k) * kLanes;
+            const FloatLanes value = FloatLanes::Select(inputLanes, noise[k] + rows[k], noise[k]);
+            FloatLanes::Select(lanes, value, FloatLanes::Load(column)).Store(column);
+        }
+    }
+    alignas(16) float kept[kLanes];
+    lanes.Store(kept);
+    for (int32_t i = quads; i < n; ++i) {
+        for (int32_t l = 0; l < kLanes; ++l) {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &kept[l], sizeof bits);
+            if (bits == 0)
+                continue;
+            const float noise = noises[l] != nullptr ? noises[l][i] : 0.0f;
+            columns[i * kLanes + l] = inputs[l] != nullptr ? noise + inputs[l][i] : noise;
+        }
+    }
+}
+
+/** n columns of four lanes back into four output blocks (a null output: lane dropped). */
+void ReadColumns(const float* columns, float* const* outputs, int32_t n)
+{
+    constexpr int32_t kLanes = FloatLanes::kCount;
+    const int32_t quads = n - n % kLanes;
+    for (int32_t i = 0; i < quads; i += kLanes) {
+        FloatLanes rows[kLanes];
+        for (int32_t k = 0; k < kLanes; ++k)
+            rows[k] = FloatLanes::Load(columns + (i + k) * kLanes);
+        FloatLanes::Transpose(rows[0], rows[1], rows[2], rows[3]);
+        for (int32_t l = 0; l < kLanes; ++l) {
+            if (outputs[l] != nullptr)
+                rows[l].Store(outputs[l] + i);
+        }
+    }
+    for (int32_t i = quads; i < n; ++i) {
+        for (int32_t l = 0; l < kLanes; ++l) {
+            if (outputs[l] != nullptr)
+                outputs[l][i] = columns[i * kLanes + l];
+        }
+    }
+}
+
+/** Constants of the ladder step, in lanes. */
+struct LadderConstants
+{
+    FloatLanes one = FloatLanes::Splat(1.0f);
+    FloatLanes inputWeight = FloatLanes::Splat(kStageInputWeight);
+    FloatLanes previousWeight = FloatLanes::Splat(kStagePreviousWeight);
+    FloatLanes guard = FloatLanes::Splat(kDenormalGuard);
+    FloatLanes positionScale = FloatLanes::Splat(kSaturationPositionScale);
+    FloatLanes lastPosition = FloatLanes::Splat(kSaturationLastPosition);
+};
+
+/** One sample of a group of four ladders. `memory1..3` are the one-zero memories of stages 2..4:
+    the previous outputs of stages 1..3, which equal the one-pole states y1..y3 except on the
+    first sample of a voice that has just started (its memories were cleared, not its states).
+
+    Each stage is y (1 - g) + g (0.769 x + 0.231 p) for its input x, its one-zero memory p and its
+    one-pole state y: a part a = y (1 - g) + 0.231 g p known before the sample, plus 0.769 g x.
+    The feedback loop runs from the saturated fourth stage back into the first stage's input
+    u = in - k F, and its latency sets the speed of a voice: so the fourth stage is computed
+    straight from F, as y4 = a4 + G a3 + G^2 a2 + G^3 a1 + G^4 u with G = 0.769 g (the four
+    stages in closed form, regrouped as D - G^4 k F), one multiply and one subtract behind F,
+    while stages 1..3 (the two-pole tap and the next sample's parts) follow from u as before.
+    The denormal guard (add and subtract 1e-25) acts on the stored states, off the loop. */
+inline FloatLanes StepLadder(LadderLanes& l, FloatLanes memory1, FloatLanes memory2, FloatLanes memory3,
+                             const LadderConstants& c, const float* saturation, FloatLanes in)
+{
+    const FloatLanes keep = c.one - l.coefficient;
+    const FloatLanes inputGain = c.inputWeight * l.coefficient;
+    const FloatLanes previousGain = c.previousWeight * l.coefficient;
+    l.coefficient = l.coefficient + l.coefficientStep;
+
+    const FloatLanes a1 = l.pole1 * keep + previousGain * l.previousInput;
+    const FloatLanes a2 = l.pole2 * keep + previousGain * memory1;
+    const FloatLanes a3 = l.pole3 * keep + previousGain * memory2;
+    const FloatLanes a4 = l.pole4 * keep + previousGain * memory3;
+    const FloatLanes gain2 = inputGain * inputGain;
+    const FloatLanes gain4 = gain2 * gain2;
+    const FloatLanes parts = (a4 + inputGain * a3) + gain2 * (a2 + inputGain * a1);
+    const FloatLanes drive = parts + gain4 * in;
+
+    const FloatLanes u = in - l.feedback * l.feedbackGain;
+    const FloatLanes y4 = drive - (gain4 * l.feedbackGain) * l.feedback;
+    const FloatLanes y1 = a1 + inputGain * u;
+    const FloatLanes y2 = a2 + inputGain * y1;
+    const FloatLanes y3 = a3 + inputGain * y2;
+
+    const FloatLanes position = FloatLanes::Min(FloatLanes::Abs(y4) * c.positionScale, c.lastPosition);
+    l.feedback = FloatLanes::WithSignOf(FloatLanes::ReadTable(saturation, position), y4);
+    const FloatLanes tap = FloatLanes::Select(l.steep, y4, y2);
+
+    l.previousInput = u;
+    l.pole1 = (y1 + c.guard) - c.guard;
+    l.pole2 = (y2 + c.guard) - c.guard;
+    l.pole3 = (y3 + c.guard) - c.guard;
+    l.pole4 = (y4 + c.guard) - c.guard;
+    return FloatLanes::Select(l.lowPass, tap, u - tap);
+}
+
+/** The lanes of `now` where the mask is set, of `before` elsewhere: a step undone for the lanes
+    that were not due. */
+inline void KeepLanes(FloatLanes mask, LadderLanes& now, const LadderLanes& before)
+{
+    now.previousInput = FloatLanes::Select(mask, now.previousInput, before.previousInput);
+    now.pole1 = FloatLanes::Select(mask, now.pole1, before.pole1);
+    now.pole2 = FloatLanes::Select(mask, now.pole2, before.pole2);
+    now.pole3 = FloatLanes::Select(mask, now.pole3, before.pole3);
+    now.pole4 = FloatLanes::Select(mask, now.pole4, before.pole4);
+    now.feedback = FloatLanes::Select(mask, now.feedback, before.feedback);
+    now.coefficient = FloatLanes::Select(mask, now.coefficient, before.coefficient);
+}
+
+/** One step at the edges of a run, where some lanes start (their first sample takes the one-zero
+    memories) or are not due (their step is computed and undone). */
+inline FloatLanes StepLadderAtEdge(LadderLanes& l, FloatLanes due, FloatLanes starting, const LadderConstants& c,
+                                   const float* saturation, FloatLanes in)
+{
+    const LadderLanes before = l;
+    const FloatLanes out = StepLadder(l, FloatLanes::Select(starting, l.previous1, l.pole1),
+                                      FloatLanes::Select(starting, l.previous2, l.pole2),
+                                      FloatLanes::Select(starting, l.previous3, l.pole3), c, saturation, in);
+    KeepLanes(due, l, before);
+    return out;
+}
+
+/** The feedback saturation of every filter: pairs {1.33 x tanh(j / 10), next minus this} for
+    j = 0 .. 49, read at 7.5 |y4|. */
+const float* SaturationTable()
+{
+    constexpr int32_t kSize = 50;
+    static const std::array<float, 2 * kSize> table = [] {
+        std::array<float, 2 * kSize> pairs{};
+        for (int32_t j = 0; j < kSize; ++j)
+            pairs[static_cast<size_t>(2 * j)] = kSaturationLevel * static_cast<float>(std::tanh(j / 10.0));
+        for (int32_t j = 0; j + 1 < kSize; ++j)
+            pairs[static_cast<size_t>(2 * j + 1)] = pairs[static_cast<size_t>(2 * j + 2)] - pairs[static_cast<size_t>(2 * j)];
+        return pairs;
+    }();
+    return table.data();
+}
+
+/** Lanes due at step t of a run of n samples: those with t in [lag, n + lag). */
+inline FloatLanes DueMask(const int32_t* lags, int32_t t, int32_t n)
+{
+    bool due[FloatLanes::kCount];
+    for (int32_t w = 0; w < FloatLanes::kCount; ++w)
+        due[w] = t >= lags[w] && t < n + lags[w];
+    return FloatLanes::Mask(due);
+}
+
+/** Lanes whose first sample is step t. */
+inline FloatLanes StartMask(const int32_t* lags, int32_t t)
+{
+    bool starting[FloatLanes::kCount];
+    for (int32_t w = 0; w < FloatLanes::kCount; ++w)
+        starting[w] = t == lags[w];
+    return FloatLanes::Mask(starting);
+}
+
+/** The inputs a single group's lanes take from other lanes: from the previous step's outputs,
+    for lanes with a source lane (their other lanes are not used). Any pattern of sources. */
+class AnyFeed
+{
+public:
+    explicit AnyFeed(const int32_t* sources)
+    {
+        for (int32_t s = 0; s < FloatLanes::kCount; ++s) {
+            bool fed[FloatLanes::kCount];
+            for (int32_t w = 0; w < FloatLanes::kCount; ++w)
+                fed[w] = sources[w] == s;
+            mFrom[s] = FloatLanes::Mask(fed);
+        }
+    }
+    FloatLanes operator()(FloatLanes previous) const
+    {
+        return FloatLanes::Or(
+            FloatLanes::Or(FloatLanes::Keep(mFrom[0], FloatLanes::Permute<0, 0, 0, 0>(previous)),
+                           FloatLanes::Keep(mFrom[1], FloatLanes::Permute<1, 1, 1, 1>(previous))),
+            FloatLanes::Or(FloatLanes::Keep(mFrom[2], FloatLanes::Permute<2, 2, 2, 2>(previous)),
+                           FloatLanes::Keep(mFrom[3], FloatLanes::Permute<3, 3, 3, 3>(previous))));
+    }
+
+private:
+    FloatLanes mFrom[FloatLanes::kCount];   ///< per lane s, the lanes whose source is s
+};
+
+/** The usual pattern of one voice: lanes 1 and 3 behind lanes 0 and 2 (each line's low filter
+    fed by its high filter). */
+struct PairFeed
+{
+    FloatLanes operator()(FloatLanes previous) const { return FloatLanes::Permute<0, 0, 2, 2>(previous); }
+};
+
+/** The steps of a run that has a single group of lanes (a voice or so sounding), whose speed is
+    the latency of one ladder's feedback loop: the ladder stays in registers, and a lane fed by
+    another lane takes that lane's output of the previous step from the step itself rather than
+    through memory. `columns` hold the inputs of the lanes fed from ports and, for a fed lane,
+    its noise where it is due; the outputs go to `outputs`, a column per step. */
+template <class Feed>
+void RunSingleGroup(LadderLanes& ladder, const Feed& feed, FloatLanes fedLanes, const int32_t* lags,
+                    int32_t maxLag, const float* columns, float* outputs, int32_t n, const float* saturation)
+{
+    constexpr int32_t kWidth = FloatLanes::kCount;
+    const LadderConstants constants;
+    LadderLanes l = ladder;
+    FloatLanes previous = FloatLanes::Splat(0.0f);
+    // A fed lane adds its noise to its source lane's output, as the columns of a larger run do.
+    const auto input = [&](int32_t t) {
+        const FloatLanes column = FloatLanes::Load(columns + t * kWidth);
+        return FloatLanes::Select(fedLanes, column + feed(previous), column);
+    };
+    const int32_t steps = n + maxLag;
+    int32_t t = 0;
+    // The first steps: lanes start (their first sample takes the one-zero memories) or are not
+    // due yet; then every lane runs, and at the last steps the leading lanes are done.
+    for (; t < steps && ((maxLag > 0 && t <= maxLag) || t >= n || t == 0); ++t) {
+        if (maxLag == 0 && t < n)
+            previous = StepLadder(l, l.previous1, l.previous2, l.previous3, constants, saturation, input(t));
+        else
+            previous = StepLadderAtEdge(l, DueMask(lags, t, n), StartMask(lags, t), constants, saturation, input(t));
+        previous.Store(outputs + t * kWidth);
+    }
+    for (; t < n; ++t) {
+        previous = StepLadder(l, l.pole1, l.pole2, l.pole3, constants, saturation, input(t));
+        previous.Store(outputs + t * kWidth);
+    }
+    for (; t < steps; ++t) {
+        previous = StepLadderAtEdge(l, DueMask(lags, t, n), StartMask(lags, t), constants, saturation, input(t));
+        previous.Store(outputs + t * kWidth);
+    }
+    ladder = l;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------------
+
+int32_t VoiceFilter::ClampVoice(int32_t voice)
+{
+    return std::min(std::max(voice, 0), kVoiceCount - 1);
+}
+
+int32_t VoiceFilter::SingleIndex(int32_t type)
+{
+    switch (type) {
+    case kLfoInput: return 0;
+    case kEnvelopeInput: return 1;
+    case kDepthInput: return 2;
+    case kSecondAmountInput: return 3;
+    case kDirectCutoffInput: return 4;
+    case kAudioInput: return kAudioSlot;
+    default: return -1;
+    }
+}
+
+int32_t VoiceFilter::SetUp(const FilterCommand& record, int32_t code, int32_t sampleRate)
+{
+    ReleaseBuffers();
+    // Block and history come from the record whatever the code; only the voice count falls back.
+    mBlockLength = std::max(record.geometry.blockLength, 1);
+    mHistoryLength = std::max(record.geometry.historyLength, 0);
+    mVoiceLimit = code == kSetUpCode ? std::min(record.geometry.voiceCount, kVoiceCount) : kVoiceCount;
+    mSampleRate = sampleRate > 0 ? static_cast<float>(sampleRate) : 44100.0f;
+
+    if (!mOutputs.Allocate(kVoiceCount, mBlockLength, mHistoryLength, SignalPort::kKindBlock))
+        return 1;
+    try {
+        mNoiseBlock.assign(static_cast<size_t>(mBlockLength), 0.0f);
+        // Room for a joint run: its lanes with their columns for the block and the lag.
+        const size_t columns = static_cast<size_t>(mBlockLength + JointRun::kMaxLag) * JointRun::kLanes;
+        mLaneInput.assign(columns, 0.0f);
+        mLaneOutput.assign(columns, 0.0f);
+    } catch (const std::bad_alloc&) {
+        ReleaseBuffers();
+        return 1;
+    }
+
+    mExponential = record.exponential;
+    if (mExponential.mData == nullptr || mExponential.mSize < 2 ||
+        !(mExponential.mHighest > mExponential.mLowest)) {
+        if (!BuildOwnExponential()) {
+            ReleaseBuffers();
+            return 1;
+        }
+    }
+    const float span = mExponential.mHighest - mExponential.mLowest;
+    mExponentialScale = static_cast<float>(mExponential.mSize) / span;
+    mExponentialOffset = -static_cast<float>(mExponential.mSize) * mExponential.mLowest / span;
+
+    SaturationTable();   // built here, before any block renders
+
+    for (int32_t v = 0; v < kVoiceCount; ++v) {
+        std::fill(std::begin(mMemory[v]), std::end(mMemory[v]), 0.0f);
+        mCoefficient[v] = 0.0f;
+        mResonanceBase[v] = 1.0f;
+        mType[v] = kLowPassType;
+        mSlope[v] = 2;
+        mCutoffTarget[v] = mGlidedCutoff[v] = 200.0f;
+        mDepthAmount[v] = mSecondAmount[v] = 0.0f;
+        mState[v] = kVoiceFree;
+        std::fill(std::begin(mSingle[v]), std::end(mSingle[v]), nullptr);
+        mCutoffGroup[v].Clear();
+        mResonanceGroup[v].Clear();
+    }
+    mSounding = 0;
+    mFree = mPreviousFree = ~0u;
+    mLfoDepth = mLfoDepthPerUnit = 0.0f;
+    mOffsetTarget = mGlidedOffset = 0.0f;
+    mResonanceModBase = 0.0f;
+    mNoise = 1;
+    mUsers = mActive = mDirty = 0;
+    ComputeSampleRateValues();
+    return 0;
+}
+
+bool VoiceFilter::BuildOwnExponential()
+{
+    constexpr int32_t kSize = LookupTables::kExponentialSize;
+    try {
+        mOwnExponential.resize(kSize);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (int32_t j = 0; j < kSize; ++j)
+        mOwnExponential[static_cast<size_t>(j)] =
+            static_cast<float>(std::pow(256.0, -3.0 + 6.0 * j / kSize));
+    mExponential.mData = mOwnExponential.data();
+    mExponential.mSize = kSize;
+    mExponential.mLowest = -3.0f;
+    mExponential.mHighest = 3.0f;
+    return true;
+}
+
+void VoiceFilter::SetSampleRate(float sampleRate)
+{
+    if (!(sampleRate > 0.0f))
+        return;
+    mSampleRate = sampleRate;
+    ComputeSampleRateValues();
+}
+
+void VoiceFilter::ComputeSampleRateValues()
+{
+    mSamplePeriod = 1.0f / mSampleRate;
+    mOffsetGlide = 1.0f - std::exp(-20.0f * static_cast<float>(mBlockLength) / mSampleRate);
+}
+
+void VoiceFilter::ReleaseBuffers()
+{
+    mOutputs.Release();
+    std::vector<float>().swap(mNoiseBlock);
+    std::vector<float>().swap(mLaneInput);
+    std::vector<float>().swap(mLaneOutput);
+    if (mExponential.mData == mOwnExponential.data())
+        mExponential = TableDescription();
+    std::vector<float>().swap(mOwnExponential);
+}
+
+// ------------------------------------------------------------------------------------------------
+
+float VoiceFilter::ReadExponential(float x) const
+{
+    const float* table = mExponential.mData;
+    const int32_t last = mExponential.mSize - 1;
+    if (x >= mExponential.mHighest)
+        return table[last];
+    if (!(x > mExponential.mLowest))
+        return table[0];
+    const float position = x * mExponentialScale + mExponentialOffset;
+    const int32_t j = static_cast<int32_t>(position);
+    if (j >= last)
+        return table[last];
+    const float f = position - static_cast<float>(j);
+    return (1.0f - f) * table[j] + f * table[j + 1];
+}
+
+float VoiceFilter::CutoffModulation(int32_t v) const
+{
+    const float* envelope = Block(mSingle[v][1]);
+    const float* lfo = Block(mSingle[v][0]);
+    const float* depth = Block(mSingle[v][2]);
+    const float* second = Block(mSingle[v][3]);
+    const float* direct = Block(mSingle[v][4]);
+
+    float m = (envelope != nullptr ? envelope[0] : 0.0f) + mGlidedOffset;
+    if (lfo != nullptr) {
+        const float lfoDepth = depth != nullptr ? mLfoDepth + depth[0] * mLfoDepthPerUnit : mLfoDepth;
+        m += 0.5f * lfo[0] * lfoDepth;
+    }
+    if (depth != nullptr)
+        m += mDepthAmount[v] * depth[0];
+    if (second != nullptr)
+        m += mSecondAmount[v] * second[0];
+    if (direct != nullptr)
+        m += direct[0];
+    return m + mCutoffGroup[v].Sum();
+}
+
+float VoiceFilter::ResonanceModulation(int32_t v) const
+{
+    const float base = mSlope[v] == 4 ? mResonanceModBase * kSteepResonanceModScale : mResonanceModBase;
+    return base + mResonanceGroup[v].Sum();
+}
+
+VoiceFilter::VoiceRun VoiceFilter::PrepareVoice(int32_t v, const float* input)
+{
+    mGlidedCutoff[v] -= (mGlidedCutoff[v] - mCutoffTarget[v]) * kCutoffGlide;
+    mOutputs.ShiftHistory(v);
+    const float m = CutoffModulation(v);
+    const float r = ResonanceModulation(v);
+
+    float* memory = mMemory[v];
+    // A voice that has just started takes its cutoff at once and forgets its last inputs (the
+    // one-pole states and the feedback carry on).
+    if ((mPreviousFree >> v & 1u) != 0) {
+        mGlidedCutoff[v] = mCutoffTarget[v];
+        std::fill(memory + kPreviousInput, memory + kPrevious3 + 1, 0.0f);
+    }
+
+    const float cutoff = Limit(m != 0.0f ? mGlidedCutoff[v] * ReadExponential(m) : mGlidedCutoff[v],
+                               kMinCutoff, kMaxCutoff);
+    const bool steep = mSlope[v] == 4;
+    float q = Limit(r != 0.0f ? mResonanceBase[v] + kResonanceModDepth * r : mResonanceBase[v], kMinQ,
+                    kMaxQ);
+    if (steep)
+        q *= kSteepQFactor;
+    const bool lowPass = mType[v] == kLowPassType;
+    const float k = q * kQToFeedback + (lowPass ? 0.0f : 1.0f);
+    const float w = std::min(cutoff * kTwoPi / mSampleRate, kMaxAngularFrequency);
+    const float g = TunedCoefficient(w);
+
+    VoiceRun run;
+    run.voice = v;
+    run.input = input;
+    run.coefficient = mCoefficient[v];
+    run.coefficientStep = (g - mCoefficient[v]) / static_cast<float>(mBlockLength);
+    run.feedbackGain = k * kFeedbackScale;
+    run.lowPass = lowPass;
+    run.steep = steep;
+    mCoefficient[v] = g;
+
+    if (std::fabs(memory[kFeedback]) < kFeedbackFloor)
+        memory[kFeedback] = 0.0f;
+    // An input that was not a number or infinite leaves such values in the memory, where they
+    // would stay for good: the ladder starts again from rest.
+    float sum = 0.0f;
+    for (int32_t f = 0; f < kMemorySize; ++f)
+        sum += memory[f];
+    if (!std::isfinite(sum))
+        std::fill(memory, memory + kMemorySize, 0.0f);
+    return run;
+}
+
+void VoiceFilter::ProcessBlock()
+{
+    ProcessBlocks(this, 1);
+}
+
+void VoiceFilter::ProcessBlocks(VoiceFilter* filters, int32_t count)
+{
+    JointRun run;
+    for (int32_t k = 0; k < count; ++k) {
+        VoiceFilter& f = filters[k];
+        if (!f.mOutputs.IsAllocated())
+            continue;
+        if (f.mActive == 0) {
+            if (f.mDirty != 0) {
+                // A run that read these outputs has to read them before they are cleared.
+                run.Run();
+                f.mDirty = 0;
+                f.mOutputs.ZeroAll();
+            }
+            continue;
+        }
+
+        uint32_t voices = 0;   // bit v: voice v sounds and has an audio input
+        for (uint32_t left = f.mSounding; left != 0; left &= left - 1) {
+            const int32_t v = __builtin_ctz(left);
+            if (Block(f.mSingle[v][kAudioSlot]) != nullptr)
+                voices |= 1u << v;
+        }
+        if (!run.Accepts(f, voices))
+            run.Run();
+
+        f.mGlidedOffset -= (f.mGlidedOffset - f.mOffsetTarget) * f.mOffsetGlide;
+        if (voices != 0)
+            f.FillNoiseBlock();
+        for (uint32_t left = voices; left != 0; left &= left - 1) {
+            const int32_t v = __builtin_ctz(left);
+            run.Add(f, f.PrepareVoice(v, Block(f.mSingle[v][kAudioSlot])), f.mSingle[v][kAudioSlot]);
+        }
+        f.mPreviousFree = f.mFree;
+    }
+    run.Run();
+}
+
+namespace {
+
+constexpr uint32_t kNoiseMultiplier = 16807u;
+constexpr int32_t kNoisePowers = 64;
+
+/** 16807^k modulo 2^32 for k = 0 .. kNoisePowers - 1. */
+constexpr std::array<uint32_t, kNoisePowers> NoisePowers()
+{
+    std::array<uint32_t, kNoisePowers> powers{};
+    uint32_t p = 1u;
+    for (int32_t k = 0; k < kNoisePowers; ++k) {
+        powers[static_cast<size_t>(k)] = p;
+        p *= kNoiseMultiplier;
+    }
+    return powers;
+}
+
+constexpr std::array<uint32_t, kNoisePowers> kNoisePowerTable = NoisePowers();
+
+inline float NoiseTerm(uint32_t state)
+{
+    float bits;
+    std::memcpy(&bits, &state, sizeof bits);
+    return (bits - 3.0f) * 1e-30f;
+}
+
+} // namespace
+
+void VoiceFilter::FillNoiseBlock()
+{
+    // 23-bit multiplicative generator read as a float in [2, 4): noise terms of about 1e-30.
+    // Bit 30 times the multiplier stays above bit 22, so the low 23 bits alone follow
+    // x -> 16807 x mod 2^23, and the k-th state of the block is 16807^k times the first one
+    // (mod 2^23): the states come from a table of powers instead of one after the other.
+    const int32_t n = static_cast<int32_t>(mNoiseBlock.size());
+    if (n >= kNoisePowers) {
+        for (float& noise : mNoiseBlock) {
+            mNoise = ((mNoise * kNoiseMultiplier) & 0x7FFFFFu) | 0x40000000u;
+            noise = NoiseTerm(mNoise);
+        }
+        return;
+    }
+    const uint32_t start = mNoise;
+    uint32_t state = start;
+    for (int32_t i = 0; i < n; ++i) {
+        state = ((start * kNoisePowerTable[static_cast<size_t>(i + 1)]) & 0x7FFFFFu) | 0x40000000u;
+        mNoiseBlock[static_cast<size_t>(i)] = NoiseTerm(state);
+    }
+    mNoise = state;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Joint runs
+
+int32_t VoiceFilter::JointRun::LaneOf(const SignalPort* port) const
+{
+    for (int32_t j = 0; j < mFilterCount; ++j) {
+        if (port >= mFirstPort[j] && port < mFirstPort[j] + kVoiceCount)
+            return mLaneOf[j][port - mFirstPort[j]];
+    }
+    return -1;
+}
+
+bool VoiceFilter::JointRun::Accepts(const VoiceFilter& f, uint32_t voices) const
+{
+    if (mCount == 0 || voices == 0)
+        return true;
+    const VoiceFilter& owner = *mLanes[0].filter;
+    if (mCount + __builtin_popcount(voices) > kLanes || mFilterCount == kMaxFilters || f.mBlockLength != owner.mBlockLength)
+        return false;
+    // Every output of the run lies in one of its filters' port banks: a port outside the span
+    // they cover is none of them.
+    const SignalPort* lowest = mFirstPort[0];
+    const SignalPort* highest = mFirstPort[0];
+    for (int32_t j = 1; j < mFilterCount; ++j) {
+        lowest = std::min(lowest, mFirstPort[j]);
+        highest = std::max(highest, mFirstPort[j]);
+    }
+    highest += kVoiceCount;
+    const auto isLane = [&](const SignalPort* port) {
+        return port >= lowest && port < highest && LaneOf(port) >= 0;
+    };
+    for (uint32_t left = voices; left != 0; left &= left - 1) {
+        const int32_t v = __builtin_ctz(left);
+        // The audio may come from a lane of the run, one sample behind it.
+        const SignalPort* audio = f.mSingle[v][kAudioSlot];
+        if (isLane(audio) && mLanes[LaneOf(audio)].lag + 1 > kMaxLag)
+            return false;
+        // The modulation inputs are read before the run renders: none may be one of its outputs.
+        for (int32_t single = 0; single < kAudioSlot; ++single) {
+            if (isLane(f.mSingle[v][single]))
+                return false;
+        }
+        for (const InputGroup* group : {&f.mCutoffGroup[v], &f.mResonanceGroup[v]}) {
+            for (int32_t slot = 0; slot < InputGroup::kSlotCount; ++slot) {
+                if (isLane(group->GetPort(slot)))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+void VoiceFilter::JointRun::Add(VoiceFilter& f, const VoiceRun& run, const SignalPort* audio)
+{
+    if (mFilterCount == 0 || mFilters[mFilterCount - 1] != &f) {
+        mFilters[mFilterCount] = &f;
+        mFirstPort[mFilterCount] = &f.mOutputs.Port(0);
+        std::fill(std::begin(mLaneOf[mFilterCount]), std::end(mLaneOf[mFilterCount]), -1);
+        ++mFilterCount;
+    }
+    Lane& lane = mLanes[mCount];
+    lane.filter = &f;
+    lane.run = run;
+    lane.source = LaneOf(audio);
+    lane.lag = lane.source >= 0 ? mLanes[lane.source].lag + 1 : 0;
+    mMaxLag = std::max(mMaxLag, lane.lag);
+    mLaneOf[mFilterCount - 1][run.voice] = mCount;
+    ++mCount;
+}
+
+// The lanes go four to a FloatLanes group in the order they came (the last group padded with
+// silent lanes). Per group the working buffers hold one column of four lanes per step; a lane
+// with lag L holds its sample i in column i + L. The ladders of all groups then advance step by
+// step together, so that their feedback recursions overlap in the processor instead of waiting
+// on each other. At the first and last steps some lanes are not due yet or any more: their step
+// is computed and undone.
+void VoiceFilter::JointRun::Run()
+{
+    static_assert(kMemorySize == kFields, "the lanes carry every memory field");
+    if (mCount == 0)
+        return;
+    constexpr int32_t kWidth = FloatLanes::kCount;
+    VoiceFilter& owner = *mLanes[0].filter;
+    const int32_t n = owner.mBlockLength;
+    const int32_t steps = n + mMaxLag;
+    const int32_t stride = (n + kMaxLag) * kWidth;   // floats per group
+    const int32_t groups = (mCount + kWidth - 1) / kWidth;
+    float* input = owner.mLaneInput.data();
+    float* output = owner.mLaneOutput.data();
+    const auto column = [stride](int32_t lane, int32_t step) {
+        return (lane / kWidth) * stride + step * kWidth + lane % kWidth;
+    };
+
+    LadderLanes ladders[kLanes / kWidth];
+    float* memories[kLanes];            // per lane; null for a padding lane
+    int32_t lags[kLanes];               // padding lanes run at lag 0
+    std::fill_n(memories, groups * kWidth, nullptr);
+    std::fill_n(lags, groups * kWidth, 0);
+    for (int32_t g = 0; g < groups; ++g) {
+        const int32_t first = g * kWidth;
+        const float* inputs[kWidth] = {};
+        const float* noises[kWidth] = {};
+        alignas(16) float coefficient[kWidth] = {};
+        alignas(16) float coefficientStep[kWidth] = {};
+        alignas(16) float feedbackGain[kWidth] = {};
+        bool lowPass[kWidth] = {};
+        bool steep[kWidth] = {};
+        for (int32_t l = 0; l < kWidth && first + l < mCount; ++l) {
+            const Lane& lane = mLanes[first + l];
+            const VoiceRun& run = lane.run;
+            if (lane.source < 0) {
+                inputs[l] = run.input;
+                noises[l] = lane.filter->mNoiseBlock.data();
+            }
+            memories[first + l] = lane.filter->mMemory[run.voice];
+            lags[first + l] = lane.lag;
+            coefficient[l] = run.coefficient;
+            coefficientStep[l] = run.coefficientStep;
+            feedbackGain[l] = run.feedbackGain;
+            lowPass[l] = run.lowPass;
+            steep[l] = run.steep;
+        }
+        LadderLanes& ladder = ladders[g];
+        LoadMemory(ladder, memories + first);
+        ladder.coefficient = FloatLanes::Load(coefficient);
+        ladder.coefficientStep = FloatLanes::Load(coefficientStep);
+        ladder.feedbackGain = FloatLanes::Load(feedbackGain);
+        ladder.lowPass = FloatLanes::Mask(lowPass);
+        ladder.steep = FloatLanes::Mask(steep);
+        float* columns = input + g * stride;
+        const bool all[kWidth] = {true, true, true, true};
+        WriteColumns(inputs, noises, columns, n, FloatLanes::Mask(all));
+        std::fill(columns + n * kWidth, columns + steps * kWidth, 0.0f);
+    }
+
+    const float* saturation = SaturationTable();
+    if (groups == 1) {
+        // The fed lanes' noise goes into their columns where they are due, a lag at a time.
+        int32_t sources[kWidth] = {-1, -1, -1, -1};
+        for (int32_t lag = 1; lag <= mMaxLag; ++lag) {
+            const float* noInputs[kWidth] = {};
+            const float* noises[kWidth] = {};
+            bool lanes[kWidth] = {};
+            for (int32_t j = 0; j < mCount; ++j) {
+                const Lane& lane = mLanes[j];
+                sources[j] = lane.source;
+                lanes[j] = lane.source >= 0 && lane.lag == lag;
+                if (lanes[j])
+                    noises[j] = lane.filter->mNoiseBlock.data();
+            }
+            WriteColumns(noInputs, noises, input + lag * kWidth, n, FloatLanes::Mask(lanes));
+        }
+        bool fed[kWidth];
+        for (int32_t w = 0; w < kWidth; ++w)
+            fed[w] = sources[w] >= 0;
+        const FloatLanes fedLanes = FloatLanes::Mask(fed);
+        if (sources[0] < 0 && sources[1] == 0 && sources[2] < 0 && sources[3] == 2)
+            RunSingleGroup(ladders[0], PairFeed(), fedLanes, lags, mMaxLag, input, output, n, saturation);
+        else
+            RunSingleGroup(ladders[0], AnyFeed(sources), fedLanes, lags, mMaxLag, input, output, n, saturation);
+    }
+    const LadderConstants constants;
+    int32_t fed[kLanes];   // the lanes fed by another lane
+    int32_t fedCount = 0;
+    for (int32_t j = 0; groups > 1 && j < mCount; ++j) {
+        if (mLanes[j].source >= 0)
+            fed[fedCount++] = j;
+    }
+    for (int32_t t = 0; groups > 1 && t < steps; ++t) {
+        // Lanes fed by another lane take its sample of the previous step.
+        for (int32_t k = 0; k < fedCount; ++k) {
+            const Lane& lane = mLanes[fed[k]];
+            if (t >= lane.lag && t < n + lane.lag)
+                input[column(fed[k], t)] =
+                    lane.filter->mNoiseBlock[static_cast<size_t>(t - lane.lag)] + output[column(lane.source, t - 1)];
+        }
+        // Steps where a lane starts (its first sample takes the one-zero memories) or some lane
+        // is not due.
+        const bool edge = (mMaxLag > 0 && t <= mMaxLag) || t >= n;
+        for (int32_t g = 0; g < groups; ++g) {
+            LadderLanes& l = ladders[g];
+            const int32_t at = g * stride + t * kWidth;
+            const FloatLanes in = FloatLanes::Load(input + at);
+            FloatLanes out;
+            if (!edge)
+                out = t == 0 ? StepLadder(l, l.previous1, l.previous2, l.previous3, constants, saturation, in)
+                             : StepLadder(l, l.pole1, l.pole2, l.pole3, constants, saturation, in);
+            else
+                out = StepLadderAtEdge(l, DueMask(lags + g * kWidth, t, n), StartMask(lags + g * kWidth, t),
+                                       constants, saturation, in);
+            out.Store(output + at);
+        }
+    }
+
+    for (int32_t g = 0; g < groups; ++g) {
+        LadderLanes& l = ladders[g];
+        l.previous1 = l.pole1;
+        l.previous2 = l.pole2;
+        l.previous3 = l.pole3;
+        const int32_t first = g * kWidth;
+        StoreMemory(l, memories + first);
+        float* outputs[kWidth] = {};
+        bool sameLag = true;
+        for (int32_t w = 0; w < kWidth && first + w < mCount; ++w) {
+            const Lane& lane = mLanes[first + w];
+            outputs[w] = lane.filter->mOutputs.Port(lane.run.voice).mData;
+            sameLag &= lane.lag == mLanes[first].lag;
+        }
+        if (sameLag) {
+            ReadColumns(output + g * stride + mLanes[first].lag * kWidth, outputs, n);
+            continue;
+        }
+        // Lanes of different lags: the columns are read once per lag, for the lanes of that lag.
+        for (int32_t lag = 0; lag <= mMaxLag; ++lag) {
+            float* ofLag[kWidth] = {};
+            for (int32_t w = 0; w < kWidth && first + w < mCount; ++w)
+                ofLag[w] = mLanes[first + w].lag == lag ? outputs[w] : nullptr;
+            ReadColumns(output + g * stride + lag * kWidth, ofLag, n);
+        }
+    }
+    mCount = 0;
+    mFilterCount = 0;
+    mMaxLag = 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+
+int32_t VoiceFilter::Command(const FilterCommand& record, int32_t code)
+{
+    const int32_t v = ClampVoice(record.voice);
+    switch (code) {
+    case kCutoffCode: {
+        const int32_t type = record.typeOrSlope;
+        mType[v] = type;
+        mCutoffTarget[v] = record.cutoff;
+        const bool flat = type == 4 || type == 7 || type == 10;
+        mResonanceBase[v] = record.resonance + (flat ? kFlatResonanceOffset : kResonanceOffset);
+        break;
+    }
+    case kStateCode:
+        if (record.state == kVoiceFree && mState[v] == kVoiceSounding && mOutputs.IsAllocated())
+            mOutputs.Zero(v);
+        mState[v] = record.state;
+        mSounding = (mSounding & ~(1u << v)) | (record.state == kVoiceSounding ? 1u << v : 0u);
+        mFree = (mFree & ~(1u << v)) | (record.state == kVoiceFree ? 1u << v : 0u);
+        break;
+    case kAmountsCode:
+        mDepthAmount[v] = record.depthAmount;
+        mSecondAmount[v] = record.secondAmount;
+        break;
+    case kLfoDepthCode:
+        mLfoDepth = record.lfoDepth;
+        mLfoDepthPerUnit = record.lfoDepthPerUnit;
+        break;
+    case kVoiceCountCode: mVoiceLimit = std::min(record.geometry.voiceCount, kVoiceCount); break;
+    case kOffsetCode:
+        mOffsetTarget = record.offsetTarget;
+        mResonanceModBase = record.resonance;
+        break;
+    case kSlopeCode: mSlope[v] = record.typeOrSlope != 0 ? 4 : 2; break;
+    default: break;
+    }
+    return 0;
+}
+
+int32_t VoiceFilter::Connect(int32_t type, SignalPort* port, int32_t voice, int32_t routeId)
+{
+    const int32_t v = ClampVoice(voice);
+    if (type == kCutoffGroup)
+        return mCutoffGroup[v].Connect(port, routeId);
+    if (type == kResonanceGroup)
+        return mResonanceGroup[v].Connect(port, routeId);
+    const int32_t single = SingleIndex(type);
+    if (single < 0 || single == kAudioSlot)
+        return 1;
+    mSingle[v][single] = port;
+    return 0;
+}
+
+void VoiceFilter::ConnectAudio(SignalPort* port, int32_t voice)
+{
+    mSingle[ClampVoice(voice)][kAudioSlot] = port;
+}
+
+void VoiceFilter::Disconnect(int32_t type, int32_t voice, int32_t routeId)
+{
+    const int32_t v = ClampVoice(voice);
+    if (type == kCutoffGroup) {
+        mCutoffGroup[v].Disconnect(routeId);
+    } else if (type == kResonanceGroup) {
+        mResonanceGroup[v].Disconnect(routeId);
+    } else {
+        const int32_t single = SingleIndex(type);
+        if (single >= 0)
+            mSingle[v][single] = nullptr;
+    }
+}
+
+SignalPort* VoiceFilter::AcquireOutput(int32_t voice)
+{
+    if (!mOutputs.IsAllocated())
+        return nullptr;
+    ++mUsers;
+    mActive = 1;
+    mDirty = 1;
+    return &mOutputs.Port(ClampVoice(voice));
+}
+
+void VoiceFilter::ReleaseOutput()
+{
+    if (--mUsers <= 0) {
+        mUsers = 0;
+        mActive = 0;
+    }
+}
+
+} // namespace Processor
+} // namespace Velmora
