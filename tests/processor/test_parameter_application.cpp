@@ -18,7 +18,7 @@
 #include "processor/engine/program/ParameterList.h"
 #include "processor/engine/program/ProgramRecord.h"
 #include "processor/engine/program/ValueCurves.h"
-#include "processor/engine/SpectrumTestSupport.h"
+#include "engine/SpectrumTestSupport.h"
 #include "processor/shell/HarvenProcessor.h"
 
 using namespace Velmora::Processor;

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "processor/engine/BlockSource.h"
+#include "../BlockSource.h"
 #include "processor/engine/voice/AmpStage.h"
 #include "processor/engine/modulation/EnvelopeGenerator.h"
 #include "processor/engine/core/ModuleGeometry.h"

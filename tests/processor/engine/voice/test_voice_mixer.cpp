@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "../EngineTestSupport.h"
-#include "processor/engine/BlockSource.h"
+#include "../BlockSource.h"
 #include "processor/engine/core/ModuleGeometry.h"
 #include "processor/engine/voice/VoiceMixer.h"
 
