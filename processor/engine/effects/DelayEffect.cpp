@@ -88,6 +88,13 @@ void DelayEffect::Free()
     mZeroRun = 0;
 }
 
+// The tap time is at rest when its glide step no longer changes its bits.
+bool DelayEffect::TapTimeAtRest() const
+{
+    const float glided = mTimeA + (mTimeCurrent - mTimeA) * kTimeGlide;
+    return std::memcmp(&glided, &mTimeA, sizeof glided) == 0;
+}
+
 void DelayEffect::GlideParameters()
 {
     mFeedback -= (mFeedback - mFeedbackTarget) * mParameterCoefficient;
@@ -103,11 +110,10 @@ void DelayEffect::GlideParameters()
 bool DelayEffect::ProcessSettled(const float* inLeft, const float* inRight, float* outLeft,
                                  float* outRight, int32_t count)
 {
-    const float glided = mTimeA + (mTimeCurrent - mTimeA) * kTimeGlide;
     constexpr int32_t kMaxCount = 64;   // the engine's blocks are 44 samples
     float taps1[kMaxCount];
     float taps2[kMaxCount];
-    if (count > kMaxCount || std::memcmp(&glided, &mTimeA, sizeof glided) != 0 ||
+    if (count > kMaxCount || !TapTimeAtRest() ||
         !mLine.ReadAhead(mTimeA, count, taps1) || !mLine.ReadAhead(mTimeA * 0.5f, count, taps2))
         return false;
     float fed[kMaxCount];
@@ -125,10 +131,7 @@ bool DelayEffect::ProcessSettled(const float* inLeft, const float* inRight, floa
 bool DelayEffect::ProcessSilent(const float* inLeft, const float* inRight, float* outLeft,
                                 float* outRight, int32_t count)
 {
-    if (mZeroRun < mLine.GetLength() || mLine.GetLength() == 0)
-        return false;
-    const float glided = mTimeA + (mTimeCurrent - mTimeA) * kTimeGlide;
-    if (std::memcmp(&glided, &mTimeA, sizeof glided) != 0)
+    if (!IsLineSilent() || !TapTimeAtRest())
         return false;
     for (int32_t i = 0; i < count; ++i) {
         if (inLeft[i] != 0.0f || inRight[i] != 0.0f)

@@ -76,6 +76,8 @@ public:
 private:
     /** Feedback, wet and dry one step toward their targets. */
     void GlideParameters();
+    /** True when tap set A's time glide no longer moves it: every sample reads the same taps. */
+    bool TapTimeAtRest() const;
     /** The block at a settled tap time (see the definition); false when it must run as usual. */
     bool ProcessSettled(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                         int32_t count);
