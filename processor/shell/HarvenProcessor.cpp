@@ -13,9 +13,6 @@ namespace Processor {
 
 namespace {
 
-// Engine command codes used by the frame.
-
-
 constexpr float kDefaultSampleRate = 44100.0f;
 constexpr float kLowestSampleRate = 8000.0f;
 constexpr float kHighestSampleRate = 768000.0f;

@@ -480,8 +480,7 @@ void HarvenProcessor::ApplyDelay()
     const GlobalSettings& g = mProgram.mGlobal;
     EngineCommand& c = mCommand;
     c.enable = IsOn(g.mDelayOn) ? 1 : 0;
-    const bool synced = IsOn(g.mDelaySync);
-    SetTempoSync(synced, synced ? Trunc(ValueCurves::MapArpTempoDivision(g.mDelaySpeed)) : 1);
+    SetTempoSync(IsOn(g.mDelaySync), Trunc(ValueCurves::MapArpTempoDivision(g.mDelaySpeed)));
     c.periodMs = ValueCurves::MapDelayTime(g.mDelaySpeed);
     c.amount = g.mDelayDepth;
     c.valueA = g.mDelayDryWet;
@@ -529,8 +528,7 @@ void HarvenProcessor::ApplyArpeggiator()
     c.option = ArpOrder(g.mArpMode);
     c.arpRepeats = FourSteps(g.mArpRepeat);
     c.arpOctaves = FourSteps(g.mArpOctave);
-    const bool synced = IsOn(g.mArpSync);
-    SetTempoSync(synced, synced ? Trunc(ValueCurves::MapArpTempoDivision(1.0f - g.mArpSpeed)) : 1);
+    SetTempoSync(IsOn(g.mArpSync), Trunc(ValueCurves::MapArpTempoDivision(1.0f - g.mArpSpeed)));
     c.periodMs = ValueCurves::MapDelayTime(1.0f - g.mArpSpeed);
     mEngine.Command(c, EngineCode::kArpeggiator);
 }

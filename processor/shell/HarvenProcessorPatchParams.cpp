@@ -442,8 +442,7 @@ void HarvenProcessor::SendLfoSettings(const LineSettings& line, std::int32_t lfo
     mCommand.index = lfo;
     mCommand.wave = LfoWaveCode(line.mLfoWave);
     mCommand.rate = ValueCurves::MapLfoRate(line.mLfoSpeed);
-    const bool synced = IsOn(line.mLfoSync);
-    SetTempoSync(synced, synced ? Trunc(ValueCurves::MapTempoDivision(line.mLfoSpeed)) : 1);
+    SetTempoSync(IsOn(line.mLfoSync), Trunc(ValueCurves::MapTempoDivision(line.mLfoSpeed)));
     mEngine.Command(mCommand, EngineCode::kLfo);
 }
 

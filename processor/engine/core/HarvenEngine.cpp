@@ -1078,7 +1078,7 @@ void HarvenEngine::DisconnectSlot(int32_t destination, int32_t card, int32_t slo
     mRoutes[destination][card][slot] = -1;
 }
 
-SignalPort* HarvenEngine::OwnPort(const RouteSource& entry, int32_t voice)
+const SignalPort* HarvenEngine::OwnPort(const RouteSource& entry, int32_t voice) const
 {
     return entry.origin == RouteOrigin::kVoicePort
         ? &mVoiceSources.Port(entry.output * kVoiceCount + ClampVoice(voice))
@@ -1175,9 +1175,8 @@ const SignalPort* HarvenEngine::GetControlSource(int32_t source, int32_t voice) 
     if (!mVoiceSources.IsAllocated() || source < 0 || source >= kSourceCount)
         return nullptr;
     const RouteSource& e = kRouteSources[source];
-    if (e.origin == RouteOrigin::kVoicePort)
-        return &mVoiceSources.Port(e.output * kVoiceCount + ClampVoice(voice));
-    return e.origin == RouteOrigin::kGlobalPort ? &mGlobalSources.Port(e.output) : nullptr;
+    const bool own = e.origin == RouteOrigin::kVoicePort || e.origin == RouteOrigin::kGlobalPort;
+    return own ? OwnPort(e, voice) : nullptr;
 }
 
 } // namespace Processor

@@ -269,7 +269,12 @@ private:
     // Routing.
     SignalPort* AcquireSource(int32_t source, int32_t voice);
     void ReleaseSource(int32_t source, int32_t voice);
-    SignalPort* OwnPort(const RouteSource& entry, int32_t voice);
+    /** The engine's own port of a voice-port or global-port source, for `voice`. */
+    const SignalPort* OwnPort(const RouteSource& entry, int32_t voice) const;
+    SignalPort* OwnPort(const RouteSource& entry, int32_t voice)
+    {
+        return const_cast<SignalPort*>(static_cast<const HarvenEngine&>(*this).OwnPort(entry, voice));
+    }
     void ConnectDestination(int32_t destination, SignalPort* port, int32_t voice, int32_t source);
     void DisconnectDestination(int32_t destination, int32_t voice, int32_t source);
     void DisconnectSlot(int32_t destination, int32_t card, int32_t slot);

@@ -19,7 +19,7 @@ namespace Processor {
 struct SlotsCommand
 {
     ModuleGeometry geometry;     ///< set-up
-    int32_t state = 18;          ///< code 2: 16 sounding, 18 free
+    int32_t state = kVoiceFree;  ///< code 2: 16 sounding, 18 free
     int32_t voice = 0;           ///< voice 0..31
     int32_t slot = 0;            ///< code 1: slot 0..19
     float amount = 1.0f;         ///< code 1: amount target
@@ -39,7 +39,6 @@ public:
     static constexpr int32_t kSlotCount = 20;
     static constexpr int32_t kStateSlots = 16;   ///< slots that follow the voice states
     static constexpr int32_t kSetUpCode = 5;
-    static constexpr int32_t kVoiceFree = 18;
 
     /** Code 5 takes block length, history length and voice count from the record (else 44,
         12 and 32). Zeroed control ports, no inputs, every voice free, every amount 1;

@@ -30,7 +30,7 @@ struct AmpCommand
 {
     ModuleGeometry geometry;     ///< set-up; its voice count also code 100 (at most 32)
     int32_t voice = 0;           ///< codes 101..103: voice 0..31 (clamped)
-    int32_t state = 18;          ///< code 101: 16 sounding, 18 free
+    int32_t state = kVoiceFree;  ///< code 101: 16 sounding, 18 free
     float level = 0.0f;          ///< code 102: base level target, linear 0..1
     float depth = 0.0f;          ///< code 104: input-5 depth (stored x 0.25)
     float amountB = 0.0f;        ///< code 103: amount of input 7

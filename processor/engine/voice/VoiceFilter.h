@@ -31,7 +31,7 @@ struct FilterCommand
 {
     ModuleGeometry geometry;     ///< set-up; its voice count also code 7
     int32_t voice = 0;           ///< voice 0..31
-    int32_t state = 18;          ///< code 4: 16 sounding, 18 free
+    int32_t state = kVoiceFree;  ///< code 4: 16 sounding, 18 free
     float cutoff = 1000.0f;      ///< code 3: Hz
     float resonance = 0.707f;    ///< code 3: resonance setting (0.707 is added); code 8: modulation base
     float unity = 1.0f;          ///< code 3: set to 1 by the engine, ignored

@@ -25,7 +25,7 @@ struct MixerCommand
     ModuleGeometry geometry;     ///< set-up; its voice count also code 116
     int32_t voice = 0;           ///< voice 0..31 (clamped)
     int32_t channel = 0;         ///< channel 0..15 (clamped)
-    int32_t state = 18;          ///< code 118: 16 sounding, 18 free
+    int32_t state = kVoiceFree;  ///< code 118: 16 sounding, 18 free
     float level = 0.0f;          ///< code 119: channel level, normalised 0..1
     int32_t mode = 0;            ///< code 121: 0 normal, 1 add into the previous normal channel
 };

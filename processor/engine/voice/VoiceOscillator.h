@@ -43,7 +43,7 @@ struct OscillatorCommand
     int32_t voice = 0;              ///< voice 0..31
     float frequency = 0.0f;         ///< code 3: base frequency, Hz
     float width = 0.0f;             ///< code 3: width base 0..0.99
-    int32_t state = 18;             ///< code 3: 16 sounding, 18 free
+    int32_t state = kVoiceFree;     ///< code 3: 16 sounding, 18 free
     int32_t sawOn = 0;              ///< code 10
     int32_t pulseOn = 0;            ///< code 10
     int32_t triangleOn = 0;         ///< code 10

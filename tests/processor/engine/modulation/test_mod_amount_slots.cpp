@@ -122,7 +122,7 @@ TEST_F(AmountSlotsTest, OnlySoundingVoicesAndVoiceZeroAreComputed)
     EXPECT_FLOAT_EQ(outs[1]->mData[0], 0.5f);
     EXPECT_EQ(outs[2]->mData[0], 0.0f);
 
-    SetState(1, ModAmountSlots::kVoiceFree);
+    SetState(1, Velmora::Processor::kVoiceFree);
     input.Set(0.25f);
     slots->ProcessBlock();
     EXPECT_FLOAT_EQ(outs[0]->mData[0], 0.25f);
