@@ -47,16 +47,10 @@ std::uint64_t NumberAfter(const std::string& name, const std::string& base)
     return n;
 }
 
-/** The 32-bit integer a mapping parameter holds: a float's bits, else the first 4 data bytes. */
+/** The 32-bit integer a mapping parameter holds: the first 4 bytes of its data (a float's bits). */
 std::int32_t HeldInteger(const ParamValue& value)
 {
     std::int32_t held = -1;
-    if (value.GetType() == ParamValue::kType_Float)
-    {
-        const float f = value.GetFloat();
-        std::memcpy(&held, &f, sizeof(held));
-        return held;
-    }
     const void* data = nullptr;
     std::int32_t size = 0;
     value.GetData(data, size);
@@ -956,12 +950,7 @@ void ParamMappingMgr::UpdateSelectors(std::int32_t mappedId, std::int32_t destin
         }
         else if (index == -1 && info->mNbMapping >= 2)
         {
-            const auto at = std::find(mMacroIds.begin(), mMacroIds.end(), mappedId);
-            const std::string macroName =
-                at == mMacroIds.end() ? std::string() : mMacroNames[static_cast<std::size_t>(at - mMacroIds.begin())];
-            selector->SetText(macroName.empty()
-                                  ? mDescProxy->GetDescriptor(static_cast<std::uint32_t>(mappedId)).mDisplayName
-                                  : macroName);
+            selector->SetText(GetDisplayText(mappedId, false));
         }
     }
 }

@@ -16,9 +16,8 @@ namespace WrapperLib
 void ParamMappingMgr::SelectEditedMacroTarget()
 {
     std::size_t nbItems = 0;
-    ReservedItem(kReservedMacroEdited, nbItems);
-    ParamInterface* edited = Reserved(kReservedMacroEdited);
-    if (edited == nullptr || nbItems == 0)
+    const std::int32_t item = ReservedItem(kReservedMacroEdited, nbItems);
+    if (nbItems == 0)   // also when the parameter does not exist
         return;
     const auto w = static_cast<std::int32_t>(nbItems) - 1;
     const auto nbMacros = static_cast<std::int32_t>(mMacroIds.size());
@@ -27,8 +26,6 @@ void ParamMappingMgr::SelectEditedMacroTarget()
                               " macros, but there are actually ", nbMacros,
                               " macro parameters defined in the XML.\n[LOG] ## (A macro is a param with "
                               "mappable=\"1\" and nb_mapping=\"X\", X > 1)");
-    const std::int32_t item =
-        std::min(static_cast<std::int32_t>(static_cast<float>(w + 1) * edited->GetValue().GetFloat()), w);
     if (item >= 1 && item <= nbMacros)
         SetMappingTarget(mMacroIds[static_cast<std::size_t>(item - 1)], true);
 }
