@@ -113,7 +113,7 @@ public:
     std::int32_t insertPresetRow(const PresetDataId& id, std::int32_t typeKey, std::int32_t instrumentId,
                                  std::int32_t designerKey, std::int32_t packKey, const std::string& path,
                                  const std::string& comment, std::uint64_t time, const std::string& mode,
-                                 bool favorite);
+                                 bool favorite, bool pathNormalised);
     void updatePresetColumns(const std::string& key, const std::string& designerKey, bool favorite,
                              const std::string& comment, std::uint64_t time, const std::string& mode,
                              const std::string& typeKey, const std::string& packKey, const std::string& name,
@@ -240,10 +240,10 @@ private:
     void LookUpKeys(const PresetDataId& id, std::int32_t& packKey, std::int32_t& designerKey, std::int32_t& typeKey);
     std::vector<IFilterList*> BrowsableLists() const;
     std::string InstrumentKeysText() const;
-
-    /** Set on a folder pass's thread while it writes its rows: the paths it hands to the row
-        writers are normalised already, so they are not resolved against the file system twice. */
-    static thread_local bool sRowPathsNormalised;
+    /** InsertPreset's work; `pathNormalised` says the path is in its normalised form already (a
+        folder pass resolved it), so it is not resolved against the file system twice. */
+    std::int32_t insertPreset(const PresetDataId& id, const std::string& path, std::uint64_t time,
+                              bool ownTransaction, bool pathNormalised);
 };
 
 /** The presets root's user playlist file, prepared on first use; the path of its first item. */

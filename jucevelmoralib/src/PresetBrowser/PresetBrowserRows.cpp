@@ -139,9 +139,10 @@ std::int32_t PresetBrowserController::insertPresetRow(const PresetDataId& id, st
                                                       std::int32_t instrumentId, std::int32_t designerKey,
                                                       std::int32_t packKey, const std::string& path,
                                                       const std::string& comment, std::uint64_t time,
-                                                      const std::string& mode, bool favorite)
+                                                      const std::string& mode, bool favorite,
+                                                      bool pathNormalised)
 {
-    const std::string stored = sRowPathsNormalised ? path : normalizedPresetPath(path);
+    const std::string stored = pathNormalised ? path : normalizedPresetPath(path);
     std::string modeText = KeyText(mode);
     if (modeText.empty())
         modeText = "0";
@@ -214,13 +215,19 @@ void PresetBrowserController::LookUpKeys(const PresetDataId& id, std::int32_t& p
 std::int32_t PresetBrowserController::InsertPreset(const PresetDataId& id, const std::string& path,
                                                    std::uint64_t time, bool ownTransaction)
 {
+    return insertPreset(id, path, time, ownTransaction, false);
+}
+
+std::int32_t PresetBrowserController::insertPreset(const PresetDataId& id, const std::string& path,
+                                                   std::uint64_t time, bool ownTransaction, bool pathNormalised)
+{
     auto transaction = OwnTransaction(ownTransaction);
     if (time == 0)
         time = FileTimeOrNow(path);
     std::int32_t packKey = 0, designerKey = 0, typeKey = 0;
     LookUpKeys(id, packKey, designerKey, typeKey);
     const std::int32_t key = insertPresetRow(id, typeKey, id.mInstrumentId, designerKey, packKey, path, id.mComment,
-                                             time, std::to_string(id.mMode), id.mFavorite);
+                                             time, std::to_string(id.mMode), id.mFavorite, pathNormalised);
     linkPresetToCharacteristics(id.mCharacteristics, std::to_string(key), false);
     if (transaction)
         transaction->commit();
@@ -248,7 +255,7 @@ std::int32_t PresetBrowserController::AddOrUpdatePreset(const PresetDataId& id, 
                             true, true);
     } else {
         key = insertPresetRow(id, typeKey, id.mInstrumentId, designerKey, packKey, path, id.mComment, time,
-                              std::to_string(id.mMode), id.mFavorite);
+                              std::to_string(id.mMode), id.mFavorite, false);
     }
     insertCharacteristics(id.mCharacteristics);
     linkPresetToCharacteristics(id.mCharacteristics, std::to_string(key), false);

@@ -87,22 +87,7 @@ bool IsDirectory(const fs::path& path)
     return fs::is_directory(path, error) && !error;
 }
 
-/** Marks the rows written on this thread as carrying normalised paths, while alive. */
-class NormalisedRowPaths
-{
-public:
-    explicit NormalisedRowPaths(bool& flag) : mFlag(flag) { mFlag = true; }
-    ~NormalisedRowPaths() { mFlag = false; }
-    NormalisedRowPaths(const NormalisedRowPaths&) = delete;
-    NormalisedRowPaths& operator=(const NormalisedRowPaths&) = delete;
-
-private:
-    bool& mFlag;
-};
-
 } // namespace
-
-thread_local bool PresetBrowserController::sRowPathsNormalised = false;
 
 std::string PresetBrowserController::getDatabaseFolder() const
 {
@@ -303,12 +288,10 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
         updatePresetRow(row.id, row.text, row.time, false);
         afterRow();
     }
-    {
-        const NormalisedRowPaths normalised(sRowPathsNormalised);
-        for (const PendingRow& row : added) {
-            InsertPreset(row.id, row.text, row.time, false);
-            afterRow();
-        }
+    // The pass normalised these paths itself (from the canonical pack folder).
+    for (const PendingRow& row : added) {
+        insertPreset(row.id, row.text, row.time, false, true);
+        afterRow();
     }
     transaction->commit();
     transaction.reset();
