@@ -143,15 +143,7 @@ IParameterController* IViewControlled::GetParameterController(std::uint32_t id)
 {
     if (mActiveIndex != -1)
         id = static_cast<std::uint32_t>(GetParamIdFromIdx(mActiveIndex));
-    const ParamBinding* found = nullptr;
-    for (const ParamBinding& binding : mBindings) {
-        if (binding.paramId == id) {
-            found = &binding;
-            break;
-        }
-    }
-    if (found == nullptr && !mBindings.empty())
-        found = &mBindings.front();
+    const ParamBinding* found = FindBinding(id);
     if (found == nullptr || found->controller == nullptr)
         HARVEN_THROW("An IViewControlled does not have its IParameterController param_id " + std::to_string(id));
     return found->controller.get();
@@ -263,12 +255,18 @@ void IViewControlled::InitMidiAssignables(IMidiAssignmentManager* manager, Smart
         binding.midiAssignable.Init(manager, parent, binding.controller.get());
 }
 
-MidiAssignable* IViewControlled::FindBindingMidiAssignable(std::uint32_t id)
+IViewControlled::ParamBinding* IViewControlled::FindBinding(std::uint32_t id)
 {
     for (ParamBinding& binding : mBindings)
         if (binding.paramId == id)
-            return &binding.midiAssignable;
-    return mBindings.empty() ? nullptr : &mBindings.front().midiAssignable;
+            return &binding;
+    return mBindings.empty() ? nullptr : &mBindings.front();
+}
+
+MidiAssignable* IViewControlled::FindBindingMidiAssignable(std::uint32_t id)
+{
+    ParamBinding* binding = FindBinding(id);
+    return binding == nullptr ? nullptr : &binding->midiAssignable;
 }
 
 void IViewControlled::SetMacroParam(std::uint32_t id)

@@ -132,6 +132,8 @@ protected:
     };
 
     std::string ComponentName() const;
+    /** The binding of parameter `id`, else the first binding; null without bindings. */
+    ParamBinding* FindBinding(std::uint32_t id);
 
     Signal<void(double)> mValueSignal;
     Signal<void(int, float)> mValueWithIdSignal;
