@@ -1,6 +1,7 @@
 // Replacing a file through a temporary one: the content reaches the disk before it takes the real
 // name, and the folder's new entry after, so a power cut leaves the old file or the new one, never
-// an empty one. fsync and rename are interposed to watch the order and to make the flush fail.
+// an empty one; what a killed writer left behind goes at the next write into that folder. fsync
+// and rename are interposed to watch the order and to make the flush fail.
 
 #include "basictools/TemporaryFile.h"
 
@@ -12,6 +13,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -121,6 +123,41 @@ TEST_F(TemporaryFileCommit, AFailedFlushThrowsAndKeepsTheOldFile)
     }
     EXPECT_EQ(ReadTextFile(mDestination), "old");
     EXPECT_FALSE(fs::exists(written)) << "the uncommitted temporary file is removed";
+}
+
+TEST_F(TemporaryFileCommit, ANewWriteRemovesWhatKilledWritersLeftInTheFolder)
+{
+    struct Entry
+    {
+        const char* name;
+        int ageSeconds;
+        bool kept;
+    };
+    const Entry entries[] = {
+        {".Pad.0f3c9d.saving", 3600, false},      // a killed save of another file
+        {".kept.xml.a1b2c3.saving", 900, false},  // and of this one
+        {".Lead.123abc.saving", 5, true},         // another writer's, still being written
+        {".notes.saving", 3600, true},            // not a name a temporary file takes
+        {".Pad.0f3c9g.saving", 3600, true},
+        {"Pad.0f3c9d.saving", 3600, true},
+        {"Pad", 3600, true},
+    };
+    const std::time_t now = std::time(nullptr);
+    for (const Entry& entry : entries) {
+        WriteTextFile(mFolder + "/" + entry.name, "x");
+        fs::last_write_time(mFolder + "/" + entry.name, now - entry.ageSeconds);
+    }
+    fs::create_directory(mFolder + "/.Bank.abcdef.saving");
+    fs::last_write_time(mFolder + "/.Bank.abcdef.saving", now - 3600);
+
+    Velmora::TemporaryFile temporary(mDestination);
+    WriteTextFile(temporary.Path().string(), "new");
+    temporary.Commit();
+
+    for (const Entry& entry : entries)
+        EXPECT_EQ(fs::exists(mFolder + "/" + entry.name), entry.kept) << entry.name;
+    EXPECT_TRUE(fs::is_directory(mFolder + "/.Bank.abcdef.saving")) << "folders are never removed";
+    EXPECT_EQ(ReadTextFile(mDestination), "new");
 }
 
 } // namespace
