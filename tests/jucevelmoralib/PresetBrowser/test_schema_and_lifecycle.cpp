@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BrowserTestSupport.h"
+#include "FaultyDisk.h"
 
 using namespace BrowserTest;
 
@@ -118,6 +119,27 @@ TEST(PresetDatabaseSchema, AFailedCreationIsRolledBackAndTheFileRebuilt)
     EXPECT_EQ(log.Count("Creating the tables failed: re-creating the database"), 1);
     EXPECT_EQ(TableNames(model.mDatabase).size(), 10u);
     EXPECT_EQ(One(model.mDatabase, "SELECT type FROM sqlite_master WHERE name = 'Types'"), "table");
+}
+
+TEST(PresetDatabaseSchema, ADiskThatFailsUnderAnOpenFileRebuildsNothing)
+{
+    for (const DiskFault fault : {DiskFault::IoError, DiskFault::OutOfMemory}) {
+        PresetRoot tree;
+        FaultyDisk disk;
+        CoutCapture quiet;
+        {
+            PresetBrowserModel model(tree.DatabasePath(), OwnInstruments(), "");
+            ASSERT_EQ(model.mDatabase.execute("INSERT INTO Playlists (name) VALUES ('Live')"), 0);
+            disk.Set(fault);
+            model.createTablesIfMissing();
+            disk.Set(DiskFault::None);
+            EXPECT_EQ(One(model.mDatabase, "SELECT name FROM Playlists"), "Live");
+        }
+        EXPECT_EQ(SetAsideCount(tree.DatabasePath()), 0);
+        Database again(tree.DatabasePath(), 1000);
+        EXPECT_EQ(TableNames(again).size(), 10u);
+        EXPECT_EQ(One(again, "SELECT name FROM Playlists"), "Live");
+    }
 }
 
 TEST(PresetDatabaseSchema, InstrumentRowsOnlyForKnownNamesEachOnce)
