@@ -87,11 +87,51 @@ bool IsDirectory(const fs::path& path)
     return fs::is_directory(path, error) && !error;
 }
 
+/** The presets root with links resolved; empty when it cannot be resolved. */
+fs::path CanonicalRoot(const std::string& root)
+{
+    boost::system::error_code error;
+    const fs::path canonical = root.empty() ? fs::path() : fs::canonical(fs::absolute(root), error);
+    return error ? fs::path() : canonical;
+}
+
+/** Instrument, level, pack and file: the depth of a preset file below the presets root. */
+constexpr int kPresetDepth = 4;
+
+/** Whether `path` resolves to a place `kPresetDepth` levels below the canonical `root`. */
+bool IsAtPresetDepthInside(const fs::path& root, const std::string& path)
+{
+    if (root.empty() || path.empty())
+        return false;
+    boost::system::error_code error;
+    const fs::path resolved = fs::weakly_canonical(fs::absolute(path), error);
+    if (error)
+        return false;
+    auto element = resolved.begin();
+    for (const fs::path& rootElement : root) {
+        if (element == resolved.end() || *element != rootElement)
+            return false;
+        ++element;
+    }
+    int depth = 0;
+    for (; element != resolved.end(); ++element) {
+        if (element->empty() || *element == "." || *element == "..")
+            return false;
+        ++depth;
+    }
+    return depth == kPresetDepth;
+}
+
 } // namespace
 
 std::string PresetBrowserController::getDatabaseFolder() const
 {
     return PathTools::ParentFolder(mModel.mDatabasePath);
+}
+
+bool PresetBrowserController::isInsidePresetsFolders(const std::string& path) const
+{
+    return IsAtPresetDepthInside(CanonicalRoot(getDatabaseFolder()), path);
 }
 
 std::string PresetBrowserController::normalizedPresetPath(const std::string& path)
@@ -173,12 +213,15 @@ void PresetBrowserController::removeMissingPresets()
     KeyAndPath collector{&rows};
     mModel.mDatabase.execute("SELECT key_id, file_path FROM `Preset_Id` WHERE instrument_key IN (" + keys + ")", {},
                              CollectKeyAndPath, &collector);
+    // Rows whose file has gone go, and so do rows naming a file outside the presets folders
+    // (a damaged or foreign database): no edit may act on such a path.
+    const fs::path root = CanonicalRoot(getDatabaseFolder());
     {
         DatabaseTransaction transaction(mModel.mDatabase);
         for (const auto& [keyText, path] : rows) {
             boost::system::error_code error;
             std::int64_t key = 0;
-            if (!ParseInt64(keyText, key) || fs::exists(path, error))
+            if (!ParseInt64(keyText, key) || (fs::exists(path, error) && IsAtPresetDepthInside(root, path)))
                 continue;
             // The preset's links and playlist slots go with it, so a later row that gets the same
             // key inherits nothing.
@@ -211,6 +254,7 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
     std::vector<PendingRow> changed;
     std::vector<PendingRow> added;
     NameSets names;
+    const fs::path root = CanonicalRoot(getDatabaseFolder());
     boost::system::error_code error;
     for (fs::directory_iterator d1(folder, error), end; !error && d1 != end; d1.increment(error)) {
         if (!IsDirectory(d1->path()))
@@ -222,6 +266,8 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
             // The pack folder is made canonical once; only a file that is itself a link is resolved
             // on its own.
             const std::string packFolder = normalizedPresetPath(d2->path().string());
+            if (!IsAtPresetDepthInside(root, packFolder + "/-"))
+                continue; // a pack folder that is a link leading out of the presets folders
             boost::system::error_code error3;
             for (fs::directory_iterator file(d2->path(), error3); !error3 && file != end; file.increment(error3)) {
                 boost::system::error_code status;
@@ -238,6 +284,8 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
                 const auto time = static_cast<std::uint64_t>(written);
                 const std::string path = fs::is_symlink(linkStatus) ? normalizedPresetPath(file->path().string())
                                                                     : packFolder + "/" + name;
+                if (!IsAtPresetDepthInside(root, path))
+                    continue; // a link leading out of the presets folders
                 const auto row = existing.find(path);
                 PendingRow pending;
                 pending.time = time;
