@@ -1,6 +1,7 @@
 // The background index update: brings Preset_Id and the name tables in step with the preset
 // files under the presets root.
 
+#include <map>
 #include <memory>
 
 #include <boost/filesystem.hpp>
@@ -87,28 +88,24 @@ bool IsDirectory(const fs::path& path)
     return fs::is_directory(path, error) && !error;
 }
 
-/** The presets root with links resolved; empty when it cannot be resolved. */
-fs::path CanonicalRoot(const std::string& root)
-{
-    boost::system::error_code error;
-    const fs::path canonical = root.empty() ? fs::path() : fs::canonical(fs::absolute(root), error);
-    return error ? fs::path() : canonical;
-}
-
 /** Instrument, level, pack and file: the depth of a preset file below the presets root. */
 constexpr int kPresetDepth = 4;
 
-/** Whether `path` resolves to a place `kPresetDepth` levels below the canonical `root`. */
-bool IsAtPresetDepthInside(const fs::path& root, const std::string& path)
+/** Whether `path` resolves (links and ".." followed) to a place `kPresetDepth` levels below the
+    presets root `root`. */
+bool IsAtPresetDepthInside(const std::string& root, const std::string& path)
 {
     if (root.empty() || path.empty())
         return false;
     boost::system::error_code error;
+    const fs::path base = fs::canonical(fs::absolute(root), error);
+    if (error)
+        return false;
     const fs::path resolved = fs::weakly_canonical(fs::absolute(path), error);
     if (error)
         return false;
     auto element = resolved.begin();
-    for (const fs::path& rootElement : root) {
+    for (const fs::path& rootElement : base) {
         if (element == resolved.end() || *element != rootElement)
             return false;
         ++element;
@@ -122,6 +119,35 @@ bool IsAtPresetDepthInside(const fs::path& root, const std::string& path)
     return depth == kPresetDepth;
 }
 
+/** The pack folders of one update pass, each resolved once: whether a folder lies inside the
+    presets folders at pack depth. */
+class PackFolders
+{
+public:
+    explicit PackFolders(std::string root) : mRoot(std::move(root)) {}
+
+    bool IsInside(const std::string& folder)
+    {
+        const auto found = mFolders.find(folder);
+        if (found != mFolders.end())
+            return found->second;
+        return mFolders.emplace(folder, IsAtPresetDepthInside(mRoot, folder + "/-")).first->second;
+    }
+
+    /** Whether the indexed `path` still names a preset file inside: a file of its own (the
+        update stores a link's target, never the link) in a pack folder inside. */
+    bool HoldsPresetFile(const std::string& path)
+    {
+        boost::system::error_code error;
+        const fs::file_status status = fs::symlink_status(path, error);
+        return !error && fs::is_regular_file(status) && IsInside(fs::path(path).parent_path().string());
+    }
+
+private:
+    std::string mRoot;
+    std::map<std::string, bool> mFolders;
+};
+
 } // namespace
 
 std::string PresetBrowserController::getDatabaseFolder() const
@@ -131,7 +157,7 @@ std::string PresetBrowserController::getDatabaseFolder() const
 
 bool PresetBrowserController::isInsidePresetsFolders(const std::string& path) const
 {
-    return IsAtPresetDepthInside(CanonicalRoot(getDatabaseFolder()), path);
+    return IsAtPresetDepthInside(getDatabaseFolder(), path);
 }
 
 std::string PresetBrowserController::normalizedPresetPath(const std::string& path)
@@ -215,13 +241,12 @@ void PresetBrowserController::removeMissingPresets()
                              CollectKeyAndPath, &collector);
     // Rows whose file has gone go, and so do rows naming a file outside the presets folders
     // (a damaged or foreign database): no edit may act on such a path.
-    const fs::path root = CanonicalRoot(getDatabaseFolder());
+    PackFolders packFolders(getDatabaseFolder());
     {
         DatabaseTransaction transaction(mModel.mDatabase);
         for (const auto& [keyText, path] : rows) {
-            boost::system::error_code error;
             std::int64_t key = 0;
-            if (!ParseInt64(keyText, key) || (fs::exists(path, error) && IsAtPresetDepthInside(root, path)))
+            if (!ParseInt64(keyText, key) || packFolders.HoldsPresetFile(path))
                 continue;
             // The preset's links and playlist slots go with it, so a later row that gets the same
             // key inherits nothing.
@@ -254,7 +279,7 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
     std::vector<PendingRow> changed;
     std::vector<PendingRow> added;
     NameSets names;
-    const fs::path root = CanonicalRoot(getDatabaseFolder());
+    PackFolders packFolders(getDatabaseFolder());
     boost::system::error_code error;
     for (fs::directory_iterator d1(folder, error), end; !error && d1 != end; d1.increment(error)) {
         if (!IsDirectory(d1->path()))
@@ -266,7 +291,7 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
             // The pack folder is made canonical once; only a file that is itself a link is resolved
             // on its own.
             const std::string packFolder = normalizedPresetPath(d2->path().string());
-            if (!IsAtPresetDepthInside(root, packFolder + "/-"))
+            if (!packFolders.IsInside(packFolder))
                 continue; // a pack folder that is a link leading out of the presets folders
             boost::system::error_code error3;
             for (fs::directory_iterator file(d2->path(), error3); !error3 && file != end; file.increment(error3)) {
@@ -284,7 +309,7 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
                 const auto time = static_cast<std::uint64_t>(written);
                 const std::string path = fs::is_symlink(linkStatus) ? normalizedPresetPath(file->path().string())
                                                                     : packFolder + "/" + name;
-                if (!IsAtPresetDepthInside(root, path))
+                if (fs::is_symlink(linkStatus) && !packFolders.IsInside(fs::path(path).parent_path().string()))
                     continue; // a link leading out of the presets folders
                 const auto row = existing.find(path);
                 PendingRow pending;
