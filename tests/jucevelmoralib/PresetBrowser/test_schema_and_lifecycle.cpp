@@ -207,6 +207,35 @@ TEST(PresetBrowserLifecycle, UpdatesUnlessAnotherInstanceMarkedOneWithinTwoMinut
     }
 }
 
+TEST(PresetBrowserLifecycle, AFileOpenedOnAFullDiskIsBrowsedWithoutWriting)
+{
+    PresetRoot tree;
+    tree.Write("User", "Mine", "Lead");
+    CoutCapture quiet;
+    {
+        PresetBrowserController indexed(tree.DatabasePath(), OwnInstruments(), "", true, false);
+    }
+    tree.Write("User", "Mine", "Pad"); // a new file the update would index
+    const auto statusRows = [&] {
+        Database database(tree.DatabasePath(), 1000);
+        return Rows(database, "SELECT name, value, timestamp FROM Status ORDER BY name");
+    };
+    const std::vector<std::string> status = statusRows();
+    FaultyDisk disk;
+    {
+        disk.Set(DiskFault::Full);
+        PresetBrowserController controller(tree.DatabasePath(), OwnInstruments(), "", true, true);
+        disk.Set(DiskFault::None);
+        EXPECT_FALSE(controller.GetDatabase().IsWritable());
+        EXPECT_FALSE(controller.IsUpdatePending());
+        AttachedBrowser attached(controller);
+        controller.filterPresetList("", false, 1, false, 0, false);
+        EXPECT_EQ(ResultNames(controller), std::vector<std::string>{"Lead"});
+    }
+    EXPECT_EQ(statusRows(), status);
+    EXPECT_EQ(SetAsideCount(tree.DatabasePath()), 0);
+}
+
 TEST(PresetBrowserLifecycle, AnIdleInstanceRefreshesWhenTheUpdateCounterChanges)
 {
     PresetRoot tree;
