@@ -299,15 +299,16 @@ bool Database::checkIntegrity()
 bool Database::ProvesDamage(std::int32_t result)
 {
     const std::int32_t primary = result & 0xff; // extended result codes keep the primary one below
-    return result != kDatabaseNotLoaded && (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB);
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
 void Database::keepReadOnly(const std::string& failure, std::int32_t result)
 {
-    if (!mLoaded || !mWritable)
+    if (!mLoaded)
         return;
     std::lock_guard<std::recursive_mutex> lock(mMutex);
-    mWritable = false;
+    if (!mWritable.exchange(false))
+        return;
     execute("PRAGMA query_only = 1");
     CLog::Instance()->Log(kCategory, CLog::kLevelError, "The database ", mPath, " is left as it is and only read: ",
                           failure, " (error code ", result, ")");
@@ -386,9 +387,11 @@ void Database::setUserVersion(std::int32_t version)
 
 void Database::checkpoint(bool full)
 {
-    if (!mLoaded || !mWritable)
+    if (!mLoaded)
         return;
     std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (!mWritable.load())
+        return;
     int logFrames = 0;
     int checkpointed = 0;
     mApi.walCheckpoint(mConnection, nullptr, full ? SQLITE_CHECKPOINT_FULL : SQLITE_CHECKPOINT_PASSIVE, &logFrames,

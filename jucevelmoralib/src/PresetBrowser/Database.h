@@ -10,6 +10,7 @@
 // with) a transaction it did not open. Several processes share the file through WAL mode and the
 // busy timeout.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -149,7 +150,7 @@ private:
     std::string mPath;
     std::int32_t mBusyTimeout = 0;
     bool mLoaded = false;
-    bool mWritable = true;
+    std::atomic<bool> mWritable{true};
     Api mApi;
     std::string mLibraryPath;
     std::map<std::string, sqlite3_stmt*> mStatementCache;

@@ -131,6 +131,7 @@ public:
         const auto found = mFolders.find(folder);
         if (found != mFolders.end())
             return found->second;
+        // Any file name in the folder stands for its files: what is asked is where the folder leads.
         return mFolders.emplace(folder, IsAtPresetDepthInside(mRoot, folder + "/-")).first->second;
     }
 
