@@ -1,15 +1,66 @@
 #include "basictools/TemporaryFile.h"
 
+#include "platform/Platform.h"
+
 #include <boost/filesystem/operations.hpp>
+
+#include <cctype>
+#include <ctime>
 
 namespace Velmora {
 
 namespace fs = boost::filesystem;
 
+namespace {
+
+constexpr const char* kSuffix = ".saving";
+constexpr std::size_t kSuffixLength = 7;
+constexpr std::size_t kUniqueLength = 6; // the hexadecimal digits between the name and the suffix
+
+/** A temporary file older than this was left by a writer that died: a live one writes on. */
+constexpr std::time_t kStaleSeconds = 10 * 60;
+
+/** Whether `name` is one a TemporaryFile gives: "." name "." six hexadecimal digits ".saving". */
+bool IsTemporaryName(const std::string& name)
+{
+    const std::size_t length = name.size();
+    if (length < 2 + 1 + kUniqueLength + kSuffixLength || name[0] != '.' ||
+        name.compare(length - kSuffixLength, kSuffixLength, kSuffix) != 0)
+        return false;
+    const std::size_t unique = length - kSuffixLength - kUniqueLength;
+    if (name[unique - 1] != '.')
+        return false;
+    for (std::size_t i = unique; i < unique + kUniqueLength; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+/** Removes the temporary files of writers that were killed before their rename. */
+void RemoveStaleTemporaries(const fs::path& folder)
+{
+    const std::time_t now = std::time(nullptr);
+    boost::system::error_code error;
+    for (fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        boost::system::error_code status;
+        if (!IsTemporaryName(entry->path().filename().string()) ||
+            !fs::is_regular_file(entry->symlink_status(status)) || status)
+            continue;
+        const std::time_t written = fs::last_write_time(entry->path(), status);
+        if (!status && now - written > kStaleSeconds)
+            fs::remove(entry->path(), status);
+    }
+}
+
+} // namespace
+
 TemporaryFile::TemporaryFile(const fs::path& destination)
     : mDestination(destination),
-      mTemporary(destination.parent_path() / fs::unique_path("." + destination.filename().string() + ".%%%%%%.saving"))
+      mTemporary(destination.parent_path() /
+                 fs::unique_path("." + destination.filename().string() + ".%%%%%%" + kSuffix))
 {
+    RemoveStaleTemporaries(destination.parent_path());
 }
 
 TemporaryFile::~TemporaryFile()
@@ -21,8 +72,17 @@ TemporaryFile::~TemporaryFile()
 
 void TemporaryFile::Commit()
 {
+    // The content must be on the disk before it takes the real name: a rename that reaches the
+    // disk first would leave an empty file under that name after a power cut.
+    if (const int error = Platform::FlushToDisk(mTemporary.string()))
+        throw fs::filesystem_error("cannot flush the new content to disk", mTemporary, mDestination,
+                                   boost::system::error_code(error, boost::system::system_category()));
     fs::rename(mTemporary, mDestination);
     mCommitted = true;
+    // Then the folder's entry, so the rename itself survives a power cut. The file is in place
+    // already whatever this answers (some file systems cannot flush a folder at all).
+    const fs::path folder = mDestination.parent_path();
+    Platform::FlushToDisk(folder.empty() ? "." : folder.string());
 }
 
 } // namespace Velmora

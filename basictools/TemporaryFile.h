@@ -1,7 +1,8 @@
 #pragma once
 // Writing a file the user keeps without risking it: the new content goes into a temporary file
-// beside the destination, which replaces the destination only once it is complete. A crash or a
-// full disk mid-write leaves the old file as it was.
+// beside the destination, which replaces the destination only once it is complete and on the disk.
+// A crash, a power cut or a full disk mid-write leaves the old file as it was. The temporary file is
+// hidden (".<name>.XXXXXX.saving"), so folder readers that skip dot files never take it for content.
 
 #include <boost/filesystem/path.hpp>
 
@@ -10,7 +11,8 @@ namespace Velmora {
 class TemporaryFile
 {
 public:
-    /** A temporary file beside `destination` (same folder, so the rename cannot cross devices). */
+    /** A temporary file beside `destination` (same folder, so the rename cannot cross devices).
+        Temporary files that writers killed mid-write left in that folder (ten minutes old) go. */
     explicit TemporaryFile(const boost::filesystem::path& destination);
     /** Removes the temporary file unless it was committed. */
     ~TemporaryFile();
@@ -20,8 +22,9 @@ public:
     /** Where to write the new content. */
     const boost::filesystem::path& Path() const { return mTemporary; }
 
-    /** Renames the temporary file over the destination; throws boost::filesystem's error when the
-        rename fails (the destination is then unchanged). */
+    /** Flushes the temporary file to the disk, renames it over the destination, then flushes the
+        folder. Throws boost::filesystem's error when the flush or the rename fails (the
+        destination is then unchanged). The writer must have closed the temporary file. */
     void Commit();
 
 private:

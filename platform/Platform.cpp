@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <link.h>
 #include <pwd.h>
 #include <sys/syscall.h>
@@ -111,6 +112,16 @@ void Sleep(std::uint32_t milliseconds)
 int LastErrorCode()
 {
     return errno;
+}
+
+int FlushToDisk(const std::string& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return errno;
+    const int error = ::fsync(descriptor) == 0 ? 0 : errno;
+    ::close(descriptor);
+    return error;
 }
 
 namespace {

@@ -48,6 +48,13 @@ void Sleep(std::uint32_t milliseconds);
 int LastErrorCode();
 
 // ---------------------------------------------------------------------------------------------
+// Files
+
+/** Waits until what was written to the file or folder at `path` is on the disk (for a folder:
+    its entries, such as a file just renamed into it). Answers 0, or the system error code. */
+int FlushToDisk(const std::string& path);
+
+// ---------------------------------------------------------------------------------------------
 // Known folders
 
 enum class KnownFolder {

@@ -45,7 +45,13 @@ bool Export(const fs::path& path, const std::vector<PresetData>& presets)
             return false;
         }
     }
-    temporary.Commit(); // throws the file system's error, the old file kept, when it can't
+    try {
+        temporary.Commit();
+    } catch (const fs::filesystem_error& failure) {
+        CLog::Instance()->Log(kCategory, CLog::kLevelError, HARVEN_LOG_LOCATION,
+                              "could not put the export archive in place, the old file kept: ", failure.what());
+        return false;
+    }
     return true;
 }
 

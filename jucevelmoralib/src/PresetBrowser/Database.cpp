@@ -47,8 +47,11 @@ Database::Database(const std::string& path, std::int32_t busyTimeoutMs) : mPath(
     }
     mLoaded = true;
     openDatabase(mPath, mBusyTimeout);
-    if (checkIntegrity())
+    const std::int32_t integrity = RunIntegrityCheck();
+    if (ProvesDamage(integrity))
         ReCreateDatabase();
+    else if (integrity != SQLITE_OK)
+        keepReadOnly("its integrity check could not run", integrity);
 }
 
 Database::~Database()
@@ -279,24 +282,53 @@ void Database::ClearStatementCache()
     mStatementCache.clear();
 }
 
-bool Database::checkIntegrity()
+std::int32_t Database::RunIntegrityCheck()
 {
     std::string answer;
-    return execute("PRAGMA integrity_check", {}, CollectFirstColumn, &answer) != SQLITE_OK || answer != "ok";
+    const std::int32_t result = execute("PRAGMA integrity_check", {}, CollectFirstColumn, &answer);
+    if (result != SQLITE_OK)
+        return result;
+    return answer == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
 }
 
-bool Database::ResetInPlace()
+bool Database::checkIntegrity()
+{
+    return ProvesDamage(RunIntegrityCheck());
+}
+
+bool Database::ProvesDamage(std::int32_t result)
+{
+    const std::int32_t primary = result & 0xff; // extended result codes keep the primary one below
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+void Database::keepReadOnly(const std::string& failure, std::int32_t result)
+{
+    if (!mLoaded)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (!mWritable.exchange(false))
+        return;
+    execute("PRAGMA query_only = 1");
+    CLog::Instance()->Log(kCategory, CLog::kLevelError, "The database ", mPath, " is left as it is and only read: ",
+                          failure, " (error code ", result, ")");
+}
+
+std::int32_t Database::ResetInPlace()
 {
     // A readable file is emptied by dropping its objects in one transaction, under SQLite's own
     // locks: other connections to the file see the change instead of losing the file under them.
-    if (checkIntegrity())
-        return false;
+    if (const std::int32_t integrity = RunIntegrityCheck())
+        return integrity;
     DatabaseTransaction transaction(*this);
+    if (transaction.GetBeginResult() != SQLITE_OK)
+        return transaction.GetBeginResult();
     std::vector<std::string> objects;
-    if (execute("SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view', 'trigger') AND name NOT LIKE "
-                "'sqlite_%'",
-                {}, CollectColumnTexts, &objects) != SQLITE_OK)
-        return false;
+    if (const std::int32_t listed =
+            execute("SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view', 'trigger') AND name NOT "
+                    "LIKE 'sqlite_%'",
+                    {}, CollectColumnTexts, &objects))
+        return listed;
     for (std::size_t i = 0; i + 1 < objects.size(); i += 2) {
         // The names come from the file: quoted as identifiers, never pasted bare.
         std::string quoted = "\"";
@@ -304,10 +336,10 @@ bool Database::ResetInPlace()
             quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
         quoted += "\"";
         const std::string kind = objects[i] == "view" ? "VIEW" : objects[i] == "trigger" ? "TRIGGER" : "TABLE";
-        if (execute("DROP " + kind + " IF EXISTS " + quoted) != SQLITE_OK)
-            return false;
+        if (const std::int32_t dropped = execute("DROP " + kind + " IF EXISTS " + quoted))
+            return dropped;
     }
-    return transaction.commit() == SQLITE_OK;
+    return transaction.commit();
 }
 
 void Database::ReCreateDatabase()
@@ -316,8 +348,13 @@ void Database::ReCreateDatabase()
         return;
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     CLog::Instance()->Log(kCategory, CLog::kLevelNotice, "ReCreateDatabase");
-    if (ResetInPlace())
+    const std::int32_t reset = ResetInPlace();
+    if (reset == SQLITE_OK)
         return;
+    if (!ProvesDamage(reset)) {
+        keepReadOnly("it could not be emptied", reset);
+        return;
+    }
     // Damaged: set the file aside with its journal files (a connection of another instance
     // keeps its own open files) and start a new one.
     ClearStatementCache();
@@ -332,6 +369,7 @@ void Database::ReCreateDatabase()
             CLog::Instance()->Log(kCategory, CLog::kLevelError, "Could not set aside ", mPath + suffix, " : ",
                                   error.message());
     }
+    mWritable = true; // a new file, whatever held the old one back
     openDatabase(mPath, mBusyTimeout);
 }
 
@@ -352,6 +390,8 @@ void Database::checkpoint(bool full)
     if (!mLoaded)
         return;
     std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (!mWritable.load())
+        return;
     int logFrames = 0;
     int checkpointed = 0;
     mApi.walCheckpoint(mConnection, nullptr, full ? SQLITE_CHECKPOINT_FULL : SQLITE_CHECKPOINT_PASSIVE, &logFrames,

@@ -10,6 +10,7 @@
 // with) a transaction it did not open. Several processes share the file through WAL mode and the
 // busy timeout.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -45,7 +46,9 @@ class Database
 {
 public:
     /** Finds and loads the library, binds it, opens `path` and re-creates a damaged file. A
-        missing or incomplete library is logged; a failed open throws DatabaseError. */
+        file whose check cannot run (a full disk, an I/O error, a busy file, no memory) is left
+        as it is and only read. A missing or incomplete library is logged; a failed open throws
+        DatabaseError. */
     Database(const std::string& path, std::int32_t busyTimeoutMs);
     ~Database();
     Database(const Database&) = delete;
@@ -59,24 +62,37 @@ public:
     std::int32_t execute(const std::string& statement, const std::vector<std::string>& parameters = {},
                          DatabaseRowCallback callback = nullptr, void* user = nullptr);
 
-    /** True when the file must be re-created (the check failed or did not answer "ok"). */
+    /** True when the file must be re-created: the check proved it damaged (see ProvesDamage, or
+        an answer other than "ok"). A check that could not run proves nothing. */
     bool checkIntegrity();
 
+    /** Whether a result proves the file damaged: SQLITE_CORRUPT or SQLITE_NOTADB. A full disk,
+        an I/O error, a busy file or a lack of memory says nothing about the file. */
+    static bool ProvesDamage(std::int32_t result);
+
     /** Empties the database under SQLite's own locking (its objects dropped in one transaction),
-        so other connections to the file stay consistent; a damaged file is closed, set aside with
-        its journal files (under a new name, so a connection of another instance keeps its own
-        files) and created anew. Throws DatabaseError like openDatabase. */
+        so other connections to the file stay consistent; a file proved damaged is closed, set
+        aside with its journal files (under a new name, so a connection of another instance keeps
+        its own files) and created anew. A file that can be neither emptied nor proved damaged is
+        left as it is and only read. Throws DatabaseError like openDatabase. */
     void ReCreateDatabase();
+
+    /** Leaves the file as it is for the rest of this connection: it is only read, every write is
+        refused (SQLITE_READONLY). Reported once, with what failed and its result code. */
+    void keepReadOnly(const std::string& failure, std::int32_t result);
 
     std::int32_t getUserVersion();
     void setUserVersion(std::int32_t version);
 
-    /** WAL checkpoint of every attached database: FULL or PASSIVE; the result is not reported. */
+    /** WAL checkpoint of every attached database: FULL or PASSIVE; the result is not reported.
+        Nothing while the file is only read. */
     void checkpoint(bool full);
 
     void setBusyTimeout(std::int32_t busyTimeoutMs);
 
     bool IsLoaded() const { return mLoaded; }
+    /** False once the file was left as it is and is only read (see keepReadOnly). */
+    bool IsWritable() const { return mWritable; }
     /** The library file that was loaded; empty when none. */
     const std::string& GetLibraryPath() const { return mLibraryPath; }
     const std::string& GetPath() const { return mPath; }
@@ -117,7 +133,11 @@ private:
     int RunOnce(const std::string& statement, const std::vector<std::string>& parameters,
                 DatabaseRowCallback callback, void* user, std::string& error);
     void ApplyWal();
-    bool ResetInPlace();
+    /** SQLITE_OK when the check answers "ok", SQLITE_CORRUPT for any other answer, else the
+        result that stopped it. */
+    std::int32_t RunIntegrityCheck();
+    /** SQLITE_OK once a readable file is emptied in place, else the result that stopped it. */
+    std::int32_t ResetInPlace();
     /** Finalizes every kept statement (before the connection closes). */
     void ClearStatementCache();
 
@@ -130,6 +150,7 @@ private:
     std::string mPath;
     std::int32_t mBusyTimeout = 0;
     bool mLoaded = false;
+    std::atomic<bool> mWritable{true};
     Api mApi;
     std::string mLibraryPath;
     std::map<std::string, sqlite3_stmt*> mStatementCache;

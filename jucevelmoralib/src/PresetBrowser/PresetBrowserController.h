@@ -97,6 +97,10 @@ public:
     void processPresetsFiles(const std::string& folder, bool synchronous, const ExistingRows& existing);
     std::string getDatabaseFolder() const;
     static std::string normalizedPresetPath(const std::string& path);
+    /** Whether `path`, links and ".." followed, names a file at preset depth inside the presets
+        folders (instrument, level, pack, file below the database's folder): the only files the
+        edits rewrite or delete, and the only rows the update keeps. */
+    bool isInsidePresetsFolders(const std::string& path) const;
     void incrementUpdateCounter();
     void markUpdateFinished();
 

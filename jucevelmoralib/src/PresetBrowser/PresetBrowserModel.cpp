@@ -112,20 +112,36 @@ void PresetBrowserModel::createIndexesIfMissing()
 void PresetBrowserModel::createTablesIfMissing()
 {
     std::uint64_t count = 0;
-    mDatabase.execute("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'", {}, CollectCount, &count);
-    if (count != 0 || createTables())
+    const std::int32_t counted =
+        mDatabase.execute("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'", {}, CollectCount, &count);
+    if (counted == kDatabaseNotLoaded || (counted == 0 && count != 0))
         return;
-    // Nothing of a failed creation is kept: start from an empty file once more.
+    if (counted != 0 && !Database::ProvesDamage(counted)) {
+        // Not knowing what the file holds is no reason to build it anew.
+        mDatabase.keepReadOnly("its tables could not be counted", counted);
+        return;
+    }
+    const std::int32_t created = counted == 0 ? createTables() : counted;
+    if (created == 0)
+        return;
+    // A full disk, an I/O error, a busy file or no memory: the file stays as it is. Otherwise
+    // nothing of a failed creation is kept: start from an empty file once more.
+    if (created != SQLITE_ERROR && !Database::ProvesDamage(created)) {
+        mDatabase.keepReadOnly("its tables could not be created", created);
+        return;
+    }
     CLog::Instance()->Log(kCategory, CLog::kLevelError, "Creating the tables failed: re-creating the database");
     mDatabase.ReCreateDatabase();
     mDatabase.setUserVersion(kPresetDatabaseVersion);
-    if (!createTables())
+    if (createTables() != 0)
         CLog::Instance()->Log(kCategory, CLog::kLevelError, "Creating the tables failed again: the database is empty");
 }
 
-bool PresetBrowserModel::createTables()
+std::int32_t PresetBrowserModel::createTables()
 {
     DatabaseTransaction transaction(mDatabase);
+    if (transaction.GetBeginResult() != 0 && transaction.GetBeginResult() != kDatabaseNotLoaded)
+        return transaction.GetBeginResult();
     for (const PresetTableDefinition& table : GetPresetTableDefinitions()) {
         std::cout << "Creating table " << table.name << " : ";
         const std::int32_t result = mDatabase.execute(table.statement);
@@ -135,12 +151,12 @@ bool PresetBrowserModel::createTables()
         if (result != kDatabaseNotLoaded && (result != 0 || kind != "table")) {
             std::cout << "fail" << std::endl;
             transaction.rollback();
-            return false;
+            return result != 0 ? result : SQLITE_ERROR;
         }
         std::cout << "success" << std::endl;
     }
     const std::int32_t result = transaction.commit();
-    return result == 0 || result == kDatabaseNotLoaded;
+    return result == kDatabaseNotLoaded ? 0 : result;
 }
 
 void PresetBrowserModel::addInstruments(const std::vector<std::string>& names, const std::string& multiInstrument)

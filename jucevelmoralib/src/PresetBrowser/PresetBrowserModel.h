@@ -36,10 +36,13 @@ public:
     PresetBrowserModel(const std::string& path, const std::vector<std::string>& instrumentNames,
                        const std::string& multiInstrument);
 
-    /** Creates the tables when the file has none. */
+    /** Creates the tables when the file has none; a file whose tables cannot be counted or
+        created for a full disk, an I/O error, a busy file or no memory is left as it is and only
+        read, never re-created. */
     void createTablesIfMissing();
-    /** Creates the ten tables in one transaction; false (rolled back, logged) when any failed. */
-    bool createTables();
+    /** Creates the ten tables in one transaction: 0, or (rolled back, logged) the result of the
+        statement that failed, SQLITE_ERROR for a name another kind of object holds. */
+    std::int32_t createTables();
     /** Adds the look-up indexes the filter queries use to every file whose tables they cover,
         also to files written before they existed; the file's format is unchanged otherwise. */
     void createIndexesIfMissing();

@@ -8,6 +8,7 @@
 
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
+#include "basictools/TemporaryFile.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
 #include "log/Log.h"
@@ -245,12 +246,12 @@ std::string GetPlaylistFilePath(IPlaylistFile* playlistFile)
             std::ostringstream text;
             text << in.rdbuf();
             // Written beside the target and renamed into place, so a failed copy leaves no half file.
-            const std::string temporary = userFile + ".tmp";
-            {
-                std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-                out << ReplaceAll(text.str(), "<playlist", "<playlist factory=\"1\"");
-            }
-            fs::rename(temporary, userFile);
+            TemporaryFile temporary(userFile);
+            std::ofstream out(temporary.Path().string(), std::ios::binary | std::ios::trunc);
+            out << ReplaceAll(text.str(), "<playlist", "<playlist factory=\"1\"");
+            out.close();
+            if (out)
+                temporary.Commit();
         }
     }
     sPlaylistConfFile = userFile;

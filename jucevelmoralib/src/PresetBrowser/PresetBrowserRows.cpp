@@ -463,6 +463,10 @@ void PresetBrowserController::SetFavorite(const std::vector<std::string>& keys, 
         }
         std::string path;
         mModel.mDatabase.execute("SELECT file_path FROM Preset_Id WHERE key_id = " + key, {}, CollectFirstColumn, &path);
+        if (!isInsidePresetsFolders(path)) {
+            LogPresetError(HARVEN_LOG_LOCATION, "Refused a favourite for a file outside the presets folders: ", path);
+            continue;
+        }
         PresetData preset;
         if (!PresetData::ReadPresetFile(path, preset, true)) {
             LogPresetError(HARVEN_LOG_LOCATION, "Cannot read preset ", path);
@@ -494,6 +498,10 @@ void PresetBrowserController::DeletePreset(const std::string& keyText, const std
     const std::string key = KeyText(keyText);
     if (key.empty()) {
         CLog::Instance()->Log("database", CLog::kLevelError, "Refused preset key ", keyText);
+        return;
+    }
+    if (!isInsidePresetsFolders(path)) {
+        LogPresetError(HARVEN_LOG_LOCATION, "Refused to delete a file outside the presets folders: ", path);
         return;
     }
     auto transaction = OwnTransaction(true);

@@ -1,6 +1,7 @@
 // The background index update: brings Preset_Id and the name tables in step with the preset
 // files under the presets root.
 
+#include <map>
 #include <memory>
 
 #include <boost/filesystem.hpp>
@@ -87,11 +88,77 @@ bool IsDirectory(const fs::path& path)
     return fs::is_directory(path, error) && !error;
 }
 
+/** Instrument, level, pack and file: the depth of a preset file below the presets root. */
+constexpr int kPresetDepth = 4;
+
+/** Whether `path` resolves (links and ".." followed) to a place `kPresetDepth` levels below the
+    presets root `root`. */
+bool IsAtPresetDepthInside(const std::string& root, const std::string& path)
+{
+    if (root.empty() || path.empty())
+        return false;
+    boost::system::error_code error;
+    const fs::path base = fs::canonical(fs::absolute(root), error);
+    if (error)
+        return false;
+    const fs::path resolved = fs::weakly_canonical(fs::absolute(path), error);
+    if (error)
+        return false;
+    auto element = resolved.begin();
+    for (const fs::path& rootElement : base) {
+        if (element == resolved.end() || *element != rootElement)
+            return false;
+        ++element;
+    }
+    int depth = 0;
+    for (; element != resolved.end(); ++element) {
+        if (element->empty() || *element == "." || *element == "..")
+            return false;
+        ++depth;
+    }
+    return depth == kPresetDepth;
+}
+
+/** The pack folders of one update pass, each resolved once: whether a folder lies inside the
+    presets folders at pack depth. */
+class PackFolders
+{
+public:
+    explicit PackFolders(std::string root) : mRoot(std::move(root)) {}
+
+    bool IsInside(const std::string& folder)
+    {
+        const auto found = mFolders.find(folder);
+        if (found != mFolders.end())
+            return found->second;
+        // Any file name in the folder stands for its files: what is asked is where the folder leads.
+        return mFolders.emplace(folder, IsAtPresetDepthInside(mRoot, folder + "/-")).first->second;
+    }
+
+    /** Whether the indexed `path` still names a preset file inside: a file of its own (the
+        update stores a link's target, never the link) in a pack folder inside. */
+    bool HoldsPresetFile(const std::string& path)
+    {
+        boost::system::error_code error;
+        const fs::file_status status = fs::symlink_status(path, error);
+        return !error && fs::is_regular_file(status) && IsInside(fs::path(path).parent_path().string());
+    }
+
+private:
+    std::string mRoot;
+    std::map<std::string, bool> mFolders;
+};
+
 } // namespace
 
 std::string PresetBrowserController::getDatabaseFolder() const
 {
     return PathTools::ParentFolder(mModel.mDatabasePath);
+}
+
+bool PresetBrowserController::isInsidePresetsFolders(const std::string& path) const
+{
+    return IsAtPresetDepthInside(getDatabaseFolder(), path);
 }
 
 std::string PresetBrowserController::normalizedPresetPath(const std::string& path)
@@ -173,12 +240,14 @@ void PresetBrowserController::removeMissingPresets()
     KeyAndPath collector{&rows};
     mModel.mDatabase.execute("SELECT key_id, file_path FROM `Preset_Id` WHERE instrument_key IN (" + keys + ")", {},
                              CollectKeyAndPath, &collector);
+    // Rows whose file has gone go, and so do rows naming a file outside the presets folders
+    // (a damaged or foreign database): no edit may act on such a path.
+    PackFolders packFolders(getDatabaseFolder());
     {
         DatabaseTransaction transaction(mModel.mDatabase);
         for (const auto& [keyText, path] : rows) {
-            boost::system::error_code error;
             std::int64_t key = 0;
-            if (!ParseInt64(keyText, key) || fs::exists(path, error))
+            if (!ParseInt64(keyText, key) || packFolders.HoldsPresetFile(path))
                 continue;
             // The preset's links and playlist slots go with it, so a later row that gets the same
             // key inherits nothing.
@@ -211,6 +280,7 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
     std::vector<PendingRow> changed;
     std::vector<PendingRow> added;
     NameSets names;
+    PackFolders packFolders(getDatabaseFolder());
     boost::system::error_code error;
     for (fs::directory_iterator d1(folder, error), end; !error && d1 != end; d1.increment(error)) {
         if (!IsDirectory(d1->path()))
@@ -222,6 +292,8 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
             // The pack folder is made canonical once; only a file that is itself a link is resolved
             // on its own.
             const std::string packFolder = normalizedPresetPath(d2->path().string());
+            if (!packFolders.IsInside(packFolder))
+                continue; // a pack folder that is a link leading out of the presets folders
             boost::system::error_code error3;
             for (fs::directory_iterator file(d2->path(), error3); !error3 && file != end; file.increment(error3)) {
                 boost::system::error_code status;
@@ -238,6 +310,8 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
                 const auto time = static_cast<std::uint64_t>(written);
                 const std::string path = fs::is_symlink(linkStatus) ? normalizedPresetPath(file->path().string())
                                                                     : packFolder + "/" + name;
+                if (fs::is_symlink(linkStatus) && !packFolders.IsInside(fs::path(path).parent_path().string()))
+                    continue; // a link leading out of the presets folders
                 const auto row = existing.find(path);
                 PendingRow pending;
                 pending.time = time;

@@ -107,6 +107,17 @@ TEST(PresetExport, ReplacesAnExistingFileOnlyWhenTheNewArchiveIsComplete)
     // A target that can't be written is reported, not claimed as done.
     EXPECT_FALSE(ExportImpl(folder.Path() + "/missing/export.zip", kPack));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
+
+    // A final rename that fails (the target is a folder) answers false too, and keeps what is there.
+    const std::string taken = folder.Path() + "/taken.zip";
+    fs::create_directory(taken);
+    WriteTextFile(taken + "/kept", "kept");
+    bool exported = true;
+    EXPECT_NO_THROW(exported = ExportImpl(taken, kPack));
+    EXPECT_FALSE(exported);
+    EXPECT_EQ(FileBytes(taken + "/kept"), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 2)
+        << "no temporary file is left beside the target";
 }
 
 TEST(PresetExport, ImportRefusesWhatIsNotAPresetArchive)

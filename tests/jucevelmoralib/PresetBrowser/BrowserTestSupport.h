@@ -103,6 +103,17 @@ private:
     TempFolder mFolder;
 };
 
+/** How many files of the database at `path` were set aside as damaged. */
+inline int SetAsideCount(const std::string& path)
+{
+    const boost::filesystem::path database(path);
+    const std::string prefix = database.filename().string() + ".damaged-";
+    int count = 0;
+    for (const auto& entry : boost::filesystem::directory_iterator(database.parent_path()))
+        count += entry.path().filename().string().rfind(prefix, 0) == 0;
+    return count;
+}
+
 /** The instrument names of this product's browser. */
 inline std::vector<std::string> OwnInstruments()
 {

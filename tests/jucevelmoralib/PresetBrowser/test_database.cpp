@@ -1,11 +1,13 @@
-// The SQLite connection: finding and binding the library, WAL, integrity, busy files, callbacks,
-// transactions and the safe re-creation of a file another connection still uses.
+// The SQLite connection: finding and binding the library, WAL, integrity (a damaged file set aside,
+// a healthy one on a failing disk kept), busy files, callbacks, transactions and the safe
+// re-creation of a file another connection still uses.
 
 #include <gtest/gtest.h>
 
 #include <boost/filesystem.hpp>
 
 #include "BrowserTestSupport.h"
+#include "FaultyDisk.h"
 
 using namespace BrowserTest;
 namespace fs = boost::filesystem;
@@ -112,10 +114,43 @@ TEST(PresetDatabase, ADamagedFileIsRecreatedEmpty)
     EXPECT_FALSE(database.checkIntegrity());
     EXPECT_EQ(database.execute("CREATE TABLE t (v TEXT)"), 0);
     // The damaged file is kept aside, not deleted under a connection that may still use it.
-    int aside = 0;
-    for (const auto& entry : fs::directory_iterator(tree.Presets()))
-        aside += entry.path().filename().string().rfind("db.db3.damaged-", 0) == 0;
-    EXPECT_EQ(aside, 1);
+    EXPECT_EQ(SetAsideCount(tree.DatabasePath()), 1);
+}
+
+TEST(PresetDatabase, AHealthyFileOnAFailingDiskIsKeptAsItIsAndOnlyRead)
+{
+    const struct
+    {
+        DiskFault fault;
+        const char* what;
+    } cases[] = {{DiskFault::Full, "full disk"},
+                 {DiskFault::IoError, "I/O error"},
+                 {DiskFault::OutOfMemory, "out of memory"},
+                 {DiskFault::Busy, "busy file"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PresetRoot tree;
+        {
+            Database database(tree.DatabasePath(), 1000);
+            database.execute("CREATE TABLE Playlists (name TEXT)");
+            database.execute("INSERT INTO Playlists VALUES ('Live')");
+        }
+        FaultyDisk disk;
+        {
+            LogLines log;
+            disk.Set(c.fault);
+            Database database(tree.DatabasePath(), 5);
+            disk.Set(DiskFault::None);
+            EXPECT_EQ(log.Count("is left as it is and only read"), 1);
+            EXPECT_FALSE(database.IsWritable());
+            EXPECT_EQ(One(database, "SELECT name FROM Playlists"), "Live");
+            EXPECT_EQ(database.execute("INSERT INTO Playlists VALUES ('more')"), SQLITE_READONLY);
+        }
+        EXPECT_EQ(SetAsideCount(tree.DatabasePath()), 0);
+        Database again(tree.DatabasePath(), 1000);
+        EXPECT_TRUE(again.IsWritable());
+        EXPECT_EQ(Rows(again, "SELECT name FROM Playlists"), std::vector<std::string>{"Live"});
+    }
 }
 
 TEST(PresetDatabase, RecreatingKeepsAnotherConnectionOnTheSameFileWorking)

@@ -304,6 +304,47 @@ TEST(PresetEdits, FavouritesGoToTheFileFirstAndTheRowOnlyAfterIt)
     EXPECT_EQ(One(c.GetDatabase(), "SELECT favorite FROM Preset_Id WHERE key_id = " + bravo), "0");
 }
 
+TEST(PresetEdits, RowsNamingFilesOutsideThePresetsFoldersTouchNoFile)
+{
+    // A damaged or foreign database may name any file; the edits act only on preset files.
+    Library library;
+    PresetBrowserController& c = library.C();
+    const std::string outside = library.tree.Root() + "/outside/victim";
+    fs::create_directories(library.tree.Root() + "/outside/Mine");
+    PresetData victim;
+    ASSERT_TRUE(PresetData::ReadPresetFile(library.paths[1], victim, true));
+    ASSERT_TRUE(PresetData::WritePresetFile(outside, victim));
+    fs::create_symlink(outside, library.tree.OwnFolder() + "/User/Mine/link");
+    const std::string own = library.tree.OwnFolder();
+    const std::string targets[] = {
+        outside,                                        // plainly elsewhere
+        own + "/User/Mine/../../../../outside/victim",  // leaving through ".."
+        own + "/User/Mine/link",                        // a link inside that leads outside
+        library.tree.DatabasePath(),                    // inside, but no preset file
+    };
+    const std::string bravo = One(c.GetDatabase(), "SELECT key_id FROM Preset_Id WHERE name = 'Bravo'");
+    const std::string victimText = ReadTextFile(outside);
+    const std::string databaseSize = std::to_string(fs::file_size(library.tree.DatabasePath()));
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        ASSERT_EQ(c.GetDatabase().execute("UPDATE Preset_Id SET file_path = ? WHERE key_id = " + bravo, {target}), 0);
+        LogLines log;
+        c.SetFavorite({bravo}, true);
+        c.DeletePreset(bravo);
+        EXPECT_EQ(log.Count("outside the presets folders"), 2);
+        EXPECT_EQ(ReadTextFile(outside), victimText);
+        EXPECT_TRUE(fs::exists(library.tree.DatabasePath()));
+        EXPECT_EQ(One(c.GetDatabase(), "SELECT favorite FROM Preset_Id WHERE key_id = " + bravo), "0");
+    }
+    EXPECT_TRUE(fs::is_symlink(own + "/User/Mine/link"));
+
+    // The update drops such rows and indexes neither the link nor what it leads to.
+    c.completeDatabaseUpdate(true);
+    EXPECT_EQ(One(c.GetDatabase(), "SELECT COUNT(*) FROM Preset_Id WHERE key_id = " + bravo), "0");
+    EXPECT_EQ(One(c.GetDatabase(), "SELECT COUNT(*) FROM Preset_Id WHERE file_path LIKE '%outside%'"), "0");
+    EXPECT_EQ(One(c.GetDatabase(), "SELECT COUNT(*) FROM Preset_Id"), "5") << "Bravo's own file indexed anew";
+}
+
 TEST(PresetEdits, RenamingAndMovingAPresetToAnotherPack)
 {
     Library library;

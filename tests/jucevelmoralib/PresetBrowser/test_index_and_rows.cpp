@@ -52,6 +52,7 @@ TEST(PresetIndexUpdate, IndexesPresetFilesAtPackDepthOnly)
     const std::string lead = tree.Write("User", "Mine", "Lead", "Pad", {"Dark"}, "");
     tree.Write("Factory", "Mine", "Bass", "Bass", {}, "Bo", true);
     tree.Write("User", "Mine", ".hidden");
+    fs::copy_file(lead, fs::path(lead).parent_path() / ".Lead.0a1b2c.saving"); // a killed save's leftover
     tree.Write("User", "Mine", "x");
     WriteTextFile(tree.OwnFolder() + "/User/TooHigh", "");
     tree.Write("User", "Mine/Deeper", "TooDeep");

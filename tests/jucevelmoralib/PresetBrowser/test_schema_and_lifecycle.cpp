@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BrowserTestSupport.h"
+#include "FaultyDisk.h"
 
 using namespace BrowserTest;
 
@@ -120,6 +121,27 @@ TEST(PresetDatabaseSchema, AFailedCreationIsRolledBackAndTheFileRebuilt)
     EXPECT_EQ(One(model.mDatabase, "SELECT type FROM sqlite_master WHERE name = 'Types'"), "table");
 }
 
+TEST(PresetDatabaseSchema, ADiskThatFailsUnderAnOpenFileRebuildsNothing)
+{
+    for (const DiskFault fault : {DiskFault::IoError, DiskFault::OutOfMemory}) {
+        PresetRoot tree;
+        FaultyDisk disk;
+        CoutCapture quiet;
+        {
+            PresetBrowserModel model(tree.DatabasePath(), OwnInstruments(), "");
+            ASSERT_EQ(model.mDatabase.execute("INSERT INTO Playlists (name) VALUES ('Live')"), 0);
+            disk.Set(fault);
+            model.createTablesIfMissing();
+            disk.Set(DiskFault::None);
+            EXPECT_EQ(One(model.mDatabase, "SELECT name FROM Playlists"), "Live");
+        }
+        EXPECT_EQ(SetAsideCount(tree.DatabasePath()), 0);
+        Database again(tree.DatabasePath(), 1000);
+        EXPECT_EQ(TableNames(again).size(), 10u);
+        EXPECT_EQ(One(again, "SELECT name FROM Playlists"), "Live");
+    }
+}
+
 TEST(PresetDatabaseSchema, InstrumentRowsOnlyForKnownNamesEachOnce)
 {
     PresetRoot tree;
@@ -183,6 +205,35 @@ TEST(PresetBrowserLifecycle, UpdatesUnlessAnotherInstanceMarkedOneWithinTwoMinut
         EXPECT_EQ(controller.getPresetCount(), c.updates ? 1u : 0u);
         EXPECT_EQ(attached.browser.mReloads > 0, c.updates);
     }
+}
+
+TEST(PresetBrowserLifecycle, AFileOpenedOnAFullDiskIsBrowsedWithoutWriting)
+{
+    PresetRoot tree;
+    tree.Write("User", "Mine", "Lead");
+    CoutCapture quiet;
+    {
+        PresetBrowserController indexed(tree.DatabasePath(), OwnInstruments(), "", true, false);
+    }
+    tree.Write("User", "Mine", "Pad"); // a new file the update would index
+    const auto statusRows = [&] {
+        Database database(tree.DatabasePath(), 1000);
+        return Rows(database, "SELECT name, value, timestamp FROM Status ORDER BY name");
+    };
+    const std::vector<std::string> status = statusRows();
+    FaultyDisk disk;
+    {
+        disk.Set(DiskFault::Full);
+        PresetBrowserController controller(tree.DatabasePath(), OwnInstruments(), "", true, true);
+        disk.Set(DiskFault::None);
+        EXPECT_FALSE(controller.GetDatabase().IsWritable());
+        EXPECT_FALSE(controller.IsUpdatePending());
+        AttachedBrowser attached(controller);
+        controller.filterPresetList("", false, 1, false, 0, false);
+        EXPECT_EQ(ResultNames(controller), std::vector<std::string>{"Lead"});
+    }
+    EXPECT_EQ(statusRows(), status);
+    EXPECT_EQ(SetAsideCount(tree.DatabasePath()), 0);
 }
 
 TEST(PresetBrowserLifecycle, AnIdleInstanceRefreshesWhenTheUpdateCounterChanges)

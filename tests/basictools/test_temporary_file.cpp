@@ -1,0 +1,163 @@
+// Replacing a file through a temporary one: the content reaches the disk before it takes the real
+// name, and the folder's new entry after, so a power cut leaves the old file or the new one, never
+// an empty one; what a killed writer left behind goes at the next write into that folder. fsync
+// and rename are interposed to watch the order and to make the flush fail.
+
+#include "basictools/TemporaryFile.h"
+
+#include "log/LogTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/filesystem/operations.hpp>
+
+#include <cerrno>
+#include <climits>
+#include <ctime>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace {
+
+bool gRecording = false;
+int gFsyncError = 0; // the errno the next fsync calls fail with; 0 lets them through
+std::vector<std::string> gCalls;
+
+std::string PathOfDescriptor(int descriptor)
+{
+    char target[PATH_MAX];
+    const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
+    const ssize_t length = readlink(link.c_str(), target, sizeof target);
+    return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : "?";
+}
+
+template <class Function>
+Function Real(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+#define HARVEN_EXPORTED __attribute__((visibility("default")))
+
+extern "C" {
+
+HARVEN_EXPORTED int fsync(int descriptor)
+{
+    static const auto real = Real<int (*)(int)>("fsync");
+    if (gRecording)
+        gCalls.push_back("fsync " + PathOfDescriptor(descriptor));
+    if (gFsyncError != 0) {
+        errno = gFsyncError;
+        return -1;
+    }
+    return real(descriptor);
+}
+
+HARVEN_EXPORTED int rename(const char* from, const char* to)
+{
+    static const auto real = Real<int (*)(const char*, const char*)>("rename");
+    if (gRecording)
+        gCalls.push_back(std::string("rename ") + from + " " + to);
+    return real(from, to);
+}
+
+} // extern "C"
+
+namespace {
+
+namespace fs = boost::filesystem;
+
+class TemporaryFileCommit : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mFolder = fs::canonical(mTemp.Path()).string();
+        mDestination = mFolder + "/kept.xml";
+        WriteTextFile(mDestination, "old");
+    }
+    void TearDown() override
+    {
+        gRecording = false;
+        gFsyncError = 0;
+        gCalls.clear();
+    }
+
+    TempFolder mTemp;
+    std::string mFolder;
+    std::string mDestination;
+};
+
+TEST_F(TemporaryFileCommit, FlushesTheFileBeforeTheRenameAndTheFolderAfterIt)
+{
+    Velmora::TemporaryFile temporary(mDestination);
+    const std::string written = temporary.Path().string();
+    WriteTextFile(written, "new");
+
+    gRecording = true;
+    temporary.Commit();
+    gRecording = false;
+
+    const std::vector<std::string> expected = {"fsync " + written, "rename " + written + " " + mDestination,
+                                               "fsync " + mFolder};
+    EXPECT_EQ(gCalls, expected);
+    EXPECT_EQ(ReadTextFile(mDestination), "new");
+}
+
+TEST_F(TemporaryFileCommit, AFailedFlushThrowsAndKeepsTheOldFile)
+{
+    std::string written;
+    {
+        Velmora::TemporaryFile temporary(mDestination);
+        written = temporary.Path().string();
+        WriteTextFile(written, "new");
+        gFsyncError = EIO;
+        EXPECT_THROW(temporary.Commit(), fs::filesystem_error);
+        gFsyncError = 0;
+    }
+    EXPECT_EQ(ReadTextFile(mDestination), "old");
+    EXPECT_FALSE(fs::exists(written)) << "the uncommitted temporary file is removed";
+}
+
+TEST_F(TemporaryFileCommit, ANewWriteRemovesWhatKilledWritersLeftInTheFolder)
+{
+    struct Entry
+    {
+        const char* name;
+        int ageSeconds;
+        bool kept;
+    };
+    const Entry entries[] = {
+        {".Pad.0f3c9d.saving", 3600, false},      // a killed save of another file
+        {".kept.xml.a1b2c3.saving", 900, false},  // and of this one
+        {".Lead.123abc.saving", 5, true},         // another writer's, still being written
+        {".notes.saving", 3600, true},            // not a name a temporary file takes
+        {".Pad.0f3c9g.saving", 3600, true},
+        {"Pad.0f3c9d.saving", 3600, true},
+        {"Pad", 3600, true},
+    };
+    const std::time_t now = std::time(nullptr);
+    for (const Entry& entry : entries) {
+        WriteTextFile(mFolder + "/" + entry.name, "x");
+        fs::last_write_time(mFolder + "/" + entry.name, now - entry.ageSeconds);
+    }
+    fs::create_directory(mFolder + "/.Bank.abcdef.saving");
+    fs::last_write_time(mFolder + "/.Bank.abcdef.saving", now - 3600);
+
+    Velmora::TemporaryFile temporary(mDestination);
+    WriteTextFile(temporary.Path().string(), "new");
+    temporary.Commit();
+
+    for (const Entry& entry : entries)
+        EXPECT_EQ(fs::exists(mFolder + "/" + entry.name), entry.kept) << entry.name;
+    EXPECT_TRUE(fs::is_directory(mFolder + "/.Bank.abcdef.saving")) << "folders are never removed";
+    EXPECT_EQ(ReadTextFile(mDestination), "new");
+}
+
+} // namespace
