@@ -33,6 +33,7 @@ struct FakeParameters
     std::map<std::uint32_t, FakeParam> params;
     std::vector<std::string> calls;
     bool assignmentTakesClicks = false; ///< what NotifyMouseDown answers
+    bool midiAssignable = false;        ///< every parameter may be learnt
 
     std::vector<std::string> TakeCalls()
     {
@@ -65,6 +66,7 @@ public:
         return Param().valueText.empty() ? juce::String(Param().value, 2).toStdString() : Param().valueText;
     }
     std::vector<std::string> GetItemNames() override { return Param().items; }
+    bool IsMidiAssignable() override { return mTable.midiAssignable; }
     std::string GetDataValueAsString() override { return Param().data; }
     void BeginEdit() override { mTable.calls.push_back("begin " + Id()); }
     void EndEdit() override { mTable.calls.push_back("end " + Id()); }
@@ -97,7 +99,11 @@ private:
 class FakeBuilder : public ui::UIBuilder
 {
 public:
-    FakeBuilder(ui::SmartComponent* root, FakeParameters& table) : UIBuilder(nullptr, nullptr, root, 0), mTable(table) {}
+    FakeBuilder(ui::SmartComponent* root, FakeParameters& table,
+                Velmora::JuceVelmoraLib::IMidiAssignmentManager* midi = nullptr)
+        : UIBuilder(nullptr, midi, root, 0), mTable(table)
+    {
+    }
     Velmora::JuceVelmoraLib::IParameterController* CreateParameterController(std::uint32_t id, ui::SmartComponent*,
                                                                             ui::IViewControlled* owner) override
     {
