@@ -1,7 +1,7 @@
 #pragma once
 // What the suites that need a display share: the widget fixture with its root on the desktop as a
-// real window at (100, 100), a script of steps run on JUCE's message loop with time between them
-// for the X server and the toolkit, and screenshots written beside the test program.
+// real window at (100, 100) and a script of steps run on JUCE's message loop with time between
+// them for the X server and the toolkit.
 
 #include <cstdlib>
 #include <functional>
@@ -81,15 +81,9 @@ protected:
         XTestInput::MoveTo(at.x, at.y);
     }
 
-    /** Writes a snapshot of `component` as `name`.png beside the test program; the image. */
+    /** Writes a snapshot of `component` as `name`.png (SaveScreenshot); the image. */
     static juce::Image Screenshot(juce::Component& component, const std::string& name)
     {
-        const juce::Image image = component.createComponentSnapshot(component.getLocalBounds(), true);
-        const juce::File file(juce::String(HARVEN_BINARY_DIR) + "/tests/screenshots/" + name + ".png");
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream stream(file);
-        juce::PNGImageFormat().writeImageToStream(image, stream);
-        return image;
+        return SaveScreenshot(component.createComponentSnapshot(component.getLocalBounds(), true), name);
     }
 };

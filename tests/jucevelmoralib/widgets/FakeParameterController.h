@@ -167,6 +167,18 @@ protected:
         return dynamic_cast<T*>(mBuilder->GetSmartComponent(name));
     }
 
+    /** Writes `image` as `name`.png under tests/screenshots of the build folder, for a person to
+        look at; returns it. */
+    static juce::Image SaveScreenshot(const juce::Image& image, const std::string& name)
+    {
+        const juce::File file(juce::String(HARVEN_BINARY_DIR) + "/tests/screenshots/" + name + ".png");
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream stream(file);
+        juce::PNGImageFormat().writeImageToStream(image, stream);
+        return image;
+    }
+
     /** The component painted alone into an image of its size. */
     static juce::Image Paint(juce::Component& component)
     {
