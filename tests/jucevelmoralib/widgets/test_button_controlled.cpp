@@ -1,7 +1,7 @@
 // The parameter-bound button: the parameter decides its state, a click writes one edit gesture,
 // invert and the on and off values, discrete parameters, the fade-out, and its errors.
 #include "jucevelmoralib/widgets/FakeParameterController.h"
-#include "jucevelmoralib/src/Midi/IMidiAssignmentManager.h"
+#include "jucevelmoralib/uibuilder/TestMidiManager.h"
 #include "jucevelmoralib/src/Midi/MidiAssignable.h"
 #include "jucevelmoralib/src/widgets/ButtonControlled.h"
 #include "jucevelmoralib/src/widgets/Tooltip.h"
@@ -153,25 +153,6 @@ TEST_F(ButtonControlledTest, IconVariantAndTooltipRecord)
     EXPECT_FALSE(tooltips->IsRecorded(Get("quiet")));
 }
 
-/** The edit controller's assignment manager as far as the overlays use it. */
-class LearnManager : public IMidiAssignmentManager
-{
-public:
-    LearnManager()
-    {
-        MidiAssignmentConfig config;
-        config.SetName("Default");
-        SetMidiConfig("Default", config);
-        SetCurrentMidiConfig("Default");
-    }
-    bool IsAftertouch(int controller) override { return controller == 128; }
-    bool IsPitchBend(int controller) override { return controller == 129; }
-    bool CheckMidiDimensions(int channels, int controllers) override { return channels == 16 && controllers == 130; }
-    bool IsMidiAssignOn() override { return true; }
-    std::int32_t GetMidiAssignParamId() override { return static_cast<std::int32_t>(0x80000001u); }
-    std::int32_t GetMidiAssignmentChangedParamId() override { return static_cast<std::int32_t>(0x80000004u); }
-    std::string GetParamName(int) override { return {}; }
-};
 
 class MidiLearnButtonTest : public ButtonControlledTest
 {
@@ -186,7 +167,7 @@ protected:
         mBuilder.reset();
         mRoot.reset();
     }
-    LearnManager mMidi;
+    TestMidiManager mMidi;
 };
 
 TEST_F(MidiLearnButtonTest, APressWhileLearningChangesNothingAndTheButtonShowsTheHighlight)
