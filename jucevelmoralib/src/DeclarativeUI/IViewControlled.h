@@ -47,6 +47,14 @@ public:
     virtual bool IsAutomatable() { return false; }
     virtual void SetValue(float value, bool notify) = 0;
     virtual void SetDataValue(const void* data, std::size_t size, bool notify) = 0;
+    /** The bound data parameter's bytes up to the first zero byte, as a text. */
+    virtual std::string GetDataValueAsString() { return {}; }
+    /** Opens and closes the host's edit gesture around the writes of one user action. */
+    virtual void BeginEdit() {}
+    virtual void EndEdit() {}
+    /** A press on the bound component, told to the MIDI-assignment service; true while an
+        assignment mode takes the click (the widget then ignores it). */
+    virtual bool NotifyMouseDown(bool /*rightButton*/) { return false; }
 
     std::uint32_t GetParamId() const { return mParamId; }
 
