@@ -93,6 +93,8 @@ public:
     juce::Colour GetBackgroundColour() const { return mBackgroundColour; }
     juce::Colour GetBorderColour() const { return mBorderColour; }
     juce::Colour GetTextColour() const { return mTextColour; }
+    juce::Justification GetJustification() const { return mJustification; }
+    bool HasGradient() const { return mGradient; }
 
     // Setters; none repaints (the owner does).
     void SetText(const std::string& text) { mText = text; }
