@@ -50,17 +50,19 @@ public:
     virtual void SetDataValue(const void* data, std::size_t size, bool notify) = 0;
     /** The bound parameter exists. */
     virtual bool IsValid() { return !GetName().empty(); }
+    /** The bound data parameter's bytes up to the first zero byte, as a text. */
+    virtual std::string GetDataValueAsString() { return {}; }
     /** The whole value block of a data parameter, zero bytes included; empty for other kinds. */
     virtual std::string GetDataValue() { return {}; }
     /** The parameter's curve, range and display precisions. */
     virtual MappingTools::Mapping GetMapping() { return {}; }
     /** A double-click may put the parameter back to its default. */
     virtual bool IsResetable() { return true; }
-    /** Opens and closes the host's edit gesture around user changes. */
+    /** Opens and closes the host's edit gesture around the writes of one user action. */
     virtual void BeginEdit() {}
     virtual void EndEdit() {}
-    /** A press on the bound widget, told to the MIDI-assignment service; true while an assignment
-        mode takes the click. */
+    /** A press on the bound component, told to the MIDI-assignment service; true while an
+        assignment mode takes the click (the widget then ignores it). */
     virtual bool NotifyMouseDown(bool /*rightButton*/) { return false; }
 
     std::uint32_t GetParamId() const { return mParamId; }

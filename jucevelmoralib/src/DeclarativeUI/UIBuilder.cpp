@@ -63,9 +63,8 @@ std::string CurrentItemName(IParameterController& controller)
 
 ElementTable::ElementTable()
 {
-    const Factory plain = [](const rapidxml::xml_node<>*, const std::string& title, UIBuilder&) {
-        return new SmartComponent(title);
-    };
+    const ParentFactory plain = [](const rapidxml::xml_node<>*, const std::string& title, SmartComponent*,
+                                   UIBuilder&) { return new SmartComponent(title); };
     mRows["label"] = {plain, true};
     mRows["smartcomponent"] = {plain, true};
 }
@@ -77,6 +76,17 @@ ElementTable& ElementTable::Instance()
 }
 
 bool ElementTable::RegisterElement(const std::string& name, Factory create, bool buildChildren)
+{
+    return RegisterElement(
+        name,
+        ParentFactory([create = std::move(create)](const rapidxml::xml_node<>* element, const std::string& title,
+                                                   SmartComponent*, UIBuilder& builder) {
+            return create(element, title, builder);
+        }),
+        buildChildren);
+}
+
+bool ElementTable::RegisterElement(const std::string& name, ParentFactory create, bool buildChildren)
 {
     return mRows.emplace(name, Row{std::move(create), buildChildren}).second;
 }
@@ -479,7 +489,7 @@ bool UIBuilder::BuildComponentsNode(const rapidxml::xml_node<>* node, SmartCompo
                 description = content;
             }
         } else if (const ElementTable::Row* row = ElementTable::Instance().Find(element)) {
-            component.reset(row->create(child, title, *this));
+            component.reset(row->create(child, title, parent, *this));
             buildChildren = row->buildChildren;
         } else {
             component.reset(CreateUnknownComponent(child, title));

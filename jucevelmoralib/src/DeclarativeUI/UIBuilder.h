@@ -32,9 +32,13 @@ class ElementTable
 public:
     /** (element, title, builder) -> new component owned by the caller; errors throw. */
     using Factory = std::function<SmartComponent*(const rapidxml::xml_node<>*, const std::string&, UIBuilder&)>;
+    /** The same, also given the component the new one is added to (bound widgets attach their
+        MIDI-learn overlays to it). */
+    using ParentFactory = std::function<SmartComponent*(const rapidxml::xml_node<>*, const std::string&,
+                                                        SmartComponent* parent, UIBuilder&)>;
     struct Row
     {
-        Factory create;
+        ParentFactory create;
         bool buildChildren = true; ///< false: the component reads its child nodes itself
     };
 
@@ -43,6 +47,7 @@ public:
 
     /** Adds a row; a name already present keeps its first row (returns false). */
     bool RegisterElement(const std::string& name, Factory create, bool buildChildren = true);
+    bool RegisterElement(const std::string& name, ParentFactory create, bool buildChildren = true);
     const Row* Find(const std::string& name) const;
 
 private:

@@ -10,8 +10,8 @@
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
-#include "jucevelmoralib/src/widgets/ApplyParametersAttribute.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
+#include "jucevelmoralib/src/widgets/WidgetNames.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
 
@@ -47,27 +47,27 @@ Combobox* Combobox::Create(const rapidxml::xml_node<>* element, const std::strin
     ApplyParametersAttribute(element, name, record, params, *combo);
     combo->InitMidiAssignables(builder.GetMidiAssignmentManager(), combo.get());
 
-    const auto attr = [&](const char* key) { return GetAttribute(key, element, style); };
-    if (const rapidxml::xml_attribute<>* a = attr(kNbCharMax))
+    const auto attr = [&](const std::string& key) { return GetAttribute(key, element, style); };
+    if (const rapidxml::xml_attribute<>* a = attr(ComboboxNames::kNbCharMax))
         combo->mNbCharMax = static_cast<std::int32_t>(std::strtol(a->value(), nullptr, 10));
-    if (const rapidxml::xml_attribute<>* a = attr(kItemHeight))
+    if (const rapidxml::xml_attribute<>* a = attr(ComboboxNames::kItemHeight))
         combo->mItemHeight = static_cast<std::int32_t>(ArithmeticExpression::evaluate(
             ReplaceConstants(a->value(), record.mStringConstants), record.mNumericConstants));
-    if (const rapidxml::xml_attribute<>* a = attr(kHeader))
+    if (const rapidxml::xml_attribute<>* a = attr(ComboboxNames::kHeader))
         combo->mShowHeader = xml_tools::ReadAttribute(a, elementName);
-    if (const rapidxml::xml_attribute<>* a = attr(kDefaultText))
+    if (const rapidxml::xml_attribute<>* a = attr(ComboboxNames::kDefaultText))
         combo->mDefaultText = a->value();
-    if (const rapidxml::xml_attribute<>* a = attr(kUsesIcon)) {
+    if (const rapidxml::xml_attribute<>* a = attr(ComboboxNames::kUsesIcon)) {
         combo->mUsesIcon = xml_tools::ReadAttribute(a, elementName);
         if (combo->mUsesIcon)
-            if (const rapidxml::xml_attribute<>* bg = attr(kBgActiveColor))
+            if (const rapidxml::xml_attribute<>* bg = attr(ComboboxNames::kBgActiveColor))
                 combo->mActiveBgColour = GetColourFromAttribute(bg, record);
     }
-    if (const rapidxml::xml_attribute<>* a = attr(kHeaderName))
+    if (const rapidxml::xml_attribute<>* a = attr(ComboboxNames::kHeaderName))
         combo->mHeaderName = a->value();
-    if (const rapidxml::xml_attribute<>* a = attr(kDisplayOrder))
+    if (const rapidxml::xml_attribute<>* a = attr(ComboboxNames::kDisplayOrder))
         combo->SetDisplayOrder(a->value());
-    if (const rapidxml::xml_attribute<>* a = attr(kShowPopup))
+    if (const rapidxml::xml_attribute<>* a = attr(ComboboxNames::kShowPopup))
         combo->mShowPopup = xml_tools::ReadAttribute(a, elementName);
     return combo.release();
 }
@@ -77,10 +77,10 @@ Combobox::Combobox(const std::string& name, UIBuilder& builder, std::uint32_t pa
 {
     const int count = GetNbDiscreteValues(paramId);
     SetClickOnMouseDown(true);
-    RegisterSignal<void(const std::string&)>(kTextChanged, e_void_string, &mTextChanged);
-    RegisterSignal<void(int)>(kSwitchIdx, e_void_int, &mSwitchIdx);
-    RegisterSlot<void(int)>(kSwitchToIdx, e_void_int, [this](int index) { SwitchToIdx(index); });
-    RegisterSlot<void(int, int)>(kSetItemDisabled, e_void_int_int,
+    RegisterSignal<void(const std::string&)>(ComboboxNames::kTextChanged, e_void_string, &mTextChanged);
+    RegisterSignal<void(int)>(ComboboxNames::kSwitchIdx, e_void_int, &mSwitchIdx);
+    RegisterSlot<void(int)>(ComboboxNames::kSwitchToIdx, e_void_int, [this](int index) { SwitchToIdx(index); });
+    RegisterSlot<void(int, int)>(ComboboxNames::kSetItemDisabled, e_void_int_int,
                                  [this](int position, int flag) { SetItemDisabled(position, flag != 0); });
     mDisabledItems.assign(static_cast<std::size_t>(count), false);
     ResetDisplayOrder();
@@ -119,7 +119,7 @@ void Combobox::SetDisplayOrder(const std::string& order)
     if (static_cast<std::size_t>(std::max(ItemCount(), 0)) < parts.size())
         throw CException(prefix + " not well formed (idxVstX_idxVstY_...)", kOrderLocation, 152);
     for (std::size_t k = 0; k < parts.size(); ++k) {
-        const auto p = static_cast<std::uint32_t>(StoiStrict(parts[k]));
+        const auto p = static_cast<std::uint32_t>(StrictStoi(parts[k]));
         if (p >= size)
             throw CException(prefix + " out of order for indexParam " + std::to_string(p), kOrderLocation, 160);
         if (k >= size)

@@ -22,22 +22,6 @@ class UIBuilder;
 class Combobox : public DeclarativeUI::SmartComponent, public DeclarativeUI::IViewControlled
 {
 public:
-    // Attribute names of "combobox".
-    static constexpr const char* kNbCharMax = "nb-char-max";
-    static constexpr const char* kItemHeight = "item-height";
-    static constexpr const char* kHeader = "header";
-    static constexpr const char* kDefaultText = "default-text";
-    static constexpr const char* kUsesIcon = "uses-icon";
-    static constexpr const char* kBgActiveColor = "bg-active-color";
-    static constexpr const char* kHeaderName = "header-name";
-    static constexpr const char* kDisplayOrder = "display-order";
-    static constexpr const char* kShowPopup = "show-popup";
-    // Signals and slots.
-    static constexpr const char* kTextChanged = "TextChanged";
-    static constexpr const char* kSwitchIdx = "SwitchIdx";
-    static constexpr const char* kSwitchToIdx = "SwitchToIdx";
-    static constexpr const char* kSetItemDisabled = "SetItemDisabled";
-
     /** The creator of "combobox" elements; description errors throw Velmora::CException. */
     static Combobox* Create(const rapidxml::xml_node<>* element, const std::string& name,
                            DeclarativeUI::UIBuilder& builder);

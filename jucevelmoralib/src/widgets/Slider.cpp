@@ -14,8 +14,8 @@
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucevelmoralib/src/VelmoraImageManager.h"
-#include "jucevelmoralib/src/widgets/ApplyParametersAttribute.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
+#include "jucevelmoralib/src/widgets/WidgetNames.h"
 #include "log/Log.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -51,7 +51,7 @@ int FrameCountFromFileName(const std::string& path)
     for (std::size_t i = signed_ ? 1 : 0; i < tail.size(); ++i)
         if (std::isdigit(static_cast<unsigned char>(tail[i])) == 0)
             return -1;
-    return StoiStrict(tail);
+    return StrictStoi(tail);
 }
 
 } // namespace
@@ -75,16 +75,16 @@ Slider::SliderAttribute Slider::GetSliderAttribute(const rapidxml::xml_node<>* e
     const std::string elementName = element->name();
     const rapidxml::xml_node<>* style = GetPredefinedStyle(element->first_attribute("predefined-style"),
                                                            record.mPredefinedStyles);
-    const auto attr = [&](const char* key) { return GetAttribute(key, element, style); };
-    const auto boolean = [&](const char* key, bool& field) {
+    const auto attr = [&](const std::string& key) { return GetAttribute(key, element, style); };
+    const auto boolean = [&](const std::string& key, bool& field) {
         if (const rapidxml::xml_attribute<>* a = attr(key))
             field = xml_tools::ParseBool(a, elementName);
     };
-    const auto expression = [&](const char* key) {
+    const auto expression = [&](const std::string& key) {
         return ArithmeticExpression::evaluate(attr(key)->value(), record.mNumericConstants);
     };
 
-    if (const rapidxml::xml_attribute<>* a = attr(kStyle)) {
+    if (const rapidxml::xml_attribute<>* a = attr(SliderNames::kStyle)) {
         const std::string text = a->value();
         const auto* found = std::find(std::begin(kStyleNames), std::end(kStyleNames), text);
         if (found != std::end(kStyleNames))
@@ -92,55 +92,55 @@ Slider::SliderAttribute Slider::GetSliderAttribute(const rapidxml::xml_node<>* e
         else
             CLog::Instance()->Log("description", 3, "unknown style :", text, ", set it to default value kRotaryKnob");
     }
-    if (const rapidxml::xml_attribute<>* a = attr(kInnerWidth))
+    if (const rapidxml::xml_attribute<>* a = attr(SliderNames::kInnerWidth))
         result.innerWidth = static_cast<float>(std::atof(a->value()));
-    if (const rapidxml::xml_attribute<>* a = attr(kShiftPx))
+    if (const rapidxml::xml_attribute<>* a = attr(SliderNames::kShiftPx))
         result.shiftPx = static_cast<std::int32_t>(std::atof(a->value()));
-    boolean(kStyleReverse, result.reverse);
-    boolean(kCircular, result.circular);
-    boolean(kFineTune, result.fineTune);
-    boolean(kFollowMouse, result.followMouse);
+    boolean(SliderNames::kStyleReverse, result.reverse);
+    boolean(SliderNames::kCircular, result.circular);
+    boolean(SliderNames::kFineTune, result.fineTune);
+    boolean(SliderNames::kFollowMouse, result.followMouse);
 
-    if (const rapidxml::xml_attribute<>* a = attr(kImage)) {
+    if (const rapidxml::xml_attribute<>* a = attr(SliderNames::kImage)) {
         result.image = ReplaceConstants(a->value(), record.mStringConstants);
-        if (const rapidxml::xml_attribute<>* nb = attr(kImageNb)) {
-            result.imageNb = StoiStrict(ReplaceConstants(nb->value(), record.mStringConstants));
+        if (const rapidxml::xml_attribute<>* nb = attr(SliderNames::kImageNb)) {
+            result.imageNb = StrictStoi(ReplaceConstants(nb->value(), record.mStringConstants));
         } else {
             const int frames = FrameCountFromFileName(result.image);
             if (frames != -1)
                 result.imageNb = frames;
             else if (result.style == kRotaryKnob)
-                xml_tools::RequireAttribute(nullptr, kLocation, 1075, kImageNb);
+                xml_tools::RequireAttribute(nullptr, kLocation, 1075, SliderNames::kImageNb);
         }
     }
-    if (const rapidxml::xml_attribute<>* a = attr(kShowGhost))
+    if (const rapidxml::xml_attribute<>* a = attr(SliderNames::kShowGhost))
         result.showGhost = XmlTools::GetAttribute(a, elementName, record.mNumericConstants);
 
-    if (attr(kMapping) != nullptr || attr(kMappingMin) != nullptr || attr(kMappingMax) != nullptr) {
-        const rapidxml::xml_attribute<>* low = attr(kMappingMin);
-        const rapidxml::xml_attribute<>* high = attr(kMappingMax);
-        xml_tools::RequireAttribute(low, kLocation, 1099, kMappingMin);
-        xml_tools::RequireAttribute(high, kLocation, 1100, kMappingMax);
+    if (attr(SliderNames::kMapping) != nullptr || attr(SliderNames::kMappingMin) != nullptr || attr(SliderNames::kMappingMax) != nullptr) {
+        const rapidxml::xml_attribute<>* low = attr(SliderNames::kMappingMin);
+        const rapidxml::xml_attribute<>* high = attr(SliderNames::kMappingMax);
+        xml_tools::RequireAttribute(low, kLocation, 1099, SliderNames::kMappingMin);
+        xml_tools::RequireAttribute(high, kLocation, 1100, SliderNames::kMappingMax);
         result.hasMapping = true;
         result.mapping.mMin = static_cast<float>(std::atof(low->value()));
         result.mapping.mMax = static_cast<float>(std::atof(high->value()));
         result.mapping.mPrecision = -1;
         result.mapping.mFinePrecision = -1;
-        const rapidxml::xml_attribute<>* curve = attr(kMapping);
+        const rapidxml::xml_attribute<>* curve = attr(SliderNames::kMapping);
         result.mapping.mCurve = CreatePotardMapping(curve != nullptr ? curve->value() : "linear");
     }
-    if (const rapidxml::xml_attribute<>* a = attr(kMappingPrecision))
+    if (const rapidxml::xml_attribute<>* a = attr(SliderNames::kMappingPrecision))
         result.precision = std::atoi(a->value());
-    if (const rapidxml::xml_attribute<>* a = attr(kMappingPrecisionFineTune))
+    if (const rapidxml::xml_attribute<>* a = attr(SliderNames::kMappingPrecisionFinetune))
         result.precisionFineTune = std::atoi(a->value());
-    if (attr(kAutomaticResetMs) != nullptr)
-        result.resetMs = static_cast<std::int32_t>(expression(kAutomaticResetMs));
-    if (attr(kFaderCursorSize) != nullptr)
-        result.faderCursorSize = static_cast<std::int32_t>(expression(kFaderCursorSize));
-    if (attr(kDiscreteValueOffset) != nullptr)
-        result.discreteValueOffset = static_cast<std::int32_t>(expression(kDiscreteValueOffset));
-    if (attr(kOrigin) != nullptr)
-        result.origin = static_cast<float>(expression(kOrigin));
+    if (attr(SliderNames::kAutomaticResetMs) != nullptr)
+        result.resetMs = static_cast<std::int32_t>(expression(SliderNames::kAutomaticResetMs));
+    if (attr(SliderNames::kFaderCursorSize) != nullptr)
+        result.faderCursorSize = static_cast<std::int32_t>(expression(SliderNames::kFaderCursorSize));
+    if (attr(SliderNames::kDiscreteValueOffset) != nullptr)
+        result.discreteValueOffset = static_cast<std::int32_t>(expression(SliderNames::kDiscreteValueOffset));
+    if (attr(SliderNames::kOrigin) != nullptr)
+        result.origin = static_cast<float>(expression(SliderNames::kOrigin));
     return result;
 }
 
@@ -152,23 +152,23 @@ Slider* Slider::Create(const rapidxml::xml_node<>* element, const std::string& n
     auto slider = std::make_unique<Slider>(name, attributes, builder, static_cast<std::uint32_t>(params.mParamId));
     if (!attributes.image.empty()) {
         if (attributes.imageNb < 2) {
-            if (!slider->AddImage(kImage, attributes.image, true))
+            if (!slider->AddImage(SliderNames::kImage, attributes.image, true))
                 throw CException("Can't find image " + attributes.image + " for slider " + name, kLocation, 1169);
-        } else if (!slider->AddImageStrip(kImage, attributes.image, static_cast<std::uint32_t>(attributes.imageNb))) {
+        } else if (!slider->AddImageStrip(SliderNames::kImage, attributes.image, static_cast<std::uint32_t>(attributes.imageNb))) {
             throw CException("Can't find image strip " + attributes.image + " for slider " + name, kLocation, 1165);
         }
     }
     const rapidxml::xml_node<>* style = GetPredefinedStyle(element->first_attribute("predefined-style"),
                                                            record.mPredefinedStyles);
-    const rapidxml::xml_attribute<>* focusedBg = GetAttribute(kFocusedBgColor, element, style);
-    const rapidxml::xml_attribute<>* focusedBorder = GetAttribute(kFocusedBorderColor, element, style);
+    const rapidxml::xml_attribute<>* focusedBg = GetAttribute(SliderNames::kFocusedBgColor, element, style);
+    const rapidxml::xml_attribute<>* focusedBorder = GetAttribute(SliderNames::kFocusedBorderColor, element, style);
     if (focusedBg != nullptr && focusedBorder != nullptr) {
         slider->mFocusedBgColour = GetColourFromAttribute(focusedBg, record);
         slider->mFocusedBorderColour = GetColourFromAttribute(focusedBorder, record);
     }
-    if (GetAttribute(kTypeValue, element, style) != nullptr)
+    if (GetAttribute(SliderNames::kTypeValue, element, style) != nullptr)
         slider->mTypeValue = true;
-    slider->SetSizeFromImage(kImage);
+    slider->SetSizeFromImage(SliderNames::kImage);
     ApplyParametersAttribute(element, name, record, params, *slider);
     slider->InitMidiAssignables(builder.GetMidiAssignmentManager(), slider.get());
     return slider.release();
@@ -177,14 +177,14 @@ Slider* Slider::Create(const rapidxml::xml_node<>* element, const std::string& n
 // ---- Construction -------------------------------------------------------------------------------
 
 Slider::Slider(const std::string& name, const SliderAttribute& attributes, UIBuilder& builder, std::uint32_t paramId)
-    : SmartComponent(name), IViewControlled(&builder, paramId, this)
+    : SmartComponent(name), IViewControlled(&builder, paramId, this), mTimerReset(this)
 {
     Construct(attributes);
 }
 
 Slider::Slider(const std::string& name, const SliderAttribute& attributes, UIBuilder& builder,
                const std::vector<std::uint32_t>& paramIds)
-    : SmartComponent(name), IViewControlled(&builder, paramIds, this)
+    : SmartComponent(name), IViewControlled(&builder, paramIds, this), mTimerReset(this)
 {
     Construct(attributes);
 }
@@ -228,10 +228,14 @@ void Slider::Construct(const SliderAttribute& attributes)
                                                                      : attributes.precision;
     }
     if (attributes.resetMs != -1)
-        mResetMs = attributes.resetMs;
+        mTimerReset.SetResetMs(attributes.resetMs);
 }
 
-Slider::~Slider() { mValueScaledChanged.disconnect_all_slots(); }
+Slider::~Slider()
+{
+    mTimerReset.stopTimer();
+    mValueScaledChanged.disconnect_all_slots();
+}
 
 void Slider::UpdateAfterChildrenLoading() { mReferenceHeight = getHeight(); }
 
@@ -472,6 +476,7 @@ void Slider::mouseUp(const juce::MouseEvent& event)
         return;
     GetParameterController(0)->EndEdit();
     SmartComponent::mouseUp(event);
+    mTimerReset.Start();
 }
 
 void Slider::mouseDoubleClick(const juce::MouseEvent& event)
@@ -503,8 +508,8 @@ void Slider::mouseDoubleClick(const juce::MouseEvent& event)
 juce::Image Slider::Frame(int frame)
 {
     if (mImageNb >= 2)
-        return GetImageFrame(kImage, static_cast<std::uint32_t>(frame));
-    juce::Image* image = GetImage(kImage);
+        return GetImageFrame(SliderNames::kImage, static_cast<std::uint32_t>(frame));
+    juce::Image* image = GetImage(SliderNames::kImage);
     return image != nullptr ? *image : juce::Image();
 }
 
@@ -591,7 +596,7 @@ void Slider::PaintKnob(juce::Graphics& g, float s)
 
 void Slider::PaintCursor(juce::Graphics& g, float s)
 {
-    juce::Image* image = GetImage(kImage);
+    juce::Image* image = GetImage(SliderNames::kImage);
     if (mImageNb > 0 || image == nullptr || !image->isValid()) {
         PaintKnob(g, s);
         return;
@@ -660,7 +665,7 @@ void Slider::PaintVerticalBar(juce::Graphics& g, float s)
     g.fillRect(m, 0, bw, h);
     const int bh = static_cast<int>(static_cast<float>(h) * s);
     const int top = h - bh;
-    juce::Image* image = GetImage(kImage);
+    juce::Image* image = GetImage(SliderNames::kImage);
     if (image != nullptr && image->isValid() && mImageNb <= 1 && mStyle == kVerticalBar) {
         g.drawImage(*image, m, top, bw, bh, 0, 0, image->getWidth(), image->getHeight());
         if (OverlayPass(g))
@@ -694,7 +699,7 @@ void Slider::PaintHorizontalBar(juce::Graphics& g, float s)
     g.setColour(GetBackgroundColour());
     g.fillRect(0, m, w, bh);
     const int o = static_cast<int>(static_cast<float>(w) * mOrigin);
-    juce::Image* image = GetImage(kImage);
+    juce::Image* image = GetImage(SliderNames::kImage);
     if (image != nullptr && image->isValid() && mImageNb <= 1 && mStyle == kHorizontalBar) {
         g.drawImage(*image, 0, m, t, bh, 0, 0, image->getWidth(), image->getHeight());
         if (OverlayPass(g))

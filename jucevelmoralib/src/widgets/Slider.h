@@ -15,6 +15,7 @@
 #include "basictools/math/mapping/Mapping.h"
 #include "jucevelmoralib/src/DeclarativeUI/IViewControlled.h"
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
+#include "jucevelmoralib/src/widgets/TimerReset.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -22,7 +23,7 @@ namespace DeclarativeUI {
 class UIBuilder;
 }
 
-class Slider : public DeclarativeUI::SmartComponent, public DeclarativeUI::IViewControlled
+class Slider : public DeclarativeUI::SmartComponent, public DeclarativeUI::IViewControlled, public TimerResetOwner
 {
 public:
     enum Style : std::int32_t
@@ -38,30 +39,7 @@ public:
         kDraggableIcon
     };
 
-    // Attribute names of "knob" and "fader".
-    static constexpr const char* kImage = "image";
-    static constexpr const char* kImageNb = "image-nb";
-    static constexpr const char* kStyle = "style";
-    static constexpr const char* kStyleReverse = "style-reverse";
-    static constexpr const char* kCircular = "circular";
-    static constexpr const char* kFineTune = "fine-tune";
-    static constexpr const char* kFollowMouse = "follow-mouse";
-    static constexpr const char* kMapping = "mapping";
-    static constexpr const char* kMappingMin = "mapping-min";
-    static constexpr const char* kMappingMax = "mapping-max";
-    static constexpr const char* kMappingPrecision = "mapping-precision";
-    static constexpr const char* kMappingPrecisionFineTune = "mapping-precision-finetune";
-    static constexpr const char* kAutomaticResetMs = "automatic-reset-ms";
-    static constexpr const char* kFaderCursorSize = "fader-cursor-size";
-    static constexpr const char* kDiscreteValueOffset = "discrete-value-offset";
-    static constexpr const char* kOrigin = "origin";
-    static constexpr const char* kShowGhost = "show-ghost";
-    static constexpr const char* kInnerWidth = "inner-width";
-    static constexpr const char* kShiftPx = "shift-px";
-    static constexpr const char* kFocusedBgColor = "focused-bg-color";
-    static constexpr const char* kFocusedBorderColor = "focused-border-color";
-    static constexpr const char* kTypeValue = "type-value";
-    // Signal.
+    /** The signal emitted with (parameter id, value in parameter units) after every change. */
     static constexpr const char* kValueScaledChanged = "ValueScaledChanged";
 
     /** What the element's attributes say; defaults where they are silent. */
@@ -103,6 +81,11 @@ public:
 
     /** Quantises `*value` (slider orientation) and writes it to the parameter. */
     virtual void SetNormalizedValueFromGui(float* value);
+
+    // TimerResetOwner: the glide back to the default after a release.
+    DeclarativeUI::IViewControlled& GetResetBinding() override { return *this; }
+    bool IsStyleReversed() const override { return mReverse; }
+    void SetNormalizedValueFromGui(float value) override { SetNormalizedValueFromGui(&value); }
     /** Pixels of travel for the whole range; decides fine mode. */
     virtual float GetMouseDragSensitivity(const juce::MouseEvent& event);
 
@@ -136,7 +119,7 @@ public:
     bool IsFineMode() const { return mFineMode; }
     void SetDragDisabled(bool disabled) { mDragDisabled = disabled; }
     void SetJumpOnlyOutsideCursor(bool on) { mJumpOnlyOutsideCursor = on; }
-    std::int32_t GetResetMs() const { return mResetMs; }
+    TimerReset& GetTimerReset() { return mTimerReset; }
 
 protected:
     std::int32_t mImageNb = 0;
@@ -151,7 +134,7 @@ protected:
     bool mFineMode = false;
     bool mFineTune = true;
     bool mFollowMouse = false;
-    std::int32_t mResetMs = 0;
+    TimerReset mTimerReset;
     bool mDragDisabled = false;
     bool mJumpOnlyOutsideCursor = true;
     std::int32_t mDiscreteValueOffset = 0;

@@ -12,6 +12,8 @@
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucevelmoralib/src/widgets/TextBoxControlled.h"
+#include "basictools/SharedNames.h"
+#include "jucevelmoralib/src/widgets/WidgetNames.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
 
@@ -23,6 +25,10 @@ namespace {
 
 constexpr const char* kLocation = "jucevelmoralib/src/widgets/TextBox";
 constexpr const char* kAttributeLocation = "Velmora::JuceVelmoraLib::TextBox::GetTextBoxAttribute";
+
+/** The "data-type" words, in the order of TextBox::DataType. */
+const std::string* const kDataTypeWords[] = {&TextBoxNames::kString, &TextBoxNames::kFilename,
+                                             &TextBoxNames::kLimitedString, &TextBoxNames::kDec, &TextBoxNames::kHex};
 
 juce::String Utf8(const std::string& text) { return juce::String::fromUTF8(text.c_str()); }
 
@@ -117,45 +123,46 @@ TextBox::TextBoxAttribute TextBox::GetTextBoxAttribute(const rapidxml::xml_node<
     const std::string elementName = element->name();
     const rapidxml::xml_node<>* style = GetPredefinedStyle(element->first_attribute("predefined-style"),
                                                            record.mPredefinedStyles);
-    const auto attr = [&](const char* key) { return GetAttribute(key, element, style); };
-    const auto boolean = [&](const char* key, bool& field) {
+    const auto attr = [&](const std::string& key) { return GetAttribute(key, element, style); };
+    const auto boolean = [&](const std::string& key, bool& field) {
         if (const rapidxml::xml_attribute<>* a = attr(key))
             field = xml_tools::ReadAttribute(a, elementName);
     };
-    if (const rapidxml::xml_attribute<>* a = attr(kDataType)) {
+    if (const rapidxml::xml_attribute<>* a = attr(TextBoxNames::kDataType)) {
         const std::string text = a->value();
-        const auto* found = std::find(std::begin(kDataTypeNames), std::end(kDataTypeNames), text);
-        if (found == std::end(kDataTypeNames))
+        const auto* found = std::find_if(std::begin(kDataTypeWords), std::end(kDataTypeWords),
+                                         [&](const std::string* word) { return *word == text; });
+        if (found == std::end(kDataTypeWords))
             throw CException(elementName + ": unknown data type '" + text + "'", kLocation, 537);
-        result.dataType = static_cast<DataType>(found - std::begin(kDataTypeNames));
+        result.dataType = static_cast<DataType>(found - std::begin(kDataTypeWords));
     }
-    if (const rapidxml::xml_attribute<>* a = attr(kPasswordChar)) {
+    if (const rapidxml::xml_attribute<>* a = attr(TextBoxNames::kPasswordChar)) {
         if (a->value_size() != 1)
             throw CException(elementName + ": password-char: must be only one character.", kLocation, 545);
         result.passwordChar = a->value()[0];
     }
-    boolean(kEditable, result.editable);
-    if (const rapidxml::xml_attribute<>* a = attr(kMaxLength))
+    boolean(TextBoxNames::kEditable, result.editable);
+    if (const rapidxml::xml_attribute<>* a = attr(TextBoxNames::kMaxLength))
         result.maxLength = static_cast<std::int32_t>(ArithmeticExpression::evaluate(a->value(), record.mNumericConstants));
-    if (attr(kMultiline) != nullptr) {
-        boolean(kMultiline, result.multiline);
+    if (attr(TextBoxNames::kMultiline) != nullptr) {
+        boolean(TextBoxNames::kMultiline, result.multiline);
         result.returnStartsNewLine = true;
-        boolean(kReturnStartsNewLine, result.returnStartsNewLine);
+        boolean(TextBoxNames::kReturnStartsNewLine, result.returnStartsNewLine);
     }
-    boolean(kImmediateTextUpdate, result.immediateTextUpdate);
-    const auto colour = [&](const char* key, juce::Colour& field, int line) {
+    boolean(TextBoxNames::kImmediateTextUpdate, result.immediateTextUpdate);
+    const auto colour = [&](const std::string& key, juce::Colour& field, int line) {
         if (const rapidxml::xml_attribute<>* a = attr(key)) {
             field = GetColourFromAttribute(a, record);
             if (field == kNoColour)
-                throw CException(std::string("Cannot use transparentwhite colour for attribute ") + key +
+                throw CException("Cannot use transparentwhite colour for attribute " + key +
                                      " on component " + elementName + " as it is the default value",
                                  kAttributeLocation, line);
         }
     };
-    colour(kHighlightColor, result.highlightColour, 583);
-    colour(kHighlightedTextColor, result.highlightedTextColour, 592);
-    colour(kFocusedBorderColor, result.focusedBorderColour, 601);
-    if (const rapidxml::xml_attribute<>* a = attr(kEmptyText))
+    colour(TextBoxNames::kHighlightColor, result.highlightColour, 583);
+    colour(TextBoxNames::kHighlightedTextColor, result.highlightedTextColour, 592);
+    colour(TextBoxNames::kFocusedBorderColor, result.focusedBorderColour, 601);
+    if (const rapidxml::xml_attribute<>* a = attr(TextBoxNames::kEmptyText))
         result.emptyText = ReplaceConstants(a->value(), record.mStringConstants);
     return result;
 }
@@ -190,12 +197,12 @@ TextBox::TextBox(const std::string& name, const TextBoxAttribute& attributes)
     mEditor.setInterceptsMouseClicks(false, false);
     setWantsKeyboardFocus(true);
 
-    RegisterSignal<void()>(kReturnKeyPressed, e_void_void, &mReturnKeyPressed);
-    RegisterSignal<void()>(kEscapeKeyPressed, e_void_void, &mEscapeKeyPressed);
-    RegisterSignal<void(const std::string&)>(kTextChanged, e_void_string, &mTextChanged);
-    RegisterSlot<void(const std::string&)>(kSetTextBoxText, e_void_string,
+    RegisterSignal<void()>(TextBoxNames::kReturnKeyPressed, e_void_void, &mReturnKeyPressed);
+    RegisterSignal<void()>(TextBoxNames::kEscapeKeyPressed, e_void_void, &mEscapeKeyPressed);
+    RegisterSignal<void(const std::string&)>(TextBoxNames::kTextChanged, e_void_string, &mTextChanged);
+    RegisterSlot<void(const std::string&)>(TextBoxNames::kSetTextBoxText, e_void_string,
                                            [this](const std::string& text) { SetTextBoxText(text); });
-    RegisterSlot<void(int)>(kSetEditable, e_void_int, [this](int value) { SetEditable(value != 0); });
+    RegisterSlot<void(int)>(TextBoxNames::kSetEditable, e_void_int, [this](int value) { SetEditable(value != 0); });
 
     const std::int32_t n = attributes.maxLength;
     switch (mDataType) {
@@ -206,7 +213,7 @@ TextBox::TextBox(const std::string& name, const TextBoxAttribute& attributes)
         mEditor.setInputFilter(new RemoveCharactersFilter(kFilenameForbidden, n), true);
         break;
     case kLimitedString:
-        mEditor.setInputRestrictions(n, kLimitedCharacters);
+        mEditor.setInputRestrictions(n, SharedNames::kFileNameCharacters);
         break;
     case kDec:
         mEditor.setInputRestrictions(n, "0123456789");

@@ -41,30 +41,8 @@ public:
         kHex
     };
 
-    // Attribute names of "textbox" and "data_message_textbox", and the data type words.
-    static constexpr const char* kDataType = "data-type";
-    static constexpr const char* kEditable = "editable";
-    static constexpr const char* kEmptyText = "empty-text";
-    static constexpr const char* kFocusedBorderColor = "focused-border-color";
-    static constexpr const char* kHighlightColor = "highlight-color";
-    static constexpr const char* kHighlightedTextColor = "highlighted-text-color";
-    static constexpr const char* kImmediateTextUpdate = "immediate-text-update";
-    static constexpr const char* kMaxLength = "max-length";
-    static constexpr const char* kMultiline = "multiline";
-    static constexpr const char* kPasswordChar = "password-char";
-    static constexpr const char* kReturnStartsNewLine = "return-starts-new-line";
-    static constexpr const char* kDataTypeNames[] = {"string", "filename", "limited-string", "dec", "hex"};
-    // Signals and slots.
-    static constexpr const char* kReturnKeyPressed = "ReturnKeyPressed";
-    static constexpr const char* kEscapeKeyPressed = "EscapeKeyPressed";
-    static constexpr const char* kTextChanged = "TextChanged";
-    static constexpr const char* kSetTextBoxText = "SetTextBoxText";
-    static constexpr const char* kSetEditable = "SetEditable";
-
-    /** The characters a file name may not hold, and the characters a limited string may. */
+    /** The characters a file name may not hold. */
     static constexpr const char* kFilenameForbidden = "\\/:*?\"<>|";
-    static constexpr const char* kLimitedCharacters =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._- (){}[]&'";
 
     struct TextBoxAttribute
     {

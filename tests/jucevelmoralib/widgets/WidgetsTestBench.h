@@ -14,6 +14,7 @@
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/widgets/Combobox.h"
 #include "jucevelmoralib/src/widgets/Slider.h"
+#include "jucevelmoralib/src/widgets/StandardWidgets.h"
 #include "jucevelmoralib/src/widgets/TextBox.h"
 #include "jucevelmoralib/src/widgets/TextBoxControlled.h"
 
@@ -102,19 +103,17 @@ private:
     BenchParams& mParams;
 };
 
-class WidgetTest : public SkinTest
+class BenchTest : public SkinTest
 {
 protected:
-    WidgetTest()
+    BenchTest()
     {
-        vj::Slider::RegisterElements();
-        vj::Combobox::RegisterElements();
-        vj::TextBox::RegisterElements();
+        vj::RegisterStandardWidgets();
         mRoot = std::make_unique<ui::SmartComponent>("Root");
         mRoot->setSize(800, 600);
         mBuilder = std::make_unique<BenchBuilder>(mRoot.get(), mParams);
     }
-    ~WidgetTest() override
+    ~BenchTest() override
     {
         mBuilder.reset();
         mRoot.reset();

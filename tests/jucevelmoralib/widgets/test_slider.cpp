@@ -30,7 +30,7 @@ void Drag(Slider& slider, int x, int y, int dx, int dy, juce::ModifierKeys mods 
 
 } // namespace
 
-class SliderTest : public WidgetTest
+class SliderTest : public BenchTest
 {
 };
 

@@ -6,7 +6,7 @@
 using vj::TextBox;
 using vj::TextBoxControlled;
 
-class TextBoxTest : public WidgetTest
+class TextBoxTest : public BenchTest
 {
 protected:
     TextBox& Box(TextBox::DataType type, std::int32_t maxLength = 0)

@@ -1,0 +1,18 @@
+#include "jucevelmoralib/src/widgets/StandardWidgets.h"
+
+#include "jucevelmoralib/src/widgets/Button.h"
+#include "jucevelmoralib/src/widgets/Combobox.h"
+#include "jucevelmoralib/src/widgets/Slider.h"
+#include "jucevelmoralib/src/widgets/TextBox.h"
+
+namespace Velmora::JuceVelmoraLib {
+
+void RegisterStandardWidgets()
+{
+    Button::RegisterElements();
+    Slider::RegisterElements();
+    Combobox::RegisterElements();
+    TextBox::RegisterElements();
+}
+
+} // namespace Velmora::JuceVelmoraLib
