@@ -10,6 +10,7 @@
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevelmoralib/src/widgets/Button.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
 #include "jucevelmoralib/src/widgets/WidgetNames.h"
 #include "log/Log.h"
@@ -69,6 +70,8 @@ Combobox* Combobox::Create(const rapidxml::xml_node<>* element, const std::strin
         combo->SetDisplayOrder(a->value());
     if (const rapidxml::xml_attribute<>* a = attr(ComboboxNames::kShowPopup))
         combo->mShowPopup = xml_tools::ReadAttribute(a, elementName);
+    // The shown text follows "nb-char-max" and "default-text" from the start.
+    combo->UpdateTextValue();
     return combo.release();
 }
 
@@ -247,20 +250,41 @@ void Combobox::ShowPopup()
 {
     IParameterController* controller = GetParameterController(0);
     juce::PopupMenu menu;
+    // The item buttons of a menu of buttons live as long as its answer callback, which JUCE
+    // destroys after the menu window, even when the box is gone first.
+    auto buttons = std::make_shared<std::vector<std::unique_ptr<Button>>>();
     if (mShowHeader)
         menu.addSectionHeader(Utf8(!mHeaderName.empty() ? mHeaderName : controller->GetDisplayName()));
     const std::vector<std::string> texts = controller->GetItemNames();
+    const bool fixedHeight = mItemHeight >= 1;
+    const int itemHeight = fixedHeight ? static_cast<int>(static_cast<float>(getHeight()) * mItemHeightRatio) : 0;
+    const int buttonHeight = fixedHeight ? itemHeight : getHeight();
     for (std::size_t d = 0; d < mDisplayToParam.size(); ++d) {
         const std::int32_t p = mDisplayToParam[d];
         if (p < 0 || static_cast<std::size_t>(p) >= texts.size())
             continue;
-        const bool enabled = d >= mDisabledItems.size() || !mDisabledItems[d];
-        menu.addItem(static_cast<int>(d) + 1, Utf8(texts[static_cast<std::size_t>(p)]), enabled,
-                     static_cast<std::int32_t>(d) == mDisplayValue);
+        const std::string& text = texts[static_cast<std::size_t>(p)];
+        const bool current = static_cast<std::int32_t>(d) == mDisplayValue;
+        if (!mUsesIcon) {
+            const bool enabled = d >= mDisabledItems.size() || !mDisabledItems[d];
+            menu.addItem(static_cast<int>(d) + 1, Utf8(text), enabled, current);
+            continue;
+        }
+        // One push button per item, drawn in the box's font and colours and kept until the menu has
+        // closed; the item under it takes the clicks.
+        auto button = std::make_unique<Button>(text, false);
+        button->SetFont(GetScaledFont());
+        button->SetHoverColour(GetHoverColour());
+        button->SetTextColor(GetTextColour());
+        button->setEnabled(true);
+        if (current)
+            button->SetBackgroundColor(mActiveBgColour);
+        button->SetText(text);
+        button->setInterceptsMouseClicks(false, false);
+        menu.addCustomItem(static_cast<int>(d) + 1, *button, getWidth(), buttonHeight, true);
+        buttons->push_back(std::move(button));
     }
     menu.setLookAndFeel(&getLookAndFeel());
-    const bool fixedHeight = mItemHeight >= 1;
-    const int itemHeight = fixedHeight ? static_cast<int>(static_cast<float>(getHeight()) * mItemHeightRatio) : 0;
     const juce::PopupMenu::Options options = juce::PopupMenu::Options()
                                                  .withTargetComponent(this)
                                                  .withItemThatMustBeVisible(0)
@@ -270,7 +294,7 @@ void Combobox::ShowPopup()
     // Modal loops are off: the menu answers later, on the message thread; the box may be gone by then.
     mPopupShowing = true;
     juce::Component::SafePointer<Combobox> self(this);
-    menu.showMenuAsync(options, [self](int result) {
+    menu.showMenuAsync(options, [self, buttons](int result) {
         if (self != nullptr)
             self->OnPopupResult(result);
     });

@@ -1,6 +1,7 @@
 #include "jucevelmoralib/src/widgets/StandardWidgets.h"
 
 #include "jucevelmoralib/src/widgets/Button.h"
+#include "jucevelmoralib/src/widgets/CircularButton.h"
 #include "jucevelmoralib/src/widgets/Combobox.h"
 #include "jucevelmoralib/src/widgets/Slider.h"
 #include "jucevelmoralib/src/widgets/TextBox.h"
@@ -10,6 +11,7 @@ namespace Velmora::JuceVelmoraLib {
 void RegisterStandardWidgets()
 {
     Button::RegisterElements();
+    CircularButton::RegisterElements();
     Slider::RegisterElements();
     Combobox::RegisterElements();
     TextBox::RegisterElements();

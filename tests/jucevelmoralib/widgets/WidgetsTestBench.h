@@ -39,6 +39,16 @@ struct BenchParam
 
 using BenchParams = std::map<std::uint32_t, BenchParam>;
 
+/** A parameter of `name` at `value`, discrete when it has `items`. */
+inline BenchParam MakeParam(const std::string& name, float value = 0.0f, std::vector<std::string> items = {})
+{
+    BenchParam param;
+    param.name = name;
+    param.value = value;
+    param.items = std::move(items);
+    return param;
+}
+
 class BenchController : public vj::IParameterController
 {
 public:
