@@ -97,6 +97,23 @@ const ElementTable::Row* ElementTable::Find(const std::string& name) const
     return found != mRows.end() ? &found->second : nullptr;
 }
 
+SharedComponentTable& SharedComponentTable::Instance()
+{
+    static SharedComponentTable table;
+    return table;
+}
+
+bool SharedComponentTable::Register(const std::string& name, Factory create)
+{
+    return mFactories.emplace(name, std::move(create)).second;
+}
+
+const SharedComponentTable::Factory* SharedComponentTable::Find(const std::string& name) const
+{
+    const auto found = mFactories.find(name);
+    return found != mFactories.end() ? &found->second : nullptr;
+}
+
 // ---- Construction -------------------------------------------------------------------------------
 
 UIBuilder::UIBuilder(IPresetManager* presets, IMidiAssignmentManager* midi, SmartComponent* root, std::int32_t option)
@@ -118,6 +135,7 @@ UIBuilder::UIBuilder(IPresetManager* presets, IMidiAssignmentManager* midi, Smar
 
 UIBuilder::~UIBuilder()
 {
+    ClearSharedComponents();
     for (auto& entry : mRecord.mActionObjects)
         delete entry.second;
     mRecord.mActionObjects.clear();
@@ -251,6 +269,7 @@ bool UIBuilder::BuildUI(const std::string& path, const std::string& slotInstrume
         }
         const rapidxml::xml_node<>* actions = root->first_node("actions");
         const bool r7 = actions != nullptr ? BuildActionsNode(actions) : true;
+        PlaceMessageManager();
         {
             CTiming init("InitAfterAllGUILoaded", true);
             for (auto& entry : mNames)
@@ -423,16 +442,74 @@ void UIBuilder::AddPredefinedStyle(rapidxml::xml_node<>* element)
     mStyles[title] = element;
 }
 
+void UIBuilder::ClearSharedComponents()
+{
+    for (auto entry = mNames.begin(); entry != mNames.end();)
+        entry = entry->second != nullptr && entry->second == mRecord.mMessageManager ? mNames.erase(entry) : std::next(entry);
+    mRecord.mParamTooltipManager = nullptr;
+    mTextTooltipSet.reset();
+    mRecord.mMessageManager = nullptr;
+    mMessageSet.reset();
+    mMessageManagerParent.clear();
+}
+
 bool UIBuilder::BuildSharedComponentsNode(const rapidxml::xml_node<>* element)
 {
+    ClearSharedComponents();
     if (element == nullptr)
         return true;
-    // Predefined styles may stand here too; the shared objects come with their own widgets.
+    // Predefined styles may stand here too.
     for (rapidxml::xml_node<>* child = element->first_node("predefined-style"); child != nullptr;
          child = child->next_sibling("predefined-style"))
         AddPredefinedStyle(child);
     mRecord.mPredefinedStyles = mStyles;
+    for (rapidxml::xml_node<>* child = element->first_node(); child != nullptr; child = child->next_sibling()) {
+        const std::string kind = child->name();
+        if (kind == "predefined-style")
+            continue;
+        const SharedComponentTable::Factory* create = SharedComponentTable::Instance().Find(kind);
+        if (create == nullptr) {
+            // Shared objects of other packages are not built here.
+            CLog::Instance()->Log("gui", 3, HARVEN_LOG_LOCATION, "sharedcomponent - Node not built ", kind);
+            continue;
+        }
+        if (kind == "messagemanager" && mTextTooltipSet != nullptr)
+            HARVEN_THROW("Can't have both \"text_tooltip\" and \"messagemanager\".");
+        std::unique_ptr<SharedComponentSet> set((*create)(child, *this));
+        if (kind == "messagemanager") {
+            mRecord.mParamTooltipManager = nullptr;
+            mMessageSet = std::move(set);
+            mRecord.mMessageManager = mMessageSet->GetMessageManager();
+            mRecord.mParamTooltipManager = mMessageSet->GetParamTooltipManager();
+            const rapidxml::xml_attribute<>* parent = child->first_attribute("parent");
+            mMessageManagerParent = parent != nullptr ? Text(parent) : std::string();
+            SmartComponent* manager = mRecord.mMessageManager;
+            if (manager != nullptr && mMessageManagerParent.empty()) {
+                mRoot->addAndMakeVisible(manager, -1);
+                mNames.emplace(manager->getName().toStdString(), manager);
+            }
+        } else {
+            if (mMessageSet != nullptr)
+                mMessageSet->DropTextTooltips();
+            mTextTooltipSet = std::move(set);
+        }
+    }
     return true;
+}
+
+void UIBuilder::PlaceMessageManager()
+{
+    SmartComponent* manager = mRecord.mMessageManager;
+    if (manager == nullptr)
+        return;
+    if (!mMessageManagerParent.empty()) {
+        SmartComponent* parent = GetSmartComponent(mMessageManagerParent);
+        if (parent == nullptr)
+            HARVEN_THROW("Couldn't find component " + mMessageManagerParent + " (parent of messagemanager)");
+        parent->addAndMakeVisible(manager, -1);
+        mNames.emplace(manager->getName().toStdString(), manager);
+    }
+    manager->UpdateAfterChildrenLoading();
 }
 
 // ---- Components ---------------------------------------------------------------------------------
@@ -516,6 +593,12 @@ bool UIBuilder::BuildComponentsNode(const rapidxml::xml_node<>* node, SmartCompo
             parent->AddSmartChild(component.release());
             SmartComponent* f = parent->FindSmartChild(name, false);
             mNames[name] = f;
+            if (!f->GetTooltip().empty()) {
+                if (mTextTooltipSet != nullptr)
+                    mTextTooltipSet->RecordTextTooltip(f);
+                else if (mMessageSet != nullptr)
+                    mMessageSet->RecordTextTooltip(f);
+            }
             if (buildChildren)
                 BuildComponentsNode(description, f, depth + 1);
             f->UpdateAfterChildrenLoading();

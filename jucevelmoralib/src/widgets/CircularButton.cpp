@@ -5,6 +5,8 @@
 #include "basictools/CException.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
+#include "jucevelmoralib/src/widgets/ButtonControlled.h"
+#include "jucevelmoralib/src/widgets/Tooltip.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
 #include "jucevelmoralib/src/widgets/WidgetNames.h"
 #include "log/Log.h"
@@ -51,6 +53,8 @@ CircularButton* CircularButton::Create(const rapidxml::xml_node<>* element, cons
     button->mActiveText.clear();
     ApplyParametersAttribute(element, name, record, params, *button);
     button->InitMidiAssignables(builder.GetMidiAssignmentManager(), button.get());
+    if (record.mParamTooltipManager != nullptr && params.mParamTooltip)
+        record.mParamTooltipManager->RecordComponent(button.get(), button.get());
     return button.release();
 }
 
@@ -105,14 +109,7 @@ void CircularButton::mouseUp(const juce::MouseEvent& event)
 void CircularButton::PaintSmartComponent(juce::Graphics& g)
 {
     Button::PaintSmartComponent(g);
-    MidiAssignable* overlay = FindBindingMidiAssignable(0);
-    if (overlay == nullptr || !overlay->Paint(g))
-        return;
-    juce::Image* image = GetCurrentImage();
-    if (image != nullptr && image->isValid())
-        g.drawImage(*image, 0, 0, getWidth(), getHeight(), 0, 0, image->getWidth(), image->getHeight(), true);
-    else
-        g.fillRect(getLocalBounds());
+    PaintMidiLearnHighlight(g, *this, *this);
 }
 
 } // namespace Velmora::JuceVelmoraLib

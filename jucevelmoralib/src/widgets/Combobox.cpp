@@ -11,6 +11,7 @@
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucevelmoralib/src/widgets/Button.h"
+#include "jucevelmoralib/src/widgets/Tooltip.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
 #include "jucevelmoralib/src/widgets/WidgetNames.h"
 #include "log/Log.h"
@@ -70,6 +71,8 @@ Combobox* Combobox::Create(const rapidxml::xml_node<>* element, const std::strin
         combo->SetDisplayOrder(a->value());
     if (const rapidxml::xml_attribute<>* a = attr(ComboboxNames::kShowPopup))
         combo->mShowPopup = xml_tools::ReadAttribute(a, elementName);
+    if (record.mParamTooltipManager != nullptr && params.mParamTooltip)
+        record.mParamTooltipManager->RecordComponent(combo.get(), static_cast<IViewControlled*>(combo.get()));
     // The shown text follows "nb-char-max" and "default-text" from the start.
     combo->UpdateTextValue();
     return combo.release();

@@ -14,6 +14,7 @@
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucevelmoralib/src/VelmoraImageManager.h"
+#include "jucevelmoralib/src/widgets/Tooltip.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
 #include "jucevelmoralib/src/widgets/WidgetNames.h"
 #include "log/Log.h"
@@ -171,6 +172,8 @@ Slider* Slider::Create(const rapidxml::xml_node<>* element, const std::string& n
     slider->SetSizeFromImage(SliderNames::kImage);
     ApplyParametersAttribute(element, name, record, params, *slider);
     slider->InitMidiAssignables(builder.GetMidiAssignmentManager(), slider.get());
+    if (record.mParamTooltipManager != nullptr && params.mParamTooltip)
+        record.mParamTooltipManager->RecordComponent(slider.get(), static_cast<IViewControlled*>(slider.get()));
     return slider.release();
 }
 

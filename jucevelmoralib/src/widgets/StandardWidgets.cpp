@@ -1,8 +1,11 @@
 #include "jucevelmoralib/src/widgets/StandardWidgets.h"
 
+#include "jucevelmoralib/src/widgets/ATopLevelComponent.h"
 #include "jucevelmoralib/src/widgets/Button.h"
+#include "jucevelmoralib/src/widgets/ButtonControlled.h"
 #include "jucevelmoralib/src/widgets/CircularButton.h"
 #include "jucevelmoralib/src/widgets/Combobox.h"
+#include "jucevelmoralib/src/widgets/SharedWidgets.h"
 #include "jucevelmoralib/src/widgets/Slider.h"
 #include "jucevelmoralib/src/widgets/TextBox.h"
 
@@ -11,6 +14,9 @@ namespace Velmora::JuceVelmoraLib {
 void RegisterStandardWidgets()
 {
     Button::RegisterElements();
+    ButtonControlled::RegisterElements();
+    ATopLevelComponent::RegisterElements();
+    RegisterSharedWidgets();
     CircularButton::RegisterElements();
     Slider::RegisterElements();
     Combobox::RegisterElements();

@@ -3,8 +3,8 @@
 
 namespace Velmora::JuceVelmoraLib {
 
-/** Enters every standard widget's element names in the element table; calling it again changes
-    nothing. The editor calls it before it builds its first description. */
+/** Enters every standard widget's element names in the element table (and the shared objects in
+    the shared-components table); calling it again changes nothing. The editor calls it before it builds its first description. */
 void RegisterStandardWidgets();
 
 } // namespace Velmora::JuceVelmoraLib
