@@ -317,6 +317,13 @@ std::string TextBox::GetText() const { return mEditor.getText().toStdString(); }
 
 void TextBox::UpdateTextFromEditor() { SetTextBoxText(GetText()); }
 
+bool TextBox::ReadsAsNumber(const std::string& text) const
+{
+    std::uint32_t value = 0;
+    bool tooBig = false;
+    return ReadUnsigned32(text, mDataType == kHex ? 16 : 10, value, tooBig);
+}
+
 void TextBox::FireTextChanged()
 {
     const std::set<ISmartComponentListener*> listeners = mListeners;
@@ -493,7 +500,11 @@ void TextBox::mouseDoubleClick(const juce::MouseEvent& event)
 
 void TextBox::textEditorTextChanged(juce::TextEditor&)
 {
-    if (mImmediateTextUpdate)
+    if (!mImmediateTextUpdate)
+        return;
+    // While typing, a number that is not complete yet (an emptied field) stays in the editor
+    // unkept; validating it is what refuses it.
+    if ((mDataType != kDec && mDataType != kHex) || ReadsAsNumber(GetText()))
         UpdateTextFromEditor();
 }
 

@@ -139,6 +139,8 @@ protected:
 private:
     /** FilterInputText, telling whether the text was accepted (a number that parses). */
     bool CleanText(const std::string& text, DataType type, std::string& cleaned);
+    /** The text holds a number of this box's base. */
+    bool ReadsAsNumber(const std::string& text) const;
     void ReleaseEditorFocus();
     void SetFocusedLook(bool on);
     void PlaceEditor();
