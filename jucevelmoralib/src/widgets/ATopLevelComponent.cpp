@@ -58,7 +58,8 @@ void ATopLevelComponent::RegisterElements()
 
 void ATopLevelComponent::SetDarkening(bool on)
 {
-    mTransparentPanel.SetBackgroundColor(on ? juce::Colours::black.withAlpha(0.5f) : kNoColour);
+    // Black at alpha 127: half of 255 truncated, the darkening the skins are drawn for.
+    mTransparentPanel.SetBackgroundColor(on ? juce::Colour(0x7F000000u) : kNoColour);
 }
 
 void ATopLevelComponent::UpdateAfterChildrenLoading()
