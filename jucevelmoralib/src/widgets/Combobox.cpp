@@ -249,19 +249,19 @@ void Combobox::mouseDown(const juce::MouseEvent& event)
         ShowPopup();
 }
 
-void Combobox::ShowPopup()
+int Combobox::MenuItemHeight() const
+{
+    return mItemHeight >= 1 ? static_cast<int>(static_cast<float>(getHeight()) * mItemHeightRatio) : 0;
+}
+
+juce::PopupMenu Combobox::BuildMenu(std::vector<std::unique_ptr<Button>>& buttons)
 {
     IParameterController* controller = GetParameterController(0);
     juce::PopupMenu menu;
-    // The item buttons of a menu of buttons live as long as its answer callback, which JUCE
-    // destroys after the menu window, even when the box is gone first.
-    auto buttons = std::make_shared<std::vector<std::unique_ptr<Button>>>();
     if (mShowHeader)
         menu.addSectionHeader(Utf8(!mHeaderName.empty() ? mHeaderName : controller->GetDisplayName()));
     const std::vector<std::string> texts = controller->GetItemNames();
-    const bool fixedHeight = mItemHeight >= 1;
-    const int itemHeight = fixedHeight ? static_cast<int>(static_cast<float>(getHeight()) * mItemHeightRatio) : 0;
-    const int buttonHeight = fixedHeight ? itemHeight : getHeight();
+    const int buttonHeight = mItemHeight >= 1 ? MenuItemHeight() : getHeight();
     for (std::size_t d = 0; d < mDisplayToParam.size(); ++d) {
         const std::int32_t p = mDisplayToParam[d];
         if (p < 0 || static_cast<std::size_t>(p) >= texts.size())
@@ -273,8 +273,8 @@ void Combobox::ShowPopup()
             menu.addItem(static_cast<int>(d) + 1, Utf8(text), enabled, current);
             continue;
         }
-        // One push button per item, drawn in the box's font and colours and kept until the menu has
-        // closed; the item under it takes the clicks.
+        // One push button per item, drawn in the box's font and colours; the item under it takes
+        // the clicks.
         auto button = std::make_unique<Button>(text, false);
         button->SetFont(GetScaledFont());
         button->SetHoverColour(GetHoverColour());
@@ -285,15 +285,24 @@ void Combobox::ShowPopup()
         button->SetText(text);
         button->setInterceptsMouseClicks(false, false);
         menu.addCustomItem(static_cast<int>(d) + 1, *button, getWidth(), buttonHeight, true);
-        buttons->push_back(std::move(button));
+        buttons.push_back(std::move(button));
     }
     menu.setLookAndFeel(&getLookAndFeel());
+    return menu;
+}
+
+void Combobox::ShowPopup()
+{
+    // The item buttons of a menu of buttons live as long as its answer callback, which JUCE
+    // destroys after the menu window, even when the box is gone first.
+    auto buttons = std::make_shared<std::vector<std::unique_ptr<Button>>>();
+    juce::PopupMenu menu = BuildMenu(*buttons);
     const juce::PopupMenu::Options options = juce::PopupMenu::Options()
                                                  .withTargetComponent(this)
                                                  .withItemThatMustBeVisible(0)
                                                  .withMinimumWidth(0)
-                                                 .withMaximumNumColumns(fixedHeight ? 1 : 0)
-                                                 .withStandardItemHeight(itemHeight);
+                                                 .withMaximumNumColumns(mItemHeight >= 1 ? 1 : 0)
+                                                 .withStandardItemHeight(MenuItemHeight());
     // Modal loops are off: the menu answers later, on the message thread; the box may be gone by then.
     mPopupShowing = true;
     juce::Component::SafePointer<Combobox> self(this);

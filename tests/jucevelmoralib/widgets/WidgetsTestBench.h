@@ -18,6 +18,20 @@
 #include "jucevelmoralib/src/widgets/TextBox.h"
 #include "jucevelmoralib/src/widgets/TextBoxControlled.h"
 
+namespace juce {
+// JUCE's own step of its message loop (modal loops are off, so tests drive the loop themselves).
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+/** Runs JUCE's message loop for `ms` milliseconds: timers fire, menus and windows answer. */
+inline void Pump(int ms)
+{
+    const juce::int64 end = juce::Time::currentTimeMillis() + ms;
+    while (juce::Time::currentTimeMillis() < end)
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::sleep(1);
+}
+
 namespace ui = Velmora::JuceVelmoraLib::DeclarativeUI;
 namespace vj = Velmora::JuceVelmoraLib;
 

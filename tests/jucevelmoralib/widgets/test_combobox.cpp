@@ -73,6 +73,37 @@ TEST_F(ComboboxTest, DisplayOrderReordersAndLeavesItemsOut)
     }
 }
 
+TEST_F(ComboboxTest, MenuFollowsTheDisplayOrderAndDisabledPositions)
+{
+    ASSERT_TRUE(Build(R"(<combobox title="c" x="0" y="0" w="100" h="20" param="1" display-order="2_0" header-name="Shape"/>
+                         <combobox title="b" x="0" y="30" w="100" h="20" param="1" uses-icon="1" header="0"/>)"));
+    Combobox* combo = Get<Combobox>("c");
+    BenchController::Change(mParams, 1, 0.0f, *combo);
+    combo->SetItemDisabled(1, true);
+    combo->SetItemDisabled(7, true); // out of range: ignored
+    std::vector<std::unique_ptr<vj::Button>> buttons;
+    const juce::PopupMenu menu = combo->BuildMenu(buttons);
+    std::vector<std::string> entries;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();) {
+        const juce::PopupMenu::Item& item = it.getItem();
+        entries.push_back(item.text.toStdString() + "/" + std::to_string(item.itemID) + (item.isEnabled ? "" : " off") +
+                          (item.isTicked ? " ticked" : ""));
+    }
+    const std::vector<std::string> expected = {"Shape/0", "Triangle/1", "Sawtooth/2 off ticked"};
+    EXPECT_EQ(entries, expected);
+    EXPECT_TRUE(buttons.empty());
+
+    Combobox* withButtons = Get<Combobox>("b");
+    const juce::PopupMenu buttonMenu = withButtons->BuildMenu(buttons);
+    ASSERT_EQ(buttons.size(), 3u);
+    EXPECT_EQ(buttons[1]->GetText(), "Square");
+    EXPECT_FALSE(buttons[1]->IsToggle());
+    int custom = 0;
+    for (juce::PopupMenu::MenuItemIterator it(buttonMenu); it.next();)
+        custom += it.getItem().customComponent != nullptr ? 1 : 0;
+    EXPECT_EQ(custom, 3);
+}
+
 TEST_F(ComboboxTest, ParameterWithoutItemsIsRefused)
 {
     mParams[2] = MakeParam("Cutoff");

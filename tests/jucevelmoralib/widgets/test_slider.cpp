@@ -251,3 +251,28 @@ TEST_F(SliderTest, StatePropertiesRestoreTheValueWithoutNotifying)
     state.erase("slidervalue");
     EXPECT_FALSE(knob->SetStateProperties(state));
 }
+
+TEST_F(SliderTest, AfterAReleaseTheKnobGlidesBackToItsDefault)
+{
+    mParams[1].value = 0.5f;
+    mParams[1].defaultValue = 0.2f;
+    ASSERT_TRUE(Build(R"(<knob title="k" x="0" y="0" w="48" h="48" param="1" automatic-reset-ms="40"/>)"));
+    Slider* knob = Get<Slider>("k");
+    Drag(*knob, 20, 20, 0, -50);
+    const std::size_t afterDrag = mParams[1].writes.size();
+    Pump(300);
+    EXPECT_FLOAT_EQ(mParams[1].value, 0.2f);
+    // Four steps from 0.7: 0.575, 0.45, 0.325, 0.2.
+    ASSERT_EQ(mParams[1].writes.size(), afterDrag + 4);
+    EXPECT_NEAR(mParams[1].writes[afterDrag], 0.575f, 1e-5f);
+}
+
+TEST_F(SliderTest, AlphaHitTestFollowsTheKnobsShape)
+{
+    ASSERT_TRUE(Build(R"(<knob title="k" x="0" y="0" w="48" h="48" param="1" image="bitmap/knobs/Knob_64.png"/>
+                         <knob title="o" x="50" y="0" w="48" h="48" param="1" image="bitmap/knobs/Knob_64.png"
+                               alpha-hit-test="0"/>)"));
+    EXPECT_TRUE(Get<Slider>("k")->hitTest(24, 24));
+    EXPECT_FALSE(Get<Slider>("k")->hitTest(1, 1)) << "the transparent corner";
+    EXPECT_TRUE(Get<Slider>("o")->hitTest(1, 1));
+}

@@ -8,27 +8,9 @@
 
 #include "jucevelmoralib/widgets/DisplayInput.h"
 
-namespace juce {
-// JUCE's own step of its message loop (modal loops are off, so the loop is driven from here).
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
-
 using vj::Combobox;
 using vj::Slider;
 using vj::TextBoxControlled;
-
-namespace {
-
-/** Runs JUCE's message loop for `ms` milliseconds. */
-void Pump(int ms)
-{
-    const juce::int64 end = juce::Time::currentTimeMillis() + ms;
-    while (juce::Time::currentTimeMillis() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            juce::Thread::sleep(1);
-}
-
-} // namespace
 
 class WidgetsOnDisplay : public BenchTest
 {
