@@ -44,7 +44,7 @@ protected:
         Pump(300);
         // The first press after the window appears only brings it to the front: one on an empty
         // place of the root.
-        Click(At(*mRoot, 790, 590));
+        Click(At(*mRoot, 390, 290));
         Pump(100);
     }
 
@@ -132,7 +132,7 @@ TEST_F(WidgetsOnDisplay, KnobDragsWithTheMouseIgnoresTheWheelAndResetsOnDoubleCl
     EXPECT_EQ(knob->GetCurrentFrame(), 17);
 
     // A change from outside redraws the knob at its new frame.
-    BenchController::Change(mParams, 1, 1.0f, *knob);
+    Change(1, 1.0f, *knob);
     Pump(100);
     EXPECT_EQ(knob->GetCurrentFrame(), 64);
     Screenshot("knob_on_display");
