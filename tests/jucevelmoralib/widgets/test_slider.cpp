@@ -276,3 +276,19 @@ TEST_F(SliderTest, AlphaHitTestFollowsTheKnobsShape)
     EXPECT_FALSE(Get<Slider>("k")->hitTest(1, 1)) << "the transparent corner";
     EXPECT_TRUE(Get<Slider>("o")->hitTest(1, 1));
 }
+
+TEST_F(SliderTest, FaderCursorShiftsSidewaysWithItsValue)
+{
+    mParams[1].value = 0.5f;
+    ASSERT_TRUE(Build(R"(<fader title="f" x="0" y="0" w="30" h="100" param="1" style="kVerticalFader"
+                               image="bitmap/knobs/FaderCursor.png" shift-px="10"/>)"));
+    // The cursor image (28 x 12) is drawn 12 pixels high and 20 wide, 5 pixels from the left at
+    // 0.5, from y = (100 - 12) x 0.5 = 44.
+    const juce::Image image = PaintOn(*Get<Slider>("f"), juce::Colours::transparentBlack);
+    EXPECT_EQ(image.getPixelAt(3, 50).getAlpha(), 0);
+    EXPECT_GT(image.getPixelAt(7, 50).getAlpha(), 200);
+    EXPECT_GT(image.getPixelAt(22, 50).getAlpha(), 200);
+    EXPECT_EQ(image.getPixelAt(26, 50).getAlpha(), 0);
+    EXPECT_EQ(image.getPixelAt(15, 40).getAlpha(), 0);
+    EXPECT_GT(image.getPixelAt(15, 46).getAlpha(), 200);
+}
