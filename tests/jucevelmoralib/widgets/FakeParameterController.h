@@ -39,6 +39,7 @@ struct FakeParameters
     std::map<std::uint32_t, FakeParam> params;
     std::vector<std::string> calls;
     bool assignmentTakesClicks = false; ///< what NotifyMouseDown answers
+    bool midiAssignable = false;        ///< every parameter may be learnt
 
     FakeParam& operator[](std::uint32_t id) { return params[id]; }
     std::vector<std::string> TakeCalls()
@@ -72,6 +73,7 @@ public:
         return Param().valueText.empty() ? juce::String(Param().value, 2).toStdString() : Param().valueText;
     }
     std::vector<std::string> GetItemNames() override { return Param().items; }
+    bool IsMidiAssignable() override { return mTable.midiAssignable; }
     std::string GetDataValueAsString() override { return Param().data; }
     std::string GetDataValue() override { return Param().data; }
     Velmora::MappingTools::Mapping GetMapping() override { return Param().mapping; }
@@ -117,7 +119,11 @@ private:
 class FakeBuilder : public ui::UIBuilder
 {
 public:
-    FakeBuilder(ui::SmartComponent* root, FakeParameters& table) : UIBuilder(nullptr, nullptr, root, 0), mTable(table) {}
+    FakeBuilder(ui::SmartComponent* root, FakeParameters& table,
+                Velmora::JuceVelmoraLib::IMidiAssignmentManager* midi = nullptr)
+        : UIBuilder(nullptr, midi, root, 0), mTable(table)
+    {
+    }
     Velmora::JuceVelmoraLib::IParameterController* CreateParameterController(std::uint32_t id, ui::SmartComponent*,
                                                                             ui::IViewControlled* owner) override
     {
@@ -179,6 +185,18 @@ protected:
     T* Get(const std::string& name)
     {
         return dynamic_cast<T*>(mBuilder->GetSmartComponent(name));
+    }
+
+    /** Writes `image` as `name`.png under tests/screenshots of the build folder, for a person to
+        look at; returns it. */
+    static juce::Image SaveScreenshot(const juce::Image& image, const std::string& name)
+    {
+        const juce::File file(juce::String(HARVEN_BINARY_DIR) + "/tests/screenshots/" + name + ".png");
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream stream(file);
+        juce::PNGImageFormat().writeImageToStream(image, stream);
+        return image;
     }
 
     /** The component painted alone into an image of its size. */
