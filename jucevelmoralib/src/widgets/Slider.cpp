@@ -292,12 +292,6 @@ bool Slider::IsHorizontal() const
     return mStyle == kHorizontalFader || mStyle == kHorizontalBar || mStyle == kHorizontalFaderAndBar;
 }
 
-bool Slider::MidiLearnHighlighted()
-{
-    MidiAssignable* overlay = FindBindingMidiAssignable(0);
-    return overlay != nullptr && overlay->HasHighlight();
-}
-
 void Slider::SetNormalizedValueFromGui(float* value)
 {
     float a = mReverse ? 1.0f - *value : *value;
@@ -393,7 +387,7 @@ void Slider::mouseDown(const juce::MouseEvent& event)
     controller->BeginEdit();
     mFineResidue = PotardMappingUtils::FineResidue(mMapping, mMapping.FromNormalized(controller->GetValue()));
     controller->NotifyMouseDown(event.mods.isRightButtonDown());
-    if (MidiLearnHighlighted())
+    if (IsMidiLearnHighlighted())
         return;
     const int reference = mReferenceHeight > 0 ? mReferenceHeight : getHeight();
     const float cursor = reference > 0 ? static_cast<float>(getHeight()) / static_cast<float>(reference) *
@@ -434,7 +428,7 @@ void Slider::mouseDrag(const juce::MouseEvent& event)
 {
     if (!isEnabled())
         return;
-    if (!mDragDisabled && !MidiLearnHighlighted()) {
+    if (!mDragDisabled && !IsMidiLearnHighlighted()) {
         const float sensitivity = GetMouseDragSensitivity(event);
         const int offset = IsHorizontal() ? event.getDistanceFromDragStartX() : -event.getDistanceFromDragStartY();
         const float diff = static_cast<float>(static_cast<double>(offset) / static_cast<double>(sensitivity));
@@ -466,7 +460,7 @@ void Slider::mouseUp(const juce::MouseEvent& event)
 
 void Slider::mouseDoubleClick(const juce::MouseEvent& event)
 {
-    if (MidiLearnHighlighted())
+    if (IsMidiLearnHighlighted())
         return;
     IParameterController* controller = GetParameterController(0);
     if (mStyle == kDraggableText && (!controller->IsResetable() || mTypeValue)) {
