@@ -5,15 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/XmlTools.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "jucevelmoralib/src/AColour.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
-#include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
-#include "jucevelmoralib/src/VelmoraImageManager.h"
 #include "jucevelmoralib/src/widgets/Tooltip.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
 #include "jucevelmoralib/src/widgets/WidgetNames.h"
@@ -27,7 +24,8 @@ namespace {
 
 constexpr const char* kLocation = "jucevelmoralib/src/widgets/Slider";
 
-constexpr const char* kStyleNames[] = {"kRotaryKnob",      "kVerticalFader",       "kVerticalBar",
+/** The "style" words, in the order of Slider::Style. */
+constexpr const char* kStyleNames[] = {"kRotaryKnob",         "kVerticalFader",   "kVerticalBar",
                                        "kVerticalFaderAndBar", "kHorizontalFader", "kHorizontalBar",
                                        "kHorizontalFaderAndBar", "kDraggableText", "kDraggableIcon"};
 
