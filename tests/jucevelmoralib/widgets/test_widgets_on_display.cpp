@@ -92,6 +92,39 @@ TEST_F(ButtonOnDisplay, ABoundButtonWritesOneGesturePerClick)
     EXPECT_FALSE(button->GetToggleState());
 }
 
+TEST_F(ButtonOnDisplay, IconButtonsAnswerRealClicks)
+{
+    mParams.params[1] = FakeParam{"play", 0.0f, 0.0f, {}, {}, 7, {}};
+    ASSERT_TRUE(Build(R"(<smartcomponent title="bg" x="0" y="0" w="400" h="300" bg-color="FF303030"/>
+                         <icon-button title="i" x="40" y="40" w="120" h="40" text="Loop" text-color="FFFFFFFF"
+                                      icon-fontsize="24" icon-text="&#xF021;" text-active="&#xF04C;"/>
+                         <icon-buttoncontrolled title="c" x="200" y="40" w="60" h="40" param="play" text-color="FFFFFFFF"
+                                                icon-fontsize="24" icon-text="&#xF04B;"/>)"))
+        << BuildError();
+    Show();
+    auto* icon = Get<Button>("i");
+    auto* bound = Get<ButtonControlled>("c");
+    std::string glyphAfterClick;
+    Script()
+        .Then(kStepMs, [&] {
+            Screenshot(*mRoot, "icon_buttons");
+            const juce::Point<int> at = OnScreen(*icon, 60, 20);
+            XTestInput::Click(at.x, at.y);
+        })
+        .Then(kStepMs, [&] {
+            glyphAfterClick = icon->GetIcon().iconText;
+            const juce::Point<int> at = OnScreen(*bound, 30, 20);
+            XTestInput::Click(at.x, at.y);
+        })
+        .Then(kStepMs, [&] { Screenshot(*mRoot, "icon_buttons_on"); })
+        .Run();
+    EXPECT_TRUE(icon->GetToggleState());
+    EXPECT_EQ(glyphAfterClick, "\xEF\x81\x8C") << "the active glyph";
+    EXPECT_EQ(icon->GetText(), "Loop");
+    EXPECT_EQ(mParams.TakeCalls(), (Calls{"press 1", "begin 1", "set 1 1.00", "end 1"}));
+    EXPECT_TRUE(bound->GetToggleState());
+}
+
 using PopupOnDisplay = DisplayWidgetTest;
 
 TEST_F(PopupOnDisplay, AClickOutsideClosesAndBlocksTheParent)
