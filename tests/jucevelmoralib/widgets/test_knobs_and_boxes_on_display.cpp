@@ -168,6 +168,30 @@ TEST_F(KnobsAndBoxesOnDisplay, ComboBoxListsTheItemsAndSetsTheChosenOne)
     Screenshot(*mRoot, "combobox_on_display");
 }
 
+TEST_F(KnobsAndBoxesOnDisplay, ComboBoxOfItemButtonsSetsTheClickedOne)
+{
+    mParams[3] = MakeParam("Wave", 0.0f, {"Sawtooth", "Square", "Triangle"});
+    Show(R"(<combobox title="c" x="240" y="20" w="140" h="24" param="3" uses-icon="1" header="0"
+                      bg-active-color="FF3FA9F5" bg-color="FF303540" text-color="FFFFFFFF"/>)");
+    Combobox* combo = Get<Combobox>("c");
+    ASSERT_NE(combo, nullptr);
+    Click(At(*combo, 70, 12));
+    Pump(300);
+    juce::Component* menu = nullptr;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (juce::Component* c = juce::Desktop::getInstance().getComponent(i); c != mRoot.get() && c->isShowing())
+            menu = c;
+    ASSERT_NE(menu, nullptr) << "a menu window";
+    Screenshot(*menu, "combobox_buttons_menu_on_display");
+    // Three buttons of the box's height: the middle one is the second item.
+    const juce::Rectangle<int> area = menu->getScreenBounds();
+    Click(area.getCentre());
+    Pump(300);
+    EXPECT_FALSE(combo->IsPopupShowing());
+    EXPECT_FLOAT_EQ(mParams[3].value, 0.5f);
+    EXPECT_EQ(combo->GetText(), "Square");
+}
+
 TEST_F(KnobsAndBoxesOnDisplay, TextBoxEditsAValueAndRefusesOneThatDoesNotParse)
 {
     mParams[4] = MakeParam("Seed");
