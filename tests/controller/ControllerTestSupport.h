@@ -15,6 +15,8 @@
 #include "log/LogTestSupport.h"
 #include "public.sdk/source/common/memorystream.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
+
+#include "platform/Platform.h"
 #include "wrapperlib/src/Params/InternalParamMessage.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
@@ -130,16 +132,25 @@ class ProductFolder
 public:
     explicit ProductFolder(const ContentOptions& options = {}, bool withContent = true)
     {
+        // The user's data folder (preferences, MIDI configurations, presets) under a home of its own.
+        Platform::SetHomeFolderOverride(mFolder.Path() + "/home");
+        Velmora::Resources::DestroyInstance();
         boost::filesystem::create_directories(Resources());
         if (withContent)
             WriteResource(ContentFileName(), ContentXml(options));
         Velmora::Resources::Instance()->AddNewResourcesPath(Resources());
+        boost::filesystem::create_directories(Tmp());
     }
-    ~ProductFolder() { Velmora::Resources::DestroyInstance(); }
+    ~ProductFolder()
+    {
+        Velmora::Resources::DestroyInstance();
+        Platform::SetHomeFolderOverride("");
+    }
 
     std::string Root() const { return mFolder.Path(); }
     std::string Resources() const { return mFolder.Path() + "/resources"; }
-    std::string Tmp() const { return mFolder.Path() + "/tmp"; }
+    /** The user folder's "tmp", where the preferences and the user's MIDI configuration live. */
+    std::string Tmp() const { return Velmora::Resources::Instance()->GetUserFolder() + "/tmp"; }
 
     /** The content file name the controller looks for: the test program's base name + ".xml". */
     static std::string ContentFileName()

@@ -28,6 +28,7 @@
 
 #include "jucevelmoralib/src/Midi/IMidiAssignmentManager.h"
 #include "jucevelmoralib/src/Preset/PresetData.h"
+#include "jucevelmoralib/src/PresetBrowser/PlaylistFile.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/IParamManager.h"
@@ -270,7 +271,24 @@ public:
 
     static void InitJuceGui(BaseController* controller);
     static void ShutdownJuceGui(BaseController* controller);
+    /** Creates the preset database and its browser controller in the presets root and hands it
+        to the preset manager. A database that cannot be opened is logged and leaves the plug-in
+        without a browser: false. */
     bool InitPresetDatabase();
+    /** Applies the playlist's start preset (its first entry) on the controller side. */
+    void ApplyStartPreset();
+    /** Names the programs of the program list after the first playlist's presets. */
+    void NameProgramsFromPlaylist();
+    /** Programs of the program list: one per playlist slot. */
+    static constexpr int kProgramCount = 128;
+
+    // ---------------------------------------------------------------------------------------------
+    // Program change and bank select (message thread; nothing without a preset database)
+
+    /** Selects entry `program` of the current bank (playlist) and loads it. */
+    void SelectProgram(std::int32_t program);
+    /** Makes playlist `bank` the current bank. */
+    void SelectBank(std::int32_t bank);
     /** Gives "MIDI Controller" the first described hardware controller that is connected. */
     void SelectConnectedHardwareController();
     /** The module's base name: its file name without a leading "lib" and without the extension. */
@@ -300,6 +318,10 @@ public:
 protected:
     /** The program-change parameter of slot 0: the index before the first MIDI CC helper. */
     std::int32_t ProgramChangeParamId() const;
+    /** True for the bank-select helper (controller 0) of any channel. */
+    bool IsBankSelectHelper(std::int32_t paramId) const;
+    /** Loads the browser controller's current preset into the parameters. */
+    void LoadBrowserCurrentPreset();
     /** The first MIDI CC helper of slot 0; -1 when there are none. */
     std::int32_t FirstMidiHelperId() const;
     /** The reserved id of a kind in slot 0, or -1. */
@@ -316,6 +338,8 @@ protected:
     juce::ScopedJuceInitialiser_GUI mJuceInitialiser;
     std::string mParamXML;             ///< full path of the content XML; empty when not found
     std::string mGUIXML;               ///< full path of the GUI description; empty when not found
+    std::string mStartPresetPath;      ///< the playlist's first entry, relative to the presets root
+    JuceVelmoraLib::PlaylistFile mPlaylistFile; ///< the browser controller's playlist file
     bool mIsLoadingState = false;      ///< true while a host state is being applied
     std::int32_t mHostStateCount = 0;  ///< readable host setState calls seen
     std::int32_t mStateSynchroStatus = 0;
