@@ -3,7 +3,9 @@
 // bank select through the host's MIDI input choosing playlist entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <fstream>
 #include <thread>
@@ -226,3 +228,90 @@ TEST_F(PresetsInHost, BankSelectThenProgramChangeChoosesFromThatBank)
 }
 
 } // namespace
+
+namespace {
+
+/** Writes `bytes` over `path`. */
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << bytes;
+}
+
+} // namespace
+
+TEST_F(PresetsInHost, ADamagedOrUnopenableDatabaseNeverKeepsThePluginFromStartingOnInit)
+{
+    // A damaged file is replaced by a fresh index; a database that cannot be opened at all (a
+    // folder in its place) leaves the plug-in without a browser, playing all the same.
+    for (const bool openable : {true, false}) {
+        SCOPED_TRACE(openable ? "damaged" : "unopenable");
+        fs::remove_all(PresetsRoot() + "/db.db3");
+        if (openable)
+            WriteBytes(PresetsRoot() + "/db.db3", std::string(4096, '\x5A'));
+        else
+            fs::create_directories(PresetsRoot() + "/db.db3");
+        auto instance = Create();
+        ASSERT_NE(instance, nullptr);
+        ExpectHostValuesOf(*instance, "/" + FactoryPlaylistEntry(0));
+        SendMidi(*instance, {juce::MidiMessage::programChange(1, 5)}); // nothing to choose from without a browser
+        const auto audio = Vst3TestHost::RenderSequence(*instance, NoteAfter({}), {}, 0.2, kBlock);
+        EXPECT_GT(Energy(audio), 0.0);
+        if (openable) {
+            WaitForTheIndex();
+        } else {
+            ExpectHostValuesOf(*instance, "/" + FactoryPlaylistEntry(0));
+        }
+    }
+}
+
+namespace {
+
+/** Every file below `folder` with its size, as one text. */
+std::string Listing(const std::string& folder)
+{
+    std::string text;
+    std::vector<std::string> lines;
+    for (fs::recursive_directory_iterator it(folder), end; it != end; ++it)
+        lines.push_back(fs::relative(it->path(), folder).generic_string() +
+                        (fs::is_regular_file(it->path()) ? " " + std::to_string(fs::file_size(it->path())) : ""));
+    std::sort(lines.begin(), lines.end());
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+} // namespace
+
+TEST(PresetsInReadOnlyBundle, StartsPlaysInitAndSavesItsSettingsWithoutWritingIntoTheBundle)
+{
+    BundleTest::ScratchHome home;
+    const fs::path bundle = fs::path(home.Path()) / "system" / "harven_vst3.vst3";
+    fs::create_directories(bundle.parent_path());
+    ASSERT_EQ(std::system(("cp -r '" + std::string(HARVEN_VST3_BUNDLE) + "' '" + bundle.string() + "' && chmod -R a-w '" +
+                           bundle.string() + "'")
+                              .c_str()),
+              0);
+    const std::string before = Listing(bundle.string());
+    {
+        Velmora::Tools::Vst3TestHost host;
+        juce::String error;
+        const auto descriptions = host.Scan(bundle.string(), error);
+        ASSERT_FALSE(descriptions.empty()) << error;
+        auto instance = host.Create(descriptions.front(), BundleTest::kRate, kBlock, error);
+        ASSERT_NE(instance, nullptr) << error;
+        PresetData init;
+        ASSERT_TRUE(PresetData::ReadPresetFile(home.Path() + "/.local/share/Velmora/Presets/" + FactoryPlaylistEntry(0),
+                                               init, true));
+        const auto* volume = Vst3TestHost::FindParameter(*instance, "VOLUME");
+        ASSERT_NE(volume, nullptr);
+        EXPECT_NEAR(volume->getValue(), init.mValues.at("VOLUME"), 1e-5f);
+        const auto audio = Vst3TestHost::Render(*instance, {{57, 0.0, 0.3, 100}}, {}, 0.1, kBlock);
+        EXPECT_GT(audio.getMagnitude(0, audio.getNumSamples()), 0.001f);
+    }
+    EXPECT_EQ(Listing(bundle.string()), before) << "nothing is written into the installed bundle";
+    EXPECT_TRUE(fs::is_regular_file(home.Path() + "/.local/share/Velmora/harven_vst3/tmp/plugin.pref.xml"))
+        << "the settings are saved in the user's data folder";
+    ASSERT_EQ(std::system(("chmod -R u+w '" + bundle.string() + "'").c_str()), 0);
+}
