@@ -220,6 +220,8 @@ void PresetBrowserController::ApplyPendingSelection()
         mBrowser->LoadRow(position);
         if (mBrowser->HasResultList())
             mBrowser->SetBrowseHighlight(-1);
+    } else if (position != -1 && mModel.mCurrentIndex == position) {
+        LoadChosenPreset();
     }
 }
 

@@ -61,6 +61,26 @@ bool CanRead(const std::string& path)
     return file.is_open();
 }
 
+/** The browser controller of the plug-in: a preset chosen from a hardware controller while no
+    editor is open is loaded by the edit controller. */
+class PluginPresetBrowserController : public JuceVelmoraLib::TimedPresetBrowserController
+{
+public:
+    PluginPresetBrowserController(BaseController& owner, const std::string& databasePath,
+                                  const std::vector<std::string>& instruments, const std::string& multiInstrument,
+                                  JuceVelmoraLib::IPlaylistFile* playlistFile)
+        : TimedPresetBrowserController(databasePath, instruments, multiInstrument, true, true, playlistFile),
+          mOwner(owner)
+    {
+    }
+
+protected:
+    void LoadChosenPreset() override { mOwner.LoadBrowserCurrentPreset(); }
+
+private:
+    BaseController& mOwner;
+};
+
 } // namespace
 
 void LogCaughtException(const char* category, int line, const std::exception* error)
@@ -401,8 +421,8 @@ bool BaseController::InitPresetDatabase()
     // plays without the preset browser, and the log says why.
     try
     {
-        mPresetManager->SetPresetBrowserController(new JuceVelmoraLib::TimedPresetBrowserController(
-            database, instruments, multiInstrument, true, true, &mPlaylistFile));
+        mPresetManager->SetPresetBrowserController(
+            new PluginPresetBrowserController(*this, database, instruments, multiInstrument, &mPlaylistFile));
         return true;
     }
     catch (const std::exception& error)

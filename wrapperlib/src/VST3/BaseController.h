@@ -29,6 +29,7 @@
 #include "jucevelmoralib/src/Midi/IMidiAssignmentManager.h"
 #include "jucevelmoralib/src/Preset/PresetData.h"
 #include "jucevelmoralib/src/PresetBrowser/PlaylistFile.h"
+#include "jucevelmoralib/src/StandaloneHostNotifier.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/IParamManager.h"
@@ -85,7 +86,9 @@ class BaseController : public Steinberg::Vst::EditControllerEx1,
                        public IParamManager,
                        public JuceVelmoraLib::IMidiAssignmentManager,
                        public IParamListener,
-                       public IParametersModifier
+                       public IParametersModifier,
+                       public JuceVelmoraLib::StandaloneHostNotifier,
+                       public JuceVelmoraLib::IStandaloneHostListener
 {
 public:
     /** Change types (where a change comes from; it decides which steps of SetParamFromX run). */
@@ -248,6 +251,14 @@ public:
     void SetHardwareDisplayText(const std::string& text);
 
     // ---------------------------------------------------------------------------------------------
+    // Standalone host
+
+    /** Stores the host and tells it the hardware controller in use, when there is one. */
+    void SetListener(JuceVelmoraLib::IStandaloneHost* host) override;
+    /** Kind 0: the host opened the MIDI input `text`; the controller of that port becomes current. */
+    void OnHostEvent(std::int32_t kind, const std::string& text) override;
+
+    // ---------------------------------------------------------------------------------------------
     // Host state
 
     Steinberg::tresult setStateFromPresetData(const JuceVelmoraLib::PresetData& preset, bool clearLoadingFlag);
@@ -289,6 +300,8 @@ public:
     void SelectProgram(std::int32_t program);
     /** Makes playlist `bank` the current bank. */
     void SelectBank(std::int32_t bank);
+    /** Loads the browser controller's current preset into the parameters. */
+    void LoadBrowserCurrentPreset();
     /** Gives "MIDI Controller" the first described hardware controller that is connected. */
     void SelectConnectedHardwareController();
     /** The module's base name: its file name without a leading "lib" and without the extension. */
@@ -320,8 +333,6 @@ protected:
     std::int32_t ProgramChangeParamId() const;
     /** True for the bank-select helper (controller 0) of any channel. */
     bool IsBankSelectHelper(std::int32_t paramId) const;
-    /** Loads the browser controller's current preset into the parameters. */
-    void LoadBrowserCurrentPreset();
     /** The first MIDI CC helper of slot 0; -1 when there are none. */
     std::int32_t FirstMidiHelperId() const;
     /** The reserved id of a kind in slot 0, or -1. */
@@ -330,6 +341,11 @@ protected:
     template <class Action>
     void ForEachReservedParamId(Action action);
     void UpdateKeyLights(std::uint32_t paramId);
+    /** The preset and filter browsing of a hardware controller's reserved parameters; true when
+        `id` is one of them. Nothing happens without a preset database. */
+    bool BrowseFromHardware(std::int32_t id, float v, std::int32_t changeType);
+    /** Sets a reserved encoder back to its centre, on the controller side. */
+    void CentreEncoder(std::int32_t id);
     /** Deletes the internal and host-visible parameter objects of the three slots' own lists. */
     void DeleteParameterObjects();
 

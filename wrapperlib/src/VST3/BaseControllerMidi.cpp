@@ -213,7 +213,11 @@ void BaseController::SelectBank(std::int32_t bank)
 
 void BaseController::LoadBrowserCurrentPreset()
 {
-    JuceVelmoraLib::PresetBrowserModel& model = mPresetManager->FindPresetBrowserController()->GetModel();
+    JuceVelmoraLib::PresetBrowserController* browser =
+        mPresetManager != nullptr ? mPresetManager->FindPresetBrowserController() : nullptr;
+    if (browser == nullptr)
+        return;
+    const JuceVelmoraLib::PresetBrowserModel& model = browser->GetModel();
     JuceVelmoraLib::PresetData preset;
     if (model.mCurrentPresetPath.empty() ||
         !JuceVelmoraLib::PresetData::ReadPresetFile(model.mCurrentPresetPath, preset, true))
