@@ -315,3 +315,31 @@ TEST(PresetsInReadOnlyBundle, StartsPlaysInitAndSavesItsSettingsWithoutWritingIn
         << "the settings are saved in the user's data folder";
     ASSERT_EQ(std::system(("chmod -R u+w '" + bundle.string() + "'").c_str()), 0);
 }
+
+TEST(PresetsInTwoProcesses, StartingAtOnceOnOneFreshUserFolderGivesOneIndex)
+{
+    BundleTest::ScratchHome home;
+    const std::string command = std::string("'") + HARVEN_VST3_HOST_TOOL + "' --plugin '" + HARVEN_VST3_BUNDLE +
+                                "' --out '" + home.Path() + "/out";
+    // Both hosts start together and each plays the demo phrase to its end.
+    const std::string both = "(" + command + "1.wav' > '" + home.Path() + "/log1' 2>&1 & " + command + "2.wav' > '" +
+                             home.Path() + "/log2' 2>&1 & wait %1 && wait %2)";
+    ASSERT_EQ(std::system(("bash -c \"" + both + "\"").c_str()), 0);
+    for (const char* log : {"/log1", "/log2"}) {
+        std::ifstream file(home.Path() + log);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("wrote "), std::string::npos) << text.substr(0, 2000);
+        EXPECT_EQ(text.find("database"), std::string::npos) << "no database error in " << log;
+    }
+    const std::string root = home.Path() + "/.local/share/Velmora/Presets";
+    Velmora::JuceVelmoraLib::Database database(root + "/db.db3", 1000);
+    std::uint64_t rows = 0;
+    std::uint64_t paths = 0;
+    database.execute("SELECT COUNT(*) FROM Preset_Id", {}, CountRows, &rows);
+    database.execute("SELECT COUNT(DISTINCT file_path) FROM Preset_Id", {}, CountRows, &paths);
+    EXPECT_EQ(rows, BundledFactoryPresets().size()) << "every preset listed once";
+    EXPECT_EQ(paths, rows);
+    std::uint64_t playlists = 0;
+    database.execute("SELECT COUNT(*) FROM Playlists", {}, CountRows, &playlists);
+    EXPECT_EQ(playlists, 1u);
+}
