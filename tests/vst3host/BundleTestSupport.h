@@ -28,6 +28,7 @@ public:
     {
         boost::filesystem::create_directories(mPath);
         ::setenv("HOME", mPath.c_str(), 1);
+        ::unsetenv("XDG_DATA_HOME");
     }
     ~ScratchHome()
     {

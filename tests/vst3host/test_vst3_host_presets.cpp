@@ -322,9 +322,9 @@ TEST(PresetsInTwoProcesses, StartingAtOnceOnOneFreshUserFolderGivesOneIndex)
     const std::string command = std::string("'") + HARVEN_VST3_HOST_TOOL + "' --plugin '" + HARVEN_VST3_BUNDLE +
                                 "' --out '" + home.Path() + "/out";
     // Both hosts start together and each plays the demo phrase to its end.
-    const std::string both = "(" + command + "1.wav' > '" + home.Path() + "/log1' 2>&1 & " + command + "2.wav' > '" +
-                             home.Path() + "/log2' 2>&1 & wait %1 && wait %2)";
-    ASSERT_EQ(std::system(("bash -c \"" + both + "\"").c_str()), 0);
+    const std::string both = command + "1.wav' > '" + home.Path() + "/log1' 2>&1 & first=$!; " + command +
+                             "2.wav' > '" + home.Path() + "/log2' 2>&1 & second=$!; wait $first && wait $second";
+    ASSERT_EQ(std::system(both.c_str()), 0);
     for (const char* log : {"/log1", "/log2"}) {
         std::ifstream file(home.Path() + log);
         const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

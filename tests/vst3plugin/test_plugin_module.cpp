@@ -39,6 +39,7 @@ protected:
     {
         // The module writes into the user's data folder: a home of the test's own.
         ::setenv("HOME", mHome.Path().c_str(), 1);
+        ::unsetenv("XDG_DATA_HOME");
         mLibrary = dlopen(HARVEN_VST3_MODULE, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(mLibrary, nullptr) << dlerror();
     }
