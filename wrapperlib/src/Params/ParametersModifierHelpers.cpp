@@ -58,11 +58,15 @@ void IParametersModifier::DumpStateToDebugFile(const JuceVelmoraLib::PresetData&
     JuceVelmoraLib::SavePresetDataToStream(file, state);
 }
 
-std::string IParametersModifier::PrepareUserFolders()
+std::string IParametersModifier::UserMidiConfigFile()
+{
+    return Resources::Instance()->GetUserFolder() + SharedNames::kUserTmpFolder + SharedNames::kMidiConfigFile;
+}
+
+void IParametersModifier::PrepareUserFolders()
 {
     Resources* resources = Resources::Instance();
-    const std::string userFolder = resources->GetUserFolder();
-    const std::string tmpFolder = userFolder + SharedNames::kUserTmpFolder;
+    const std::string tmpFolder = resources->GetUserFolder() + SharedNames::kUserTmpFolder;
     boost::system::error_code error;
     if (!boost::filesystem::is_directory(tmpFolder, error) && !boost::filesystem::create_directories(tmpFolder, error) &&
         error)
@@ -70,7 +74,6 @@ std::string IParametersModifier::PrepareUserFolders()
                               error.message());
     JuceVelmoraLib::InstallFactoryPresets(resources->GetResourcesFolder() + "/preset",
                                           JuceVelmoraLib::GetPresetsFolder());
-    return userFolder;
 }
 
 bool IParametersModifier::InitPresetPath(const std::string& fileName, const std::string& folder,

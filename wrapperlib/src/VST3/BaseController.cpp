@@ -11,9 +11,8 @@
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
 #include "basictools/XmlTools.h"
-#include "jucevelmoralib/src/Midi/MidiAssignmentConfig.h"
 #include "basictools/SharedNames.h"
-#include "jucevelmoralib/src/Preset/FactoryPresets.h"
+#include "jucevelmoralib/src/Midi/MidiAssignmentConfig.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "jucevelmoralib/src/PresetBrowser/TimedPresetBrowserController.h"
 #include "log/FirstCtorLastDtor.h"
@@ -209,14 +208,13 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         CLog::Instance()->Log("description", CLog::kLevelNotice, "Set Resources Folder to : ", resourcesFolder);
         Resources::Instance()->SetResourcesFolder(resourcesFolder);
 
-        const std::string userFolder = PrepareUserFolders();
+        PrepareUserFolders();
 
         AddCanterelResourcePaths();
 
         delete mPresetManager;
         mPresetManager = new PresetManager(this, this);
-        const std::string presetsFolder = JuceVelmoraLib::GetPresetsFolder();
-        mPresetManager->SetPresetsFolder(presetsFolder);
+        mPresetManager->SetPresetsFolder(JuceVelmoraLib::GetPresetsFolder());
         mStartPresetPath = JuceVelmoraLib::GetPlaylistFilePath(&mPlaylistFile);
         NameProgramsFromPlaylist();
 
@@ -225,8 +223,8 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         const std::string resources = Resources::Instance()->GetResourcesFolder();
         if (CanRead(resources + SharedNames::kMidiConfigFile))
             LoadMIDIConfigs(resources + SharedNames::kMidiConfigFile);
-        if (CanRead(userFolder + SharedNames::kUserTmpFolder + SharedNames::kMidiConfigFile))
-            LoadMIDIConfigs(userFolder + SharedNames::kUserTmpFolder + SharedNames::kMidiConfigFile);
+        if (CanRead(UserMidiConfigFile()))
+            LoadMIDIConfigs(UserMidiConfigFile());
 
         mMappingMgr.Initialize(mPresetManager);
         mMappingMgr.LoadSlot(0, static_cast<std::int32_t>(JuceVelmoraLib::GetCurrentInstrumentId()));
@@ -297,9 +295,7 @@ tresult PLUGIN_API BaseController::terminate()
         // saves them.
         if (IsInitialized())
         {
-            SaveMIDIConfigs(Resources::Instance()->GetUserFolder() + SharedNames::kUserTmpFolder +
-                                SharedNames::kMidiConfigFile,
-                            "");
+            SaveMIDIConfigs(UserMidiConfigFile(), "");
             SavePreferences(kAllParams);
         }
 
@@ -399,7 +395,7 @@ bool BaseController::InitPresetDatabase()
                               mGUIXML);
         return false;
     }
-    std::string database = (boost::filesystem::path(JuceVelmoraLib::GetPresetsFolder()) / "db.db3").generic_string();
+    std::string database = (boost::filesystem::path(mPresetManager->GetPresetsFolder()) / "db.db3").generic_string();
     const std::string instrument = JuceVelmoraLib::GetInstrumentName(JuceVelmoraLib::GetCurrentInstrumentId());
     std::vector<std::string> instruments;
     std::string multiInstrument;

@@ -130,7 +130,7 @@ tresult BaseProcessor::InitializeSteps(FUnknown* context)
         resources->SetResourcesFolder(folder);
     }
     const std::string resourcesFolder = resources->GetResourcesFolder();
-    const std::string userFolder = PrepareUserFolders();
+    PrepareUserFolders();
     // The multi-instrument host's own resource folders apply only to that product (id 1), not here.
 
     mVstParamValues.clear();
@@ -168,15 +168,13 @@ tresult BaseProcessor::InitializeSteps(FUnknown* context)
     const std::string resourcesCopy = resourcesFolder + SharedNames::kMidiConfigFile;
     if (CanOpen(resourcesCopy))
         LoadMIDIConfigs(resourcesCopy);
-    const std::string userCopy = userFolder + SharedNames::kUserTmpFolder + SharedNames::kMidiConfigFile;
-    if (CanOpen(userCopy))
-        LoadMIDIConfigs(userCopy);
+    if (CanOpen(UserMidiConfigFile()))
+        LoadMIDIConfigs(UserMidiConfigFile());
 
     SetInitialized(true);
 
     JuceVelmoraLib::PresetData start;
-    const std::string presetsFolder = JuceVelmoraLib::GetPresetsFolder();
-    if (InitPresetPath(JuceVelmoraLib::GetPlaylistFilePath(), presetsFolder, start)) {
+    if (InitPresetPath(JuceVelmoraLib::GetPlaylistFilePath(), JuceVelmoraLib::GetPresetsFolder(), start)) {
         CLog::Instance()->Log("description", 2, "[Processor] Preset Initialization");
         setStateFromPresetData(start, true);
     }
