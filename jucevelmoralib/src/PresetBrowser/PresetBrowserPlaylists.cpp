@@ -279,8 +279,12 @@ std::string GetPlaylistFilePath(IPlaylistFile* playlistFile)
     const std::string factoryFile = resources + "/plugin.playlist.xml";
     if (!fs::exists(userFile, error) && fs::exists(factoryFile, error))
         CopyFactoryPlaylists(factoryFile, userFile);
-    sPlaylistConfFile = userFile;
-    sPlaylistPresetsFolder = GetPresetsFolder();
+    // Set once per process: a later instance's start must not write them while an earlier
+    // instance's index update reads them.
+    if (sPlaylistConfFile != userFile)
+        sPlaylistConfFile = userFile;
+    if (const std::string presets = GetPresetsFolder(); sPlaylistPresetsFolder != presets)
+        sPlaylistPresetsFolder = presets;
     PlaylistFile reader;
     std::vector<PlaylistRecord> playlists;
     if (!(playlistFile != nullptr ? playlistFile : &reader)->ParseFromFile(playlists, true))
