@@ -65,6 +65,13 @@ bool Resources::BuildSearchPaths()
     return true;
 }
 
+std::string Resources::GetUserFolder()
+{
+    if (mProgramDataPath.empty() || mProductName.empty())
+        return PathTools::ParentFolder(GetResourcesFolder());
+    return mProgramDataPath + "/" + "Velmora" + "/" + mProductName;
+}
+
 bool Resources::FindFile(const std::string& name, std::string& outFolder, bool warn)
 {
     if (mSearchPaths.empty())

@@ -47,6 +47,13 @@ public:
         system gave none. */
     std::string GetProgramDataFolder() const { return mProgramDataPath; }
 
+    /** The user's own folder of the product, where the files the plug-in writes live (its
+        preferences, MIDI configurations and playlists): the ProgramData product folder
+        (ProgramData + "/Velmora/" + the module's name), never the installed bundle, which may be
+        read-only. Without a ProgramData folder or a module name, the parent of the resources
+        folder. No trailing separator; the folder is not created here. */
+    std::string GetUserFolder();
+
     /** The search folders in search order (empty until the first search or build). */
     const std::vector<std::string>& GetSearchPaths() const { return mSearchPaths; }
 

@@ -151,6 +151,22 @@ std::string HomeFolder()
 
 bool GetKnownFolder(KnownFolder folder, std::string& out)
 {
+    // The user's data folder is $XDG_DATA_HOME when that names an absolute folder (and no home
+    // override stands in for the user), else ~/.local/share.
+    if (folder == KnownFolder::ProgramData) {
+        bool overridden = false;
+        {
+            std::lock_guard<std::mutex> lock(gHomeMutex);
+            overridden = !gHomeOverride.empty();
+        }
+        const char* data = std::getenv("XDG_DATA_HOME");
+        if (!overridden && data != nullptr && data[0] == '/') {
+            out = data;
+            while (out.size() > 1 && out.back() == '/')
+                out.pop_back();
+            return true;
+        }
+    }
     std::string home = HomeFolder();
     while (home.size() > 1 && home.back() == '/')
         home.pop_back();

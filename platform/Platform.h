@@ -58,7 +58,7 @@ int FlushToDisk(const std::string& path);
 // Known folders
 
 enum class KnownFolder {
-    ProgramData, ///< common application data: the user's data folder "~/.local/share"
+    ProgramData, ///< common application data: the user's data folder, $XDG_DATA_HOME or "~/.local/share"
     Desktop      ///< the user's desktop: "~/Desktop"
 };
 

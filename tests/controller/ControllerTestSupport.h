@@ -15,6 +15,8 @@
 #include "log/LogTestSupport.h"
 #include "public.sdk/source/common/memorystream.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
+
+#include "platform/Platform.h"
 #include "wrapperlib/src/Params/InternalParamMessage.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
@@ -28,6 +30,9 @@ struct ContentOptions
     bool stateSynchronisation = false;
     bool splitKeys = false; ///< "Split Mode", "Split Point", "Bass On/Off", "Grey Keys"
     bool midiMode = false;  ///< "MIDI Mode"
+    /** The preset and filter browsing parameters, "Hardware Display", and a GUI description with
+        the preset database. */
+    bool hardwareBrowsing = false;
 };
 
 /** A small instrument: a few host-visible parameters (one per kind of value the controller
@@ -96,6 +101,19 @@ inline std::string ContentXml(const ContentOptions& options = {})
     }
     if (options.midiMode)
         reserved(options.splitKeys ? 15 : 11, "MIDI Mode");
+    if (options.hardwareBrowsing && !options.splitKeys && !options.midiMode)
+    {
+        if (!options.stateSynchronisation)
+            xml += "<param name=\"Spare\" paramid=\"10\" processor_instance=\"main\" "
+                   "processor_paramname=\"DONT_TRANSMIT_TO_ENGINE\"/>";
+        int id = 11;
+        for (const char* name : {"Select Preset Timeout", "Browse Preset", "Validate Preset", "Browse Filter",
+                                 "Validate Filter", "Select Multi Filter", "Clear Filters"})
+            reserved(id++, name);
+        xml += "<param name=\"Hardware Display\" paramid=\"" + std::to_string(id) +
+               "\" processor_instance=\"main\" processor_paramname=\"DONT_TRANSMIT_TO_ENGINE\" datasize=\"32\" "
+               "savedinstate=\"0\" savedinpreset=\"0\"/>";
+    }
     xml += "</internal></rootnode>";
     return xml;
 }
@@ -130,16 +148,28 @@ class ProductFolder
 public:
     explicit ProductFolder(const ContentOptions& options = {}, bool withContent = true)
     {
+        // The user's data folder (preferences, MIDI configurations, presets) under a home of its own.
+        Platform::SetHomeFolderOverride(mFolder.Path() + "/home");
+        Velmora::Resources::DestroyInstance();
         boost::filesystem::create_directories(Resources());
         if (withContent)
             WriteResource(ContentFileName(), ContentXml(options));
+        if (options.hardwareBrowsing) // a GUI description that asks for the preset database
+            WriteResource(ContentFileName().substr(0, ContentFileName().size() - 4) + "_gui.xml",
+                          "<rootnode><database/></rootnode>");
         Velmora::Resources::Instance()->AddNewResourcesPath(Resources());
+        boost::filesystem::create_directories(Tmp());
     }
-    ~ProductFolder() { Velmora::Resources::DestroyInstance(); }
+    ~ProductFolder()
+    {
+        Velmora::Resources::DestroyInstance();
+        Platform::SetHomeFolderOverride("");
+    }
 
     std::string Root() const { return mFolder.Path(); }
     std::string Resources() const { return mFolder.Path() + "/resources"; }
-    std::string Tmp() const { return mFolder.Path() + "/tmp"; }
+    /** The user folder's "tmp", where the preferences and the user's MIDI configuration live. */
+    std::string Tmp() const { return Velmora::Resources::Instance()->GetUserFolder() + "/tmp"; }
 
     /** The content file name the controller looks for: the test program's base name + ".xml". */
     static std::string ContentFileName()

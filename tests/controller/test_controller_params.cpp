@@ -201,7 +201,7 @@ TEST_F(ControllerParams, AnIdWithoutObjectRaisesParamNull)
                  Velmora::CException);
 }
 
-TEST_F(ControllerParams, UnitsAndTheEmptyProgramList)
+TEST_F(ControllerParams, UnitsAndTheProgramListOfTheProgramChangeParameter)
 {
     Velmora::WrapperLib::BaseController& controller = *mHosted.controller;
     EXPECT_EQ(controller.getUnitCount(), 1);
@@ -215,7 +215,10 @@ TEST_F(ControllerParams, UnitsAndTheEmptyProgramList)
     Vst::ProgramListInfo list{};
     ASSERT_EQ(controller.getProgramListInfo(0, list), kResultOk);
     EXPECT_EQ(Ascii(list.name), "ProgramList");
-    EXPECT_EQ(list.programCount, 0);
+    EXPECT_EQ(list.programCount, 128) << "one program per playlist slot";
+    Vst::String128 name{};
+    ASSERT_EQ(controller.getProgramName(0, 127, name), kResultOk);
+    EXPECT_EQ(Ascii(name), "127") << "numbered where no playlist names it";
     Vst::UnitID byBus = -5;
     EXPECT_EQ(controller.getUnitByBus(Vst::MediaTypes::kEvent, Vst::BusDirections::kInput, 0, 3, byBus), kResultTrue);
     EXPECT_EQ(byBus, 0);

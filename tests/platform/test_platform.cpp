@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include <boost/filesystem.hpp>
@@ -69,4 +70,25 @@ TEST(Platform, KnownFoldersFollowTheHomeFolder)
 
     Platform::SetHomeFolderOverride("");
     EXPECT_EQ(Platform::HomeFolder().empty(), false);
+}
+
+TEST(Platform, TheDataFolderIsXdgDataHomeWhenItNamesAnAbsoluteFolder)
+{
+    const struct
+    {
+        const char* value;
+        const char* expected; ///< null: derived from the home folder
+    } cases[] = {{"/srv/data/", "/srv/data"}, {"relative/data", nullptr}, {"", nullptr}};
+    for (const auto& c : cases) {
+        ::setenv("XDG_DATA_HOME", c.value, 1);
+        std::string programData;
+        ASSERT_TRUE(Platform::GetKnownFolder(Platform::KnownFolder::ProgramData, programData));
+        EXPECT_EQ(programData, c.expected != nullptr ? c.expected : Platform::HomeFolder() + "/.local/share") << c.value;
+    }
+    Platform::SetHomeFolderOverride("/tmp/harven-home");
+    std::string programData;
+    ASSERT_TRUE(Platform::GetKnownFolder(Platform::KnownFolder::ProgramData, programData));
+    EXPECT_EQ(programData, "/tmp/harven-home/.local/share") << "a home override stands in for the user";
+    Platform::SetHomeFolderOverride("");
+    ::unsetenv("XDG_DATA_HOME");
 }

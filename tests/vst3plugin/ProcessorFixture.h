@@ -16,6 +16,7 @@
 
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
+#include "platform/Platform.h"
 #include "platform/vst3/HostProcessing.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
@@ -92,6 +93,9 @@ protected:
         mFolder = boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("harven-processor-%%%%-%%%%");
         boost::filesystem::create_directories(mFolder / "resources");
         WriteContent(MakeContent());
+        // The user's data folder (settings, presets) under a home of the test's own.
+        Platform::SetHomeFolderOverride((mFolder / "home").string());
+        Velmora::Resources::DestroyInstance();
         Velmora::Resources* resources = Velmora::Resources::Instance();
         resources->AddNewResourcesPath(HARVEN_PROCESSOR_FOLDER);
         resources->SetResourcesFolder((mFolder / "resources").string());
@@ -105,6 +109,7 @@ protected:
                 mProcessor->terminate();
             mProcessor->release();
         }
+        Platform::SetHomeFolderOverride("");
         boost::system::error_code error;
         boost::filesystem::remove_all(mFolder, error);
     }

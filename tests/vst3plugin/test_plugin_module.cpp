@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cstdlib>
 #include <dlfcn.h>
 
+#include "log/LogTestSupport.h"
 #include "platform/vst3/Vst2Wrapper.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -35,6 +37,9 @@ class PluginModule : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The module writes into the user's data folder: a home of the test's own.
+        ::setenv("HOME", mHome.Path().c_str(), 1);
+        ::unsetenv("XDG_DATA_HOME");
         mLibrary = dlopen(HARVEN_VST3_MODULE, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(mLibrary, nullptr) << dlerror();
     }
@@ -48,6 +53,7 @@ protected:
     {
         return reinterpret_cast<Function>(dlsym(mLibrary, name));
     }
+    TempFolder mHome;
     void* mLibrary = nullptr;
 };
 

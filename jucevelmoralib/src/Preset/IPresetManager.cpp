@@ -2,12 +2,14 @@
 
 #include <stdexcept>
 
+#include <boost/filesystem.hpp>
 #include <boost/serialization/nvp.hpp>
 
 #include "basictools/CException.h"
 #include "basictools/Timing.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "jucevelmoralib/src/Preset/PresetArchive.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
 #include "log/LogLocation.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -168,6 +170,7 @@ IPresetManager::~IPresetManager()
 {
     mPresetParamWrapper.reset();
     mMessageListener.reset();
+    ReleasePresetBrowserController();
 }
 
 void IPresetManager::CheckPresetParamWrapper() const
@@ -314,8 +317,8 @@ bool IPresetManager::SavePresetFileAndUpdatePresetList(const PresetData& preset,
         LogError(HARVEN_LOG_LOCATION, "could not save to file ", copy.ToString());
         return false;
     }
-    // Recording the preset in the preset database comes with the database's front end; without
-    // one the file alone is written.
+    if (mPresetBrowserController != nullptr)
+        mPresetBrowserController->AddOrUpdatePreset(copy.mId, copy.mId.GetPresetFilePath(folder), 0, true);
     return true;
 }
 
@@ -393,27 +396,89 @@ PresetData IPresetManager::GetChildPresetData(const PresetDataId& id, std::int32
     return stored;
 }
 
-// Looking presets and packs up needs the preset database; without its front end nothing is
-// found and the first candidate name is free.
+// Look-ups go to the preset database. A stored file counts as well: the background index may not
+// have reached it yet, and an import must never write over it.
 
-bool IPresetManager::PresetExists(const PresetDataId&)
+bool IPresetManager::UserPresetFileExists(const PresetDataId& id) const
 {
-    return false;
+    if (id.mName.empty() || id.mPack.empty())
+        return false;
+    PresetDataId user = id;
+    user.mFactory = false;
+    const std::string folder =
+        mPresetsFolder + "/" + GetInstrumentDisplayName(static_cast<std::uint32_t>(id.mInstrumentId));
+    boost::system::error_code error;
+    return boost::filesystem::exists(user.GetPresetFilePath(folder), error);
 }
 
-bool IPresetManager::ReadPresetOfId(const PresetDataId&, PresetData&)
+bool IPresetManager::PresetExists(const PresetDataId& id)
 {
-    return false;
+    if (mPresetBrowserController != nullptr && !mPresetBrowserController->getPresetPath(id).empty())
+        return true;
+    return UserPresetFileExists(id);
 }
+
+bool IPresetManager::ReadPresetOfId(const PresetDataId& id, PresetData& preset)
+{
+    if (mPresetBrowserController == nullptr)
+        return false;
+    const std::string path = mPresetBrowserController->getPresetPath(id);
+    if (path.empty())
+        return false;
+    return PresetData::ReadPresetFile(path, preset, true);
+}
+
+namespace {
+
+/** The first candidate (the name without its numeric suffix), then the name + "_1", "_2", ...
+    until `taken` answers false. */
+template <class Taken>
+std::string FirstFreeName(const std::string& name, Taken taken)
+{
+    std::string candidate = RemoveNumberSuffix(name);
+    for (std::uint32_t counter = 1; taken(candidate); ++counter)
+        candidate = name + "_" + std::to_string(counter);
+    return candidate;
+}
+
+} // namespace
 
 std::string IPresetManager::MakeUniquePackName(const std::string& name)
 {
-    return RemoveNumberSuffix(name);
+    if (mPresetBrowserController == nullptr)
+        return RemoveNumberSuffix(name);
+    return FirstFreeName(name, [this](const std::string& candidate) {
+        return mPresetBrowserController->packExists(candidate);
+    });
 }
 
 std::string IPresetManager::MakeUniquePresetName(const std::string& name)
 {
-    return RemoveNumberSuffix(name);
+    if (mPresetBrowserController == nullptr)
+        return RemoveNumberSuffix(name);
+    return FirstFreeName(name, [this](const std::string& candidate) {
+        return mPresetBrowserController->presetNameExists(candidate);
+    });
+}
+
+void IPresetManager::SetPresetBrowserController(PresetBrowserController* controller)
+{
+    ReleasePresetBrowserController();
+    mPresetBrowserController = controller;
+}
+
+void IPresetManager::ReleasePresetBrowserController()
+{
+    delete mPresetBrowserController;
+    mPresetBrowserController = nullptr;
+}
+
+PresetBrowserController* IPresetManager::CreatePresetBrowserController(const std::string& databasePath,
+                                                                       const std::vector<std::string>& instruments,
+                                                                       const std::string& multiInstrument,
+                                                                       bool asynchronous, IPlaylistFile* playlistFile)
+{
+    return new PresetBrowserController(databasePath, instruments, multiInstrument, true, asynchronous, playlistFile);
 }
 
 PresetBrowserController& IPresetManager::GetPresetBrowserController()

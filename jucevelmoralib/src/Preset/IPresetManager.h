@@ -21,6 +21,7 @@ namespace Velmora::JuceVelmoraLib {
 
 class IPresetManager;
 class PresetBrowserController;
+class IPlaylistFile;
 
 /** The preset manager's bridge to the live parameters. */
 class IPresetParamWrapper
@@ -171,6 +172,19 @@ public:
     std::string MakeUniquePresetName(const std::string& name);
     /** Throws std::runtime_error when no preset database front end has been set. */
     PresetBrowserController& GetPresetBrowserController();
+    /** The preset database front end, or null when none has been set. */
+    PresetBrowserController* FindPresetBrowserController() const { return mPresetBrowserController; }
+    /** Takes ownership of `controller`, destroying the one held before. */
+    void SetPresetBrowserController(PresetBrowserController* controller);
+    /** Destroys the held controller, if any. */
+    void ReleasePresetBrowserController();
+    /** A controller on `databasePath` that starts its index update (in the background with
+        `asynchronous`); the caller owns it. Throws what opening the database throws. */
+    static PresetBrowserController* CreatePresetBrowserController(const std::string& databasePath,
+                                                                  const std::vector<std::string>& instruments,
+                                                                  const std::string& multiInstrument,
+                                                                  bool asynchronous,
+                                                                  IPlaylistFile* playlistFile = nullptr);
 
     // --- export and import (IPresetManagerExport.cpp) ----------------------------------------
 
@@ -217,6 +231,8 @@ protected:
 
 private:
     bool IsEditingMultiSlot() const;
+    /** True when the file a user preset of `id` would be saved to exists already. */
+    bool UserPresetFileExists(const PresetDataId& id) const;
     std::vector<PresetData> WithLiveCurrentPreset(const std::vector<PresetData>& presets);
     std::vector<PresetData> StoreImported(std::vector<PresetData> presets);
 };

@@ -4,6 +4,7 @@
 
 #include "jucevelmoralib/src/Preset/IPresetManager.h"
 #include "jucevelmoralib/src/Preset/PresetExport.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
 
@@ -37,8 +38,9 @@ bool IPresetManager::Export(const std::wstring& path, const std::vector<PresetDa
 
 std::vector<PresetData> IPresetManager::StoreImported(std::vector<PresetData> presets)
 {
+    std::vector<PresetData> stored;
     if (presets.empty())
-        return presets;
+        return stored;
     std::string pack = presets.front().mId.mPack;
     for (const PresetData& preset : presets) {
         if (PresetExists(preset.mId)) {
@@ -48,14 +50,24 @@ std::vector<PresetData> IPresetManager::StoreImported(std::vector<PresetData> pr
     }
     for (PresetData& preset : presets) {
         preset.mId.mPack = pack;
+        preset.mId.mFactory = false;
         if (PresetExists(preset.mId))
             preset.mId.mName = MakeUniquePresetName(preset.mId.mName);
-        preset.mId.mFactory = false;
-        if (!SavePresetFileAndUpdatePresetList(preset, 0))
+        // Without the database, or before it knows a file just written (two presets of one
+        // archive with one name), the file itself decides: nothing stored is ever overwritten.
+        const std::string name = preset.mId.mName;
+        for (std::uint32_t counter = 1; UserPresetFileExists(preset.mId); ++counter)
+            preset.mId.mName = name + "_" + std::to_string(counter);
+        if (!SavePresetFileAndUpdatePresetList(preset, 0)) {
             CLog::Instance()->Log("preset", CLog::kLevelError, HARVEN_LOG_LOCATION, "Import : could not save to file ",
                                   preset.ToString());
+            continue;
+        }
+        stored.push_back(std::move(preset));
     }
-    return presets;
+    if (mPresetBrowserController != nullptr)
+        mPresetBrowserController->RefreshFilterLists();
+    return stored;
 }
 
 std::vector<PresetData> IPresetManager::ImportImpl(const std::string& path)

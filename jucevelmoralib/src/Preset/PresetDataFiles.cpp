@@ -75,8 +75,10 @@ fs::path InfoFilePath(const std::string& presetPath, std::vector<fs::path>* fold
 std::string GetPresetsFolder()
 {
     Resources* resources = Resources::Instance();
+    // The presets root is the user's, never the installed bundle (which may be read-only); only
+    // a system without a data folder falls back to the folder beside the resources.
     std::string folder = resources->GetProgramDataFolder() + "/Velmora/Presets";
-    if (!fs::exists(folder))
+    if (resources->GetProgramDataFolder().empty())
         folder = PathTools::ParentFolder(resources->GetResourcesFolder()) + "/preset";
     // A root that cannot be created is reported; the callers then find no presets and fail to
     // save, instead of failing to start.

@@ -203,6 +203,9 @@ protected:
     void StartTimer(std::int32_t timerId, std::int32_t intervalMs);
     void StopTimer(std::int32_t timerId);
     virtual void ApplyTimer(std::int32_t /*timerId*/, std::int32_t /*intervalMs*/) {}
+    /** Loads the current preset when a browsed preset was chosen and no browser is attached to
+        load it (a hardware controller browsing without the editor); the owner overrides it. */
+    virtual void LoadChosenPreset() {}
     /** Stops the timers and ends a running update; the destructor of a subclass calls it first. */
     void Shutdown();
 

@@ -171,6 +171,10 @@ void PresetBrowserController::selectPlaylistByBank(std::int32_t bank)
         if (mBrowser != nullptr)
             mBrowser->RefreshResults(true);
     }
+    // Without the on-screen playlists list, which makes a selected bank current, the bank
+    // becomes current here.
+    if (mPlaylistsList == nullptr)
+        mFilter.playlistKey = bank;
     if (bank == mFilter.playlistKey)
         showPlaylist(bank);
     if (mPlaylistsList != nullptr && mPlaylistsList->GetSelectedPlaylist() != bank) {
@@ -216,6 +220,8 @@ void PresetBrowserController::ApplyPendingSelection()
         mBrowser->LoadRow(position);
         if (mBrowser->HasResultList())
             mBrowser->SetBrowseHighlight(-1);
+    } else if (position != -1 && mModel.mCurrentIndex == position) {
+        LoadChosenPreset();
     }
 }
 

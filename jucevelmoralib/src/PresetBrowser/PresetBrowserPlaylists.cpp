@@ -8,9 +8,12 @@
 
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
+#include "basictools/SharedNames.h"
 #include "basictools/TemporaryFile.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
+#include "jucevelmoralib/src/PresetBrowser/PlaylistFile.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
+#include "log/LogLocation.h"
 #include "log/Log.h"
 
 namespace fs = boost::filesystem;
@@ -229,35 +232,62 @@ void PresetBrowserController::showPlaylist(std::int32_t playlistIdx)
         mBrowser->RefreshResults(false);
 }
 
+namespace {
+
+/** Makes the user copy from the factory copy: every playlist marked factory="1". Written to a
+    temporary file renamed into place, so a failed write (a full disk) leaves no half file under
+    the real name, and the next start tries again. False, with the reason logged, on failure. */
+bool CopyFactoryPlaylists(const std::string& factoryFile, const std::string& userFile)
+{
+    CLog::Instance()->Log("gui", CLog::kLevelNotice,
+                          "The Playlist has never been used, copy them from Factory on first use");
+    try {
+        std::ifstream in(factoryFile, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (in.bad())
+            throw std::runtime_error("could not read " + factoryFile);
+        TemporaryFile temporary(userFile);
+        {
+            std::ofstream out(temporary.Path().string(), std::ios::binary | std::ios::trunc);
+            out << ReplaceAll(text.str(), "<playlist", "<playlist factory=\"1\"");
+            out.flush();
+            if (!out)
+                throw std::runtime_error("could not write " + temporary.Path().string());
+        }
+        temporary.Commit();
+        return true;
+    } catch (const std::exception& error) {
+        CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, "Could not copy the factory playlists to ",
+                              userFile, " : ", error.what());
+    }
+    return false;
+}
+
+} // namespace
+
 std::string GetPlaylistFilePath(IPlaylistFile* playlistFile)
 {
     const std::string resources = Resources::Instance()->GetResourcesFolder();
-    const std::string parent = PathTools::ParentFolder(resources);
-    const fs::path userFolder = parent.empty() ? fs::path("User") : fs::path(parent) / "User";
-    if (!fs::exists(userFolder))
-        fs::create_directory(userFolder);
-    const std::string userFile = userFolder.string() + "/plugin.playlist.xml";
-    if (!fs::exists(userFile)) {
-        const std::string factoryFile = resources + "/plugin.playlist.xml";
-        if (fs::exists(factoryFile)) {
-            CLog::Instance()->Log("gui", CLog::kLevelNotice,
-                                  "The Playlist has never been used, copy them from Factory on first use");
-            std::ifstream in(factoryFile, std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            // Written beside the target and renamed into place, so a failed copy leaves no half file.
-            TemporaryFile temporary(userFile);
-            std::ofstream out(temporary.Path().string(), std::ios::binary | std::ios::trunc);
-            out << ReplaceAll(text.str(), "<playlist", "<playlist factory=\"1\"");
-            out.close();
-            if (out)
-                temporary.Commit();
-        }
-    }
-    sPlaylistConfFile = userFile;
-    sPlaylistPresetsFolder = GetPresetsFolder();
+    // The user copy lives in the user's folder: the installed bundle may be read-only.
+    const fs::path userFolder = fs::path(Resources::Instance()->GetUserFolder()) / SharedNames::kUser;
+    boost::system::error_code error;
+    if (!fs::is_directory(userFolder, error) && !fs::create_directories(userFolder, error) && error)
+        CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, "Could not create the playlist folder ",
+                              userFolder.string(), " : ", error.message());
+    const std::string userFile = userFolder.generic_string() + "/plugin.playlist.xml";
+    const std::string factoryFile = resources + "/plugin.playlist.xml";
+    if (!fs::exists(userFile, error) && fs::exists(factoryFile, error))
+        CopyFactoryPlaylists(factoryFile, userFile);
+    // Set once per process: a later instance's start must not write them while an earlier
+    // instance's index update reads them.
+    if (sPlaylistConfFile != userFile)
+        sPlaylistConfFile = userFile;
+    if (const std::string presets = GetPresetsFolder(); sPlaylistPresetsFolder != presets)
+        sPlaylistPresetsFolder = presets;
+    PlaylistFile reader;
     std::vector<PlaylistRecord> playlists;
-    if (playlistFile == nullptr || !playlistFile->ParseFromFile(playlists, true))
+    if (!(playlistFile != nullptr ? playlistFile : &reader)->ParseFromFile(playlists, true))
         return "";
     if (playlists.empty() || playlists.front().items.empty())
         return "";

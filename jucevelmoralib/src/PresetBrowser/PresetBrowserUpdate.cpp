@@ -208,9 +208,12 @@ void PresetBrowserController::completeDatabaseUpdate(bool synchronous)
         bool parsed = false;
         if (mPlaylistFile != nullptr) {
             parsed = mPlaylistFile->ParseFromFile(playlists, false);
-            mPlaylistFile->CleaningPlaylistDB(*this, playlists);
-            if (parsed)
+            // Only a complete read may prune: a damaged or unreadable file must not empty the
+            // database's playlists.
+            if (parsed) {
+                mPlaylistFile->CleaningPlaylistDB(*this, playlists);
                 mPlaylistFile->LoadFromFileIntoDB(*this, playlists, true);
+            }
         }
 
         boost::system::error_code error;

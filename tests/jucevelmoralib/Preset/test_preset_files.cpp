@@ -37,21 +37,20 @@ std::vector<std::string> FilesBelow(const std::string& folder)
     return files;
 }
 
-TEST_F(PresetFiles, PresetsRootFallsBackBesideTheResourcesUntilTheDataFolderExists)
+TEST_F(PresetFiles, PresetsRootIsInTheUsersDataFolderNeverBesideTheResources)
 {
     CoutCapture log;
-    EXPECT_EQ(Velmora::JuceVelmoraLib::GetPresetsFolder(), mTree.Root() + "/product/preset");
-    EXPECT_TRUE(fs::is_directory(mTree.Root() + "/product/preset"));
-    EXPECT_NE(log.Text().find("[CONF] Presets located on " + mTree.Root() + "/product/preset"), std::string::npos);
-
-    fs::create_directories(mTree.DataFolder() + "/Velmora/Presets");
-    EXPECT_EQ(Velmora::JuceVelmoraLib::GetPresetsFolder(), mTree.DataFolder() + "/Velmora/Presets");
+    const std::string root = mTree.DataFolder() + "/Velmora/Presets";
+    EXPECT_EQ(Velmora::JuceVelmoraLib::GetPresetsFolder(), root);
+    EXPECT_TRUE(fs::is_directory(root));
+    EXPECT_FALSE(fs::exists(mTree.Root() + "/product/preset"));
+    EXPECT_NE(log.Text().find("[CONF] Presets located on " + root), std::string::npos);
 }
 
 TEST_F(PresetFiles, PresetsRootThatCannotBeCreatedIsReportedNotThrown)
 {
-    fs::create_directories(mTree.Root() + "/product");
-    fs::create_symlink(mTree.Root() + "/missing/folder", mTree.Root() + "/product/preset"); // dangling
+    fs::create_directories(mTree.DataFolder() + "/Velmora");
+    fs::create_symlink(mTree.Root() + "/missing/folder", mTree.DataFolder() + "/Velmora/Presets"); // dangling
     CoutCapture log;
     EXPECT_NO_THROW(Velmora::JuceVelmoraLib::GetPresetsFolder());
     EXPECT_NE(log.Text().find("Could not create the presets folder "), std::string::npos) << log.Text();

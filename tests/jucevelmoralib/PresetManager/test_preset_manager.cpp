@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <thread>
 
 #include <juce_events/juce_events.h>
@@ -352,4 +353,90 @@ TEST_F(PresetManagerTest, ImportStoresUserPresetsUnderTheFirstPresetsPack)
     }
     EXPECT_FALSE(fs::exists(GetPresetsFolder() + "/outside"));
     EXPECT_FALSE(fs::exists(GetPresetsFolder() + "/Harven 3/outside"));
+}
+
+namespace {
+
+/** The preset manager with a preset database beside its presets. */
+class ImportWithDatabase : public PresetManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        PresetManagerTest::SetUp();
+        mManager.SetPresetBrowserController(IPresetManager::CreatePresetBrowserController(
+            GetPresetsFolder() + "/db.db3", {GetInstrumentName(4)}, "", false));
+    }
+    void TearDown() override
+    {
+        mManager.ReleasePresetBrowserController();
+        PresetManagerTest::TearDown();
+    }
+    std::string UserPath(const std::string& pack, const std::string& name) const
+    {
+        return GetPresetsFolder() + "/Harven 3/User/" + pack + "/" + name;
+    }
+};
+
+} // namespace
+
+TEST_F(ImportWithDatabase, ImportNeverOverwritesAndReturnsOnlyWhatItStored)
+{
+    PresetData mine = Identity("One", "Bank A");
+    mine.mValues["VOLUME"] = 0.25f;
+    ASSERT_TRUE(mManager.SavePresetFileAndUpdatePresetList(mine, 0));
+    ASSERT_TRUE(mManager.PresetExists(mine.mId));
+
+    PresetData incoming = Identity("One", "Bank A");
+    incoming.mValues["VOLUME"] = 0.75f;
+    const std::string path = mTree.Root() + "/import.zip";
+    ASSERT_TRUE(ExportImpl(path, {incoming, Identity("Same", "Bank A"), Identity("Same", "Bank B"),
+                                  Identity(std::string(300, 'n'), "Bank C")}));
+    const std::vector<PresetData> stored = mManager.Import(path);
+
+    // The pack is taken, so the archive goes to the first free one; the two "Same" of the archive
+    // land on two paths; the name the file system refuses is not reported.
+    ASSERT_EQ(stored.size(), 3u);
+    std::set<std::string> paths;
+    for (const PresetData& preset : stored) {
+        EXPECT_EQ(preset.mId.mPack, "Bank A_1");
+        EXPECT_TRUE(fs::is_regular_file(UserPath(preset.mId.mPack, preset.mId.mName))) << preset.mId.mName;
+        paths.insert(UserPath(preset.mId.mPack, preset.mId.mName));
+        EXPECT_TRUE(mManager.PresetExists(preset.mId)) << "recorded in the database";
+    }
+    EXPECT_EQ(paths.size(), 3u);
+    PresetData kept;
+    ASSERT_TRUE(PresetData::ReadPresetFile(UserPath("Bank A", "One"), kept, true));
+    EXPECT_EQ(kept.mValues.at("VOLUME"), 0.25f);
+    PresetData read;
+    EXPECT_TRUE(mManager.ReadPresetOfId(stored.front().mId, read));
+    EXPECT_EQ(read.mValues.at("VOLUME"), 0.75f);
+}
+
+TEST_F(PresetManagerTest, WithoutADatabaseImportStillNeverOverwritesAFile)
+{
+    PresetData mine = Identity("One", "Bank A");
+    mine.mValues["VOLUME"] = 0.25f;
+    ASSERT_TRUE(mManager.SavePresetFileAndUpdatePresetList(mine, 0));
+    const std::string path = mTree.Root() + "/import.zip";
+    ASSERT_TRUE(ExportImpl(path, {Identity("One", "Bank A"), Identity("One", "Bank B")}));
+    const std::vector<PresetData> stored = mManager.Import(path);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].mId.mName, "One_1");
+    EXPECT_EQ(stored[1].mId.mName, "One_2");
+    PresetData kept;
+    ASSERT_TRUE(PresetData::ReadPresetFile(GetPresetsFolder() + "/Harven 3/User/Bank A/One", kept, true));
+    EXPECT_EQ(kept.mValues.at("VOLUME"), 0.25f);
+}
+
+TEST_F(ImportWithDatabase, UniqueNamesCountFromTheNameAsGiven)
+{
+    for (const char* pack : {"Bank", "Bank_3"})
+        ASSERT_TRUE(mManager.SavePresetFileAndUpdatePresetList(Identity("Lead", pack), 0));
+    EXPECT_EQ(mManager.MakeUniquePackName("Bank_3"), "Bank_3_1");
+    EXPECT_EQ(mManager.MakeUniquePackName("Free"), "Free");
+    EXPECT_EQ(mManager.MakeUniquePresetName("Lead"), "Lead_1");
+    mManager.ReleasePresetBrowserController();
+    EXPECT_EQ(mManager.MakeUniquePackName("Bank_3"), "Bank") << "without a database the first candidate";
+    EXPECT_THROW(mManager.GetPresetBrowserController(), std::runtime_error);
 }

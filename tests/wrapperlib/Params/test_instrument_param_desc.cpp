@@ -31,7 +31,7 @@ TEST(InstrumentParamDesc, MainInstrumentHelperBlock)
     const ParamDescriptor& programChange = set.GetDescriptor(300);
     EXPECT_EQ(programChange.mName, "VST_ProgramChange");
     EXPECT_EQ(programChange.mDisplayName, "VST_ProgramChange");
-    EXPECT_EQ(programChange.mVstFlags, 0x8001);
+    EXPECT_EQ(programChange.mVstFlags, 0x8008) << "a program list, not automatable";
     EXPECT_EQ(programChange.mFlags, 0x80);
     EXPECT_TRUE(programChange.mIsDiscrete);
     ASSERT_EQ(programChange.mItemTexts.size(), 128u);

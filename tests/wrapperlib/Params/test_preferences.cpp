@@ -7,6 +7,7 @@
 #include <boost/filesystem.hpp>
 
 #include "basictools/Resources.h"
+#include "platform/Platform.h"
 #include "log/LogTestSupport.h"
 #include "wrapperlib/src/Params/Preferences.h"
 
@@ -17,31 +18,37 @@ namespace {
 using Velmora::Resources;
 using Velmora::WrapperLib::Preferences;
 
-/** A product folder with "resources" as the resources folder and "tmp" beside it. */
+/** A product folder with "resources" as the resources folder, and a home whose user folder has
+    its "tmp". */
 class PreferencesFile : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        Platform::SetHomeFolderOverride(mHome.Path());
+        Resources::DestroyInstance();
         boost::filesystem::create_directories(mProduct.Path() + "/resources");
-        boost::filesystem::create_directories(TmpFolder());
         Resources::Instance()->SetResourcesFolder(mProduct.Path() + "/resources");
+        boost::filesystem::create_directories(TmpFolder());
     }
-    void TearDown() override { Resources::DestroyInstance(); }
+    void TearDown() override
+    {
+        Resources::DestroyInstance();
+        Platform::SetHomeFolderOverride("");
+    }
 
-    std::string TmpFolder() const { return mProduct.Path() + "/tmp"; }
+    std::string TmpFolder() const { return Resources::Instance()->GetUserFolder() + "/tmp"; }
     std::string FilePath() const { return TmpFolder() + "/plugin.pref.xml"; }
 
+    TempFolder mHome;
     TempFolder mProduct;
     ParamsTest::LogCapture mLog;
 };
 
-TEST_F(PreferencesFile, LivesInTmpBesideTheResourcesFolder)
+TEST_F(PreferencesFile, LivesInTheUsersDataFolderNotBesideTheResources)
 {
     EXPECT_EQ(Preferences::GetFilePath(), FilePath());
-    Resources::DestroyInstance();
-    EXPECT_EQ(Preferences::GetFilePath(), "/tmp/plugin.pref.xml") << "no resources folder yet";
-    EXPECT_TRUE(mLog.Contains("Resources Folder not yet defined"));
+    EXPECT_EQ(FilePath().rfind(mHome.Path() + "/.local/share/Velmora/", 0), 0u) << FilePath();
 }
 
 TEST_F(PreferencesFile, SavesParamsInOrderThenGuiValuesByNameWithSixDecimals)

@@ -120,6 +120,13 @@ public:
     static bool InitPresetPath(const std::string& fileName, const std::string& folder,
                                JuceVelmoraLib::PresetData& preset);
 
+    /** Prepares the user's folders at start-up: the user folder's "tmp" (preferences and MIDI
+        configurations) and the factory presets of the resources' "preset" folder installed into
+        the presets root. Failures are logged, never thrown: the plug-in starts all the same. */
+    static void PrepareUserFolders();
+    /** The user's MIDI assignment configuration file, in the user folder's "tmp". */
+    static std::string UserMidiConfigFile();
+
     /** The further resource folders of the multi-instrument host product; nothing for any other
         product. */
     static void AddCanterelResourcePaths();

@@ -124,7 +124,9 @@ void InstrumentParamDesc::AddMidiHelperParams()
     ParamDescriptor programChange;
     programChange.mName = kProgramChangeParamName;
     programChange.mDisplayName = kProgramChangeParamName;
-    programChange.mVstFlags = ParamDescriptor::kVstCanAutomate | ParamDescriptor::kVstIsProgramChange;
+    // The host's program choice, not automation: hosts keep it out of the plug-in's state (a
+    // restored state brings the preset's values back, not the program that chose them).
+    programChange.mVstFlags = ParamDescriptor::kVstIsProgramChange | ParamDescriptor::kVstIsList;
     programChange.mFlags = ParamDescriptor::kIgnoreOnLoad;
     programChange.mIsDiscrete = true;
     programChange.mItemTexts.reserve(128);

@@ -35,6 +35,7 @@ public:
     static constexpr std::int32_t kVstNoFlags = 0;             ///< internal parameters, "vstnoflag"
     static constexpr std::int32_t kVstCanAutomate = 1;         ///< the default
     static constexpr std::int32_t kVstIsReadOnly = 2;          ///< "automatable" = "0"
+    static constexpr std::int32_t kVstIsList = 8;              ///< a list of named items
     static constexpr std::int32_t kVstMidiCCHelper = 16;       ///< a MIDI CC helper parameter
     static constexpr std::int32_t kVstIsProgramChange = 0x8000;
     static constexpr std::int32_t kVstIsBypass = 0x10000;

@@ -6,8 +6,12 @@
 #include <exception>
 #include <fstream>
 
+#include <boost/filesystem.hpp>
+
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
+#include "basictools/SharedNames.h"
+#include "jucevelmoralib/src/Preset/FactoryPresets.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "jucevelmoralib/src/Preset/PresetData.h"
 #include "log/Log.h"
@@ -52,6 +56,24 @@ void IParametersModifier::DumpStateToDebugFile(const JuceVelmoraLib::PresetData&
     if (!file.is_open())
         return;
     JuceVelmoraLib::SavePresetDataToStream(file, state);
+}
+
+std::string IParametersModifier::UserMidiConfigFile()
+{
+    return Resources::Instance()->GetUserFolder() + SharedNames::kUserTmpFolder + SharedNames::kMidiConfigFile;
+}
+
+void IParametersModifier::PrepareUserFolders()
+{
+    Resources* resources = Resources::Instance();
+    const std::string tmpFolder = resources->GetUserFolder() + SharedNames::kUserTmpFolder;
+    boost::system::error_code error;
+    if (!boost::filesystem::is_directory(tmpFolder, error) && !boost::filesystem::create_directories(tmpFolder, error) &&
+        error)
+        CLog::Instance()->Log("init", CLog::kLevelError, "Could not create the user folder ", tmpFolder, " : ",
+                              error.message());
+    JuceVelmoraLib::InstallFactoryPresets(resources->GetResourcesFolder() + "/preset",
+                                          JuceVelmoraLib::GetPresetsFolder());
 }
 
 bool IParametersModifier::InitPresetPath(const std::string& fileName, const std::string& folder,

@@ -58,7 +58,7 @@ bool WriteReplacing(const std::string& path, const rapidxml::xml_document<>& doc
 
 std::string Preferences::GetFilePath()
 {
-    return PathTools::ParentFolder(Resources::Instance()->GetResourcesFolder()) + SharedNames::kPreferencesFile;
+    return Resources::Instance()->GetUserFolder() + SharedNames::kPreferencesFile;
 }
 
 void Preferences::Clear()

@@ -11,12 +11,15 @@
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
 #include "basictools/XmlTools.h"
+#include "basictools/SharedNames.h"
 #include "jucevelmoralib/src/Midi/MidiAssignmentConfig.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
+#include "jucevelmoralib/src/PresetBrowser/TimedPresetBrowserController.h"
 #include "log/FirstCtorLastDtor.h"
 #include "log/LogLocation.h"
 #include "pluginterfaces/base/ustring.h"
 #include "wrapperlib/src/Params/ReservedParamNames.h"
+#include "wrapperlib/src/Params/TextConversions.h"
 #include "wrapperlib/src/VST3/BaseControllerSupport.h"
 #include "wrapperlib/src/VST3/PresetManager.h"
 #include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
@@ -56,6 +59,26 @@ bool CanRead(const std::string& path)
     std::ifstream file(path);
     return file.is_open();
 }
+
+/** The browser controller of the plug-in: a preset chosen from a hardware controller while no
+    editor is open is loaded by the edit controller. */
+class PluginPresetBrowserController : public JuceVelmoraLib::TimedPresetBrowserController
+{
+public:
+    PluginPresetBrowserController(BaseController& owner, const std::string& databasePath,
+                                  const std::vector<std::string>& instruments, const std::string& multiInstrument,
+                                  JuceVelmoraLib::IPlaylistFile* playlistFile)
+        : TimedPresetBrowserController(databasePath, instruments, multiInstrument, true, true, playlistFile),
+          mOwner(owner)
+    {
+    }
+
+protected:
+    void LoadChosenPreset() override { mOwner.LoadBrowserCurrentPreset(); }
+
+private:
+    BaseController& mOwner;
+};
 
 } // namespace
 
@@ -185,30 +208,28 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         CLog::Instance()->Log("description", CLog::kLevelNotice, "Set Resources Folder to : ", resourcesFolder);
         Resources::Instance()->SetResourcesFolder(resourcesFolder);
 
-        const std::string tmpFolder = PathTools::ParentFolder(Resources::Instance()->GetResourcesFolder()) + "/tmp";
-        if (!boost::filesystem::is_directory(tmpFolder))
-            boost::filesystem::create_directories(tmpFolder);
+        PrepareUserFolders();
 
         AddCanterelResourcePaths();
 
         delete mPresetManager;
         mPresetManager = new PresetManager(this, this);
         mPresetManager->SetPresetsFolder(JuceVelmoraLib::GetPresetsFolder());
+        mStartPresetPath = JuceVelmoraLib::GetPlaylistFilePath(&mPlaylistFile);
+        NameProgramsFromPlaylist();
 
         InitPresetDatabase();
 
         const std::string resources = Resources::Instance()->GetResourcesFolder();
-        const std::string parent = PathTools::ParentFolder(resources);
-        if (CanRead(resources + "/plugin.prefmidi.xml"))
-            LoadMIDIConfigs(resources + "/plugin.prefmidi.xml");
-        if (CanRead(parent + "/tmp/plugin.prefmidi.xml"))
-            LoadMIDIConfigs(parent + "/tmp/plugin.prefmidi.xml");
+        if (CanRead(resources + SharedNames::kMidiConfigFile))
+            LoadMIDIConfigs(resources + SharedNames::kMidiConfigFile);
+        if (CanRead(UserMidiConfigFile()))
+            LoadMIDIConfigs(UserMidiConfigFile());
 
         mMappingMgr.Initialize(mPresetManager);
         mMappingMgr.LoadSlot(0, static_cast<std::int32_t>(JuceVelmoraLib::GetCurrentInstrumentId()));
 
-        // The start preset is chosen through the preset database and its playlist, which come
-        // with the preset browser; without them the controller starts from the defaults.
+        ApplyStartPreset();
 
         if (FindParameterObject(static_cast<std::int32_t>(kParamIdMidiAssignmentChanged)) == nullptr)
         {
@@ -274,8 +295,7 @@ tresult PLUGIN_API BaseController::terminate()
         // saves them.
         if (IsInitialized())
         {
-            const std::string parent = PathTools::ParentFolder(Resources::Instance()->GetResourcesFolder());
-            SaveMIDIConfigs(parent + "/tmp/plugin.prefmidi.xml", "");
+            SaveMIDIConfigs(UserMidiConfigFile(), "");
             SavePreferences(kAllParams);
         }
 
@@ -359,16 +379,71 @@ bool BaseController::InitPresetDatabase()
 {
     rapidxml::xml_document<> document;
     std::string buffer;
-    rapidxml::xml_node<>* root = XmlTools::LoadXmlFile(mGUIXML, document, buffer);
+    rapidxml::xml_node<>* root = nullptr;
+    try
+    {
+        root = XmlTools::LoadXmlFile(mGUIXML, document, buffer);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Instance()->Log("init", CLog::kLevelError, "GUI XML file unreadable for database initialization ",
+                              mGUIXML, " : ", error.what());
+    }
     if (root == nullptr)
     {
         CLog::Instance()->Log("init", CLog::kLevelError, "GUI XML file not found for database initialization ",
                               mGUIXML);
         return false;
     }
-    // The preset database is not part of this build: without it the controller runs without a
-    // preset browser controller, as it does without a GUI description.
+    std::string database = (boost::filesystem::path(mPresetManager->GetPresetsFolder()) / "db.db3").generic_string();
+    const std::string instrument = JuceVelmoraLib::GetInstrumentName(JuceVelmoraLib::GetCurrentInstrumentId());
+    std::vector<std::string> instruments;
+    std::string multiInstrument;
+    if (const rapidxml::xml_node<>* element = root->first_node("database"))
+    {
+        if (const rapidxml::xml_attribute<>* list = element->first_attribute("instruments"))
+            instruments = XmlTools::SplitString(list->value(), ",", true);
+        else if (!instrument.empty())
+            instruments.push_back(instrument);
+        if (const rapidxml::xml_attribute<>* multi = element->first_attribute("multi-instrument"))
+            multiInstrument = multi->value();
+    }
+    else if (!instrument.empty())
+        instruments.push_back(instrument);
+    else
+        database.clear();
+
+    // A database that cannot be opened or is damaged must not keep the plug-in from starting: it
+    // plays without the preset browser, and the log says why.
+    try
+    {
+        mPresetManager->SetPresetBrowserController(
+            new PluginPresetBrowserController(*this, database, instruments, multiInstrument, &mPlaylistFile));
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Instance()->Log("init", CLog::kLevelError, "The preset database ", database,
+                              " could not be opened, the preset browser is off: ", error.what());
+    }
+    catch (...)
+    {
+        CLog::Instance()->Log("init", CLog::kLevelError, "The preset database ", database,
+                              " could not be opened, the preset browser is off");
+    }
+    mPresetManager->ReleasePresetBrowserController();
     return false;
+}
+
+void BaseController::ApplyStartPreset()
+{
+    JuceVelmoraLib::PresetData start;
+    if (!InitPresetPath(mStartPresetPath, mPresetManager->GetPresetsFolder(), start))
+        return;
+    CLog::Instance()->Log("description", CLog::kLevelNotice, "[Controller] Preset Initialization");
+    setStateFromPresetData(start, true);
+    if (JuceVelmoraLib::PresetBrowserController* browser = mPresetManager->FindPresetBrowserController())
+        browser->SetPresetInitialized(true);
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -377,11 +452,32 @@ bool BaseController::InitPresetDatabase()
 void BaseController::CreateProgramList()
 {
     addUnit(new Vst::Unit(STR16("Root"), Vst::kRootUnitId, Vst::kNoParentUnitId, 0));
-    addProgramList(new Vst::ProgramList(STR16("ProgramList"), 0, Vst::kRootUnitId));
-    // The list holds no program, so naming program 0 has no effect: hosts see an empty list.
-    Vst::String128 name;
-    UString(name, 128).fromAscii("ProgramChange");
-    setProgramName(0, 0, name);
+    // The programs of the program-change parameter: the 128 entries of the current playlist,
+    // numbered until NameProgramsFromPlaylist names them.
+    auto* list = new Vst::ProgramList(STR16("ProgramList"), 0, Vst::kRootUnitId);
+    for (int program = 0; program < kProgramCount; ++program)
+    {
+        Vst::String128 name;
+        UString(name, 128).fromAscii(std::to_string(program).c_str());
+        list->addProgram(name);
+    }
+    addProgramList(list);
+}
+
+void BaseController::NameProgramsFromPlaylist()
+{
+    std::vector<JuceVelmoraLib::PlaylistRecord> playlists;
+    if (!mPlaylistFile.ParseFromFile(playlists, false) || playlists.empty())
+        return;
+    for (const JuceVelmoraLib::PlaylistSlot& item : playlists.front().items)
+    {
+        if (item.idx < 0 || item.idx >= kProgramCount)
+            continue;
+        const std::u16string text = Utf8ToUtf16String(boost::filesystem::path(item.path).filename().string());
+        Vst::String128 name{};
+        UString(name, 128).assign(reinterpret_cast<const Vst::TChar*>(text.c_str()));
+        setProgramName(0, item.idx, name);
+    }
 }
 
 void BaseController::RemoveAllUnits()

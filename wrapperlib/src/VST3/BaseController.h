@@ -28,6 +28,8 @@
 
 #include "jucevelmoralib/src/Midi/IMidiAssignmentManager.h"
 #include "jucevelmoralib/src/Preset/PresetData.h"
+#include "jucevelmoralib/src/PresetBrowser/PlaylistFile.h"
+#include "jucevelmoralib/src/StandaloneHostNotifier.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/IParamManager.h"
@@ -84,7 +86,9 @@ class BaseController : public Steinberg::Vst::EditControllerEx1,
                        public IParamManager,
                        public JuceVelmoraLib::IMidiAssignmentManager,
                        public IParamListener,
-                       public IParametersModifier
+                       public IParametersModifier,
+                       public JuceVelmoraLib::StandaloneHostNotifier,
+                       public JuceVelmoraLib::IStandaloneHostListener
 {
 public:
     /** Change types (where a change comes from; it decides which steps of SetParamFromX run). */
@@ -247,6 +251,14 @@ public:
     void SetHardwareDisplayText(const std::string& text);
 
     // ---------------------------------------------------------------------------------------------
+    // Standalone host
+
+    /** Stores the host and tells it the hardware controller in use, when there is one. */
+    void SetListener(JuceVelmoraLib::IStandaloneHost* host) override;
+    /** Kind 0: the host opened the MIDI input `text`; the controller of that port becomes current. */
+    void OnHostEvent(std::int32_t kind, const std::string& text) override;
+
+    // ---------------------------------------------------------------------------------------------
     // Host state
 
     Steinberg::tresult setStateFromPresetData(const JuceVelmoraLib::PresetData& preset, bool clearLoadingFlag);
@@ -270,7 +282,26 @@ public:
 
     static void InitJuceGui(BaseController* controller);
     static void ShutdownJuceGui(BaseController* controller);
+    /** Creates the preset database and its browser controller in the presets root and hands it
+        to the preset manager. A database that cannot be opened is logged and leaves the plug-in
+        without a browser: false. */
     bool InitPresetDatabase();
+    /** Applies the playlist's start preset (its first entry) on the controller side. */
+    void ApplyStartPreset();
+    /** Names the programs of the program list after the first playlist's presets. */
+    void NameProgramsFromPlaylist();
+    /** Programs of the program list: one per playlist slot. */
+    static constexpr int kProgramCount = 128;
+
+    // ---------------------------------------------------------------------------------------------
+    // Program change and bank select (message thread; nothing without a preset database)
+
+    /** Selects entry `program` of the current bank (playlist) and loads it. */
+    void SelectProgram(std::int32_t program);
+    /** Makes playlist `bank` the current bank. */
+    void SelectBank(std::int32_t bank);
+    /** Loads the browser controller's current preset into the parameters. */
+    void LoadBrowserCurrentPreset();
     /** Gives "MIDI Controller" the first described hardware controller that is connected. */
     void SelectConnectedHardwareController();
     /** The module's base name: its file name without a leading "lib" and without the extension. */
@@ -300,6 +331,8 @@ public:
 protected:
     /** The program-change parameter of slot 0: the index before the first MIDI CC helper. */
     std::int32_t ProgramChangeParamId() const;
+    /** True for the bank-select helper (controller 0) of any channel. */
+    bool IsBankSelectHelper(std::int32_t paramId) const;
     /** The first MIDI CC helper of slot 0; -1 when there are none. */
     std::int32_t FirstMidiHelperId() const;
     /** The reserved id of a kind in slot 0, or -1. */
@@ -308,6 +341,11 @@ protected:
     template <class Action>
     void ForEachReservedParamId(Action action);
     void UpdateKeyLights(std::uint32_t paramId);
+    /** The preset and filter browsing of a hardware controller's reserved parameters; true when
+        `id` is one of them. Nothing happens without a preset database. */
+    bool BrowseFromHardware(std::int32_t id, float v, std::int32_t changeType);
+    /** Sets a reserved encoder back to its centre, on the controller side. */
+    void CentreEncoder(std::int32_t id);
     /** Deletes the internal and host-visible parameter objects of the three slots' own lists. */
     void DeleteParameterObjects();
 
@@ -316,6 +354,8 @@ protected:
     juce::ScopedJuceInitialiser_GUI mJuceInitialiser;
     std::string mParamXML;             ///< full path of the content XML; empty when not found
     std::string mGUIXML;               ///< full path of the GUI description; empty when not found
+    std::string mStartPresetPath;      ///< the playlist's first entry, relative to the presets root
+    JuceVelmoraLib::PlaylistFile mPlaylistFile; ///< the browser controller's playlist file
     bool mIsLoadingState = false;      ///< true while a host state is being applied
     std::int32_t mHostStateCount = 0;  ///< readable host setState calls seen
     std::int32_t mStateSynchroStatus = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "jucevelmoralib/src/Midi/MidiAssignmentConfig.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
 #include "log/LogLocation.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ReservedParamNames.h"
@@ -55,8 +56,8 @@ tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID tag, Vst::Par
             {
                 log->Log("midi", CLog::kLevelNotice, " Midi message catch to select a bank ", controller, " chan ",
                          channel, " val ", v);
-                // Bank RoundHalfAway(v x 127) is the preset browser's to select; it comes with the
-                // preset database.
+                // The host may call from any thread: the bank is chosen on the message thread.
+                PostParamChange(Kind::kSetParamFromX, kChangeHost, id, ParamValue(v));
                 return kResultOk;
             }
             if (controller == 32)
@@ -168,6 +169,60 @@ tresult PLUGIN_API BaseController::getMidiControllerAssignment(int32 busIndex, i
         id = static_cast<Vst::ParamID>(first + channelNumber * kControllersPerChannel + controller);
         return kResultOk;
     });
+}
+
+// -------------------------------------------------------------------------------------------------
+// Program change and bank select
+
+bool BaseController::IsBankSelectHelper(std::int32_t paramId) const
+{
+    const std::int32_t first = FirstMidiHelperId();
+    return first >= 0 && paramId >= first &&
+           IsMidiCCHelperParam(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(paramId)) &&
+           (paramId - first) % kControllersPerChannel == 0;
+}
+
+void BaseController::SelectProgram(std::int32_t program)
+{
+    JuceVelmoraLib::PresetBrowserController* browser =
+        mPresetManager != nullptr ? mPresetManager->FindPresetBrowserController() : nullptr;
+    if (browser == nullptr)
+    {
+        CLog::Instance()->Log("midi", CLog::kLevelWarning, "No preset database: program change ", program, " ignored");
+        return;
+    }
+    browser->selectPresetByProgramChange(program);
+    // Only an entry that holds a preset is loaded; an empty slot leaves the sound as it is.
+    const std::vector<JuceVelmoraLib::PresetResult>& entries = browser->GetResults();
+    if (program >= 0 && static_cast<std::size_t>(program) < entries.size() &&
+        !entries[static_cast<std::size_t>(program)].path.empty() && browser->GetModel().mCurrentIndex == program)
+        LoadBrowserCurrentPreset();
+}
+
+void BaseController::SelectBank(std::int32_t bank)
+{
+    JuceVelmoraLib::PresetBrowserController* browser =
+        mPresetManager != nullptr ? mPresetManager->FindPresetBrowserController() : nullptr;
+    if (browser == nullptr)
+    {
+        CLog::Instance()->Log("midi", CLog::kLevelWarning, "No preset database: bank select ", bank, " ignored");
+        return;
+    }
+    browser->selectPlaylistByBank(bank);
+}
+
+void BaseController::LoadBrowserCurrentPreset()
+{
+    JuceVelmoraLib::PresetBrowserController* browser =
+        mPresetManager != nullptr ? mPresetManager->FindPresetBrowserController() : nullptr;
+    if (browser == nullptr)
+        return;
+    const JuceVelmoraLib::PresetBrowserModel& model = browser->GetModel();
+    JuceVelmoraLib::PresetData preset;
+    if (model.mCurrentPresetPath.empty() ||
+        !JuceVelmoraLib::PresetData::ReadPresetFile(model.mCurrentPresetPath, preset, true))
+        return;
+    mPresetManager->Load(preset, 0);
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -243,8 +243,12 @@ bool BaseController::SetParamFromX(std::int32_t changeType, std::int32_t paramId
     {
         const std::int32_t program = RoundHalfAway(value.GetFloat() * 127.0f);
         CLog::Instance()->Log("midi", CLog::kLevelNotice, " Program Change message catch to select a preset ", program);
-        // Selecting the program of the current bank is the preset browser's, which comes with the
-        // preset database.
+        SelectProgram(program);
+    }
+    else if (IsBankSelectHelper(paramId))
+    {
+        SelectBank(RoundHalfAway(value.GetFloat() * 127.0f));
+        return true;
     }
 
     if (changeType == kChangePreview)

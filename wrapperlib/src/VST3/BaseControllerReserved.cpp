@@ -1,12 +1,15 @@
 // The controller's own listener on the reserved parameters and "MIDI Assign": key lights for an
-// NKS host, the choice of MIDI configuration, and the hardware display text.
+// NKS host, the choice of MIDI configuration, browsing presets and filters from a hardware
+// controller, the hardware display text, and the exchange with a standalone host.
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include <algorithm>
 
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/Params/ReservedParamNames.h"
 #include "wrapperlib/src/VST3/BaseControllerSupport.h"
 #include "wrapperlib/src/VST3/NKSHostNotifier.h"
+#include "wrapperlib/src/VST3/PresetManager.h"
 
 namespace Velmora::WrapperLib {
 
@@ -21,7 +24,129 @@ std::int32_t ItemIndex(std::size_t itemCount, float v)
     return std::max(0, std::min(n - 1, static_cast<std::int32_t>(static_cast<float>(n) * v)));
 }
 
+constexpr float kEncoderCentre = 64.0f / 127.0f;
+
+/** The step of a relative encoder: -1, 0 or +1; 0 also for the values 0 and the centre. */
+std::int32_t EncoderStep(float v)
+{
+    if (v == 0.0f || v == kEncoderCentre)
+        return 0;
+    const std::int32_t offset = RoundHalfAway(v * 127.0f) - 64;
+    return offset > 0 ? 1 : (offset < 0 ? -1 : 0);
+}
+
+/** What the hardware display shows of a filter entry. */
+std::string FilterText(const JuceVelmoraLib::FilterItemInfo& info)
+{
+    return info.category + ":\n" + (info.selected ? "*" : " ") + info.name;
+}
+
 } // namespace
+
+void BaseController::CentreEncoder(std::int32_t id)
+{
+    PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetValue, kChangeController, id,
+                    ParamValue(kEncoderCentre));
+}
+
+bool BaseController::BrowseFromHardware(std::int32_t id, float v, std::int32_t changeType)
+{
+    const std::int32_t kinds[] = {ReservedId(kReservedSelectPresetTimeout), ReservedId(kReservedBrowsePreset),
+                                  ReservedId(kReservedValidatePreset),      ReservedId(kReservedBrowseFilter),
+                                  ReservedId(kReservedValidateFilter),      ReservedId(kReservedSelectMultiFilter),
+                                  ReservedId(kReservedClearFilters)};
+    if (std::find(std::begin(kinds), std::end(kinds), id) == std::end(kinds))
+        return false;
+    JuceVelmoraLib::PresetBrowserController* browser =
+        mPresetManager != nullptr ? mPresetManager->FindPresetBrowserController() : nullptr;
+    if (browser == nullptr)
+        return true;
+    const std::int32_t step = EncoderStep(v);
+    if (id == ReservedId(kReservedSelectPresetTimeout))
+    {
+        if (step == 0)
+            return true;
+        browser->browsePresetTimed(step);
+        CentreEncoder(id);
+    }
+    else if (id == ReservedId(kReservedBrowsePreset))
+    {
+        if (step == 0)
+            return true;
+        const std::string name = browser->browsePreset(step);
+        if (!name.empty())
+            SetHardwareDisplayText("Preset:\n" + name);
+        CentreEncoder(id);
+    }
+    else if (id == ReservedId(kReservedValidatePreset))
+    {
+        if (v < 0.5f)
+            return true;
+        browser->ApplyPendingSelection();
+    }
+    else if (id == ReservedId(kReservedBrowseFilter))
+    {
+        if (step == 0)
+            return true;
+        const JuceVelmoraLib::FilterItemInfo info = browser->browseFilter(step);
+        if (!info.name.empty())
+            SetHardwareDisplayText(FilterText(info));
+        CentreEncoder(id);
+    }
+    else if (id == ReservedId(kReservedValidateFilter))
+    {
+        if (v < 0.5f)
+            return true;
+        const JuceVelmoraLib::FilterItemInfo info = browser->validateFilter();
+        if (!info.name.empty())
+            SetHardwareDisplayText(FilterText(info));
+    }
+    else if (id == ReservedId(kReservedSelectMultiFilter))
+    {
+        if (changeType != kChangeMidiController)
+            return true;
+        const bool on = v >= 0.5f;
+        if (!browser->selectCurrentInstrumentFilter(on) && on)
+            PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetValue, kChangeController, id,
+                            ParamValue(0.0f));
+    }
+    else if (id == ReservedId(kReservedClearFilters))
+    {
+        if (changeType == kChangeMidiController && v >= 0.5f)
+            browser->clearFilters();
+    }
+    return true;
+}
+
+void BaseController::SetListener(JuceVelmoraLib::IStandaloneHost* host)
+{
+    StandaloneHostNotifier::SetListener(host);
+    const std::string name = mOutputMidiManager.GetCurrentControllerName();
+    if (!name.empty())
+        Notify(1, name);
+}
+
+void BaseController::OnHostEvent(std::int32_t kind, const std::string& text)
+{
+    if (kind != 0 || text.empty() || !mOutputMidiManager.SelectControllerByInputName(text))
+        return;
+    const std::int32_t id = ReservedId(kReservedMidiController);
+    if (id == -1)
+        return;
+    const std::string current = mOutputMidiManager.GetCurrentControllerName();
+    const std::vector<std::string>& items = GetDescriptor(id).mItemTexts;
+    float value = 0.0f;
+    if (!current.empty())
+    {
+        const auto found = std::find(items.begin(), items.end(), current);
+        if (found == items.end())
+            return;
+        const std::size_t n = items.size();
+        value = n == 1 ? 0.0f : static_cast<float>(found - items.begin()) / static_cast<float>(n - 1);
+    }
+    // Change type "host" keeps the choice from being told back to the standalone host.
+    PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetValue, kChangeHost, id, ParamValue(value));
+}
 
 void BaseController::OnParamChanged(std::uint32_t paramId, const ParamValue& value, std::int32_t changeType)
 {
@@ -46,9 +171,13 @@ void BaseController::OnParamChanged(std::uint32_t paramId, const ParamValue& val
         {
             SetCurrentMidiConfig(d.mItemTexts[static_cast<std::size_t>(item)]);
             mOutputMidiManager.SelectControllerByName(d.mItemTexts[static_cast<std::size_t>(item)]);
+            const std::string current = mOutputMidiManager.GetCurrentControllerName();
+            if (!current.empty() && changeType != kChangeHost)
+                Notify(1, current);
         }
-        // The preset browser's encoders come with the preset database.
     }
+    else
+        BrowseFromHardware(id, v, changeType);
     UpdateKeyLights(paramId);
 }
 

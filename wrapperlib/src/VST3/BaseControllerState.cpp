@@ -2,12 +2,15 @@
 // with the processor, and the preferences of the controller's parameters.
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
+
 #include <cstring>
 #include <sstream>
 #include <vector>
 
 #include "basictools/CException.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
 #include "log/LogLocation.h"
 #include "wrapperlib/src/Params/ReservedParamNames.h"
 #include "wrapperlib/src/VST3/BaseControllerSupport.h"
@@ -141,8 +144,10 @@ tresult BaseController::setStateFromPresetData(const JuceVelmoraLib::PresetData&
     if (mPresetManager == nullptr)
         HARVEN_THROW("no preset manager: the controller is not initialized");
     mIsLoadingState = true;
-    // The preset browser (with the preset database) is told here that the start preset is no
-    // longer the one shown; without it there is nothing to tell.
+    // The preset browser is told that the start preset is no longer the one shown; without a
+    // preset database there is nothing to tell.
+    if (JuceVelmoraLib::PresetBrowserController* browser = mPresetManager->FindPresetBrowserController())
+        browser->SetPresetInitialized(false);
     if (GetHostApplicationName(getHostContext()) == kWrapperHostName)
     {
         mPresetManager->ResetEngineLoading();

@@ -5,13 +5,13 @@
 #include <exception>
 #include <fstream>
 
-#include <boost/filesystem.hpp>
-
 #include "basictools/MultiThreadLoader.h"
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
+#include "basictools/SharedNames.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "jucevelmoralib/src/Preset/PresetData.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
 #include "log/FirstCtorLastDtor.h"
 #include "log/LogLocation.h"
 #include "pluginterfaces/base/ibstream.h"
@@ -130,10 +130,7 @@ tresult BaseProcessor::InitializeSteps(FUnknown* context)
         resources->SetResourcesFolder(folder);
     }
     const std::string resourcesFolder = resources->GetResourcesFolder();
-    const std::string productFolder = PathTools::ParentFolder(resourcesFolder);
-    const std::string tmpFolder = productFolder + "/tmp";
-    if (!boost::filesystem::exists(tmpFolder))
-        boost::filesystem::create_directories(tmpFolder);
+    PrepareUserFolders();
     // The multi-instrument host's own resource folders apply only to that product (id 1), not here.
 
     mVstParamValues.clear();
@@ -168,17 +165,19 @@ tresult BaseProcessor::InitializeSteps(FUnknown* context)
     mVstParamCounts.resize(slots, 0);
     mInternalParamValues.resize(slots);
 
-    const std::string resourcesCopy = resourcesFolder + "/plugin.prefmidi.xml";
+    const std::string resourcesCopy = resourcesFolder + SharedNames::kMidiConfigFile;
     if (CanOpen(resourcesCopy))
         LoadMIDIConfigs(resourcesCopy);
-    const std::string userCopy = productFolder + "/tmp/plugin.prefmidi.xml";
-    if (CanOpen(userCopy))
-        LoadMIDIConfigs(userCopy);
+    if (CanOpen(UserMidiConfigFile()))
+        LoadMIDIConfigs(UserMidiConfigFile());
 
     SetInitialized(true);
 
-    // The start preset comes with the playlist's start entry and the preset-path helpers; until
-    // then the processor starts on its descriptors' defaults.
+    JuceVelmoraLib::PresetData start;
+    if (InitPresetPath(JuceVelmoraLib::GetPlaylistFilePath(), JuceVelmoraLib::GetPresetsFolder(), start)) {
+        CLog::Instance()->Log("description", 2, "[Processor] Preset Initialization");
+        setStateFromPresetData(start, true);
+    }
 
     HARVEN_LOG_OUT("init", 0);
     return baseAccepted && engineHostReady ? kResultOk : kResultFalse;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "log/LogLocation.h"
+#include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "wrapperlib/src/Params/InternalParamIds.h"
 #include "wrapperlib/src/Params/ReservedParamNames.h"
@@ -155,7 +156,7 @@ bool ProcessDataExchange::SetUpVelmoraProcessData(Steinberg::Vst::ProcessData& h
         result = ApplyHostParameterChanges(*hostData.inputParameterChanges, engineData, slot, hostData.numSamples,
                                            *proxy);
     if (hostData.inputEvents != nullptr)
-        ApplyHostEvents(*hostData.inputEvents, engineData, slot, hostData.numSamples);
+        ApplyHostEvents(*hostData.inputEvents, engineData, slot, hostData.numSamples, hostData.outputParameterChanges);
     return result;
 }
 
@@ -298,8 +299,26 @@ bool ProcessDataExchange::ApplyHostParameterChanges(Steinberg::Vst::IParameterCh
     return result;
 }
 
+namespace {
+
+/** The program number of a program change, as a raw MIDI event or as the legacy controller event
+    130 that hosts translate MIDI program changes into; -1 for any other event. */
+std::int32_t ProgramChangeOf(const Steinberg::Vst::Event& event)
+{
+    if (event.type == Steinberg::Vst::Event::kDataEvent && event.data.bytes != nullptr && event.data.size > 0 &&
+        (event.data.bytes[0] & 0xF0) == 0xC0)
+        return event.data.size > 1 ? (event.data.bytes[1] & 0x7F) : 0;
+    if (event.type == Steinberg::Vst::Event::kLegacyMIDICCOutEvent &&
+        event.midiCCOut.controlNumber == Steinberg::Vst::kCtrlProgramChange)
+        return event.midiCCOut.value & 0x7F;
+    return -1;
+}
+
+} // namespace
+
 void ProcessDataExchange::ApplyHostEvents(Steinberg::Vst::IEventList& events, Processor::ProcessData& engineData,
-                                          std::uint32_t slot, std::int32_t frames)
+                                          std::uint32_t slot, std::int32_t frames,
+                                          Steinberg::Vst::IParameterChanges* outputChanges)
 {
     CLog* log = CLog::Instance();
     std::int32_t count = events.getEventCount();
@@ -317,8 +336,7 @@ void ProcessDataExchange::ApplyHostEvents(Steinberg::Vst::IEventList& events, Pr
             log->Log("process", CLog::kLevelError, "error when reading event");
             continue;
         }
-        if (event.type == Steinberg::Vst::Event::kDataEvent && event.data.bytes != nullptr && event.data.size > 0 &&
-            (event.data.bytes[0] & 0xF0) == 0xC0)
+        if (const std::int32_t programNumber = ProgramChangeOf(event); programNumber >= 0)
         {
             if (mProcessor == nullptr)
                 return;
@@ -327,8 +345,14 @@ void ProcessDataExchange::ApplyHostEvents(Steinberg::Vst::IEventList& events, Pr
             if (programParam >= 0)
             {
                 mProcessor->GetParametersModifier().SetVstValue(programParam, -1.0f, kChangeFromEngine);
-                const float program = event.data.size > 1 ? event.data.bytes[1] / 127.0f : 0.0f;
+                const float program = static_cast<float>(programNumber) / 127.0f;
                 AddParameterPacketOnOutputQueue(ParameterRecord{static_cast<std::uint32_t>(programParam), 0, program}, 0);
+                // The host passes it on to the edit controller too, which chooses the preset.
+                Steinberg::int32 index = 0;
+                if (outputChanges != nullptr)
+                    if (Steinberg::Vst::IParamValueQueue* queue =
+                            outputChanges->addParameterData(static_cast<Steinberg::Vst::ParamID>(programParam), index))
+                        queue->addPoint(OffsetInsideBlock(event.sampleOffset, frames), program, index);
             }
             continue;
         }

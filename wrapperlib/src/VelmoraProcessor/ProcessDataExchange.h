@@ -103,8 +103,10 @@ private:
     void TakeInputRings(Processor::ProcessData& engineData, std::uint32_t slot);
     bool ApplyHostParameterChanges(Steinberg::Vst::IParameterChanges& changes, Processor::ProcessData& engineData,
                                    std::uint32_t slot, std::int32_t frames, InstrumentParamDescProxy& proxy);
+    /** Events to the engine; a program change goes to the edit controller instead, through the
+        output queue and the host's output parameter changes (`outputChanges`, may be null). */
     void ApplyHostEvents(Steinberg::Vst::IEventList& events, Processor::ProcessData& engineData, std::uint32_t slot,
-                         std::int32_t frames);
+                         std::int32_t frames, Steinberg::Vst::IParameterChanges* outputChanges);
     void DeliverSlot(std::uint32_t slot, InstrumentParamDescProxy& proxy);
     void TearDownNoteValues(Processor::ProcessData& engineData, std::uint32_t slot);
 

@@ -1,0 +1,221 @@
+#include "jucevelmoralib/src/PresetBrowser/PlaylistFile.h"
+
+#include <exception>
+#include <fstream>
+
+#include <boost/filesystem.hpp>
+#include <rapidxml/rapidxml.hpp>
+
+#include "basictools/TemporaryFile.h"
+#include "basictools/XmlTools.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
+#include "log/Log.h"
+#include "log/LogLocation.h"
+
+namespace fs = boost::filesystem;
+
+namespace Velmora::JuceVelmoraLib {
+
+namespace {
+
+std::uint32_t ReadIndex(const rapidxml::xml_attribute<>* attribute)
+{
+    const std::string text = attribute->value();
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        throw std::invalid_argument("Invalid index " + text + " for attribute " + attribute->name());
+    const unsigned long long value = std::stoull(text);
+    if (value > 0xFFFFFFFFULL)
+        throw std::out_of_range("Index " + text + " out of range for attribute " + attribute->name());
+    return static_cast<std::uint32_t>(value);
+}
+
+const rapidxml::xml_attribute<>* Required(const rapidxml::xml_node<>* element, const char* name)
+{
+    const rapidxml::xml_attribute<>* attribute = element->first_attribute(name);
+    xml_tools::RequireAttribute(attribute, __FILE__, __LINE__, name);
+    return attribute;
+}
+
+bool CanOpen(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return file.is_open();
+}
+
+} // namespace
+
+std::string PlaylistFile::PresetBase()
+{
+    boost::system::error_code error;
+    fs::path base = fs::absolute(sPlaylistPresetsFolder);
+    const fs::path canonical = fs::weakly_canonical(base, error);
+    if (!error)
+        base = canonical;
+    std::string text = base.generic_string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
+bool PlaylistFile::ParseFromFile(std::vector<PlaylistRecord>& playlists, bool firstItemOnly)
+{
+    playlists.clear();
+    const std::string path = sPlaylistConfFile;
+    if (path.empty() || !fs::exists(path)) {
+        CLog::Instance()->Log("gui", CLog::kLevelInfo, HARVEN_LOG_LOCATION, " File not found : ", path);
+        return false;
+    }
+    try {
+        rapidxml::xml_document<> document;
+        std::string buffer;
+        const rapidxml::xml_node<>* root = XmlTools::LoadXmlFile(path, document, buffer);
+        if (root == nullptr) {
+            CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION,
+                                  " Error on opening playlist XML file : ", path);
+            return false;
+        }
+        for (const rapidxml::xml_node<>* element = root->first_node("playlist"); element != nullptr;
+             element = element->next_sibling("playlist")) {
+            PlaylistRecord playlist;
+            const rapidxml::xml_attribute<>* idx = Required(element, "idx");
+            const rapidxml::xml_attribute<>* name = Required(element, "name");
+            playlist.idx = static_cast<std::int32_t>(ReadIndex(idx));
+            playlist.name = name->value();
+            if (const rapidxml::xml_attribute<>* factory = element->first_attribute("factory"))
+                playlist.factory = xml_tools::ParseBool(factory, "playlist");
+            else
+                CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION,
+                                      "[XML] Playlist file : you should define a factory attribute for each playlist");
+            for (const rapidxml::xml_node<>* item = element->first_node("item"); item != nullptr;
+                 item = item->next_sibling("item")) {
+                PlaylistSlot slot;
+                slot.idx = static_cast<std::int32_t>(ReadIndex(Required(item, "idx")));
+                slot.path = Required(item, "path")->value();
+                playlist.items.push_back(std::move(slot));
+                if (firstItemOnly)
+                    break;
+            }
+            playlists.push_back(std::move(playlist));
+            if (firstItemOnly)
+                break;
+        }
+        return true;
+    } catch (const std::exception& error) {
+        CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, "[XML] Error on parse playlist file ",
+                              path, " : ", error.what());
+    } catch (...) {
+        CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, "[XML] Error on parse playlist file ",
+                              path);
+    }
+    return false;
+}
+
+bool PlaylistFile::SaveToFile(PresetBrowserController& controller)
+{
+    const std::string path = sPlaylistConfFile;
+    if (path.empty()) {
+        CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION,
+                              " Cannot save playlist to file because sPlaylistConfFile is empty");
+        return false;
+    }
+    try {
+        rapidxml::xml_document<> document;
+        rapidxml::xml_node<>* root = XmlTools::InitDocument(&document);
+        if (root == nullptr) {
+            CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION,
+                                  " Error on opening playlist XML document.");
+            return false;
+        }
+        const std::string base = PresetBase();
+        for (const PlaylistInfo& playlist : controller.getPlaylists()) {
+            rapidxml::xml_node<>* element =
+                XmlTools::AddNodeWithAttributes("playlist", root,
+                                                {{"idx", std::to_string(playlist.idx)},
+                                                 {"name", playlist.name},
+                                                 {"factory", playlist.factory ? "1" : "0"}});
+            for (const PlaylistSlot& slot : controller.getPlaylistPresetPaths(playlist.idx)) {
+                if (slot.path.empty())
+                    continue;
+                std::string itemPath = slot.path;
+                if (itemPath.size() > base.size() && itemPath.compare(0, base.size(), base) == 0)
+                    itemPath.erase(0, base.size());
+                XmlTools::AddNodeWithAttributes("item", element,
+                                                {{"idx", std::to_string(slot.idx)}, {"path", itemPath}});
+            }
+        }
+        fs::create_directories(fs::path(path).parent_path());
+        TemporaryFile temporary(path);
+        if (!xml_tools::SaveDocument(temporary.Path().string(), &document)) {
+            CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, " Failed to save playlist on file ",
+                                  path);
+            return false;
+        }
+        temporary.Commit();
+        return true;
+    } catch (const std::exception& error) {
+        CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, "[XML] Error on write playlist file ",
+                              path, " : ", error.what());
+    } catch (...) {
+        CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, "[XML] Error on write playlist file ",
+                              path);
+    }
+    return false;
+}
+
+bool PlaylistFile::LoadFromFileIntoDB(PresetBrowserController& controller,
+                                      const std::vector<PlaylistRecord>& playlists, bool resolveAgainstPresetsRoot)
+{
+    const std::string base = resolveAgainstPresetsRoot ? PresetBase() : std::string();
+    for (const PlaylistRecord& playlist : playlists) {
+        controller.addPlaylist(playlist.name, playlist.idx, playlist.factory);
+        for (const PlaylistSlot& item : playlist.items) {
+            std::string path = item.path;
+            if (resolveAgainstPresetsRoot) {
+                path = base + "/" + item.path;
+                if (!CanOpen(path)) {
+                    CLog::Instance()->Log("preset", CLog::kLevelError, HARVEN_LOG_LOCATION, "[Playlist] Preset ", path,
+                                          " not found on filesystem for playlist ", playlist.name);
+                    continue;
+                }
+            }
+            controller.addPresetToPlaylist(path, playlist.idx, item.idx);
+        }
+    }
+    return true;
+}
+
+void PlaylistFile::CleaningPlaylistDB(PresetBrowserController& controller,
+                                      const std::vector<PlaylistRecord>& playlists)
+{
+    for (const PlaylistInfo& stored : controller.getPlaylists()) {
+        if (stored.factory)
+            break;
+        const PlaylistRecord* inFile = nullptr;
+        for (const PlaylistRecord& playlist : playlists)
+            if (playlist.idx == stored.idx) {
+                inFile = &playlist;
+                break;
+            }
+        if (inFile == nullptr) {
+            CLog::Instance()->Log("preset", CLog::kLevelError, HARVEN_LOG_LOCATION, "[Playlist Cleaning] Playlist ",
+                                  stored.name, " [idx:", stored.idx, "] on db not found on file : Delete");
+            controller.deletePlaylist(stored.idx);
+            continue;
+        }
+        for (const PlaylistSlot& slot : controller.getPlaylistPresetPaths(stored.idx)) {
+            if (slot.path.empty())
+                continue;
+            bool listed = false;
+            for (const PlaylistSlot& item : inFile->items)
+                listed = listed || item.idx == slot.idx;
+            if (listed && CanOpen(slot.path))
+                continue;
+            CLog::Instance()->Log("preset", CLog::kLevelError, HARVEN_LOG_LOCATION, "[Playlist Cleaning] Preset ",
+                                  slot.path, " [playlist idx:", stored.idx, "] on db not found ",
+                                  listed ? "filesystem" : "on file", " : Delete");
+            controller.removePresetFromPlaylist(slot.path, stored.idx);
+        }
+    }
+}
+
+} // namespace Velmora::JuceVelmoraLib

@@ -1,0 +1,142 @@
+// The playlist file: the user copy made from the factory copy, reading and writing relative to the
+// presets root, loading into and pruning the database, and the reads that must not prune.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <boost/filesystem.hpp>
+
+#include "BrowserTestSupport.h"
+#include "jucevelmoralib/src/PresetBrowser/PlaylistFile.h"
+
+using namespace BrowserTest;
+namespace fs = boost::filesystem;
+
+namespace {
+
+/** A presets root with two presets, the factory playlist file in the resources and the user copy
+    prepared; `paths` are the presets' stored paths. */
+struct Playlists
+{
+    Playlists()
+    {
+        paths.push_back(tree.Write("Factory", "Pack", "Alpha", "Pad", {}, "Ada", true));
+        paths.push_back(tree.Write("Factory", "Sub", "Beta", "Pad", {}, "Ada", true));
+        fs::create_directories(tree.Root() + "/product/resources");
+        WriteTextFile(tree.Root() + "/product/resources/plugin.playlist.xml",
+                      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n"
+                      "\t<playlist idx=\"0\" name=\"Factory\">\n"
+                      "\t\t<item idx=\"0\" path=\"/Harven 3/Factory/Pack/Alpha\"/>\n"
+                      "\t\t<item idx=\"3\" path=\"/Harven 3/Factory/Sub/Beta\"/>\n"
+                      "\t</playlist>\n\t<playlist idx=\"2\" name=\"Empty\"/>\n</rootnode>\n");
+        start = GetPlaylistFilePath(&file);
+        sPlaylistPresetsFolder = tree.Presets(); // the tree's root stands for the user's presets root
+    }
+    std::unique_ptr<PresetBrowserController> Index()
+    {
+        return std::make_unique<PresetBrowserController>(tree.DatabasePath(), OwnInstruments(), "", true, false,
+                                                         &file);
+    }
+    void WriteUserCopy(const std::string& text) { WriteTextFile(sPlaylistConfFile, text); }
+
+    PresetRoot tree;
+    LogLines log{{"gui", "preset"}};
+    PlaylistFile file;
+    std::vector<std::string> paths;
+    std::string start;
+};
+
+} // namespace
+
+TEST(PlaylistFile, UserCopyFromTheFactoryCopyLoadsIntoTheDatabaseAndWritesBackRelative)
+{
+    Playlists p;
+    EXPECT_EQ(p.start, "/Harven 3/Factory/Pack/Alpha");
+    EXPECT_EQ(sPlaylistConfFile.rfind(p.tree.Root() + "/home/.local/share/Velmora/", 0), 0u) << sPlaylistConfFile;
+    EXPECT_EQ(p.log.Count("The Playlist has never been used, copy them from Factory on first use"), 1);
+    std::vector<PlaylistRecord> read;
+    ASSERT_TRUE(p.file.ParseFromFile(read, false));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_TRUE(read[0].factory && read[1].factory);
+    EXPECT_EQ(p.log.Count("you should define a factory attribute"), 0);
+    EXPECT_TRUE(read[1].items.empty());
+
+    auto controller = p.Index();
+    const std::vector<PlaylistSlot> slots = controller->getPlaylistPresetPaths(0);
+    ASSERT_EQ(slots.size(), 128u);
+    EXPECT_EQ(slots[0].path, p.paths[0]);
+    EXPECT_EQ(slots[3].path, p.paths[1]);
+    EXPECT_EQ(slots[1].path, "");
+
+    controller->addPlaylist("Mine", 5, false);
+    controller->addPresetToPlaylist(p.paths[1], 5, 7);
+    ASSERT_TRUE(p.file.ParseFromFile(read, false));
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[2].name, "Mine");
+    EXPECT_FALSE(read[2].factory);
+    ASSERT_EQ(read[2].items.size(), 1u);
+    EXPECT_EQ(read[2].items[0].idx, 7);
+    EXPECT_EQ(read[2].items[0].path, "/Harven 3/Factory/Sub/Beta");
+    for (const auto& entry : fs::directory_iterator(fs::path(sPlaylistConfFile).parent_path()))
+        EXPECT_EQ(entry.path().filename(), "plugin.playlist.xml") << "no temporary file left";
+}
+
+TEST(PlaylistFile, FaultyFilesFailTheReadKeepingTheCompletePlaylists)
+{
+    const std::string good = "<playlist idx=\"0\" name=\"A\" factory=\"0\"><item idx=\"1\" path=\"/x\"/></playlist>";
+    struct Case
+    {
+        const char* what;
+        std::string body;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"no name", "<playlist idx=\"1\"/>", "Attribute (name) required not defined"},
+        {"factory 2", "<playlist idx=\"1\" name=\"B\" factory=\"2\"/>", "required 0 or 1"},
+        {"item without path", "<playlist idx=\"1\" name=\"B\"><item idx=\"0\"/></playlist>",
+         "Attribute (path) required not defined"},
+        {"index not a number", "<playlist idx=\"x\" name=\"B\"/>", "Invalid index x"},
+        {"not XML", "<playlist idx=\"1\" name=\"B\"", "[XML] Error on parse playlist file "},
+    };
+    Playlists p;
+    for (const Case& c : cases) {
+        p.WriteUserCopy("<?xml version=\"1.0\"?><rootnode>" + good + c.body + "</rootnode>");
+        std::vector<PlaylistRecord> read;
+        EXPECT_FALSE(p.file.ParseFromFile(read, false)) << c.what;
+        EXPECT_GE(p.log.Count(c.logged), 1) << c.what << "\n" << p.log.Text();
+        if (std::string(c.what) != "not XML") {
+            ASSERT_EQ(read.size(), 1u) << c.what;
+            EXPECT_EQ(read[0].name, "A");
+        }
+    }
+}
+
+TEST(PlaylistFile, OnlyACompleteReadPrunesTheDatabasesPlaylists)
+{
+    Playlists p;
+    const std::string first = "<playlist idx=\"0\" name=\"Factory\" factory=\"0\">"
+                              "<item idx=\"0\" path=\"/Harven 3/Factory/Pack/Alpha\"/>"
+                              "<item idx=\"3\" path=\"/Harven 3/Factory/Sub/Beta\"/></playlist>";
+    p.WriteUserCopy("<?xml version=\"1.0\"?><rootnode>" + first +
+                    "<playlist idx=\"5\" name=\"Mine\" factory=\"0\"><item idx=\"0\" "
+                    "path=\"/Harven 3/Factory/Pack/Alpha\"/></playlist></rootnode>");
+    p.Index();
+    // Damaged: the next index keeps the database's playlists as they are.
+    p.WriteUserCopy("<?xml version=\"1.0\"?><rootnode><playlist idx=\"5\"");
+    {
+        auto controller = p.Index();
+        ASSERT_EQ(controller->getPlaylists().size(), 2u);
+        EXPECT_EQ(controller->getPlaylistPresetPaths(5)[0].path, p.paths[0]);
+        EXPECT_EQ(controller->getPlaylistPresetPaths(0)[3].path, p.paths[1]);
+    }
+    // Complete, without the second playlist and with a slot whose preset is gone: both pruned.
+    p.WriteUserCopy("<?xml version=\"1.0\"?><rootnode>" + first + "</rootnode>");
+    fs::remove(p.paths[1]);
+    auto controller = p.Index();
+    const std::vector<PlaylistInfo> playlists = controller->getPlaylists();
+    ASSERT_EQ(playlists.size(), 1u);
+    EXPECT_EQ(playlists[0].name, "Factory");
+    EXPECT_EQ(controller->getPlaylistPresetPaths(0)[0].path, p.paths[0]);
+    EXPECT_EQ(controller->getPlaylistPresetPaths(0)[3].path, "");
+}
