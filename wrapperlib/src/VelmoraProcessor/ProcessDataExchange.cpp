@@ -17,10 +17,6 @@ using InternalParamIds::kInternalParamFlag;
 
 namespace {
 
-constexpr const char* kWrongSlotMessage =
-    "This function be called from the audio thread, OR the audio thread ID is wrong which means another functions "
-    "has been called from the wrong thread";
-
 /** Internal parameter 3 of slot 0: the instrument's MIDI channel selection. */
 constexpr std::uint32_t kMidiChannelParamId = kInternalParamFlag | 3u;
 
@@ -64,7 +60,7 @@ bool ProcessDataExchange::AddParameterPacketOnOutputQueue(const ParameterRecord&
 {
     if (slot >= kNbSlots || !mExchange->mParamOutputQueue[slot].Push(packet))
     {
-        CLog::Instance()->Log("parameters", CLog::kLevelError, "No more space available in the parameter output queue");
+        mAudioLog.Count(AudioLine::kParameterOutputFull);
         return false;
     }
     return true;
@@ -82,19 +78,17 @@ void ProcessDataExchange::ResetSlotQueues(std::uint32_t slot)
 bool ProcessDataExchange::SetUpVelmoraProcessData(Steinberg::Vst::ProcessData& hostData,
                                                   Processor::ProcessData& engineData, std::uint32_t slot)
 {
-    CLog* log = CLog::Instance();
     if (!IsSetUp())
-        log->Log("message", CLog::kLevelError, "you need to call setup first");
+        mAudioLog.Count(AudioLine::kNotSetUp);
     InstrumentParamDescProxy* proxy = GetParamDescProxy();
     if (proxy == nullptr)
     {
-        if (AudioLogLevels::On(mLogLevels.mParametersDebug))
-            log->Log("parameters", CLog::kLevelDebug, "No Parameter Descriptors, can't setup process data!");
+        mAudioLog.Count(AudioLine::kNoDescriptors);
         return false;
     }
     if (slot >= kNbSlots)
     {
-        log->Log("process", CLog::kLevelError, kWrongSlotMessage);
+        mAudioLog.Count(AudioLine::kWrongSlot);
         return false;
     }
 
@@ -103,8 +97,7 @@ bool ProcessDataExchange::SetUpVelmoraProcessData(Steinberg::Vst::ProcessData& h
 
     if (hostData.numOutputs <= 0 || hostData.outputs == nullptr)
     {
-        if (AudioLogLevels::On(mLogLevels.mProcessInfo))
-            log->Log("process", CLog::kLevelInfo, "no output bus ...");
+        mAudioLog.Count(AudioLine::kNoOutputBus);
     }
     else
     {
@@ -117,8 +110,7 @@ bool ProcessDataExchange::SetUpVelmoraProcessData(Steinberg::Vst::ProcessData& h
             engineData.mInputs = nullptr;
         else if (inputs > 2 || inputs < 0)
         {
-            if (AudioLogLevels::On(mLogLevels.mProcessInfo))
-                log->Log("process", CLog::kLevelInfo, "nb of channels not supported: ", inputs);
+            mAudioLog.Count(AudioLine::kChannelsUnsupported);
         }
         else if (engineData.mInputs != nullptr)
         {
@@ -137,8 +129,7 @@ bool ProcessDataExchange::SetUpVelmoraProcessData(Steinberg::Vst::ProcessData& h
         }
         if (outputs != 1 && outputs != 2)
         {
-            if (AudioLogLevels::On(mLogLevels.mProcessInfo))
-                log->Log("process", CLog::kLevelInfo, "nb of channels not supported: ", outputs);
+            mAudioLog.Count(AudioLine::kChannelsUnsupported);
         }
         else if (engineData.mOutputs != nullptr)
         {
@@ -187,7 +178,6 @@ bool ProcessDataExchange::ApplyHostParameterChanges(Steinberg::Vst::IParameterCh
                                                     Processor::ProcessData& engineData, std::uint32_t slot,
                                                     std::int32_t frames, InstrumentParamDescProxy& proxy)
 {
-    CLog* log = CLog::Instance();
     IParametersModifier& modifier = mProcessor->GetParametersModifier();
     JuceVelmoraLib::MidiAssignmentAudioView& assignments = mProcessor->GetMidiAssignmentAudioView();
     const bool setUp = IsSetUp();
@@ -224,21 +214,21 @@ bool ProcessDataExchange::ApplyHostParameterChanges(Steinberg::Vst::IParameterCh
                 continue;
         }
         const std::uint32_t workingId = helper ? static_cast<std::uint32_t>(assignment.mParamId) : hostId;
-        const ParamDescriptor& descriptor = proxy.GetDescriptor(workingId);
-        if (descriptor.mName.empty())
+        const ParamDescriptor* found = proxy.FindDescriptor(workingId);
+        if (found == nullptr || found->mName.empty())
         {
-            log->Log("process", CLog::kLevelError, "error paramid unknown");
+            mAudioLog.Count(AudioLine::kUnknownParameter);
             result = false;
             continue;
         }
+        const ParamDescriptor& descriptor = *found;
         if (setUp && !helper && descriptor.mProcessorIndex != slotEngine)
             continue;
         if (!helper && descriptor.mPlugInsBinding == -1)
         {
             if (descriptor.mTransmittedToEngine)
             {
-                log->Log("process", CLog::kLevelError, "can't forward parameter ", descriptor.mName,
-                         " as it was not connected to a processor param");
+                mAudioLog.Count(AudioLine::kUnboundParameter);
                 result = false;
             }
             continue;
@@ -254,7 +244,7 @@ bool ProcessDataExchange::ApplyHostParameterChanges(Steinberg::Vst::IParameterCh
             Steinberg::Vst::ParamValue pointValue = 0.0;
             if (queue->getPoint(j, offset, pointValue) != Steinberg::kResultOk)
             {
-                log->Log("process", CLog::kLevelError, "error when reading event");
+                mAudioLog.Count(AudioLine::kUnreadablePoint);
                 continue;
             }
             float x = static_cast<float>(pointValue);
@@ -280,15 +270,13 @@ bool ProcessDataExchange::ApplyHostParameterChanges(Steinberg::Vst::IParameterCh
                 modifier.SetVstValue(static_cast<std::int32_t>(workingId), x, kChangeFromEngine);
             if (engineData.mNumParamsIn >= kNbParamInputs)
             {
-                log->Log("process", CLog::kLevelError, "too many param messages in input, overflow, param ",
-                         descriptor.mName, " ignored");
+                mAudioLog.Count(AudioLine::kParameterInputOverflow);
                 continue;
             }
             Processor::ParameterPacket packet;
             if (!mProcessor->CreateParameterPacket(slot, descriptor, x, packet))
             {
-                log->Log("parameters", CLog::kLevelError, "Failed to CreateParameterPacket for param : ",
-                         descriptor.mName);
+                mAudioLog.Count(AudioLine::kParameterPacketFailed);
                 continue;
             }
             list[engineData.mNumParamsIn++] = ParameterRecord{static_cast<std::uint32_t>(descriptor.mPlugInsBinding),
@@ -301,12 +289,11 @@ bool ProcessDataExchange::ApplyHostParameterChanges(Steinberg::Vst::IParameterCh
 void ProcessDataExchange::ApplyHostEvents(Steinberg::Vst::IEventList& events, Processor::ProcessData& engineData,
                                           std::uint32_t slot, std::int32_t frames)
 {
-    CLog* log = CLog::Instance();
     std::int32_t count = events.getEventCount();
     const std::int32_t room = static_cast<std::int32_t>(kNbMidiInputs) - static_cast<std::int32_t>(engineData.mNumMidiIn);
     if (count > room)
     {
-        log->Log("process", CLog::kLevelError, "too many midi messages in input, overflow, some message are ignored");
+        mAudioLog.Count(AudioLine::kMidiInputOverflow);
         count = room;
     }
     for (std::int32_t i = 0; i < count; ++i)
@@ -314,16 +301,16 @@ void ProcessDataExchange::ApplyHostEvents(Steinberg::Vst::IEventList& events, Pr
         Steinberg::Vst::Event event{};
         if (events.getEvent(i, event) != Steinberg::kResultOk)
         {
-            log->Log("process", CLog::kLevelError, "error when reading event");
+            mAudioLog.Count(AudioLine::kUnreadableEvent);
             continue;
         }
         if (event.type == Steinberg::Vst::Event::kDataEvent && event.data.bytes != nullptr && event.data.size > 0 &&
             (event.data.bytes[0] & 0xF0) == 0xC0)
         {
-            if (mProcessor == nullptr)
+            InstrumentParamDescProxy* proxy = GetParamDescProxy();
+            if (proxy == nullptr || !proxy->IsSlotUsed(0))
                 return;
-            const std::int32_t programParam =
-                GetParamDescProxy()->GetInstrumentParamDesc(0).GetMIDICCHelperVstIndex(0);
+            const std::int32_t programParam = proxy->GetInstrumentParamDesc(0).GetMIDICCHelperVstIndex(0);
             if (programParam >= 0)
             {
                 mProcessor->GetParametersModifier().SetVstValue(programParam, -1.0f, kChangeFromEngine);
@@ -345,12 +332,12 @@ void ProcessDataExchange::ApplyHostEvents(Steinberg::Vst::IEventList& events, Pr
             float selection = 0.0f;
             if (size == 4 && data != nullptr)
                 std::memcpy(&selection, data, 4);
-            if (!PassesChannelSelection(converted, selection, mLogLevels))
+            if (!PassesChannelSelection(converted, selection, mAudioLog))
                 continue;
         }
         ProcessMidiEventInSlots(slot, engineData, converted);
         if (converted.mStatus == 0xF0)
-            log->Log("midi", CLog::kLevelError, "Unsupported architecture, size_t : ", sizeof(std::size_t));
+            mAudioLog.Count(AudioLine::kSysExUnsupported);
     }
 }
 
@@ -384,7 +371,7 @@ bool ProcessDataExchange::SteinbergToVelmoraMIDIPacket(const Steinberg::Vst::Eve
     default:
         break;
     }
-    switch (ConvertHostEvent(host, out, mLogLevels))
+    switch (ConvertHostEvent(host, out, mAudioLog))
     {
     case HostEventResult::kConverted: return true;
     case HostEventResult::kInvalid: ++mInvalidEvents; return false;
@@ -400,18 +387,14 @@ void ProcessDataExchange::ProcessMidiEventInSlots(std::uint32_t slot, Processor:
     if (slot != 0)
     {
         InstrumentParamDescProxy* proxy = GetParamDescProxy();
-        const bool debug = AudioLogLevels::On(mLogLevels.mParametersDebug);
         if (proxy == nullptr)
         {
-            if (debug)
-                CLog::Instance()->Log("parameters", CLog::kLevelDebug, "No Parameter Descriptors, can't process midi events.");
+            mAudioLog.Count(AudioLine::kNoDescriptors);
             return;
         }
         if (!proxy->IsSlotUsed(static_cast<std::int32_t>(slot)))
         {
-            if (debug)
-                CLog::Instance()->Log("parameters", CLog::kLevelDebug, "No instrument on slot ", slot,
-                                      ", can't process midi events.");
+            mAudioLog.Count(AudioLine::kNoInstrumentOnSlot);
             return;
         }
         const std::uint32_t first = slot == 1 ? kReservedSlot1LowNote : kReservedSlot2LowNote;
@@ -446,10 +429,9 @@ void ProcessDataExchange::ReadSlotZoneSetting(std::uint32_t kind, bool centred, 
 
 bool ProcessDataExchange::TearDownVelmoraProcessData(Processor::ProcessData& engineData, std::uint32_t slot)
 {
-    CLog* log = CLog::Instance();
     if (slot >= kNbSlots)
     {
-        log->Log("process", CLog::kLevelError, kWrongSlotMessage);
+        mAudioLog.Count(AudioLine::kWrongSlot);
         return true;
     }
     InstrumentParamDescProxy* proxy = GetParamDescProxy();
@@ -461,7 +443,7 @@ bool ProcessDataExchange::TearDownVelmoraProcessData(Processor::ProcessData& eng
         static_cast<std::uint32_t>(kNbMessageOutputs - exchange.mMessageOutputQueue[slot].Size());
     if (messages > room)
     {
-        log->Log("process", CLog::kLevelError, "overflow too many output messages");
+        mAudioLog.Count(AudioLine::kMessageOutputOverflow);
         messages = room;
     }
     for (std::uint32_t i = 0; i < messages && proxy != nullptr; ++i)
@@ -471,8 +453,7 @@ bool ProcessDataExchange::TearDownVelmoraProcessData(Processor::ProcessData& eng
         if (!proxy->GetParamIdFromEngineIndex(static_cast<std::int32_t>(slot), static_cast<std::int32_t>(message.mId),
                                               paramId))
         {
-            log->Log("parameters", CLog::kLevelError, "Audio Engine parameter not found on processor (ProcessorParamId =",
-                     message.mId, ")");
+            mAudioLog.Count(AudioLine::kEngineParameterUnknown);
             continue;
         }
         MessageRecord record;
@@ -494,8 +475,7 @@ bool ProcessDataExchange::TearDownVelmoraProcessData(Processor::ProcessData& eng
             if (!proxy->GetParamIdFromEngineIndex(static_cast<std::int32_t>(slot),
                                                   static_cast<std::int32_t>(change.mId), paramId))
             {
-                log->Log("parameters", CLog::kLevelError,
-                         "Audio Engine parameter not found on processor (ProcessorParamId =", change.mId, ")");
+                mAudioLog.Count(AudioLine::kEngineParameterUnknown);
                 continue;
             }
             float value = change.mValue;
@@ -560,8 +540,7 @@ void ProcessDataExchange::TearDownNoteValues(Processor::ProcessData& engineData,
                 continue;
             if (event.mData1 >= 128)
             {
-                CLog::Instance()->Log("parameters", CLog::kLevelError, "[Audio Engine output] midi event sending note ",
-                                      static_cast<int>(event.mData1));
+                mAudioLog.Count(AudioLine::kNoteOutOfRange);
                 continue;
             }
             const bool on = (event.mStatus & 0xF0) == 0x90 && event.mData2 != 0;
@@ -592,7 +571,7 @@ void ProcessDataExchange::DeliverOutputs()
     if (!IsSetUp())
         log->Log("message", CLog::kLevelError, "you need to call setup first");
     log->Log("message", CLog::kLevelDebug, "run ProcessDataManager::timerCallback");
-    mLogLevels.Refresh();
+    mAudioLog.Report();
     mExchange->FreeRetiredMessages();
     if (mProcessor == nullptr)
         return;
