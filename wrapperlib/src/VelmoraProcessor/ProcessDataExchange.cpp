@@ -40,7 +40,17 @@ ProcessDataExchange::ProcessDataExchange() : mExchange(std::make_unique<Exchange
         packet = ParameterRecord{0xFFFFFFFFu, 0, 0.0f};
 }
 
-ProcessDataExchange::~ProcessDataExchange() = default;
+ProcessDataExchange::~ProcessDataExchange()
+{
+    // What the last blocks counted is written too, also in hosts that never run the delivery.
+    try
+    {
+        mAudioLog.Report();
+    }
+    catch (...)
+    {
+    }
+}
 
 bool ProcessDataExchange::SetUp(IProcessDataOwner* processor)
 {

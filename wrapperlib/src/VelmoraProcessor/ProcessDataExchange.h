@@ -38,7 +38,8 @@ public:
 
     /** Allocates and initialises the exchange block; no owner yet. */
     ProcessDataExchange();
-    /** Frees every message block still held. */
+    /** Writes what the audio-thread log counted since its last report; frees every message
+        block still held. */
     virtual ~ProcessDataExchange();
     ProcessDataExchange(const ProcessDataExchange&) = delete;
     ProcessDataExchange& operator=(const ProcessDataExchange&) = delete;
