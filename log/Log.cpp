@@ -25,14 +25,23 @@ CLog::~CLog()
 
 int CLog::ThresholdOf(std::string_view category)
 {
-    {
-        std::shared_lock<std::shared_mutex> lock(mCategoriesMutex);
-        const auto found = mCategories.find(category);
-        if (found != mCategories.end())
+    if (const CategoryTable* table = mPublished.load(std::memory_order_acquire)) {
+        const auto found = std::lower_bound(table->begin(), table->end(), category,
+                                            [](const auto& entry, std::string_view name) { return entry.first < name; });
+        if (found != table->end() && found->first == category)
             return found->second;
     }
-    std::unique_lock<std::shared_mutex> lock(mCategoriesMutex);
-    return mCategories.try_emplace(std::string(category), kDefaultThreshold).first->second;
+    std::lock_guard<std::mutex> lock(mCategoriesMutex);
+    const auto entered = mCategories.try_emplace(std::string(category), kDefaultThreshold);
+    if (entered.second)
+        PublishCategories();
+    return entered.first->second;
+}
+
+void CLog::PublishCategories()
+{
+    mTables.push_back(std::make_unique<const CategoryTable>(mCategories.begin(), mCategories.end()));
+    mPublished.store(mTables.back().get(), std::memory_order_release);
 }
 
 bool CLog::IsEnabled(std::string_view category, int level)
@@ -42,7 +51,7 @@ bool CLog::IsEnabled(std::string_view category, int level)
 
 std::map<std::string, int> CLog::GetCategoryThresholds() const
 {
-    std::shared_lock<std::shared_mutex> lock(mCategoriesMutex);
+    std::lock_guard<std::mutex> lock(mCategoriesMutex);
     return {mCategories.begin(), mCategories.end()};
 }
 

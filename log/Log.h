@@ -7,19 +7,23 @@
 //   "[LOG] " ms-since-start(6) " | " thread-id(5) " | " category(15) " | " level-name(6) " | " message "\n"
 // (fields left-aligned, padded, never cut) and written with one insertion to standard output (or
 // the file log.conf redirects it to), then handed to the optional output hook.
-// Any thread may log, the audio thread included; a dropped line costs one table lookup under a
-// shared lock and formats nothing.
+// Any thread may log; a dropped line costs one lookup in the published category table, which
+// takes no lock and allocates nothing, and formats nothing. (The audio thread counts its lines
+// instead of writing them: a line that passes is formatted and written on the calling thread.)
 
 #include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <ostream>
-#include <shared_mutex>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "log/LogBuffers.h"
 #include "log/Singleton.h"
@@ -95,7 +99,7 @@ public:
     }
 
     /** True when `level` (0-6) is at or above the category's threshold. A category not yet in the
-        table is entered with threshold 3 first. */
+        table is entered with threshold 3 first. A known category's check is lock-free. */
     bool IsEnabled(std::string_view category, int level);
 
     /** Formats one line from the message text and emits it (standard output, then the hook). */
@@ -147,12 +151,22 @@ private:
     /** The category's threshold; an unknown category is entered with the default threshold. */
     int ThresholdOf(std::string_view category);
 
+    /** Under mCategoriesMutex: publishes a copy of mCategories for the lock-free readers. */
+    void PublishCategories();
+
     void ApplyConfLine(const std::string& line, int& debugAll);
     void RedirectStandardOutput();
     void RestoreStandardOutput();
 
-    mutable std::shared_mutex mCategoriesMutex;                 ///< guards mCategories
+    /** A published copy of the category table, sorted by name; never changed once published. */
+    using CategoryTable = std::vector<std::pair<std::string, int>>;
+
+    mutable std::mutex mCategoriesMutex;                        ///< guards the writers' table
     std::map<std::string, int, std::less<>> mCategories;       ///< category -> threshold 0-6
+    std::atomic<const CategoryTable*> mPublished{nullptr};     ///< what readers look up
+    /** Every table ever published: a reader may still hold an earlier one, so none is freed
+        before the logger. Categories are few and rarely added, so the list stays short. */
+    std::vector<std::unique_ptr<const CategoryTable>> mTables;
     std::string mOutputFileName;
     bool mExtendedFileName = true;
     std::ofstream mLogFile;

@@ -80,8 +80,9 @@ std::string CLog::FileNameTimeSuffix(const std::tm& localTime)
 void CLog::LoadConf(const std::string& path, const std::string& defaultOutput)
 {
     {
-        std::unique_lock<std::shared_mutex> lock(mCategoriesMutex);
+        std::lock_guard<std::mutex> lock(mCategoriesMutex);
         mCategories.clear();
+        PublishCategories();
     }
 
     if (!path.empty()) {
@@ -158,8 +159,9 @@ void CLog::ApplyConfLine(const std::string& line, int& debugAll)
     } else {
         std::cout << "## Category : " << std::left << std::setw(12) << key << " level : " << value << std::endl;
         const int level = debugAll >= 1 ? kLevelDebug : LevelFromName(value);
-        std::unique_lock<std::shared_mutex> lock(mCategoriesMutex);
-        mCategories.try_emplace(key, level); // the first line of a category wins
+        std::lock_guard<std::mutex> lock(mCategoriesMutex);
+        if (mCategories.try_emplace(key, level).second) // the first line of a category wins
+            PublishCategories();
     }
 }
 

@@ -8,6 +8,8 @@
 #   6. the preset database's threads under ThreadSanitizer (a build of just its tests).
 #   7. the engine with the portable FloatLanes (no SIMD): its tests and the module's fingerprint,
 #      which must match the SSE2 build's bit for bit (a build of just those).
+#   8. the plug-in in a real host: Ardour 7 headless, the VST3 bundle and the VST2 module through
+#      the shared scripts (../shared/hosts/ardour), their checks, and 50 fresh VST2 starts.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -57,3 +59,6 @@ cmake -S "$root" -B "$root/build-portable" -G Ninja -DCMAKE_BUILD_TYPE=Release -
 cmake --build "$root/build-portable" -j "$jobs" --target test_engine_core test_processor
 ctest --test-dir "$root/build-portable" --output-on-failure -j "$jobs" -L engine_core
 ctest --test-dir "$root/build-portable" --output-on-failure -j "$jobs" -R 'Fingerprint'
+
+echo "== the plug-in in Ardour 7 (VST3 and VST2), headless =="
+/usr/bin/python3 "$root/tools/ardour-hosts.py" "$root/build"

@@ -116,7 +116,6 @@ void ReleaseAndClear(Interface*& object)
 
 Vst2Wrapper::Vst2Wrapper(audioMasterCallback audioMaster, VstInt32 vst2ID)
     : mAudioMaster(audioMaster),
-      mQueue(kMaxQueuedChanges),
       mNotifier(reinterpret_cast<Velmora::Vst2::AEffect*>(&mEffect),
                 reinterpret_cast<Velmora::Vst2::HostCallback>(audioMaster))
 {
@@ -185,6 +184,10 @@ bool Vst2Wrapper::init(IPluginFactory* factory, const TUID vst3ComponentID)
             if (mController->getParameterInfo(i, info) == kResultOk)
                 mParameterIds.push_back(info.id);
         }
+    }
+    mProcessorChanges = std::make_unique<ParameterChangeSet>(mParameterIds.size());
+    mControllerChanges = std::make_unique<ParameterChangeSet>(mParameterIds.size());
+    if (mController != nullptr) {
         // The component's state reaches the controller once, as a host would pass it.
         MemoryStream state;
         if (mComponent->getState(&state) == kResultOk) {
@@ -287,14 +290,14 @@ int32 Vst2Wrapper::indexOfParameter(ParamID id) const
     return found == mParameterIds.end() ? -1 : static_cast<int32>(found - mParameterIds.begin());
 }
 
-void Vst2Wrapper::queueParameterChange(ParamID id, ParamValue value)
+void Vst2Wrapper::updateController()
 {
-    const uint32 write = mQueueWrite.load(std::memory_order_relaxed);
-    const uint32 next = (write + 1) % kMaxQueuedChanges;
-    if (next == mQueueRead.load(std::memory_order_acquire))
-        return; // full: the change is dropped
-    mQueue[write] = QueuedChange{id, value};
-    mQueueWrite.store(next, std::memory_order_release);
+    if (mController == nullptr || std::this_thread::get_id() != mMainThread)
+        return;
+    mControllerChanges->drain([this](size_t index, float value) {
+        mController->setParamNormalized(mParameterIds[index], value);
+        return true;
+    });
 }
 
 void Vst2Wrapper::addMidiEvent(const VstMidiEvent& midi)
@@ -340,16 +343,13 @@ void Vst2Wrapper::addMidiEvent(const VstMidiEvent& midi)
 
 void Vst2Wrapper::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
-    // Changes queued since the last block enter at its start.
-    uint32 read = mQueueRead.load(std::memory_order_relaxed);
-    const uint32 write = mQueueWrite.load(std::memory_order_acquire);
-    while (read != write) {
-        int32 index = 0;
-        if (IParamValueQueue* queue = mInputChanges.addParameterData(mQueue[read].mId, index))
-            queue->addPoint(0, mQueue[read].mValue, index);
-        read = (read + 1) % kMaxQueuedChanges;
-    }
-    mQueueRead.store(read, std::memory_order_release);
+    // Values set since the last block enter at its start; those the block has no room for wait
+    // for the next one.
+    mProcessorChanges->drain([this](size_t index, float value) {
+        int32 slot = 0;
+        IParamValueQueue* queue = mInputChanges.addParameterData(mParameterIds[index], slot);
+        return queue != nullptr && queue->addPoint(0, value, slot) == kResultOk;
+    });
 
     mOutputBus.numChannels = mEffect.numOutputs;
     mOutputBus.channelBuffers32 = outputs;
@@ -383,15 +383,16 @@ void Vst2Wrapper::setParameter(VstInt32 index, float value)
 {
     if (index < 0 || index >= static_cast<VstInt32>(mParameterIds.size()) || mController == nullptr)
         return;
-    const ParamID id = mParameterIds[static_cast<size_t>(index)];
-    mController->setParamNormalized(id, value);
-    queueParameterChange(id, value);
+    mProcessorChanges->set(static_cast<size_t>(index), value);
+    mControllerChanges->set(static_cast<size_t>(index), value);
+    updateController();
 }
 
 float Vst2Wrapper::getParameter(VstInt32 index)
 {
     if (index < 0 || index >= static_cast<VstInt32>(mParameterIds.size()) || mController == nullptr)
         return 0.0f;
+    updateController();
     return static_cast<float>(mController->getParamNormalized(mParameterIds[static_cast<size_t>(index)]));
 }
 
@@ -419,6 +420,21 @@ VstIntPtr Vst2Wrapper::vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr
         }
     }
     return Velmora::NKSVendorSpecific(&mNotifier, index, value, ptr);
+}
+
+bool Vst2Wrapper::getParameterProperties(VstInt32 index, Vst2ParameterProperties* properties)
+{
+    ParameterInfo info{};
+    if (properties == nullptr || mController == nullptr || index < 0 ||
+        index >= static_cast<VstInt32>(mParameterIds.size()) || mController->getParameterInfo(index, info) != kResultOk)
+        return false;
+    std::memset(properties, 0, sizeof *properties);
+    CopyText(properties->label, info.title, sizeof properties->label);
+    CopyText(properties->shortLabel, info.shortTitle[0] != 0 ? info.shortTitle : info.title,
+             sizeof properties->shortLabel);
+    if (info.stepCount == 1)
+        properties->flags |= Vst2ParameterProperties::kIsSwitch;
+    return true;
 }
 
 VstIntPtr Vst2Wrapper::getChunk(void** data)
@@ -495,6 +511,8 @@ void Vst2Wrapper::closeEditor()
 
 VstIntPtr Vst2Wrapper::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
+    if (opcode != effClose && opcode != effProcessEvents)
+        updateController();
     switch (opcode) {
     case effOpen:
         return 0;
@@ -530,6 +548,8 @@ VstIntPtr Vst2Wrapper::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
         }
         return 0;
     }
+    case kEffGetParameterProperties:
+        return getParameterProperties(index, static_cast<Vst2ParameterProperties*>(ptr)) ? 1 : 0;
     case effCanBeAutomated: {
         ParameterInfo info{};
         return mController != nullptr && mController->getParameterInfo(index, info) == kResultOk &&
@@ -628,10 +648,11 @@ tresult PLUGIN_API Vst2Wrapper::beginEdit(ParamID id)
 
 tresult PLUGIN_API Vst2Wrapper::performEdit(ParamID id, ParamValue valueNormalized)
 {
-    queueParameterChange(id, valueNormalized);
     const int32 index = indexOfParameter(id);
-    if (index >= 0)
+    if (index >= 0) {
+        mProcessorChanges->set(static_cast<size_t>(index), static_cast<float>(valueNormalized));
         mAudioMaster(&mEffect, audioMasterAutomate, index, 0, nullptr, static_cast<float>(valueNormalized));
+    }
     return kResultOk;
 }
 

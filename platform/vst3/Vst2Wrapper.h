@@ -6,10 +6,15 @@
 // Block path: processReplacing turns the MIDI events the host delivered (effProcessEvents) and the
 // parameter changes it made (setParameter, and the controller's own edits) into the VST3 block
 // record and calls the processor; everything it uses is sized when the wrapper is made.
+//
+// Threads: hosts call setParameter from their audio thread too (automation), so it only records
+// the value; the edit controller learns it on the thread that made the wrapper, at that thread's
+// next call.
 
 #include <atomic>
-#include <memory>
 #include <cstdint>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "pluginterfaces/base/funknown.h"
@@ -32,6 +37,77 @@
 
 namespace Steinberg {
 namespace Vst {
+
+/** The VST2 parameter-properties request, which the free header leaves out: a host passes a
+    zeroed record and reads the full label (the name effGetParamName must cut to 8 bytes). */
+constexpr VstInt32 kEffGetParameterProperties = 56;
+
+struct Vst2ParameterProperties
+{
+    enum Flags : int32 { kIsSwitch = 1 << 0 };
+    static constexpr size_t kLabelSize = 64;
+    static constexpr size_t kShortLabelSize = 8;
+
+    float stepFloat;
+    float smallStepFloat;
+    float largeStepFloat;
+    char label[kLabelSize];
+    int32 flags;
+    int32 minInteger;
+    int32 maxInteger;
+    int32 stepInteger;
+    int32 largeStepInteger;
+    char shortLabel[kShortLabelSize];
+    int16 displayIndex;
+    int16 category;
+    int16 numParametersInCategory;
+    int16 reserved;
+    char categoryLabel[24];
+    char future[16];
+};
+static_assert(sizeof(Vst2ParameterProperties) == 152, "the host's record layout");
+
+/** The latest value of each parameter, set from any thread and taken by one reader; a value set
+    again before it was taken replaces the earlier one. Lock-free, sized once. */
+class ParameterChangeSet
+{
+public:
+    explicit ParameterChangeSet(size_t count) : mValues(count), mPending((count + 63) / 64) {}
+
+    size_t size() const { return mValues.size(); }
+
+    void set(size_t index, float value)
+    {
+        if (index >= mValues.size())
+            return;
+        mValues[index].store(value, std::memory_order_relaxed);
+        mPending[index / 64].fetch_or(uint64{1} << (index % 64), std::memory_order_release);
+    }
+
+    /** Calls take(index, value) for each parameter set since the last call; one that take
+        answers false for stays pending. */
+    template <class Take>
+    void drain(Take&& take)
+    {
+        for (size_t word = 0; word < mPending.size(); ++word) {
+            uint64 bits = mPending[word].exchange(0, std::memory_order_acquire);
+            uint64 kept = 0;
+            while (bits != 0) {
+                const int bit = __builtin_ctzll(bits);
+                bits &= bits - 1;
+                const size_t index = word * 64 + static_cast<size_t>(bit);
+                if (!take(index, mValues[index].load(std::memory_order_relaxed)))
+                    kept |= uint64{1} << bit;
+            }
+            if (kept != 0)
+                mPending[word].fetch_or(kept, std::memory_order_relaxed);
+        }
+    }
+
+private:
+    std::vector<std::atomic<float>> mValues;
+    std::vector<std::atomic<uint64>> mPending;
+};
 
 class Vst2Wrapper : public HostOwned<IComponentHandler>
 {
@@ -69,9 +145,6 @@ public:
     tresult PLUGIN_API endEdit(ParamID id) SMTG_OVERRIDE;
     tresult PLUGIN_API restartComponent(int32 flags) SMTG_OVERRIDE;
 
-    /** The most parameter changes queued between two blocks; more are dropped. */
-    static constexpr int32 kMaxQueuedChanges = 4096;
-
 private:
     Vst2Wrapper(audioMasterCallback audioMaster, VstInt32 vst2ID);
     bool init(IPluginFactory* factory, const TUID vst3ComponentID);
@@ -80,8 +153,12 @@ private:
     void resume();
     void suspend();
     int32 indexOfParameter(ParamID id) const;
-    void queueParameterChange(ParamID id, ParamValue value);
+    /** On the thread that made the wrapper: hands the values the host set elsewhere to the
+        controller. Elsewhere: nothing. */
+    void updateController();
     void addMidiEvent(const VstMidiEvent& midi);
+    /** Fills `properties` with the parameter's full and short name; false for an unknown index. */
+    bool getParameterProperties(VstInt32 index, Vst2ParameterProperties* properties);
     VstIntPtr getChunk(void** data);
     VstIntPtr setChunk(const void* data, VstIntPtr size);
     VstIntPtr openEditor(void* window);
@@ -117,14 +194,9 @@ private:
     AudioBusBuffers mInputBus{};
     ProcessData mData{};
 
-    struct QueuedChange
-    {
-        ParamID mId;
-        ParamValue mValue;
-    };
-    std::vector<QueuedChange> mQueue;       ///< single writer (setParameter, edits), single reader (block)
-    std::atomic<uint32> mQueueWrite{0};
-    std::atomic<uint32> mQueueRead{0};
+    std::thread::id mMainThread = std::this_thread::get_id(); ///< the host's thread that made the wrapper
+    std::unique_ptr<ParameterChangeSet> mProcessorChanges;     ///< by index; taken at each block
+    std::unique_ptr<ParameterChangeSet> mControllerChanges;    ///< host values for the controller
 
     // The NKS host integration, after the SDK's members
     Velmora::NKSHostNotifier mNotifier;

@@ -8,6 +8,7 @@
 #include "log/Log.h"
 #include "log/LogTestSupport.h"
 #include "platform/Platform.h"
+#include "processor/RealTimeProbe.h"
 
 namespace {
 
@@ -99,6 +100,30 @@ TEST_F(LogConf, LoadingDropsCategoriesEnteredByUse)
     CLog::Instance()->IsEnabled("used", 0);
     Load("init info\n");
     EXPECT_EQ(CLog::Instance()->GetCategoryThresholds(), (Table{{"init", 1}}));
+}
+
+// The audio thread may ask the filter: a known category's answer takes no lock and allocates
+// nothing, before and after the table changes.
+TEST_F(LogConf, TheLevelCheckOfAKnownCategoryTakesNoLock)
+{
+    if (!RealTimeProbe::Available())
+        GTEST_SKIP() << "the counting allocator is not installed in this build";
+    CLog* log = CLog::Instance();
+    Load("midi notice\nprocess error\n");
+    log->IsEnabled("entered", 0);
+    for (int round = 0; round < 2; ++round) {
+        {
+            RealTimeProbe probe;
+            EXPECT_TRUE(log->IsEnabled("midi", CLog::kLevelNotice));
+            EXPECT_FALSE(log->IsEnabled("midi", CLog::kLevelInfo));
+            EXPECT_FALSE(log->IsEnabled("process", CLog::kLevelWarning));
+            EXPECT_TRUE(log->IsEnabled("entered", CLog::kLevelWarning));
+            EXPECT_EQ(probe.NewCalls() + probe.MallocCalls(), 0u);
+            EXPECT_EQ(probe.Locks(), 0u);
+        }
+        log->IsEnabled("another", 0); // a new category publishes a new table
+    }
+    EXPECT_EQ(log->GetCategoryThresholds(), (Table{{"another", 3}, {"entered", 3}, {"midi", 2}, {"process", 4}}));
 }
 
 TEST_F(LogConf, MissingOrEmptyPathLeavesNoCategoryAndNoOutputFile)

@@ -261,33 +261,70 @@ TEST_F(ProcessorTest, SilenceFlagsLookAtEveryTenthSample)
     EXPECT_EQ(none.mBus.silenceFlags, 3u);
 }
 
-TEST_F(ProcessorTest, ProcessAllocatesNothingAndOnlyTriesTheEngineLock)
+/** Every category the system logs under, at its most verbose level, for this process. */
+void LogEverything()
+{
+    std::string conf = "DebugAllFlag 1\n";
+    for (const char* category : {"parameters", "internal", "process", "gui", "midi", "message", "description", "state",
+                                 "init", "audio_engine", "preset", "exit", "database", "timing", "external", "dsp",
+                                 "audioengine", "common", "gui_event"})
+        conf += std::string(category) + " debug\n";
+    const std::string path = (boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("harven-%%%%.conf")).string();
+    std::ofstream(path) << conf;
+    CLog::Instance()->LoadConf(path, "");
+    boost::filesystem::remove(path);
+}
+
+// The block path writes nothing even when every line would pass: what it would write is counted
+// and written later, from the message thread.
+TEST_F(ProcessorTest, ProcessAllocatesNothingAndTakesNoLockAtEveryLogLevel)
 {
     if (!RealTimeProbe::Available())
         GTEST_SKIP() << "the counting allocator is not installed in this build";
+    LogEverything();
     Initialise();
     Vst::IAudioProcessor* processor = mProcessor;
     PlayChord(*processor, 2); // warm: the first blocks may set up what the engine keeps
     constexpr int kBlocks = 8;
     HostBlock automated(512);
     automated.SetParameter(static_cast<Vst::ParamID>(IdOf("Patch1_CUTOFF_LOW1")), 0.4, 10);
+    automated.SetParameter(0x7FFFFFF0u, 0.5, 0); // no such parameter
     HostBlock played(512);
     played.AddNoteOn(64, 0.9f, 100);
+    played.AddNoteOn(200, 0.9f, 0); // a key out of range
     played.SetParameter(static_cast<Vst::ParamID>(IdOf("Patch1_CUTOFF_LOW2")), 0.6, 0);
-    {
+    Velmora::WrapperLib::AudioThreadLog& audioLog = mProcessor->GetProcessDataManager()->GetAudioLog();
+    const std::uint32_t notesBefore = audioLog.Total(Velmora::WrapperLib::AudioLine::kNoteOnReceived);
+    for (HostBlock* block : {&automated, &played}) {
         RealTimeProbe probe;
         for (int i = 0; i < kBlocks; ++i)
-            processor->process(automated.mData);
+            processor->process(block->mData);
         EXPECT_EQ(probe.NewCalls(), 0u);
         EXPECT_EQ(probe.MallocCalls(), 0u);
-        // The one lock met is the engine handler's, and it is only tried: once per block.
-        EXPECT_EQ(probe.Locks(), static_cast<std::uint64_t>(kBlocks));
+        EXPECT_EQ(probe.Locks(), 0u);
     }
-    RealTimeProbe probe;
-    for (int i = 0; i < kBlocks; ++i)
-        processor->process(played.mData);
-    EXPECT_EQ(probe.NewCalls(), 0u);
-    EXPECT_EQ(probe.MallocCalls(), 0u);
+    EXPECT_EQ(audioLog.Total(Velmora::WrapperLib::AudioLine::kUnknownParameter), static_cast<std::uint32_t>(kBlocks));
+    EXPECT_EQ(audioLog.Total(Velmora::WrapperLib::AudioLine::kNoteOnReceived) - notesBefore,
+              static_cast<std::uint32_t>(kBlocks));
+
+    // The message thread's delivery writes each kind once, with its count.
+    std::vector<std::string> lines;
+    struct Collector : CLog::Output
+    {
+        std::vector<std::string>& mLines;
+        explicit Collector(std::vector<std::string>& lines) : mLines(lines) { CLog::Instance()->mOutput = this; }
+        ~Collector() { CLog::Instance()->mOutput = nullptr; }
+        void Receive(const std::string& line) override { mLines.push_back(line); }
+    } collector(lines);
+    mProcessor->GetProcessDataManager()->DeliverOutputs();
+    int unknown = 0;
+    for (const std::string& line : lines)
+        unknown += line.find("error paramid unknown (8 times)") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(unknown, 1);
+    lines.clear();
+    mProcessor->GetProcessDataManager()->DeliverOutputs();
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("error paramid unknown"), std::string::npos) << line;
 }
 
 TEST(PlugInsMixer, ReportsTheLoadEveryHalfSecondOfAudio)

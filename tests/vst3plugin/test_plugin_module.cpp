@@ -5,9 +5,14 @@
 #include <cstring>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "log/LogTestSupport.h"
 #include "platform/vst3/Vst2Wrapper.h"
+#include "processor/RealTimeProbe.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
@@ -181,6 +186,174 @@ TEST_F(PluginModule, Vst2EntryAnswersTheNKSQuestions)
     dispatch(effGetEffectName, 0, 0, name);
     EXPECT_STREQ(name, "Harven 3");
     dispatch(effClose, 0, 0, nullptr);
+}
+
+// VST2 names hold 8 bytes; the full name comes with the parameter's properties, so a host can
+// tell parameters apart whose names agree in their first 7 characters.
+TEST_F(PluginModule, Vst2ParametersAnswerTheirFullNames)
+{
+    auto main = Symbol<AEffect* (*)(audioMasterCallback)>("VSTPluginMain");
+    AEffect* effect = main(TestHost);
+    ASSERT_NE(effect, nullptr);
+    auto dispatch = [effect](int opcode, int index, void* ptr) {
+        return effect->dispatcher(effect, opcode, index, 0, ptr, 0.0f);
+    };
+    std::set<std::string> labels;
+    int longNames = 0;
+    for (int index = 0; index < effect->numParams; ++index) {
+        Vst::Vst2ParameterProperties properties{};
+        ASSERT_EQ(dispatch(Vst::kEffGetParameterProperties, index, &properties), 1) << index;
+        const std::string label(properties.label, strnlen(properties.label, sizeof properties.label));
+        ASSERT_LT(label.size(), sizeof properties.label) << index;
+        const std::string shortLabel(properties.shortLabel, strnlen(properties.shortLabel, sizeof properties.shortLabel));
+        ASSERT_LT(shortLabel.size(), sizeof properties.shortLabel) << index;
+        EXPECT_EQ(label.compare(0, shortLabel.size(), shortLabel), 0) << label;
+        longNames += label.size() > 7 ? 1 : 0;
+        labels.insert(label);
+
+        // The old request keeps to its 8 bytes and gives the start of the same name.
+        char name[16];
+        std::memset(name, '#', sizeof name);
+        dispatch(effGetParamName, index, name);
+        ASSERT_EQ(name[8], '#') << index;
+        EXPECT_EQ(label.compare(0, std::strlen(name), name), 0) << label;
+    }
+    EXPECT_GT(longNames, 0);
+    EXPECT_EQ(labels.size(), static_cast<size_t>(effect->numParams));
+    EXPECT_STREQ(labels.count("Patch1_CUTOFF_LOW1") == 1 ? "found" : "missing", "found");
+
+    Vst::Vst2ParameterProperties unknown{};
+    EXPECT_EQ(dispatch(Vst::kEffGetParameterProperties, effect->numParams, &unknown), 0);
+    EXPECT_EQ(dispatch(Vst::kEffGetParameterProperties, 0, nullptr), 0);
+    dispatch(effClose, 0, nullptr);
+}
+
+/** A VST2 instance as a host runs it: opened at 48 kHz, blocks of 512 frames, stereo out. */
+class Vst2Instance
+{
+public:
+    static constexpr int kFrames = 512;
+
+    explicit Vst2Instance(AEffect* (*main)(audioMasterCallback)) : mEffect(main(TestHost))
+    {
+        if (mEffect == nullptr)
+            return;
+        Dispatch(effOpen, 0, 0, nullptr, 0.0f);
+        Dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
+        Dispatch(effSetBlockSize, 0, kFrames, nullptr, 0.0f);
+        Dispatch(effMainsChanged, 0, 1, nullptr, 0.0f);
+    }
+    ~Vst2Instance()
+    {
+        if (mEffect == nullptr)
+            return;
+        Dispatch(effMainsChanged, 0, 0, nullptr, 0.0f);
+        Dispatch(effClose, 0, 0, nullptr, 0.0f);
+    }
+    Vst2Instance(const Vst2Instance&) = delete;
+    Vst2Instance& operator=(const Vst2Instance&) = delete;
+
+    VstIntPtr Dispatch(int opcode, int index, VstIntPtr value, void* ptr, float opt)
+    {
+        return mEffect->dispatcher(mEffect, opcode, index, value, ptr, opt);
+    }
+
+    int IndexOf(const std::string& name)
+    {
+        for (int index = 0; index < mEffect->numParams; ++index) {
+            Vst::Vst2ParameterProperties properties{};
+            if (Dispatch(Vst::kEffGetParameterProperties, index, 0, &properties, 0.0f) == 1 && name == properties.label)
+                return index;
+        }
+        return -1;
+    }
+
+    void NoteOn(int key)
+    {
+        VstMidiEvent note{};
+        note.type = kVstMidiType;
+        note.byteSize = sizeof note;
+        note.midiData[0] = static_cast<char>(0x90);
+        note.midiData[1] = static_cast<char>(key);
+        note.midiData[2] = 100;
+        struct
+        {
+            int numEvents;
+            VstIntPtr reserved;
+            VstEvent* events[1];
+        } events{1, 0, {reinterpret_cast<VstEvent*>(&note)}};
+        Dispatch(effProcessEvents, 0, 0, &events, 0.0f);
+    }
+
+    /** One block; answers its energy. */
+    double Process()
+    {
+        float* outputs[2] = {mLeft.data(), mRight.data()};
+        mEffect->processReplacing(mEffect, nullptr, outputs, kFrames);
+        double energy = 0.0;
+        for (int i = 0; i < kFrames; ++i)
+            energy += static_cast<double>(mLeft[i]) * mLeft[i] + static_cast<double>(mRight[i]) * mRight[i];
+        return energy;
+    }
+
+    AEffect* mEffect;
+    std::vector<float> mLeft = std::vector<float>(kFrames, 0.0f);
+    std::vector<float> mRight = std::vector<float>(kFrames, 0.0f);
+};
+
+// Hosts play automation through setParameter on their audio thread: the value reaches the block
+// and, later on the host's own thread, the edit controller, which is never touched on the audio
+// thread.
+TEST_F(PluginModule, Vst2AutomationOnTheAudioThreadReachesTheControllerOnTheHostThread)
+{
+    Vst2Instance instance(Symbol<AEffect* (*)(audioMasterCallback)>("VSTPluginMain"));
+    ASSERT_NE(instance.mEffect, nullptr);
+    const int cutoff = instance.IndexOf("Patch1_CUTOFF_LOW1");
+    ASSERT_GE(cutoff, 0);
+    const float before = instance.mEffect->getParameter(instance.mEffect, cutoff);
+    instance.NoteOn(60);
+    instance.Process();
+
+    std::uint64_t heapCalls = 0;
+    std::uint64_t locks = 0;
+    std::thread audio([&] {
+        RealTimeProbe probe;
+        for (int block = 0; block < 8; ++block) {
+            instance.mEffect->setParameter(instance.mEffect, cutoff, 0.25f + 0.01f * static_cast<float>(block));
+            instance.Process();
+        }
+        heapCalls = probe.NewCalls() + probe.MallocCalls();
+        locks = probe.Locks();
+    });
+    audio.join();
+    if (RealTimeProbe::Available()) {
+        EXPECT_EQ(heapCalls, 0u);
+        EXPECT_EQ(locks, 0u);
+    }
+    EXPECT_NE(before, 0.32f);
+    EXPECT_FLOAT_EQ(instance.mEffect->getParameter(instance.mEffect, cutoff), 0.32f);
+}
+
+// Every start of a fresh instance sounds from its first note, also while the host restores its
+// parameters from another thread.
+TEST_F(PluginModule, Vst2InstancesSoundAtEachOfFiftyStarts)
+{
+    auto main = Symbol<AEffect* (*)(audioMasterCallback)>("VSTPluginMain");
+    for (int start = 0; start < 50; ++start) {
+        Vst2Instance instance(main);
+        ASSERT_NE(instance.mEffect, nullptr);
+        AEffect* effect = instance.mEffect;
+        std::thread restore([effect] {
+            for (int index = 0; index < effect->numParams; ++index)
+                effect->setParameter(effect, index, effect->getParameter(effect, index));
+        });
+        instance.NoteOn(60);
+        double energy = 0.0;
+        for (int block = 0; block < 24; ++block)
+            energy += instance.Process();
+        restore.join();
+        ASSERT_GT(energy, 1e-3) << "start " << start;
+    }
 }
 
 } // namespace

@@ -123,7 +123,7 @@ TEST_F(EngineThroughHost, ANoteBoundByNameSoundsAndDecaysWithoutAllocatingOrLock
                 RealTimeProbe probe;
                 EXPECT_TRUE(handler->Process(&data));
                 EXPECT_EQ(probe.NewCalls() + probe.MallocCalls(), 0u) << "block " << block;
-                EXPECT_EQ(probe.Locks(), 1u) << "block " << block;
+                EXPECT_EQ(probe.Locks(), 0u) << "block " << block;
             } else {
                 EXPECT_TRUE(handler->Process(&data));
             }

@@ -330,14 +330,14 @@ TEST(PlugInHandlerLifecycle, ABlockMeetingATerminateIsSkipped)
     Processor::ProcessData data;
     EXPECT_FALSE(engine.handler->Process(&data));
     EXPECT_EQ(engine.processor->mProcessCalls, 0);
-    EXPECT_TRUE(log.Contains("Trying to process while terminating processor"));
+    EXPECT_TRUE(engine.handler->IsBusy()); // the block's caller counts the skipped block
+    EXPECT_FALSE(log.Contains("Trying to process")); // the audio thread writes nothing
     engine.processor->ReleaseTerminate();
     terminating.join();
 
     EXPECT_FALSE(engine.handler->IsInitialized());
-    log.Clear();
+    EXPECT_FALSE(engine.handler->IsBusy());
     EXPECT_FALSE(engine.handler->Process(&data));
-    EXPECT_FALSE(log.Contains("Trying to process")); // not initialised: refused silently
 }
 
 TEST(PlugInHandlerCallbacks, EngineMessagesTakeTheirLevel)

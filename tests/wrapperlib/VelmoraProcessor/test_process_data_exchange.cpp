@@ -12,6 +12,7 @@
 
 using namespace ExchangeTest;
 using Velmora::Processor::MIDIPacket;
+using Velmora::WrapperLib::AudioLine;
 
 namespace {
 
@@ -63,6 +64,9 @@ protected:
     {
         return {block.engine.mMidiIn, block.engine.mMidiIn + block.engine.mNumMidiIn};
     }
+    /** Lines of one kind the block path counted so far. */
+    std::uint32_t Counted(AudioLine line) { return exchange->GetAudioLog().Total(line); }
+
     std::vector<ParameterRecord> DrainParamOutput(std::uint32_t slot)
     {
         std::vector<ParameterRecord> records;
@@ -263,13 +267,21 @@ TEST_F(ExchangeTest, HostParameterChangesReachTheEngineOfTheirSlot)
     EXPECT_EQ(block.engine.mParamsIn[1].mOffset, 30);
     EXPECT_FLOAT_EQ(block.engine.mParamsIn[1].mValue, 1.0f);
     EXPECT_FLOAT_EQ(processor->GetVstParameterValue(kCutoff), 0.5f);
-    EXPECT_TRUE(log.Contains("error paramid unknown"));
+    EXPECT_EQ(Counted(AudioLine::kUnknownParameter), 1u);
 
     Block unbound;
     unbound.changes.Add(kUnbound, {{0, 0.5}});
-    log.Clear();
     EXPECT_FALSE(exchange->SetUpVelmoraProcessData(unbound.host, unbound.engine, 0));
-    EXPECT_TRUE(log.Contains("can't forward parameter Unbound as it was not connected to a processor param"));
+    EXPECT_EQ(Counted(AudioLine::kUnboundParameter), 1u);
+    EXPECT_TRUE(log.Lines().empty()); // the audio thread writes nothing
+
+    // The message thread writes each kind once with its count, and then not again.
+    exchange->DeliverOutputs();
+    EXPECT_TRUE(log.Contains("error paramid unknown (1 time)"));
+    EXPECT_TRUE(log.Contains("can't forward a parameter as it was not connected to a processor param (1 time)"));
+    log.Clear();
+    exchange->DeliverOutputs();
+    EXPECT_FALSE(log.Contains("error paramid unknown"));
 }
 
 TEST_F(ExchangeTest, AutomationBeyondTheListIsDroppedWithAMessage)
@@ -283,7 +295,9 @@ TEST_F(ExchangeTest, AutomationBeyondTheListIsDroppedWithAMessage)
     exchange->SetUpVelmoraProcessData(block.host, block.engine, 0);
     EXPECT_EQ(block.engine.mNumParamsIn, kNbParamInputs);
     EXPECT_FLOAT_EQ(block.engine.mParamsIn[0].mValue, 1.0f); // the controller's value comes first
-    EXPECT_EQ(CountOf(log.Text(), "too many param messages in input, overflow, param Cutoff ignored"), 20000 - 16383);
+    EXPECT_EQ(Counted(AudioLine::kParameterInputOverflow), 20000u - 16383u);
+    exchange->DeliverOutputs();
+    EXPECT_TRUE(log.Contains("too many param messages in input, overflow, a param ignored (3617 times)"));
 }
 
 // MIDI CC helpers: unassigned ones do nothing; an absolute one moves its target over the
@@ -402,7 +416,7 @@ TEST_F(ExchangeTest, EngineOutputsOnlyWhenChanged)
     EXPECT_EQ(values[0].mId, kMeter);
     EXPECT_EQ(values[0].mOffset, 7);
     EXPECT_FLOAT_EQ(values[0].mValue, 0.3f);
-    EXPECT_TRUE(log.Contains("Audio Engine parameter not found on processor (ProcessorParamId =99)"));
+    EXPECT_EQ(Counted(AudioLine::kEngineParameterUnknown), 1u);
 }
 
 TEST_F(ExchangeTest, FullOutputRingHoldsBackValuesUntilDelivered)
@@ -450,8 +464,8 @@ TEST_F(ExchangeTest, OutputMessagesAreBoundedByTheRoomLeft)
     engine.mNumDataOut = 5;
     ParamsTest::LogCapture log;
     exchange->TearDownVelmoraProcessData(engine, 0);
-    EXPECT_TRUE(log.Contains("overflow too many output messages"));
-    EXPECT_TRUE(log.Contains("ProcessorParamId =77)"));
+    EXPECT_EQ(Counted(AudioLine::kMessageOutputOverflow), 1u);
+    EXPECT_EQ(Counted(AudioLine::kEngineParameterUnknown), 1u);
     EXPECT_EQ(ring.Size(), kNbMessageOutputs - 1);
 
     exchange->DeliverOutputs();
@@ -509,7 +523,7 @@ TEST_F(ExchangeTest, FullOutputRingRefusesWithAMessage)
         ASSERT_TRUE(exchange->AddParameterPacketOnOutputQueue(ParameterRecord{kCutoff, 0, 0.0f}, 2));
     ParamsTest::LogCapture log;
     EXPECT_FALSE(exchange->AddParameterPacketOnOutputQueue(ParameterRecord{kCutoff, 0, 0.0f}, 2));
-    EXPECT_TRUE(log.Contains("No more space available in the parameter output queue"));
+    EXPECT_EQ(Counted(AudioLine::kParameterOutputFull), 1u);
 }
 
 // Pending message blocks everywhere: a slot reset frees its rings' blocks and later pushes work;

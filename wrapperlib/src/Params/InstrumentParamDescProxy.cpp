@@ -188,6 +188,20 @@ const ParamDescriptor& InstrumentParamDescProxy::GetDescriptor(std::uint32_t par
     return GetDescriptor(slot, index | (paramId & InternalParamIds::kInternalParamFlag));
 }
 
+const ParamDescriptor* InstrumentParamDescProxy::FindDescriptor(std::uint32_t paramId) const
+{
+    const auto slot = static_cast<std::int32_t>(InternalParamIds::GetSlot(paramId));
+    if (!IsSlotUsed(slot))
+        return nullptr;
+    const InstrumentParamDesc& set =
+        InstrumentParamDescArray::Instance()->At(static_cast<std::size_t>(GetInstrumentIndexForSlot(slot)));
+    const std::uint32_t index = InternalParamIds::GetSlotParamIndex(paramId);
+    const bool internal = InternalParamIds::IsInternalParam(paramId);
+    if (index >= (internal ? set.GetNbInternalParams() : set.GetNbVstParams()))
+        return nullptr;
+    return &set.GetDescriptor(index | (paramId & InternalParamIds::kInternalParamFlag));
+}
+
 const ParamDescriptor& InstrumentParamDescProxy::GetDescriptor(std::int32_t slot, std::uint32_t indexWithFlag) const
 {
     try {

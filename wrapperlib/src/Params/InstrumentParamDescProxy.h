@@ -77,6 +77,10 @@ public:
     /** The descriptor of an identifier; the default descriptor when it is out of range. */
     const ParamDescriptor& GetDescriptor(std::uint32_t paramId) const;
 
+    /** The descriptor of an identifier, or null when it is out of range: writes nothing and
+        throws nothing, so the audio thread may ask. */
+    const ParamDescriptor* FindDescriptor(std::uint32_t paramId) const;
+
     /** The descriptor of an index with flag (bit 31 for internal) in a slot's set; the default
         descriptor when the set cannot be reached or the index is out of range. */
     const ParamDescriptor& GetDescriptor(std::int32_t slot, std::uint32_t indexWithFlag) const;

@@ -247,20 +247,15 @@ tresult PLUGIN_API BaseProcessor::process(Vst::ProcessData& data)
 {
     if (data.numSamples <= 0)
         return kResultOk;
+    // Nothing on the block path throws by design; whatever still does is counted, not logged,
+    // and the block ends as silence.
     try {
         ProcessAudio(data);
         return kResultOk;
     } catch (...) {
-        try {
-            CLog::Instance()->Assert(false, "false", __LINE__, CLogLocation::FileName(__FILE__).data(), "internal",
-                                     "Unknown error in BaseProcessr process");
-        } catch (...) {
-            try {
-                CLog::Instance()->Assert(false, "false", __LINE__, CLogLocation::FileName(__FILE__).data(), "internal",
-                                         "Unknown error in BaseProcessr process");
-            } catch (...) {
-            }
-        }
+        mIsProcessing.store(false, std::memory_order_relaxed);
+        if (mProcessDataManager != nullptr)
+            mProcessDataManager->GetAudioLog().Count(AudioLine::kBlockFailed);
     }
     return kResultFalse;
 }

@@ -1,7 +1,5 @@
 #include "wrapperlib/src/VelmoraProcessor/MidiEventRouting.h"
 
-#include "log/Log.h"
-
 namespace Velmora::WrapperLib {
 
 namespace {
@@ -16,28 +14,10 @@ bool IsChannelEvent(const HostMidiEvent& event)
     return event.mPitch >= 0 && event.mPitch < 128 && event.mChannel >= 0 && event.mChannel < 16;
 }
 
-/** A routine line, written only when its flag says the logger would keep it. */
-template <class... Values>
-void Routine(const std::atomic<bool>& flag, const char* category, int level, const Values&... values)
-{
-    if (AudioLogLevels::On(flag))
-        CLog::Instance()->Log(category, level, values...);
-}
-
 } // namespace
 
-void AudioLogLevels::Refresh()
+HostEventResult ConvertHostEvent(const HostMidiEvent& event, MidiRecord& out, AudioThreadLog& log)
 {
-    CLog* log = CLog::Instance();
-    mMidiInfo.store(log->IsEnabled("midi", CLog::kLevelInfo), std::memory_order_relaxed);
-    mMidiNotice.store(log->IsEnabled("midi", CLog::kLevelNotice), std::memory_order_relaxed);
-    mProcessInfo.store(log->IsEnabled("process", CLog::kLevelInfo), std::memory_order_relaxed);
-    mParametersDebug.store(log->IsEnabled("parameters", CLog::kLevelDebug), std::memory_order_relaxed);
-}
-
-HostEventResult ConvertHostEvent(const HostMidiEvent& event, MidiRecord& out, const AudioLogLevels& logLevels)
-{
-    const std::atomic<bool>& notice = logLevels.mMidiNotice;
     out.mOffset = event.mSampleOffset;
     switch (event.mType)
     {
@@ -55,46 +35,44 @@ HostEventResult ConvertHostEvent(const HostMidiEvent& event, MidiRecord& out, co
         out.mData2 = Scaled(event.mValue);
         out.mLength = 3;
         if (event.mType == HostMidiEvent::kNoteOn)
-            Routine(notice, "midi", CLog::kLevelNotice, "send note ON ", event.mPitch, " vel ", static_cast<int>(out.mData2));
+            log.Count(AudioLine::kNoteOnReceived);
         else if (event.mType == HostMidiEvent::kNoteOff)
-            Routine(notice, "midi", CLog::kLevelNotice, "send note OFF");
+            log.Count(AudioLine::kNoteOffReceived);
         return HostEventResult::kConverted;
     }
     case HostMidiEvent::kData:
     {
         const std::uint8_t first = event.mBytes != nullptr && event.mDataSize > 0 ? event.mBytes[0] : 0;
-        switch (first & 0xF0)
+        if ((first & 0xF0) >= 0xA0 && (first & 0xF0) <= 0xE0)
         {
-        case 0xA0: Routine(notice, "midi", CLog::kLevelNotice, "Receive Polyphonic aftertouch event : ignored"); return HostEventResult::kIgnored;
-        case 0xB0: Routine(notice, "midi", CLog::kLevelNotice, "Receive CC event : ignored"); return HostEventResult::kIgnored;
-        case 0xC0: Routine(notice, "midi", CLog::kLevelNotice, "Receive Program change event : already processed in processor"); return HostEventResult::kIgnored;
-        case 0xD0: Routine(notice, "midi", CLog::kLevelNotice, "Receive Channel Aftertouch event : ignored"); return HostEventResult::kIgnored;
-        case 0xE0: Routine(notice, "midi", CLog::kLevelNotice, "Receive Pitchbend event : ignored"); return HostEventResult::kIgnored;
-        default: break;
+            // aftertouch, controllers, program changes (taken by the processor) and pitch bend
+            log.Count(AudioLine::kEventIgnored);
+            return HostEventResult::kIgnored;
         }
         if (first == 0xF0 || event.mDataType == HostMidiEvent::kMidiSysEx)
         {
-            Routine(notice, "midi", CLog::kLevelNotice, "Receive Sysex Data");
+            log.Count(AudioLine::kSysExReceived);
             out.mStatus = 0xF0;
             out.mLength = event.mDataSize;
             return HostEventResult::kConverted;
         }
-        Routine(notice, "midi", CLog::kLevelNotice, "send data event not implemented");
+        log.Count(AudioLine::kEventIgnored);
         return HostEventResult::kIgnored;
     }
     default:
-        Routine(logLevels.mMidiInfo, "midi", CLog::kLevelInfo, "This case is not handled here, steinberg event type is ",
-                event.mType);
+        log.Count(AudioLine::kEventIgnored);
         return HostEventResult::kIgnored;
     }
 }
 
-bool PassesChannelSelection(const MidiRecord& event, float channelSelection, const AudioLogLevels& logLevels)
+bool PassesChannelSelection(const MidiRecord& event, float channelSelection, AudioThreadLog& log)
 {
     const int channel = event.mStatus & 0x0F;
     const int selected = static_cast<int>(channelSelection * 16.0f);
-    Routine(logLevels.mMidiInfo, "midi", CLog::kLevelInfo, "Note on channel ", channel, " - selected channel = ", selected);
-    return selected == 0 || channel == selected - 1;
+    const bool passes = selected == 0 || channel == selected - 1;
+    if (!passes)
+        log.Count(AudioLine::kChannelFiltered);
+    return passes;
 }
 
 std::int32_t OffsetInsideBlock(std::int32_t offset, std::int32_t frames)

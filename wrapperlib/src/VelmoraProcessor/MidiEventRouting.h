@@ -7,26 +7,10 @@
 #include <atomic>
 #include <cstdint>
 
+#include "wrapperlib/src/VelmoraProcessor/AudioThreadLog.h"
 #include "wrapperlib/src/VelmoraProcessor/ExchangeBlock.h"
 
 namespace Velmora::WrapperLib {
-
-/** Which routine lines the audio thread writes. The logger's filter takes a lock, so the audio
-    thread asks these flags instead; the message thread refreshes them from the logger. Errors are
-    always written. */
-struct AudioLogLevels
-{
-    AudioLogLevels() { Refresh(); }
-    /** Message thread: reads the logger's thresholds. */
-    void Refresh();
-
-    std::atomic<bool> mMidiInfo{false};       ///< "midi", level 1
-    std::atomic<bool> mMidiNotice{false};     ///< "midi", level 2
-    std::atomic<bool> mProcessInfo{false};    ///< "process", level 1
-    std::atomic<bool> mParametersDebug{false}; ///< "parameters", level 0
-
-    static bool On(const std::atomic<bool>& flag) { return flag.load(std::memory_order_relaxed); }
-};
 
 /** The fields of a host (VST3) event that the conversion reads. */
 struct HostMidiEvent
@@ -46,17 +30,17 @@ struct HostMidiEvent
 
 enum class HostEventResult {
     kConverted,   ///< an engine event was produced
-    kIgnored,     ///< an event the engine does not take (logged by kind)
+    kIgnored,     ///< an event the engine does not take (counted)
     kInvalid,     ///< a key or channel out of range: dropped and counted
 };
 
 /** Converts one host event; `out` must come in all zero. A note or pressure event whose key is
     outside 0..127 or whose channel is outside 0..15 is refused as invalid. */
-HostEventResult ConvertHostEvent(const HostMidiEvent& event, MidiRecord& out, const AudioLogLevels& logLevels);
+HostEventResult ConvertHostEvent(const HostMidiEvent& event, MidiRecord& out, AudioThreadLog& log);
 
 /** True when the event passes the instrument's channel selection, the value of "MIDI Channel"
     (0 all channels, k/16 channel k). */
-bool PassesChannelSelection(const MidiRecord& event, float channelSelection, const AudioLogLevels& logLevels);
+bool PassesChannelSelection(const MidiRecord& event, float channelSelection, AudioThreadLog& log);
 
 /** A sample offset kept inside a block of `frames` frames. */
 std::int32_t OffsetInsideBlock(std::int32_t offset, std::int32_t frames);

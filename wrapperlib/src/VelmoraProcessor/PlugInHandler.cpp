@@ -127,17 +127,29 @@ bool PlugInHandler::Process(Processor::ProcessData* data)
 {
     if (!IsInitialized() || !mProcessor || data == nullptr)
         return false;
-    std::unique_lock<std::mutex> lock(mMutex, std::try_to_lock);
-    if (!lock.owns_lock()) {
-        CLog::Instance()->Log("process", CLog::kLevelError, "Trying to process while terminating processor");
+    // Announce the block, then look for a terminate: of the two, one sees the other (both
+    // sequentially consistent), so a block never runs beside the engine's Terminate.
+    mInBlock.store(true);
+    if (mTerminating.load()) {
+        mInBlock.store(false);
         return false;
     }
-    return mProcessor->Process(*data);
+    const bool result = mProcessor->Process(*data);
+    mInBlock.store(false);
+    return result;
 }
 
 bool PlugInHandler::Terminate()
 {
     std::lock_guard<std::mutex> lock(mMutex);
+    mTerminating.store(true);
+    while (mInBlock.load())
+        Platform::Sleep(1);
+    struct EndTerminating
+    {
+        std::atomic<bool>& mFlag;
+        ~EndTerminating() { mFlag.store(false); }
+    } endTerminating{mTerminating};
     if (!IsInitialized()) {
         CLog::Instance()->Log("process", CLog::kLevelError,
                               "ERROR : Handler is not initialized, always call initialize first");

@@ -8,8 +8,8 @@
 //
 // Threads: the message thread creates, initialises, terminates and destroys the handler and sets
 // parameters; the audio thread runs Process, IsInitialized, GetInfo and the conversions. Process
-// only try-locks the handler's mutex, so a block that meets a running Terminate is skipped and the
-// audio thread never waits. The owner keeps the conversions away from Initialize and Terminate of
+// takes no lock: a block that meets a running Terminate is skipped (IsBusy tells), Terminate waits
+// for a running block to end, and the audio thread never waits. The owner keeps the conversions away from Initialize and Terminate of
 // the same handler (they rebuild and empty the tables).
 
 #include <atomic>
@@ -53,8 +53,8 @@ public:
     // ---------------------------------------------------------------------------------------------
     // Engine lifecycle
 
-    /** Runs one block; false without a message when not initialised, false with a message when
-        Terminate holds the mutex. Allocates nothing and never waits. */
+    /** Runs one block; false when not initialised or while Terminate runs. Allocates nothing,
+        takes no lock, writes nothing and never waits. */
     virtual bool Process(Processor::ProcessData* data);
 
     /** Hands the sample rate to the engine; false when not initialised. */
@@ -79,6 +79,8 @@ public:
     virtual const Processor::ProcessorInfo* GetInfo() const { return &mInfo; }
 
     bool IsInitialized() const { return mInitialized.load(std::memory_order_acquire); }
+    /** True while Terminate runs (a block then is skipped). */
+    bool IsBusy() const { return mTerminating.load(); }
     const std::string& GetName() const { return mName; }
 
     // ---------------------------------------------------------------------------------------------
@@ -115,7 +117,9 @@ public:
 
 private:
     std::unique_ptr<Processor::IProcessor> mProcessor;
-    std::mutex mMutex;                                        ///< keeps Process and Terminate apart
+    std::mutex mMutex;                                        ///< keeps two Terminate calls apart
+    std::atomic<bool> mInBlock{false};                        ///< a block runs the engine
+    std::atomic<bool> mTerminating{false};                    ///< Terminate runs: blocks are skipped
     std::string mName;
     std::map<std::uint32_t, Processor::ParamInfo> mParamInfos; ///< engine id -> description
     std::map<std::string, std::uint32_t> mParamIds;            ///< engine name -> engine id

@@ -72,8 +72,7 @@ bool PlugInsMixer::Process(Steinberg::Vst::ProcessData& data)
         return false;
     const std::uint32_t slots = mPlugInsManager->GetNbSlots();
     if (slots > 1 && data.numSamples > kMaxExtraSlotFrames) {
-        CLog::Instance()->Log(kCategory, 4, "PlugInsMixer : the requested buffer period is too high : ",
-                              data.numSamples);
+        mProcessDataManager->GetAudioLog().Count(AudioLine::kBlockTooLong);
         return false;
     }
     const std::uint32_t extraSlots = slots > 1 ? slots - 1 : 0;
@@ -120,7 +119,8 @@ bool PlugInsMixer::Process(Steinberg::Vst::ProcessData& data)
                 mInputChannels[2 * extra + 1] = mScratch[extra][1];
             }
         }
-        handler->Process(&engine);
+        if (!handler->Process(&engine) && handler->IsBusy())
+            mProcessDataManager->GetAudioLog().Count(AudioLine::kEngineSkippedBlock);
         const std::uint64_t end = __rdtsc();
 
         float report = 0.0f;

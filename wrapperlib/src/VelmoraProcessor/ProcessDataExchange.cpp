@@ -18,10 +18,6 @@ using InternalParamIds::kInternalParamFlag;
 
 namespace {
 
-constexpr const char* kWrongSlotMessage =
-    "This function be called from the audio thread, OR the audio thread ID is wrong which means another functions "
-    "has been called from the wrong thread";
-
 /** Internal parameter 3 of slot 0: the instrument's MIDI channel selection. */
 constexpr std::uint32_t kMidiChannelParamId = kInternalParamFlag | 3u;
 
@@ -45,7 +41,17 @@ ProcessDataExchange::ProcessDataExchange() : mExchange(std::make_unique<Exchange
         packet = ParameterRecord{0xFFFFFFFFu, 0, 0.0f};
 }
 
-ProcessDataExchange::~ProcessDataExchange() = default;
+ProcessDataExchange::~ProcessDataExchange()
+{
+    // What the last blocks counted is written too, also in hosts that never run the delivery.
+    try
+    {
+        mAudioLog.Report();
+    }
+    catch (...)
+    {
+    }
+}
 
 bool ProcessDataExchange::SetUp(IProcessDataOwner* processor)
 {
@@ -65,7 +71,7 @@ bool ProcessDataExchange::AddParameterPacketOnOutputQueue(const ParameterRecord&
 {
     if (slot >= kNbSlots || !mExchange->mParamOutputQueue[slot].Push(packet))
     {
-        CLog::Instance()->Log("parameters", CLog::kLevelError, "No more space available in the parameter output queue");
+        mAudioLog.Count(AudioLine::kParameterOutputFull);
         return false;
     }
     return true;
@@ -83,19 +89,17 @@ void ProcessDataExchange::ResetSlotQueues(std::uint32_t slot)
 bool ProcessDataExchange::SetUpVelmoraProcessData(Steinberg::Vst::ProcessData& hostData,
                                                   Processor::ProcessData& engineData, std::uint32_t slot)
 {
-    CLog* log = CLog::Instance();
     if (!IsSetUp())
-        log->Log("message", CLog::kLevelError, "you need to call setup first");
+        mAudioLog.Count(AudioLine::kNotSetUp);
     InstrumentParamDescProxy* proxy = GetParamDescProxy();
     if (proxy == nullptr)
     {
-        if (AudioLogLevels::On(mLogLevels.mParametersDebug))
-            log->Log("parameters", CLog::kLevelDebug, "No Parameter Descriptors, can't setup process data!");
+        mAudioLog.Count(AudioLine::kNoDescriptors);
         return false;
     }
     if (slot >= kNbSlots)
     {
-        log->Log("process", CLog::kLevelError, kWrongSlotMessage);
+        mAudioLog.Count(AudioLine::kWrongSlot);
         return false;
     }
 
@@ -104,8 +108,7 @@ bool ProcessDataExchange::SetUpVelmoraProcessData(Steinberg::Vst::ProcessData& h
 
     if (hostData.numOutputs <= 0 || hostData.outputs == nullptr)
     {
-        if (AudioLogLevels::On(mLogLevels.mProcessInfo))
-            log->Log("process", CLog::kLevelInfo, "no output bus ...");
+        mAudioLog.Count(AudioLine::kNoOutputBus);
     }
     else
     {
@@ -118,8 +121,7 @@ bool ProcessDataExchange::SetUpVelmoraProcessData(Steinberg::Vst::ProcessData& h
             engineData.mInputs = nullptr;
         else if (inputs > 2 || inputs < 0)
         {
-            if (AudioLogLevels::On(mLogLevels.mProcessInfo))
-                log->Log("process", CLog::kLevelInfo, "nb of channels not supported: ", inputs);
+            mAudioLog.Count(AudioLine::kChannelsUnsupported);
         }
         else if (engineData.mInputs != nullptr)
         {
@@ -138,8 +140,7 @@ bool ProcessDataExchange::SetUpVelmoraProcessData(Steinberg::Vst::ProcessData& h
         }
         if (outputs != 1 && outputs != 2)
         {
-            if (AudioLogLevels::On(mLogLevels.mProcessInfo))
-                log->Log("process", CLog::kLevelInfo, "nb of channels not supported: ", outputs);
+            mAudioLog.Count(AudioLine::kChannelsUnsupported);
         }
         else if (engineData.mOutputs != nullptr)
         {
@@ -188,7 +189,6 @@ bool ProcessDataExchange::ApplyHostParameterChanges(Steinberg::Vst::IParameterCh
                                                     Processor::ProcessData& engineData, std::uint32_t slot,
                                                     std::int32_t frames, InstrumentParamDescProxy& proxy)
 {
-    CLog* log = CLog::Instance();
     IParametersModifier& modifier = mProcessor->GetParametersModifier();
     JuceVelmoraLib::MidiAssignmentAudioView& assignments = mProcessor->GetMidiAssignmentAudioView();
     const bool setUp = IsSetUp();
@@ -225,21 +225,21 @@ bool ProcessDataExchange::ApplyHostParameterChanges(Steinberg::Vst::IParameterCh
                 continue;
         }
         const std::uint32_t workingId = helper ? static_cast<std::uint32_t>(assignment.mParamId) : hostId;
-        const ParamDescriptor& descriptor = proxy.GetDescriptor(workingId);
-        if (descriptor.mName.empty())
+        const ParamDescriptor* found = proxy.FindDescriptor(workingId);
+        if (found == nullptr || found->mName.empty())
         {
-            log->Log("process", CLog::kLevelError, "error paramid unknown");
+            mAudioLog.Count(AudioLine::kUnknownParameter);
             result = false;
             continue;
         }
+        const ParamDescriptor& descriptor = *found;
         if (setUp && !helper && descriptor.mProcessorIndex != slotEngine)
             continue;
         if (!helper && descriptor.mPlugInsBinding == -1)
         {
             if (descriptor.mTransmittedToEngine)
             {
-                log->Log("process", CLog::kLevelError, "can't forward parameter ", descriptor.mName,
-                         " as it was not connected to a processor param");
+                mAudioLog.Count(AudioLine::kUnboundParameter);
                 result = false;
             }
             continue;
@@ -255,7 +255,7 @@ bool ProcessDataExchange::ApplyHostParameterChanges(Steinberg::Vst::IParameterCh
             Steinberg::Vst::ParamValue pointValue = 0.0;
             if (queue->getPoint(j, offset, pointValue) != Steinberg::kResultOk)
             {
-                log->Log("process", CLog::kLevelError, "error when reading event");
+                mAudioLog.Count(AudioLine::kUnreadablePoint);
                 continue;
             }
             float x = static_cast<float>(pointValue);
@@ -281,15 +281,13 @@ bool ProcessDataExchange::ApplyHostParameterChanges(Steinberg::Vst::IParameterCh
                 modifier.SetVstValue(static_cast<std::int32_t>(workingId), x, kChangeFromEngine);
             if (engineData.mNumParamsIn >= kNbParamInputs)
             {
-                log->Log("process", CLog::kLevelError, "too many param messages in input, overflow, param ",
-                         descriptor.mName, " ignored");
+                mAudioLog.Count(AudioLine::kParameterInputOverflow);
                 continue;
             }
             Processor::ParameterPacket packet;
             if (!mProcessor->CreateParameterPacket(slot, descriptor, x, packet))
             {
-                log->Log("parameters", CLog::kLevelError, "Failed to CreateParameterPacket for param : ",
-                         descriptor.mName);
+                mAudioLog.Count(AudioLine::kParameterPacketFailed);
                 continue;
             }
             list[engineData.mNumParamsIn++] = ParameterRecord{static_cast<std::uint32_t>(descriptor.mPlugInsBinding),
@@ -320,12 +318,11 @@ void ProcessDataExchange::ApplyHostEvents(Steinberg::Vst::IEventList& events, Pr
                                           std::uint32_t slot, std::int32_t frames,
                                           Steinberg::Vst::IParameterChanges* outputChanges)
 {
-    CLog* log = CLog::Instance();
     std::int32_t count = events.getEventCount();
     const std::int32_t room = static_cast<std::int32_t>(kNbMidiInputs) - static_cast<std::int32_t>(engineData.mNumMidiIn);
     if (count > room)
     {
-        log->Log("process", CLog::kLevelError, "too many midi messages in input, overflow, some message are ignored");
+        mAudioLog.Count(AudioLine::kMidiInputOverflow);
         count = room;
     }
     for (std::int32_t i = 0; i < count; ++i)
@@ -333,15 +330,15 @@ void ProcessDataExchange::ApplyHostEvents(Steinberg::Vst::IEventList& events, Pr
         Steinberg::Vst::Event event{};
         if (events.getEvent(i, event) != Steinberg::kResultOk)
         {
-            log->Log("process", CLog::kLevelError, "error when reading event");
+            mAudioLog.Count(AudioLine::kUnreadableEvent);
             continue;
         }
         if (const std::int32_t programNumber = ProgramChangeOf(event); programNumber >= 0)
         {
-            if (mProcessor == nullptr)
+            InstrumentParamDescProxy* proxy = GetParamDescProxy();
+            if (proxy == nullptr || !proxy->IsSlotUsed(0))
                 return;
-            const std::int32_t programParam =
-                GetParamDescProxy()->GetInstrumentParamDesc(0).GetMIDICCHelperVstIndex(0);
+            const std::int32_t programParam = proxy->GetInstrumentParamDesc(0).GetMIDICCHelperVstIndex(0);
             if (programParam >= 0)
             {
                 mProcessor->GetParametersModifier().SetVstValue(programParam, -1.0f, kChangeFromEngine);
@@ -369,12 +366,12 @@ void ProcessDataExchange::ApplyHostEvents(Steinberg::Vst::IEventList& events, Pr
             float selection = 0.0f;
             if (size == 4 && data != nullptr)
                 std::memcpy(&selection, data, 4);
-            if (!PassesChannelSelection(converted, selection, mLogLevels))
+            if (!PassesChannelSelection(converted, selection, mAudioLog))
                 continue;
         }
         ProcessMidiEventInSlots(slot, engineData, converted);
         if (converted.mStatus == 0xF0)
-            log->Log("midi", CLog::kLevelError, "Unsupported architecture, size_t : ", sizeof(std::size_t));
+            mAudioLog.Count(AudioLine::kSysExUnsupported);
     }
 }
 
@@ -408,7 +405,7 @@ bool ProcessDataExchange::SteinbergToVelmoraMIDIPacket(const Steinberg::Vst::Eve
     default:
         break;
     }
-    switch (ConvertHostEvent(host, out, mLogLevels))
+    switch (ConvertHostEvent(host, out, mAudioLog))
     {
     case HostEventResult::kConverted: return true;
     case HostEventResult::kInvalid: ++mInvalidEvents; return false;
@@ -424,18 +421,14 @@ void ProcessDataExchange::ProcessMidiEventInSlots(std::uint32_t slot, Processor:
     if (slot != 0)
     {
         InstrumentParamDescProxy* proxy = GetParamDescProxy();
-        const bool debug = AudioLogLevels::On(mLogLevels.mParametersDebug);
         if (proxy == nullptr)
         {
-            if (debug)
-                CLog::Instance()->Log("parameters", CLog::kLevelDebug, "No Parameter Descriptors, can't process midi events.");
+            mAudioLog.Count(AudioLine::kNoDescriptors);
             return;
         }
         if (!proxy->IsSlotUsed(static_cast<std::int32_t>(slot)))
         {
-            if (debug)
-                CLog::Instance()->Log("parameters", CLog::kLevelDebug, "No instrument on slot ", slot,
-                                      ", can't process midi events.");
+            mAudioLog.Count(AudioLine::kNoInstrumentOnSlot);
             return;
         }
         const std::uint32_t first = slot == 1 ? kReservedSlot1LowNote : kReservedSlot2LowNote;
@@ -470,10 +463,9 @@ void ProcessDataExchange::ReadSlotZoneSetting(std::uint32_t kind, bool centred, 
 
 bool ProcessDataExchange::TearDownVelmoraProcessData(Processor::ProcessData& engineData, std::uint32_t slot)
 {
-    CLog* log = CLog::Instance();
     if (slot >= kNbSlots)
     {
-        log->Log("process", CLog::kLevelError, kWrongSlotMessage);
+        mAudioLog.Count(AudioLine::kWrongSlot);
         return true;
     }
     InstrumentParamDescProxy* proxy = GetParamDescProxy();
@@ -485,7 +477,7 @@ bool ProcessDataExchange::TearDownVelmoraProcessData(Processor::ProcessData& eng
         static_cast<std::uint32_t>(kNbMessageOutputs - exchange.mMessageOutputQueue[slot].Size());
     if (messages > room)
     {
-        log->Log("process", CLog::kLevelError, "overflow too many output messages");
+        mAudioLog.Count(AudioLine::kMessageOutputOverflow);
         messages = room;
     }
     for (std::uint32_t i = 0; i < messages && proxy != nullptr; ++i)
@@ -495,8 +487,7 @@ bool ProcessDataExchange::TearDownVelmoraProcessData(Processor::ProcessData& eng
         if (!proxy->GetParamIdFromEngineIndex(static_cast<std::int32_t>(slot), static_cast<std::int32_t>(message.mId),
                                               paramId))
         {
-            log->Log("parameters", CLog::kLevelError, "Audio Engine parameter not found on processor (ProcessorParamId =",
-                     message.mId, ")");
+            mAudioLog.Count(AudioLine::kEngineParameterUnknown);
             continue;
         }
         MessageRecord record;
@@ -518,8 +509,7 @@ bool ProcessDataExchange::TearDownVelmoraProcessData(Processor::ProcessData& eng
             if (!proxy->GetParamIdFromEngineIndex(static_cast<std::int32_t>(slot),
                                                   static_cast<std::int32_t>(change.mId), paramId))
             {
-                log->Log("parameters", CLog::kLevelError,
-                         "Audio Engine parameter not found on processor (ProcessorParamId =", change.mId, ")");
+                mAudioLog.Count(AudioLine::kEngineParameterUnknown);
                 continue;
             }
             float value = change.mValue;
@@ -584,8 +574,7 @@ void ProcessDataExchange::TearDownNoteValues(Processor::ProcessData& engineData,
                 continue;
             if (event.mData1 >= 128)
             {
-                CLog::Instance()->Log("parameters", CLog::kLevelError, "[Audio Engine output] midi event sending note ",
-                                      static_cast<int>(event.mData1));
+                mAudioLog.Count(AudioLine::kNoteOutOfRange);
                 continue;
             }
             const bool on = (event.mStatus & 0xF0) == 0x90 && event.mData2 != 0;
@@ -616,7 +605,7 @@ void ProcessDataExchange::DeliverOutputs()
     if (!IsSetUp())
         log->Log("message", CLog::kLevelError, "you need to call setup first");
     log->Log("message", CLog::kLevelDebug, "run ProcessDataManager::timerCallback");
-    mLogLevels.Refresh();
+    mAudioLog.Report();
     mExchange->FreeRetiredMessages();
     if (mProcessor == nullptr)
         return;

@@ -10,8 +10,9 @@
 // that it is built and tested without JUCE.
 //
 // Threads: SetUpVelmoraProcessData, TearDownVelmoraProcessData and the MIDI routing run on the
-// audio thread and neither lock nor allocate (except one copy per engine output message);
-// DeliverOutputs and PushParamDataFromProcessorNotify run on the message thread.
+// audio thread and neither lock, allocate (except one copy per engine output message), throw nor
+// log: what they would write is counted in the audio-thread log, which DeliverOutputs, on the
+// message thread with PushParamDataFromProcessorNotify, writes out.
 
 #include <array>
 #include <atomic>
@@ -22,6 +23,7 @@
 #include "pluginterfaces/vst/ivstevents.h"
 #include "processor/shell/ProcessorInterfaces.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
+#include "wrapperlib/src/VelmoraProcessor/AudioThreadLog.h"
 #include "wrapperlib/src/VelmoraProcessor/ExchangeBlock.h"
 #include "wrapperlib/src/VelmoraProcessor/IProcessDataOwner.h"
 #include "wrapperlib/src/VelmoraProcessor/MidiEventRouting.h"
@@ -36,7 +38,8 @@ public:
 
     /** Allocates and initialises the exchange block; no owner yet. */
     ProcessDataExchange();
-    /** Frees every message block still held. */
+    /** Writes what the audio-thread log counted since its last report; frees every message
+        block still held. */
     virtual ~ProcessDataExchange();
     ProcessDataExchange(const ProcessDataExchange&) = delete;
     ProcessDataExchange& operator=(const ProcessDataExchange&) = delete;
@@ -71,7 +74,7 @@ public:
 
     // ---- either thread (one producer per ring at a time)
 
-    /** Pushes a processor value onto the slot's parameter output ring; false, logged, when full. */
+    /** Pushes a processor value onto the slot's parameter output ring; false, counted, when full. */
     bool AddParameterPacketOnOutputQueue(const ParameterRecord& packet, std::uint32_t slot);
 
     // ---- message thread
@@ -95,6 +98,8 @@ public:
     /** Host events dropped because a key or channel lay out of range, since construction. */
     std::uint32_t InvalidEventCount() const { return mInvalidEvents + mRouter.InvalidKeyCount(); }
     const SlotMidiRouter& GetRouter() const { return mRouter; }
+    /** The lines the block path counted; any thread may count into it. */
+    AudioThreadLog& GetAudioLog() { return mAudioLog; }
 
 protected:
     IProcessDataOwner* GetProcessor() const { return mProcessor; }
@@ -116,7 +121,7 @@ private:
     std::array<std::atomic<std::uint8_t>, kNbSlots> mOutputQueueFull{};
     std::array<ParameterRecord, 128> mNoteOutputPackets{};
     SlotMidiRouter mRouter; ///< holds the keys sent after transposition (mTransposedKeys)
-    AudioLogLevels mLogLevels;
+    AudioThreadLog mAudioLog;
     std::uint32_t mInvalidEvents = 0;
 };
 

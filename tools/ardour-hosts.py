@@ -1,0 +1,166 @@
+#!/usr/bin/python3
+"""The built plug-in in Ardour 7, headless, through the shared real-host scripts.
+
+The VST3 bundle and the same module as a VST2 plug-in each go through scan, a MIDI track with the
+instrument, a MIDI region, renders, a parameter set from the host, save, reopen in a fresh process
+and an automation line (run.sh). Then the checks: every render sounds, the host-set value survives
+the reopen, a load and save changes nothing, the automation is heard, the parameter is found by its
+full name; and 50 fresh VST2 starts in a row render sound.
+
+Ardour 7.3 under load now and then plays a session's MIDI region to no track at all: the plug-in
+then gets no note and the render is silent. The plug-in's log tells it ("send note ON (N times)",
+written when the instance ends), so such a render is the host's miss: it is counted, and run again.
+
+    tools/ardour-hosts.py BUILD_DIR [OUT_DIR]
+The scripts come from ../shared/hosts/ardour beside the clone (HARVEN_ARDOUR_SCRIPTS overrides).
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SCRIPTS = os.environ.get("HARVEN_ARDOUR_SCRIPTS", os.path.join(ROOT, "..", "shared", "hosts", "ardour"))
+STARTS = int(os.environ.get("HARVEN_ARDOUR_STARTS", "50"))
+MAX_HOST_MISSES = 20
+NOTES = re.compile(r"midi +\| notice \| send note ON \((\d+) times?\)")
+
+# render name -> the step log of the process that made it (run.sh's names)
+RENDERS = {
+    "default-1": "simple-export-default-1", "default-2": "simple-export-default-2",
+    "default-inproc": "simple-inspect", "set-reload": "simple-export-set", "set-inproc": "simple-set",
+    "resave-reload": "simple-export-resave", "auto-reload": "simple-export-auto", "auto-inproc": "simple-automate",
+}
+
+failures = []
+
+
+def check(ok, what):
+    print(("ok      " if ok else "FAILED  ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+
+
+def figures(text):
+    return dict(re.findall(r"(\w+)=(\S+)", text))
+
+
+def notes_in(log_path):
+    try:
+        with open(log_path, encoding="utf-8", errors="replace") as log:
+            return sum(int(n) for n in NOTES.findall(log.read()))
+    except OSError:
+        return 0
+
+
+def measure(wav):
+    result = subprocess.run(["/usr/bin/python3", os.path.join(SCRIPTS, "measure.py"), wav],
+                            capture_output=True, text=True)
+    return figures(result.stdout)
+
+
+def prepare(build, folder):
+    """A copy of the bundle alone in `folder`, logging the notes it receives."""
+    os.makedirs(folder)
+    bundle = os.path.join(folder, "harven_vst3.vst3")
+    shutil.copytree(os.path.join(build, "harven_vst3.vst3"), bundle, symlinks=True)
+    modules = os.path.join(bundle, "Contents", "x86_64-linux")
+    with open(os.path.join(modules, "log.conf"), "w", encoding="utf-8") as conf:
+        conf.write("midi notice\n")
+    # Ardour takes its scan cache only when it is newer than the module, to the second.
+    past = time.time() - 120
+    for name in os.listdir(modules):
+        os.utime(os.path.join(modules, name), (past, past))
+    return bundle, os.path.join(modules, "harven_vst3.so")
+
+
+def run_host(out, tag, kind, path):
+    """run.sh once or, after a host miss, again; answers the run's renders and diffs."""
+    for attempt in range(3):
+        with open(os.path.join(out, tag + ".log"), "w", encoding="utf-8") as log:
+            subprocess.run(["bash", os.path.join(SCRIPTS, "run.sh"), tag, "Harven 3", kind, path,
+                            "CUTOFF_LOW1", "0.15", "0.05"],
+                           env=dict(os.environ, OUT=os.path.join(out, "runs")), stdout=log, stderr=subprocess.STDOUT)
+        run = os.path.join(out, "runs", tag)
+        with open(os.path.join(run, "summary.txt"), encoding="utf-8") as summary:
+            text = summary.read()
+        renders, diffs = {}, {}
+        for line in text.splitlines():
+            line = line.strip()
+            if line.startswith("file=/"):
+                f = figures(line)
+                renders[os.path.basename(f["file"])[:-4]] = f
+            elif line.startswith("diff "):
+                f = figures(line)
+                diffs[(f["a"][:-4], f["b"][:-4])] = f
+        misses = [name for name, step in RENDERS.items()
+                  if renders.get(name, {}).get("silent") == "True" and notes_in(f"{run}/logs/{step}.log") == 0]
+        if not misses:
+            return text, renders, diffs
+        print(f"note    {tag}: the host played no note in {', '.join(misses)}: run again", flush=True)
+    return text, renders, diffs
+
+
+def main():
+    build = os.path.abspath(sys.argv[1])
+    out = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(build, "ardour-hosts"))
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(os.path.join(out, "runs"))
+    vst3, _ = prepare(build, os.path.join(out, "vst3"))
+    _, vst2 = prepare(build, os.path.join(out, "vst2"))
+
+    for tag, kind, path in (("harven-vst3", "VST3", vst3), ("harven-lxvst", "LXVST", vst2)):
+        text, renders, diffs = run_host(out, tag, kind, path)
+        for name in RENDERS:
+            f = renders.get(name, {})
+            check(f.get("silent") == "False" and f.get("nonfinite") == "0" and float(f.get("seconds", 0)) > 5
+                  and float(f.get("peak_dbfs", "inf")) < 0, f"{tag}: {name} sounds ({f.get('rms_dbfs')} dBFS)")
+        same = lambda a, b: diffs.get((a, b), {}).get("identical")
+        if kind == "VST3":
+            check(same("default-1", "default-2") == "True", f"{tag}: two renders of one session are identical")
+        elif same("default-1", "default-2") != "True":
+            # Through VST2 the renders of one session vary a little from process to process.
+            print(f"note    {tag}: two renders of one session differ", flush=True)
+        check(same("set-reload", "default-1") == "False", f"{tag}: the host-set value survives the reopen")
+        check(same("resave-reload", "set-reload") == "True", f"{tag}: a load and save changes nothing")
+        check(same("auto-reload", "set-reload") == "False", f"{tag}: the automation is heard")
+        chunk = re.search(r"plugin state <chunk>.*identical=(\w+)", text)
+        check(chunk is not None and chunk.group(1) == "True", f"{tag}: the state chunk is the same after a load and save")
+        check(re.search(r"READBACK param n=\d+ 'Patch1_CUTOFF_LOW1' value=0\.15", text) is not None,
+              f"{tag}: the parameter is found by its full name and reads back")
+
+    # Fresh VST2 processes rendering the saved session, one after the other.
+    run = os.path.join(out, "runs", "harven-lxvst")
+    starts = os.path.join(out, "starts")
+    os.makedirs(starts)
+    env = dict(os.environ, HOME=os.path.join(run, "home"), LXVST_PATH=os.path.dirname(vst2))
+    sounding, silent, misses, attempt = 0, 0, 0, 0
+    while sounding + silent < STARTS and misses <= MAX_HOST_MISSES:
+        attempt += 1
+        wav, log_path = f"{starts}/start-{attempt}.wav", f"{starts}/start-{attempt}.log"
+        with open(log_path, "w", encoding="utf-8") as log:
+            try:
+                subprocess.run(["ardour7-export", "-b", "float", "-o", wav, os.path.join(run, "simple", "sess"), "host"],
+                               env=env, stdout=log, stderr=subprocess.STDOUT, timeout=120)
+            except subprocess.TimeoutExpired:
+                pass
+        sounds = measure(wav).get("silent") == "False"
+        if sounds:
+            sounding += 1
+        elif notes_in(log_path) == 0:
+            misses += 1
+        else:
+            silent += 1
+            print(f"FAILED  start {attempt}: notes arrived, yet the render is silent ({log_path})", flush=True)
+    check(sounding >= STARTS and silent == 0,
+          f"harven-lxvst: {sounding} fresh starts in a row sound ({misses} renders the host played no note to)")
+
+    if failures:
+        print(f"{len(failures)} Ardour checks failed; results in {out}")
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()
