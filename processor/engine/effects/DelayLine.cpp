@@ -77,43 +77,80 @@ void DelayLine::SplitDelay(float ms, int32_t oldest, int32_t& whole, float& frac
 // only on the fraction and are the same products Read forms, so each tap is Read's value.
 bool DelayLine::ReadAhead(float ms, int32_t count, float* out) const
 {
-    const int32_t oldest = mLength - 1 - 2;
-    if (mMode != kInvertedSpline || mBuffer.empty() || oldest < 0)
+    if (count > kMaxAhead)
         return false;
-    int32_t whole = 0;
-    float fraction = 0.0f;
-    SplitDelay(ms, oldest, whole, fraction);
-    if (whole < count - 1)
-        return false;
+    float delays[kMaxAhead];
+    std::fill(delays, delays + count, ms);
+    return ReadAheadAt(delays, count, out);
+}
 
-    const double d = fraction;
-    const double e = 1.0 - d;
-    const double newest = -0.5 * e * e;
-    const double middle = d * d - d - 0.5;
-    const double oldestWeight = 0.5 * d * d;
+bool DelayLine::ReadAheadAt(const float* ms, int32_t count, float* out) const
+{
+    const int32_t oldest = mLength - 1 - 2;
+    if (mMode != kInvertedSpline || mBuffer.empty() || oldest < 0 || count > kMaxAhead)
+        return false;
+    // Delays that all lie between the block and the oldest tap split as trunc and fraction, in
+    // one pass without branches; any other goes through SplitDelay's limits.
+    float x[kMaxAhead];
+    const float nearest = static_cast<float>(count - 1);
+    const float farthest = static_cast<float>(oldest);
+    int32_t outside = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        x[i] = ms[i] * mSamplesPerMs;
+        outside |= static_cast<int32_t>(!(x[i] >= nearest)) | static_cast<int32_t>(!(x[i] < farthest));
+    }
+    const bool inside = outside == 0;
+    int32_t whole[kMaxAhead];
+    float fraction[kMaxAhead];
+    if (inside) {
+        for (int32_t i = 0; i < count; ++i) {
+            whole[i] = static_cast<int32_t>(x[i]);
+            fraction[i] = x[i] - static_cast<float>(whole[i]);
+        }
+    } else {
+        for (int32_t i = 0; i < count; ++i) {
+            SplitDelay(ms[i], oldest, whole[i], fraction[i]);
+            if (whole[i] < count - 1)
+                return false;
+        }
+    }
+    Weights weights;
+    for (int32_t i = 0; i < count; ++i) {
+        const double d = fraction[i];
+        const double e = 1.0 - d;
+        weights.newest[i] = -0.5 * e * e;
+        weights.middle[i] = d * d - d - 0.5;
+        weights.oldest[i] = 0.5 * d * d;
+    }
+    GatherSplines(whole, weights, count, out);
+    return true;
+}
+
+void DelayLine::GatherSplines(const int32_t* whole, const Weights& w, int32_t count, float* out) const
+{
     const float* line = mBuffer.data();
     if (mLastWrite == mWrite - 1 && mWrite + count - 1 <= 2 * mLength) {
         // No wrap-around before the last read: the newest sample of read i sits at
         // mWrite - 1 + i, so the three taps of every read are consecutive samples, all at or
         // above the buffer's start (mWrite >= N, whole <= N - 3), where Older is one step back.
-        const float* taps = line + (mWrite - 1 - whole);
-        for (int32_t i = 0; i < count; ++i)
-            out[i] = static_cast<float>(newest * taps[i] + middle * taps[i - 1] - oldestWeight * taps[i - 2]);
-        return true;
+        for (int32_t i = 0; i < count; ++i) {
+            const float* taps = line + (mWrite - 1 + i - whole[i]);
+            out[i] = static_cast<float>(w.newest[i] * taps[0] + w.middle[i] * taps[-1] - w.oldest[i] * taps[-2]);
+        }
+        return;
     }
     int32_t lastWrite = mLastWrite;
     int32_t write = mWrite;
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t b = lastWrite - whole;
+        const int32_t b = lastWrite - whole[i];
         const int32_t b1 = Older(b);
         const int32_t b2 = Older(b1);
-        out[i] = static_cast<float>(newest * line[b] + middle * line[b1] - oldestWeight * line[b2]);
+        out[i] = static_cast<float>(w.newest[i] * line[b] + w.middle[i] * line[b1] - w.oldest[i] * line[b2]);
         // Where the push after sample i goes (as Push moves it).
         lastWrite = write;
         if (++write == 2 * mLength)
             write = mLength;
     }
-    return true;
 }
 
 int32_t DelayLine::Command(const LineCommand& record, int32_t code)
