@@ -249,6 +249,7 @@ int32_t HarvenEngine::SetUpModules()
         mEnvCommand.mode = kEnvelopeModes[bank];
         if (mEnvelopes[bank].SetUp(mEnvCommand, EnvelopeGenerator::kSetUpCode, kSetUpRate) != 0)
             return 1;
+        mEnvelopes[bank].WatchGateWrites(mGateWatch ? &mGateWrites : nullptr);
     }
 
     mAmpCommand.geometry = geometry;
@@ -326,6 +327,7 @@ void HarvenEngine::InitialiseVoices()
 {
     for (int32_t v = 0; v < kVoiceCount; ++v) {
         mVoices[v] = EngineVoice();
+        ++mGateWrites;
         mGainSnap[v] = 1;
         // Sources fed once per block carry a control signal; the gate port carries the record.
         mVoiceSources.Port(kPitchWheelPort * kVoiceCount + v).mKind = SignalPort::kKindControl;
@@ -977,6 +979,10 @@ void HarvenEngine::EnableShortcuts(uint32_t mask)
     mBusFilters[0].EnableReplay((mask & kBusFilterReplay) != 0);
     mBusFilters[1].EnableReplay((mask & kBusFilterReplay) != 0);
     mDelay.EnableShortcuts((mask & kDelayShortcuts) != 0);
+    mChorus.EnableBlockReads((mask & kChorusBlockReads) != 0);
+    mGateWatch = (mask & kGateWatch) != 0;
+    for (EnvelopeGenerator& envelope : mEnvelopes)
+        envelope.WatchGateWrites(mGateWatch ? &mGateWrites : nullptr);
 }
 
 void HarvenEngine::Panic()
