@@ -133,10 +133,17 @@ bool DelayEffect::ProcessSilent(const float* inLeft, const float* inRight, float
 {
     if (!IsLineSilent() || !TapTimeAtRest())
         return false;
+    // A zero of either sign is silence: the bits without the sign, gathered over the block in
+    // one pass without an early way out (a silent block is the common case here).
+    uint32_t sound = 0;
     for (int32_t i = 0; i < count; ++i) {
-        if (inLeft[i] != 0.0f || inRight[i] != 0.0f)
-            return false;
+        uint32_t left = 0, right = 0;
+        std::memcpy(&left, &inLeft[i], sizeof left);
+        std::memcpy(&right, &inRight[i], sizeof right);
+        sound |= (left | right) & 0x7FFFFFFFu;
     }
+    if (sound != 0)
+        return false;
     const float tap1 = mLine.Read(mTimeA);
     const float tap2 = mLine.Read(mTimeA * 0.5f);
     for (int32_t i = 0; i < count; ++i)
