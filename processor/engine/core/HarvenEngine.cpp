@@ -184,7 +184,8 @@ int32_t HarvenEngine::Init(const EngineCommand& record)
     mOutputChannelCount = record.count;
     mSemitoneRatio = std::pow(2.0, 1.0 / 12.0);
 
-    if (!mTables.Build() || SetUpModules() != 0 || !AllocateBuffers()) {
+    mTables = LookupTables::Shared();
+    if (mTables == nullptr || SetUpModules() != 0 || !AllocateBuffers()) {
         Reset();
         return 1;
     }
@@ -220,9 +221,9 @@ int32_t HarvenEngine::SetUpModules()
     constexpr int32_t kSetUpRate = 44100;
 
     mOscCommand.voiceCount = kVoiceCount;
-    mOscCommand.sineTable = mTables.GetSine();
+    mOscCommand.sineTable = mTables->GetSine();
     mOscCommand.sineTableSize = LookupTables::kSineSize;
-    mOscCommand.semitoneTable = mTables.GetSemitoneRatios();
+    mOscCommand.semitoneTable = mTables->GetSemitoneRatios();
     mOscCommand.semitoneTableSize = LookupTables::kSemitoneSize;
     if (mOscillators[0].SetUp(mOscCommand, kSetUpRate, 1) != 0 ||
         mOscillators[1].SetUp(mOscCommand, kSetUpRate, 2) != 0)
@@ -236,8 +237,8 @@ int32_t HarvenEngine::SetUpModules()
     mBufferLength = geometry.BufferLength();
 
     mFilterCommand.geometry = geometry;
-    mFilterCommand.tangent = mTables.DescribeTangent();
-    mFilterCommand.exponential = mTables.DescribeExponential();
+    mFilterCommand.tangent = mTables->DescribeTangent();
+    mFilterCommand.exponential = mTables->DescribeExponential();
     for (VoiceFilter& filter : mFilters) {
         if (filter.SetUp(mFilterCommand, VoiceFilter::kSetUpCode, kSetUpRate) != 0)
             return 1;
@@ -265,7 +266,7 @@ int32_t HarvenEngine::SetUpModules()
         return 1;
 
     mLfoCommand.geometry = geometry;
-    mLfoCommand.sineTable = mTables.GetSine();
+    mLfoCommand.sineTable = mTables->GetSine();
     mLfoCommand.tableSize = LookupTables::kSineSize;
     for (ModLfo& lfo : mLfos) {
         if (lfo.SetUp(mLfoCommand, ModLfo::kSetUpCode, kSetUpRate) != 0)
@@ -278,7 +279,7 @@ int32_t HarvenEngine::SetUpModules()
 
     mRingCommand.sampleRate = static_cast<float>(kSetUpRate);
     mRingCommand.geometry = geometry;
-    mRingCommand.sineTable = mTables.GetSine();
+    mRingCommand.sineTable = mTables->GetSine();
     mRingCommand.sineTableSize = LookupTables::kSineSize;
     for (RingModulator& ring : mRingModulators) {
         if (ring.SetUp(mRingCommand) != 0)
@@ -288,7 +289,7 @@ int32_t HarvenEngine::SetUpModules()
     ChorusSetUp chorus;
     chorus.sampleRate = static_cast<float>(kSetUpRate);
     chorus.geometry = geometry;
-    chorus.sineTable = mTables.GetSine();
+    chorus.sineTable = mTables->GetSine();
     chorus.sineTableSize = LookupTables::kSineSize;
     if (mChorus.SetUp(chorus) != 0)
         return 1;
@@ -478,7 +479,7 @@ void HarvenEngine::Reset()
         outputs[0] = outputs[1] = nullptr;
     mVoiceSources.Release();
     mGlobalSources.Release();
-    mTables.Release();
+    mTables.reset();
     mFifoFill = 0;
 }
 

@@ -168,7 +168,9 @@ public:
     const EngineGlobals& GetGlobals() const { return mGlobals; }
     const NoteRing& GetNoteRing() const { return mNoteRing; }
     const Arpeggiator& GetArpeggiator() const { return mArpeggiator; }
-    const LookupTables& GetTables() const { return mTables; }
+    /** The tables the engine reads (shared with the process's other engines); Init builds or
+        finds them, Reset lets them go. */
+    const LookupTables* GetTables() const { return mTables.get(); }
     int32_t GetNextRow(int32_t card) const { return mNextRow[ClampCard(card)]; }
     /** Source id routed into (destination, card, slot), -1 = free; -1 for invalid arguments. */
     int32_t GetRouteSlot(int32_t destination, int32_t card, int32_t slot) const;
@@ -377,7 +379,7 @@ private:
     NoteRing mNoteRing;
     LogisticRandom mChaos;            ///< detune spread, random-card voice mode, random arpeggio order
     int32_t mRoutes[kDestinationCount][kCardCount][kRouteSlots]; ///< source per slot, -1 = free
-    LookupTables mTables;
+    std::shared_ptr<const LookupTables> mTables;
     INoteReporter* mNoteReporter = nullptr; ///< note reports; null = none
 };
 
