@@ -71,17 +71,43 @@ void DelayLine::SplitDelay(float ms, int32_t oldest, int32_t& whole, float& frac
     // Not a number and negative delays stay at 0.
 }
 
+namespace {
+
+/** The spline weights of the newest, middle and oldest tap for a fraction, as Read forms them. */
+struct SplineWeights
+{
+    double newest, middle, oldest;
+    explicit SplineWeights(float fraction)
+    {
+        const double d = fraction;
+        const double e = 1.0 - d;
+        newest = -0.5 * e * e;
+        middle = d * d - d - 0.5;
+        oldest = 0.5 * d * d;
+    }
+    float Of(float n, float m, float o) const { return static_cast<float>(newest * n + middle * m - oldest * o); }
+};
+
+} // namespace
+
 // The read of sample i takes the samples `whole` to `whole` + 2 older than the newest one after
 // i pushes; with `whole` >= count - 1 all of them were stored before the first of those pushes,
 // which (the line holding N samples) overwrite none of them either. The spline weights depend
 // only on the fraction and are the same products Read forms, so each tap is Read's value.
 bool DelayLine::ReadAhead(float ms, int32_t count, float* out) const
 {
-    if (count > kMaxAhead)
+    const int32_t oldest = mLength - 1 - 2;
+    if (mMode != kInvertedSpline || mBuffer.empty() || oldest < 0 || count > kMaxAhead)
         return false;
-    float delays[kMaxAhead];
-    std::fill(delays, delays + count, ms);
-    return ReadAheadAt(delays, count, out);
+    int32_t whole = 0;
+    float fraction = 0.0f;
+    SplitDelay(ms, oldest, whole, fraction);
+    if (whole < count - 1)
+        return false;
+    const SplineWeights weights(fraction);
+    GatherSplines(count, out, [whole](int32_t) { return whole; },
+                  [&weights](int32_t, float n, float m, float o) { return weights.Of(n, m, o); });
+    return true;
 }
 
 bool DelayLine::ReadAheadAt(const float* ms, int32_t count, float* out) const
@@ -99,10 +125,9 @@ bool DelayLine::ReadAheadAt(const float* ms, int32_t count, float* out) const
         x[i] = ms[i] * mSamplesPerMs;
         outside |= static_cast<int32_t>(!(x[i] >= nearest)) | static_cast<int32_t>(!(x[i] < farthest));
     }
-    const bool inside = outside == 0;
     int32_t whole[kMaxAhead];
     float fraction[kMaxAhead];
-    if (inside) {
+    if (outside == 0) {
         for (int32_t i = 0; i < count; ++i) {
             whole[i] = static_cast<int32_t>(x[i]);
             fraction[i] = x[i] - static_cast<float>(whole[i]);
@@ -114,19 +139,23 @@ bool DelayLine::ReadAheadAt(const float* ms, int32_t count, float* out) const
                 return false;
         }
     }
-    Weights weights;
+    // The weights of every read first, in one pass of their own (it runs two reads at a time).
+    double newest[kMaxAhead], middle[kMaxAhead], oldestWeight[kMaxAhead];
     for (int32_t i = 0; i < count; ++i) {
-        const double d = fraction[i];
-        const double e = 1.0 - d;
-        weights.newest[i] = -0.5 * e * e;
-        weights.middle[i] = d * d - d - 0.5;
-        weights.oldest[i] = 0.5 * d * d;
+        const SplineWeights weights(fraction[i]);
+        newest[i] = weights.newest;
+        middle[i] = weights.middle;
+        oldestWeight[i] = weights.oldest;
     }
-    GatherSplines(whole, weights, count, out);
+    GatherSplines(count, out, [&whole](int32_t i) { return whole[i]; },
+                  [&](int32_t i, float n, float m, float o) {
+                      return static_cast<float>(newest[i] * n + middle[i] * m - oldestWeight[i] * o);
+                  });
     return true;
 }
 
-void DelayLine::GatherSplines(const int32_t* whole, const Weights& w, int32_t count, float* out) const
+template <typename WholeAt, typename Spline>
+void DelayLine::GatherSplines(int32_t count, float* out, WholeAt wholeAt, Spline spline) const
 {
     const float* line = mBuffer.data();
     if (mLastWrite == mWrite - 1 && mWrite + count - 1 <= 2 * mLength) {
@@ -134,18 +163,18 @@ void DelayLine::GatherSplines(const int32_t* whole, const Weights& w, int32_t co
         // mWrite - 1 + i, so the three taps of every read are consecutive samples, all at or
         // above the buffer's start (mWrite >= N, whole <= N - 3), where Older is one step back.
         for (int32_t i = 0; i < count; ++i) {
-            const float* taps = line + (mWrite - 1 + i - whole[i]);
-            out[i] = static_cast<float>(w.newest[i] * taps[0] + w.middle[i] * taps[-1] - w.oldest[i] * taps[-2]);
+            const float* taps = line + (mWrite - 1 + i - wholeAt(i));
+            out[i] = spline(i, taps[0], taps[-1], taps[-2]);
         }
         return;
     }
     int32_t lastWrite = mLastWrite;
     int32_t write = mWrite;
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t b = lastWrite - whole[i];
+        const int32_t b = lastWrite - wholeAt(i);
         const int32_t b1 = Older(b);
         const int32_t b2 = Older(b1);
-        out[i] = static_cast<float>(w.newest[i] * line[b] + w.middle[i] * line[b1] - w.oldest[i] * line[b2]);
+        out[i] = spline(i, line[b], line[b1], line[b2]);
         // Where the push after sample i goes (as Push moves it).
         lastWrite = write;
         if (++write == 2 * mLength)
@@ -182,8 +211,13 @@ void DelayLine::PushBlock(const float* x, int32_t count)
     while (count > 0) {
         // The stretch up to the end of the upper half, written into both halves.
         const int32_t n = std::min(count, 2 * mLength - mWrite);
-        std::copy(x, x + n, line + mWrite);
-        std::copy(x, x + n, line + mMirror);
+        // Plain loops: the stretches are a block long, too short for a library call to pay.
+        float* upper = line + mWrite;
+        float* lower = line + mMirror;
+        for (int32_t i = 0; i < n; ++i) {
+            upper[i] = x[i];
+            lower[i] = x[i];
+        }
         mLastWrite = mWrite + n - 1;
         mWrite += n;
         mMirror += n;
@@ -215,10 +249,7 @@ float DelayLine::Read(float ms)
     switch (mMode) {
     case kInvertedSpline: {
         const int32_t b2 = Older(b1);
-        const double d = fraction;
-        const double e = 1.0 - d;
-        return static_cast<float>(-0.5 * e * e * line[b] + (d * d - d - 0.5) * line[b1]
-                                  - 0.5 * d * d * line[b2]);
+        return SplineWeights(fraction).Of(line[b], line[b1], line[b2]);
     }
     case kAllpass:
         mAllpassState = (line[b] - mAllpassState) * (1.0f - fraction) + line[b1];

@@ -81,16 +81,10 @@ private:
     int32_t Older(int32_t index) const { return (index == 0 ? 2 * mLength : index) - 1; }
     /** The whole and fractional sample delay a read at `ms` uses, held as Read holds it. */
     void SplitDelay(float ms, int32_t oldest, int32_t& whole, float& fraction) const;
-    /** The spline weights of the newest, middle and oldest tap of each read, as Read forms them. */
-    struct Weights
-    {
-        double newest[kMaxAhead];
-        double middle[kMaxAhead];
-        double oldest[kMaxAhead];
-    };
-    /** The spline reads of `count` samples, read i at whole delay whole[i] with weights i, one
-        Push after every sample. */
-    void GatherSplines(const int32_t* whole, const Weights& weights, int32_t count, float* out) const;
+    /** The spline reads of `count` samples with one Push after every sample: read i at whole
+        delay wholeAt(i), its taps (newest first) weighted by spline(i, newest, middle, oldest). */
+    template <typename WholeAt, typename Spline>
+    void GatherSplines(int32_t count, float* out, WholeAt wholeAt, Spline spline) const;
 
     // ------------------------------------------------------------------------------------------
     std::vector<float> mBuffer;     ///< 2N samples: the lower half mirrors the upper
