@@ -125,27 +125,29 @@ bool DelayLine::ReadAheadAt(const float* ms, int32_t count, float* out) const
         x[i] = ms[i] * mSamplesPerMs;
         outside |= static_cast<int32_t>(!(x[i] >= nearest)) | static_cast<int32_t>(!(x[i] < farthest));
     }
+    // The split and the weights of every read first, in a pass of their own (it runs two reads
+    // at a time).
     int32_t whole[kMaxAhead];
-    float fraction[kMaxAhead];
-    if (outside == 0) {
-        for (int32_t i = 0; i < count; ++i) {
-            whole[i] = static_cast<int32_t>(x[i]);
-            fraction[i] = x[i] - static_cast<float>(whole[i]);
-        }
-    } else {
-        for (int32_t i = 0; i < count; ++i) {
-            SplitDelay(ms[i], oldest, whole[i], fraction[i]);
-            if (whole[i] < count - 1)
-                return false;
-        }
-    }
-    // The weights of every read first, in one pass of their own (it runs two reads at a time).
     double newest[kMaxAhead], middle[kMaxAhead], oldestWeight[kMaxAhead];
-    for (int32_t i = 0; i < count; ++i) {
-        const SplineWeights weights(fraction[i]);
+    const auto weigh = [&](int32_t i, float fraction) {
+        const SplineWeights weights(fraction);
         newest[i] = weights.newest;
         middle[i] = weights.middle;
         oldestWeight[i] = weights.oldest;
+    };
+    if (outside == 0) {
+        for (int32_t i = 0; i < count; ++i) {
+            whole[i] = static_cast<int32_t>(x[i]);
+            weigh(i, x[i] - static_cast<float>(whole[i]));
+        }
+    } else {
+        for (int32_t i = 0; i < count; ++i) {
+            float fraction = 0.0f;
+            SplitDelay(ms[i], oldest, whole[i], fraction);
+            if (whole[i] < count - 1)
+                return false;
+            weigh(i, fraction);
+        }
     }
     GatherSplines(count, out, [&whole](int32_t i) { return whole[i]; },
                   [&](int32_t i, float n, float m, float o) {
