@@ -85,7 +85,12 @@ struct SplineWeights
         middle = d * d - d - 0.5;
         oldest = 0.5 * d * d;
     }
-    float Of(float n, float m, float o) const { return static_cast<float>(newest * n + middle * m - oldest * o); }
+    float Of(float n, float m, float o) const { return Spline(newest, middle, oldest, n, m, o); }
+    /** The read from its taps, newest first. */
+    static float Spline(double newest, double middle, double oldest, float n, float m, float o)
+    {
+        return static_cast<float>(newest * n + middle * m - oldest * o);
+    }
 };
 
 } // namespace
@@ -151,7 +156,7 @@ bool DelayLine::ReadAheadAt(const float* ms, int32_t count, float* out) const
     }
     GatherSplines(count, out, [&whole](int32_t i) { return whole[i]; },
                   [&](int32_t i, float n, float m, float o) {
-                      return static_cast<float>(newest[i] * n + middle[i] * m - oldestWeight[i] * o);
+                      return SplineWeights::Spline(newest[i], middle[i], oldestWeight[i], n, m, o);
                   });
     return true;
 }
