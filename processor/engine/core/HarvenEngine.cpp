@@ -580,9 +580,13 @@ void HarvenEngine::RenderBlockInto(float* fifo0, float* fifo1)
         if (voice.voiceState == kVoiceSounding)
             MixVoice(v, fifo0, fifo1);
         voice.previousVoiceState = voice.voiceState;
-        voice.gate.mRetrigger = 0;
-        voice.gate.mTakenOver = 0;
-        voice.gate.mReleased = 0;
+        // Written only where a pulse is set: in a block without notes, none is.
+        GateRecord& gate = voice.gate;
+        if ((gate.mRetrigger | gate.mTakenOver | gate.mReleased) != 0) {
+            gate.mRetrigger = 0;
+            gate.mTakenOver = 0;
+            gate.mReleased = 0;
+        }
     }
 
     RunRingPath();
