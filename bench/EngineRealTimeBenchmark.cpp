@@ -1,6 +1,7 @@
 // Real-time factor of the sound engine: seconds of audio rendered per second of CPU, on one core,
 // at 44.1 kHz with 512-frame host calls, through the engine module as the plug-in drives it.
-// The "realtime_x" counter is that factor (20 means one second of audio in 50 ms of CPU).
+// The "realtime_x" counter is that factor (20 means one second of audio in 50 ms of CPU). The
+// context line "float_lanes" names the vector form the engine of this build runs.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "bench/BenchScenarios.h"
+#include "processor/engine/core/FloatLanes.h"
 #include "tools/enginehost/EngineHost.h"
 
 namespace {
@@ -79,4 +81,13 @@ BENCHMARK_CAPTURE(RenderEngine, Voices32WithEffects, Scenario{32, 8, true, true}
 BENCHMARK_CAPTURE(RenderEngine, IdleWithEffects, Scenario{0, 8, false, true})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(RenderEngine, IdleWithDelay, Scenario{0, 8, false, true, false})->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::AddCustomContext("float_lanes", FloatLanes::kForm);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

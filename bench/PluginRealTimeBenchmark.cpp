@@ -6,7 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,9 +115,64 @@ private:
     std::string mError;
 };
 
+const char* ModulePath()
+{
+    const char* path = std::getenv("HARVEN_VST3");
+    return path != nullptr ? path : HARVEN_VST3_MODULE;
+}
+
+/** CPU seconds of the whole process (every thread the module starts included). */
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+/** Resident memory of the process, MB. */
+double ResidentMegabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The first instance loads the module as well (its statics and shared tables); the later ones,
+// made while the earlier ones live, show what each further instance costs. The counters are CPU
+// milliseconds and resident megabytes: the first instance's, and the median of the later ones.
+void PluginLoad(benchmark::State& state)
+{
+    constexpr int kLater = 6;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<HostedPlugin>> plugins;
+        std::vector<double> cpu, memory;
+        for (int i = 0; i <= kLater; ++i) {
+            const double cpuBefore = ProcessCpuSeconds();
+            const double memoryBefore = ResidentMegabytes();
+            plugins.push_back(std::make_unique<HostedPlugin>(ModulePath()));
+            cpu.push_back(1000.0 * (ProcessCpuSeconds() - cpuBefore));
+            memory.push_back(ResidentMegabytes() - memoryBefore);
+            if (!plugins.back()->Error().empty()) {
+                state.SkipWithError(plugins.back()->Error().c_str());
+                return;
+            }
+        }
+        const auto laterMedian = [](std::vector<double> v) {
+            std::nth_element(v.begin() + 1, v.begin() + 1 + kLater / 2, v.end());
+            return v[1 + kLater / 2];
+        };
+        state.counters["first_ms"] = cpu[0];
+        state.counters["first_MB"] = memory[0];
+        state.counters["later_ms"] = laterMedian(cpu);
+        state.counters["later_MB"] = laterMedian(memory);
+    }
+}
+
 void RenderPlugin(benchmark::State& state, Scenario scenario)
 {
-    HostedPlugin plugin(HARVEN_VST3_MODULE);
+    HostedPlugin plugin(ModulePath());
     if (!plugin.Error().empty()) {
         state.SkipWithError(plugin.Error().c_str());
         return;
@@ -170,5 +231,7 @@ void RenderPlugin(benchmark::State& state, Scenario scenario)
 
 } // namespace
 
+// Once per process: the first instance is only the first in a fresh process.
+BENCHMARK(PluginLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RenderPlugin, Voices32, Scenario{32, 8, true, false})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(RenderPlugin, Voices32WithEffects, Scenario{32, 8, true, true})->Unit(benchmark::kMicrosecond);

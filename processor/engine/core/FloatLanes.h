@@ -25,6 +25,12 @@ class FloatLanes
 {
 public:
     static constexpr int32_t kCount = 4;
+    /** The form this build uses, as benchmarks report it. */
+#if HARVEN_FLOAT_LANES_SSE2
+    static constexpr const char* kForm = "SSE2, 4 lanes";
+#else
+    static constexpr const char* kForm = "portable, 4 lanes";
+#endif
 
     FloatLanes() = default;
 

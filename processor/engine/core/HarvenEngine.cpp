@@ -184,7 +184,8 @@ int32_t HarvenEngine::Init(const EngineCommand& record)
     mOutputChannelCount = record.count;
     mSemitoneRatio = std::pow(2.0, 1.0 / 12.0);
 
-    if (!mTables.Build() || SetUpModules() != 0 || !AllocateBuffers()) {
+    mTables = LookupTables::Shared();
+    if (mTables == nullptr || SetUpModules() != 0 || !AllocateBuffers()) {
         Reset();
         return 1;
     }
@@ -220,9 +221,9 @@ int32_t HarvenEngine::SetUpModules()
     constexpr int32_t kSetUpRate = 44100;
 
     mOscCommand.voiceCount = kVoiceCount;
-    mOscCommand.sineTable = mTables.GetSine();
+    mOscCommand.sineTable = mTables->GetSine();
     mOscCommand.sineTableSize = LookupTables::kSineSize;
-    mOscCommand.semitoneTable = mTables.GetSemitoneRatios();
+    mOscCommand.semitoneTable = mTables->GetSemitoneRatios();
     mOscCommand.semitoneTableSize = LookupTables::kSemitoneSize;
     if (mOscillators[0].SetUp(mOscCommand, kSetUpRate, 1) != 0 ||
         mOscillators[1].SetUp(mOscCommand, kSetUpRate, 2) != 0)
@@ -236,8 +237,8 @@ int32_t HarvenEngine::SetUpModules()
     mBufferLength = geometry.BufferLength();
 
     mFilterCommand.geometry = geometry;
-    mFilterCommand.tangent = mTables.DescribeTangent();
-    mFilterCommand.exponential = mTables.DescribeExponential();
+    mFilterCommand.tangent = mTables->DescribeTangent();
+    mFilterCommand.exponential = mTables->DescribeExponential();
     for (VoiceFilter& filter : mFilters) {
         if (filter.SetUp(mFilterCommand, VoiceFilter::kSetUpCode, kSetUpRate) != 0)
             return 1;
@@ -249,6 +250,7 @@ int32_t HarvenEngine::SetUpModules()
         mEnvCommand.mode = kEnvelopeModes[bank];
         if (mEnvelopes[bank].SetUp(mEnvCommand, EnvelopeGenerator::kSetUpCode, kSetUpRate) != 0)
             return 1;
+        mEnvelopes[bank].WatchGateWrites(mGateWatch ? &mGateWrites : nullptr);
     }
 
     mAmpCommand.geometry = geometry;
@@ -264,7 +266,7 @@ int32_t HarvenEngine::SetUpModules()
         return 1;
 
     mLfoCommand.geometry = geometry;
-    mLfoCommand.sineTable = mTables.GetSine();
+    mLfoCommand.sineTable = mTables->GetSine();
     mLfoCommand.tableSize = LookupTables::kSineSize;
     for (ModLfo& lfo : mLfos) {
         if (lfo.SetUp(mLfoCommand, ModLfo::kSetUpCode, kSetUpRate) != 0)
@@ -277,7 +279,7 @@ int32_t HarvenEngine::SetUpModules()
 
     mRingCommand.sampleRate = static_cast<float>(kSetUpRate);
     mRingCommand.geometry = geometry;
-    mRingCommand.sineTable = mTables.GetSine();
+    mRingCommand.sineTable = mTables->GetSine();
     mRingCommand.sineTableSize = LookupTables::kSineSize;
     for (RingModulator& ring : mRingModulators) {
         if (ring.SetUp(mRingCommand) != 0)
@@ -287,7 +289,7 @@ int32_t HarvenEngine::SetUpModules()
     ChorusSetUp chorus;
     chorus.sampleRate = static_cast<float>(kSetUpRate);
     chorus.geometry = geometry;
-    chorus.sineTable = mTables.GetSine();
+    chorus.sineTable = mTables->GetSine();
     chorus.sineTableSize = LookupTables::kSineSize;
     if (mChorus.SetUp(chorus) != 0)
         return 1;
@@ -326,6 +328,7 @@ void HarvenEngine::InitialiseVoices()
 {
     for (int32_t v = 0; v < kVoiceCount; ++v) {
         mVoices[v] = EngineVoice();
+        ++mGateWrites;
         mGainSnap[v] = 1;
         // Sources fed once per block carry a control signal; the gate port carries the record.
         mVoiceSources.Port(kPitchWheelPort * kVoiceCount + v).mKind = SignalPort::kKindControl;
@@ -476,7 +479,7 @@ void HarvenEngine::Reset()
         outputs[0] = outputs[1] = nullptr;
     mVoiceSources.Release();
     mGlobalSources.Release();
-    mTables.Release();
+    mTables.reset();
     mFifoFill = 0;
 }
 
@@ -577,9 +580,13 @@ void HarvenEngine::RenderBlockInto(float* fifo0, float* fifo1)
         if (voice.voiceState == kVoiceSounding)
             MixVoice(v, fifo0, fifo1);
         voice.previousVoiceState = voice.voiceState;
-        voice.gate.mRetrigger = 0;
-        voice.gate.mTakenOver = 0;
-        voice.gate.mReleased = 0;
+        // Written only where a pulse is set: in a block without notes, none is.
+        GateRecord& gate = voice.gate;
+        if ((gate.mRetrigger | gate.mTakenOver | gate.mReleased) != 0) {
+            gate.mRetrigger = 0;
+            gate.mTakenOver = 0;
+            gate.mReleased = 0;
+        }
     }
 
     RunRingPath();
@@ -977,6 +984,10 @@ void HarvenEngine::EnableShortcuts(uint32_t mask)
     mBusFilters[0].EnableReplay((mask & kBusFilterReplay) != 0);
     mBusFilters[1].EnableReplay((mask & kBusFilterReplay) != 0);
     mDelay.EnableShortcuts((mask & kDelayShortcuts) != 0);
+    mChorus.EnableBlockReads((mask & kChorusBlockReads) != 0);
+    mGateWatch = (mask & kGateWatch) != 0;
+    for (EnvelopeGenerator& envelope : mEnvelopes)
+        envelope.WatchGateWrites(mGateWatch ? &mGateWrites : nullptr);
 }
 
 void HarvenEngine::Panic()

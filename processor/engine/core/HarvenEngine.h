@@ -148,7 +148,9 @@ public:
         kRingPathReplay = 1u << 0,   ///< a silent ring path from the remembered filter states
         kBusFilterReplay = 1u << 1,  ///< the ring buses' high-passes on a repeated block
         kDelayShortcuts = 1u << 2,   ///< the delay at a settled tap time and on a silent line
-        kAllShortcuts = kRingPathReplay | kBusFilterReplay | kDelayShortcuts
+        kChorusBlockReads = 1u << 3, ///< the chorus stage by stage, a block's taps read at once
+        kGateWatch = 1u << 4,        ///< the envelopes skip their gate look while no gate is written
+        kAllShortcuts = kRingPathReplay | kBusFilterReplay | kDelayShortcuts | kChorusBlockReads | kGateWatch
     };
     /** For tests: only the shortcuts in `mask` are taken (all of them unless told otherwise);
         every other block runs in full, which must give the same bits. */
@@ -166,7 +168,9 @@ public:
     const EngineGlobals& GetGlobals() const { return mGlobals; }
     const NoteRing& GetNoteRing() const { return mNoteRing; }
     const Arpeggiator& GetArpeggiator() const { return mArpeggiator; }
-    const LookupTables& GetTables() const { return mTables; }
+    /** The tables the engine reads (shared with the process's other engines); Init builds or
+        finds them, Reset lets them go. */
+    const LookupTables* GetTables() const { return mTables.get(); }
     int32_t GetNextRow(int32_t card) const { return mNextRow[ClampCard(card)]; }
     /** Source id routed into (destination, card, slot), -1 = free; -1 for invalid arguments. */
     int32_t GetRouteSlot(int32_t destination, int32_t card, int32_t slot) const;
@@ -355,6 +359,9 @@ private:
     // Voices, zones, controllers.
     EngineVoice mVoices[kVoiceCount];
     uint8_t mGainSnap[kVoiceCount] = {}; ///< 1: the amplifiers jump to their gain next block
+    /** Counts every write to the voices' gate records (the envelopes watch it). */
+    uint32_t mGateWrites = 0;
+    bool mGateWatch = true;            ///< the envelopes watch mGateWrites (EnableShortcuts)
     KeyboardZone mZones[kZoneCount];
     int32_t mNextRow[kCardCount] = {}; ///< row each card used last
     int32_t mPhraseWindow = 0;         ///< blocks in 200 ms
@@ -372,7 +379,7 @@ private:
     NoteRing mNoteRing;
     LogisticRandom mChaos;            ///< detune spread, random-card voice mode, random arpeggio order
     int32_t mRoutes[kDestinationCount][kCardCount][kRouteSlots]; ///< source per slot, -1 = free
-    LookupTables mTables;
+    std::shared_ptr<const LookupTables> mTables;
     INoteReporter* mNoteReporter = nullptr; ///< note reports; null = none
 };
 

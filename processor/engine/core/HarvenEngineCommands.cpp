@@ -31,7 +31,7 @@ float HarvenEngine::SemitoneRatio(int32_t semitones) const
     const int32_t lowest = -LookupTables::kTuningOffset;
     const int32_t highest = LookupTables::kTuningSize - 1 - LookupTables::kTuningOffset;
     const int32_t index = std::min(std::max(semitones, lowest), highest) + LookupTables::kTuningOffset;
-    return mTables.GetTuningRatios()[index];
+    return mTables->GetTuningRatios()[index];
 }
 
 void HarvenEngine::UpdateLinePitch(int32_t v, int32_t line)

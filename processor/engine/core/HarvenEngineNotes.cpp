@@ -385,6 +385,7 @@ void HarvenEngine::TriggerVoice(int32_t key, int32_t v, bool fresh)
         voice.gate.mRetrigger = 1;
     voice.gate.mGate = 1;
     voice.gate.mTakenOver = fresh ? 0 : 1;
+    ++mGateWrites;
     for (EnvelopeGenerator& envelope : mEnvelopes)
         envelope.MarkVoice(1, v);
     voice.touchPitch = std::pow(2.0f, -(voice.velocityValue * mGlobals.initialTouch) / 12.0f);
@@ -404,6 +405,7 @@ void HarvenEngine::ReleaseVoice(int32_t v)
     voice.gate.mRetrigger = 0;
     voice.gate.mTakenOver = 0;
     voice.gate.mReleased = 1;
+    ++mGateWrites;
     for (EnvelopeGenerator& envelope : mEnvelopes)
         envelope.MarkVoice(0, v);
 }

@@ -1,10 +1,31 @@
 #include "processor/engine/core/LookupTables.h"
 
 #include <cmath>
+#include <mutex>
 #include <new>
 
 namespace Velmora {
 namespace Processor {
+
+std::shared_ptr<const LookupTables> LookupTables::Shared()
+{
+    static std::mutex mutex;
+    static std::weak_ptr<const LookupTables> shared;
+    const std::lock_guard<std::mutex> lock(mutex);
+    std::shared_ptr<const LookupTables> tables = shared.lock();
+    if (tables != nullptr)
+        return tables;
+    try {
+        auto built = std::make_shared<LookupTables>();
+        if (!built->Build())
+            return nullptr;
+        tables = std::move(built);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    shared = tables;
+    return tables;
+}
 
 bool LookupTables::Build()
 {

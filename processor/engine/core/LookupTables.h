@@ -1,9 +1,11 @@
 #pragma once
 // LookupTables: the engine's computed tables, built once by HarvenEngine::Init and handed to the
 // modules as descriptions (pointer, size, range). Building them costs about 50000 calls of sin,
-// tan and pow, so it happens once per engine, never while rendering.
+// tan and pow and they are the same for every engine, so the engines of a process share one
+// read-only set (Shared), built by the first and freed with the last.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Velmora {
@@ -29,6 +31,10 @@ public:
     static constexpr int32_t kTuningSize = 108;          ///< ratios of -36 .. 71 semitones
     static constexpr int32_t kTuningOffset = 36;         ///< entry of 0 semitones
     static constexpr int32_t kVelocitySize = 128;
+
+    /** The process's built tables, shared read-only by every holder; null when they cannot be
+        allocated. Not for the audio thread (it may build them). */
+    static std::shared_ptr<const LookupTables> Shared();
 
     /** Allocates and fills every table; false when allocation fails (nothing stays allocated). */
     bool Build();

@@ -66,32 +66,80 @@ int32_t ChorusEffect::Settings(const ChorusSettings& record, int32_t code)
 void ChorusEffect::Process(const float* in1, const float* in2, float* out1, float* out2,
                            int32_t count)
 {
+    if (!mBlockReads) {
+        ProcessSamples(in1, in2, out1, out2, count);
+        return;
+    }
+    while (count > 0) {
+        const int32_t n = count < DelayLine::kMaxAhead ? count : DelayLine::kMaxAhead;
+        ProcessStages(in1, in2, out1, out2, n);
+        in1 += n;
+        in2 += n;
+        out1 += n;
+        out2 += n;
+        count -= n;
+    }
+}
+
+// The reference form: every sample through the whole chain in turn.
+void ChorusEffect::ProcessSamples(const float* in1, const float* in2, float* out1, float* out2,
+                                  int32_t count)
+{
     for (int32_t i = 0; i < count; ++i) {
-        mDepth -= (mDepth - mDepthTarget) * mSmoothing;
-        const float m1 = mSweep1.Next() * mDepth;
-        const float m2 = mSweep2.Next() * mDepth;
-
-        const float x = (in1[i] + in2[i]) * 0.5f + mNoise.Next();
-        float y = mB0 * x + mB1 * mX1 + mB2 * mX2 - mA1 * mY1 - mA2 * mY2;
-        if (std::fabs(y) < 1e-37f)
-            y = 0.0f;
-        mX2 = mX1;
-        mX1 = x;
-        mY2 = mY1;
-        mY1 = y;
-
+        float m1, m2;
+        Sweep(m1, m2);
+        float x, y;
+        BandPass(in1[i], in2[i], x, y);
         const float t = m1 - m2 + 2.0f;
         mLineA.Push(y);
-        const float a = mLineA.Read(1.065f * t + 3.17f);
-        const float b = mLineB.Read(0.7575f * t + 1.685f);
+        const float a = mLineA.Read(DelayA(t));
+        const float b = mLineB.Read(DelayB(t));
         mLineB.Push(a);
-
-        const float d = 0.8f * m1;
-        const float f = 0.8f * m2;
-        const float dry = 0.6f * x;
-        out1[i] = (1.0f + d) * b + (1.0f + f) * a + dry;
-        out2[i] = (1.0f - d) * b + (1.0f - f) * a + dry;
+        Mix(m1, m2, x, a, b, out1[i], out2[i]);
     }
+}
+
+// The same chain one stage at a time over the block: the sweeps, the band-pass and the two lines
+// are separate recursions, each run in its own order, so the bits are ProcessSamples'. Both lines
+// are read further back than the block reaches (3.2 ms and 1.7 ms at the least), so the taps of a
+// whole block are read at once, between the pushes that precede and follow them; at a rate where
+// they are not, the lines run sample by sample.
+void ChorusEffect::ProcessStages(const float* in1, const float* in2, float* out1, float* out2,
+                                 int32_t count)
+{
+    float m1[DelayLine::kMaxAhead], m2[DelayLine::kMaxAhead];
+    float x[DelayLine::kMaxAhead], y[DelayLine::kMaxAhead];
+    float delayA[DelayLine::kMaxAhead], delayB[DelayLine::kMaxAhead];
+    float a[DelayLine::kMaxAhead], b[DelayLine::kMaxAhead];
+    for (int32_t i = 0; i < count; ++i) {
+        // The sweeps and the band-pass in one pass: their recursions overlap in the processor.
+        Sweep(m1[i], m2[i]);
+        BandPass(in1[i], in2[i], x[i], y[i]);
+        const float t = m1[i] - m2[i] + 2.0f;
+        delayA[i] = DelayA(t);
+        delayB[i] = DelayB(t);
+    }
+    // Line A is read after each push, line B before its push.
+    mLineA.Push(y[0]);
+    if (mLineA.ReadAheadAt(delayA, count, a)) {
+        mLineA.PushBlock(y + 1, count - 1);
+    } else {
+        a[0] = mLineA.Read(delayA[0]);
+        for (int32_t i = 1; i < count; ++i) {
+            mLineA.Push(y[i]);
+            a[i] = mLineA.Read(delayA[i]);
+        }
+    }
+    if (mLineB.ReadAheadAt(delayB, count, b)) {
+        mLineB.PushBlock(a, count);
+    } else {
+        for (int32_t i = 0; i < count; ++i) {
+            b[i] = mLineB.Read(delayB[i]);
+            mLineB.Push(a[i]);
+        }
+    }
+    for (int32_t i = 0; i < count; ++i)
+        Mix(m1[i], m2[i], x[i], a[i], b[i], out1[i], out2[i]);
 }
 
 void ChorusEffect::Clear()

@@ -14,6 +14,7 @@
 // The sweep depth glides to its target with a 200 ms time constant; a noise term of about 1e-30
 // on the input keeps the band-pass and the lines away from subnormal numbers.
 
+#include <cmath>
 #include <cstdint>
 
 #include "processor/engine/effects/DelayLine.h"
@@ -65,6 +66,10 @@ public:
     /** Frees both delay lines' buffers and the sweep oscillators (engine reset). */
     void Free();
 
+    /** For tests: with false every block runs sample by sample through the whole chain, as the
+        block of stages must give the same bits. On by default. */
+    void EnableBlockReads(bool on) { mBlockReads = on; }
+
     int32_t GetMode() const { return mMode; }
     float GetDepth() const { return mDepth; }
     float GetDepthTarget() const { return mDepthTarget; }
@@ -75,6 +80,41 @@ private:
     /** Depth smoothing coefficient (200 ms) from the sample rate. */
     void ComputeSmoothing();
     void SetSweepFrequency(TableOscillator& oscillator, float hz);
+    void ProcessSamples(const float* in1, const float* in2, float* out1, float* out2, int32_t count);
+    void ProcessStages(const float* in1, const float* in2, float* out1, float* out2, int32_t count);
+
+    // The steps of one sample, shared by both forms of Process so they cannot drift apart.
+    /** The depth one step toward its target, and the two sweeps at that depth. */
+    void Sweep(float& m1, float& m2)
+    {
+        mDepth -= (mDepth - mDepthTarget) * mSmoothing;
+        m1 = mSweep1.Next() * mDepth;
+        m2 = mSweep2.Next() * mDepth;
+    }
+    /** The mono sum with its noise (x) and through the band-pass (y). */
+    void BandPass(float in1, float in2, float& x, float& y)
+    {
+        x = (in1 + in2) * 0.5f + mNoise.Next();
+        y = mB0 * x + mB1 * mX1 + mB2 * mX2 - mA1 * mY1 - mA2 * mY2;
+        if (std::fabs(y) < 1e-37f)
+            y = 0.0f;
+        mX2 = mX1;
+        mX1 = x;
+        mY2 = mY1;
+        mY1 = y;
+    }
+    /** The read times of the lines (ms) for t = 2 plus the sweeps' difference. */
+    static float DelayA(float t) { return 1.065f * t + 3.17f; }
+    static float DelayB(float t) { return 0.7575f * t + 1.685f; }
+    /** The two outputs from the sweeps, the dry sum and the taps. */
+    static void Mix(float m1, float m2, float x, float a, float b, float& out1, float& out2)
+    {
+        const float d = 0.8f * m1;
+        const float f = 0.8f * m2;
+        const float dry = 0.6f * x;
+        out1 = (1.0f + d) * b + (1.0f + f) * a + dry;
+        out2 = (1.0f - d) * b + (1.0f - f) * a + dry;
+    }
 
     // ------------------------------------------------------------------------------------------
     float mSampleRate = 0.0f;           ///< Hz
@@ -92,6 +132,7 @@ private:
     float mA1 = 0.0f, mA2 = 0.0f;              ///< band-pass denominator, a0 normalised to 1
     float mX1 = 0.0f, mX2 = 0.0f;              ///< previous two inputs
     float mY1 = 0.0f, mY2 = 0.0f;              ///< previous two outputs
+    bool mBlockReads = true;                   ///< a block runs stage by stage (EnableBlockReads)
 };
 
 } // namespace Processor

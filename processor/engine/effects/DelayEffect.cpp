@@ -1,5 +1,6 @@
 #include "processor/engine/effects/DelayEffect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -120,8 +121,16 @@ bool DelayEffect::ProcessSettled(const float* inLeft, const float* inRight, floa
     for (int32_t i = 0; i < count; ++i)
         fed[i] = Echo(taps1[i], taps2[i], inLeft[i], inRight[i], outLeft[i], outRight[i]);
     mLine.PushBlock(fed, count);
+    // CountPushed of every sample in turn: the run restarts after the last sample that is not a
+    // zero, or grows by the block, up to the line length either way.
+    int32_t last = -1;
     for (int32_t i = 0; i < count; ++i)
-        CountPushed(fed[i]);
+        last = fed[i] != 0.0f ? i : last;
+    const int32_t length = mLine.GetLength();
+    if (last >= 0)
+        mZeroRun = std::min(count - 1 - last, length);
+    else if (mZeroRun < length)
+        mZeroRun = std::min(mZeroRun + count, length);
     return true;
 }
 
@@ -133,10 +142,17 @@ bool DelayEffect::ProcessSilent(const float* inLeft, const float* inRight, float
 {
     if (!IsLineSilent() || !TapTimeAtRest())
         return false;
+    // A zero of either sign is silence: the bits without the sign, gathered over the block in
+    // one pass without an early way out (a silent block is the common case here).
+    uint32_t sound = 0;
     for (int32_t i = 0; i < count; ++i) {
-        if (inLeft[i] != 0.0f || inRight[i] != 0.0f)
-            return false;
+        uint32_t left = 0, right = 0;
+        std::memcpy(&left, &inLeft[i], sizeof left);
+        std::memcpy(&right, &inRight[i], sizeof right);
+        sound |= (left | right) & 0x7FFFFFFFu;
     }
+    if (sound != 0)
+        return false;
     const float tap1 = mLine.Read(mTimeA);
     const float tap2 = mLine.Read(mTimeA * 0.5f);
     for (int32_t i = 0; i < count; ++i)

@@ -71,6 +71,30 @@ void DelayLine::SplitDelay(float ms, int32_t oldest, int32_t& whole, float& frac
     // Not a number and negative delays stay at 0.
 }
 
+namespace {
+
+/** The spline weights of the newest, middle and oldest tap for a fraction, as Read forms them. */
+struct SplineWeights
+{
+    double newest, middle, oldest;
+    explicit SplineWeights(float fraction)
+    {
+        const double d = fraction;
+        const double e = 1.0 - d;
+        newest = -0.5 * e * e;
+        middle = d * d - d - 0.5;
+        oldest = 0.5 * d * d;
+    }
+    float Of(float n, float m, float o) const { return Spline(newest, middle, oldest, n, m, o); }
+    /** The read from its taps, newest first. */
+    static float Spline(double newest, double middle, double oldest, float n, float m, float o)
+    {
+        return static_cast<float>(newest * n + middle * m - oldest * o);
+    }
+};
+
+} // namespace
+
 // The read of sample i takes the samples `whole` to `whole` + 2 older than the newest one after
 // i pushes; with `whole` >= count - 1 all of them were stored before the first of those pushes,
 // which (the line holding N samples) overwrite none of them either. The spline weights depend
@@ -78,42 +102,91 @@ void DelayLine::SplitDelay(float ms, int32_t oldest, int32_t& whole, float& frac
 bool DelayLine::ReadAhead(float ms, int32_t count, float* out) const
 {
     const int32_t oldest = mLength - 1 - 2;
-    if (mMode != kInvertedSpline || mBuffer.empty() || oldest < 0)
+    if (mMode != kInvertedSpline || mBuffer.empty() || oldest < 0 || count > kMaxAhead)
         return false;
     int32_t whole = 0;
     float fraction = 0.0f;
     SplitDelay(ms, oldest, whole, fraction);
     if (whole < count - 1)
         return false;
+    const SplineWeights weights(fraction);
+    GatherSplines(count, out, [whole](int32_t) { return whole; },
+                  [&weights](int32_t, float n, float m, float o) { return weights.Of(n, m, o); });
+    return true;
+}
 
-    const double d = fraction;
-    const double e = 1.0 - d;
-    const double newest = -0.5 * e * e;
-    const double middle = d * d - d - 0.5;
-    const double oldestWeight = 0.5 * d * d;
+bool DelayLine::ReadAheadAt(const float* ms, int32_t count, float* out) const
+{
+    const int32_t oldest = mLength - 1 - 2;
+    if (mMode != kInvertedSpline || mBuffer.empty() || oldest < 0 || count > kMaxAhead)
+        return false;
+    // Delays that all lie between the block and the oldest tap split as trunc and fraction, in
+    // one pass without branches; any other goes through SplitDelay's limits.
+    float x[kMaxAhead];
+    const float nearest = static_cast<float>(count - 1);
+    const float farthest = static_cast<float>(oldest);
+    int32_t outside = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        x[i] = ms[i] * mSamplesPerMs;
+        outside |= static_cast<int32_t>(!(x[i] >= nearest)) | static_cast<int32_t>(!(x[i] < farthest));
+    }
+    // The split and the weights of every read first, in a pass of their own (it runs two reads
+    // at a time).
+    int32_t whole[kMaxAhead];
+    double newest[kMaxAhead], middle[kMaxAhead], oldestWeight[kMaxAhead];
+    const auto weigh = [&](int32_t i, float fraction) {
+        const SplineWeights weights(fraction);
+        newest[i] = weights.newest;
+        middle[i] = weights.middle;
+        oldestWeight[i] = weights.oldest;
+    };
+    if (outside == 0) {
+        for (int32_t i = 0; i < count; ++i) {
+            whole[i] = static_cast<int32_t>(x[i]);
+            weigh(i, x[i] - static_cast<float>(whole[i]));
+        }
+    } else {
+        for (int32_t i = 0; i < count; ++i) {
+            float fraction = 0.0f;
+            SplitDelay(ms[i], oldest, whole[i], fraction);
+            if (whole[i] < count - 1)
+                return false;
+            weigh(i, fraction);
+        }
+    }
+    GatherSplines(count, out, [&whole](int32_t i) { return whole[i]; },
+                  [&](int32_t i, float n, float m, float o) {
+                      return SplineWeights::Spline(newest[i], middle[i], oldestWeight[i], n, m, o);
+                  });
+    return true;
+}
+
+template <typename WholeAt, typename Spline>
+void DelayLine::GatherSplines(int32_t count, float* out, WholeAt wholeAt, Spline spline) const
+{
     const float* line = mBuffer.data();
     if (mLastWrite == mWrite - 1 && mWrite + count - 1 <= 2 * mLength) {
         // No wrap-around before the last read: the newest sample of read i sits at
         // mWrite - 1 + i, so the three taps of every read are consecutive samples, all at or
         // above the buffer's start (mWrite >= N, whole <= N - 3), where Older is one step back.
-        const float* taps = line + (mWrite - 1 - whole);
-        for (int32_t i = 0; i < count; ++i)
-            out[i] = static_cast<float>(newest * taps[i] + middle * taps[i - 1] - oldestWeight * taps[i - 2]);
-        return true;
+        for (int32_t i = 0; i < count; ++i) {
+            const float* taps = line + (mWrite - 1 + i - wholeAt(i));
+            out[i] = spline(i, taps[0], taps[-1], taps[-2]);
+        }
+        return;
     }
     int32_t lastWrite = mLastWrite;
     int32_t write = mWrite;
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t b = lastWrite - whole;
+        const int32_t b = lastWrite - wholeAt(i);
         const int32_t b1 = Older(b);
         const int32_t b2 = Older(b1);
-        out[i] = static_cast<float>(newest * line[b] + middle * line[b1] - oldestWeight * line[b2]);
+        out[i] = spline(i, line[b], line[b1], line[b2]);
         // Where the push after sample i goes (as Push moves it).
         lastWrite = write;
         if (++write == 2 * mLength)
             write = mLength;
     }
-    return true;
 }
 
 int32_t DelayLine::Command(const LineCommand& record, int32_t code)
@@ -145,8 +218,13 @@ void DelayLine::PushBlock(const float* x, int32_t count)
     while (count > 0) {
         // The stretch up to the end of the upper half, written into both halves.
         const int32_t n = std::min(count, 2 * mLength - mWrite);
-        std::copy(x, x + n, line + mWrite);
-        std::copy(x, x + n, line + mMirror);
+        // Plain loops: the stretches are a block long, too short for a library call to pay.
+        float* upper = line + mWrite;
+        float* lower = line + mMirror;
+        for (int32_t i = 0; i < n; ++i) {
+            upper[i] = x[i];
+            lower[i] = x[i];
+        }
         mLastWrite = mWrite + n - 1;
         mWrite += n;
         mMirror += n;
@@ -178,10 +256,7 @@ float DelayLine::Read(float ms)
     switch (mMode) {
     case kInvertedSpline: {
         const int32_t b2 = Older(b1);
-        const double d = fraction;
-        const double e = 1.0 - d;
-        return static_cast<float>(-0.5 * e * e * line[b] + (d * d - d - 0.5) * line[b1]
-                                  - 0.5 * d * d * line[b2]);
+        return SplineWeights(fraction).Of(line[b], line[b1], line[b2]);
     }
     case kAllpass:
         mAllpassState = (line[b] - mAllpassState) * (1.0f - fraction) + line[b1];

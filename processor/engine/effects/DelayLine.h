@@ -28,6 +28,8 @@ public:
     static constexpr int32_t kAllpass = 2;
     static constexpr int32_t kInvertedSpline = 4;
     static constexpr int32_t kNearest = 5;
+    /** The most samples one ReadAhead reads. */
+    static constexpr int32_t kMaxAhead = 64;
 
     /** Record of Command: code 2 sets the interpolation mode. */
     struct LineCommand
@@ -62,8 +64,13 @@ public:
     /** The reads of the next `count` samples at one fixed delay, each as Read(ms) would give it
         with one Push after every sample, into `out`; nothing is pushed here. Done in mode 4 only,
         and only when the delay reaches behind every sample those pushes would add (the taps
-        then do not depend on them); false, with nothing written, otherwise. */
+        then do not depend on them), for at most kMaxAhead samples; false, with nothing
+        written, otherwise. */
     bool ReadAhead(float ms, int32_t count, float* out) const;
+    /** ReadAhead with a delay of its own for every sample: out[i] is Read(ms[i]) with one Push
+        after every sample. Done in mode 4 only, when every delay reaches behind the samples those
+        pushes add and `count` is at most kMaxAhead; false, with nothing written, otherwise. */
+    bool ReadAheadAt(const float* ms, int32_t count, float* out) const;
 
     /** Line length N: the maximum delay in samples. */
     int32_t GetLength() const { return mLength; }
@@ -74,6 +81,10 @@ private:
     int32_t Older(int32_t index) const { return (index == 0 ? 2 * mLength : index) - 1; }
     /** The whole and fractional sample delay a read at `ms` uses, held as Read holds it. */
     void SplitDelay(float ms, int32_t oldest, int32_t& whole, float& fraction) const;
+    /** The spline reads of `count` samples with one Push after every sample: read i at whole
+        delay wholeAt(i), its taps (newest first) weighted by spline(i, newest, middle, oldest). */
+    template <typename WholeAt, typename Spline>
+    void GatherSplines(int32_t count, float* out, WholeAt wholeAt, Spline spline) const;
 
     // ------------------------------------------------------------------------------------------
     std::vector<float> mBuffer;     ///< 2N samples: the lower half mirrors the upper

@@ -74,6 +74,7 @@ int32_t EnvelopeGenerator::SetUp(const EnvelopeCommand& record, int32_t code, in
         mHeld[v] = 0;
     }
     mSettled = 0;
+    mGatesQuiet = false;
     mActive = 0;
     mUsers = 0;
     mExtendedRelease = 0;
@@ -139,19 +140,26 @@ void EnvelopeGenerator::ProcessBlock()
             std::fill(std::begin(mHeld), std::end(mHeld), 0);
             mSettled = 0;
         }
+        mGatesQuiet = false;   // the records are not looked at while inactive
         return;
     }
     // 1. Gate, for every voice: a change (or a retrigger) starts the attack or the release.
     // The records are the engine's and may change between any two blocks, so each is looked at
     // every block, settled voice or not; the changes are gathered first, so that a block
     // without any is one tight loop of loads and compares.
+    // A look that found nothing stands for as long as no gate was written since.
     uint32_t changed = 0;
-    for (int32_t v = 0; v < kVoiceCount; ++v) {
-        const GateRecord* gate = mGateRecord[v];
-        if (gate != nullptr) {
-            const bool change = (gate->mGate != mLastGate[v]) | (gate->mRetrigger == 1);
-            changed |= static_cast<uint32_t>(change) << v;
+    if (!mGatesQuiet || mGateWrites == nullptr || *mGateWrites != mGateWritesSeen) {
+        if (mGateWrites != nullptr)
+            mGateWritesSeen = *mGateWrites;
+        for (int32_t v = 0; v < kVoiceCount; ++v) {
+            const GateRecord* gate = mGateRecord[v];
+            if (gate != nullptr) {
+                const bool change = (gate->mGate != mLastGate[v]) | (gate->mRetrigger == 1);
+                changed |= static_cast<uint32_t>(change) << v;
+            }
         }
+        mGatesQuiet = changed == 0;
     }
     for (uint32_t bits = changed; bits != 0; bits &= bits - 1) {
         const int32_t v = __builtin_ctz(bits);
@@ -468,14 +476,17 @@ int32_t EnvelopeGenerator::ConnectGate(int32_t kind, SignalPort* port, int32_t v
     if (kind == kGateInput) {
         const bool gate = port != nullptr && port->mPortKind == SignalPort::kPortGate;
         mGateRecord[ClampVoice(voice)] = gate ? static_cast<const GateRecord*>(port->mAux) : nullptr;
+        mGatesQuiet = false;
     }
     return 0;
 }
 
 void EnvelopeGenerator::DisconnectGate(int32_t kind, int32_t voice)
 {
-    if (kind == kGateInput)
+    if (kind == kGateInput) {
         mGateRecord[ClampVoice(voice)] = nullptr;
+        mGatesQuiet = false;
+    }
 }
 
 int32_t EnvelopeGenerator::ConnectInput(int32_t type, SignalPort* port, int32_t voice,

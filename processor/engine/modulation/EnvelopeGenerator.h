@@ -118,6 +118,14 @@ public:
         block. Other kinds are ignored. Returns 0. */
     int32_t ConnectGate(int32_t kind, SignalPort* port, int32_t voice);
     void DisconnectGate(int32_t kind, int32_t voice);
+    /** The gate records' owner counts every write that changes a gate word or sets a retrigger
+        word in `writes`: while it stands where it stood at a look over the records that found no
+        change, a block does not look again (none would be found). Null: every block looks. */
+    void WatchGateWrites(const uint32_t* writes)
+    {
+        mGateWrites = writes;
+        mGatesQuiet = false;
+    }
 
     /** Types 2..6 select the rest, peak, attack, decay and release groups. 0 = done, 1 =
         group full or unknown type. */
@@ -263,6 +271,9 @@ private:
         the groups it reads). ProcessBlock skips it after the gate pass; cleared by a gate
         change and by everything else that changes what the voice reads. */
     uint32_t mSettled = 0;
+    const uint32_t* mGateWrites = nullptr; ///< the owner's count of gate writes (WatchGateWrites)
+    uint32_t mGateWritesSeen = 0;          ///< that count when the records were last looked at
+    bool mGatesQuiet = false;              ///< that look found no change
 };
 
 } // namespace Processor

@@ -70,20 +70,6 @@ void TableOscillator::UpdateStep()
     mStep = step;
 }
 
-float TableOscillator::Next()
-{
-    if (mTable == nullptr)
-        return 0.0f;
-    float p = mStep + mPhase;
-    while (p > static_cast<float>(mTableSize - 1))
-        p -= static_cast<float>(mTableSize);
-    mPhase = p;
-    // p lies above -1: a phase just below 0 reads between the first two samples.
-    const int32_t i = static_cast<int32_t>(p);
-    const float f = p - static_cast<float>(i);
-    return (1.0f - f) * mTable[i] + f * mTable[i + 1];
-}
-
 void TableOscillator::Free()
 {
     std::vector<float>().swap(mOwnTable);

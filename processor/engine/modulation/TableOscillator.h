@@ -34,8 +34,21 @@ public:
     int32_t Settings(const TableOscillatorRecord& record, int32_t code);
     /** New rate in Hz; a rate that is not positive is ignored. The phase is kept. */
     void SetSampleRate(float sampleRate);
-    /** One sample: the table read at the advanced phase (between -1 and 1 for a sine). */
-    float Next();
+    /** One sample: the table read at the advanced phase (between -1 and 1 for a sine). Inline:
+        the chorus asks two of them for every sample. */
+    float Next()
+    {
+        if (mTable == nullptr)
+            return 0.0f;
+        float p = mStep + mPhase;
+        while (p > static_cast<float>(mTableSize - 1))
+            p -= static_cast<float>(mTableSize);
+        mPhase = p;
+        // p lies above -1: a phase just below 0 reads between the first two samples.
+        const int32_t i = static_cast<int32_t>(p);
+        const float f = p - static_cast<float>(i);
+        return (1.0f - f) * mTable[i] + f * mTable[i + 1];
+    }
     /** Frees an owned table; the oscillator outputs 0 until set up again. */
     void Free();
 

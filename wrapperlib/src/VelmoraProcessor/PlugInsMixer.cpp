@@ -50,7 +50,13 @@ PlugInsMixer::PlugInsMixer()
     mLoadPacket.mId = kLoadParamId;
     mLoadPacket.mOffset = 0;
     mLoadPacket.mValue = 0.0f;
-    MeasureCpuClock(mCpuMHz, 10);
+    // The counter's clock is the processor's: measured once per process, by the first mixer.
+    static const double ticksPerMicrosecond = [] {
+        double ticks = 1.0;
+        MeasureCpuClock(ticks, 10);
+        return ticks;
+    }();
+    mCpuMHz = ticksPerMicrosecond;
 }
 
 bool PlugInsMixer::UpdateLoad(std::uint64_t ticks, std::int32_t frames, float& outReport)

@@ -35,7 +35,7 @@ public:
     /** Internal parameter id of the load report, "CPU". */
     static constexpr std::uint32_t kLoadParamId = 0x80000005u;
 
-    /** Measures the counter's clock over 10 ms. */
+    /** The counter's clock, measured over 10 ms by the first mixer of the process. */
     PlugInsMixer();
 
     PlugInsMixer(const PlugInsMixer&) = delete;

@@ -1,5 +1,6 @@
 // The engine's shortcuts (the silent ring path replayed from its memo, the ring buses'
-// high-passes replaying a repeated block, the delay's settled-tap and silent-line blocks) against
+// high-passes replaying a repeated block, the delay's settled-tap and silent-line blocks, the
+// chorus's block reads, the envelopes' gate watch) against
 // the blocks rendered in full: a performance played with a shortcut switched off must give the
 // bits it gives with every shortcut on.
 
@@ -114,6 +115,8 @@ TEST_P(EngineShortcuts, EveryShortcutGivesTheBitsOfTheFullRender)
         {"the ring path replay alone", HarvenEngine::kRingPathReplay},
         {"the bus filter replay alone", HarvenEngine::kBusFilterReplay},
         {"the delay shortcuts alone", HarvenEngine::kDelayShortcuts},
+        {"the chorus's block reads alone", HarvenEngine::kChorusBlockReads},
+        {"the envelopes' gate watch alone", HarvenEngine::kGateWatch},
     };
     for (const Mask& m : masks) {
         const std::vector<float> got = Play(p, m.mask);
@@ -141,6 +144,15 @@ INSTANTIATE_TEST_SUITE_P(
                      {500, Event::kDelayTime, 75.0f},
                      {1000, Event::kDelayTime, 12.5f},
                      {1500, Event::kNoteOff, 64}}},
+        // Notes struck again: a key pressed in the block after its release and a key pressed
+        // while it is held retrigger their voice; between them the gates stand still.
+        Performance{"RepeatedNotes",
+                    700,
+                    {{20, Event::kNoteOn, 60},
+                     {60, Event::kNoteOff, 60},
+                     {61, Event::kNoteOn, 60},
+                     {200, Event::kNoteOn, 60},
+                     {300, Event::kNoteOff, 60}}},
         // Ring modulation on: the ring path is never silent while a voice is sent to it, and
         // returns to its memo after the note.
         Performance{"RingModulatedNote",

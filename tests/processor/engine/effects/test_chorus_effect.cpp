@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -325,4 +326,39 @@ TEST(TableOscillator, FrequencyHasAFloor)
     oscillator.Settings(record, TableOscillator::kFrequencyCode);
     for (int32_t n = 0; n < 100; ++n)
         ASSERT_LE(std::fabs(oscillator.Next()), 1.0f);
+}
+
+// The block of stages against the chain run sample by sample, bit for bit: fast sweeps at full
+// depth over noise and silence, through the lines' wrap-around, at the engine's block, at blocks
+// longer than one read-ahead, and at a rate whose shortest delays fall inside a block.
+TEST(ChorusEffect, TheBlockOfStagesGivesTheBitsOfTheSampleLoop)
+{
+    struct Case
+    {
+        float rate;
+        int32_t block;
+    };
+    for (const Case& c : {Case{44100.0f, kBlock}, Case{48000.0f, 100}, Case{8000.0f, kBlock}}) {
+        SCOPED_TRACE(::testing::Message() << c.rate << " Hz, blocks of " << c.block);
+        Stereo outputs[2];
+        for (const bool blockReads : {true, false}) {
+            Chorus chorus(c.rate);
+            chorus.mChorus.EnableBlockReads(blockReads);
+            chorus.Set(0, 15.0f, 1.0f);
+            Stereo in = chorus.Silence(2.5);
+            const size_t sounding = in.left.size() / 2;
+            const std::vector<float> noise = Noise(sounding, 9);
+            std::copy(noise.begin(), noise.end(), in.left.begin());
+            std::copy(noise.begin(), noise.end(), in.right.begin());
+            for (size_t i = 0; i < in.left.size(); i += static_cast<size_t>(c.block)) {
+                const int32_t n = static_cast<int32_t>(std::min<size_t>(c.block, in.left.size() - i));
+                chorus.mChorus.Process(&in.left[i], &in.right[i], &in.left[i], &in.right[i], n);
+            }
+            outputs[blockReads ? 0 : 1] = in;
+        }
+        for (size_t i = 0; i < outputs[0].left.size(); ++i) {
+            ASSERT_EQ(std::memcmp(&outputs[0].left[i], &outputs[1].left[i], sizeof(float)), 0) << "sample " << i;
+            ASSERT_EQ(std::memcmp(&outputs[0].right[i], &outputs[1].right[i], sizeof(float)), 0) << "sample " << i;
+        }
+    }
 }
