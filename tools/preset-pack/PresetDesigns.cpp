@@ -185,16 +185,28 @@ const std::vector<PresetDesign>& FactoryDesigns()
         return Settings{Q(patch, o + "SAW_TRI", 0.0f), Q(patch, o + "SQR", 0.0f), Q(patch, o + "ON_SIN", 1.0f),
                         Q(patch, o + "SINUS", level)};
     };
-    // Line II a little sharp of line I, for a thicker sound: up to 4 cents, where the detune
-    // curve rises finely (0.0186 of a ratio per unit) and the sound stays in tune.
+    // Line II a little sharp of line I and a little softer, for a thicker sound that beats
+    // gently: up to 4 cents, where the detune curve rises finely (0.0186 of a ratio per unit)
+    // and the sound stays in tune.
     auto detune = [Q](int patch, float cents) {
         const float step = (std::pow(2.0f, std::min(cents, 4.0f) / 1200.0f) - 1.0f) / 0.018635f;
-        return Settings{Q(patch, "DETUNE", 1.0f - kDetuneUnity - step)};
+        return Settings{Q(patch, "DETUNE", 1.0f - kDetuneUnity - step), Q(patch, "VOLUME_VCA2", 0.8f)};
     };
     // The high-pass of both halves in at its lowest cutoff (110 Hz): it takes away the DC that
     // pulse waves, hard sync and noise carry.
     auto highPass = [both, join](int patch) {
         return join({both(patch, "ON_HIGHT", 1.0f), both(patch, "CUTOFF_HIGHT", 0.0f), both(patch, "RES_HIGHT", 0.0f)});
+    };
+    // The cards a little apart, from `cents` flat on card 1 to `cents` sharp on card 8, as the
+    // voices of an ensemble drift: chords thicken, while a single note stays one clean pitch.
+    auto drift = [](float cents) {
+        Settings settings;
+        for (int card = 1; card <= 8; ++card) {
+            const float offset = cents * (static_cast<float>(card) - 4.5f) / 3.5f;
+            settings.push_back({"DETUNE_VOIE" + std::to_string(card),
+                                kDetuneUnity + (std::pow(2.0f, offset / 1200.0f) - 1.0f) / 0.018635f});
+        }
+        return settings;
     };
     auto level = [](float volume) { return Settings{{"VOLUME", volume}}; };
     auto chorus = [join, everyCard](float depth, float speed = 0.27f, int first = 1, int last = 8) {
@@ -204,12 +216,11 @@ const std::vector<PresetDesign>& FactoryDesigns()
     auto delay = [](float time, float feedback, float mix) {
         return Settings{{"ON_DELAI", 1.0f}, {"SPEED_DELAI", time}, {"DEPTH_DELAI", feedback}, {"DRY_WET_DELAI", mix}};
     };
-    // Mono by design: cards 1 and 2 (one voice each, detuned apart) play the last key held.
-    auto mono = [join, everyCard](float glide) {
-        return join({{{"NBR_POLY_CARTE", 0.0f}, {"DETUNE_VOIE2", kDetuneUnity + 0.08f}}, Zone(1, 24, 120, kLastKey),
-                     Cards(1, 2, 1, 1), Cards(3, 8, 1, 0),
-                     glide > 0.0f ? join({{{"PORTAMENTO", glide}}, everyCard("PORTAMENTO_VOIE", 1.0f, 1, 2)})
-                                  : Settings{}});
+    // Mono by design: card 1, with one voice, plays the last key held; with a glide time it
+    // glides there, otherwise each new key retriggers it.
+    auto mono = [join](float glide) {
+        return join({{{"NBR_POLY_CARTE", 0.0f}}, Zone(1, 24, 120, kLastKey), Cards(1, 1, 1, 1), Cards(2, 8, 1, 0),
+                     glide > 0.0f ? Settings{{"PORTAMENTO", glide}, {"PORTAMENTO_VOIE1", 1.0f}} : Settings{}});
     };
     auto ring = [join, everyCard](float speed, float mix, int first = 1, int last = 8) {
         return join({{{"ON_RINGMOD", 1.0f}, {"RING_SPEED", speed}, {"RING_MODULATION", 1.0f - mix},
@@ -232,21 +243,21 @@ const std::vector<PresetDesign>& FactoryDesigns()
         {"Acid Bass", "Basses", "Mono Bass", {"mono", "resonant", "squelchy"},
          "Mono: a saw through a resonant low-pass that its envelope plucks; legato notes glide.",
          join({saw(1, 1), lowPass(1, 0.45f, 0.62f, 0.62f, 0.0f, 0.45f, 0.2f), amp(1, 0.1f, 0.5f, 0.7f, 0.15f),
-               mono(0.2f), level(0.787f)})},
+               mono(0.2f), level(0.811f)})},
         {"Pluck Bass", "Basses", "Bass", {"punchy", "short"}, "Saw and square an octave down, a quick filter pluck.",
          join({saw(1, 1), triangle(1, 2), {Q(1, "RANGE1", kRangeOctaveDown)}, lowPass(1, 0.52f, 0.1f, 0.4f, 0.0f, 0.5f),
                amp(1, 0.1f, 0.65f, 0.6f, 0.2f), level(0.644f)})},
         {"Mono Glide Bass", "Basses", "Mono Bass", {"mono", "glide", "fat"},
-         "Mono: two detuned saws an octave down, gliding from note to note.",
+         "Mono: two saws a touch apart an octave down, gliding from note to note.",
          join({saw(1, 1), saw(1, 2), both(1, "RANGE", kRangeOctaveDown), detune(1, 3.0f), lowPass(1, 0.6f, 0.2f),
-               amp(1, 0.1f, 0.5f, 0.9f, 0.2f), mono(0.2f), level(0.434f)})},
+               amp(1, 0.1f, 0.5f, 0.9f, 0.2f), mono(0.2f), level(0.645f)})},
         {"Round Bass", "Basses", "Bass", {"round", "warm"}, "Triangle and saw an octave down under a soft low-pass.",
          join({triangle(1, 1), saw(1, 2), {Q(1, "VOLUME_VCA2", 0.6f)}, both(1, "RANGE", kRangeOctaveDown), lowPass(1, 0.6f, 0.15f),
                amp(1, 0.1f, 0.5f, 0.85f, 0.2f), level(0.759f)})},
         // --- leads
-        {"Solo Lead", "Leads", "Mono Lead", {"mono", "bright", "glide"}, "Mono: saw and square in unison, gliding.",
+        {"Solo Lead", "Leads", "Mono Lead", {"mono", "bright", "glide"}, "Mono: saw and pulse a touch apart, gliding from note to note.",
          join({saw(1, 1), pulse(1, 2, 0.2f), highPass(1), detune(1, 4.0f), lowPass(1, 0.8f, 0.2f),
-               amp(1, 0.1f, 0.5f, 0.9f, 0.3f), mono(0.2f), level(0.261f)})},
+               amp(1, 0.1f, 0.5f, 0.9f, 0.3f), mono(0.2f), level(0.504f)})},
         {"Sync Lead", "Leads", "Lead", {"aggressive", "bright"},
          "Line I hard-synced to line II: a tearing edge at the played pitch.",
          join({saw(1, 1), saw(1, 2), {Q(1, "OSC1_SYNCHRO", 1.0f), Q(1, "OSC1_ACCORD", Semitones(7)),
@@ -257,18 +268,19 @@ const std::vector<PresetDesign>& FactoryDesigns()
         {"Sine Lead", "Leads", "Lead", {"soft", "pure"}, "A sine with a touch of triangle, soft and clear.",
          join({sine(1, 1, 0.55f), triangle(1, 2), lowPass(1, 0.9f, 0.0f), amp(1, 0.3f, 0.5f, 0.9f, 0.4f), level(0.489f)})},
         // --- pads
-        {"Warm Pad", "Pads", "Pad", {"warm", "slow"}, "Two detuned saws swelling under a soft low-pass, with chorus.",
-         join({saw(1, 1), saw(1, 2), detune(1, 7.0f), lowPass(1, 0.7f, 0.15f), amp(1, 0.8f, 0.5f, 1.0f, 0.6f),
-               chorus(0.35f), level(0.352f)})},
+        {"Warm Pad", "Pads", "Pad", {"warm", "slow"}, "Two saws an octave apart swelling under a soft low-pass, with chorus; the cards drift a little apart.",
+         join({saw(1, 1), saw(1, 2), {Q(1, "RANGE2", kRangeOctaveDown), Q(1, "VOLUME_VCA2", 0.8f)}, drift(2.0f),
+               lowPass(1, 0.7f, 0.15f), amp(1, 0.8f, 0.5f, 1.0f, 0.6f),
+               chorus(0.35f), level(0.465f)})},
         {"Glass Pad", "Pads", "Pad", {"bright", "airy"}, "Sine and a pulse an octave up, fading in.",
          join({sine(1, 1, 0.5f), pulse(1, 2, 0.3f), {Q(1, "RANGE2", kRangeOctaveUp)}, highPass(1), lowPass(1, 0.85f, 0.1f),
                amp(1, 0.78f, 0.5f, 1.0f, 0.6f), chorus(0.3f), level(0.19f)})},
         {"Dark Pad", "Pads", "Pad", {"dark", "slow"}, "Triangle and saw, slow to rise, under a low cutoff.",
-         join({triangle(1, 1), saw(1, 2), detune(1, 5.0f), lowPass(1, 0.62f, 0.2f), amp(1, 0.82f, 0.5f, 1.0f, 0.62f),
-               level(0.705f)})},
+         join({triangle(1, 1), saw(1, 2), drift(2.0f), lowPass(1, 0.62f, 0.2f), amp(1, 0.82f, 0.5f, 1.0f, 0.62f),
+               level(0.692f)})},
         {"Sweep Pad", "Pads", "Pad", {"moving", "evolving"}, "Saws whose filter opens slowly as they swell.",
-         join({saw(1, 1), saw(1, 2), detune(1, 8.0f), lowPass(1, 0.6f, 0.35f, 0.55f, 0.8f, 0.85f, 0.6f),
-               amp(1, 0.8f, 0.5f, 1.0f, 0.6f), chorus(0.3f), level(0.353f)})},
+         join({saw(1, 1), saw(1, 2), drift(2.0f), lowPass(1, 0.6f, 0.35f, 0.55f, 0.8f, 0.85f, 0.6f),
+               amp(1, 0.8f, 0.5f, 1.0f, 0.6f), chorus(0.3f), level(0.383f)})},
         // --- keys
         {"Electric Keys", "Keys", "Keys", {"soft", "vintage"},
          "A sine tine over a soft triangle body, struck and fading like an electric piano.",
@@ -284,25 +296,25 @@ const std::vector<PresetDesign>& FactoryDesigns()
          join({triangle(1, 1), saw(1, 2), {Q(1, "VOLUME_VCA2", 0.5f)}, lowPass(1, 0.68f, 0.0f, 0.55f, 0.0f, 0.7f),
                amp(1, 0.05f, 0.85f, 0.0f, 0.4f), level(0.675f)})},
         // --- brass
-        {"Brass Section", "Brass", "Brass", {"bright", "punchy"}, "Detuned saws whose filter swells open with each note.",
-         join({saw(1, 1), saw(1, 2), detune(1, 6.0f), lowPass(1, 0.7f, 0.15f, 0.5f, 0.55f, 0.6f, 0.3f),
-               amp(1, 0.45f, 0.5f, 0.95f, 0.3f), level(0.533f)})},
+        {"Brass Section", "Brass", "Brass", {"bright", "punchy"}, "Saws whose filter swells open with each note; the cards drift a little apart.",
+         join({saw(1, 1), saw(1, 2), drift(2.0f), lowPass(1, 0.74f, 0.15f, 0.45f, 0.55f, 0.6f, 0.3f),
+               amp(1, 0.45f, 0.5f, 0.95f, 0.3f), level(0.487f)})},
         {"Soft Horns", "Brass", "Brass", {"mellow"}, "Muted horns: saw and square, darker and slower.",
          join({saw(1, 1), pulse(1, 2, 0.0f), highPass(1), lowPass(1, 0.66f, 0.1f, 0.4f, 0.62f, 0.6f, 0.35f),
                amp(1, 0.55f, 0.5f, 0.95f, 0.35f), level(0.353f)})},
         {"Brass Stab", "Brass", "Brass", {"short", "punchy"}, "A short, bright brass hit.",
-         join({saw(1, 1), saw(1, 2), detune(1, 5.0f), lowPass(1, 0.7f, 0.2f, 0.62f, 0.1f, 0.5f),
-               amp(1, 0.1f, 0.7f, 0.2f, 0.3f), level(0.543f)})},
+         join({saw(1, 1), saw(1, 2), drift(2.0f), lowPass(1, 0.7f, 0.2f, 0.62f, 0.1f, 0.5f),
+               amp(1, 0.1f, 0.7f, 0.2f, 0.3f), level(0.533f)})},
         // --- strings
-        {"String Ensemble", "Strings", "Strings", {"lush", "slow"}, "Bowed saws a touch apart, with a slow ensemble chorus.",
-         join({saw(1, 1), saw(1, 2), detune(1, 6.0f), lowPass(1, 0.76f, 0.05f), amp(1, 0.72f, 0.5f, 1.0f, 0.5f),
-               chorus(0.4f), level(0.314f)})},
+        {"String Ensemble", "Strings", "Strings", {"lush", "slow"}, "Bowed saws, the cards a touch apart, with a slow ensemble chorus.",
+         join({saw(1, 1), saw(1, 2), drift(2.0f), lowPass(1, 0.76f, 0.05f), amp(1, 0.72f, 0.5f, 1.0f, 0.5f),
+               chorus(0.4f), level(0.341f)})},
         {"Pizzicato", "Strings", "Strings", {"short", "plucked"}, "Plucked strings: a short, bright decay.",
          join({saw(1, 1), triangle(1, 2), {Q(1, "RANGE2", kRangeOctaveUp)}, lowPass(1, 0.72f, 0.1f, 0.5f, 0.0f, 0.4f),
                amp(1, 0.05f, 0.55f, 0.0f, 0.25f), level(0.694f)})},
         {"Slow Strings", "Strings", "Strings", {"dark", "slow"}, "Strings that take their time: soft saws and a long release.",
-         join({saw(1, 1), triangle(1, 2), detune(1, 4.0f), lowPass(1, 0.68f, 0.05f), amp(1, 0.82f, 0.5f, 1.0f, 0.65f),
-               chorus(0.3f), level(0.471f)})},
+         join({saw(1, 1), triangle(1, 2), drift(2.0f), lowPass(1, 0.68f, 0.05f), amp(1, 0.82f, 0.5f, 1.0f, 0.65f),
+               chorus(0.3f), level(0.753f)})},
         // --- plucks
         {"Pluck", "Plucks", "Pluck", {"short", "bright"}, "A saw plucked by a fast filter and amplitude decay.",
          join({saw(1, 1), lowPass(1, 0.62f, 0.25f, 0.6f, 0.0f, 0.35f), amp(1, 0.05f, 0.55f, 0.0f, 0.3f), level(0.785f)})},
@@ -321,7 +333,7 @@ const std::vector<PresetDesign>& FactoryDesigns()
          "Two sines a tritone over the octave apart, ring-modulated high, with chorus and a slow fade.",
          join({sine(1, 1, 0.55f), sine(1, 2, 0.45f), {Q(1, "RANGE2", kRangeOctaveUp), Q(1, "OSC2_ACCORD", Semitones(6))},
                lowPass(1, 0.9f, 0.0f),
-               amp(1, 0.02f, 0.86f, 0.0f, 0.7f), ring(0.14f, 0.45f), chorus(0.25f), level(0.144f)})},
+               amp(1, 0.02f, 0.86f, 0.0f, 0.7f), ring(0.14f, 0.45f), chorus(0.25f), level(0.142f)})},
         // --- arpeggios
         {"Arpeggio", "Arpeggios", "Arpeggio", {"rhythmic"}, "Held keys arpeggiated upward over two octaves.",
          join({saw(1, 1), pulse(1, 2, 0.2f), highPass(1), lowPass(1, 0.7f, 0.25f, 0.5f, 0.0f, 0.4f),
@@ -329,8 +341,8 @@ const std::vector<PresetDesign>& FactoryDesigns()
                arp(1, 0.875f, 0.9f, 0.3f), level(0.421f)})},
         // --- effects
         {"Chorus Delay", "Effects", "Keys", {"spacious", "wide"}, "Soft keys sent through chorus and a quarter-second echo.",
-         join({saw(1, 1), triangle(1, 2), lowPass(1, 0.72f, 0.1f, 0.4f, 0.0f, 0.6f), amp(1, 0.05f, 0.72f, 0.45f, 0.45f),
-               chorus(0.3f), delay(0.3f, 0.3f, 0.15f), level(0.602f)})},
+         join({saw(1, 1), triangle(1, 2), lowPass(1, 0.74f, 0.1f), amp(1, 0.05f, 0.72f, 0.5f, 0.45f),
+               chorus(0.3f), delay(0.3f, 0.3f, 0.15f), level(0.627f)})},
         {"Noise Sweep", "Effects", "Effect", {"noisy", "evolving"}, "Filtered noise over a quiet saw, opened by a slow envelope.",
          join({osc(1, "NOISE", 0.12f), saw(1, 1), highPass(1), lowPass(1, 0.5f, 0.1f, 0.62f, 0.8f, 0.85f, 0.6f),
                amp(1, 0.7f, 0.5f, 1.0f, 0.6f), level(0.594f)})},
@@ -346,17 +358,17 @@ const std::vector<PresetDesign>& FactoryDesigns()
          join({Zone(1, 24, 59), Zone(2, 60, 120), Cards(1, 2, 1, 1), Cards(3, 8, 2, 2),
                saw(1, 1), triangle(1, 2), both(1, "RANGE", kRangeOctaveDown), lowPass(1, 0.55f, 0.25f, 0.6f, 0.0f, 0.45f),
                amp(1, 0.1f, 0.6f, 0.5f, 0.25f),
-               saw(2, 1), saw(2, 2), detune(2, 7.0f), lowPass(2, 0.72f, 0.1f), amp(2, 0.72f, 0.5f, 1.0f, 0.6f),
-               chorus(0.35f, 0.27f, 3, 8), level(0.337f)})},
+               saw(2, 1), saw(2, 2), drift(2.0f), lowPass(2, 0.72f, 0.1f), amp(2, 0.72f, 0.5f, 1.0f, 0.6f),
+               chorus(0.35f, 0.27f, 3, 8), level(0.357f)})},
         {"Duo", "Splits", "Split", {"split", "multitimbral", "spacious"},
          "Two players on two MIDI channels: a chorused pad on channel 1 (cards 1 to 4, patch 1) and a gliding lead "
          "with echoes on channel 2 (cards 5 to 8, patch 2).",
          join({Zone(1, 24, 120), Zone(2, 24, 120), {{"ZONE1_INPUT", 0.0f}, {"ZONE2_INPUT", Step(1.0f, 0.0f, 16.0f)}},
                Cards(1, 4, 1, 1), Cards(5, 8, 2, 2),
-               saw(1, 1), triangle(1, 2), detune(1, 4.0f), lowPass(1, 0.7f, 0.1f), amp(1, 0.6f, 0.5f, 1.0f, 0.6f),
-               saw(2, 1), pulse(2, 2, 0.2f), highPass(2), detune(2, 3.0f), lowPass(2, 0.82f, 0.2f, 0.3f, 0.0f, 0.5f),
+               saw(1, 1), triangle(1, 2), drift(2.0f), lowPass(1, 0.7f, 0.1f), amp(1, 0.6f, 0.5f, 1.0f, 0.6f),
+               saw(2, 1), pulse(2, 2, 0.2f), highPass(2), lowPass(2, 0.82f, 0.2f, 0.3f, 0.0f, 0.5f),
                amp(2, 0.05f, 0.5f, 0.9f, 0.4f), {{"PORTAMENTO", 0.25f}}, everyCard("PORTAMENTO_VOIE", 1.0f, 5, 8),
-               chorus(0.3f), delay(0.375f, 0.35f, 0.2f), level(0.3f)})},
+               chorus(0.3f), delay(0.375f, 0.35f, 0.2f), level(0.53f)})},
         {"Arp Over Bass", "Splits", "Split", {"split", "rhythmic"},
          "The arpeggiator runs the keys from C4 up (patch 2) while a bass holds the keys below (patch 1).",
          join({Zone(1, 24, 59), Zone(2, 60, 120), Cards(1, 2, 1, 1), Cards(3, 8, 2, 2),
@@ -367,13 +379,13 @@ const std::vector<PresetDesign>& FactoryDesigns()
         {"Pad And Bell Layer", "Layers", "Layer", {"layer", "shimmering"},
          "Every key plays twice: a soft pad on cards 1 to 4 (patch 1) and a bright bell on cards 5 to 8 (patch 2).",
          join({Zone(1, 24, 120), Zone(2, 24, 120), Cards(1, 4, 1, 1), Cards(5, 8, 2, 2),
-               saw(1, 1), triangle(1, 2), detune(1, 6.0f), lowPass(1, 0.68f, 0.05f), amp(1, 0.72f, 0.5f, 1.0f, 0.6f),
+               saw(1, 1), triangle(1, 2), drift(2.0f), lowPass(1, 0.68f, 0.05f), amp(1, 0.72f, 0.5f, 1.0f, 0.6f),
                sine(2, 1, 0.55f), triangle(2, 2), {Q(2, "RANGE1", kRangeOctaveUp), Q(2, "RANGE2", kRangeTwoOctavesUp)},
-               lowPass(2, 0.9f, 0.0f), amp(2, 0.02f, 0.82f, 0.0f, 0.6f), chorus(0.3f), level(0.307f)})},
+               lowPass(2, 0.9f, 0.0f), amp(2, 0.02f, 0.82f, 0.0f, 0.6f), chorus(0.3f), level(0.3f)})},
         {"Strings And Brass", "Layers", "Layer", {"layer", "orchestral"},
          "Strings on cards 1 to 4 (patch 1) layered with swelling brass on cards 5 to 8 (patch 2).",
          join({Zone(1, 24, 120), Zone(2, 24, 120), Cards(1, 4, 1, 1), Cards(5, 8, 2, 2),
-               saw(1, 1), saw(1, 2), detune(1, 6.0f), lowPass(1, 0.74f, 0.05f), amp(1, 0.6f, 0.5f, 1.0f, 0.5f),
+               saw(1, 1), saw(1, 2), lowPass(1, 0.74f, 0.05f), amp(1, 0.6f, 0.5f, 1.0f, 0.5f),
                saw(2, 1), pulse(2, 2, 0.0f), highPass(2), lowPass(2, 0.66f, 0.15f, 0.45f, 0.55f, 0.6f, 0.3f),
                amp(2, 0.45f, 0.5f, 0.95f, 0.3f), chorus(0.3f, 0.27f, 1, 4), level(0.204f)})},
     };
