@@ -36,7 +36,6 @@ constexpr float kLastKey = 6.0f;  // zone mode 6: every voice of the zone plays 
 constexpr float kRangeUnison = 0.75f;
 constexpr float kRangeOctaveDown = 0.9f;
 constexpr float kRangeOctaveUp = 0.4f;
-constexpr float kRangeFifthUp = 0.55f;
 constexpr float kRangeTwoOctavesUp = 0.1f;
 
 /** Zone `zone` (1..4) over keys low..high, any channel, in `mode`. */
