@@ -439,13 +439,18 @@ std::string ReportTable(const std::vector<PackPreset>& presets, const std::vecto
     char line[512];
     for (std::size_t i = 0; i < presets.size() && i < measures.size(); ++i) {
         const PresetMeasures& m = measures[i];
+        char decay[16] = "held"; // no fall of 20 dB while the key is down
+        if (m.mDecay < kNoteLength - 0.01)
+            std::snprintf(decay, sizeof decay, "%.2f", m.mDecay);
+        char heldEnd[16] = "gone"; // died away before the key was let go
+        if (m.mHeldEnd > -120.0)
+            std::snprintf(heldEnd, sizeof heldEnd, "%.1f", m.mHeldEnd);
         std::snprintf(line, sizeof line,
-                      "| %s | %s | %.1f | %.1f | %.0f | %+.2f | %.2f | %d | %.2f | %s | %.1f | %.0f | %.0f%% | %.0f%% | "
+                      "| %s | %s | %.1f | %.1f | %.0f | %+.2f | %.2f | %d | %.2f | %s | %s | %.0f | %.0f%% | %.0f%% | "
                       "%.1f | %.1f | %.1f |\n",
                       presets[i].mName.c_str(), presets[i].mPack.c_str(), m.mPeak, m.mRms, m.mDc, m.mPitchCents,
                       m.mWobble, m.mVoices, m.mAttack,
-                      m.mDecay >= kNoteLength - 0.01 ? "held" : std::to_string(m.mDecay).substr(0, 4).c_str(),
-                      m.mHeldEnd, m.mCentroid, 100.0 * m.mLowShare, 100.0 * m.mInharmonic, m.mChordPeak, m.mDemoPeak,
+                      decay, heldEnd, m.mCentroid, 100.0 * m.mLowShare, 100.0 * m.mInharmonic, m.mChordPeak, m.mDemoPeak,
                       m.mDemoSeconds);
         table += line;
     }
