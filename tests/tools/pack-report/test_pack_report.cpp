@@ -115,6 +115,14 @@ TEST_F(PackReportTest, EveryNoteIsCleanInTuneAtThePacksLevelAndSoundsLikeItsCate
             EXPECT_LT(m.mWobble, 5.0);
         }
 
+        // Bright and dark as the preset says: the spectrum's centre against the key's pitch.
+        const double keyHz = 440.0 * std::pow(2.0, (Velmora::Tools::MeasuredKey(preset) - 69) / 12.0);
+        if (preset.Has("bright")) {
+            EXPECT_GT(m.mCentroid, 2.0 * keyHz);
+        }
+        if (preset.Has("dark")) {
+            EXPECT_LT(m.mCentroid, 1.5 * keyHz);
+        }
         if (preset.mType.find("Bass") != std::string::npos) {
             EXPECT_GT(m.mLowShare, 0.5);  // the energy below 250 Hz
         }
