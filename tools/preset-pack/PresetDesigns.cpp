@@ -61,12 +61,16 @@ Settings Cards(int first, int last, int patch, int zone)
 /** The settings every design starts from: in tune, no vibrato or initial-touch pitch swoop,
     all 32 voices polyphonic in zone 1 over the whole keyboard on every channel, every card on
     patch 1 at full card volume, and line II of every patch silent until a design gives it a
-    wave. */
+    wave. Every stage of every patch is in - the high-pass at its lowest cutoff (110 Hz, which
+    also takes away the DC of pulse waves, hard sync and noise), the sine stage at no level - and
+    the ring modulator is on with no mix: that is how the plug-in leaves a preset it has loaded,
+    so a preset sounds the same whether the plug-in loads it or a host sets its values. */
 Settings Shared()
 {
     Settings settings{{"HARVEN_TUNE", kDetuneUnity}, {"NBR_POLY_CARTE", 1.0f}, {"VIB_AMOUNT_VCO", 1.0f},
                       {"VIB_AMOUNT_VCF", 1.0f}, {"VIB_AMOUNT_VCA", 1.0f}, {"TOUCH_INITIAL", 1.0f},
-                      {"TOUCH_AMOUNT_VCO", 1.0f}, {"ON_DELAI", 0.0f}};
+                      {"TOUCH_AMOUNT_VCO", 1.0f}, {"ON_DELAI", 0.0f}, {"ON_RINGMOD", 1.0f},
+                      {"RING_MODULATION", 1.0f}};
     for (int card = 1; card <= 8; ++card) {
         const std::string n = std::to_string(card);
         settings.push_back({"DETUNE_VOIE" + n, kDetuneUnity});
@@ -79,6 +83,12 @@ Settings Shared()
         settings.push_back({p + "RANGE2", kRangeUnison});
         settings.push_back({p + "OSC2_SQR", 0.0f});
         settings.push_back({p + "OSC2_SINUS", 0.0f});
+        for (const char* half : {"1", "2"}) {
+            settings.push_back({p + "ON_HIGHT" + half, 1.0f});
+            settings.push_back({p + "CUTOFF_HIGHT" + half, 0.0f});
+            settings.push_back({p + "ON_LOW" + half, 1.0f});
+            settings.push_back({p + "OSC" + std::string(half) + "_ON_SIN", 1.0f});
+        }
     }
     const Settings zone = Zone(1, 24, 120);
     settings.insert(settings.end(), zone.begin(), zone.end());
@@ -191,11 +201,6 @@ const std::vector<PresetDesign>& FactoryDesigns()
         const float step = (std::pow(2.0f, std::min(cents, 4.0f) / 1200.0f) - 1.0f) / 0.018635f;
         return Settings{Q(patch, "DETUNE", 1.0f - kDetuneUnity - step), Q(patch, "VOLUME_VCA2", 0.8f)};
     };
-    // The high-pass of both halves in at its lowest cutoff (110 Hz): it takes away the DC that
-    // pulse waves, hard sync and noise carry.
-    auto highPass = [both, join](int patch) {
-        return join({both(patch, "ON_HIGHT", 1.0f), both(patch, "CUTOFF_HIGHT", 0.0f), both(patch, "RES_HIGHT", 0.0f)});
-    };
     // The cards a little apart, from `cents` flat on card 1 to `cents` sharp on card 8, as the
     // voices of an ensemble drift: chords thicken, while a single note stays one clean pitch.
     auto drift = [](float cents) {
@@ -234,92 +239,92 @@ const std::vector<PresetDesign>& FactoryDesigns()
     static const std::vector<PresetDesign> designs{
         {"Init", "Basics", "Init", {"clean", "polyphonic"},
          "The starting point: one saw at the played pitch, every card on patch 1, filters open, no effects.",
-         join({level(0.65f)})},
+         join({level(0.6225f)})},
         // --- basses
         {"Sub Bass", "Basses", "Bass", {"dark", "deep"}, "A round sine and triangle an octave down.",
          join({sine(1, 1, 0.5f), triangle(1, 2), both(1, "RANGE", kRangeOctaveDown), lowPass(1, 0.62f, 0.0f),
-               amp(1, 0.15f, 0.5f, 0.8f, 0.2f), level(0.512f)})},
+               amp(1, 0.15f, 0.5f, 0.8f, 0.2f), level(0.407f)})},
         {"Acid Bass", "Basses", "Mono Bass", {"mono", "resonant", "squelchy"},
          "Mono: a saw through a resonant low-pass that its envelope plucks; legato notes glide.",
          join({saw(1, 1), lowPass(1, 0.45f, 0.62f, 0.62f, 0.0f, 0.45f, 0.2f), amp(1, 0.1f, 0.5f, 0.7f, 0.15f),
-               mono(0.2f), level(0.811f)})},
+               mono(0.2f), level(0.791f)})},
         {"Pluck Bass", "Basses", "Bass", {"punchy", "short"}, "Saw and square an octave down, a quick filter pluck.",
          join({saw(1, 1), triangle(1, 2), {Q(1, "RANGE1", kRangeOctaveDown)}, lowPass(1, 0.52f, 0.1f, 0.4f, 0.0f, 0.5f),
-               amp(1, 0.1f, 0.65f, 0.6f, 0.2f), level(0.644f)})},
+               amp(1, 0.1f, 0.65f, 0.6f, 0.2f), level(0.589f)})},
         {"Mono Glide Bass", "Basses", "Mono Bass", {"mono", "glide", "fat"},
          "Mono: two saws a touch apart an octave down, gliding from note to note.",
          join({saw(1, 1), saw(1, 2), both(1, "RANGE", kRangeOctaveDown), detune(1, 3.0f), lowPass(1, 0.6f, 0.2f),
-               amp(1, 0.1f, 0.5f, 0.9f, 0.2f), mono(0.2f), level(0.645f)})},
-        {"Round Bass", "Basses", "Bass", {"round", "warm"}, "Triangle and saw an octave down under a soft low-pass.",
-         join({triangle(1, 1), saw(1, 2), {Q(1, "VOLUME_VCA2", 0.6f)}, both(1, "RANGE", kRangeOctaveDown), lowPass(1, 0.6f, 0.15f),
-               amp(1, 0.1f, 0.5f, 0.85f, 0.2f), level(0.759f)})},
+               amp(1, 0.1f, 0.5f, 0.9f, 0.2f), mono(0.2f), level(0.736f)})},
+        {"Round Bass", "Basses", "Bass", {"round", "warm"}, "Triangle and a softer saw under a low cutoff.",
+         join({triangle(1, 1), saw(1, 2), {Q(1, "VOLUME_VCA2", 0.6f)}, lowPass(1, 0.6f, 0.15f),
+               amp(1, 0.1f, 0.5f, 0.85f, 0.2f), level(0.681f)})},
         // --- leads
         {"Solo Lead", "Leads", "Mono Lead", {"mono", "singing", "glide"}, "Mono: saw and pulse a touch apart, gliding from note to note.",
-         join({saw(1, 1), pulse(1, 2, 0.2f), highPass(1), detune(1, 4.0f), lowPass(1, 0.8f, 0.2f),
+         join({saw(1, 1), pulse(1, 2, 0.2f), detune(1, 4.0f), lowPass(1, 0.8f, 0.2f),
                amp(1, 0.1f, 0.5f, 0.9f, 0.3f), mono(0.2f), level(0.504f)})},
         {"Sync Lead", "Leads", "Lead", {"aggressive", "bright"},
          "Line I hard-synced to line II: a tearing edge at the played pitch.",
          join({saw(1, 1), saw(1, 2), {Q(1, "OSC1_SYNCHRO", 1.0f), Q(1, "OSC1_ACCORD", Semitones(7)),
-               Q(1, "VOLUME_VCA2", 0.0f)}, highPass(1), lowPass(1, 0.93f, 0.15f), amp(1, 0.1f, 0.5f, 0.9f, 0.3f), level(0.655f)})},
+               Q(1, "VOLUME_VCA2", 0.0f)}, lowPass(1, 0.93f, 0.15f), amp(1, 0.1f, 0.5f, 0.9f, 0.3f), level(0.655f)})},
         {"Square Lead", "Leads", "Lead", {"hollow", "classic"}, "A narrow pulse and a square an octave up.",
-         join({pulse(1, 1, 0.3f), pulse(1, 2, 0.0f), {Q(1, "RANGE2", kRangeOctaveUp)}, highPass(1), lowPass(1, 0.8f, 0.1f),
+         join({pulse(1, 1, 0.3f), pulse(1, 2, 0.0f), {Q(1, "RANGE2", kRangeOctaveUp)}, lowPass(1, 0.8f, 0.1f),
                amp(1, 0.1f, 0.5f, 0.9f, 0.35f), level(0.366f)})},
         {"Sine Lead", "Leads", "Lead", {"soft", "pure"}, "A sine with a touch of triangle, soft and clear.",
-         join({sine(1, 1, 0.55f), triangle(1, 2), lowPass(1, 0.9f, 0.0f), amp(1, 0.3f, 0.5f, 0.9f, 0.4f), level(0.489f)})},
+         join({sine(1, 1, 0.55f), triangle(1, 2), lowPass(1, 0.9f, 0.0f), amp(1, 0.3f, 0.5f, 0.9f, 0.4f), level(0.302f)})},
         // --- pads
         {"Warm Pad", "Pads", "Pad", {"warm", "slow"}, "Two saws an octave apart swelling under a soft low-pass, with chorus; the cards drift a little apart.",
          join({saw(1, 1), saw(1, 2), {Q(1, "RANGE2", kRangeOctaveDown), Q(1, "VOLUME_VCA2", 0.8f)}, drift(2.0f),
                lowPass(1, 0.7f, 0.15f), amp(1, 0.8f, 0.5f, 1.0f, 0.6f),
-               chorus(0.35f), level(0.465f)})},
+               chorus(0.35f), level(0.444f)})},
         {"Glass Pad", "Pads", "Pad", {"airy", "glassy"}, "Sine and a pulse an octave up, fading in.",
-         join({sine(1, 1, 0.5f), pulse(1, 2, 0.3f), {Q(1, "RANGE2", kRangeOctaveUp)}, highPass(1), lowPass(1, 0.85f, 0.1f),
+         join({sine(1, 1, 0.5f), pulse(1, 2, 0.3f), {Q(1, "RANGE2", kRangeOctaveUp)}, lowPass(1, 0.85f, 0.1f),
                amp(1, 0.78f, 0.5f, 1.0f, 0.6f), chorus(0.3f), level(0.19f)})},
         {"Dark Pad", "Pads", "Pad", {"dark", "slow"}, "Triangle and saw, slow to rise, under a low cutoff.",
          join({triangle(1, 1), saw(1, 2), drift(2.0f), lowPass(1, 0.62f, 0.2f), amp(1, 0.82f, 0.5f, 1.0f, 0.62f),
-               level(0.692f)})},
+               level(0.672f)})},
         {"Sweep Pad", "Pads", "Pad", {"moving", "evolving"}, "Saws whose filter opens slowly as they swell.",
          join({saw(1, 1), saw(1, 2), drift(2.0f), lowPass(1, 0.6f, 0.35f, 0.55f, 0.8f, 0.85f, 0.6f),
-               amp(1, 0.8f, 0.5f, 1.0f, 0.6f), chorus(0.3f), level(0.383f)})},
+               amp(1, 0.8f, 0.5f, 1.0f, 0.6f), chorus(0.3f), level(0.366f)})},
         // --- keys
         {"Electric Keys", "Keys", "Keys", {"soft", "vintage"},
          "A sine tine over a soft triangle body, struck and fading like an electric piano.",
          join({sine(1, 1, 0.6f), triangle(1, 2), {Q(1, "RANGE2", kRangeOctaveUp), Q(1, "VOLUME_VCA2", 0.6f)},
-               lowPass(1, 0.7f, 0.0f, 0.5f, 0.0f, 0.5f), amp(1, 0.1f, 0.82f, 0.25f, 0.4f), level(0.411f)})},
+               lowPass(1, 0.7f, 0.0f, 0.5f, 0.0f, 0.5f), amp(1, 0.1f, 0.82f, 0.25f, 0.4f), level(0.406f)})},
         {"Bright Clav", "Keys", "Keys", {"bright", "percussive"}, "Narrow pulses through a quick, bright filter snap.",
-         join({pulse(1, 1, 0.9f), pulse(1, 2, 0.9f), {Q(1, "RANGE2", kRangeOctaveUp)}, highPass(1),
-               lowPass(1, 0.93f, 0.3f, 0.5f, 0.0f, 0.35f), amp(1, 0.05f, 0.6f, 0.0f, 0.2f), level(0.502f)})},
+         join({pulse(1, 1, 0.9f), pulse(1, 2, 0.9f), {Q(1, "RANGE2", kRangeOctaveUp)},
+               lowPass(1, 0.93f, 0.3f, 0.5f, 0.0f, 0.35f), amp(1, 0.05f, 0.6f, 0.0f, 0.2f), level(0.465f)})},
         {"Organ", "Keys", "Keys", {"steady", "classic"}, "Sines at the key and two octaves up, even while held.",
          join({sine(1, 1, 0.6f), sine(1, 2, 0.4f), {Q(1, "RANGE2", kRangeOctaveUp)}, lowPass(1, 1.0f, 0.0f),
                amp(1, 0.1f, 0.5f, 1.0f, 0.15f), level(0.242f)})},
         {"Soft Piano", "Keys", "Keys", {"mellow", "percussive"}, "Triangle and saw under a closing filter, a piano's fade.",
          join({triangle(1, 1), saw(1, 2), {Q(1, "VOLUME_VCA2", 0.5f)}, lowPass(1, 0.68f, 0.0f, 0.55f, 0.0f, 0.7f),
-               amp(1, 0.05f, 0.85f, 0.0f, 0.4f), level(0.675f)})},
+               amp(1, 0.05f, 0.85f, 0.0f, 0.4f), level(0.651f)})},
         // --- brass
         {"Brass Section", "Brass", "Brass", {"bold", "punchy"}, "Saws whose filter swells open with each note; the cards drift a little apart.",
          join({saw(1, 1), saw(1, 2), drift(2.0f), lowPass(1, 0.74f, 0.15f, 0.45f, 0.55f, 0.6f, 0.3f),
-               amp(1, 0.45f, 0.5f, 0.95f, 0.3f), level(0.487f)})},
+               amp(1, 0.45f, 0.5f, 0.95f, 0.3f), level(0.46f)})},
         {"Soft Horns", "Brass", "Brass", {"mellow"}, "Muted horns: saw and square, darker and slower.",
-         join({saw(1, 1), pulse(1, 2, 0.0f), highPass(1), lowPass(1, 0.66f, 0.1f, 0.4f, 0.62f, 0.6f, 0.35f),
+         join({saw(1, 1), pulse(1, 2, 0.0f), lowPass(1, 0.66f, 0.1f, 0.4f, 0.62f, 0.6f, 0.35f),
                amp(1, 0.55f, 0.5f, 0.95f, 0.35f), level(0.353f)})},
         {"Brass Stab", "Brass", "Brass", {"short", "punchy"}, "A short, bright brass hit.",
          join({saw(1, 1), saw(1, 2), drift(2.0f), lowPass(1, 0.7f, 0.2f, 0.62f, 0.1f, 0.5f),
-               amp(1, 0.1f, 0.7f, 0.2f, 0.3f), level(0.533f)})},
+               amp(1, 0.1f, 0.7f, 0.2f, 0.3f), level(0.508f)})},
         // --- strings
         {"String Ensemble", "Strings", "Strings", {"lush", "slow"}, "Bowed saws, the cards a touch apart, with a slow ensemble chorus.",
          join({saw(1, 1), saw(1, 2), drift(2.0f), lowPass(1, 0.76f, 0.05f), amp(1, 0.72f, 0.5f, 1.0f, 0.5f),
-               chorus(0.4f), level(0.341f)})},
+               chorus(0.4f), level(0.322f)})},
         {"Pizzicato", "Strings", "Strings", {"short", "plucked"}, "Plucked strings: a short, bright decay.",
          join({saw(1, 1), triangle(1, 2), {Q(1, "RANGE2", kRangeOctaveUp)}, lowPass(1, 0.72f, 0.1f, 0.5f, 0.0f, 0.4f),
-               amp(1, 0.05f, 0.55f, 0.0f, 0.25f), level(0.694f)})},
+               amp(1, 0.05f, 0.55f, 0.0f, 0.25f), level(0.637f)})},
         {"Slow Strings", "Strings", "Strings", {"dark", "slow"}, "Strings that take their time: soft saws and a long release.",
          join({saw(1, 1), triangle(1, 2), drift(2.0f), lowPass(1, 0.68f, 0.05f), amp(1, 0.82f, 0.5f, 1.0f, 0.65f),
-               chorus(0.3f), level(0.753f)})},
+               chorus(0.3f), level(0.739f)})},
         // --- plucks
         {"Pluck", "Plucks", "Pluck", {"short", "plucked"}, "A saw plucked by a fast filter and amplitude decay.",
-         join({saw(1, 1), lowPass(1, 0.62f, 0.25f, 0.6f, 0.0f, 0.35f), amp(1, 0.05f, 0.55f, 0.0f, 0.3f), level(0.785f)})},
+         join({saw(1, 1), lowPass(1, 0.62f, 0.25f, 0.6f, 0.0f, 0.35f), amp(1, 0.05f, 0.55f, 0.0f, 0.3f), level(0.757f)})},
         {"Harp", "Plucks", "Pluck", {"soft", "plucked"}, "Triangle and sine, plucked and ringing a little.",
          join({triangle(1, 1), sine(1, 2, 0.4f), {Q(1, "RANGE2", kRangeOctaveUp)}, lowPass(1, 0.8f, 0.0f),
-               amp(1, 0.05f, 0.62f, 0.0f, 0.45f), level(0.55f)})},
+               amp(1, 0.05f, 0.62f, 0.0f, 0.45f), level(0.517f)})},
         {"Marimba", "Plucks", "Pluck", {"wooden", "percussive"}, "A sine struck with its two-octave partial, quickly gone.",
          join({sine(1, 1, 0.6f), sine(1, 2, 0.3f), {Q(1, "RANGE2", kRangeTwoOctavesUp)}, lowPass(1, 1.0f, 0.0f),
                amp(1, 0.02f, 0.5f, 0.0f, 0.3f), level(0.503f)})},
@@ -335,22 +340,22 @@ const std::vector<PresetDesign>& FactoryDesigns()
                amp(1, 0.02f, 0.86f, 0.0f, 0.7f), ring(0.14f, 0.45f), chorus(0.25f), level(0.144f)})},
         // --- arpeggios
         {"Arpeggio", "Arpeggios", "Arpeggio", {"rhythmic"}, "Held keys arpeggiated upward over two octaves.",
-         join({saw(1, 1), pulse(1, 2, 0.2f), highPass(1), lowPass(1, 0.7f, 0.25f, 0.5f, 0.0f, 0.4f),
+         join({saw(1, 1), pulse(1, 2, 0.2f), lowPass(1, 0.7f, 0.25f, 0.5f, 0.0f, 0.4f),
                amp(1, 0.05f, 0.6f, 0.3f, 0.3f),
                arp(1, 0.875f, 0.9f, 0.3f), level(0.421f)})},
         // --- effects
         {"Chorus Delay", "Effects", "Keys", {"spacious", "wide"}, "Soft keys sent through chorus and a quarter-second echo.",
          join({saw(1, 1), triangle(1, 2), lowPass(1, 0.74f, 0.1f), amp(1, 0.05f, 0.72f, 0.5f, 0.45f),
-               chorus(0.3f), delay(0.3f, 0.3f, 0.15f), level(0.627f)})},
+               chorus(0.3f), delay(0.3f, 0.3f, 0.15f), level(0.594f)})},
         {"Noise Sweep", "Effects", "Effect", {"noisy", "evolving"}, "Filtered noise over a quiet saw, opened by a slow envelope.",
-         join({osc(1, "NOISE", 0.12f), saw(1, 1), highPass(1), lowPass(1, 0.5f, 0.1f, 0.62f, 0.8f, 0.85f, 0.6f),
+         join({osc(1, "NOISE", 0.12f), saw(1, 1), lowPass(1, 0.5f, 0.1f, 0.62f, 0.8f, 0.85f, 0.6f),
                amp(1, 0.7f, 0.5f, 1.0f, 0.6f), level(0.594f)})},
         {"Ring Sweep", "Effects", "Effect", {"metallic", "moving"},
          "Saws through the ring modulator, whose carrier sweeps up with every note.",
          join({saw(1, 1), lowPass(1, 0.8f, 0.1f), amp(1, 0.1f, 0.5f, 0.9f, 0.5f),
                {{"ON_RINGMOD", 1.0f}, {"RING_SPEED", 0.3f}, {"RING_MODULATION", 0.2f}, {"RING_DEPTH", 0.6f},
                 {"RING_ATTACK", 0.3f}, {"RING_DECAY", 0.2f}},
-               everyCard("RING_MOD_VOIE", 1.0f), level(0.499f)})},
+               everyCard("RING_MOD_VOIE", 1.0f), level(0.466f)})},
         // --- splits and layers
         {"Bass And Pad Split", "Splits", "Split", {"split", "polyphonic"},
          "Below middle C a plucked bass on cards 1 and 2 (patch 1); from C4 a warm pad on cards 3 to 8 (patch 2).",
@@ -358,21 +363,21 @@ const std::vector<PresetDesign>& FactoryDesigns()
                saw(1, 1), triangle(1, 2), both(1, "RANGE", kRangeOctaveDown), lowPass(1, 0.55f, 0.25f, 0.6f, 0.0f, 0.45f),
                amp(1, 0.1f, 0.6f, 0.5f, 0.25f),
                saw(2, 1), saw(2, 2), drift(2.0f), lowPass(2, 0.72f, 0.1f), amp(2, 0.72f, 0.5f, 1.0f, 0.6f),
-               chorus(0.35f, 0.27f, 3, 8), level(0.357f)})},
+               chorus(0.35f, 0.27f, 3, 8), level(0.341f)})},
         {"Duo", "Splits", "Split", {"split", "multitimbral", "spacious"},
          "Two players on two MIDI channels: a chorused pad on channel 1 (cards 1 to 4, patch 1) and a gliding lead "
          "with echoes on channel 2 (cards 5 to 8, patch 2).",
          join({Zone(1, 24, 120), Zone(2, 24, 120), {{"ZONE1_INPUT", 0.0f}, {"ZONE2_INPUT", Step(1.0f, 0.0f, 16.0f)}},
                Cards(1, 4, 1, 1), Cards(5, 8, 2, 2),
                saw(1, 1), triangle(1, 2), drift(2.0f), lowPass(1, 0.7f, 0.1f), amp(1, 0.6f, 0.5f, 1.0f, 0.6f),
-               saw(2, 1), pulse(2, 2, 0.2f), highPass(2), lowPass(2, 0.82f, 0.2f, 0.3f, 0.0f, 0.5f),
+               saw(2, 1), pulse(2, 2, 0.2f), lowPass(2, 0.82f, 0.2f, 0.3f, 0.0f, 0.5f),
                amp(2, 0.05f, 0.5f, 0.9f, 0.4f), {{"PORTAMENTO", 0.25f}}, everyCard("PORTAMENTO_VOIE", 1.0f, 5, 8),
-               chorus(0.3f), delay(0.375f, 0.35f, 0.2f), level(0.53f)})},
+               chorus(0.3f), delay(0.375f, 0.35f, 0.2f), level(0.527f)})},
         {"Arp Over Bass", "Splits", "Split", {"split", "rhythmic"},
          "The arpeggiator runs the keys from C4 up (patch 2) while a bass holds the keys below (patch 1).",
          join({Zone(1, 24, 59), Zone(2, 60, 120), Cards(1, 2, 1, 1), Cards(3, 8, 2, 2),
                saw(1, 1), both(1, "RANGE", kRangeOctaveDown), lowPass(1, 0.6f, 0.15f), amp(1, 0.1f, 0.5f, 0.9f, 0.25f),
-               pulse(2, 1, 0.3f), highPass(2), lowPass(2, 0.75f, 0.2f, 0.45f, 0.0f, 0.4f), amp(2, 0.05f, 0.6f, 0.25f, 0.3f),
+               pulse(2, 1, 0.3f), lowPass(2, 0.75f, 0.2f, 0.45f, 0.0f, 0.4f), amp(2, 0.05f, 0.6f, 0.25f, 0.3f),
                arp(2, 0.875f, 0.9f, 0.3f), delay(0.375f, 0.3f, 0.25f), everyCard("EFFETS_VOIE", 1.0f, 3, 8),
                level(0.533f)})},
         {"Pad And Bell Layer", "Layers", "Layer", {"layer", "shimmering"},
@@ -385,8 +390,8 @@ const std::vector<PresetDesign>& FactoryDesigns()
          "Strings on cards 1 to 4 (patch 1) layered with swelling brass on cards 5 to 8 (patch 2).",
          join({Zone(1, 24, 120), Zone(2, 24, 120), Cards(1, 4, 1, 1), Cards(5, 8, 2, 2),
                saw(1, 1), saw(1, 2), lowPass(1, 0.74f, 0.05f), amp(1, 0.6f, 0.5f, 1.0f, 0.5f),
-               saw(2, 1), pulse(2, 2, 0.0f), highPass(2), lowPass(2, 0.66f, 0.15f, 0.45f, 0.55f, 0.6f, 0.3f),
-               amp(2, 0.45f, 0.5f, 0.95f, 0.3f), chorus(0.3f, 0.27f, 1, 4), level(0.204f)})},
+               saw(2, 1), pulse(2, 2, 0.0f), lowPass(2, 0.66f, 0.15f, 0.45f, 0.55f, 0.6f, 0.3f),
+               amp(2, 0.45f, 0.5f, 0.95f, 0.3f), chorus(0.3f, 0.27f, 1, 4), level(0.199f)})},
     };
     return designs;
 }

@@ -56,7 +56,9 @@ TEST_F(PackReportTest, InitIsPolyphonicInTunePlainAndAtAModerateLevel)
     ASSERT_EQ(init.mName, "Init");
 
     // What it is made of: every card on patch 1 in the one zone, one line sounding, no vibrato,
-    // filters open, no effects, the cards centred.
+    // filters open (the low-pass fully, the high-pass at its lowest), no effects (the ring
+    // modulator is on as a loaded preset leaves it, with no mix and no card sent to it), the
+    // cards centred.
     for (int card = 1; card <= 8; ++card) {
         const std::string n = std::to_string(card);
         EXPECT_EQ(init.Value("NUM_PATCH_VOIE" + n), 0.0f) << card;
@@ -65,11 +67,13 @@ TEST_F(PackReportTest, InitIsPolyphonicInTunePlainAndAtAModerateLevel)
         EXPECT_EQ(init.Value("EFFETS_VOIE" + n), 0.0f) << card;
         EXPECT_EQ(init.Value("RING_MOD_VOIE" + n), 0.0f) << card;
     }
-    for (const char* off : {"ON_CHORUS", "ON_DELAI", "ON_RINGMOD", "ARP_PLAY", "Patch1_OSC2_SQR", "Patch1_OSC2_SINUS",
-                            "Patch1_OSC2_NOISE", "Patch1_OSC1_NOISE", "Patch1_LFO1_DEPTH_PWM", "Patch1_ON_HIGHT1"})
+    for (const char* off : {"ON_CHORUS", "ON_DELAI", "ARP_PLAY", "Patch1_OSC2_SQR", "Patch1_OSC2_SINUS",
+                            "Patch1_OSC2_NOISE", "Patch1_OSC1_NOISE", "Patch1_OSC1_SINUS", "Patch1_LFO1_DEPTH_PWM",
+                            "Patch1_CUTOFF_HIGHT1"})
         EXPECT_EQ(init.Value(off), 0.0f) << off;
     EXPECT_LT(init.Value("Patch1_OSC2_SAW_TRI"), 1.0f / 3.0f); // line II has no wave
-    for (const char* full : {"VIB_AMOUNT_VCO", "VIB_AMOUNT_VCF", "VIB_AMOUNT_VCA", "Patch1_CUTOFF_LOW1"})
+    for (const char* full : {"VIB_AMOUNT_VCO", "VIB_AMOUNT_VCF", "VIB_AMOUNT_VCA", "Patch1_CUTOFF_LOW1",
+                             "RING_MODULATION"})
         EXPECT_EQ(init.Value(full), 1.0f) << full;
 
     PresetMeasures measures;
