@@ -19,6 +19,10 @@ function(harven_juce_library target vst3_hosting)
       PkgConfig::HARVEN_CODECS
       ZLIB::ZLIB
       Threads::Threads ${CMAKE_DL_LIBS})
+  if(vst3_hosting)
+    # The test host also measures what it renders (spectra for the preset pack's report).
+    target_link_libraries(${target} PRIVATE juce::juce_dsp)
+  endif()
   target_compile_definitions(${target} PUBLIC
     JUCE_STANDALONE_APPLICATION=0
     JUCE_USE_CURL=0

@@ -36,3 +36,12 @@ if(TARGET harven_juce_host)
   add_executable(harven-vst3-host ${CMAKE_CURRENT_SOURCE_DIR}/harven-vst3-host/HarvenVst3Host.cpp)
   target_link_libraries(harven-vst3-host PRIVATE harven_vst3testhost harven_preset harven_warnings)
 endif()
+
+# The factory pack's report: every factory preset rendered through the built bundle and measured.
+if(TARGET harven_vst3testhost AND TARGET harven_preset)
+  add_library(harven_packreport STATIC ${CMAKE_CURRENT_SOURCE_DIR}/pack-report/PackReport.cpp)
+  target_link_libraries(harven_packreport PUBLIC harven_vst3testhost harven_preset PRIVATE harven_warnings)
+  add_executable(harven-pack-report ${CMAKE_CURRENT_SOURCE_DIR}/pack-report/HarvenPackReport.cpp)
+  target_link_libraries(harven-pack-report PRIVATE harven_packreport harven_warnings)
+  target_compile_definitions(harven-pack-report PRIVATE HARVEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endif()

@@ -2,8 +2,9 @@
 # The main job: builds Harven 3, installs the plug-in for the current user (the VST3 bundle into
 # ~/.vst3/, the same module as a VST2 plug-in into ~/.vst/harven_vst3/), then renders the demo MIDI
 # file through the installed plug-in in a headless VST3 host built on JUCE's own VST3 hosting, into
-# a WAV file, played with the factory preset "Chorus Delay" (every card through chorus and delay).
-# Installs what it needs first.
+# a WAV file, played with the factory preset "Duo" (the demo's chords on channel 1 play a chorused
+# pad on four cards, its melody on channel 2 a gliding lead with echoes on the other four), rendered
+# until the last notes have rung out. Installs what it needs first.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -31,7 +32,7 @@ log="$root/build/harven-demo.log"
 echo
 if ! "$root/build/tools/harven-vst3-host" --plugin "$vst3_dir/harven_vst3.vst3" --out "$demo" \
   --midi "$root/resources/demo/harven-demo.mid" \
-  --preset "$root/resources/preset/Harven 3/Factory/Effects/Chorus Delay" > "$log" 2>&1; then
+  --preset "$root/resources/preset/Harven 3/Factory/Splits/Duo" > "$log" 2>&1; then
   cat "$log"
   exit 1
 fi

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr double kRingOutLimit = 30.0; // seconds after the tail at most
+
 void PrintUsage()
 {
     std::cout << "usage: harven-vst3-host --plugin BUNDLE.vst3 [--out FILE.wav] [--midi FILE.mid]\n"
@@ -64,9 +66,7 @@ int main(int argc, char** argv)
             return 1;
         }
         std::cout << "preset: " << preset.mId.mPack << " / " << preset.mId.mName << "\n";
-        std::vector<Velmora::Tools::HostAutomation> values;
-        for (const auto& [name, value] : preset.mValues)
-            values.push_back({name, 0.0, value});
+        const auto values = Velmora::Tools::Vst3TestHost::ValuesAtStart(preset.mValues);
         settings.insert(settings.begin(), values.begin(), values.end());
     }
 
@@ -90,10 +90,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The last notes ring out: the render goes on until their releases and echoes have died away.
     std::vector<std::string> missing;
     juce::AudioBuffer<float> audio;
     if (midiPath.empty()) {
-        audio = Velmora::Tools::Vst3TestHost::Render(*instance, Velmora::Tools::DemoPhrase(), settings, 1.5, block, &missing);
+        audio = Velmora::Tools::Vst3TestHost::Render(*instance, Velmora::Tools::DemoPhrase(), settings, 1.5, block, &missing,
+                                                     kRingOutLimit);
     } else {
         juce::MidiMessageSequence sequence;
         std::string midiError;
@@ -101,7 +103,8 @@ int main(int argc, char** argv)
             std::cerr << midiError << "\n";
             return 1;
         }
-        audio = Velmora::Tools::Vst3TestHost::RenderSequence(*instance, sequence, settings, 1.5, block, &missing);
+        audio = Velmora::Tools::Vst3TestHost::RenderSequence(*instance, sequence, settings, 1.5, block, &missing,
+                                                             kRingOutLimit);
     }
     for (const std::string& name : missing)
         std::cerr << "no parameter named " << name << "\n";

@@ -5,10 +5,9 @@
 // playlist begins with "Init", the preset the plug-in starts on.
 //
 //   harven-make-presets --out resources/preset --playlist resources/plugin.playlist.xml
-//   harven-make-presets --report     (renders every design and prints its levels and tuning)
+//
+// harven-pack-report measures the pack it wrote through the built plug-in.
 
-#include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -20,33 +19,10 @@
 
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "tools/preset-pack/PresetDesigns.h"
-#include "tools/preset-pack/PresetRender.h"
 
 namespace {
 
 using namespace Velmora;
-using Velmora::Tools::EngineHost;
-
-void Report(const Tools::PresetDesign& design, const JuceVelmoraLib::PresetData& preset)
-{
-    Tools::StderrProcessorHandler handler;
-    EngineHost engine;
-    engine.Load(HARVEN_DEFAULT_ENGINE_PATH, &handler);
-    Tools::ApplyPresetToEngine(engine, preset);
-    Tools::Rendering phrase;
-    Tools::RenderNotes(engine, Tools::TestPhrase(), 1.0, phrase);
-
-    EngineHost single;
-    single.Load(HARVEN_DEFAULT_ENGINE_PATH, &handler);
-    Tools::ApplyPresetToEngine(single, preset);
-    Tools::Rendering note;
-    Tools::RenderNotes(single, {{69, 0.0, 2.0, 100}}, 0.5, note);
-    const double frequency = Tools::StrongestFrequency(note.mLeft, note.mSampleRate, 22050, 88200, 20.0, 4000.0);
-    const double cents = 1200.0 * std::log2(frequency / 440.0);
-    std::printf("%-16s phrase peak %6.1f dBFS  A4 peak %6.1f dBFS  strongest %8.2f Hz (%+.2f cent from A)%s\n",
-                design.mName.c_str(), 20.0 * std::log10(phrase.Peak()), 20.0 * std::log10(note.Peak()), frequency,
-                cents - 1200.0 * std::round(cents / 1200.0), phrase.Finite() ? "" : "  NOT FINITE");
-}
 
 bool WritePlaylist(const std::string& path, const std::vector<JuceVelmoraLib::PresetData>& presets)
 {
@@ -81,14 +57,12 @@ int main(int argc, char** argv)
 {
     std::string out;
     std::string playlist;
-    bool report = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--out" && i + 1 < argc) out = argv[++i];
         else if (arg == "--playlist" && i + 1 < argc) playlist = argv[++i];
-        else if (arg == "--report") report = true;
         else {
-            std::cerr << "usage: harven-make-presets [--out ROOT] [--playlist FILE] [--report]\n";
+            std::cerr << "usage: harven-make-presets [--out ROOT] [--playlist FILE]\n";
             return 2;
         }
     }
@@ -101,8 +75,6 @@ int main(int argc, char** argv)
             std::cerr << error << "\n";
             return 1;
         }
-        if (report)
-            Report(design, preset);
         if (!out.empty()) {
             const std::string folder =
                 out + "/" + JuceVelmoraLib::GetInstrumentDisplayName(JuceVelmoraLib::kInstrumentHarven);

@@ -1,5 +1,7 @@
 #include "tools/preset-pack/PresetDesigns.h"
 
+#include <cmath>
+
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "tools/preset-pack/PresetRender.h"
 
@@ -10,23 +12,89 @@ namespace {
 // The detune controls' unity: their curve passes 1.0 a little above the centre, which is flat.
 constexpr float kDetuneUnity = 0.536613f;
 
-Settings Shared()
+/** The normalised value whose scaled stored value is exactly `stored` on a selector of range
+    0..`span` + `low` (so that the engine's truncation lands on it). */
+float Step(float stored, float low, float span)
 {
-    Settings settings{{"HARVEN_TUNE", kDetuneUnity}, {"NBR_POLY_CARTE", 1.0f}, {"VIB_AMOUNT_VCO", 1.0f},
-                      {"VIB_AMOUNT_VCF", 1.0f}, {"VIB_AMOUNT_VCA", 1.0f}};
-    for (int card = 1; card <= 8; ++card) {
+    float v = (stored - low) / span;
+    while (span * v + low < stored)
+        v = std::nextafter(v, 2.0f);
+    return v;
+}
+
+float ZoneMode(int mode) { return Step(static_cast<float>(mode), 0.0f, 6.0f); }
+float ZoneKey(int key) { return Step(static_cast<float>(key), 24.0f, 96.0f); }
+float CardZone(int zone) { return Step(static_cast<float>(zone), 0.0f, 4.0f); }
+float CardPatch(int patch) { return Step(static_cast<float>(patch), 0.0f, 7.0f); }
+/** A line's semitone offset -12..12 (OSCn_ACCORD). */
+float Semitones(int semitones) { return (static_cast<float>(semitones + 12) + 0.5f) / 24.0f; }
+
+constexpr float kRotating = 1.0f; // zone mode 1: each key its own voice, the cards taken in turn
+constexpr float kLastKey = 6.0f;  // zone mode 6: every voice of the zone plays the last key
+
+// Values of the range selector (RANGEn).
+constexpr float kRangeUnison = 0.75f;
+constexpr float kRangeOctaveDown = 0.9f;
+constexpr float kRangeOctaveUp = 0.4f;
+constexpr float kRangeTwoOctavesUp = 0.1f;
+
+/** Zone `zone` (1..4) over keys low..high, any channel, in `mode`. */
+Settings Zone(int zone, int low, int high, float mode = kRotating)
+{
+    const std::string z = "ZONE" + std::to_string(zone) + "_";
+    return {{z + "INPUT", 1.0f}, {z + "INF", ZoneKey(low)}, {z + "SUP", ZoneKey(high)},
+            {z + "MODE", ZoneMode(static_cast<int>(mode))}};
+}
+
+/** Cards first..last (1..8) playing `patch` (1..8) in `zone` (1..4; 0: in none). */
+Settings Cards(int first, int last, int patch, int zone)
+{
+    Settings settings;
+    for (int card = first; card <= last; ++card) {
         const std::string n = std::to_string(card);
-        settings.push_back({"DETUNE_VOIE" + n, kDetuneUnity});
-        settings.push_back({"NUM_PATCH_VOIE" + n, 0.0f});
-        settings.push_back({"Patch" + n + "_DETUNE", 1.0f - kDetuneUnity});
+        settings.push_back({"NUM_PATCH_VOIE" + n, CardPatch(patch - 1)});
+        settings.push_back({"AFFECTE_VOIE" + n, zone == 0 ? 1.0f : CardZone(zone - 1)});
     }
     return settings;
 }
 
-/** Patch 1's parameter `name`. */
-Settings::value_type P(const std::string& name, float value)
+/** The settings every design starts from: in tune, no vibrato or initial-touch pitch swoop,
+    all 32 voices polyphonic in zone 1 over the whole keyboard on every channel, every card on
+    patch 1 at full card volume, and line II of every patch silent until a design gives it a
+    wave. Every stage of every patch is in - the high-pass at its lowest cutoff (110 Hz, which
+    also takes away the DC of pulse waves, hard sync and noise), the sine stage at no level - and
+    the ring modulator is on with no mix: that is how the plug-in leaves a preset it has loaded,
+    so a preset sounds the same whether the plug-in loads it or a host sets its values. */
+Settings Shared()
 {
-    return {"Patch1_" + name, value};
+    Settings settings{{"HARVEN_TUNE", kDetuneUnity}, {"NBR_POLY_CARTE", 1.0f}, {"VIB_AMOUNT_VCO", 1.0f},
+                      {"VIB_AMOUNT_VCF", 1.0f}, {"VIB_AMOUNT_VCA", 1.0f}, {"TOUCH_INITIAL", 1.0f},
+                      {"TOUCH_AMOUNT_VCO", 1.0f}, {"ON_DELAI", 0.0f}, {"ON_RINGMOD", 1.0f},
+                      {"RING_MODULATION", 1.0f}};
+    for (int card = 1; card <= 8; ++card) {
+        const std::string n = std::to_string(card);
+        settings.push_back({"DETUNE_VOIE" + n, kDetuneUnity});
+        settings.push_back({"VOLUME_VOIE" + n, 1.0f});
+    }
+    for (int patch = 1; patch <= 8; ++patch) {
+        const std::string p = "Patch" + std::to_string(patch) + "_";
+        settings.push_back({p + "DETUNE", 1.0f - kDetuneUnity});
+        settings.push_back({p + "RANGE1", kRangeUnison});
+        settings.push_back({p + "RANGE2", kRangeUnison});
+        settings.push_back({p + "OSC2_SQR", 0.0f});
+        settings.push_back({p + "OSC2_SINUS", 0.0f});
+        for (const char* half : {"1", "2"}) {
+            settings.push_back({p + "ON_HIGHT" + half, 1.0f});
+            settings.push_back({p + "CUTOFF_HIGHT" + half, 0.0f});
+            settings.push_back({p + "ON_LOW" + half, 1.0f});
+            settings.push_back({p + "OSC" + std::string(half) + "_ON_SIN", 1.0f});
+        }
+    }
+    const Settings zone = Zone(1, 24, 120);
+    settings.insert(settings.end(), zone.begin(), zone.end());
+    const Settings cards = Cards(1, 8, 1, 1);
+    settings.insert(settings.end(), cards.begin(), cards.end());
+    return settings;
 }
 
 } // namespace
@@ -73,12 +141,15 @@ Settings DesignSettings(const PresetDesign& design)
 
 const std::vector<PresetDesign>& FactoryDesigns()
 {
-    // Both halves of patch 1 set alike: "1" and "2" end the names of half I and half II.
-    auto both = [](const std::string& name, float value) {
-        return Settings{P(name + "1", value), P(name + "2", value)};
+    // Patch `patch`'s parameter; "1" and "2" end the names of half I and half II.
+    auto Q = [](int patch, const std::string& name, float value) -> Settings::value_type {
+        return {"Patch" + std::to_string(patch) + "_" + name, value};
     };
-    auto osc = [](const std::string& name, float value) {
-        return Settings{P("OSC1_" + name, value), P("OSC2_" + name, value)};
+    auto both = [Q](int patch, const std::string& name, float value) {
+        return Settings{Q(patch, name + "1", value), Q(patch, name + "2", value)};
+    };
+    auto osc = [Q](int patch, const std::string& name, float value) {
+        return Settings{Q(patch, "OSC1_" + name, value), Q(patch, "OSC2_" + name, value)};
     };
     auto join = [](std::initializer_list<Settings> parts) {
         Settings all;
@@ -86,83 +157,241 @@ const std::vector<PresetDesign>& FactoryDesigns()
             all.insert(all.end(), part.begin(), part.end());
         return all;
     };
-    auto everyCard = [](const std::string& name, float value) {
+    auto everyCard = [](const std::string& name, float value, int first = 1, int last = 8) {
         Settings settings;
-        for (int card = 1; card <= 8; ++card)
+        for (int card = first; card <= last; ++card)
             settings.push_back({name + std::to_string(card), value});
         return settings;
     };
-    const Settings effects = join({everyCard("EFFETS_VOIE", 1.0f)});
+    // The amplitude envelope of both halves: attack, decay, sustain, release (normalised).
+    auto amp = [both, join](int patch, float attack, float decay, float sustain, float release) {
+        return join({both(patch, "ATTACK_TEMPS_VCA", attack), both(patch, "DECAY_TEMPS_VCA", decay),
+                     both(patch, "SUSTAIN_LEVEL_VCA", sustain), both(patch, "RELEASE_TEMPS_VCA", release)});
+    };
+    // The low-pass of both halves with its envelope: cutoff, resonance, envelope peak, attack,
+    // decay and release times.
+    auto lowPass = [both, join](int patch, float cutoff, float resonance, float peak = 0.0f, float attack = 0.0f,
+                                float decay = 0.0f, float release = 0.0f) {
+        return join({both(patch, "CUTOFF_LOW", cutoff), both(patch, "RES_LOW", resonance),
+                     both(patch, "ATTACK_LEVEL_VCF", peak), both(patch, "ATTACK_TEMPS_VCF", attack),
+                     both(patch, "DECAY_TEMPS_VCF", decay), both(patch, "RELEASE_TEMPS_VCF", release)});
+    };
+    // Waves of a half (1 or 2): saw, triangle or neither, pulse on or off.
+    auto saw = [Q](int patch, int half) {
+        return Settings{Q(patch, "OSC" + std::to_string(half) + "_SAW_TRI", 1.0f),
+                        Q(patch, "OSC" + std::to_string(half) + "_SQR", 0.0f)};
+    };
+    auto triangle = [Q](int patch, int half) {
+        return Settings{Q(patch, "OSC" + std::to_string(half) + "_SAW_TRI", 0.5f),
+                        Q(patch, "OSC" + std::to_string(half) + "_SQR", 0.0f)};
+    };
+    auto pulse = [Q](int patch, int half, float width) {
+        const std::string o = "OSC" + std::to_string(half) + "_";
+        return Settings{Q(patch, o + "SAW_TRI", 0.0f), Q(patch, o + "SQR", 1.0f), Q(patch, o + "WIDTH", width)};
+    };
+    auto sine = [Q](int patch, int half, float level) {
+        const std::string o = "OSC" + std::to_string(half) + "_";
+        return Settings{Q(patch, o + "SAW_TRI", 0.0f), Q(patch, o + "SQR", 0.0f), Q(patch, o + "ON_SIN", 1.0f),
+                        Q(patch, o + "SINUS", level)};
+    };
+    // Line II a little sharp of line I and a little softer, for a thicker sound that beats
+    // gently: up to 4 cents, where the detune curve rises finely (0.0186 of a ratio per unit)
+    // and the sound stays in tune.
+    auto detune = [Q](int patch, float cents) {
+        const float step = (std::pow(2.0f, std::min(cents, 4.0f) / 1200.0f) - 1.0f) / 0.018635f;
+        return Settings{Q(patch, "DETUNE", 1.0f - kDetuneUnity - step), Q(patch, "VOLUME_VCA2", 0.8f)};
+    };
+    // The cards a little apart, from `cents` flat on card 1 to `cents` sharp on card 8, as the
+    // voices of an ensemble drift: chords thicken, while a single note stays one clean pitch.
+    auto drift = [](float cents) {
+        Settings settings;
+        for (int card = 1; card <= 8; ++card) {
+            const float offset = cents * (static_cast<float>(card) - 4.5f) / 3.5f;
+            settings.push_back({"DETUNE_VOIE" + std::to_string(card),
+                                kDetuneUnity + (std::pow(2.0f, offset / 1200.0f) - 1.0f) / 0.018635f});
+        }
+        return settings;
+    };
+    auto level = [](float volume) { return Settings{{"VOLUME", volume}}; };
+    auto chorus = [join, everyCard](float depth, float speed = 0.27f, int first = 1, int last = 8) {
+        return join({{{"ON_CHORUS", 1.0f}, {"TYPE_CHORUS", 0.0f}, {"DEPTH_CHORUS", depth}, {"SPEED_CHORUS", speed}},
+                     everyCard("EFFETS_VOIE", 1.0f, first, last)});
+    };
+    auto delay = [](float time, float feedback, float mix) {
+        return Settings{{"ON_DELAI", 1.0f}, {"SPEED_DELAI", time}, {"DEPTH_DELAI", feedback}, {"DRY_WET_DELAI", mix}};
+    };
+    // Mono by design: card 1, with one voice, plays the last key held; with a glide time it
+    // glides there, otherwise each new key retriggers it.
+    auto mono = [join](float glide) {
+        return join({{{"NBR_POLY_CARTE", 0.0f}}, Zone(1, 24, 120, kLastKey), Cards(1, 1, 1, 1), Cards(2, 8, 1, 0),
+                     glide > 0.0f ? Settings{{"PORTAMENTO", glide}, {"PORTAMENTO_VOIE1", 1.0f}} : Settings{}});
+    };
+    auto ring = [join, everyCard](float speed, float mix, int first = 1, int last = 8) {
+        return join({{{"ON_RINGMOD", 1.0f}, {"RING_SPEED", speed}, {"RING_MODULATION", 1.0f - mix},
+                      {"RING_DEPTH", 1.0f}, {"RING_ATTACK", 1.0f}, {"RING_DECAY", 1.0f}},
+                     everyCard("RING_MOD_VOIE", 1.0f, first, last)});
+    };
+    auto arp = [](int zone, float speed, float mode, float octaves) {
+        return Settings{{"ZONE" + std::to_string(zone) + "_ARP", 1.0f}, {"ARP_PLAY", 1.0f}, {"ARP_SPEED", speed},
+                        {"ARP_MODE", mode}, {"ARP_OCTAVE", octaves}, {"ARP_SYNC", 0.0f}};
+    };
 
     static const std::vector<PresetDesign> designs{
-        {"Init", "Basics", "Init", {"clean"}, "The starting point: saw and square in unison, open filter.",
-         join({{P("RANGE1", 0.75f), P("RANGE2", 0.75f), {"VOLUME", 0.25f}}})},
-        {"Warm Pad", "Pads", "Pad", {"warm", "slow"}, "Slow saws under a soft low-pass, with chorus.",
-         join({both("ATTACK_TEMPS_VCA", 0.55f), both("RELEASE_TEMPS_VCA", 0.6f), both("CUTOFF_LOW", 0.55f),
-               both("RES_LOW", 0.2f), {P("OSC2_SAW_TRI", 1.0f), P("OSC2_SQR", 0.0f), P("RANGE1", 0.75f),
-               P("DETUNE", 0.40f), {"ON_CHORUS", 1.0f}, {"DEPTH_CHORUS", 0.6f}, {"VOLUME", 0.5f}}, effects})},
-        {"Glass Pad", "Pads", "Pad", {"bright", "moving"}, "Sine and pulse, the pulse width swept by the LFO.",
-         join({both("ATTACK_TEMPS_VCA", 0.45f), both("RELEASE_TEMPS_VCA", 0.7f), osc("SINUS", 0.6f),
-               {P("OSC1_SAW_TRI", 0.0f), P("OSC1_SQR", 1.0f), P("LFO1_DEPTH_PWM", 0.6f), P("LFO1_SPEED", 0.35f),
-               P("RANGE1", 0.25f), P("RANGE2", 0.75f), {"VOLUME", 0.3f}}})},
-        {"Sub Bass", "Basses", "Bass", {"dark", "deep"}, "An octave down, round and short.",
-         join({both("RANGE", 0.9f), both("CUTOFF_LOW", 0.35f), both("RES_LOW", 0.3f),
-               both("DECAY_TEMPS_VCA", 0.35f), both("SUSTAIN_LEVEL_VCA", 0.6f), {{"VOLUME", 0.45f}}})},
-        {"Acid Bass", "Basses", "Bass", {"resonant", "squelchy"}, "A resonant low-pass plucked by its envelope.",
-         join({both("RANGE", 0.9f), both("CUTOFF_LOW", 0.2f), both("RES_LOW", 0.75f), both("LEVEL_VCF", 1.0f),
-               both("DECAY_TEMPS_VCF", 0.3f), both("ATTACK_LEVEL_VCF", 1.0f), {P("OSC2_SQR", 0.0f),
-               P("OSC2_SAW_TRI", 1.0f), {"VOLUME", 0.45f}}})},
-        {"Solo Lead", "Leads", "Lead", {"bright", "glide"}, "Saw and square a fifth apart, gliding.",
-         join({both("CUTOFF_LOW", 0.75f), {P("RANGE1", 0.5f), P("RANGE2", 0.75f), {"PORTAMENTO", 0.3f},
-               {"VOLUME", 0.35f}}, everyCard("PORTAMENTO_VOIE", 1.0f)})},
-        {"Sync Lead", "Leads", "Lead", {"aggressive"}, "Hard-synced oscillator for a tearing edge.",
-         join({{P("OSC1_SYNCHRO", 1.0f), P("OSC2_ACCORD", 0.8f), P("RANGE1", 0.75f), P("RANGE2", 0.75f),
-               P("CUTOFF_LOW1", 0.8f), {"VOLUME", 0.25f}}})},
-        {"Electric Keys", "Keys", "Keys", {"soft", "vintage"}, "Sine tines that fade like struck keys.",
-         join({osc("SINUS", 0.8f), osc("ON_SIN", 1.0f), both("DECAY_TEMPS_VCA", 0.55f), both("SUSTAIN_LEVEL_VCA", 0.25f),
-               both("RELEASE_TEMPS_VCA", 0.35f), both("CUTOFF_LOW", 0.5f),
-               {P("OSC1_SAW_TRI", 0.0f), P("OSC2_SQR", 0.0f), P("RANGE1", 0.75f), P("RANGE2", 0.5f),
-               {"VOLUME", 0.15f}}})},
-        {"Bright Clav", "Keys", "Keys", {"bright", "percussive"}, "Narrow pulses through a quick filter snap.",
-         join({osc("WIDTH", 0.7f), both("DECAY_TEMPS_VCA", 0.3f), both("SUSTAIN_LEVEL_VCA", 0.0f),
-               both("CUTOFF_LOW", 0.4f), both("LEVEL_VCF", 0.9f), both("DECAY_TEMPS_VCF", 0.2f),
-               both("ATTACK_LEVEL_VCF", 1.0f), {P("OSC1_SAW_TRI", 0.0f), P("OSC1_SQR", 1.0f),
-               P("RANGE1", 0.75f), {"VOLUME", 0.3f}}})},
-        {"Brass Section", "Brass", "Brass", {"bright", "punchy"}, "Saws with a swelling filter.",
-         join({both("CUTOFF_LOW", 0.4f), both("LEVEL_VCF", 0.8f), both("ATTACK_LEVEL_VCF", 1.0f),
-               both("ATTACK_TEMPS_VCF", 0.25f), both("ATTACK_TEMPS_VCA", 0.15f), both("RELEASE_TEMPS_VCA", 0.25f),
-               {P("OSC2_SQR", 0.0f), P("OSC2_SAW_TRI", 1.0f), P("RANGE1", 0.75f), P("DETUNE", 0.42f),
-               {"VOLUME", 0.45f}}})},
-        {"Soft Horns", "Brass", "Brass", {"mellow"}, "Muted horns: square and saw, darker and slower.",
-         join({both("CUTOFF_LOW", 0.3f), both("LEVEL_VCF", 0.5f), both("ATTACK_LEVEL_VCF", 0.8f),
-               both("ATTACK_TEMPS_VCF", 0.4f), both("ATTACK_TEMPS_VCA", 0.3f), both("RELEASE_TEMPS_VCA", 0.35f),
-               {P("RANGE1", 0.75f), {"VOLUME", 0.5f}}})},
-        {"String Ensemble", "Strings", "Strings", {"lush", "slow"}, "Bowed saws with an ensemble chorus.",
-         join({both("ATTACK_TEMPS_VCA", 0.4f), both("RELEASE_TEMPS_VCA", 0.5f), both("CUTOFF_LOW", 0.6f),
-               {P("OSC2_SQR", 0.0f), P("OSC2_SAW_TRI", 1.0f), P("RANGE1", 0.75f), P("RANGE2", 0.3f),
-               P("DETUNE", 0.38f), {"ON_CHORUS", 1.0f}, {"TYPE_CHORUS", 1.0f}, {"DEPTH_CHORUS", 0.8f},
-               {"VOLUME", 0.45f}}, effects})},
-        {"Pizzicato", "Strings", "Strings", {"short", "plucked"}, "Plucked strings: a short decay.",
-         join({both("DECAY_TEMPS_VCA", 0.25f), both("SUSTAIN_LEVEL_VCA", 0.0f), both("RELEASE_TEMPS_VCA", 0.2f),
-               both("CUTOFF_LOW", 0.5f), {P("OSC2_SQR", 0.0f), P("OSC2_SAW_TRI", 1.0f), P("RANGE1", 0.75f),
-               {"VOLUME", 0.55f}}})},
-        {"Arpeggio", "Arpeggios", "Arpeggio", {"rhythmic"}, "Zone 1 arpeggiated over two octaves.",
-         join({both("DECAY_TEMPS_VCA", 0.3f), both("SUSTAIN_LEVEL_VCA", 0.3f), both("CUTOFF_LOW", 0.6f),
-               {P("RANGE1", 0.75f), {"ZONE1_ARP", 1.0f}, {"ARP_PLAY", 1.0f}, {"ARP_MODE", 0.9f},
-               {"ARP_OCTAVE", 0.3f}, {"ARP_SPEED", 0.6f}, {"VOLUME", 0.4f}}})},
-        {"Chorus Delay", "Effects", "Keys", {"spacious", "wide"}, "Every card sent through chorus and delay.",
-         join({both("DECAY_TEMPS_VCA", 0.45f), both("SUSTAIN_LEVEL_VCA", 0.4f), both("RELEASE_TEMPS_VCA", 0.4f),
-               both("CUTOFF_LOW", 0.65f), {P("RANGE1", 0.75f), {"ON_CHORUS", 1.0f}, {"DEPTH_CHORUS", 0.7f},
-               {"ON_DELAI", 1.0f}, {"DRY_WET_DELAI", 0.35f}, {"SPEED_DELAI", 0.4f}, {"DEPTH_DELAI", 0.5f},
-               {"VOLUME", 0.28f}}, effects})},
-        {"Noise Sweep", "Effects", "Effect", {"noisy", "evolving"}, "Filtered noise opened by a slow envelope.",
-         join({osc("NOISE", 0.4f), both("CUTOFF_LOW", 0.2f), both("RES_LOW", 0.6f), both("LEVEL_VCF", 1.0f),
-               both("ATTACK_LEVEL_VCF", 1.0f), both("ATTACK_TEMPS_VCF", 0.5f), both("ATTACK_TEMPS_VCA", 0.2f),
-               {P("RANGE1", 0.75f), {"VOLUME", 0.15f}}})},
-        {"Ring Bell", "Keys", "Bell", {"metallic"}, "Ring-modulated tones with a bell's decay.",
-         join({both("DECAY_TEMPS_VCA", 0.5f), both("SUSTAIN_LEVEL_VCA", 0.0f), both("RELEASE_TEMPS_VCA", 0.5f),
-               {P("RANGE1", 0.75f), P("RANGE2", 0.5f), {"ON_RINGMOD", 1.0f}, {"VOLUME", 0.25f}},
-               everyCard("RING_MOD_VOIE", 1.0f)})},
+        {"Init", "Basics", "Init", {"clean", "polyphonic"},
+         "The starting point: one saw at the played pitch, every card on patch 1, filters open, no effects.",
+         join({level(0.6225f)})},
+        // --- basses
+        {"Sub Bass", "Basses", "Bass", {"dark", "deep"}, "A round sine and triangle an octave down.",
+         join({sine(1, 1, 0.5f), triangle(1, 2), both(1, "RANGE", kRangeOctaveDown), lowPass(1, 0.62f, 0.0f),
+               amp(1, 0.15f, 0.5f, 0.8f, 0.2f), level(0.407f)})},
+        {"Acid Bass", "Basses", "Mono Bass", {"mono", "resonant", "squelchy"},
+         "Mono: a saw through a resonant low-pass that its envelope plucks; legato notes glide.",
+         join({saw(1, 1), lowPass(1, 0.45f, 0.62f, 0.62f, 0.0f, 0.45f, 0.2f), amp(1, 0.1f, 0.5f, 0.7f, 0.15f),
+               mono(0.2f), level(0.791f)})},
+        {"Pluck Bass", "Basses", "Bass", {"punchy", "short"}, "Saw and square an octave down, a quick filter pluck.",
+         join({saw(1, 1), triangle(1, 2), {Q(1, "RANGE1", kRangeOctaveDown)}, lowPass(1, 0.52f, 0.1f, 0.4f, 0.0f, 0.5f),
+               amp(1, 0.1f, 0.65f, 0.6f, 0.2f), level(0.589f)})},
+        {"Mono Glide Bass", "Basses", "Mono Bass", {"mono", "glide", "fat"},
+         "Mono: two saws a touch apart an octave down, gliding from note to note.",
+         join({saw(1, 1), saw(1, 2), both(1, "RANGE", kRangeOctaveDown), detune(1, 3.0f), lowPass(1, 0.6f, 0.2f),
+               amp(1, 0.1f, 0.5f, 0.9f, 0.2f), mono(0.2f), level(0.736f)})},
+        {"Round Bass", "Basses", "Bass", {"round", "warm"}, "Triangle and a softer saw under a low cutoff.",
+         join({triangle(1, 1), saw(1, 2), {Q(1, "VOLUME_VCA2", 0.6f)}, lowPass(1, 0.6f, 0.15f),
+               amp(1, 0.1f, 0.5f, 0.85f, 0.2f), level(0.681f)})},
+        // --- leads
+        {"Solo Lead", "Leads", "Mono Lead", {"mono", "singing", "glide"}, "Mono: saw and pulse a touch apart, gliding from note to note.",
+         join({saw(1, 1), pulse(1, 2, 0.2f), detune(1, 4.0f), lowPass(1, 0.8f, 0.2f),
+               amp(1, 0.1f, 0.5f, 0.9f, 0.3f), mono(0.2f), level(0.504f)})},
+        {"Sync Lead", "Leads", "Lead", {"aggressive", "bright"},
+         "Line I hard-synced to line II: a tearing edge at the played pitch.",
+         join({saw(1, 1), saw(1, 2), {Q(1, "OSC1_SYNCHRO", 1.0f), Q(1, "OSC1_ACCORD", Semitones(7)),
+               Q(1, "VOLUME_VCA2", 0.0f)}, lowPass(1, 0.93f, 0.15f), amp(1, 0.1f, 0.5f, 0.9f, 0.3f), level(0.655f)})},
+        {"Square Lead", "Leads", "Lead", {"hollow", "classic"}, "A narrow pulse and a square an octave up.",
+         join({pulse(1, 1, 0.3f), pulse(1, 2, 0.0f), {Q(1, "RANGE2", kRangeOctaveUp)}, lowPass(1, 0.8f, 0.1f),
+               amp(1, 0.1f, 0.5f, 0.9f, 0.35f), level(0.366f)})},
+        {"Sine Lead", "Leads", "Lead", {"soft", "pure"}, "A sine with a touch of triangle, soft and clear.",
+         join({sine(1, 1, 0.55f), triangle(1, 2), lowPass(1, 0.9f, 0.0f), amp(1, 0.3f, 0.5f, 0.9f, 0.4f), level(0.302f)})},
+        // --- pads
+        {"Warm Pad", "Pads", "Pad", {"warm", "slow"}, "Two saws an octave apart swelling under a soft low-pass, with chorus; the cards drift a little apart.",
+         join({saw(1, 1), saw(1, 2), {Q(1, "RANGE2", kRangeOctaveDown), Q(1, "VOLUME_VCA2", 0.8f)}, drift(2.0f),
+               lowPass(1, 0.7f, 0.15f), amp(1, 0.8f, 0.5f, 1.0f, 0.6f),
+               chorus(0.35f), level(0.444f)})},
+        {"Glass Pad", "Pads", "Pad", {"airy", "glassy"}, "Sine and a pulse an octave up, fading in.",
+         join({sine(1, 1, 0.5f), pulse(1, 2, 0.3f), {Q(1, "RANGE2", kRangeOctaveUp)}, lowPass(1, 0.85f, 0.1f),
+               amp(1, 0.78f, 0.5f, 1.0f, 0.6f), chorus(0.3f), level(0.19f)})},
+        {"Dark Pad", "Pads", "Pad", {"dark", "slow"}, "Triangle and saw, slow to rise, under a low cutoff.",
+         join({triangle(1, 1), saw(1, 2), drift(2.0f), lowPass(1, 0.62f, 0.2f), amp(1, 0.82f, 0.5f, 1.0f, 0.62f),
+               level(0.672f)})},
+        {"Sweep Pad", "Pads", "Pad", {"moving", "evolving"}, "Saws whose filter opens slowly as they swell.",
+         join({saw(1, 1), saw(1, 2), drift(2.0f), lowPass(1, 0.6f, 0.35f, 0.55f, 0.8f, 0.85f, 0.6f),
+               amp(1, 0.8f, 0.5f, 1.0f, 0.6f), chorus(0.3f), level(0.366f)})},
+        // --- keys
+        {"Electric Keys", "Keys", "Keys", {"soft", "vintage"},
+         "A sine tine over a soft triangle body, struck and fading like an electric piano.",
+         join({sine(1, 1, 0.6f), triangle(1, 2), {Q(1, "RANGE2", kRangeOctaveUp), Q(1, "VOLUME_VCA2", 0.6f)},
+               lowPass(1, 0.7f, 0.0f, 0.5f, 0.0f, 0.5f), amp(1, 0.1f, 0.82f, 0.25f, 0.4f), level(0.406f)})},
+        {"Bright Clav", "Keys", "Keys", {"bright", "percussive"}, "Narrow pulses through a quick, bright filter snap.",
+         join({pulse(1, 1, 0.9f), pulse(1, 2, 0.9f), {Q(1, "RANGE2", kRangeOctaveUp)},
+               lowPass(1, 0.93f, 0.3f, 0.5f, 0.0f, 0.35f), amp(1, 0.05f, 0.6f, 0.0f, 0.2f), level(0.465f)})},
+        {"Organ", "Keys", "Keys", {"steady", "classic"}, "Sines at the key and two octaves up, even while held.",
+         join({sine(1, 1, 0.6f), sine(1, 2, 0.4f), {Q(1, "RANGE2", kRangeOctaveUp)}, lowPass(1, 1.0f, 0.0f),
+               amp(1, 0.1f, 0.5f, 1.0f, 0.15f), level(0.242f)})},
+        {"Soft Piano", "Keys", "Keys", {"mellow", "percussive"}, "Triangle and saw under a closing filter, a piano's fade.",
+         join({triangle(1, 1), saw(1, 2), {Q(1, "VOLUME_VCA2", 0.5f)}, lowPass(1, 0.68f, 0.0f, 0.55f, 0.0f, 0.7f),
+               amp(1, 0.05f, 0.85f, 0.0f, 0.4f), level(0.651f)})},
+        // --- brass
+        {"Brass Section", "Brass", "Brass", {"bold", "punchy"}, "Saws whose filter swells open with each note; the cards drift a little apart.",
+         join({saw(1, 1), saw(1, 2), drift(2.0f), lowPass(1, 0.74f, 0.15f, 0.45f, 0.55f, 0.6f, 0.3f),
+               amp(1, 0.45f, 0.5f, 0.95f, 0.3f), level(0.46f)})},
+        {"Soft Horns", "Brass", "Brass", {"mellow"}, "Muted horns: saw and square, darker and slower.",
+         join({saw(1, 1), pulse(1, 2, 0.0f), lowPass(1, 0.66f, 0.1f, 0.4f, 0.62f, 0.6f, 0.35f),
+               amp(1, 0.55f, 0.5f, 0.95f, 0.35f), level(0.353f)})},
+        {"Brass Stab", "Brass", "Brass", {"short", "punchy"}, "A short, bright brass hit.",
+         join({saw(1, 1), saw(1, 2), drift(2.0f), lowPass(1, 0.7f, 0.2f, 0.62f, 0.1f, 0.5f),
+               amp(1, 0.1f, 0.7f, 0.2f, 0.3f), level(0.508f)})},
+        // --- strings
+        {"String Ensemble", "Strings", "Strings", {"lush", "slow"}, "Bowed saws, the cards a touch apart, with a slow ensemble chorus.",
+         join({saw(1, 1), saw(1, 2), drift(2.0f), lowPass(1, 0.76f, 0.05f), amp(1, 0.72f, 0.5f, 1.0f, 0.5f),
+               chorus(0.4f), level(0.322f)})},
+        {"Pizzicato", "Strings", "Strings", {"short", "plucked"}, "Plucked strings: a short, bright decay.",
+         join({saw(1, 1), triangle(1, 2), {Q(1, "RANGE2", kRangeOctaveUp)}, lowPass(1, 0.72f, 0.1f, 0.5f, 0.0f, 0.4f),
+               amp(1, 0.05f, 0.55f, 0.0f, 0.25f), level(0.637f)})},
+        {"Slow Strings", "Strings", "Strings", {"dark", "slow"}, "Strings that take their time: soft saws and a long release.",
+         join({saw(1, 1), triangle(1, 2), drift(2.0f), lowPass(1, 0.68f, 0.05f), amp(1, 0.82f, 0.5f, 1.0f, 0.65f),
+               chorus(0.3f), level(0.739f)})},
+        // --- plucks
+        {"Pluck", "Plucks", "Pluck", {"short", "plucked"}, "A saw plucked by a fast filter and amplitude decay.",
+         join({saw(1, 1), lowPass(1, 0.62f, 0.25f, 0.6f, 0.0f, 0.35f), amp(1, 0.05f, 0.55f, 0.0f, 0.3f), level(0.757f)})},
+        {"Harp", "Plucks", "Pluck", {"soft", "plucked"}, "Triangle and sine, plucked and ringing a little.",
+         join({triangle(1, 1), sine(1, 2, 0.4f), {Q(1, "RANGE2", kRangeOctaveUp)}, lowPass(1, 0.8f, 0.0f),
+               amp(1, 0.05f, 0.62f, 0.0f, 0.45f), level(0.517f)})},
+        {"Marimba", "Plucks", "Pluck", {"wooden", "percussive"}, "A sine struck with its two-octave partial, quickly gone.",
+         join({sine(1, 1, 0.6f), sine(1, 2, 0.3f), {Q(1, "RANGE2", kRangeTwoOctavesUp)}, lowPass(1, 1.0f, 0.0f),
+               amp(1, 0.02f, 0.5f, 0.0f, 0.3f), level(0.503f)})},
+        // --- bells
+        {"Ring Bell", "Bells", "Bell", {"metallic", "long"},
+         "Sines through the ring modulator: inharmonic partials over the key, a long bell decay.",
+         join({sine(1, 1, 0.6f), sine(1, 2, 0.5f), {Q(1, "RANGE2", kRangeOctaveUp), Q(1, "OSC2_ACCORD", Semitones(3))},
+               lowPass(1, 0.9f, 0.0f), amp(1, 0.02f, 0.88f, 0.0f, 0.7f), ring(0.22f, 1.0f), level(0.128f)})},
+        {"Glass Bells", "Bells", "Bell", {"glassy", "shimmering"},
+         "Two sines a tritone over the octave apart, ring-modulated high, with chorus and a slow fade.",
+         join({sine(1, 1, 0.55f), sine(1, 2, 0.45f), {Q(1, "RANGE2", kRangeOctaveUp), Q(1, "OSC2_ACCORD", Semitones(6))},
+               lowPass(1, 0.9f, 0.0f),
+               amp(1, 0.02f, 0.86f, 0.0f, 0.7f), ring(0.14f, 0.45f), chorus(0.25f), level(0.144f)})},
+        // --- arpeggios
+        {"Arpeggio", "Arpeggios", "Arpeggio", {"rhythmic"}, "Held keys arpeggiated upward over two octaves.",
+         join({saw(1, 1), pulse(1, 2, 0.2f), lowPass(1, 0.7f, 0.25f, 0.5f, 0.0f, 0.4f),
+               amp(1, 0.05f, 0.6f, 0.3f, 0.3f),
+               arp(1, 0.875f, 0.9f, 0.3f), level(0.421f)})},
+        // --- effects
+        {"Chorus Delay", "Effects", "Keys", {"spacious", "wide"}, "Soft keys sent through chorus and a quarter-second echo.",
+         join({saw(1, 1), triangle(1, 2), lowPass(1, 0.74f, 0.1f), amp(1, 0.05f, 0.72f, 0.5f, 0.45f),
+               chorus(0.3f), delay(0.3f, 0.3f, 0.15f), level(0.594f)})},
+        {"Noise Sweep", "Effects", "Effect", {"noisy", "evolving"}, "Filtered noise over a quiet saw, opened by a slow envelope.",
+         join({osc(1, "NOISE", 0.12f), saw(1, 1), lowPass(1, 0.5f, 0.1f, 0.62f, 0.8f, 0.85f, 0.6f),
+               amp(1, 0.7f, 0.5f, 1.0f, 0.6f), level(0.594f)})},
+        {"Ring Sweep", "Effects", "Effect", {"metallic", "moving"},
+         "Saws through the ring modulator, whose carrier sweeps up with every note.",
+         join({saw(1, 1), lowPass(1, 0.8f, 0.1f), amp(1, 0.1f, 0.5f, 0.9f, 0.5f),
+               {{"ON_RINGMOD", 1.0f}, {"RING_SPEED", 0.3f}, {"RING_MODULATION", 0.2f}, {"RING_DEPTH", 0.6f},
+                {"RING_ATTACK", 0.3f}, {"RING_DECAY", 0.2f}},
+               everyCard("RING_MOD_VOIE", 1.0f), level(0.466f)})},
+        // --- splits and layers
+        {"Bass And Pad Split", "Splits", "Split", {"split", "polyphonic"},
+         "Below middle C a plucked bass on cards 1 and 2 (patch 1); from C4 a warm pad on cards 3 to 8 (patch 2).",
+         join({Zone(1, 24, 59), Zone(2, 60, 120), Cards(1, 2, 1, 1), Cards(3, 8, 2, 2),
+               saw(1, 1), triangle(1, 2), both(1, "RANGE", kRangeOctaveDown), lowPass(1, 0.55f, 0.25f, 0.6f, 0.0f, 0.45f),
+               amp(1, 0.1f, 0.6f, 0.5f, 0.25f),
+               saw(2, 1), saw(2, 2), drift(2.0f), lowPass(2, 0.72f, 0.1f), amp(2, 0.72f, 0.5f, 1.0f, 0.6f),
+               chorus(0.35f, 0.27f, 3, 8), level(0.341f)})},
+        {"Duo", "Splits", "Split", {"split", "multitimbral", "spacious"},
+         "Two players on two MIDI channels: a chorused pad on channel 1 (cards 1 to 4, patch 1) and a gliding lead "
+         "with echoes on channel 2 (cards 5 to 8, patch 2).",
+         join({Zone(1, 24, 120), Zone(2, 24, 120), {{"ZONE1_INPUT", 0.0f}, {"ZONE2_INPUT", Step(1.0f, 0.0f, 16.0f)}},
+               Cards(1, 4, 1, 1), Cards(5, 8, 2, 2),
+               saw(1, 1), triangle(1, 2), drift(2.0f), lowPass(1, 0.7f, 0.1f), amp(1, 0.6f, 0.5f, 1.0f, 0.6f),
+               saw(2, 1), pulse(2, 2, 0.2f), lowPass(2, 0.82f, 0.2f, 0.3f, 0.0f, 0.5f),
+               amp(2, 0.05f, 0.5f, 0.9f, 0.4f), {{"PORTAMENTO", 0.25f}}, everyCard("PORTAMENTO_VOIE", 1.0f, 5, 8),
+               chorus(0.3f), delay(0.375f, 0.35f, 0.2f), level(0.527f)})},
+        {"Arp Over Bass", "Splits", "Split", {"split", "rhythmic"},
+         "The arpeggiator runs the keys from C4 up (patch 2) while a bass holds the keys below (patch 1).",
+         join({Zone(1, 24, 59), Zone(2, 60, 120), Cards(1, 2, 1, 1), Cards(3, 8, 2, 2),
+               saw(1, 1), both(1, "RANGE", kRangeOctaveDown), lowPass(1, 0.6f, 0.15f), amp(1, 0.1f, 0.5f, 0.9f, 0.25f),
+               pulse(2, 1, 0.3f), lowPass(2, 0.75f, 0.2f, 0.45f, 0.0f, 0.4f), amp(2, 0.05f, 0.6f, 0.25f, 0.3f),
+               arp(2, 0.875f, 0.9f, 0.3f), delay(0.375f, 0.3f, 0.25f), everyCard("EFFETS_VOIE", 1.0f, 3, 8),
+               level(0.533f)})},
+        {"Pad And Bell Layer", "Layers", "Layer", {"layer", "shimmering"},
+         "Every key plays twice: a soft pad on cards 1 to 4 (patch 1) and a bright bell on cards 5 to 8 (patch 2).",
+         join({Zone(1, 24, 120), Zone(2, 24, 120), Cards(1, 4, 1, 1), Cards(5, 8, 2, 2),
+               saw(1, 1), triangle(1, 2), drift(2.0f), lowPass(1, 0.68f, 0.05f), amp(1, 0.72f, 0.5f, 1.0f, 0.6f),
+               sine(2, 1, 0.55f), triangle(2, 2), {Q(2, "RANGE1", kRangeOctaveUp), Q(2, "RANGE2", kRangeTwoOctavesUp)},
+               lowPass(2, 0.9f, 0.0f), amp(2, 0.02f, 0.82f, 0.0f, 0.6f), chorus(0.3f), level(0.3f)})},
+        {"Strings And Brass", "Layers", "Layer", {"layer", "orchestral"},
+         "Strings on cards 1 to 4 (patch 1) layered with swelling brass on cards 5 to 8 (patch 2).",
+         join({Zone(1, 24, 120), Zone(2, 24, 120), Cards(1, 4, 1, 1), Cards(5, 8, 2, 2),
+               saw(1, 1), saw(1, 2), lowPass(1, 0.74f, 0.05f), amp(1, 0.6f, 0.5f, 1.0f, 0.5f),
+               saw(2, 1), pulse(2, 2, 0.0f), lowPass(2, 0.66f, 0.15f, 0.45f, 0.55f, 0.6f, 0.3f),
+               amp(2, 0.45f, 0.5f, 0.95f, 0.3f), chorus(0.3f, 0.27f, 1, 4), level(0.199f)})},
     };
     return designs;
 }

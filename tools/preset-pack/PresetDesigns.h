@@ -25,8 +25,8 @@ struct PresetDesign
 /** The designs in playlist order; "Init" first. */
 const std::vector<PresetDesign>& FactoryDesigns();
 
-/** Every setting of a design: the shared ones (in tune, no vibrato, every card polyphonic and
-    playing patch 1), then its own. */
+/** Every setting of a design: the shared ones (in tune, no vibrato, all 32 voices polyphonic in
+    zone 1 over the whole keyboard, every card on patch 1, line II silent), then its own. */
 Settings DesignSettings(const PresetDesign& design);
 
 /** The factory preset of a design: a fresh engine with the design's settings applied, its values

@@ -58,7 +58,8 @@ juce::AudioProcessorParameter* Vst3TestHost::FindParameter(juce::AudioPluginInst
 juce::AudioBuffer<float> Vst3TestHost::Render(juce::AudioPluginInstance& instance,
                                               const std::vector<HostNote>& notes,
                                               const std::vector<HostAutomation>& automation, double tail,
-                                              int blockSize, std::vector<std::string>* missing)
+                                              int blockSize, std::vector<std::string>* missing,
+                                              double ringOutLimit)
 {
     juce::MidiMessageSequence sequence;
     for (const HostNote& note : notes) {
@@ -66,13 +67,14 @@ juce::AudioBuffer<float> Vst3TestHost::Render(juce::AudioPluginInstance& instanc
         sequence.addEvent(juce::MidiMessage::noteOff(1, note.mKey), note.mStart + note.mLength);
     }
     sequence.sort();
-    return RenderSequence(instance, sequence, automation, tail, blockSize, missing);
+    return RenderSequence(instance, sequence, automation, tail, blockSize, missing, ringOutLimit);
 }
 
 juce::AudioBuffer<float> Vst3TestHost::RenderSequence(juce::AudioPluginInstance& instance,
                                                       const juce::MidiMessageSequence& sequence,
                                                       const std::vector<HostAutomation>& automation, double tail,
-                                                      int blockSize, std::vector<std::string>* missing)
+                                                      int blockSize, std::vector<std::string>* missing,
+                                                      double ringOutLimit)
 {
     const double rate = instance.getSampleRate();
     struct TimedValue
@@ -95,15 +97,21 @@ juce::AudioBuffer<float> Vst3TestHost::RenderSequence(juce::AudioPluginInstance&
                      [](const TimedValue& a, const TimedValue& b) { return a.mFrame < b.mFrame; });
 
     const double end = sequence.getNumEvents() > 0 ? sequence.getEndTime() : 0.0;
-    const auto totalFrames = static_cast<int>(std::llround((end + tail) * rate));
-    juce::AudioBuffer<float> output(2, totalFrames);
+    const auto tailEnd = static_cast<int>(std::llround((end + tail) * rate));
+    const int limit = ringOutLimit > 0.0 ? tailEnd + static_cast<int>(std::llround(ringOutLimit * rate)) : tailEnd;
+    // Rendering stops at the tail's end, or with a ring-out once this long has stayed silent.
+    const auto quietNeeded = static_cast<int>(0.5 * rate);
+    constexpr float kQuiet = 1e-4f; // -80 dBFS
+    juce::AudioBuffer<float> output(2, limit);
     output.clear();
     juce::AudioBuffer<float> block(std::max(2, instance.getTotalNumOutputChannels()), blockSize);
     juce::MidiBuffer midi;
     int nextEvent = 0;
     size_t nextValue = 0;
-    for (int start = 0; start < totalFrames; start += blockSize) {
-        const int frames = std::min(blockSize, totalFrames - start);
+    int quietFrames = 0;
+    int start = 0;
+    for (; start < limit && (start < tailEnd || quietFrames < quietNeeded); start += blockSize) {
+        const int frames = std::min(blockSize, limit - start);
         while (nextValue < values.size() && values[nextValue].mFrame <= start) {
             values[nextValue].mParameter->setValueNotifyingHost(values[nextValue].mValue);
             ++nextValue;
@@ -121,8 +129,19 @@ juce::AudioBuffer<float> Vst3TestHost::RenderSequence(juce::AudioPluginInstance&
         instance.processBlock(block, midi);
         for (int channel = 0; channel < 2; ++channel)
             output.copyFrom(channel, start, block, channel, 0, frames);
+        const bool quiet = block.getMagnitude(0, 0, frames) < kQuiet && block.getMagnitude(1, 0, frames) < kQuiet;
+        quietFrames = quiet ? quietFrames + frames : 0;
     }
+    output.setSize(2, std::min(start, limit), true);
     return output;
+}
+
+std::vector<HostAutomation> Vst3TestHost::ValuesAtStart(const std::map<std::string, float>& values)
+{
+    std::vector<HostAutomation> automation;
+    for (const auto& [name, value] : values)
+        automation.push_back({name, 0.0, value});
+    return automation;
 }
 
 bool Vst3TestHost::ReadMidiFile(const std::string& path, juce::MidiMessageSequence& sequence, std::string& error)

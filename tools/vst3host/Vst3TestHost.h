@@ -4,6 +4,7 @@
 // thread, plays notes with parameter automation into a buffer, and saves and restores state.
 // Used by the plug-in's outside tests and by the run command's demo.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,18 +50,25 @@ public:
 
     /** Plays the notes (channel 1) for their length plus `tail` seconds, applying the automation,
         in blocks of `blockSize`; the stereo result. Unknown parameter names are skipped and
-        reported in `missing`. */
+        reported in `missing`. A positive `ringOutLimit` rings out as RenderSequence does. */
     static juce::AudioBuffer<float> Render(juce::AudioPluginInstance& instance,
                                            const std::vector<HostNote>& notes,
                                            const std::vector<HostAutomation>& automation, double tail,
-                                           int blockSize, std::vector<std::string>* missing = nullptr);
+                                           int blockSize, std::vector<std::string>* missing = nullptr,
+                                           double ringOutLimit = 0.0);
 
     /** Plays a MIDI sequence (time stamps in seconds) as it stands, controllers and pitch bend
-        included, for its length plus `tail` seconds, applying the automation. */
+        included, for its length plus `tail` seconds, applying the automation. With a positive
+        `ringOutLimit` it goes on after the tail until the sound has died away (half a second
+        under -80 dBFS), for at most that many seconds more, so that no release is cut. */
     static juce::AudioBuffer<float> RenderSequence(juce::AudioPluginInstance& instance,
                                                    const juce::MidiMessageSequence& sequence,
                                                    const std::vector<HostAutomation>& automation, double tail,
-                                                   int blockSize, std::vector<std::string>* missing = nullptr);
+                                                   int blockSize, std::vector<std::string>* missing = nullptr,
+                                                   double ringOutLimit = 0.0);
+
+    /** Parameter values by host-visible name (a preset's), each set before the first block. */
+    static std::vector<HostAutomation> ValuesAtStart(const std::map<std::string, float>& values);
 
     /** Every track of a Standard MIDI File merged into one sequence timed in seconds; false with
         a reason in `error` when the file cannot be read. */

@@ -1,0 +1,246 @@
+// The factory pack as a host hears it: every preset of the factory playlist played through the
+// built bundle (one note, an eight-note chord at full velocity, the demo MIDI file) and held to
+// the pack's rules, so that a preset edit that breaks one fails here.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "tools/pack-report/PackReport.h"
+
+namespace {
+
+using Velmora::Tools::PackPreset;
+using Velmora::Tools::PackReport;
+using Velmora::Tools::PresetMeasures;
+
+const std::string kResources = std::string(HARVEN_SOURCE_DIR) + "/resources";
+
+class PackReportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(Velmora::Tools::ReadFactoryPlaylist(kResources + "/plugin.playlist.xml", kResources + "/preset",
+                                                        mPresets, error))
+            << error;
+        ASSERT_TRUE(mReport.Ready()) << mReport.Error();
+    }
+
+    /** The single note of every preset, measured. */
+    std::vector<PresetMeasures> Notes()
+    {
+        std::vector<PresetMeasures> measures(mPresets.size());
+        for (std::size_t i = 0; i < mPresets.size(); ++i)
+            EXPECT_TRUE(mReport.MeasureNote(mPresets[i], measures[i])) << mReport.Error();
+        return measures;
+    }
+
+    static double Median(std::vector<double> values)
+    {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0.0 : values[values.size() / 2];
+    }
+
+    std::vector<PackPreset> mPresets;
+    PackReport mReport{HARVEN_VST3_BUNDLE};
+};
+
+TEST_F(PackReportTest, InitIsPolyphonicInTunePlainAndAtAModerateLevel)
+{
+    ASSERT_FALSE(mPresets.empty());
+    const PackPreset& init = mPresets.front();
+    ASSERT_EQ(init.mName, "Init");
+
+    // What it is made of: every card on patch 1 in the one zone, one line sounding, no vibrato,
+    // filters open (the low-pass fully, the high-pass at its lowest), no effects (the ring
+    // modulator is on as a loaded preset leaves it, with no mix and no card sent to it), the
+    // cards centred.
+    for (int card = 1; card <= 8; ++card) {
+        const std::string n = std::to_string(card);
+        EXPECT_EQ(init.Value("NUM_PATCH_VOIE" + n), 0.0f) << card;
+        EXPECT_EQ(init.Value("AFFECTE_VOIE" + n), 0.0f) << card;
+        EXPECT_EQ(init.Value("PANORAMIQUE_VOIE" + n), 0.5f) << card;
+        EXPECT_EQ(init.Value("EFFETS_VOIE" + n), 0.0f) << card;
+        EXPECT_EQ(init.Value("RING_MOD_VOIE" + n), 0.0f) << card;
+    }
+    for (const char* off : {"ON_CHORUS", "ON_DELAI", "ARP_PLAY", "Patch1_OSC2_SQR", "Patch1_OSC2_SINUS",
+                            "Patch1_OSC2_NOISE", "Patch1_OSC1_NOISE", "Patch1_OSC1_SINUS", "Patch1_LFO1_DEPTH_PWM",
+                            "Patch1_CUTOFF_HIGHT1"})
+        EXPECT_EQ(init.Value(off), 0.0f) << off;
+    EXPECT_LT(init.Value("Patch1_OSC2_SAW_TRI"), 1.0f / 3.0f); // line II has no wave
+    for (const char* full : {"VIB_AMOUNT_VCO", "VIB_AMOUNT_VCF", "VIB_AMOUNT_VCA", "Patch1_CUTOFF_LOW1",
+                             "RING_MODULATION"})
+        EXPECT_EQ(init.Value(full), 1.0f) << full;
+
+    PresetMeasures measures;
+    ASSERT_TRUE(mReport.MeasureNote(init, measures)) << mReport.Error();
+    ASSERT_TRUE(mReport.MeasureChord(init, measures)) << mReport.Error();
+    EXPECT_EQ(Velmora::Tools::MeasuredKey(init), 69);
+    EXPECT_GE(measures.mPeak, -18.0);
+    EXPECT_LE(measures.mPeak, -8.0);
+    EXPECT_NEAR(measures.mPitchHz, 440.0, 440.0 * (std::pow(2.0, 1.0 / 1200.0) - 1.0)); // within a cent
+    EXPECT_LT(measures.mWobble, 1.0);            // no vibrato
+    EXPECT_GT(measures.mHeldEnd, -1.0);          // no tremolo, no decay while held
+    EXPECT_LT(measures.mDc, -60.0);
+    EXPECT_EQ(measures.mVoices, 8);              // every key of the chord its own voice
+    EXPECT_LT(measures.mChordPeak, -1.0);
+
+    // Patch 1 is what is heard: its low-pass turned down darkens the sound.
+    PackPreset darker = init;
+    darker.mValues["Patch1_CUTOFF_LOW1"] = 0.6f;
+    PresetMeasures dark;
+    ASSERT_TRUE(mReport.MeasureNote(darker, dark)) << mReport.Error();
+    EXPECT_LT(dark.mCentroid, 0.6 * measures.mCentroid);
+}
+
+TEST_F(PackReportTest, EveryNoteIsCleanInTuneAtThePacksLevelAndSoundsLikeItsCategory)
+{
+    EXPECT_GE(mPresets.size(), 32u);
+    const std::vector<PresetMeasures> notes = Notes();
+    std::vector<double> levels;
+    for (const PresetMeasures& m : notes)
+        levels.push_back(m.mRms);
+    const double median = Median(levels);
+    for (std::size_t i = 0; i < mPresets.size(); ++i) {
+        const PackPreset& preset = mPresets[i];
+        const PresetMeasures& m = notes[i];
+        SCOPED_TRACE(preset.mName);
+        EXPECT_LT(m.mDc, -60.0);
+        EXPECT_LT(m.mPeak, -1.0);
+        EXPECT_NEAR(m.mRms, median, 6.0);
+        // In tune at the played key: its partial stands out and sits within 5 cents.
+        EXPECT_GT(m.mPitchLevel, -20.0);
+        EXPECT_LT(std::fabs(m.mPitchCents), 5.0);
+        if (!preset.Arpeggiates()) {
+            EXPECT_LT(m.mWobble, 5.0);
+        }
+
+        // Bright and dark as the preset says: the spectrum's centre against the key's pitch.
+        const double keyHz = 440.0 * std::pow(2.0, (Velmora::Tools::MeasuredKey(preset) - 69) / 12.0);
+        if (preset.Has("bright")) {
+            EXPECT_GT(m.mCentroid, 2.0 * keyHz);
+        }
+        if (preset.Has("dark")) {
+            EXPECT_LT(m.mCentroid, 1.5 * keyHz);
+        }
+        if (preset.mType.find("Bass") != std::string::npos) {
+            EXPECT_GT(m.mLowShare, 0.5);  // the energy below 250 Hz
+        }
+        if (preset.mType == "Pluck") {
+            EXPECT_LT(m.mDecay, 1.0);     // gone within a second
+        }
+        if (preset.mType == "Pad") {
+            EXPECT_GT(m.mAttack, 0.3);    // swells
+            EXPECT_GT(m.mHeldEnd, -10.0);
+        }
+        if (preset.mType == "Brass" && !preset.Has("short")) {
+            EXPECT_GT(m.mHeldEnd, -10.0); // holds its level
+        }
+        if (preset.mType == "Bell") {
+            EXPECT_GT(m.mInharmonic, 0.2);
+            EXPECT_GT(m.mDecay, 1.5);
+        }
+    }
+}
+
+TEST_F(PackReportTest, EveryChordIsHeardWholeUnlessMonoAndNeverClips)
+{
+    for (const PackPreset& preset : mPresets) {
+        SCOPED_TRACE(preset.mName);
+        PresetMeasures m;
+        ASSERT_TRUE(mReport.MeasureChord(preset, m)) << mReport.Error();
+        EXPECT_LT(m.mChordPeak, 0.0);
+        EXPECT_LT(m.mDc, -60.0);
+        if (preset.IsMono()) {
+            EXPECT_EQ(m.mVoices, 1);
+        } else if (preset.Arpeggiates()) {
+            EXPECT_GE(m.mVoices, 4); // the pattern walks through the held keys
+        } else {
+            EXPECT_EQ(m.mVoices, 8);
+        }
+    }
+}
+
+TEST_F(PackReportTest, DemoRingsOutWithEveryPresetAndNeverClips)
+{
+    juce::MidiMessageSequence demo;
+    std::string error;
+    ASSERT_TRUE(Velmora::Tools::Vst3TestHost::ReadMidiFile(kResources + "/demo/harven-demo.mid", demo, error)) << error;
+    const double end = demo.getEndTime();
+    for (const PackPreset& preset : mPresets) {
+        SCOPED_TRACE(preset.mName);
+        PresetMeasures m;
+        ASSERT_TRUE(mReport.MeasureDemo(preset, demo, m)) << mReport.Error();
+        EXPECT_LT(m.mDemoPeak, 0.0);
+        EXPECT_GT(m.mDemoPeak, -30.0);
+        // The render goes on until the releases and echoes have died away, not a fixed time.
+        EXPECT_LT(m.mDemoEnd, -80.0);
+        EXPECT_GE(m.mDemoSeconds, end + 1.5);
+    }
+}
+
+TEST_F(PackReportTest, ShowcasesSplitsLayersArpeggioOverASplitRingAndChorusDelay)
+{
+    // A split: two zones side by side, on cards of different patches; a layer: two zones over
+    // the same keys on cards of different patches.
+    auto zones = [](const PackPreset& preset, bool overlapping) {
+        const float low1 = preset.Value("ZONE1_INF"), high1 = preset.Value("ZONE1_SUP");
+        const float low2 = preset.Value("ZONE2_INF"), high2 = preset.Value("ZONE2_SUP");
+        std::set<float> patches;
+        bool zoneTwo = false;
+        for (int card = 1; card <= 8; ++card) {
+            patches.insert(preset.Value("NUM_PATCH_VOIE" + std::to_string(card)));
+            zoneTwo = zoneTwo || preset.Value("AFFECTE_VOIE" + std::to_string(card)) == 0.25f;
+        }
+        const bool overlap = low2 <= high1 && low1 <= high2;
+        return zoneTwo && patches.size() > 1 && overlap == overlapping;
+    };
+    std::set<std::string> shown;
+    for (const PackPreset& preset : mPresets) {
+        if (zones(preset, false))
+            shown.insert(preset.Arpeggiates() ? "arpeggio over a split" : "split");
+        if (zones(preset, true))
+            shown.insert("layer");
+        if (preset.Value("ON_RINGMOD") == 1.0f && preset.Value("RING_MOD_VOIE1") == 1.0f)
+            shown.insert("ring modulator");
+        if (preset.Value("ON_CHORUS") == 1.0f && preset.Value("ON_DELAI") == 1.0f)
+            shown.insert("chorus and delay");
+    }
+    EXPECT_EQ(shown, (std::set<std::string>{"split", "layer", "arpeggio over a split", "ring modulator",
+                                            "chorus and delay"}));
+
+    // A split is heard as such: a low key and a high key play different sounds.
+    const auto split = std::find_if(mPresets.begin(), mPresets.end(),
+                                    [&](const PackPreset& preset) { return zones(preset, false) && !preset.Arpeggiates(); });
+    ASSERT_NE(split, mPresets.end());
+    PresetMeasures low;
+    PresetMeasures high;
+    ASSERT_TRUE(mReport.MeasureNote(*split, low, 45)) << mReport.Error();
+    ASSERT_TRUE(mReport.MeasureNote(*split, high, 69)) << mReport.Error();
+    // The bass below the split speaks at once, the pad above it swells.
+    EXPECT_LT(low.mAttack, 0.1);
+    EXPECT_GT(high.mAttack, 0.3);
+}
+
+TEST_F(PackReportTest, PlaylistStartsOnInitAndKeepsEachCategoryTogether)
+{
+    ASSERT_FALSE(mPresets.empty());
+    EXPECT_EQ(mPresets.front().mPath, "/Harven 3/Factory/Basics/Init");
+    std::set<std::string> names;
+    std::set<std::string> finished;
+    std::string current;
+    for (const PackPreset& preset : mPresets) {
+        EXPECT_TRUE(names.insert(preset.mName).second) << preset.mName;
+        if (preset.mPack != current) {
+            EXPECT_EQ(finished.count(preset.mPack), 0u) << preset.mPack << " comes back at " << preset.mName;
+            finished.insert(current);
+            current = preset.mPack;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+// harven-pack-report: renders every preset of the factory playlist through a built plug-in bundle
+// (one note, an eight-note chord, the demo MIDI file) and prints what it measured, one table row
+// per preset.
+//
+//   harven-pack-report --plugin build/harven_vst3.vst3 [--resources resources] [--preset NAME ...]
+//                      [--set NAME=VALUE ...]   (a change tried on every preset rendered)
+
+#include <iostream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/pack-report/PackReport.h"
+
+int main(int argc, char** argv)
+{
+    std::string bundle;
+    std::string resources = HARVEN_SOURCE_DIR "/resources";
+    std::set<std::string> only;
+    std::map<std::string, float> changes;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--plugin" && hasValue) bundle = argv[++i];
+        else if (arg == "--resources" && hasValue) resources = argv[++i];
+        else if (arg == "--preset" && hasValue) only.insert(argv[++i]);
+        else if (arg == "--set" && hasValue) {
+            // A change tried on every preset rendered: NAME=VALUE (normalised).
+            const std::string text = argv[++i];
+            const auto equals = text.find('=');
+            if (equals == std::string::npos)
+                return 2;
+            changes[text.substr(0, equals)] = std::stof(text.substr(equals + 1));
+        }
+        else {
+            std::cerr << "usage: harven-pack-report --plugin BUNDLE.vst3 [--resources FOLDER] [--preset NAME ...]\n"
+                         "                          [--set NAME=VALUE ...]\n";
+            return arg == "--help" ? 0 : 2;
+        }
+    }
+    if (bundle.empty()) {
+        std::cerr << "usage: harven-pack-report --plugin BUNDLE.vst3 [--resources FOLDER] [--preset NAME ...]\n";
+        return 2;
+    }
+
+    using namespace Velmora::Tools;
+    std::vector<PackPreset> presets;
+    std::string error;
+    if (!ReadFactoryPlaylist(resources + "/plugin.playlist.xml", resources + "/preset", presets, error)) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    juce::MidiMessageSequence demo;
+    if (!Vst3TestHost::ReadMidiFile(resources + "/demo/harven-demo.mid", demo, error)) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    PackReport report(bundle);
+    if (!report.Ready()) {
+        std::cerr << report.Error() << "\n";
+        return 1;
+    }
+    std::vector<PackPreset> shown;
+    std::vector<PresetMeasures> measures;
+    for (const PackPreset& preset : presets) {
+        if (!only.empty() && only.count(preset.mName) == 0)
+            continue;
+        PackPreset changed = preset;
+        for (const auto& [name, value] : changes)
+            changed.mValues[name] = value;
+        PresetMeasures m;
+        if (!report.MeasureNote(changed, m) || !report.MeasureChord(changed, m) || !report.MeasureDemo(changed, demo, m)) {
+            std::cerr << preset.mName << ": " << report.Error() << "\n";
+            return 1;
+        }
+        shown.push_back(preset);
+        measures.push_back(m);
+    }
+    std::cout << ReportTable(shown, measures);
+    return 0;
+}

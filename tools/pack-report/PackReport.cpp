@@ -1,0 +1,460 @@
+#include "tools/pack-report/PackReport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include <juce_dsp/juce_dsp.h>
+#include <rapidxml/rapidxml.hpp>
+
+#include "jucevelmoralib/src/Preset/PresetData.h"
+
+namespace Velmora::Tools {
+
+namespace {
+
+constexpr int kFftOrder = 16; // 65536 points: a second of audio, zero-padded, in 0.67 Hz bins
+constexpr double kLowest = 20.0;
+constexpr double kHighest = 12000.0;
+
+double KeyHz(int key)
+{
+    return 440.0 * std::pow(2.0, (key - 69) / 12.0);
+}
+
+/** Both channels' mean, sample by sample. */
+std::vector<float> Mono(const juce::AudioBuffer<float>& audio)
+{
+    std::vector<float> mono(static_cast<std::size_t>(audio.getNumSamples()));
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        mono[static_cast<std::size_t>(i)] = 0.5f * (audio.getSample(0, i) + audio.getSample(1, i));
+    return mono;
+}
+
+/** The magnitude spectrum of a Hann-windowed segment. */
+class Spectrum
+{
+public:
+    Spectrum(const std::vector<float>& signal, double sampleRate, std::size_t begin, std::size_t end)
+        : mBinHz(sampleRate / (1 << kFftOrder))
+    {
+        constexpr int kSize = 1 << kFftOrder;
+        end = std::min({end, signal.size(), begin + static_cast<std::size_t>(kSize)});
+        const std::size_t count = end > begin ? end - begin : 0;
+        std::vector<float> data(2 * kSize, 0.0f);
+        for (std::size_t i = 0; i < count; ++i)
+            data[i] = signal[begin + i] *
+                      static_cast<float>(0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / count));
+        juce::dsp::FFT fft(kFftOrder);
+        fft.performFrequencyOnlyForwardTransform(data.data(), true);
+        mMagnitude.assign(data.begin(), data.begin() + kSize / 2);
+        mStrongest = 1e-30;
+        for (std::size_t bin = Bin(kLowest); bin <= Bin(kHighest); ++bin)
+            mStrongest = std::max(mStrongest, static_cast<double>(mMagnitude[bin]));
+    }
+
+    std::size_t Bin(double hz) const
+    {
+        return std::min(mMagnitude.size() - 2, static_cast<std::size_t>(std::max(1.0, std::round(hz / mBinHz))));
+    }
+
+    /** The strongest partial within `cents` of `hz`: its frequency (parabolic interpolation on
+        the log magnitude) and its level in dB against the strongest partial of the spectrum. */
+    double PartialNear(double hz, double cents, double& levelDb) const
+    {
+        const double ratio = std::pow(2.0, cents / 1200.0);
+        std::size_t best = Bin(hz / ratio);
+        for (std::size_t bin = best; bin <= Bin(hz * ratio); ++bin)
+            if (mMagnitude[bin] > mMagnitude[best])
+                best = bin;
+        const double a = std::log(mMagnitude[best - 1] + 1e-30);
+        const double b = std::log(mMagnitude[best] + 1e-30);
+        const double c = std::log(mMagnitude[best + 1] + 1e-30);
+        const double denominator = a - 2.0 * b + c;
+        const double offset = denominator < 0.0 ? 0.5 * (a - c) / denominator : 0.0;
+        levelDb = 20.0 * std::log10((mMagnitude[best] + 1e-30) / mStrongest);
+        return (static_cast<double>(best) + offset) * mBinHz;
+    }
+
+    /** Energy-weighted mean frequency, Hz. */
+    double Centroid() const
+    {
+        double weighted = 0.0;
+        double total = 0.0;
+        for (std::size_t bin = Bin(kLowest); bin < mMagnitude.size(); ++bin) {
+            const double power = static_cast<double>(mMagnitude[bin]) * mMagnitude[bin];
+            weighted += power * static_cast<double>(bin) * mBinHz;
+            total += power;
+        }
+        return total > 0.0 ? weighted / total : 0.0;
+    }
+
+    /** Share of the energy between `low` and `high` Hz among all of it above 20 Hz. */
+    double Share(double low, double high) const
+    {
+        double part = 0.0;
+        double total = 0.0;
+        for (std::size_t bin = Bin(kLowest); bin < mMagnitude.size(); ++bin) {
+            const double power = static_cast<double>(mMagnitude[bin]) * mMagnitude[bin];
+            const double hz = static_cast<double>(bin) * mBinHz;
+            total += power;
+            part += hz >= low && hz < high ? power : 0.0;
+        }
+        return total > 0.0 ? part / total : 0.0;
+    }
+
+    /** Share of the energy up to 8 kHz that lies away from every multiple of `grid` Hz (the
+        harmonics of the key an octave down, which hold its octaves and fifths too). */
+    double InharmonicShare(double grid) const
+    {
+        double away = 0.0;
+        double total = 0.0;
+        for (std::size_t bin = Bin(40.0); bin <= Bin(8000.0); ++bin) {
+            const double power = static_cast<double>(mMagnitude[bin]) * mMagnitude[bin];
+            const double hz = static_cast<double>(bin) * mBinHz;
+            const double harmonic = std::round(hz / grid) * grid;
+            const double tolerance = std::min(0.25 * grid, std::max(4.0 * mBinHz, 0.015 * harmonic));
+            total += power;
+            away += std::fabs(hz - harmonic) > tolerance ? power : 0.0;
+        }
+        return total > 0.0 ? away / total : 0.0;
+    }
+
+private:
+    double mBinHz;
+    double mStrongest = 1e-30;
+    std::vector<float> mMagnitude;
+};
+
+/** Root-mean-square levels of both channels in 10 ms frames. */
+std::vector<double> Frames(const juce::AudioBuffer<float>& audio, double sampleRate, double& frameSeconds)
+{
+    const int frame = static_cast<int>(sampleRate * 0.01);
+    frameSeconds = static_cast<double>(frame) / sampleRate;
+    std::vector<double> levels;
+    for (int start = 0; start + frame <= audio.getNumSamples(); start += frame) {
+        double sum = 0.0;
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = start; i < start + frame; ++i)
+                sum += static_cast<double>(audio.getSample(channel, i)) * audio.getSample(channel, i);
+        levels.push_back(std::sqrt(sum / (2.0 * frame)));
+    }
+    return levels;
+}
+
+double Peak(const juce::AudioBuffer<float>& audio)
+{
+    return audio.getNumSamples() > 0 ? audio.getMagnitude(0, audio.getNumSamples()) : 0.0;
+}
+
+double DcLevel(const juce::AudioBuffer<float>& audio)
+{
+    double worst = 0.0;
+    for (int channel = 0; channel < 2; ++channel) {
+        double sum = 0.0;
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            sum += audio.getSample(channel, i);
+        worst = std::max(worst, std::fabs(sum / std::max(1, audio.getNumSamples())));
+    }
+    return Dbfs(worst);
+}
+
+std::size_t Sample(double seconds, double sampleRate)
+{
+    return static_cast<std::size_t>(std::llround(seconds * sampleRate));
+}
+
+std::string Text(const rapidxml::xml_node<>* node, const char* attribute)
+{
+    const rapidxml::xml_attribute<>* found = node->first_attribute(attribute);
+    return found != nullptr ? found->value() : "";
+}
+
+} // namespace
+
+bool PackPreset::Has(const std::string& characteristic) const
+{
+    return std::find(mCharacteristics.begin(), mCharacteristics.end(), characteristic) != mCharacteristics.end();
+}
+
+bool PackPreset::Arpeggiates() const
+{
+    if (Value("ARP_PLAY") < 0.5f)
+        return false;
+    for (int zone = 1; zone <= 4; ++zone)
+        if (Value("ZONE" + std::to_string(zone) + "_ARP") >= 0.5f)
+            return true;
+    return false;
+}
+
+float PackPreset::Value(const std::string& name) const
+{
+    const auto found = mValues.find(name);
+    return found != mValues.end() ? found->second : -1.0f;
+}
+
+bool ReadFactoryPlaylist(const std::string& playlistFile, const std::string& presetsRoot,
+                         std::vector<PackPreset>& presets, std::string& error)
+{
+    std::ifstream file(playlistFile, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (text.empty()) {
+        error = "cannot read " + playlistFile;
+        return false;
+    }
+    rapidxml::xml_document<> document;
+    try {
+        document.parse<0>(text.data());
+    } catch (const rapidxml::parse_error& e) {
+        error = playlistFile + ": " + e.what();
+        return false;
+    }
+    const rapidxml::xml_node<>* root = document.first_node("rootnode");
+    const rapidxml::xml_node<>* playlist = root != nullptr ? root->first_node("playlist") : nullptr;
+    if (playlist == nullptr) {
+        error = playlistFile + " holds no playlist";
+        return false;
+    }
+    presets.clear();
+    for (const rapidxml::xml_node<>* item = playlist->first_node("item"); item != nullptr;
+         item = item->next_sibling("item")) {
+        PackPreset preset;
+        preset.mPath = Text(item, "path");
+        JuceVelmoraLib::PresetData data;
+        if (!JuceVelmoraLib::PresetData::ReadPresetFile(presetsRoot + "/" + preset.mPath, data, true)) {
+            error = "cannot read the preset " + preset.mPath;
+            return false;
+        }
+        preset.mName = data.mId.mName;
+        preset.mPack = data.mId.mPack;
+        preset.mType = data.mId.mType;
+        preset.mCharacteristics = data.mId.mCharacteristics;
+        preset.mValues = data.mValues;
+        presets.push_back(std::move(preset));
+    }
+    return true;
+}
+
+int MeasuredKey(const PackPreset& preset)
+{
+    return preset.mType.find("Bass") != std::string::npos ? 36 : 69;
+}
+
+const std::vector<int>& ChordKeys()
+{
+    static const std::vector<int> keys{50, 51, 53, 54, 55, 56, 59, 64};
+    return keys;
+}
+
+double Dbfs(double level)
+{
+    return level > 1e-10 ? 20.0 * std::log10(level) : -200.0;
+}
+
+double PartialNear(const std::vector<float>& signal, double sampleRate, std::size_t begin, std::size_t end,
+                   double frequency, double cents, double* levelDb)
+{
+    double level = 0.0;
+    const double found = Spectrum(signal, sampleRate, begin, end).PartialNear(frequency, cents, level);
+    if (levelDb != nullptr)
+        *levelDb = level;
+    return found;
+}
+
+PackReport::PackReport(const std::string& bundlePath, double sampleRate, int blockSize)
+    : mRate(sampleRate), mBlock(blockSize)
+{
+    juce::String error;
+    mDescriptions = mHost.Scan(bundlePath, error);
+    for (const juce::PluginDescription& description : mDescriptions)
+        if (mInstrument == nullptr && description.isInstrument)
+            mInstrument = &description;
+    if (mInstrument == nullptr)
+        mError = "no instrument in " + bundlePath + " " + error.toStdString();
+}
+
+std::unique_ptr<juce::AudioPluginInstance> PackReport::Create()
+{
+    juce::String error;
+    auto instance = mInstrument != nullptr ? mHost.Create(*mInstrument, mRate, mBlock, error) : nullptr;
+    if (instance == nullptr && mError.empty())
+        mError = "cannot create the instrument: " + error.toStdString();
+    return instance;
+}
+
+juce::AudioBuffer<float> PackReport::RenderNote(const std::map<std::string, float>& values, int key,
+                                                std::vector<std::string>* missing)
+{
+    auto instance = Create();
+    if (instance == nullptr)
+        return {};
+    auto audio = Vst3TestHost::Render(*instance, {{key, kNoteStart, kNoteLength, 100}},
+                                      Vst3TestHost::ValuesAtStart(values), 1.5, mBlock, missing);
+    instance->releaseResources();
+    return audio;
+}
+
+bool PackReport::MeasureNote(const PackPreset& preset, PresetMeasures& measures, int key)
+{
+    std::vector<std::string> missing;
+    key = key > 0 ? key : MeasuredKey(preset);
+    const juce::AudioBuffer<float> audio = RenderNote(preset.mValues, key, &missing);
+    if (audio.getNumSamples() == 0 || !missing.empty()) {
+        mError = preset.mName + (missing.empty() ? ": no audio" : ": no parameter named " + missing.front());
+        return false;
+    }
+    measures.mPeak = Dbfs(Peak(audio));
+    measures.mDc = std::max(measures.mDc, DcLevel(audio));
+
+    // Envelope: the peak, the rise to it and the fall 20 dB under it while the key is held.
+    double frameSeconds = 0.0;
+    const std::vector<double> frames = Frames(audio, mRate, frameSeconds);
+    const auto first = static_cast<std::size_t>(kNoteStart / frameSeconds);
+    const std::size_t held = std::min(frames.size(), static_cast<std::size_t>((kNoteStart + kNoteLength) / frameSeconds));
+    std::size_t peak = first;
+    for (std::size_t i = first; i < held; ++i)
+        peak = frames[i] > frames[peak] ? i : peak;
+    std::size_t attack = first;
+    while (attack < peak && frames[attack] < frames[peak] * 0.70795)
+        ++attack;
+    std::size_t decay = peak;
+    while (decay < held && frames[decay] > frames[peak] * 0.1)
+        ++decay;
+    measures.mAttack = static_cast<double>(attack - first) * frameSeconds;
+    measures.mDecay = static_cast<double>(decay - first) * frameSeconds;
+    constexpr std::size_t kWindow = 30; // 300 ms
+    double loudest = 0.0;
+    for (std::size_t i = first; i + kWindow <= held; ++i) {
+        double sum = 0.0;
+        for (std::size_t j = i; j < i + kWindow; ++j)
+            sum += frames[j] * frames[j];
+        loudest = std::max(loudest, std::sqrt(sum / kWindow));
+    }
+    measures.mRms = Dbfs(loudest);
+    double end = 0.0;
+    for (std::size_t j = held - kWindow; j < held; ++j)
+        end += frames[j] * frames[j];
+    measures.mHeldEnd = Dbfs(std::sqrt(end / kWindow)) - Dbfs(frames[peak]);
+
+    // Spectrum of the first second after the attack's first 100 ms.
+    const std::vector<float> mono = Mono(audio);
+    const Spectrum spectrum(mono, mRate, Sample(kNoteStart + 0.1, mRate), Sample(kNoteStart + 1.1, mRate));
+    measures.mCentroid = spectrum.Centroid();
+    measures.mLowShare = spectrum.Share(0.0, 250.0);
+    const double keyHz = KeyHz(key);
+    measures.mInharmonic = spectrum.InharmonicShare(keyHz / 2.0);
+    // Pitch: the key's partial in whichever octave it is strongest.
+    measures.mPitchLevel = -200.0;
+    for (int octave = -2; octave <= 2; ++octave) {
+        const double expected = keyHz * std::pow(2.0, octave);
+        double level = 0.0;
+        const double found = spectrum.PartialNear(expected, 50.0, level);
+        if (level > measures.mPitchLevel) {
+            measures.mPitchLevel = level;
+            measures.mPitchHz = found;
+            measures.mPitchCents = 1200.0 * std::log2(found / expected);
+        }
+    }
+    // Wobble: the same partial in four successive quarter seconds of the held note (those still
+    // sounding within 30 dB of the peak).
+    double lowest = measures.mPitchHz;
+    double highest = measures.mPitchHz;
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const double from = kNoteStart + 0.35 + 0.25 * quarter;
+        if (frames[static_cast<std::size_t>((from + 0.125) / frameSeconds)] < frames[peak] * 0.0316)
+            continue;
+        double level = 0.0;
+        const double found = Spectrum(mono, mRate, Sample(from, mRate), Sample(from + 0.25, mRate))
+                                 .PartialNear(measures.mPitchHz, 50.0, level);
+        lowest = std::min(lowest, found);
+        highest = std::max(highest, found);
+    }
+    measures.mWobble = 1200.0 * std::log2(highest / lowest);
+    return true;
+}
+
+bool PackReport::MeasureChord(const PackPreset& preset, PresetMeasures& measures)
+{
+    auto instance = Create();
+    if (instance == nullptr)
+        return false;
+    std::vector<HostNote> notes;
+    for (int key : ChordKeys())
+        notes.push_back({key, kNoteStart, kChordLength, 127});
+    std::vector<std::string> missing;
+    const auto audio = Vst3TestHost::Render(*instance, notes, Vst3TestHost::ValuesAtStart(preset.mValues), 1.0,
+                                            mBlock, &missing);
+    instance->releaseResources();
+    measures.mChordPeak = Dbfs(Peak(audio));
+    measures.mDc = std::max(measures.mDc, DcLevel(audio));
+
+    // A key is heard when its fundamental (or the octave below, where a line an octave down and
+    // odd partials leave the key's own pitch out) stands within 40 dB of the loudest key's, in
+    // the held chord after its first 300 ms. The chord's keys sit so that no other key's low
+    // partials fall there.
+    const std::vector<float> mono = Mono(audio);
+    const Spectrum spectrum(mono, mRate, Sample(kNoteStart + 0.3, mRate), Sample(kNoteStart + kChordLength, mRate));
+    std::vector<double> levels;
+    for (int key : ChordKeys()) {
+        double best = -200.0;
+        for (int octave = -1; octave <= 0; ++octave) {
+            double level = 0.0;
+            spectrum.PartialNear(KeyHz(key) * std::pow(2.0, octave), 30.0, level);
+            best = std::max(best, level);
+        }
+        levels.push_back(best);
+    }
+    const double loudest = *std::max_element(levels.begin(), levels.end());
+    measures.mVoices = static_cast<int>(
+        std::count_if(levels.begin(), levels.end(), [loudest](double level) { return level >= loudest - 40.0; }));
+    return missing.empty();
+}
+
+bool PackReport::MeasureDemo(const PackPreset& preset, const juce::MidiMessageSequence& demo,
+                             PresetMeasures& measures)
+{
+    auto instance = Create();
+    if (instance == nullptr)
+        return false;
+    std::vector<std::string> missing;
+    const auto audio = Vst3TestHost::RenderSequence(*instance, demo, Vst3TestHost::ValuesAtStart(preset.mValues), 1.5,
+                                                    mBlock, &missing, 30.0);
+    instance->releaseResources();
+    measures.mDemoPeak = Dbfs(Peak(audio));
+    measures.mDemoSeconds = audio.getNumSamples() / mRate;
+    const int last = std::min(audio.getNumSamples(), static_cast<int>(0.1 * mRate));
+    measures.mDemoEnd = Dbfs(audio.getMagnitude(audio.getNumSamples() - last, last));
+    return missing.empty();
+}
+
+std::string ReportTable(const std::vector<PackPreset>& presets, const std::vector<PresetMeasures>& measures)
+{
+    std::string table =
+        "| preset | category | peak dBFS | RMS dBFS | DC dBFS | pitch cents | wobble cents | voices | attack s | "
+        "decay s | held end dB | centroid Hz | below 250 Hz | inharmonic | chord peak dBFS | demo peak dBFS | "
+        "demo s |\n"
+        "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    char line[512];
+    for (std::size_t i = 0; i < presets.size() && i < measures.size(); ++i) {
+        const PresetMeasures& m = measures[i];
+        char decay[16] = "held"; // no fall of 20 dB while the key is down
+        if (m.mDecay < kNoteLength - 0.01)
+            std::snprintf(decay, sizeof decay, "%.2f", m.mDecay);
+        char heldEnd[16] = "gone"; // died away before the key was let go
+        if (m.mHeldEnd > -120.0)
+            std::snprintf(heldEnd, sizeof heldEnd, "%.1f", m.mHeldEnd);
+        std::snprintf(line, sizeof line,
+                      "| %s | %s | %.1f | %.1f | %.0f | %+.2f | %.2f | %d | %.2f | %s | %s | %.0f | %.0f%% | %.0f%% | "
+                      "%.1f | %.1f | %.1f |\n",
+                      presets[i].mName.c_str(), presets[i].mPack.c_str(), m.mPeak, m.mRms, m.mDc, m.mPitchCents,
+                      m.mWobble, m.mVoices, m.mAttack,
+                      decay, heldEnd, m.mCentroid, 100.0 * m.mLowShare, 100.0 * m.mInharmonic, m.mChordPeak, m.mDemoPeak,
+                      m.mDemoSeconds);
+        table += line;
+    }
+    return table;
+}
+
+} // namespace Velmora::Tools
