@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <set>
+
+#include <boost/filesystem.hpp>
 
 #include "tools/pack-report/PackReport.h"
 
@@ -17,6 +20,31 @@ using Velmora::Tools::PackReport;
 using Velmora::Tools::PresetMeasures;
 
 const std::string kResources = std::string(HARVEN_SOURCE_DIR) + "/resources";
+
+/** The plug-in installs its factory pack, database and settings into the user's data folder: the
+    tests give the process an empty home of its own, so the tester's stays untouched. */
+class ScratchHome : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        namespace fs = boost::filesystem;
+        mPath = fs::temp_directory_path() / fs::unique_path("harven-pack-home-%%%%%%%%");
+        fs::create_directories(mPath);
+        ::setenv("HOME", mPath.c_str(), 1);
+        ::unsetenv("XDG_DATA_HOME");
+    }
+    void TearDown() override
+    {
+        boost::system::error_code ignored;
+        boost::filesystem::remove_all(mPath, ignored);
+    }
+
+private:
+    boost::filesystem::path mPath;
+};
+
+::testing::Environment* const kScratchHome = ::testing::AddGlobalTestEnvironment(new ScratchHome);
 
 class PackReportTest : public ::testing::Test
 {
