@@ -19,6 +19,7 @@
 namespace Velmora::JuceVelmoraLib {
 class IPresetManager;
 class IMidiAssignmentManager;
+class Layout;
 } // namespace Velmora::JuceVelmoraLib
 
 namespace Velmora::JuceVelmoraLib::DeclarativeUI {
@@ -84,6 +85,21 @@ private:
     std::map<std::string, Factory> mFactories;
 };
 
+/** The vocabulary of the "actions" section that widget packages add (tab groups): element name ->
+    factory of the action object, owned by the caller. */
+class ActionTable
+{
+public:
+    using Factory = std::function<ISmartComponentListener*(const rapidxml::xml_node<>*, const std::string&, UIBuilder&)>;
+    static ActionTable& Instance();
+    /** A name already present keeps its first factory (returns false). */
+    bool Register(const std::string& name, Factory create);
+    const Factory* Find(const std::string& name) const;
+
+private:
+    std::map<std::string, Factory> mFactories;
+};
+
 class UIBuilder : public IParameterControllerGenerator
 {
 public:
@@ -140,6 +156,10 @@ public:
     IMidiAssignmentManager* GetMidiAssignmentManager() const { return mMidiManager; }
     SmartComponent* GetRootComponent() const { return mRoot; }
     std::size_t GetNbComponents() const { return mNames.size(); }
+    /** The layouts of the actions section in document order (owned by the action-object map);
+        laid out again after saved component positions are restored. */
+    const std::vector<Layout*>& GetLayouts() const { return mLayouts; }
+    std::uint32_t GetBuildOptionBits() const { return mOptions; }
 
 private:
     struct ScreenArea
@@ -154,6 +174,8 @@ private:
     Signals* FindSource(const std::string& name) const;
     Slots* FindDestination(const std::string& name) const;
     void EnterActionObject(const std::string& title, ISmartComponentListener* object);
+    /** Drops the layouts whose objects a failed build deleted. */
+    void ForgetDiscardedLayouts();
     void DiscardBuild(std::size_t rootChildren, const std::map<std::string, SmartComponent*>& names);
     /** Deletes the shared sets of an earlier build. */
     void ClearSharedComponents();
@@ -178,6 +200,7 @@ private:
     std::unique_ptr<SharedComponentSet> mMessageSet;
     /** The "parent" of the "messagemanager" element; empty: the root. */
     std::string mMessageManagerParent;
+    std::vector<Layout*> mLayouts;
 };
 
 } // namespace Velmora::JuceVelmoraLib::DeclarativeUI

@@ -7,6 +7,7 @@
 #include "jucevelmoralib/src/widgets/Combobox.h"
 #include "jucevelmoralib/src/widgets/SharedWidgets.h"
 #include "jucevelmoralib/src/widgets/Slider.h"
+#include "jucevelmoralib/src/widgets/TabbedGroup.h"
 #include "jucevelmoralib/src/widgets/TextBox.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -21,6 +22,7 @@ void RegisterStandardWidgets()
     Slider::RegisterElements();
     Combobox::RegisterElements();
     TextBox::RegisterElements();
+    TabbedGroup::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib
