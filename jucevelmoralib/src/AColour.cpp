@@ -5,6 +5,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/XmlTools.h"
+#include "jucevelmoralib/src/DeclarativeUI/JuceText.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "log/LogLocation.h"
 
@@ -85,7 +86,7 @@ juce::Colour GetColourFromAttribute(const rapidxml::xml_attribute<>* attribute,
         HARVEN_THROW_AT("Attribute color empty - should be tested before calling function",
                         "Velmora::JuceVelmoraLib::GetColourFromAttribute");
     const std::string text(attribute->value(), attribute->value_size());
-    const juce::Colour named = juce::Colours::findColourForName(juce::String(text), juce::Colours::white);
+    const juce::Colour named = juce::Colours::findColourForName(DeclarativeUI::ToJuceString(text), juce::Colours::white);
     if (named != juce::Colours::white || text == "white")
         return named;
     return ColourFromHexString(DeclarativeUI::ReplaceConstants(text, record.mStringConstants));

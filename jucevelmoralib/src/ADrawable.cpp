@@ -9,6 +9,7 @@
 #include "jucevelmoralib/src/AColour.h"
 #include "jucevelmoralib/src/AFont.h"
 #include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
+#include "jucevelmoralib/src/DeclarativeUI/JuceText.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -29,11 +30,6 @@ bool LeadingNumber(const char* text, long& value)
     char* end = nullptr;
     value = std::strtol(text, &end, 0);
     return end != text;
-}
-
-juce::String ToJuce(const std::string& text)
-{
-    return juce::String(juce::CharPointer_UTF8(text.c_str()));
 }
 
 } // namespace
@@ -63,19 +59,21 @@ void ADrawable::GetDrawableAttribute(const rapidxml::xml_node<>* element, ADrawa
     auto expression = [&](const rapidxml::xml_attribute<>* a) {
         return ArithmeticExpression::evaluate(a->value(), record.mNumericConstants);
     };
+    auto integer = [&](const rapidxml::xml_attribute<>* a) {
+        return CheckedInt32(expression(a), std::string(a->name()) + " of drawable " + d->mName);
+    };
     auto boolean = [&](const rapidxml::xml_attribute<>* a) { return xml_tools::ParseBool(a, node); };
     auto text = [&](const rapidxml::xml_attribute<>* a) { return ReplaceConstants(a->value(), record.mStringConstants); };
 
     // Bounds: the whole owner unless the element places the drawable.
-    double bounds[4] = {0.0, 0.0, double(d->mWidth), double(d->mHeight)};
+    std::int32_t bounds[4] = {0, 0, d->mWidth, d->mHeight};
     if (!skipBounds) {
         const std::string* names[4] = {&kAttrX, &kAttrY, &kAttrW, &kAttrH};
         for (int i = 0; i < 4; ++i)
             if (const auto* a = attribute(*names[i]))
-                bounds[i] = expression(a);
+                bounds[i] = integer(a);
     }
-    d->SetRelBounds(static_cast<std::int32_t>(bounds[0]), static_cast<std::int32_t>(bounds[1]),
-                    static_cast<std::int32_t>(bounds[2]), static_cast<std::int32_t>(bounds[3]));
+    d->SetRelBounds(bounds[0], bounds[1], bounds[2], bounds[3]);
 
     if (const auto* a = attribute(kAttrBgColor))
         d->mBackgroundColour = GetColourFromAttribute(a, record);
@@ -96,13 +94,13 @@ void ADrawable::GetDrawableAttribute(const rapidxml::xml_node<>* element, ADrawa
     d->mJustification = justify != nullptr ? GetJustificationFromAttribute(justify->value(), d->mName)
                                            : juce::Justification(juce::Justification::centred);
     if (const auto* a = attribute(kAttrTextX))
-        d->mTextX = static_cast<std::int32_t>(expression(a)) / static_cast<float>(d->mWidth);
+        d->mTextX = integer(a) / static_cast<float>(d->mWidth);
     if (const auto* a = attribute(kAttrTextW))
-        d->mTextWidth = static_cast<std::int32_t>(expression(a)) / static_cast<float>(d->mWidth);
+        d->mTextWidth = integer(a) / static_cast<float>(d->mWidth);
     if (const auto* a = attribute(kAttrTextY))
-        d->mTextY = static_cast<std::int32_t>(expression(a)) / static_cast<float>(d->mHeight);
+        d->mTextY = integer(a) / static_cast<float>(d->mHeight);
     if (const auto* a = attribute(kAttrTextH))
-        d->mTextHeight = static_cast<std::int32_t>(expression(a)) / static_cast<float>(d->mHeight);
+        d->mTextHeight = integer(a) / static_cast<float>(d->mHeight);
 
     if (const auto* a = attribute(kAttrFont))
         d->SetFont(AFont::Instance()->GetFont(text(a)));
@@ -145,7 +143,7 @@ void ADrawable::GetDrawableAttribute(const rapidxml::xml_node<>* element, ADrawa
         d->SetTextMultiline(boolean(multiline));
     } else if (fitted != nullptr) {
         const auto* maxLines = attribute(kAttrFittedMaxLines);
-        d->SetTextFitted(boolean(fitted), maxLines != nullptr ? static_cast<std::int32_t>(expression(maxLines)) : -1);
+        d->SetTextFitted(boolean(fitted), maxLines != nullptr ? integer(maxLines) : -1);
     }
 
     if (const auto* a = attribute(kAttrBorder))
@@ -477,7 +475,7 @@ void ADrawable::DrawText(juce::Graphics& g)
     if (mUppercase == 1)
         for (char& c : shown)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const juce::String text = ToJuce(shown);
+    const juce::String text = ToJuceString(shown);
     const int tx = GetTextX(), ty = GetTextY(), tw = GetTextWidth(), th = GetTextHeight();
     if (mTextRotation != 0.0f)
         g.addTransform(juce::AffineTransform::rotation(mTextRotation, static_cast<float>(tx + tw / 2),

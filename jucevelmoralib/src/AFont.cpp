@@ -5,6 +5,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/Resources.h"
+#include "jucevelmoralib/src/DeclarativeUI/JuceText.h"
 #include "log/LogLocation.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -13,9 +14,10 @@ AFont::AFont() : mSystemTypefaceNames(juce::Font::findAllTypefaceNames()) {}
 
 juce::Font AFont::GetFont(const std::string& name)
 {
-    if (mSystemTypefaceNames.contains(juce::String(name), false)) {
+    const juce::String typeface = DeclarativeUI::ToJuceString(name);
+    if (mSystemTypefaceNames.contains(typeface, false)) {
         juce::Font font;
-        font.setTypefaceName(juce::String(name));
+        font.setTypefaceName(typeface);
         return font;
     }
     CLog::Instance()->Log("gui", 1, "Font ", name, " not available on the system");

@@ -30,7 +30,8 @@ void DrawableLine::GetDrawableLineAttribute(const rapidxml::xml_node<>* element,
         const rapidxml::xml_attribute<>* a = GetAttribute(names[i], element, style);
         xml_tools::RequireAttribute(a, "Velmora::JuceVelmoraLib::DrawableLine::GetDrawableLineAttribute", __LINE__,
                                     names[i]);
-        points[i] = static_cast<std::int32_t>(ArithmeticExpression::evaluate(a->value(), record.mNumericConstants));
+        points[i] = CheckedInt32(ArithmeticExpression::evaluate(a->value(), record.mNumericConstants),
+                                 std::string(names[i]) + " of line " + line->mName);
     }
     line->SetRelPoints(points[0], points[1], points[2], points[3]);
     if (const auto* a = GetAttribute("line-color", element, style))

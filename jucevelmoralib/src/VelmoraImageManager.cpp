@@ -6,6 +6,7 @@
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
 #include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
+#include "jucevelmoralib/src/DeclarativeUI/JuceText.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "log/LogLocation.h"
 #include "platform/Platform.h"
@@ -104,7 +105,7 @@ juce::Image VelmoraImageManager::LoadImage(const std::string& path)
     const std::string full = GetFullPath(path);
     if (full.empty())
         return {};
-    return juce::ImageCache::getFromFile(juce::File(full));
+    return juce::ImageCache::getFromFile(juce::File(DeclarativeUI::ToJuceString(full)));
 }
 
 juce::Image* VelmoraImageManager::FindImage(const std::string& path)
@@ -208,7 +209,7 @@ juce::Drawable* VelmoraImageManager::GetDrawable(const std::string& path)
         const std::string full = GetFullPath(path);
         if (full.empty())
             return nullptr;
-        juce::Drawable* drawable = juce::Drawable::createFromImageFile(juce::File(full)).release();
+        juce::Drawable* drawable = juce::Drawable::createFromImageFile(juce::File(DeclarativeUI::ToJuceString(full))).release();
         mDrawables[path] = drawable;
         return drawable;
     } catch (const std::exception&) {

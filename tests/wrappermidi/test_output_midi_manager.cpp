@@ -220,6 +220,20 @@ TEST_F(Feedback, SelectionOpensThePortAndRunsTheInitActionsEachTime)
     EXPECT_EQ(mManager.GetStoredControllerName(), "");
 }
 
+// A port name from the file that is not well-formed UTF-8 reaches JUCE with its bad bytes replaced
+// by U+FFFD, so it matches the port of that name and never passes its bytes on.
+TEST_F(Feedback, APortNameThatIsNotUtf8IsComparedWithItsBadBytesReplaced)
+{
+    WriteTextFile(mFile, "<rootnode><defaultcontroller name=\"none\"/>"
+                         "<controller name=\"odd\" midiname=\"Pad \xff\xe0\xc3\x9e Out\"/></rootnode>");
+    mPorts.mPresent = {"Pad \xEF\xBF\xBD\xEF\xBF\xBD\xC3\x9E Out"};
+    OutputMidiManager manager{mPorts.Ports()};
+    ASSERT_TRUE(manager.LoadMIDIControllers(mFile, mDescriptors));
+    EXPECT_EQ(manager.GetDefaultControllerName(), "odd");
+    manager.SelectControllerByName("odd");
+    EXPECT_EQ(mPorts.mOpened["Pad \xEF\xBF\xBD\xEF\xBF\xBD\xC3\x9E Out"], 1);
+}
+
 TEST_F(Feedback, WithoutItsPortAControllerIsCurrentAndSendsNothing)
 {
     mPorts.mPresent = {"Other Out"};

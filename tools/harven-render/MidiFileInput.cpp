@@ -76,6 +76,18 @@ bool TimingIsUsable(const juce::MidiFile& file, std::string& error)
     return true;
 }
 
+/** True when a channel message's data bytes all lie in 0..127. JUCE's reader takes the bytes
+    after a status byte as they stand, so a damaged file can hand on notes, velocities and
+    controller values outside MIDI's range. */
+bool DataBytesInRange(const juce::MidiMessage& message)
+{
+    const std::uint8_t* bytes = message.getRawData();
+    const int size = message.getRawDataSize();
+    if (size == 0 || bytes[0] < 0x80 || bytes[0] >= 0xF0)
+        return true;
+    return std::all_of(bytes + 1, bytes + size, [](std::uint8_t byte) { return byte < 0x80; });
+}
+
 } // namespace
 
 void SortByTime(std::vector<TimedInput>& inputs)
@@ -116,6 +128,11 @@ bool ReadMidiFile(const std::string& path, MidiFileInput& input, std::string& er
             if (!std::isfinite(seconds) || seconds < 0.0 || seconds > kMaxMidiFileSeconds) {
                 error = path + ": an event lies at " + std::to_string(seconds) +
                         " s (the time division or tempo map is not usable)";
+                return false;
+            }
+            if (!DataBytesInRange(message)) {
+                error = path + ": track " + std::to_string(track + 1) + " has an event at " + std::to_string(seconds) +
+                        " s with a data byte above 127 (a damaged file)";
                 return false;
             }
             input.mLength = std::max(input.mLength, seconds);

@@ -36,7 +36,8 @@ constexpr double kMaxMidiFileSeconds = 3600.0;
 void SortByTime(std::vector<TimedInput>& inputs);
 
 /** Reads the file at `path`. False with a one-line reason in `error` for a file that is missing,
-    not a Standard MIDI File, cut short, or whose timing is not usable. */
+    not a Standard MIDI File, cut short, damaged (a data byte above 127) or whose timing is not
+    usable. */
 bool ReadMidiFile(const std::string& path, MidiFileInput& input, std::string& error);
 
 } // namespace Velmora::Tools

@@ -75,9 +75,12 @@ ParametersAttribute GetParametersAttribute(const rapidxml::xml_node<>* element, 
             HARVEN_THROW("PARAM_MAX need to be defined when using multi-param");
         if (local.mStringConstants.count("PARAM_IDX") == 0)
             HARVEN_THROW("PARAM_IDX need to be defined as string when using multi-param");
-        const int first = static_cast<int>(local.mNumericConstants["PARAM_MIN"]);
-        const int last = static_cast<int>(local.mNumericConstants["PARAM_MAX"]);
-        for (int i = first; i <= last; ++i) {
+        const std::int32_t first = CheckedInt32(local.mNumericConstants["PARAM_MIN"], "param-idx-min of " + componentTitle);
+        const std::int32_t last = CheckedInt32(local.mNumericConstants["PARAM_MAX"], "param-idx-max of " + componentTitle);
+        if (std::int64_t{last} - first >= static_cast<std::int64_t>(kMaxArrayCopies))
+            HARVEN_THROW("multi-param of " + componentTitle + " would make more than " +
+                         std::to_string(kMaxArrayCopies) + " parameters");
+        for (std::int64_t i = first; i <= last; ++i) {
             OverrideConstants({{"PARAM_IDX", std::to_string(i)}}, local.mStringConstants);
             result = ReadParameterAttribute(element, componentTitle, multi, local);
             ids.push_back(static_cast<std::uint32_t>(result.mParamId));

@@ -8,6 +8,7 @@
 #include "basictools/CException.h"
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/AColour.h"
+#include "jucevelmoralib/src/DeclarativeUI/JuceText.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucevelmoralib/src/DrawableLine.h"
 #include "jucevelmoralib/src/VelmoraImageManager.h"
@@ -23,7 +24,7 @@ juce::Colour ColourOrNone(const std::string& text) { return TryColourFromHexStri
 } // namespace
 
 SmartComponent::SmartComponent(const std::string& name)
-    : juce::Component(juce::String::fromUTF8(name.c_str())),
+    : juce::Component(ToJuceString(name)),
       ADrawable(name),
       mDisableColour(juce::Colour(0xFF555555u).withAlpha(0.83f)),
       mHoverColour(AColour::Instance()->GetColour("sc-hover"))
@@ -307,7 +308,7 @@ bool SmartComponent::SetStateProperties(const std::map<std::string, std::string>
                               "could not find smart component's name in properties");
         return false;
     }
-    setName(juce::String::fromUTF8(it->second.c_str()));
+    setName(ToJuceString(it->second));
     return true;
 }
 
@@ -356,7 +357,7 @@ void SmartComponent::mouseDown(const juce::MouseEvent& event)
     if (!isEnabled())
         return;
     if (!mUrl.empty())
-        juce::URL(juce::String::fromUTF8(mUrl.c_str())).launchInDefaultBrowser();
+        juce::URL(ToJuceString(mUrl)).launchInDefaultBrowser();
     const std::set<ISmartComponentListener*> listeners = mListeners;
     if (mClickOnMouseDown)
         for (ISmartComponentListener* listener : listeners)
@@ -810,7 +811,14 @@ void SmartComponent::GetSmartComponentAttribute(const rapidxml::xml_node<>* elem
             HARVEN_THROW("Vertical Bounds Failure: " + name + " (y:" + SixDecimals(y) + ",h:" + SixDecimals(height) +
                          ") Parent : " + parentName + " (h:" + std::to_string(parent->getHeight()) + ")\n");
     }
-    component->setBounds(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height));
+    // Whole numbers of pixels within int, right and bottom edges included.
+    const std::int32_t left = CheckedInt32(x, "x of component " + name);
+    const std::int32_t top = CheckedInt32(y, "y of component " + name);
+    const std::int32_t w = CheckedInt32(width, "w of component " + name);
+    const std::int32_t h = CheckedInt32(height, "h of component " + name);
+    CheckedInt32(static_cast<double>(left) + w, "x + w of component " + name);
+    CheckedInt32(static_cast<double>(top) + h, "y + h of component " + name);
+    component->setBounds(left, top, w, h);
 
     if (attr("alpha-hit-test") != nullptr)
         component->mAlphaHitTestOff = !boolean("alpha-hit-test", true);

@@ -236,7 +236,7 @@ bool UIBuilder::BuildUI(const std::string& path, const std::string& slotInstrume
         std::string buffer;
         rapidxml::xml_node<>* root = nullptr;
         try {
-            root = XmlTools::LoadXmlFile(path, document, buffer);
+            root = LoadDescriptionFile(path, document, buffer);
         } catch (const std::exception& error) {
             if (std::string(error.what()) == "expected element name") {
                 CLog::Instance()->Log("gui", 4, HARVEN_LOG_LOCATION,
@@ -400,10 +400,12 @@ bool UIBuilder::BuildResolutionsNode(const rapidxml::xml_node<>* element)
         resolution.name = Text(Required(child, "name"));
         const rapidxml::xml_attribute<>* path = child->first_attribute("path");
         resolution.path = path != nullptr ? Text(path) : resolution.name;
-        resolution.width = static_cast<std::int32_t>(
-            ArithmeticExpression::evaluate(Required(child, "w")->value(), mRecord.mNumericConstants));
-        resolution.height = static_cast<std::int32_t>(
-            ArithmeticExpression::evaluate(Required(child, "h")->value(), mRecord.mNumericConstants));
+        resolution.width =
+            CheckedInt32(ArithmeticExpression::evaluate(Required(child, "w")->value(), mRecord.mNumericConstants),
+                         "w of resolution " + resolution.name);
+        resolution.height =
+            CheckedInt32(ArithmeticExpression::evaluate(Required(child, "h")->value(), mRecord.mNumericConstants),
+                         "h of resolution " + resolution.name);
         mRecord.mResolutions.push_back(resolution);
     }
     if (mRecord.mSizeParamId == -1)
@@ -549,7 +551,7 @@ bool UIBuilder::BuildComponentsNode(const rapidxml::xml_node<>* node, SmartCompo
                 HARVEN_THROW_AT("Description file " + path + " includes itself", kComponentsLocation);
             mIncludedDocuments.push_back(std::make_unique<rapidxml::xml_document<>>());
             mIncludedBuffers.push_back(std::make_unique<std::string>());
-            rapidxml::xml_node<>* root = XmlTools::LoadXmlFile(path, *mIncludedDocuments.back(), *mIncludedBuffers.back());
+            rapidxml::xml_node<>* root = LoadDescriptionFile(path, *mIncludedDocuments.back(), *mIncludedBuffers.back());
             RequireNode(root, __FILE__, __LINE__, "rootnode in file " + path);
             if (const rapidxml::xml_node<>* constants = root->first_node("constants"))
                 BuildConstantsAndMacrosNode(constants, false);

@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <limits>
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
+#include "basictools/PathTools.h"
+#include "basictools/Utf8.h"
 #include "basictools/XmlTools.h"
 #include "log/Log.h"
-#include "basictools/PathTools.h"
 
 namespace Velmora::JuceVelmoraLib::DeclarativeUI {
 
@@ -68,6 +74,18 @@ void OverrideConstants(const std::map<std::string, std::string>& overrides,
     }
 }
 
+rapidxml::xml_node<>* LoadDescriptionFile(const std::string& path, rapidxml::xml_document<>& document,
+                                          std::string& buffer)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::size_t bad = Utf8::FirstInvalidByte(bytes);
+    if (bad != bytes.size())
+        HARVEN_THROW_AT("Description file " + path + " is not valid UTF-8 (byte " + std::to_string(bad) + ")",
+                        "Velmora::JuceVelmoraLib::DeclarativeUI::LoadDescriptionFile");
+    return XmlTools::LoadXmlFile(path, document, buffer);
+}
+
 void RequireNode(const rapidxml::xml_node<>* element, const std::string& file, int line, const std::string& name)
 {
     if (element == nullptr)
@@ -86,6 +104,20 @@ std::string ParentFolder(const std::string& path)
     std::replace(stripped.begin(), stripped.end(), '/', '\\');
     const std::size_t last = stripped.rfind('\\');
     return last == std::string::npos ? std::string() : stripped.substr(0, last);
+}
+
+std::int32_t CheckedInt32(double value, const std::string& what)
+{
+    // Compared as doubles: both limits are exact there, and NaN fails both tests.
+    const double truncated = std::trunc(value);
+    if (!(truncated >= static_cast<double>(std::numeric_limits<std::int32_t>::min()) &&
+          truncated <= static_cast<double>(std::numeric_limits<std::int32_t>::max()))) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.15g", value);
+        throw CException(what + " is out of range: " + text, "Velmora::JuceVelmoraLib::DeclarativeUI::CheckedInt32",
+                         __LINE__);
+    }
+    return static_cast<std::int32_t>(truncated);
 }
 
 std::string FormatAliasValue(int value, int kind)
@@ -117,11 +149,23 @@ int LetterKind(const rapidxml::xml_attribute<>* attribute)
     return std::islower(static_cast<unsigned char>(attribute->value()[0])) != 0 ? 1 : 2;
 }
 
-int EvaluateOrZero(const rapidxml::xml_attribute<>* attribute, const SmartComponentAttribute& record)
+int EvaluateOrZero(const rapidxml::xml_attribute<>* attribute, const SmartComponentAttribute& record,
+                   const std::string& where)
 {
-    return attribute == nullptr
-               ? 0
-               : static_cast<int>(ArithmeticExpression::evaluate(attribute->value(), record.mNumericConstants));
+    return attribute == nullptr ? 0
+                                : CheckedInt32(ArithmeticExpression::evaluate(attribute->value(), record.mNumericConstants),
+                                               std::string(attribute->name()) + " of replace in " + where);
+}
+
+/** One more copy, unless the array already made as many as it may. */
+void AddCopy(std::vector<AliasCopy>& copies, const std::map<std::string, std::string>& aliases,
+             const rapidxml::xml_node<>* unit, const rapidxml::xml_node<>* arrayNode)
+{
+    if (copies.size() >= kMaxArrayCopies)
+        HARVEN_THROW_AT(std::string("Array ") + arrayNode->name() + " would make more than " +
+                            std::to_string(kMaxArrayCopies) + " copies",
+                        kAliasLocation);
+    copies.emplace_back(aliases, unit);
 }
 
 const rapidxml::xml_attribute<>* Numbered(const rapidxml::xml_node<>* node, const char* stem, int n)
@@ -150,7 +194,7 @@ std::vector<AliasCopy> ReplaceNodeGetListOfAliasMap(const rapidxml::xml_node<>* 
     for (const rapidxml::xml_node<>* unit : units) {
         const rapidxml::xml_node<>* replace = unit->first_node("replace");
         if (replace == nullptr) {
-            copies.emplace_back(std::map<std::string, std::string>{}, unit);
+            AddCopy(copies, {}, unit, arrayNode);
             continue;
         }
         for (; replace != nullptr; replace = replace->next_sibling("replace")) {
@@ -164,34 +208,37 @@ std::vector<AliasCopy> ReplaceNodeGetListOfAliasMap(const rapidxml::xml_node<>* 
                 from = LetterIndex(fromAttr);
                 to = LetterIndex(toAttr);
             } else {
-                from = EvaluateOrZero(fromAttr, record);
-                to = EvaluateOrZero(toAttr, record);
+                from = EvaluateOrZero(fromAttr, record, arrayNode->name());
+                to = EvaluateOrZero(toAttr, record, arrayNode->name());
             }
-            std::map<std::string, std::pair<int, int>> further; // alias -> (offset, kind)
+            std::map<std::string, std::pair<std::int64_t, int>> further; // alias -> (offset, kind)
             for (int n = 2; const rapidxml::xml_attribute<>* srcN = Numbered(replace, "src", n); ++n) {
                 const rapidxml::xml_attribute<>* fromN = Numbered(replace, "from", n);
                 int start = 0, kindN = 0;
                 if (IsOneLetter(fromN)) {
                     kindN = LetterKind(fromN);
                     start = LetterIndex(fromN);
-                    if (start + (to - from) >= 26)
+                    if (start + (std::int64_t{to} - from) >= 26)
                         HARVEN_THROW_AT("Can't use letters in array node because it would go after Z.", kAliasLocation);
                 } else {
-                    start = EvaluateOrZero(fromN, record);
+                    start = EvaluateOrZero(fromN, record, arrayNode->name());
                 }
-                further[srcN->value()] = {start - from, kindN};
+                further[srcN->value()] = {std::int64_t{start} - from, kindN};
             }
-            for (int v = from; v <= to; ++v) {
+            for (std::int64_t v = from; v <= to; ++v) {
                 std::map<std::string, std::string> aliases;
                 if (!mainAlias.empty())
-                    aliases[mainAlias] = FormatAliasValue(v, kind);
+                    aliases[mainAlias] = FormatAliasValue(static_cast<int>(v), kind);
                 for (const auto& [alias, offsetKind] : further)
-                    aliases[alias] = FormatAliasValue(v + offsetKind.first, offsetKind.second);
+                    aliases[alias] = FormatAliasValue(
+                        CheckedInt32(static_cast<double>(v + offsetKind.first),
+                                     alias + " of replace in " + arrayNode->name()),
+                        offsetKind.second);
                 const rapidxml::xml_node<>* item = replace->first_node("item");
                 if (item == nullptr) {
                     CLog::Instance()->Log("gui", 2, "[XML] Array - Duplicate node - No item - Add one duplicate. Src = ",
                                           mainAlias, " Dest = ", v);
-                    copies.emplace_back(aliases, unit);
+                    AddCopy(copies, aliases, unit, arrayNode);
                     continue;
                 }
                 for (; item != nullptr; item = item->next_sibling("item")) {
@@ -207,7 +254,7 @@ std::vector<AliasCopy> ReplaceNodeGetListOfAliasMap(const rapidxml::xml_node<>* 
                     }
                     CLog::Instance()->Log("gui", 2, "[XML] Array - Duplicate node - Item - Add one duplicate. Src = ",
                                           itemSrc->value(), " Dest = ", itemDest->value());
-                    copies.emplace_back(aliases, unit);
+                    AddCopy(copies, aliases, unit, arrayNode);
                 }
             }
         }

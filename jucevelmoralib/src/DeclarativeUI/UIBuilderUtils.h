@@ -31,6 +31,8 @@ std::string ReplaceConstants(const std::string& text, const std::map<std::string
 
 } // namespace Velmora::JuceVelmoraLib::DeclarativeUI
 
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -44,6 +46,12 @@ namespace Velmora::JuceVelmoraLib::DeclarativeUI {
 void OverrideConstants(const std::map<std::string, std::string>& overrides,
                        std::map<std::string, std::string>& constants);
 
+/** Reads a description file as XmlTools::LoadXmlFile does, once its bytes are known to be
+    well-formed UTF-8 (every text of a description reaches JUCE); a file that is not throws
+    Velmora::CException "Description file " + path + " is not valid UTF-8 (byte " + offset + ")". */
+rapidxml::xml_node<>* LoadDescriptionFile(const std::string& path, rapidxml::xml_document<>& document,
+                                          std::string& buffer);
+
 /** Throws Velmora::CException "Node (" + name + ") required not defined " for a null element. */
 void RequireNode(const rapidxml::xml_node<>* element, const std::string& file, int line, const std::string& name);
 
@@ -54,6 +62,15 @@ std::string StripTrailingSeparators(const std::string& path);
     there is no separator. */
 std::string ParentFolder(const std::string& path);
 
+/** The most copies one array node (or one multi-param range) may make: a description that asks
+    for more is refused rather than left to take all memory. */
+constexpr std::size_t kMaxArrayCopies = 10000;
+
+/** A number a description gives for an integer (a position, a size, a range end) as that
+    integer, cut toward zero. NaN or a value outside the 32-bit range throws Velmora::CException
+    `what` + " is out of range: " + the value. */
+std::int32_t CheckedInt32(double value, const std::string& what);
+
 /** Kind 1: the letter 'a' + value; kind 2: 'A' + value; otherwise the value in decimal. */
 std::string FormatAliasValue(int value, int kind);
 
@@ -61,7 +78,8 @@ std::string FormatAliasValue(int value, int kind);
 using AliasCopy = std::pair<std::map<std::string, std::string>, const rapidxml::xml_node<>*>;
 
 /** Expands an array node (its groups, "replace" ranges and items) into the ordered list of copies;
-    the range expressions are evaluated over the record's numeric constants. Description errors
+    the range expressions are evaluated over the record's numeric constants. Description errors,
+    range ends and alias values outside the 32-bit range and more than kMaxArrayCopies copies
     throw Velmora::CException. */
 std::vector<AliasCopy> ReplaceNodeGetListOfAliasMap(const rapidxml::xml_node<>* arrayNode,
                                                     const SmartComponentAttribute& record);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "basictools/Utf8.h"
 #include "log/Log.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -77,10 +78,16 @@ std::string MidiAssignmentConfig::GetName() const
     return std::string(mName);
 }
 
+std::string MidiAssignmentConfig::StoredName(const std::string& name)
+{
+    return std::string(Velmora::Utf8::Cut(name, kMaxNameLength));
+}
+
 void MidiAssignmentConfig::SetName(const std::string& name)
 {
+    const std::string stored = StoredName(name);
     std::memset(mName, 0, sizeof(mName));
-    std::memcpy(mName, name.data(), std::min(name.size(), kMaxNameLength));
+    std::memcpy(mName, stored.data(), stored.size());
 }
 
 bool MidiAssignmentConfig::HasName(const std::string& name) const

@@ -53,8 +53,11 @@ public:
         answers -1 when the logger lets a failed assertion pass. */
     static int GetAssignableControllerIndex(int inMidiCC, int channel);
 
+    /** The form a name is stored in: at most its first 127 bytes, cut between two characters. */
+    static std::string StoredName(const std::string& name);
+
     std::string GetName() const;
-    /** Stores at most the first 127 characters. */
+    /** Stores StoredName(name). */
     void SetName(const std::string& name);
     bool HasName(const std::string& name) const;
 

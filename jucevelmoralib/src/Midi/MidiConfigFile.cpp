@@ -6,9 +6,12 @@
 // damaged user copy falls back to the configuration read before it. Such a file is remembered;
 // before the first save over it, it is kept beside the new one with the ".unreadable" suffix.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -17,6 +20,8 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "basictools/CException.h"
+#include "basictools/TemporaryFile.h"
+#include "basictools/Utf8.h"
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/Midi/MidiConfigManager.h"
 #include "log/LogLocation.h"
@@ -121,12 +126,9 @@ void ReadAssignment(const rapidxml::xml_node<>* node, MidiAssignmentConfig& conf
     else if (paramIdAttribute != nullptr)
         paramId = ReadInteger(paramIdAttribute);
 
-    float min = minAttribute != nullptr ? ReadReal(minAttribute) : 0.0f;
-    float max = maxAttribute != nullptr ? ReadReal(maxAttribute) : 1.0f;
-    if (min <= 0.0f)
-        min = 0.0f;
-    if (max >= 1.0f)
-        max = 1.0f;
+    // Both ends lie in 0..1 whatever the file says: the 7-bit form takes nothing outside it.
+    const float min = std::clamp(minAttribute != nullptr ? ReadReal(minAttribute) : 0.0f, 0.0f, 1.0f);
+    const float max = std::clamp(maxAttribute != nullptr ? ReadReal(maxAttribute) : 1.0f, 0.0f, 1.0f);
     const bool relative = relativeAttribute != nullptr && ReadInteger(relativeAttribute) == 1;
 
     std::int32_t takeover = kTakeoverNone;
@@ -148,6 +150,54 @@ void ReadAssignment(const rapidxml::xml_node<>* node, MidiAssignmentConfig& conf
     entry.mMax = MidiFromNormalized(max);
     entry.mIsRelative = relative ? 1 : 0;
     entry.mTakeover = takeover;
+}
+
+/** `stored` with the first " (n)" from n = 2 on that makes a name outside `taken`, shortened so
+    the whole stays within the stored length. */
+std::string NumberedName(const std::string& stored, const std::set<std::string>& taken)
+{
+    for (int n = 2;; ++n)
+    {
+        const std::string suffix = " (" + std::to_string(n) + ")";
+        std::string name(Velmora::Utf8::Cut(stored, MidiAssignmentConfig::kMaxNameLength - suffix.size()));
+        name += suffix;
+        if (taken.count(name) == 0)
+            return name;
+    }
+}
+
+/** Gives each configuration read from a file the name it is stored under, and the default name
+    the same treatment. A name longer than a configuration keeps is cut; when the cut makes two
+    different names of the file one, the later gets a numbered name of its own, so neither
+    replaces the other now or when the list is saved and read back. */
+void AssignStoredNames(std::vector<ReadConfig>& configs, std::string& defaultName)
+{
+    std::set<std::string> taken;
+    for (const ReadConfig& read : configs)
+        taken.insert(MidiAssignmentConfig::StoredName(read.mName));
+    std::map<std::string, std::string> storedFor; // full name -> stored name
+    std::set<std::string> given;
+    for (ReadConfig& read : configs)
+    {
+        auto known = storedFor.find(read.mName);
+        if (known == storedFor.end())
+        {
+            std::string stored = MidiAssignmentConfig::StoredName(read.mName);
+            if (given.count(stored) != 0)
+            {
+                stored = NumberedName(stored, taken);
+                taken.insert(stored);
+                CLog::Instance()->Log("midi", CLog::kLevelWarning, HARVEN_LOG_LOCATION,
+                                      "a configuration name too long to keep whole is stored as ", stored);
+            }
+            given.insert(stored);
+            known = storedFor.emplace(read.mName, stored).first;
+        }
+        read.mName = known->second;
+        read.mConfig.SetName(read.mName);
+    }
+    const auto found = storedFor.find(defaultName);
+    defaultName = found != storedFor.end() ? found->second : MidiAssignmentConfig::StoredName(defaultName);
 }
 
 std::string FormatReal(float value)
@@ -183,7 +233,6 @@ bool MidiConfigManager::LoadMIDIConfigs(const std::string& fileName, bool toCont
                 throw FormatError("a midiconfig without a name");
             ReadConfig read;
             read.mName = nameAttribute->value();
-            read.mConfig.SetName(read.mName);
             std::vector<bool> used(MidiAssignmentConfig::kNbAssignableControllers, false);
             for (const auto* assignment = node->first_node("assignment"); assignment != nullptr;
                  assignment = assignment->next_sibling("assignment"))
@@ -197,7 +246,8 @@ bool MidiConfigManager::LoadMIDIConfigs(const std::string& fileName, bool toCont
         const auto* defaultName = defaultNode->first_attribute("name");
         if (defaultName == nullptr)
             throw Velmora::CException("Attribute (name) required not defined", __FILE__, __LINE__);
-        const std::string currentName = defaultName->value();
+        std::string currentName = defaultName->value();
+        AssignStoredNames(configs, currentName);
 
         ConfigList& list = toControllerList ? mControllerMidiConfigs : mMidiConfigs;
         for (const ReadConfig& read : configs)
@@ -258,11 +308,11 @@ bool MidiConfigManager::SaveMIDIConfigs(const std::string& fileName, const std::
             }
         }
 
-        // A new file replaces the old one only once it is completely written.
-        const std::string temporary = fileName + ".tmp";
-        if (!xml_tools::SaveDocument(temporary, &document))
+        // A new file replaces the old one only once it is completely written; each save writes a
+        // temporary file of its own, so saves from several processes at once cannot mix.
+        Velmora::TemporaryFile temporary(fileName);
+        if (!xml_tools::SaveDocument(temporary.Path().string(), &document))
         {
-            std::remove(temporary.c_str());
             CLog::Instance()->Log("midi", CLog::kLevelError, HARVEN_LOG_LOCATION,
                                   " Failed to save midi config pref on file ", fileName);
             return false;
@@ -275,9 +325,12 @@ bool MidiConfigManager::SaveMIDIConfigs(const std::string& fileName, const std::
                                       "the unreadable configuration file is kept as ", kept);
             mUnreadableFiles.erase(fileName);
         }
-        if (std::rename(temporary.c_str(), fileName.c_str()) != 0)
+        try
         {
-            std::remove(temporary.c_str());
+            temporary.Commit();
+        }
+        catch (const std::exception&)
+        {
             CLog::Instance()->Log("midi", CLog::kLevelError, HARVEN_LOG_LOCATION,
                                   " Failed to save midi config pref on file ", fileName);
             return false;

@@ -80,7 +80,7 @@ TEST(ArrayExpansion, RangesLettersItemsAndGroupsGiveTheirCopiesInOrder)
 TEST(ArrayExpansion, BrokenArraysRaiseTheirErrors)
 {
     const SmartComponentAttribute record;
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<const char*, std::string> cases[] = {
         {R"(<array><group/><components/></array>)",
          "Group failed in array: as soon as there is a group, we cant have different children - move it to a group "
          "wihtout replace"},
@@ -91,6 +91,13 @@ TEST(ArrayExpansion, BrokenArraysRaiseTheirErrors)
         {R"(<array><replace src="I" from="1" to="1"><item src="A" dest="x" src2="B"/></replace></array>)",
          "Attribute (dest2) required not defined"},
         {R"(<array><replace src="I" from="1" to="UNKNOWN"/></array>)", "Unknown character in expression UNKNOWN"},
+        {R"(<array><replace src="I" from="1" to="1000000*1000000*1000000"/></array>)", "to of replace in array is out of range: 1e+18"},
+        {R"(<array><replace src="I" from="-1/0" to="-1/0"/></array>)", "from of replace in array is out of range: -inf"},
+        {R"(<array><replace src="I" from="-2147483648" to="-2147483647" src2="J" from2="2147483647"/></array>)",
+         "J of replace in array is out of range: 2147483648"},
+        {R"(<array><replace src="I" from="1" to="10001"/></array>)", "Array array would make more than 10000 copies"},
+        {R"(<array><replace src="I" from="1" to="5000"><item src="A" dest="a"/><item src="B" dest="b"/><item src="C" dest="c"/></replace></array>)",
+         "Array array would make more than 10000 copies"},
     };
     for (const auto& [text, message] : cases) {
         Element element(text);
@@ -178,6 +185,10 @@ TEST(ParameterAttributes, MissingParametersAndUnknownNamesUnderTheStrictFlagFail
          "PARAM_MIN need to be defined as double when using multi-param"},
         {R"(<knob><multiple_params title="x"/></knob>)", &plain, "Attribute (param) required not defined"},
         {R"(<knob param="Unknown"/>)", &strict, "Param id not found Unknown"},
+        {R"(<knob multi-param="Osc PARAM_IDX" param-idx-min="0" param-idx-max="99999999999"/>)", &plain,
+         "param-idx-max of knob is out of range: 99999999999"},
+        {R"(<knob multi-param="Osc PARAM_IDX" param-idx-min="1" param-idx-max="10001"/>)", &plain,
+         "multi-param of knob would make more than 10000 parameters"},
     };
     for (const auto& c : cases) {
         Element element(c.element);

@@ -5,7 +5,10 @@
 
 #include <boost/filesystem.hpp>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "jucevelmoralib/src/Midi/MidiConfigManager.h"
 #include "log/LogTestSupport.h"
@@ -105,7 +108,7 @@ TEST(MidiConfigFile, WritesTheDocumentedFormIncludingTheTakeoverMode)
                                   "max=\"1.000000\" isrelative=\"0\" takeover=\"none\"/>\n"
                                   "\t</midiconfig>\n"
                                   "</rootnode>\n\n");
-    EXPECT_FALSE(boost::filesystem::exists(file + ".tmp"));
+    EXPECT_EQ(std::distance(boost::filesystem::directory_iterator(folder.Path()), {}), 1); // no temporary left
 
     ASSERT_TRUE(manager.SaveMIDIConfigs(file, "nothing of that name"));
     EXPECT_EQ(CountOf(ReadTextFile(file), "<midiconfig"), 0);
@@ -223,4 +226,111 @@ TEST(MidiConfigFile, AnUnreadableUserFileIsKeptBesideTheFirstSaveOverIt)
     const std::string before = ReadTextFile(user);
     EXPECT_FALSE(manager.SaveMIDIConfigs(folder.Path() + "/missing/folder/file.xml", ""));
     EXPECT_EQ(ReadTextFile(user), before);
+}
+
+// A range end outside 0..1 is brought into it on both sides, however far outside it lies.
+TEST(MidiConfigFile, RangeEndsAreClampedIntoZeroToOne)
+{
+    const struct { const char* mAttributes; float mMin, mMax; } cases[] = {
+        {R"(min="1e30")", 1.0f, 1.0f},
+        {R"(max="-2147483643")", 0.0f, 0.0f},
+        {R"(min="-1e30" max="1e30")", 0.0f, 1.0f},
+        {R"(min="2" max="-1")", 1.0f, 0.0f},
+        {R"(min="0.5" max="0.25")", 64 * 0.007874016f, 32 * 0.007874016f},
+    };
+    TempFolder folder;
+    const std::string file = folder.Path() + "/ranges.xml";
+    for (const auto& c : cases)
+    {
+        WriteTextFile(file, std::string(R"(<rootnode><defaultmidiconfig name="A"/><midiconfig name="A">)") +
+                                R"(<assignment controller="7" channel="0" paramid="1" )" + c.mAttributes +
+                                "/></midiconfig></rootnode>");
+        MidiConfigManager manager;
+        ASSERT_TRUE(manager.LoadMIDIConfigs(file)) << c.mAttributes;
+        const Assignment read = Get(manager, 7, 0);
+        EXPECT_NEAR(read.mMin, c.mMin, 1e-6f) << c.mAttributes;
+        EXPECT_NEAR(read.mMax, c.mMax, 1e-6f) << c.mAttributes;
+    }
+}
+
+// Names longer than a configuration keeps are cut; two that the cut would make one are saved
+// under names of their own, so each reads back with its assignments, and no cut splits a character.
+TEST(MidiConfigFile, NamesThatTheCutWouldMergeStayApartThroughASave)
+{
+    const std::string stem(MidiAssignmentConfig::kMaxNameLength, 'n');
+    TempFolder folder;
+    const std::string file = folder.Path() + "/long.xml";
+    WriteTextFile(file, "<rootnode><defaultmidiconfig name=\"" + stem + "x\"/>"
+                        "<midiconfig name=\"" + stem + "x\"><assignment controller=\"1\" channel=\"0\" paramid=\"11\"/></midiconfig>"
+                        "<midiconfig name=\"" + stem + "y\"><assignment controller=\"2\" channel=\"0\" paramid=\"22\"/></midiconfig>"
+                        "<midiconfig name=\"" + stem.substr(1) + "\xc3\xa9\"/></rootnode>");
+    MidiConfigManager manager;
+    ASSERT_TRUE(manager.LoadMIDIConfigs(file));
+    ASSERT_EQ(manager.GetMidiConfigNb(), 3);
+    const std::string saved = folder.Path() + "/saved.xml";
+    ASSERT_TRUE(manager.SaveMIDIConfigs(saved, ""));
+
+    MidiConfigManager again;
+    ASSERT_TRUE(again.LoadMIDIConfigs(saved));
+    const std::vector<std::string> names = again.GetMidiConfigNames();
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_NE(names[0], names[1]);
+    std::vector<std::int32_t> ids;
+    for (const std::string& name : names)
+    {
+        EXPECT_LE(name.size(), MidiAssignmentConfig::kMaxNameLength);
+        const MidiAssignmentConfig& config = again.GetMidiConfig(name);
+        ids.push_back(config.GetAssignedParamId(1, 0) + config.GetAssignedParamId(2, 0));
+    }
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{11 - 1, 22 - 1, -2}));
+    EXPECT_EQ(again.GetCurrentMidiConfigName(), names[0]);
+    // The third name's last character does not fit whole: it is left out, not split.
+    EXPECT_EQ(names[2], stem.substr(1));
+    EXPECT_TRUE(SameConfigs(manager, again));
+}
+
+// Saves of one file from several writers at once: each save lands whole, and a reader in between
+// always finds a complete file.
+TEST(MidiConfigFile, SavesFromSeveralWritersAtOnceEachLandWhole)
+{
+    TempFolder folder;
+    const std::string file = folder.Path() + "/plugin.prefmidi.xml";
+    WriteTextFile(file, kFactoryFile);
+    std::atomic<int> failedSaves{0};
+    std::atomic<bool> writing{true};
+    std::vector<std::thread> writers;
+    for (int writer = 0; writer < 2; ++writer)
+        writers.emplace_back([&, writer] {
+            MidiConfigManager manager;
+            for (int config = 0; config < 20; ++config)
+            {
+                MidiAssignmentConfig one;
+                one.SetName("w" + std::to_string(writer) + "c" + std::to_string(config));
+                for (int controller = 0; controller < 100; ++controller)
+                    one.Assign(controller, writer, controller);
+                manager.SetMidiConfig(one.GetName(), one);
+            }
+            for (int save = 0; save < 150; ++save)
+                if (!manager.SaveMIDIConfigs(file, ""))
+                    ++failedSaves;
+        });
+    int failedLoads = 0;
+    std::thread reader([&] {
+        while (writing)
+        {
+            MidiConfigManager manager;
+            if (!manager.LoadMIDIConfigs(file))
+                ++failedLoads;
+        }
+    });
+    for (std::thread& writer : writers)
+        writer.join();
+    writing = false;
+    reader.join();
+    EXPECT_EQ(failedSaves, 0);
+    EXPECT_EQ(failedLoads, 0);
+    MidiConfigManager last;
+    ASSERT_TRUE(last.LoadMIDIConfigs(file));
+    EXPECT_EQ(last.GetMidiConfigNb(), 20);
+    EXPECT_EQ(std::distance(boost::filesystem::directory_iterator(folder.Path()), {}), 1); // no temporary left
 }

@@ -233,6 +233,19 @@ TEST_F(SkinTest, StateAndSlotsRenameAndRecolourTheComponent)
     EXPECT_EQ(component.GetTextColour(), juce::Colour(0x00FFFFFFu));
 }
 
+// A name that is not well-formed UTF-8 (from a saved state, say) reaches JUCE with each bad byte
+// replaced by U+FFFD, never as it stands.
+TEST_F(SkinTest, NamesThatAreNotUtf8ReachJuceWithTheBadBytesReplaced)
+{
+    ui::SmartComponent component("A\xe0\xc3\x9e" "B");
+    EXPECT_EQ(component.getName().toStdString(), "A\xEF\xBF\xBD\xC3\x9E" "B");
+    EXPECT_TRUE(component.SetStateProperties({{"name", "\xC0\xAF|\xED\xA0\x80"}}));
+    EXPECT_EQ(component.getName().toStdString(),
+              "\xEF\xBF\xBD\xEF\xBF\xBD|\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_TRUE(component.SetStateProperties({{"name", "\xE2\x82\xAC 3"}}));
+    EXPECT_EQ(component.getName(), juce::String(juce::CharPointer_UTF8("\xE2\x82\xAC 3")));
+}
+
 TEST_F(SkinTest, HideReadsNumericConstantsRoundedAndSizesAreCheckedBeforeTruncation)
 {
     ui::SmartComponentAttribute record;

@@ -185,6 +185,26 @@ const Broken kBroken[] = {
      "Component Shared already found."},
     {"parameter text without digits", R"(<testknob title="K" x="0" y="0" w="10" h="10" param="abc"/>)",
      "invalid stoi argument"},
+    // Texts reach JUCE only as well-formed UTF-8, and numbers become integers only inside their range.
+    {"title not UTF-8", "<label title=\"A\xe0\xc3\x9e" "B\" x=\"5\" y=\"0\" w=\"10\" h=\"10\"/>",
+     "/gui.xml is not valid UTF-8 (byte "},
+    {"included file not UTF-8", R"(<xmlfile_component title="Bad" filename="notutf8.xml"/>)",
+     "/notutf8.xml is not valid UTF-8 (byte "},
+    {"y out of range", R"(<label title="A" check-bounds="0" x="0" y="6666666660" w="10" h="10"/>)",
+     "y of component A is out of range: 6666666660"},
+    {"infinite width", R"(<label title="A" check-bounds="0" x="0" y="0" w="1/0" h="10"/>)",
+     "w of component A is out of range: inf"},
+    {"right edge out of range", R"(<label title="A" check-bounds="0" x="2000000000" y="0" w="2000000000" h="10"/>)",
+     "x + w of component A is out of range: 4000000000"},
+    {"drawable x out of range",
+     R"(<label title="A" x="0" y="0" w="10" h="10"><graphics><drawable title="d" x="1000000*1000000"/></graphics></label>)",
+     "x of drawable d is out of range: 1000000000000"},
+    {"line point out of range",
+     R"(<label title="A" x="0" y="0" w="10" h="10"><graphics><line title="l" x1="0" x2="1000000*1000000" y1="0" y2="0"/></graphics></label>)",
+     "x2 of line l is out of range: 1000000000000"},
+    {"array too long",
+     R"(<array><replace src="IDX" from="1" to="100000000"/><components><label title="AIDX" x="0" y="0" w="1" h="1"/></components></array>)",
+     "Array array would make more than 10000 copies"},
     {"failed connection",
      R"(<label title="A" x="0" y="0" w="10" h="10"/><label title="B" x="0" y="0" w="10" h="10"/></components><actions><connect title="c" src="A" signal="MouseDownVoid" dest="B" slot="SetHeight"/></actions><components>)",
      "Cannot connect signal MouseDownVoid from component  (A) to slot SetHeight for component (B)"},
@@ -196,6 +216,7 @@ TEST_F(BuilderTest, BrokenDescriptionsEndTheBuildWithOneErrorAndLeaveNothingBehi
 {
     Write("other.xml", R"(<rootnode><components><xmlfile_component title="Back" filename="gui.xml"/></components></rootnode>)");
     Write("part.xml", R"(<rootnode><components><label title="Shared" x="0" y="0" w="10" h="10"/></components></rootnode>)");
+    Write("notutf8.xml", "<rootnode><components><label title=\"\xff\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/></components></rootnode>");
     for (const Broken& broken : kBroken) {
         SCOPED_TRACE(broken.what);
         // A connection from the root into the half-built tree must end with it.
@@ -257,6 +278,9 @@ TEST_F(BuilderTest, SectionErrorsAndMissingFilesAreReportedAsTheBuilderSays)
          R"(<rootnode><resolutions><r name="a" h="1"/></resolutions><components/></rootnode>)",
          "Attribute (w) required not defined"},
         {"empty file", "", "invalid string position"},
+        {"resolution width out of range",
+         R"(<rootnode><resolutions><r name="a" w="1000000*1000000" h="1"/></resolutions><components/></rootnode>)",
+         "w of resolution a is out of range: 1000000000000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -130,6 +130,24 @@ TEST(HarvenRenderMidi, BrokenFilesAreRefusedWithAReason)
         EXPECT_FALSE(ReadMidiFile(Write(folder, "broken.mid", bytes), input, error));
         EXPECT_FALSE(error.empty());
     }
+    // A data byte above 127 only comes from a damaged file: the event would carry a note, a
+    // velocity or a controller value outside MIDI's range.
+    const std::vector<std::pair<std::string, std::string>> dataBytes = {
+        {"note above 127", std::string("\x00\x90\xbc\x64", 4)},
+        {"velocity above 127", std::string("\x00\x90\x3c\xc8", 4)},
+        {"note-off velocity above 127", std::string("\x00\x80\x3c\xff", 4)},
+        {"controller value above 127", std::string("\x00\xb0\x01\x81", 4)},
+        {"pitch bend above 127", std::string("\x00\xe0\x00\xff", 4)},
+        {"channel pressure above 127", std::string("\x00\xd0\x90", 3)},
+        {"key pressure above 127", std::string("\x00\xa0\x3c\x80", 4)},
+    };
+    for (const auto& [what, event] : dataBytes) {
+        SCOPED_TRACE(what);
+        MidiFileInput input;
+        std::string error;
+        EXPECT_FALSE(ReadMidiFile(Write(folder, "damaged.mid", OneTrack(kNote + event)), input, error));
+        EXPECT_NE(error.find("data byte above 127"), std::string::npos) << error;
+    }
     MidiFileInput input;
     std::string error;
     EXPECT_FALSE(ReadMidiFile(folder.Path() + "/missing.mid", input, error));

@@ -7,6 +7,7 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include "jucevelmoralib/src/DeclarativeUI/JuceText.h"
 #include "log/Log.h"
 #include "wrapperlib/src/Midi/KervMidiMessage.h"
 
@@ -209,7 +210,7 @@ std::string OutputMidiManager::GetDefaultControllerName() const
 {
     const juce::StringArray ports = mPorts.mNames();
     for (const ControllerDescription& controller : mControllers)
-        if (!controller.mMidiName.empty() && ports.contains(juce::String(controller.mMidiName)))
+        if (!controller.mMidiName.empty() && ports.contains(JuceVelmoraLib::DeclarativeUI::ToJuceString(controller.mMidiName)))
             return controller.mName;
     return std::string();
 }
@@ -220,7 +221,7 @@ void OutputMidiManager::SelectController(const ControllerDescription& controller
     mMidiOutput.reset();
     if (controller.mMidiName.empty())
         return;
-    const int index = mPorts.mNames().indexOf(juce::String(controller.mMidiName));
+    const int index = mPorts.mNames().indexOf(JuceVelmoraLib::DeclarativeUI::ToJuceString(controller.mMidiName));
     if (index < 0)
         return;
     mMidiOutput = mPorts.mOpen(index);
