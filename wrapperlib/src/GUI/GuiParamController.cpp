@@ -1,5 +1,7 @@
 #include "wrapperlib/src/GUI/GuiParamController.h"
 
+#include <exception>
+
 namespace Velmora::WrapperLib {
 
 GuiParamController::GuiParamController(IParamManager* params, std::int32_t paramId, void* component)
@@ -8,7 +10,14 @@ GuiParamController::GuiParamController(IParamManager* params, std::int32_t param
     mSourceId = static_cast<std::int32_t>(mParams->AddParamListener(mBoundId, this, component));
 }
 
-GuiParamController::~GuiParamController() { mParams->RemoveParamListener(mBoundId, this); }
+GuiParamController::~GuiParamController()
+{
+    // A controller that already dropped its parameters has nothing left to unregister from.
+    try {
+        mParams->RemoveParamListener(mBoundId, this);
+    } catch (const std::exception&) {
+    }
+}
 
 void GuiParamController::OnParamChanged(std::uint32_t paramId, const ParamValue& value, std::int32_t changeType)
 {

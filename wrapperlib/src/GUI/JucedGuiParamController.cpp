@@ -46,12 +46,12 @@ JucedGuiParamController::JucedGuiParamController(IParamManager* params, std::int
         ListenToOverlayParams(true);
     } catch (...) {
         // The base's registration is undone by its destructor; the overlay ones made so far here.
-        ListenToOverlayParams(false);
+        LeaveOverlayParams();
         throw;
     }
 }
 
-JucedGuiParamController::~JucedGuiParamController() { ListenToOverlayParams(false); }
+JucedGuiParamController::~JucedGuiParamController() { LeaveOverlayParams(); }
 
 bool JucedGuiParamController::ListensToLearnSelection() const
 {
@@ -73,25 +73,24 @@ void JucedGuiParamController::ListenToOverlayParams(bool add)
         else
             param->RemoveListener(this);
     };
-    // Leaving must not throw: a parameter that is gone is skipped then.
-    auto internal = [this, add](std::uint32_t id) -> ParamInterface* {
-        if (add)
-            return mParams->GetParamInterface(static_cast<std::int32_t>(id));
-        try {
-            return mParams->GetParamInterface(static_cast<std::int32_t>(id));
-        } catch (...) {
-            return nullptr;
-        }
-    };
     if (ListensToLearnSelection())
-        follow(internal(kSelectedForLearn));
+        follow(mParams->GetParamInterface(static_cast<std::int32_t>(kSelectedForLearn)));
     if (mDescriptor->mMidiAssignable) {
-        follow(internal(kAssignmentChanged));
-        follow(internal(kMidiAssign));
+        follow(mParams->GetParamInterface(static_cast<std::int32_t>(kAssignmentChanged)));
+        follow(mParams->GetParamInterface(static_cast<std::int32_t>(kMidiAssign)));
     }
     if (ListensToMapping())
         for (std::uint32_t kind : kMappingKinds)
             follow(mParams->GetReservedParamInterface(kind));
+}
+
+void JucedGuiParamController::LeaveOverlayParams() noexcept
+{
+    // A controller that already dropped its parameters has nothing left to unregister from.
+    try {
+        ListenToOverlayParams(false);
+    } catch (const std::exception&) {
+    }
 }
 
 bool JucedGuiParamController::ReservedIsOn(std::uint32_t kind) const

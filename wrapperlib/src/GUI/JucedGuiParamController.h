@@ -75,6 +75,7 @@ private:
     bool ListensToMapping() const;
     /** Registers on (or, with `add` false, leaves) the learn and mapping parameters. */
     void ListenToOverlayParams(bool add);
+    void LeaveOverlayParams() noexcept;
     void UpdateOverlay(std::uint32_t paramId, const ParamValue& value);
     /** A reserved parameter's float value is above 0. */
     bool ReservedIsOn(std::uint32_t kind) const;

@@ -65,10 +65,12 @@ void ParamSelector::SetText(const std::string& text)
 void ParamSelector::Reset()
 {
     CLog::Instance()->Log("gui", 2, "[param selector] reset");
-    SetText(kNoDestination);
+    // The manager rewrites its selectors' texts as it clears the destination; the cleared
+    // selector shows "-" all the same.
     if (mMapping != nullptr)
         mMapping->ResolveMappedParam(mSettings.mParamName, kNoDestination, mSettings.mMappingIndex,
                                      mSettings.mIndirection);
+    SetText(kNoDestination);
 }
 
 juce::PopupMenu ParamSelector::BuildMenu(const std::vector<std::pair<std::string, std::string>>& choices,
