@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
+#include "jucevelmoralib/src/Midi/ParamMidiAssignDialog.h"
 #include "jucevelmoralib/src/PreferencesManager.h"
 #include "jucevelmoralib/src/widgets/MessageManager.h"
 #include "jucevelmoralib/src/widgets/Tooltip.h"
@@ -69,6 +70,7 @@ void RegisterSharedWidgets()
 {
     DeclarativeUI::SharedComponentTable& table = DeclarativeUI::SharedComponentTable::Instance();
     PreferencesManager::Register();
+    ParamMidiAssignDialog::Register();
     table.Register(WidgetElementNames::kTextTooltip, [](const rapidxml::xml_node<>*, DeclarativeUI::UIBuilder&) {
         return new TextTooltipSet();
     });
