@@ -1,6 +1,7 @@
 #include "jucevelmoralib/src/widgets/StandardWidgets.h"
 
 #include "jucevelmoralib/src/widgets/ATopLevelComponent.h"
+#include "jucevelmoralib/src/widgets/AboutPanel.h"
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "jucevelmoralib/src/widgets/ButtonControlled.h"
 #include "jucevelmoralib/src/widgets/CircularButton.h"
@@ -16,6 +17,7 @@ void RegisterStandardWidgets()
     Button::RegisterElements();
     ButtonControlled::RegisterElements();
     ATopLevelComponent::RegisterElements();
+    AboutPanel::RegisterElements();
     RegisterSharedWidgets();
     CircularButton::RegisterElements();
     Slider::RegisterElements();
