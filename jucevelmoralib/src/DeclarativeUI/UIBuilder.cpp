@@ -452,6 +452,7 @@ void UIBuilder::ClearSharedComponents()
     mTextTooltipSet.reset();
     mRecord.mMessageManager = nullptr;
     mMessageSet.reset();
+    mRecord.mModulationCache = nullptr;
     mOtherSets.clear();
     mMessageManagerParent.clear();
 }
