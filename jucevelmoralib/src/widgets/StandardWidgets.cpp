@@ -1,5 +1,6 @@
 #include "jucevelmoralib/src/widgets/StandardWidgets.h"
 
+#include "jucevelmoralib/src/modulations/ModulationsDestPanel.h"
 #include "jucevelmoralib/src/widgets/ATopLevelComponent.h"
 #include "jucevelmoralib/src/widgets/AboutPanel.h"
 #include "jucevelmoralib/src/widgets/Button.h"
@@ -18,6 +19,7 @@ void RegisterStandardWidgets()
     ButtonControlled::RegisterElements();
     ATopLevelComponent::RegisterElements();
     AboutPanel::RegisterElements();
+    ModulationsDestPanel::RegisterElements();
     RegisterSharedWidgets();
     CircularButton::RegisterElements();
     Slider::RegisterElements();
