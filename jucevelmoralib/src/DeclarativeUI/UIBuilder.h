@@ -119,6 +119,13 @@ public:
     bool BuildUI(const std::string& path, const std::string& slotInstrumentName, bool addResourceFolders);
 
     SmartComponent* GetSmartComponent(const std::string& name) const;
+    /** The set the shared-components element `kind` made (not for "text_tooltip" and
+        "messagemanager"); null when the description has none. */
+    SharedComponentSet* GetSharedSet(const std::string& kind) const
+    {
+        const auto found = mOtherSets.find(kind);
+        return found != mOtherSets.end() ? found->second.get() : nullptr;
+    }
     ISmartComponentListener* GetComponentListener(const std::string& name) const;
     void RegisterRootComponent(SmartComponent* root);
     void SetBuildOptions(std::uint32_t options);
@@ -142,6 +149,21 @@ public:
                                               const std::string& attributeName, const std::string& nodeText,
                                               bool required) const;
     void ResetMacros();
+
+    /** Opens the component "AboutPanel" of the description; logs when there is none. Defined
+        with the about panel, among the standard widgets. */
+    void OpenAboutBox();
+
+    // Bounds files: the saved positions of the components, written through a temporary file.
+    /** The root's own entry with its position; false (logged) when the file cannot be written. */
+    bool SaveComponentsState(const std::string& path);
+    /** The whole tree, with the scaled positions of the components that save their bounds;
+        false (logged) when the file cannot be written. */
+    bool SaveComponentsTree(const std::string& path);
+    /** Applies a saved tree. False when the file cannot be opened, has no "rootnode", or is
+        damaged (unreadable XML, a component without title, a position that is no number): such
+        a file is refused with a log line and no component moves. */
+    bool LoadComponentsState(const std::string& path);
 
     // Resolutions.
     void SetResolution(const std::string& name);
@@ -198,6 +220,9 @@ private:
     /** The "text_tooltip" set and the "messagemanager" set. */
     std::unique_ptr<SharedComponentSet> mTextTooltipSet;
     std::unique_ptr<SharedComponentSet> mMessageSet;
+    /** The sets of the other kinds ("preferences", ...), one per kind: a later element of a kind
+        replaces the earlier one. */
+    std::map<std::string, std::unique_ptr<SharedComponentSet>> mOtherSets;
     /** The "parent" of the "messagemanager" element; empty: the root. */
     std::string mMessageManagerParent;
     std::vector<Layout*> mLayouts;
