@@ -69,6 +69,18 @@ TEST_F(LayoutTest, AFixedWidthLayoutSharesTheContainerOnResize)
     EXPECT_EQ(Get("c")->getBounds(), juce::Rectangle<int>(150, 0, 60, 60)) << "not below its minimum";
 }
 
+TEST_F(LayoutTest, RestoredPositionsAreStackedAgain)
+{
+    ASSERT_TRUE(Build(kColumn, {}, std::string(R"(<layout title="col" component="box">)") + kItems + "</layout>"))
+        << BuildError();
+    Get("c")->SetShouldSaveBounds(true);
+    Get("c")->setTopLeftPosition(30, 250);
+    const std::string tree = mFiles.Path() + "/tree.xml";
+    ASSERT_TRUE(mBuilder->SaveComponentsTree(tree));
+    ASSERT_TRUE(mBuilder->LoadComponentsState(tree));
+    EXPECT_EQ(Get("c")->getPosition(), juce::Point<int>(0, 100)) << "the layout keeps its stack";
+}
+
 TEST_F(LayoutTest, DescriptionErrors)
 {
     const struct
