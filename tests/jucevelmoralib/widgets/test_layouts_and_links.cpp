@@ -164,6 +164,38 @@ std::string kLink(const std::string& mode)
            R"(><multiple_params param="p1"/><multiple_params param="p2"/><multiple_params param="p3"/></view_linked>)";
 }
 
+TEST_F(LayoutTest, WithATabGroupTheHiddenPageStaysUntilTheSlideEnds)
+{
+    ASSERT_TRUE(Build(std::string(kColumn) + R"(<button title="tb" x="200" y="0" w="40" h="20"/>
+                                                <button title="tc" x="240" y="0" w="40" h="20"/>)",
+                      {},
+                      R"(<tabbed_group title="pages"><controller control="tb" component="b"/>
+                           <controller control="tc" component="c"/></tabbed_group>
+                         <animated-layout title="col" component="box" tabbed-group="pages">)" +
+                          std::string(kItems) + "</animated-layout>"))
+        << BuildError();
+    auto* layout = dynamic_cast<AnimatedLayout*>(mBuilder->GetComponentListener("col"));
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(Ys(), "0 40 100");
+    EXPECT_EQ(Get("box")->getHeight(), 100) << "the hidden page takes no room";
+    std::int64_t now = 1'000'000'000;
+    layout->SetClock([&now] { return now; });
+    for (const char* name : {"box", "a", "b"})
+        Get(name)->setVisible(true);
+    CallSlot<void()>(*dynamic_cast<ui::Slots*>(mBuilder->GetComponentListener("pages")), "SetActivePage_1");
+    EXPECT_TRUE(Get("b")->isVisible()) << "the page being hidden stays on screen";
+    EXPECT_TRUE(Get("c")->isVisible());
+    EXPECT_EQ(Get("box")->getHeight(), 140) << "a growing container grows at once";
+    ASSERT_TRUE(layout->IsAnimating());
+    layout->timerCallback();
+    now += 600'000'000;
+    layout->timerCallback();
+    EXPECT_EQ(Get("c")->getY(), 40);
+    layout->timerCallback();
+    EXPECT_FALSE(layout->IsAnimating());
+    EXPECT_FALSE(Get("b")->isVisible()) << "and goes when the slide has ended";
+}
+
 class ViewLinkTest : public WidgetTest
 {
 protected:
