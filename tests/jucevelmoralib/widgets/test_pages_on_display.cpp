@@ -12,19 +12,20 @@ namespace {
 using namespace Velmora::JuceVelmoraLib;
 
 constexpr int kStepMs = 150;
-const juce::Colour kSynthColour(0xFF2A4A6Au), kEffectsColour(0xFF6A2A4Au);
+const juce::Colour kSoundColour(0xFF2A4A6Au), kModulationColour(0xFF6A2A4Au);
 
 /** The editor's pages: two tabs in a header and a page under it for each. */
 const char* kPages = R"(
-  <smartcomponent title="Header" x="0" y="0" w="400" h="44" bg-color="FF2A2E35"/>
-  <button title="Synth Tab" x="10" y="8" w="90" h="28" text="Synth" bg-color="FF3A3F47"
-          bg-active-color="FF3FA9F5" text-color="FFE6E6E6"/>
-  <button title="Effects Tab" x="110" y="8" w="90" h="28" text="Effects" bg-color="FF3A3F47"
-          bg-active-color="FF3FA9F5" text-color="FFE6E6E6"/>
-  <smartcomponent title="Synth Page" x="0" y="44" w="400" h="256" bg-color="FF2A4A6A"/>
-  <smartcomponent title="Effects Page" x="0" y="44" w="400" h="256" bg-color="FF6A2A4A"/>)";
-const char* kPageControllers = R"(<controller control="Synth Tab" component="Synth Page"/>
-                                  <controller control="Effects Tab" component="Effects Page"/>)";
+  <label title="Header" x="0" y="0" w="400" h="44" bg-color="FF2A2E35">
+    <button title="Sound Tab" x="10" y="8" w="90" h="28" text="Sound" bg-color="FF3A3F47"
+            bg-active-color="FF3FA9F5" text-color="FFE6E6E6"/>
+    <button title="Modulation Tab" x="110" y="8" w="90" h="28" text="Modulation" bg-color="FF3A3F47"
+            bg-active-color="FF3FA9F5" text-color="FFE6E6E6"/>
+  </label>
+  <smartcomponent title="Sound Page" x="0" y="44" w="400" h="256" bg-color="FF2A4A6A"/>
+  <smartcomponent title="Modulation Page" x="0" y="44" w="400" h="256" bg-color="FF6A2A4A"/>)";
+const char* kPageControllers = R"(<controller control="Sound Tab" component="Sound Page"/>
+                                  <controller control="Modulation Tab" component="Modulation Page"/>)";
 
 /** Controllers that, as the editor's parameter bridge does, tell every binding of a parameter
     when it changes, not only the one that wrote it. */
@@ -94,38 +95,38 @@ TEST_F(PagesOnDisplay, ClickedTabsSwitchThePages)
     Script()
         .Then(kStepMs, [&] {
             seen.push_back(pageColour());
-            Screenshot(*mRoot, "pages_synth");
-            const juce::Point<int> at = OnScreen(*Get("Effects Tab"), 45, 14);
+            Screenshot(*mRoot, "pages_sound");
+            const juce::Point<int> at = OnScreen(*Get("Modulation Tab"), 45, 14);
             XTestInput::Click(at.x, at.y);
         })
         .Then(kStepMs, [&] {
             seen.push_back(pageColour());
-            Screenshot(*mRoot, "pages_effects");
-            const juce::Point<int> at = OnScreen(*Get("Synth Tab"), 45, 14);
+            Screenshot(*mRoot, "pages_modulation");
+            const juce::Point<int> at = OnScreen(*Get("Sound Tab"), 45, 14);
             XTestInput::Click(at.x, at.y);
         })
         .Then(kStepMs, [&] { seen.push_back(pageColour()); })
         .Run();
     ASSERT_EQ(seen.size(), 3u);
-    EXPECT_TRUE(Near(seen[0], kSynthColour));
-    EXPECT_TRUE(Near(seen[1], kEffectsColour)) << "the Effects tab shows its page";
-    EXPECT_TRUE(Near(seen[2], kSynthColour)) << "and the Synth tab its own";
-    EXPECT_TRUE(Get<Button>("Synth Tab")->GetToggleState());
-    EXPECT_FALSE(Get<Button>("Effects Tab")->GetToggleState());
+    EXPECT_TRUE(Near(seen[0], kSoundColour));
+    EXPECT_TRUE(Near(seen[1], kModulationColour)) << "the Modulation tab shows its page";
+    EXPECT_TRUE(Near(seen[2], kSoundColour)) << "and the Sound tab its own";
+    EXPECT_TRUE(Get<Button>("Sound Tab")->GetToggleState());
+    EXPECT_FALSE(Get<Button>("Modulation Tab")->GetToggleState());
 }
 
 TEST_F(PagesOnDisplay, APageChosenByAParameterFollowsTheHost)
 {
-    mParams[1] = FakeParam{"Page", 0.0f, 0.0f, {"Synth", "Effects"}, {}, -1, {}};
-    mParams[2] = FakeParam{"Page Remote", 0.0f, 0.0f, {"Synth", "Effects"}, {}, -1, {}};
+    mParams[1] = FakeParam{"Editor Page", 0.0f, 0.0f, {"Sound", "Modulation"}, {}, -1, {}};
+    mParams[2] = FakeParam{"Page Remote", 0.0f, 0.0f, {"Sound", "Modulation"}, {}, -1, {}};
     auto bridge = std::make_unique<BridgeBuilder>(mRoot.get(), mParams);
     BridgeBuilder* host = bridge.get();
     mBuilder = std::move(bridge);
     ASSERT_TRUE(Build(kPages, {},
-                      std::string(R"(<tabbed_group title="Pages"><default param="Page"/>)") + kPageControllers +
+                      std::string(R"(<tabbed_group title="Pages"><default param="Editor Page"/>)") + kPageControllers +
                           R"(</tabbed_group>
                              <view_linked title="Page Link"><multiple_params param="Page Remote"/>
-                               <multiple_params param="Page"/></view_linked>)"))
+                               <multiple_params param="Editor Page"/></view_linked>)"))
         << BuildError();
     Show();
     ASSERT_NE(mBuilder->GetComponentListener("Page Link"), nullptr);
@@ -139,16 +140,16 @@ TEST_F(PagesOnDisplay, APageChosenByAParameterFollowsTheHost)
         })
         .Then(kStepMs, [&] {
             seen.push_back(Screenshot(*mRoot, "pages_by_parameter").getPixelAt(200, 200));
-            const juce::Point<int> at = OnScreen(*Get("Synth Tab"), 45, 14);
+            const juce::Point<int> at = OnScreen(*Get("Sound Tab"), 45, 14);
             XTestInput::Click(at.x, at.y);
         })
         .Then(kStepMs, [&] { seen.push_back(Paint(*mRoot).getPixelAt(200, 200)); })
         .Run();
     ASSERT_EQ(seen.size(), 3u);
-    EXPECT_TRUE(Near(seen[0], kSynthColour));
+    EXPECT_TRUE(Near(seen[0], kSoundColour));
     EXPECT_EQ(mParams[1].value, 0.0f) << "the click wrote the page parameter back";
-    EXPECT_TRUE(Near(seen[1], kEffectsColour)) << "the page follows the host's change";
-    EXPECT_TRUE(Near(seen[2], kSynthColour));
+    EXPECT_TRUE(Near(seen[1], kModulationColour)) << "the page follows the host's change";
+    EXPECT_TRUE(Near(seen[2], kSoundColour));
     EXPECT_EQ(mParams[2].value, 0.0f) << "the link carries the click to the remote parameter";
 }
 
