@@ -12,9 +12,12 @@
 #include "basictools/Timing.h"
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/ALookAndFeel.h"
+#include "jucevelmoralib/src/DeclarativeUI/AnimatedLayout.h"
 #include "jucevelmoralib/src/DeclarativeUI/ConstantOverlap.h"
+#include "jucevelmoralib/src/DeclarativeUI/Layout.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevelmoralib/src/DeclarativeUI/ViewLinked.h"
 #include "jucevelmoralib/src/Midi/IMidiAssignmentManager.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "jucevelmoralib/src/VelmoraImageManager.h"
@@ -114,6 +117,23 @@ const SharedComponentTable::Factory* SharedComponentTable::Find(const std::strin
     return found != mFactories.end() ? &found->second : nullptr;
 }
 
+ActionTable& ActionTable::Instance()
+{
+    static ActionTable table;
+    return table;
+}
+
+bool ActionTable::Register(const std::string& name, Factory create)
+{
+    return mFactories.emplace(name, std::move(create)).second;
+}
+
+const ActionTable::Factory* ActionTable::Find(const std::string& name) const
+{
+    const auto found = mFactories.find(name);
+    return found != mFactories.end() ? &found->second : nullptr;
+}
+
 // ---- Construction -------------------------------------------------------------------------------
 
 UIBuilder::UIBuilder(IPresetManager* presets, IMidiAssignmentManager* midi, SmartComponent* root, std::int32_t option)
@@ -136,6 +156,7 @@ UIBuilder::UIBuilder(IPresetManager* presets, IMidiAssignmentManager* midi, Smar
 UIBuilder::~UIBuilder()
 {
     ClearSharedComponents();
+    mLayouts.clear();
     for (auto& entry : mRecord.mActionObjects)
         delete entry.second;
     mRecord.mActionObjects.clear();
@@ -294,6 +315,7 @@ bool UIBuilder::BuildUI(const std::string& path, const std::string& slotInstrume
             if (actionsBefore.count(entry.first) == 0)
                 delete entry.second;
         mRecord.mActionObjects = actionsBefore;
+        ForgetDiscardedLayouts();
         ok = false;
     } catch (...) {
         CLog::Instance()->Log("gui", 4, HARVEN_LOG_LOCATION, "[XML] Error on parse file ", path);
@@ -307,6 +329,16 @@ bool UIBuilder::BuildUI(const std::string& path, const std::string& slotInstrume
     mStyles.clear();
     mRecord.mPredefinedStyles.clear();
     return ok;
+}
+
+void UIBuilder::ForgetDiscardedLayouts()
+{
+    std::set<const ISmartComponentListener*> kept;
+    for (const auto& entry : mRecord.mActionObjects)
+        kept.insert(entry.second);
+    mLayouts.erase(std::remove_if(mLayouts.begin(), mLayouts.end(),
+                                  [&](Layout* layout) { return kept.count(layout) == 0; }),
+                   mLayouts.end());
 }
 
 void UIBuilder::DiscardBuild(std::size_t rootChildren, const std::map<std::string, SmartComponent*>& names)
@@ -452,6 +484,8 @@ void UIBuilder::ClearSharedComponents()
     mTextTooltipSet.reset();
     mRecord.mMessageManager = nullptr;
     mMessageSet.reset();
+    mRecord.mModulationCache = nullptr;
+    mOtherSets.clear();
     mMessageManagerParent.clear();
 }
 
@@ -469,12 +503,13 @@ bool UIBuilder::BuildSharedComponentsNode(const rapidxml::xml_node<>* element)
         const std::string kind = child->name();
         if (kind == "predefined-style")
             continue;
-        const SharedComponentTable::Factory* create = SharedComponentTable::Instance().Find(kind);
-        if (create == nullptr) {
-            // Shared objects of other packages are not built here.
-            CLog::Instance()->Log("gui", 3, HARVEN_LOG_LOCATION, "sharedcomponent - Node not built ", kind);
+        if (kind == "debugtoolbar") {
+            mRecord.mDebugToolbar = true;
             continue;
         }
+        const SharedComponentTable::Factory* create = SharedComponentTable::Instance().Find(kind);
+        if (create == nullptr)
+            HARVEN_THROW("sharedcomponent - Node not existing " + kind);
         if (kind == "messagemanager" && mTextTooltipSet != nullptr)
             HARVEN_THROW("Can't have both \"text_tooltip\" and \"messagemanager\".");
         std::unique_ptr<SharedComponentSet> set((*create)(child, *this));
@@ -490,10 +525,12 @@ bool UIBuilder::BuildSharedComponentsNode(const rapidxml::xml_node<>* element)
                 mRoot->addAndMakeVisible(manager, -1);
                 mNames.emplace(manager->getName().toStdString(), manager);
             }
-        } else {
+        } else if (kind == "text_tooltip") {
             if (mMessageSet != nullptr)
                 mMessageSet->DropTextTooltips();
             mTextTooltipSet = std::move(set);
+        } else {
+            mOtherSets[kind] = std::move(set);
         }
     }
     return true;
@@ -664,15 +701,27 @@ bool UIBuilder::BuildActionsNode(const rapidxml::xml_node<>* element)
         }
         const std::string title = ReplaceConstants(Text(Required(child, "title")), mRecord.mStringConstants);
         CLog::Instance()->Log("gui", 2, "[XML] Add actions ", kind, " (", title, ")");
-        if (kind == "connect") {
+        ISmartComponentListener* object = nullptr;
+        Layout* layout = nullptr;
+        if (const ActionTable::Factory* create = ActionTable::Instance().Find(kind)) {
+            object = (*create)(child, title, *this);
+        } else if (kind == "view_linked") {
+            object = ViewLinked::Create(child, title, mPresetManager, *this);
+        } else if (kind == "connect") {
             result = BuildConnectNode(child) && result;
         } else if (kind == "multi_connect") {
             result = BuildMultiConnectNode(child) && result;
+        } else if (kind == "layout") {
+            object = layout = Layout::Create(child, title, mRecord);
+        } else if (kind == "animated-layout") {
+            object = layout = AnimatedLayout::Create(child, title, mRecord);
         } else {
             CLog::Instance()->Log("gui", 4, HARVEN_LOG_LOCATION, "[XML] Actions - Node not existing ", kind);
             result = false;
         }
-        EnterActionObject(title, nullptr);
+        EnterActionObject(title, object);
+        if (layout != nullptr)
+            mLayouts.push_back(layout);
     }
     return result;
 }

@@ -19,6 +19,7 @@
 namespace Velmora::JuceVelmoraLib {
 class IPresetManager;
 class IMidiAssignmentManager;
+class Layout;
 } // namespace Velmora::JuceVelmoraLib
 
 namespace Velmora::JuceVelmoraLib::DeclarativeUI {
@@ -84,6 +85,21 @@ private:
     std::map<std::string, Factory> mFactories;
 };
 
+/** The vocabulary of the "actions" section that widget packages add (tab groups): element name ->
+    factory of the action object, owned by the caller. */
+class ActionTable
+{
+public:
+    using Factory = std::function<ISmartComponentListener*(const rapidxml::xml_node<>*, const std::string&, UIBuilder&)>;
+    static ActionTable& Instance();
+    /** A name already present keeps its first factory (returns false). */
+    bool Register(const std::string& name, Factory create);
+    const Factory* Find(const std::string& name) const;
+
+private:
+    std::map<std::string, Factory> mFactories;
+};
+
 class UIBuilder : public IParameterControllerGenerator
 {
 public:
@@ -103,6 +119,13 @@ public:
     bool BuildUI(const std::string& path, const std::string& slotInstrumentName, bool addResourceFolders);
 
     SmartComponent* GetSmartComponent(const std::string& name) const;
+    /** The set the shared-components element `kind` made (not for "text_tooltip" and
+        "messagemanager"); null when the description has none. */
+    SharedComponentSet* GetSharedSet(const std::string& kind) const
+    {
+        const auto found = mOtherSets.find(kind);
+        return found != mOtherSets.end() ? found->second.get() : nullptr;
+    }
     ISmartComponentListener* GetComponentListener(const std::string& name) const;
     void RegisterRootComponent(SmartComponent* root);
     void SetBuildOptions(std::uint32_t options);
@@ -127,6 +150,21 @@ public:
                                               bool required) const;
     void ResetMacros();
 
+    /** Opens the component "AboutPanel" of the description; logs when there is none. Defined
+        with the about panel, among the standard widgets. */
+    void OpenAboutBox();
+
+    // Bounds files: the saved positions of the components, written through a temporary file.
+    /** The root's own entry with its position; false (logged) when the file cannot be written. */
+    bool SaveComponentsState(const std::string& path);
+    /** The whole tree, with the scaled positions of the components that save their bounds;
+        false (logged) when the file cannot be written. */
+    bool SaveComponentsTree(const std::string& path);
+    /** Applies a saved tree. False when the file cannot be opened, has no "rootnode", or is
+        damaged (unreadable XML, a component without title, a position that is no number): such
+        a file is refused with a log line and no component moves. */
+    bool LoadComponentsState(const std::string& path);
+
     // Resolutions.
     void SetResolution(const std::string& name);
     void FitResolution(std::int32_t maxWidth, std::int32_t maxHeight, float scale);
@@ -140,6 +178,10 @@ public:
     IMidiAssignmentManager* GetMidiAssignmentManager() const { return mMidiManager; }
     SmartComponent* GetRootComponent() const { return mRoot; }
     std::size_t GetNbComponents() const { return mNames.size(); }
+    /** The layouts of the actions section in document order (owned by the action-object map);
+        laid out again after saved component positions are restored. */
+    const std::vector<Layout*>& GetLayouts() const { return mLayouts; }
+    std::uint32_t GetBuildOptionBits() const { return mOptions; }
 
 private:
     struct ScreenArea
@@ -154,6 +196,8 @@ private:
     Signals* FindSource(const std::string& name) const;
     Slots* FindDestination(const std::string& name) const;
     void EnterActionObject(const std::string& title, ISmartComponentListener* object);
+    /** Drops the layouts whose objects a failed build deleted. */
+    void ForgetDiscardedLayouts();
     void DiscardBuild(std::size_t rootChildren, const std::map<std::string, SmartComponent*>& names);
     /** Deletes the shared sets of an earlier build. */
     void ClearSharedComponents();
@@ -176,8 +220,12 @@ private:
     /** The "text_tooltip" set and the "messagemanager" set. */
     std::unique_ptr<SharedComponentSet> mTextTooltipSet;
     std::unique_ptr<SharedComponentSet> mMessageSet;
+    /** The sets of the other kinds ("preferences", ...), one per kind: a later element of a kind
+        replaces the earlier one. */
+    std::map<std::string, std::unique_ptr<SharedComponentSet>> mOtherSets;
     /** The "parent" of the "messagemanager" element; empty: the root. */
     std::string mMessageManagerParent;
+    std::vector<Layout*> mLayouts;
 };
 
 } // namespace Velmora::JuceVelmoraLib::DeclarativeUI

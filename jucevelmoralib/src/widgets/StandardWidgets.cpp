@@ -1,12 +1,15 @@
 #include "jucevelmoralib/src/widgets/StandardWidgets.h"
 
+#include "jucevelmoralib/src/modulations/ModulationsDestPanel.h"
 #include "jucevelmoralib/src/widgets/ATopLevelComponent.h"
+#include "jucevelmoralib/src/widgets/AboutPanel.h"
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "jucevelmoralib/src/widgets/ButtonControlled.h"
 #include "jucevelmoralib/src/widgets/CircularButton.h"
 #include "jucevelmoralib/src/widgets/Combobox.h"
 #include "jucevelmoralib/src/widgets/SharedWidgets.h"
 #include "jucevelmoralib/src/widgets/Slider.h"
+#include "jucevelmoralib/src/widgets/TabbedGroup.h"
 #include "jucevelmoralib/src/widgets/TextBox.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -16,11 +19,14 @@ void RegisterStandardWidgets()
     Button::RegisterElements();
     ButtonControlled::RegisterElements();
     ATopLevelComponent::RegisterElements();
+    AboutPanel::RegisterElements();
+    ModulationsDestPanel::RegisterElements();
     RegisterSharedWidgets();
     CircularButton::RegisterElements();
     Slider::RegisterElements();
     Combobox::RegisterElements();
     TextBox::RegisterElements();
+    TabbedGroup::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib
