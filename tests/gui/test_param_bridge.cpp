@@ -298,3 +298,38 @@ TEST(ParamSelectorMenu, LongListsSplitIntoPartsAndALivePart)
 }
 
 } // namespace
+
+namespace {
+
+using namespace GuiTest;
+
+class ParameterDump : public EditorTest
+{
+};
+
+TEST_F(ParameterDump, ListsTheSlotsParametersInTheProductDataFolder)
+{
+    ASSERT_TRUE(Build(R"(<label title="l" x="0" y="0" w="10" h="10"/>)")) << mLog.Text();
+    ASSERT_TRUE(mBuilder->DumpParameters(false)) << mLog.Text();
+    const std::string dump = ReadTextFile(JucedUIBuilder::DumpFilePath());
+    EXPECT_EQ(JucedUIBuilder::DumpFilePath().rfind(mHome.Path(), 0), 0u) << JucedUIBuilder::DumpFilePath();
+    EXPECT_NE(dump.find("Param: Volume               - Id:0      - Val: 0.5   \n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("Param: Wave                 - Id:2      - Val: 0     \n ---- Saw\n ---- Square\n ---- Sine\n"),
+              std::string::npos)
+        << dump;
+    EXPECT_EQ(dump.find("MIDI CC helper "), std::string::npos);
+    // Internal parameters come after every host parameter, with negative ids.
+    EXPECT_GT(dump.find("Param: MIDI Assign"), dump.find("Param: Knob"));
+    EXPECT_NE(dump.find("Id:-2147483647"), std::string::npos);
+
+    ASSERT_TRUE(mBuilder->DumpParameters(true));
+    EXPECT_NE(ReadTextFile(JucedUIBuilder::DumpFilePath()).find("MIDI CC helper "), std::string::npos);
+
+    // A dump that cannot be written is reported.
+    boost::filesystem::remove(JucedUIBuilder::DumpFilePath());
+    boost::filesystem::create_directories(JucedUIBuilder::DumpFilePath() + "/taken");
+    EXPECT_FALSE(mBuilder->DumpParameters(false));
+    EXPECT_TRUE(mLog.Contains("Failed to write the parameter list to ")) << mLog.Text();
+}
+
+} // namespace
