@@ -252,6 +252,23 @@ TEST_F(EditorBridge, ParameterSelectorMapsTheChosenDestination)
     EXPECT_FALSE(mHosted.controller->GetParamMappingMgr().GetSingleDestination(kKnob, destination));
 }
 
+TEST_F(EditorBridge, ParameterSelectorAttributes)
+{
+    const std::string constants = R"(<constants><double name="ONE" value="1"/></constants>)";
+    ASSERT_TRUE(Build(R"(<param-selector title="s" x="0" y="0" w="10" h="10" param="Knob" mapping-index="ONE+1"
+                          indirection="ONE*3" show-popup="ONE"/>)",
+                      "", constants))
+        << mLog.Text();
+    const auto& settings = Get<ParamSelector>("s")->GetSettings();
+    EXPECT_EQ(settings.mMappingIndex, 2);
+    EXPECT_EQ(settings.mIndirection, 3);
+    EXPECT_TRUE(settings.mShowPopup);
+    EXPECT_FALSE(settings.mShowPrefix);
+    EXPECT_FALSE(Build(R"(<param-selector title="s" x="0" y="0" w="10" h="10" param="Knob" show-popup="true"/>)", "",
+                       constants));
+    EXPECT_TRUE(mLog.Contains("Invalid argument for attribute show-popup in node s: required 0 or 1")) << mLog.Text();
+}
+
 TEST(ParamSelectorMenu, LongListsSplitIntoPartsAndALivePart)
 {
     auto choices = [](std::size_t n) {
