@@ -10,7 +10,7 @@
 #include "gui/GuiTestSupport.h"
 #include "jucevelmoralib/src/widgets/ColorSelector.h"
 #include "jucevelmoralib/src/widgets/Slider.h"
-#include "jucevelmoralib/widgets/DisplayInput.h"
+#include "jucevelmoralib/widgets/XTestInput.h"
 #include "wrapperlib/src/GUI/ParamSelector.h"
 
 namespace juce {
@@ -38,16 +38,16 @@ void Pump(int ms)
 
 void Move(juce::Point<int> p)
 {
-    DisplayInput::MoveTo(p.x, p.y);
+    XTestInput::MoveTo(p.x, p.y);
     Pump(40);
 }
 
 void Click(juce::Point<int> p)
 {
     Move(p);
-    DisplayInput::Button(1, true);
+    XTestInput::Button(1, true);
     Pump(40);
-    DisplayInput::Button(1, false);
+    XTestInput::Button(1, false);
     Pump(40);
 }
 
@@ -65,9 +65,9 @@ class EditorOnDisplay : public EditorTest
 protected:
     void SetUp() override
     {
-        if (std::getenv("DISPLAY") == nullptr || !DisplayInput::Available())
+        if (std::getenv("DISPLAY") == nullptr || !XTestInput::Available())
             GTEST_SKIP() << "needs a display with XTest (xvfb-run)";
-        mLock = std::make_unique<DisplayInput::DisplayLock>();
+        mLock = std::make_unique<XTestInput::DisplayLock>();
         EditorTest::SetUp();
     }
     void TearDown() override
@@ -102,7 +102,7 @@ protected:
         return found;
     }
 
-    std::unique_ptr<DisplayInput::DisplayLock> mLock;
+    std::unique_ptr<XTestInput::DisplayLock> mLock;
 };
 
 TEST_F(EditorOnDisplay, AKnobDraggedAndADestinationChosenFromTheSelectorsMenu)
@@ -117,11 +117,11 @@ TEST_F(EditorOnDisplay, AKnobDraggedAndADestinationChosenFromTheSelectorsMenu)
     const float before = mHosted.ValueOf(kVolume);
     const juce::Point<int> from = knob->localPointToGlobal(juce::Point<int>(24, 30));
     Move(from);
-    DisplayInput::Button(1, true);
+    XTestInput::Button(1, true);
     Pump(40);
     for (int i = 1; i <= 5; ++i)
         Move(from + juce::Point<int>(0, -10 * i));
-    DisplayInput::Button(1, false);
+    XTestInput::Button(1, false);
     Pump(60);
     EXPECT_GT(mHosted.ValueOf(kVolume), before + 0.1f);
     ASSERT_FALSE(mHosted.handler->mEdits.empty());
@@ -176,9 +176,9 @@ TEST_F(EditorOnDisplay, TheColourSelectorWritesItsListToTheProductDataFolder)
     window->grabKeyboardFocus();
     Pump(200);
     auto tap = [](const char* key) {
-        DisplayInput::Key(key, true);
+        XTestInput::Key(key, true);
         Pump(30);
-        DisplayInput::Key(key, false);
+        XTestInput::Key(key, false);
         Pump(60);
     };
     tap("BackSpace");

@@ -41,36 +41,27 @@ void Combobox::RegisterElements()
 Combobox* Combobox::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
 {
     const SmartComponentAttribute& record = builder.GetRootAttribute();
-    const std::string elementName = element->name();
-    const rapidxml::xml_node<>* style = GetPredefinedStyle(element->first_attribute("predefined-style"),
-                                                           record.mPredefinedStyles);
     const ParametersAttribute params = GetParametersAttribute(element, name, record);
     auto combo = std::make_unique<Combobox>(name, builder, static_cast<std::uint32_t>(params.mParamId));
     ApplyParametersAttribute(element, name, record, params, *combo);
     combo->InitMidiAssignables(builder.GetMidiAssignmentManager(), combo.get());
 
-    const auto attr = [&](const std::string& key) { return GetAttribute(key, element, style); };
-    if (const rapidxml::xml_attribute<>* a = attr(ComboboxNames::kNbCharMax))
-        combo->mNbCharMax = static_cast<std::int32_t>(std::strtol(a->value(), nullptr, 10));
-    if (const rapidxml::xml_attribute<>* a = attr(ComboboxNames::kItemHeight))
-        combo->mItemHeight = static_cast<std::int32_t>(ArithmeticExpression::evaluate(
-            ReplaceConstants(a->value(), record.mStringConstants), record.mNumericConstants));
-    if (const rapidxml::xml_attribute<>* a = attr(ComboboxNames::kHeader))
-        combo->mShowHeader = xml_tools::ReadAttribute(a, elementName);
-    if (const rapidxml::xml_attribute<>* a = attr(ComboboxNames::kDefaultText))
-        combo->mDefaultText = a->value();
-    if (const rapidxml::xml_attribute<>* a = attr(ComboboxNames::kUsesIcon)) {
-        combo->mUsesIcon = xml_tools::ReadAttribute(a, elementName);
-        if (combo->mUsesIcon)
-            if (const rapidxml::xml_attribute<>* bg = attr(ComboboxNames::kBgActiveColor))
-                combo->mActiveBgColour = GetColourFromAttribute(bg, record);
-    }
-    if (const rapidxml::xml_attribute<>* a = attr(ComboboxNames::kHeaderName))
-        combo->mHeaderName = a->value();
-    if (const rapidxml::xml_attribute<>* a = attr(ComboboxNames::kDisplayOrder))
-        combo->SetDisplayOrder(a->value());
-    if (const rapidxml::xml_attribute<>* a = attr(ComboboxNames::kShowPopup))
-        combo->mShowPopup = xml_tools::ReadAttribute(a, elementName);
+    using Names = ComboboxNames;
+    const WidgetAttributeReader reader(element, record);
+    if (reader.Has(Names::kNbCharMax))
+        combo->mNbCharMax = static_cast<std::int32_t>(std::strtol(reader.Text(Names::kNbCharMax).c_str(), nullptr, 10));
+    if (reader.Has(Names::kItemHeight))
+        combo->mItemHeight = static_cast<std::int32_t>(
+            ArithmeticExpression::evaluate(reader.ConstantText(Names::kItemHeight), record.mNumericConstants));
+    combo->mShowHeader = reader.Bool(Names::kHeader, true);
+    combo->mDefaultText = reader.Text(Names::kDefaultText);
+    combo->mUsesIcon = reader.Bool(Names::kUsesIcon, false);
+    if (combo->mUsesIcon)
+        combo->mActiveBgColour = reader.Colour(Names::kBgActiveColor, kNoColour);
+    combo->mHeaderName = reader.Text(Names::kHeaderName);
+    if (reader.Has(Names::kDisplayOrder))
+        combo->SetDisplayOrder(reader.Text(Names::kDisplayOrder));
+    combo->mShowPopup = reader.Bool(Names::kShowPopup, true);
     if (record.mParamTooltipManager != nullptr && params.mParamTooltip)
         record.mParamTooltipManager->RecordComponent(combo.get(), static_cast<IViewControlled*>(combo.get()));
     // The shown text follows "nb-char-max" and "default-text" from the start.
@@ -249,19 +240,19 @@ void Combobox::mouseDown(const juce::MouseEvent& event)
         ShowPopup();
 }
 
-void Combobox::ShowPopup()
+int Combobox::MenuItemHeight() const
+{
+    return mItemHeight >= 1 ? static_cast<int>(static_cast<float>(getHeight()) * mItemHeightRatio) : 0;
+}
+
+juce::PopupMenu Combobox::BuildMenu(std::vector<std::unique_ptr<Button>>& buttons)
 {
     IParameterController* controller = GetParameterController(0);
     juce::PopupMenu menu;
-    // The item buttons of a menu of buttons live as long as its answer callback, which JUCE
-    // destroys after the menu window, even when the box is gone first.
-    auto buttons = std::make_shared<std::vector<std::unique_ptr<Button>>>();
     if (mShowHeader)
         menu.addSectionHeader(Utf8(!mHeaderName.empty() ? mHeaderName : controller->GetDisplayName()));
     const std::vector<std::string> texts = controller->GetItemNames();
-    const bool fixedHeight = mItemHeight >= 1;
-    const int itemHeight = fixedHeight ? static_cast<int>(static_cast<float>(getHeight()) * mItemHeightRatio) : 0;
-    const int buttonHeight = fixedHeight ? itemHeight : getHeight();
+    const int buttonHeight = mItemHeight >= 1 ? MenuItemHeight() : getHeight();
     for (std::size_t d = 0; d < mDisplayToParam.size(); ++d) {
         const std::int32_t p = mDisplayToParam[d];
         if (p < 0 || static_cast<std::size_t>(p) >= texts.size())
@@ -273,8 +264,8 @@ void Combobox::ShowPopup()
             menu.addItem(static_cast<int>(d) + 1, Utf8(text), enabled, current);
             continue;
         }
-        // One push button per item, drawn in the box's font and colours and kept until the menu has
-        // closed; the item under it takes the clicks.
+        // One push button per item, drawn in the box's font and colours; the item under it takes
+        // the clicks.
         auto button = std::make_unique<Button>(text, false);
         button->SetFont(GetScaledFont());
         button->SetHoverColour(GetHoverColour());
@@ -285,15 +276,24 @@ void Combobox::ShowPopup()
         button->SetText(text);
         button->setInterceptsMouseClicks(false, false);
         menu.addCustomItem(static_cast<int>(d) + 1, *button, getWidth(), buttonHeight, true);
-        buttons->push_back(std::move(button));
+        buttons.push_back(std::move(button));
     }
     menu.setLookAndFeel(&getLookAndFeel());
+    return menu;
+}
+
+void Combobox::ShowPopup()
+{
+    // The item buttons of a menu of buttons live as long as its answer callback, which JUCE
+    // destroys after the menu window, even when the box is gone first.
+    auto buttons = std::make_shared<std::vector<std::unique_ptr<Button>>>();
+    juce::PopupMenu menu = BuildMenu(*buttons);
     const juce::PopupMenu::Options options = juce::PopupMenu::Options()
                                                  .withTargetComponent(this)
                                                  .withItemThatMustBeVisible(0)
                                                  .withMinimumWidth(0)
-                                                 .withMaximumNumColumns(fixedHeight ? 1 : 0)
-                                                 .withStandardItemHeight(itemHeight);
+                                                 .withMaximumNumColumns(mItemHeight >= 1 ? 1 : 0)
+                                                 .withStandardItemHeight(MenuItemHeight());
     // Modal loops are off: the menu answers later, on the message thread; the box may be gone by then.
     mPopupShowing = true;
     juce::Component::SafePointer<Combobox> self(this);

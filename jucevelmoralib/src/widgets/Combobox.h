@@ -5,6 +5,7 @@
 // disabled.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,19 @@
 
 #include "jucevelmoralib/src/DeclarativeUI/IViewControlled.h"
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
+#include "jucevelmoralib/src/widgets/Tooltip.h"
 
 namespace Velmora::JuceVelmoraLib {
+
+class Button;
 
 namespace DeclarativeUI {
 class UIBuilder;
 }
 
-class Combobox : public DeclarativeUI::SmartComponent, public DeclarativeUI::IViewControlled
+class Combobox : public DeclarativeUI::SmartComponent,
+                 public DeclarativeUI::IViewControlled,
+                 public HidesParamTooltipOnClick
 {
 public:
     /** The creator of "combobox" elements; description errors throw Velmora::CException. */
@@ -57,9 +63,16 @@ public:
     void UpdateAfterChildrenLoading() override;
     void PaintSmartComponent(juce::Graphics& g) override;
 
+    /** The menu of the items in display order: one entry (id = position + 1) per shown item, or
+        one push button per item (kept in `buttons`) when the box uses buttons. */
+    juce::PopupMenu BuildMenu(std::vector<std::unique_ptr<Button>>& buttons);
+
 protected:
     /** Opens the menu; the choice is applied when it answers. */
     void ShowPopup();
+    /** The menu's item height: a fraction of the box's height when "item-height" was given, else
+        0 (JUCE's). */
+    int MenuItemHeight() const;
     /** The answer of the menu: an item id (position + 1), or 0 when it was dismissed. */
     void OnPopupResult(int result);
     int ItemCount();

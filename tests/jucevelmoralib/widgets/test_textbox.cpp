@@ -90,7 +90,7 @@ TEST_F(TextBoxTest, AttributeErrors)
     for (const auto& [element, error] : cases) {
         EXPECT_FALSE(Build(element)) << element;
         EXPECT_TRUE(mLog.Contains(error)) << error;
-        mBuilder = std::make_unique<BenchBuilder>(mRoot.get(), mParams);
+        NewBuilder();
     }
 }
 
@@ -140,4 +140,32 @@ TEST_F(TextBoxTest, BoundBoxEncodesItsParameterAndShowsItsChanges)
     EXPECT_EQ(text->GetKeptText(), "Lead");
     EXPECT_EQ(text->GetText(), "Lead");
     EXPECT_EQ(mParams[3].writes.size(), writes);
+}
+
+TEST_F(TextBoxTest, ReturnKeepsTheTypedTextAndEscapeRestoresTheKeptOne)
+{
+    TextBox::TextBoxAttribute attributes;
+    attributes.editable = true;
+    attributes.immediateTextUpdate = false;
+    TextBox box("box", attributes);
+    std::vector<std::string> heard;
+    box.RegisterSlot<void()>("OnReturn", ui::e_void_void, [&] { heard.push_back("return"); });
+    box.RegisterSlot<void()>("OnEscape", ui::e_void_void, [&] { heard.push_back("escape"); });
+    box.RegisterSlot<void(const std::string&)>("OnText", ui::e_void_string,
+                                               [&](const std::string& text) { heard.push_back("text " + text); });
+    ui::SignalConnector connect(&box, &box);
+    ASSERT_TRUE(connect.Connect("ReturnKeyPressed", "OnReturn"));
+    ASSERT_TRUE(connect.Connect("EscapeKeyPressed", "OnEscape"));
+    ASSERT_TRUE(connect.Connect("TextChanged", "OnText"));
+
+    box.SetTextBoxText("Init");
+    box.GetEditor().setText("Draft", false);
+    EXPECT_EQ(box.GetKeptText(), "Init") << "typing alone keeps nothing without immediate update";
+    box.textEditorEscapeKeyPressed(box.GetEditor());
+    EXPECT_EQ(box.GetText(), "Init");
+    box.GetEditor().setText("Lead", false);
+    box.textEditorReturnKeyPressed(box.GetEditor());
+    EXPECT_EQ(box.GetKeptText(), "Lead");
+    const std::vector<std::string> expected = {"text Init", "escape", "text Lead", "return"};
+    EXPECT_EQ(heard, expected);
 }

@@ -1,0 +1,94 @@
+#pragma once
+// What the suites that need a display share: the widget fixture with its root on the desktop as a
+// real window at (100, 100) and a script of steps run on JUCE's message loop with time between
+// them for the X server and the toolkit.
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "jucevelmoralib/widgets/FakeParameterController.h"
+#include "jucevelmoralib/widgets/XTestInput.h"
+
+/** Steps run one after the other on the message loop, each `delayMs` after the one before; the
+    loop (which runs once per process) ends after the last. */
+class Script : public juce::Timer
+{
+public:
+    Script& Then(int delayMs, std::function<void()> step)
+    {
+        mSteps.emplace_back(delayMs, std::move(step));
+        return *this;
+    }
+    void Run()
+    {
+        if (mSteps.empty())
+            return;
+        startTimer(mSteps.front().first);
+        juce::MessageManager::getInstance()->runDispatchLoop();
+    }
+    void timerCallback() override
+    {
+        stopTimer();
+        mSteps[mNext++].second();
+        if (mNext < mSteps.size())
+            startTimer(mSteps[mNext].first);
+        else
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+    }
+
+private:
+    std::vector<std::pair<int, std::function<void()>>> mSteps;
+    std::size_t mNext = 0;
+};
+
+class DisplayWidgetTest : public WidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs a display (xvfb-run)";
+        if (!XTestInput::Available())
+            GTEST_SKIP() << "needs the XTest extension";
+        mDisplayLock = std::make_unique<XTestInput::DisplayLock>();
+    }
+    ~DisplayWidgetTest() override
+    {
+        if (mRoot != nullptr && mRoot->isOnDesktop())
+            mRoot->removeFromDesktop();
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    }
+
+    /** Held from SetUp until the window is gone. */
+    std::unique_ptr<XTestInput::DisplayLock> mDisplayLock;
+
+    /** Puts the built root on the desktop as a window at (100, 100), with the editor's look. */
+    void Show()
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel(Velmora::JuceVelmoraLib::ALookAndFeel::Instance());
+        mRoot->setTopLeftPosition(100, 100);
+        mRoot->addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
+        mRoot->setVisible(true);
+        mRoot->toFront(true);
+    }
+
+    /** The screen point at (x, y) of `component`. */
+    static juce::Point<int> OnScreen(juce::Component& component, int x, int y)
+    {
+        return component.localPointToGlobal(juce::Point<int>(x, y));
+    }
+    static void MoveOver(juce::Component& component, int x, int y)
+    {
+        const juce::Point<int> at = OnScreen(component, x, y);
+        XTestInput::MoveTo(at.x, at.y);
+    }
+
+    /** Writes a snapshot of `component` as `name`.png (SaveScreenshot); the image. */
+    static juce::Image Screenshot(juce::Component& component, const std::string& name)
+    {
+        return SaveScreenshot(component.createComponentSnapshot(component.getLocalBounds(), true), name);
+    }
+};
