@@ -200,7 +200,7 @@ TEST_F(EditorBridge, MapAssignModeTintsMappableAndAutomatableWidgets)
     EXPECT_FALSE(BridgeOf("knob", kKnob).NotifyMouseDown(false));
 }
 
-TEST_F(EditorBridge, ThePartsNotBoundForOverlaysRegisterOnlyOnTheirParameter)
+TEST_F(EditorBridge, AnInternalParametersOverlayIgnoresLearnMode)
 {
     ASSERT_TRUE(Build(kEditor)) << mLog.Text();
     // "Depth" is internal: neither MIDI-assignable, mappable nor automatable. A change of learn
