@@ -59,7 +59,7 @@ ColorSelector* ColorSelector::Find(const DeclarativeUI::UIBuilder& builder)
     return builder.GetSharedObject<ColorSelector>("color_selector");
 }
 
-std::string ColorSelector::FilePath() { return Resources::Instance()->GetProductDataFolder() + "/" + kFileName; }
+std::string ColorSelector::FilePath() { return Resources::Instance()->GetUserFolder() + "/" + kFileName; }
 
 void ColorSelector::SetColours(std::vector<ColorSelectorEntry> entries)
 {

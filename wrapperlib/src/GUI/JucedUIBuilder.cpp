@@ -55,7 +55,7 @@ std::uint32_t JucedUIBuilder::GetParamIdFromText(const std::string&, const std::
 
 std::string JucedUIBuilder::DumpFilePath()
 {
-    return Resources::Instance()->GetProductDataFolder() + "/" + kDumpFileName;
+    return Resources::Instance()->GetUserFolder() + "/" + kDumpFileName;
 }
 
 bool JucedUIBuilder::DumpParameters(bool all)
