@@ -119,16 +119,8 @@ protected:
     }
 
     /** A home folder of its own, set before anything asks for the known folders. */
-    struct Home
-    {
-        Home() { Platform::SetHomeFolderOverride(folder.Path()); }
-        ~Home() { Platform::SetHomeFolderOverride(""); }
-        std::string Path() const { return folder.Path(); }
-        TempFolder folder;
-    };
-
-    Home mHome;
     TempFolder mFiles;
+    // Also gives the test a home of its own, where the user's data folder lies.
     ControllerTest::ProductFolder mProduct;
     LogCapture mLog;
     ControllerTest::HostedController mHosted;

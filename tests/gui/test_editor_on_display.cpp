@@ -166,7 +166,7 @@ TEST_F(EditorOnDisplay, TheColourSelectorWritesItsListToTheProductDataFolder)
     Pump(100);
     EXPECT_EQ(window->GetEntries().front().colour, juce::Colour(0xFFFF2F00));
     EXPECT_EQ(ReadTextFile(ColorSelector::FilePath()), "MyColor : ffff2f00\n");
-    EXPECT_EQ(ColorSelector::FilePath().rfind(mHome.Path(), 0), 0u) << ColorSelector::FilePath();
+    EXPECT_EQ(ColorSelector::FilePath().rfind(mProduct.Root() + "/home", 0), 0u) << ColorSelector::FilePath();
     Snapshot(*window, "color_selector_on_display");
 
     // Backspace steps back through the list cyclically, space forwards.

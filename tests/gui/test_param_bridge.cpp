@@ -329,7 +329,7 @@ TEST_F(ParameterDump, ListsTheSlotsParametersInTheProductDataFolder)
     ASSERT_TRUE(Build(R"(<label title="l" x="0" y="0" w="10" h="10"/>)")) << mLog.Text();
     ASSERT_TRUE(mBuilder->DumpParameters(false)) << mLog.Text();
     const std::string dump = ReadTextFile(JucedUIBuilder::DumpFilePath());
-    EXPECT_EQ(JucedUIBuilder::DumpFilePath().rfind(mHome.Path(), 0), 0u) << JucedUIBuilder::DumpFilePath();
+    EXPECT_EQ(JucedUIBuilder::DumpFilePath().rfind(mProduct.Root() + "/home", 0), 0u) << JucedUIBuilder::DumpFilePath();
     EXPECT_NE(dump.find("Param: Volume               - Id:0      - Val: 0.5   \n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("Param: Wave                 - Id:2      - Val: 0     \n ---- Saw\n ---- Square\n ---- Sine\n"),
               std::string::npos)
