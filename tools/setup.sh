@@ -12,7 +12,7 @@ packages=(
   librapidxml-dev libsqlite3-dev libsqlite3-0 zlib1g-dev
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-font-awesome
-  libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
+  libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxtst-dev
   libgl-dev libglu1-mesa-dev libasound2-dev libcurl4-gnutls-dev
   xvfb xauth libgl1-mesa-dri mesa-utils
   clang libclang-rt-14-dev

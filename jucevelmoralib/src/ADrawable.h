@@ -93,6 +93,8 @@ public:
     juce::Colour GetBackgroundColour() const { return mBackgroundColour; }
     juce::Colour GetBorderColour() const { return mBorderColour; }
     juce::Colour GetTextColour() const { return mTextColour; }
+    juce::Justification GetJustification() const { return mJustification; }
+    bool HasGradient() const { return mGradient; }
 
     // Setters; none repaints (the owner does).
     void SetText(const std::string& text) { mText = text; }
@@ -116,6 +118,15 @@ public:
     void SetTextY(std::int32_t pixels);
     void SetTextWidth(std::int32_t pixels);
     void SetTextHeight(std::int32_t pixels);
+    // The text area as fractions of the owner's width or height.
+    void SetRelTextX(float fraction) { mTextX = fraction; }
+    void SetRelTextY(float fraction) { mTextY = fraction; }
+    void SetRelTextWidth(float fraction) { mTextWidth = fraction; }
+    void SetRelTextHeight(float fraction) { mTextHeight = fraction; }
+    float GetRelTextX() const { return mTextX; }
+    float GetRelTextY() const { return mTextY; }
+    float GetRelTextWidth() const { return mTextWidth; }
+    float GetRelTextHeight() const { return mTextHeight; }
     void SetTextRotation(float radians) { mTextRotation = radians; }
     void SetUppercase(std::int32_t on) { mUppercase = on; }
 

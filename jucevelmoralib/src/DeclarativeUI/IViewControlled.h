@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "basictools/math/mapping/Mapping.h"
 #include "jucevelmoralib/src/DeclarativeUI/Signals.h"
 #include "jucevelmoralib/src/Midi/MidiAssignable.h"
 
@@ -47,6 +48,22 @@ public:
     virtual bool IsAutomatable() { return false; }
     virtual void SetValue(float value, bool notify) = 0;
     virtual void SetDataValue(const void* data, std::size_t size, bool notify) = 0;
+    /** The bound parameter exists. */
+    virtual bool IsValid() { return !GetName().empty(); }
+    /** The bound data parameter's bytes up to the first zero byte, as a text. */
+    virtual std::string GetDataValueAsString() { return {}; }
+    /** The whole value block of a data parameter, zero bytes included; empty for other kinds. */
+    virtual std::string GetDataValue() { return {}; }
+    /** The parameter's curve, range and display precisions. */
+    virtual MappingTools::Mapping GetMapping() { return {}; }
+    /** A double-click may put the parameter back to its default. */
+    virtual bool IsResetable() { return true; }
+    /** Opens and closes the host's edit gesture around the writes of one user action. */
+    virtual void BeginEdit() {}
+    virtual void EndEdit() {}
+    /** A press on the bound component, told to the MIDI-assignment service; true while an
+        assignment mode takes the click (the widget then ignores it). */
+    virtual bool NotifyMouseDown(bool /*rightButton*/) { return false; }
 
     std::uint32_t GetParamId() const { return mParamId; }
 

@@ -63,9 +63,8 @@ std::string CurrentItemName(IParameterController& controller)
 
 ElementTable::ElementTable()
 {
-    const Factory plain = [](const rapidxml::xml_node<>*, const std::string& title, UIBuilder&) {
-        return new SmartComponent(title);
-    };
+    const ParentFactory plain = [](const rapidxml::xml_node<>*, const std::string& title, SmartComponent*,
+                                   UIBuilder&) { return new SmartComponent(title); };
     mRows["label"] = {plain, true};
     mRows["smartcomponent"] = {plain, true};
 }
@@ -78,6 +77,17 @@ ElementTable& ElementTable::Instance()
 
 bool ElementTable::RegisterElement(const std::string& name, Factory create, bool buildChildren)
 {
+    return RegisterElement(
+        name,
+        ParentFactory([create = std::move(create)](const rapidxml::xml_node<>* element, const std::string& title,
+                                                   SmartComponent*, UIBuilder& builder) {
+            return create(element, title, builder);
+        }),
+        buildChildren);
+}
+
+bool ElementTable::RegisterElement(const std::string& name, ParentFactory create, bool buildChildren)
+{
     return mRows.emplace(name, Row{std::move(create), buildChildren}).second;
 }
 
@@ -85,6 +95,23 @@ const ElementTable::Row* ElementTable::Find(const std::string& name) const
 {
     const auto found = mRows.find(name);
     return found != mRows.end() ? &found->second : nullptr;
+}
+
+SharedComponentTable& SharedComponentTable::Instance()
+{
+    static SharedComponentTable table;
+    return table;
+}
+
+bool SharedComponentTable::Register(const std::string& name, Factory create)
+{
+    return mFactories.emplace(name, std::move(create)).second;
+}
+
+const SharedComponentTable::Factory* SharedComponentTable::Find(const std::string& name) const
+{
+    const auto found = mFactories.find(name);
+    return found != mFactories.end() ? &found->second : nullptr;
 }
 
 // ---- Construction -------------------------------------------------------------------------------
@@ -108,6 +135,7 @@ UIBuilder::UIBuilder(IPresetManager* presets, IMidiAssignmentManager* midi, Smar
 
 UIBuilder::~UIBuilder()
 {
+    ClearSharedComponents();
     for (auto& entry : mRecord.mActionObjects)
         delete entry.second;
     mRecord.mActionObjects.clear();
@@ -241,6 +269,7 @@ bool UIBuilder::BuildUI(const std::string& path, const std::string& slotInstrume
         }
         const rapidxml::xml_node<>* actions = root->first_node("actions");
         const bool r7 = actions != nullptr ? BuildActionsNode(actions) : true;
+        PlaceMessageManager();
         {
             CTiming init("InitAfterAllGUILoaded", true);
             for (auto& entry : mNames)
@@ -415,16 +444,74 @@ void UIBuilder::AddPredefinedStyle(rapidxml::xml_node<>* element)
     mStyles[title] = element;
 }
 
+void UIBuilder::ClearSharedComponents()
+{
+    for (auto entry = mNames.begin(); entry != mNames.end();)
+        entry = entry->second != nullptr && entry->second == mRecord.mMessageManager ? mNames.erase(entry) : std::next(entry);
+    mRecord.mParamTooltipManager = nullptr;
+    mTextTooltipSet.reset();
+    mRecord.mMessageManager = nullptr;
+    mMessageSet.reset();
+    mMessageManagerParent.clear();
+}
+
 bool UIBuilder::BuildSharedComponentsNode(const rapidxml::xml_node<>* element)
 {
+    ClearSharedComponents();
     if (element == nullptr)
         return true;
-    // Predefined styles may stand here too; the shared objects come with their own widgets.
+    // Predefined styles may stand here too.
     for (rapidxml::xml_node<>* child = element->first_node("predefined-style"); child != nullptr;
          child = child->next_sibling("predefined-style"))
         AddPredefinedStyle(child);
     mRecord.mPredefinedStyles = mStyles;
+    for (rapidxml::xml_node<>* child = element->first_node(); child != nullptr; child = child->next_sibling()) {
+        const std::string kind = child->name();
+        if (kind == "predefined-style")
+            continue;
+        const SharedComponentTable::Factory* create = SharedComponentTable::Instance().Find(kind);
+        if (create == nullptr) {
+            // Shared objects of other packages are not built here.
+            CLog::Instance()->Log("gui", 3, HARVEN_LOG_LOCATION, "sharedcomponent - Node not built ", kind);
+            continue;
+        }
+        if (kind == "messagemanager" && mTextTooltipSet != nullptr)
+            HARVEN_THROW("Can't have both \"text_tooltip\" and \"messagemanager\".");
+        std::unique_ptr<SharedComponentSet> set((*create)(child, *this));
+        if (kind == "messagemanager") {
+            mRecord.mParamTooltipManager = nullptr;
+            mMessageSet = std::move(set);
+            mRecord.mMessageManager = mMessageSet->GetMessageManager();
+            mRecord.mParamTooltipManager = mMessageSet->GetParamTooltipManager();
+            const rapidxml::xml_attribute<>* parent = child->first_attribute("parent");
+            mMessageManagerParent = parent != nullptr ? Text(parent) : std::string();
+            SmartComponent* manager = mRecord.mMessageManager;
+            if (manager != nullptr && mMessageManagerParent.empty()) {
+                mRoot->addAndMakeVisible(manager, -1);
+                mNames.emplace(manager->getName().toStdString(), manager);
+            }
+        } else {
+            if (mMessageSet != nullptr)
+                mMessageSet->DropTextTooltips();
+            mTextTooltipSet = std::move(set);
+        }
+    }
     return true;
+}
+
+void UIBuilder::PlaceMessageManager()
+{
+    SmartComponent* manager = mRecord.mMessageManager;
+    if (manager == nullptr)
+        return;
+    if (!mMessageManagerParent.empty()) {
+        SmartComponent* parent = GetSmartComponent(mMessageManagerParent);
+        if (parent == nullptr)
+            HARVEN_THROW("Couldn't find component " + mMessageManagerParent + " (parent of messagemanager)");
+        parent->addAndMakeVisible(manager, -1);
+        mNames.emplace(manager->getName().toStdString(), manager);
+    }
+    manager->UpdateAfterChildrenLoading();
 }
 
 // ---- Components ---------------------------------------------------------------------------------
@@ -481,7 +568,7 @@ bool UIBuilder::BuildComponentsNode(const rapidxml::xml_node<>* node, SmartCompo
                 description = content;
             }
         } else if (const ElementTable::Row* row = ElementTable::Instance().Find(element)) {
-            component.reset(row->create(child, title, *this));
+            component.reset(row->create(child, title, parent, *this));
             buildChildren = row->buildChildren;
         } else {
             component.reset(CreateUnknownComponent(child, title));
@@ -508,6 +595,12 @@ bool UIBuilder::BuildComponentsNode(const rapidxml::xml_node<>* node, SmartCompo
             parent->AddSmartChild(component.release());
             SmartComponent* f = parent->FindSmartChild(name, false);
             mNames[name] = f;
+            if (!f->GetTooltip().empty()) {
+                if (mTextTooltipSet != nullptr)
+                    mTextTooltipSet->RecordTextTooltip(f);
+                else if (mMessageSet != nullptr)
+                    mMessageSet->RecordTextTooltip(f);
+            }
             if (buildChildren)
                 BuildComponentsNode(description, f, depth + 1);
             f->UpdateAfterChildrenLoading();

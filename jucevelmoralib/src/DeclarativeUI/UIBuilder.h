@@ -32,9 +32,13 @@ class ElementTable
 public:
     /** (element, title, builder) -> new component owned by the caller; errors throw. */
     using Factory = std::function<SmartComponent*(const rapidxml::xml_node<>*, const std::string&, UIBuilder&)>;
+    /** The same, also given the component the new one is added to (bound widgets attach their
+        MIDI-learn overlays to it). */
+    using ParentFactory = std::function<SmartComponent*(const rapidxml::xml_node<>*, const std::string&,
+                                                        SmartComponent* parent, UIBuilder&)>;
     struct Row
     {
-        Factory create;
+        ParentFactory create;
         bool buildChildren = true; ///< false: the component reads its child nodes itself
     };
 
@@ -43,11 +47,41 @@ public:
 
     /** Adds a row; a name already present keeps its first row (returns false). */
     bool RegisterElement(const std::string& name, Factory create, bool buildChildren = true);
+    bool RegisterElement(const std::string& name, ParentFactory create, bool buildChildren = true);
     const Row* Find(const std::string& name) const;
 
 private:
     ElementTable();
     std::map<std::string, Row> mRows;
+};
+
+/** The objects a "sharedcomponents" element creates (a tooltip bubble, the message manager) with
+    the tooltip managers that show through them; the builder owns one set per element kind and
+    deletes it with the GUI. The destructor deletes the managers before their display. */
+class SharedComponentSet
+{
+public:
+    virtual ~SharedComponentSet() = default;
+    /** The text tooltip manager records a component whose tooltip text is not empty. */
+    virtual void RecordTextTooltip(SmartComponent*) {}
+    /** A later "text_tooltip" takes the text tooltips over: this set drops its text manager. */
+    virtual void DropTextTooltips() {}
+    virtual SmartComponent* GetMessageManager() const { return nullptr; }
+    virtual ParamTooltipManager* GetParamTooltipManager() const { return nullptr; }
+};
+
+/** The vocabulary of the "sharedcomponents" section: element name -> factory of its set. */
+class SharedComponentTable
+{
+public:
+    using Factory = std::function<SharedComponentSet*(const rapidxml::xml_node<>*, UIBuilder&)>;
+    static SharedComponentTable& Instance();
+    /** A name already present keeps its first factory (returns false). */
+    bool Register(const std::string& name, Factory create);
+    const Factory* Find(const std::string& name) const;
+
+private:
+    std::map<std::string, Factory> mFactories;
 };
 
 class UIBuilder : public IParameterControllerGenerator
@@ -121,6 +155,10 @@ private:
     Slots* FindDestination(const std::string& name) const;
     void EnterActionObject(const std::string& title, ISmartComponentListener* object);
     void DiscardBuild(std::size_t rootChildren, const std::map<std::string, SmartComponent*>& names);
+    /** Deletes the shared sets of an earlier build. */
+    void ClearSharedComponents();
+    /** Puts the message manager under its parent (or the root) once the GUI exists. */
+    void PlaceMessageManager();
 
     std::uint32_t mOptions = 0;
     std::string mDescriptionPath;
@@ -135,6 +173,11 @@ private:
     /** Included documents live until the build ends: their styles may be used afterwards. */
     std::vector<std::unique_ptr<rapidxml::xml_document<>>> mIncludedDocuments;
     std::vector<std::unique_ptr<std::string>> mIncludedBuffers;
+    /** The "text_tooltip" set and the "messagemanager" set. */
+    std::unique_ptr<SharedComponentSet> mTextTooltipSet;
+    std::unique_ptr<SharedComponentSet> mMessageSet;
+    /** The "parent" of the "messagemanager" element; empty: the root. */
+    std::string mMessageManagerParent;
 };
 
 } // namespace Velmora::JuceVelmoraLib::DeclarativeUI

@@ -1,0 +1,11 @@
+#pragma once
+// The shared objects of the "sharedcomponents" section: "text_tooltip" (a tooltip bubble with the
+// text tooltip manager showing on it) and "messagemanager" (the message manager with a parameter
+// and a text tooltip manager showing on it).
+
+namespace Velmora::JuceVelmoraLib {
+
+/** Enters "text_tooltip" and "messagemanager" in the shared-components table. */
+void RegisterSharedWidgets();
+
+} // namespace Velmora::JuceVelmoraLib

@@ -1,0 +1,252 @@
+#include "jucevelmoralib/src/widgets/Tooltip.h"
+
+#include "basictools/XmlTools.h"
+#include "jucevelmoralib/src/widgets/MessageManager.h"
+#include "jucevelmoralib/src/widgets/WidgetNames.h"
+#include "log/LogLocation.h"
+
+namespace Velmora::JuceVelmoraLib {
+
+namespace {
+
+constexpr int kRefreshMs = 50;
+constexpr int kHideDelayMs = 50;
+constexpr int kFadeCheckMs = 77;
+constexpr int kFadeOutMs = 150;
+constexpr float kTextHeight = 14.0f;
+constexpr float kMaxTextWidth = 256.0f;
+constexpr int kPadding = 8;
+
+std::uint32_t HideTimeAfter(int delayMs)
+{
+    return delayMs <= 0 ? 0u : juce::Time::getMillisecondCounter() + static_cast<std::uint32_t>(delayMs);
+}
+
+} // namespace
+
+// ---- TooltipManager -------------------------------------------------------------------------------
+
+template <class T>
+TooltipManager<T>::TooltipManager(juce::Component* display) : ISmartComponentListener("Tooltip_Listener"), mDisplay(display)
+{
+}
+
+template <class T>
+TooltipManager<T>::~TooltipManager()
+{
+    HideTooltip(kHideDelayMs);
+    for (auto& entry : mComponents)
+        entry.first->RemoveListener(this);
+    mComponents.clear();
+}
+
+template <class T>
+void TooltipManager<T>::RecordComponent(DeclarativeUI::SmartComponent* component, T* data)
+{
+    if (mComponents.count(component) != 0) {
+        CLog::Instance()->Log("gui", 4, HARVEN_LOG_LOCATION, "Component already recorded in tooltip manager",
+                              component->getName());
+        return;
+    }
+    component->AddListener(this);
+    mComponents[component] = data;
+}
+
+template <class T>
+void TooltipManager<T>::timerCallback()
+{
+    if (mCurrent != nullptr) {
+        const auto found = mComponents.find(mCurrent);
+        if (found == mComponents.end())
+            CLog::Instance()->Log("gui", 4, HARVEN_LOG_LOCATION, "Component ", mCurrent->getName(),
+                                  " not found in map, should never happened");
+        else
+            ShowTooltip(found->second);
+    }
+    startTimer(kRefreshMs);
+}
+
+template <class T>
+void TooltipManager<T>::ShowNow(DeclarativeUI::SmartComponent* component)
+{
+    mCurrent = component;
+    timerCallback();
+}
+
+template <class T>
+void TooltipManager<T>::HideTooltip(int delayMs)
+{
+    stopTimer();
+    if (auto* manager = dynamic_cast<MessageManager*>(mDisplay))
+        manager->timerCallback();
+    else if (auto* bubble = dynamic_cast<Tooltip*>(mDisplay))
+        bubble->HideAfter(delayMs);
+    mCurrent = nullptr;
+}
+
+template <class T>
+void TooltipManager<T>::onSmartComponentDoubleClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&)
+{
+    ShowNow(component);
+}
+
+template <class T>
+void TooltipManager<T>::onSmartComponentMouseEnter(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&)
+{
+    ShowNow(component);
+}
+
+template <class T>
+void TooltipManager<T>::onSmartComponentMouseExit(DeclarativeUI::SmartComponent*, const juce::MouseEvent&)
+{
+    HideTooltip(kHideDelayMs);
+}
+
+template <class T>
+void TooltipManager<T>::onSmartComponentDestroyed(DeclarativeUI::SmartComponent* component)
+{
+    HideTooltip(kHideDelayMs);
+    mComponents.erase(component);
+}
+
+template class TooltipManager<DeclarativeUI::SmartComponent>;
+template class TooltipManager<DeclarativeUI::IViewControlled>;
+
+// ---- TextTooltipManager ---------------------------------------------------------------------------
+
+void TextTooltipManager::ShowTooltip(DeclarativeUI::SmartComponent* component)
+{
+    if (!mEnabled || component == nullptr)
+        return;
+    const std::string text = component->GetTooltip();
+    if (auto* manager = dynamic_cast<MessageManager*>(mDisplay))
+        manager->ShowNotification(text);
+    else if (auto* bubble = dynamic_cast<Tooltip*>(mDisplay))
+        bubble->ShowText(mCurrent, juce::String::fromUTF8(text.c_str()));
+}
+
+void TextTooltipManager::onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&)
+{
+    HideTooltip(kHideDelayMs);
+}
+
+// ---- ParamTooltipManager --------------------------------------------------------------------------
+
+void ParamTooltipManager::ShowTooltip(DeclarativeUI::IViewControlled* view)
+{
+    auto* manager = dynamic_cast<MessageManager*>(mDisplay);
+    if (!mEnabled || manager == nullptr || view == nullptr || !view->ShowsParamTooltip())
+        return;
+    manager->ShowNotification(view->GetTooltipText(0) + ": " + view->GetParamValueText(0));
+}
+
+void ParamTooltipManager::onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&)
+{
+    if (dynamic_cast<HidesParamTooltipOnClick*>(component) == nullptr) {
+        ShowNow(component);
+        return;
+    }
+    HideTooltip(kHideDelayMs);
+    mDisplay->setVisible(false);
+    mDisplay->repaint();
+    mCurrent = nullptr;
+}
+
+void ParamTooltipManager::onSmartComponentMouseEnter(DeclarativeUI::SmartComponent* component,
+                                                     const juce::MouseEvent& event)
+{
+    auto* controlled = dynamic_cast<MessageManagerControlled*>(mDisplay);
+    if (controlled == nullptr) {
+        TooltipManager::onSmartComponentMouseEnter(component, event);
+        return;
+    }
+    auto* view = dynamic_cast<DeclarativeUI::IViewControlled*>(component);
+    if (view != nullptr && view->ShowsParamTooltip()) {
+        mCurrent = component;
+        controlled->SetTooltipParameter(view);
+    }
+}
+
+void ParamTooltipManager::onSmartComponentMouseExit(DeclarativeUI::SmartComponent* component,
+                                                    const juce::MouseEvent& event)
+{
+    auto* controlled = dynamic_cast<MessageManagerControlled*>(mDisplay);
+    if (controlled == nullptr) {
+        TooltipManager::onSmartComponentMouseExit(component, event);
+        return;
+    }
+    auto* view = dynamic_cast<DeclarativeUI::IViewControlled*>(component);
+    if (component == mCurrent && view != nullptr && view->ShowsParamTooltip()) {
+        mCurrent = nullptr;
+        controlled->SetTooltipParameter(nullptr);
+    }
+}
+
+void ParamTooltipManager::onSmartComponentDragged(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&)
+{
+    if (isTimerRunning())
+        return;
+    mCurrent = component;
+    startTimer(kRefreshMs);
+}
+
+// ---- Tooltip --------------------------------------------------------------------------------------
+
+Tooltip::Tooltip()
+{
+    setAlwaysOnTop(true);
+    setComponentEffect(nullptr);
+}
+
+Tooltip::~Tooltip() { stopTimer(); }
+
+void Tooltip::ShowText(juce::Component* target, const juce::String& text)
+{
+    juce::AttributedString attributed;
+    attributed.setJustification(juce::Justification::centred);
+    attributed.append(text, juce::Font(kTextHeight));
+    mLayout.createLayout(attributed, kMaxTextWidth);
+    setPosition(target);
+    toFront(false);
+    addToDesktop(juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresKeyPresses);
+    setVisible(true);
+    setAlpha(1.0f);
+    repaint();
+}
+
+void Tooltip::HideAfter(int delayMs)
+{
+    mHideTime = HideTimeAfter(delayMs);
+    if (!isTimerRunning())
+        startTimer(kFadeCheckMs);
+}
+
+void Tooltip::getContentSize(int& width, int& height)
+{
+    width = static_cast<int>(mLayout.getWidth()) + 2 * kPadding;
+    height = static_cast<int>(mLayout.getHeight()) + 2 * kPadding;
+}
+
+void Tooltip::paintContent(juce::Graphics& g, int width, int height)
+{
+    g.setColour(findColour(juce::TooltipWindow::textColourId, false));
+    mLayout.draw(g, juce::Rectangle<float>(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
+}
+
+void Tooltip::timerCallback()
+{
+    if (mHideTime == 0 || mHideTime >= juce::Time::getMillisecondCounter())
+        return;
+    stopTimer();
+    juce::Desktop::getInstance().getAnimator().fadeOut(this, kFadeOutMs);
+}
+
+ParamTooltip* ParamTooltip::Create(const rapidxml::xml_node<>* element, const std::string&)
+{
+    auto tooltip = std::make_unique<ParamTooltip>();
+    if (const rapidxml::xml_attribute<>* all = element->first_attribute(ParamTooltipNames::kDisplayAllNotified.c_str()))
+        tooltip->mDisplayAllNotified = xml_tools::ReadAttribute(all, element->name());
+    return tooltip.release();
+}
+
+} // namespace Velmora::JuceVelmoraLib

@@ -1,0 +1,118 @@
+#include "jucevelmoralib/src/widgets/WidgetAttributes.h"
+
+#include <stdexcept>
+
+#include "basictools/ArithmeticExpression.h"
+#include "basictools/XmlTools.h"
+#include "jucevelmoralib/src/AColour.h"
+#include "jucevelmoralib/src/DeclarativeUI/IViewControlled.h"
+#include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
+
+namespace Velmora::JuceVelmoraLib {
+
+int StrictStoi(const std::string& text)
+{
+    try {
+        return std::stoi(text);
+    } catch (const std::invalid_argument&) {
+        throw std::invalid_argument("invalid stoi argument");
+    } catch (const std::out_of_range&) {
+        throw std::out_of_range("stoi argument out of range");
+    }
+}
+
+float StrictStof(const std::string& text)
+{
+    try {
+        return std::stof(text);
+    } catch (const std::invalid_argument&) {
+        throw std::invalid_argument("invalid stof argument");
+    } catch (const std::out_of_range&) {
+        throw std::out_of_range("stof argument out of range");
+    }
+}
+
+WidgetAttributeReader::WidgetAttributeReader(const rapidxml::xml_node<>* element,
+                                             const DeclarativeUI::SmartComponentAttribute& record, bool elementOnly)
+    : mElement(element), mRecord(record)
+{
+    if (!elementOnly && element != nullptr)
+        mStyle = DeclarativeUI::GetPredefinedStyle(element->first_attribute("predefined-style"),
+                                                   record.mPredefinedStyles);
+}
+
+const rapidxml::xml_attribute<>* WidgetAttributeReader::Find(const std::string& name) const
+{
+    return DeclarativeUI::GetAttribute(name, mElement, mStyle);
+}
+
+std::string WidgetAttributeReader::ElementName() const
+{
+    return mElement != nullptr ? std::string(mElement->name(), mElement->name_size()) : std::string();
+}
+
+std::string WidgetAttributeReader::Text(const std::string& name, const std::string& fallback) const
+{
+    const rapidxml::xml_attribute<>* attribute = Find(name);
+    return attribute != nullptr ? std::string(attribute->value(), attribute->value_size()) : fallback;
+}
+
+std::string WidgetAttributeReader::ConstantText(const std::string& name, const std::string& fallback) const
+{
+    const rapidxml::xml_attribute<>* attribute = Find(name);
+    return attribute != nullptr ? DeclarativeUI::ReplaceConstants(attribute->value(), mRecord.mStringConstants)
+                                : fallback;
+}
+
+bool WidgetAttributeReader::Bool(const std::string& name, bool fallback) const
+{
+    const rapidxml::xml_attribute<>* attribute = Find(name);
+    return attribute != nullptr ? xml_tools::ReadAttribute(attribute, ElementName()) : fallback;
+}
+
+int WidgetAttributeReader::Integer(const std::string& name, int fallback) const
+{
+    const rapidxml::xml_attribute<>* attribute = Find(name);
+    return attribute != nullptr ? StrictStoi(attribute->value()) : fallback;
+}
+
+float WidgetAttributeReader::Float(const std::string& name, float fallback) const
+{
+    const rapidxml::xml_attribute<>* attribute = Find(name);
+    return attribute != nullptr ? StrictStof(attribute->value()) : fallback;
+}
+
+double WidgetAttributeReader::Expression(const std::string& name, double fallback) const
+{
+    const rapidxml::xml_attribute<>* attribute = Find(name);
+    return attribute != nullptr ? ArithmeticExpression::evaluate(attribute->value(), mRecord.mNumericConstants)
+                                : fallback;
+}
+
+juce::Colour WidgetAttributeReader::Colour(const std::string& name, juce::Colour fallback) const
+{
+    const rapidxml::xml_attribute<>* attribute = Find(name);
+    return attribute != nullptr ? GetColourFromAttribute(attribute, mRecord) : fallback;
+}
+
+void ApplyParametersAttribute(const rapidxml::xml_node<>* element, const std::string& name,
+                              const DeclarativeUI::SmartComponentAttribute& record,
+                              const DeclarativeUI::ParametersAttribute& params, DeclarativeUI::IViewControlled& view)
+{
+    if (!params.mIds.empty())
+        view.ChangeParams(params.mIds);
+    if (const rapidxml::xml_attribute<>* macro = element->first_attribute("macro-param-id")) {
+        // Looked up like a parameter name, never as an internal one: the bare element carries no
+        // "internal" attribute.
+        rapidxml::xml_node<> bare(rapidxml::node_element);
+        const DeclarativeUI::ParametersAttribute tooltip =
+            DeclarativeUI::ReadParameterAttribute(&bare, name, macro, record);
+        if (tooltip.mParamId != -1)
+            view.SetMacroParam(static_cast<std::uint32_t>(tooltip.mParamId));
+    }
+    const WidgetAttributeReader reader(element, record);
+    if (reader.Has("param-tooltip-name"))
+        view.SetTooltipText(reader.ConstantText("param-tooltip-name"));
+}
+
+} // namespace Velmora::JuceVelmoraLib
