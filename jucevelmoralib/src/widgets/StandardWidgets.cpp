@@ -1,5 +1,6 @@
 #include "jucevelmoralib/src/widgets/StandardWidgets.h"
 
+#include "jucevelmoralib/src/dialogs/VelmoraDialog.h"
 #include "jucevelmoralib/src/widgets/ATopLevelComponent.h"
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "jucevelmoralib/src/widgets/ButtonControlled.h"
@@ -21,6 +22,7 @@ void RegisterStandardWidgets()
     Slider::RegisterElements();
     Combobox::RegisterElements();
     TextBox::RegisterElements();
+    VelmoraDialog::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib
