@@ -6,7 +6,9 @@
 #include "jucevelmoralib/src/widgets/ButtonControlled.h"
 #include "jucevelmoralib/src/widgets/CircularButton.h"
 #include "jucevelmoralib/src/widgets/Combobox.h"
+#include "jucevelmoralib/src/widgets/Keyboard.h"
 #include "jucevelmoralib/src/widgets/SharedWidgets.h"
+#include "jucevelmoralib/src/widgets/SoftKeyboard.h"
 #include "jucevelmoralib/src/widgets/Slider.h"
 #include "jucevelmoralib/src/widgets/TextBox.h"
 
@@ -23,6 +25,8 @@ void RegisterStandardWidgets()
     Combobox::RegisterElements();
     TextBox::RegisterElements();
     VelmoraDialog::RegisterElements();
+    Keyboard::RegisterElements();
+    SoftKeyboard::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib
