@@ -2,7 +2,7 @@
 // and folders assembled from its pictures for the faulty cases), the keys' places and stacking,
 // the velocity of a click, drags across keys and the keys lit by their parameters.
 
-#include "jucevelmoralib/widgets/FakeParameterController.h"
+#include "jucevelmoralib/widgets/FreshBuildTest.h"
 
 #include <boost/filesystem.hpp>
 
@@ -17,7 +17,7 @@ const std::string kGeneratedKey = kResourcesFolder + "bitmap/keyboard/key_up_48_
 
 } // namespace
 
-class KeyboardTest : public WidgetTest
+class KeyboardTest : public FreshBuildTest
 {
 protected:
     /** The product's keyboard, notes 48 to 72 on parameters 100 to 124, 110 high. */
@@ -51,19 +51,9 @@ protected:
     {
         for (std::uint32_t id = 1; id <= 8; ++id)
             mParams.params[id].name = "Key " + std::to_string(id);
-        // A root and builder of their own for each description.
-        mBuilder.reset();
-        mRoot = std::make_unique<ui::SmartComponent>("Root");
-        mRoot->setSize(400, 300);
-        mBuilder = std::make_unique<FakeBuilder>(mRoot.get(), mParams);
-        // A file of its own for each description: descriptions are cached by file.
-        const std::string path = mFiles.Path() + "/keyboard" + std::to_string(mFolders) + ".xml";
-        WriteTextFile(path, R"(<rootnode><components x="0" y="0" w="400" h="300"><keyboard title="kbd" x="0" y="0"
-                                   w="200" h="110" param="1" img-path=")" +
-                                folder + R"(" midi-first=")" + std::to_string(first) + R"(" nb-keys=")" +
-                                std::to_string(count) + "\" " + extra + "/></components></rootnode>");
-        const bool built = mBuilder->BuildUI(path, "", false);
-        return built ? "built" : BuildError();
+        return BuildAlone(R"(<keyboard title="kbd" x="0" y="0" w="200" h="110" param="1" img-path=")" + folder +
+                          R"(" midi-first=")" + std::to_string(first) + R"(" nb-keys=")" + std::to_string(count) +
+                          "\" " + extra + "/>");
     }
 
     int mFolders = 0;
