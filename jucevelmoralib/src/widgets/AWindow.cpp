@@ -15,10 +15,8 @@ using Names = AWindowNames;
 constexpr int kCloseButtonSize = 40;
 constexpr int kDefaultTitleHeight = 26;
 
-// The close glyph's font: the skin's own icon font when it has one, else the icon font among the
-// resources, which has a cross of its own.
+/** The skin's icon font (tools/make_icon_font.py), which holds the close glyph. */
 constexpr const char* kSkinIconFont = "Velmora.ttf";
-constexpr char32_t kFallbackCloseGlyph = 0xF00D;
 
 } // namespace
 
@@ -32,11 +30,8 @@ AWindow::AWindow(const std::string& name, const std::string& title, int titleHei
 {
     mCloseButton->setSize(kCloseButtonSize, kCloseButtonSize);
     AColour* colours = AColour::Instance();
-    const juce::Font fallback = AFont::Instance()->GetFontOrFallback(ButtonNames::kDefaultIconFont, juce::Font(), "gui");
-    const juce::Font skinFont = AFont::Instance()->GetFontOrFallback(kSkinIconFont, fallback, "gui");
-    const bool ownGlyph = skinFont.getTypefacePtr() != fallback.getTypefacePtr();
-    mCloseButton->SetFont(skinFont);
-    mCloseButton->SetText(ownGlyph ? IconGlyphs::Close() : Utf8FromCodePoint(kFallbackCloseGlyph));
+    mCloseButton->SetFont(AFont::Instance()->GetFontOrFallback(kSkinIconFont, juce::Font(), "gui"));
+    mCloseButton->SetText(IconGlyphs::Close());
     mCloseButton->SetTextColor(colours->GetColour("window-title-text"));
     mCloseButton->SetBackgroundColor(colours->GetColour("window-title-bg"));
     mCloseButton->setVisible(closeButtonVisible);

@@ -41,36 +41,27 @@ void Combobox::RegisterElements()
 Combobox* Combobox::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
 {
     const SmartComponentAttribute& record = builder.GetRootAttribute();
-    const std::string elementName = element->name();
-    const rapidxml::xml_node<>* style = GetPredefinedStyle(element->first_attribute("predefined-style"),
-                                                           record.mPredefinedStyles);
     const ParametersAttribute params = GetParametersAttribute(element, name, record);
     auto combo = std::make_unique<Combobox>(name, builder, static_cast<std::uint32_t>(params.mParamId));
     ApplyParametersAttribute(element, name, record, params, *combo);
     combo->InitMidiAssignables(builder.GetMidiAssignmentManager(), combo.get());
 
-    const auto attr = [&](const std::string& key) { return GetAttribute(key, element, style); };
-    if (const rapidxml::xml_attribute<>* a = attr(ComboboxNames::kNbCharMax))
-        combo->mNbCharMax = static_cast<std::int32_t>(std::strtol(a->value(), nullptr, 10));
-    if (const rapidxml::xml_attribute<>* a = attr(ComboboxNames::kItemHeight))
-        combo->mItemHeight = static_cast<std::int32_t>(ArithmeticExpression::evaluate(
-            ReplaceConstants(a->value(), record.mStringConstants), record.mNumericConstants));
-    if (const rapidxml::xml_attribute<>* a = attr(ComboboxNames::kHeader))
-        combo->mShowHeader = xml_tools::ReadAttribute(a, elementName);
-    if (const rapidxml::xml_attribute<>* a = attr(ComboboxNames::kDefaultText))
-        combo->mDefaultText = a->value();
-    if (const rapidxml::xml_attribute<>* a = attr(ComboboxNames::kUsesIcon)) {
-        combo->mUsesIcon = xml_tools::ReadAttribute(a, elementName);
-        if (combo->mUsesIcon)
-            if (const rapidxml::xml_attribute<>* bg = attr(ComboboxNames::kBgActiveColor))
-                combo->mActiveBgColour = GetColourFromAttribute(bg, record);
-    }
-    if (const rapidxml::xml_attribute<>* a = attr(ComboboxNames::kHeaderName))
-        combo->mHeaderName = a->value();
-    if (const rapidxml::xml_attribute<>* a = attr(ComboboxNames::kDisplayOrder))
-        combo->SetDisplayOrder(a->value());
-    if (const rapidxml::xml_attribute<>* a = attr(ComboboxNames::kShowPopup))
-        combo->mShowPopup = xml_tools::ReadAttribute(a, elementName);
+    using Names = ComboboxNames;
+    const WidgetAttributeReader reader(element, record);
+    if (reader.Has(Names::kNbCharMax))
+        combo->mNbCharMax = static_cast<std::int32_t>(std::strtol(reader.Text(Names::kNbCharMax).c_str(), nullptr, 10));
+    if (reader.Has(Names::kItemHeight))
+        combo->mItemHeight = static_cast<std::int32_t>(
+            ArithmeticExpression::evaluate(reader.ConstantText(Names::kItemHeight), record.mNumericConstants));
+    combo->mShowHeader = reader.Bool(Names::kHeader, true);
+    combo->mDefaultText = reader.Text(Names::kDefaultText);
+    combo->mUsesIcon = reader.Bool(Names::kUsesIcon, false);
+    if (combo->mUsesIcon)
+        combo->mActiveBgColour = reader.Colour(Names::kBgActiveColor, kNoColour);
+    combo->mHeaderName = reader.Text(Names::kHeaderName);
+    if (reader.Has(Names::kDisplayOrder))
+        combo->SetDisplayOrder(reader.Text(Names::kDisplayOrder));
+    combo->mShowPopup = reader.Bool(Names::kShowPopup, true);
     if (record.mParamTooltipManager != nullptr && params.mParamTooltip)
         record.mParamTooltipManager->RecordComponent(combo.get(), static_cast<IViewControlled*>(combo.get()));
     // The shown text follows "nb-char-max" and "default-text" from the start.

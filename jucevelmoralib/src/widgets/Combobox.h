@@ -13,6 +13,7 @@
 
 #include "jucevelmoralib/src/DeclarativeUI/IViewControlled.h"
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
+#include "jucevelmoralib/src/widgets/Tooltip.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -22,7 +23,9 @@ namespace DeclarativeUI {
 class UIBuilder;
 }
 
-class Combobox : public DeclarativeUI::SmartComponent, public DeclarativeUI::IViewControlled
+class Combobox : public DeclarativeUI::SmartComponent,
+                 public DeclarativeUI::IViewControlled,
+                 public HidesParamTooltipOnClick
 {
 public:
     /** The creator of "combobox" elements; description errors throw Velmora::CException. */

@@ -60,10 +60,15 @@ void MessageManager::UpdateAfterChildrenLoading()
                         "jucevelmoralib/src/widgets/MessageManager");
     mMessageWindow.setAlwaysOnTop(true);
     mNotificationPanel.setAlwaysOnTop(true);
-    mNotificationPanel.SetBackgroundColor(GetBackgroundColour());
-    mNotificationPanel.SetTextColor(GetTextColour());
-    mNotificationPanel.SetJustification(GetJustification());
-    mNotificationPanel.SetFont(GetScaledFont());
+    // Both panels show the manager's look; the message window would otherwise be bare text over
+    // the darkened editor.
+    for (DeclarativeUI::SmartComponent* panel :
+         {&mNotificationPanel, static_cast<DeclarativeUI::SmartComponent*>(&mMessageWindow)}) {
+        panel->SetBackgroundColor(GetBackgroundColour());
+        panel->SetTextColor(GetTextColour());
+        panel->SetJustification(GetJustification());
+        panel->SetFont(GetScaledFont());
+    }
     if (mParentComponent->getWidth() > 0)
         mFontRatio = GetScaledFont().getHeight() / static_cast<float>(mParentComponent->getWidth());
 }

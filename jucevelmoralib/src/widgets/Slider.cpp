@@ -5,15 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/XmlTools.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "jucevelmoralib/src/AColour.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
-#include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
-#include "jucevelmoralib/src/VelmoraImageManager.h"
 #include "jucevelmoralib/src/widgets/Tooltip.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
 #include "jucevelmoralib/src/widgets/WidgetNames.h"
@@ -27,7 +24,8 @@ namespace {
 
 constexpr const char* kLocation = "jucevelmoralib/src/widgets/Slider";
 
-constexpr const char* kStyleNames[] = {"kRotaryKnob",      "kVerticalFader",       "kVerticalBar",
+/** The "style" words, in the order of Slider::Style. */
+constexpr const char* kStyleNames[] = {"kRotaryKnob",         "kVerticalFader",   "kVerticalBar",
                                        "kVerticalFaderAndBar", "kHorizontalFader", "kHorizontalBar",
                                        "kHorizontalFaderAndBar", "kDraggableText", "kDraggableIcon"};
 
@@ -72,76 +70,62 @@ void Slider::RegisterElements()
 Slider::SliderAttribute Slider::GetSliderAttribute(const rapidxml::xml_node<>* element,
                                                    const SmartComponentAttribute& record)
 {
+    using Names = SliderNames;
     SliderAttribute result;
-    const std::string elementName = element->name();
-    const rapidxml::xml_node<>* style = GetPredefinedStyle(element->first_attribute("predefined-style"),
-                                                           record.mPredefinedStyles);
-    const auto attr = [&](const std::string& key) { return GetAttribute(key, element, style); };
-    const auto boolean = [&](const std::string& key, bool& field) {
-        if (const rapidxml::xml_attribute<>* a = attr(key))
-            field = xml_tools::ParseBool(a, elementName);
-    };
-    const auto expression = [&](const std::string& key) {
-        return ArithmeticExpression::evaluate(attr(key)->value(), record.mNumericConstants);
-    };
+    const WidgetAttributeReader reader(element, record);
+    const auto boolean = [&](const std::string& key, bool& field) { field = reader.Bool(key, field); };
 
-    if (const rapidxml::xml_attribute<>* a = attr(SliderNames::kStyle)) {
-        const std::string text = a->value();
+    if (reader.Has(Names::kStyle)) {
+        const std::string text = reader.Text(Names::kStyle);
         const auto* found = std::find(std::begin(kStyleNames), std::end(kStyleNames), text);
         if (found != std::end(kStyleNames))
             result.style = static_cast<Style>(found - std::begin(kStyleNames));
         else
             CLog::Instance()->Log("description", 3, "unknown style :", text, ", set it to default value kRotaryKnob");
     }
-    if (const rapidxml::xml_attribute<>* a = attr(SliderNames::kInnerWidth))
-        result.innerWidth = static_cast<float>(std::atof(a->value()));
-    if (const rapidxml::xml_attribute<>* a = attr(SliderNames::kShiftPx))
-        result.shiftPx = static_cast<std::int32_t>(std::atof(a->value()));
-    boolean(SliderNames::kStyleReverse, result.reverse);
-    boolean(SliderNames::kCircular, result.circular);
-    boolean(SliderNames::kFineTune, result.fineTune);
-    boolean(SliderNames::kFollowMouse, result.followMouse);
+    // C conversions: a text that is no number reads as 0.
+    if (reader.Has(Names::kInnerWidth))
+        result.innerWidth = static_cast<float>(std::atof(reader.Text(Names::kInnerWidth).c_str()));
+    if (reader.Has(Names::kShiftPx))
+        result.shiftPx = static_cast<std::int32_t>(std::atof(reader.Text(Names::kShiftPx).c_str()));
+    boolean(Names::kStyleReverse, result.reverse);
+    boolean(Names::kCircular, result.circular);
+    boolean(Names::kFineTune, result.fineTune);
+    boolean(Names::kFollowMouse, result.followMouse);
 
-    if (const rapidxml::xml_attribute<>* a = attr(SliderNames::kImage)) {
-        result.image = ReplaceConstants(a->value(), record.mStringConstants);
-        if (const rapidxml::xml_attribute<>* nb = attr(SliderNames::kImageNb)) {
-            result.imageNb = StrictStoi(ReplaceConstants(nb->value(), record.mStringConstants));
+    if (reader.Has(Names::kImage)) {
+        result.image = reader.ConstantText(Names::kImage);
+        if (reader.Has(Names::kImageNb)) {
+            result.imageNb = StrictStoi(reader.ConstantText(Names::kImageNb));
         } else {
             const int frames = FrameCountFromFileName(result.image);
             if (frames != -1)
                 result.imageNb = frames;
             else if (result.style == kRotaryKnob)
-                xml_tools::RequireAttribute(nullptr, kLocation, 1075, SliderNames::kImageNb);
+                xml_tools::RequireAttribute(nullptr, kLocation, 1075, Names::kImageNb);
         }
     }
-    if (const rapidxml::xml_attribute<>* a = attr(SliderNames::kShowGhost))
-        result.showGhost = XmlTools::GetAttribute(a, elementName, record.mNumericConstants);
+    if (const rapidxml::xml_attribute<>* ghost = reader.Find(Names::kShowGhost))
+        result.showGhost = XmlTools::GetAttribute(ghost, reader.ElementName(), record.mNumericConstants);
 
-    if (attr(SliderNames::kMapping) != nullptr || attr(SliderNames::kMappingMin) != nullptr || attr(SliderNames::kMappingMax) != nullptr) {
-        const rapidxml::xml_attribute<>* low = attr(SliderNames::kMappingMin);
-        const rapidxml::xml_attribute<>* high = attr(SliderNames::kMappingMax);
-        xml_tools::RequireAttribute(low, kLocation, 1099, SliderNames::kMappingMin);
-        xml_tools::RequireAttribute(high, kLocation, 1100, SliderNames::kMappingMax);
+    if (reader.Has(Names::kMapping) || reader.Has(Names::kMappingMin) || reader.Has(Names::kMappingMax)) {
+        xml_tools::RequireAttribute(reader.Find(Names::kMappingMin), kLocation, 1099, Names::kMappingMin);
+        xml_tools::RequireAttribute(reader.Find(Names::kMappingMax), kLocation, 1100, Names::kMappingMax);
         result.hasMapping = true;
-        result.mapping.mMin = static_cast<float>(std::atof(low->value()));
-        result.mapping.mMax = static_cast<float>(std::atof(high->value()));
+        result.mapping.mMin = static_cast<float>(std::atof(reader.Text(Names::kMappingMin).c_str()));
+        result.mapping.mMax = static_cast<float>(std::atof(reader.Text(Names::kMappingMax).c_str()));
         result.mapping.mPrecision = -1;
         result.mapping.mFinePrecision = -1;
-        const rapidxml::xml_attribute<>* curve = attr(SliderNames::kMapping);
-        result.mapping.mCurve = CreatePotardMapping(curve != nullptr ? curve->value() : "linear");
+        result.mapping.mCurve = CreatePotardMapping(reader.Text(Names::kMapping, "linear"));
     }
-    if (const rapidxml::xml_attribute<>* a = attr(SliderNames::kMappingPrecision))
-        result.precision = std::atoi(a->value());
-    if (const rapidxml::xml_attribute<>* a = attr(SliderNames::kMappingPrecisionFinetune))
-        result.precisionFineTune = std::atoi(a->value());
-    if (attr(SliderNames::kAutomaticResetMs) != nullptr)
-        result.resetMs = static_cast<std::int32_t>(expression(SliderNames::kAutomaticResetMs));
-    if (attr(SliderNames::kFaderCursorSize) != nullptr)
-        result.faderCursorSize = static_cast<std::int32_t>(expression(SliderNames::kFaderCursorSize));
-    if (attr(SliderNames::kDiscreteValueOffset) != nullptr)
-        result.discreteValueOffset = static_cast<std::int32_t>(expression(SliderNames::kDiscreteValueOffset));
-    if (attr(SliderNames::kOrigin) != nullptr)
-        result.origin = static_cast<float>(expression(SliderNames::kOrigin));
+    if (reader.Has(Names::kMappingPrecision))
+        result.precision = std::atoi(reader.Text(Names::kMappingPrecision).c_str());
+    if (reader.Has(Names::kMappingPrecisionFinetune))
+        result.precisionFineTune = std::atoi(reader.Text(Names::kMappingPrecisionFinetune).c_str());
+    result.resetMs = static_cast<std::int32_t>(reader.Expression(Names::kAutomaticResetMs, result.resetMs));
+    result.faderCursorSize = static_cast<std::int32_t>(reader.Expression(Names::kFaderCursorSize, 0));
+    result.discreteValueOffset = static_cast<std::int32_t>(reader.Expression(Names::kDiscreteValueOffset, 0));
+    result.origin = static_cast<float>(reader.Expression(Names::kOrigin, 0));
     return result;
 }
 
@@ -159,16 +143,12 @@ Slider* Slider::Create(const rapidxml::xml_node<>* element, const std::string& n
             throw CException("Can't find image strip " + attributes.image + " for slider " + name, kLocation, 1165);
         }
     }
-    const rapidxml::xml_node<>* style = GetPredefinedStyle(element->first_attribute("predefined-style"),
-                                                           record.mPredefinedStyles);
-    const rapidxml::xml_attribute<>* focusedBg = GetAttribute(SliderNames::kFocusedBgColor, element, style);
-    const rapidxml::xml_attribute<>* focusedBorder = GetAttribute(SliderNames::kFocusedBorderColor, element, style);
-    if (focusedBg != nullptr && focusedBorder != nullptr) {
-        slider->mFocusedBgColour = GetColourFromAttribute(focusedBg, record);
-        slider->mFocusedBorderColour = GetColourFromAttribute(focusedBorder, record);
+    const WidgetAttributeReader reader(element, record);
+    if (reader.Has(SliderNames::kFocusedBgColor) && reader.Has(SliderNames::kFocusedBorderColor)) {
+        slider->mFocusedBgColour = reader.Colour(SliderNames::kFocusedBgColor, kNoColour);
+        slider->mFocusedBorderColour = reader.Colour(SliderNames::kFocusedBorderColor, kNoColour);
     }
-    if (GetAttribute(SliderNames::kTypeValue, element, style) != nullptr)
-        slider->mTypeValue = true;
+    slider->mTypeValue = reader.Has(SliderNames::kTypeValue);
     slider->SetSizeFromImage(SliderNames::kImage);
     ApplyParametersAttribute(element, name, record, params, *slider);
     slider->InitMidiAssignables(builder.GetMidiAssignmentManager(), slider.get());
@@ -310,12 +290,6 @@ bool Slider::IsHorizontal() const
     return mStyle == kHorizontalFader || mStyle == kHorizontalBar || mStyle == kHorizontalFaderAndBar;
 }
 
-bool Slider::MidiLearnHighlighted()
-{
-    MidiAssignable* overlay = FindBindingMidiAssignable(0);
-    return overlay != nullptr && overlay->HasHighlight();
-}
-
 void Slider::SetNormalizedValueFromGui(float* value)
 {
     float a = mReverse ? 1.0f - *value : *value;
@@ -411,7 +385,7 @@ void Slider::mouseDown(const juce::MouseEvent& event)
     controller->BeginEdit();
     mFineResidue = PotardMappingUtils::FineResidue(mMapping, mMapping.FromNormalized(controller->GetValue()));
     controller->NotifyMouseDown(event.mods.isRightButtonDown());
-    if (MidiLearnHighlighted())
+    if (IsMidiLearnHighlighted())
         return;
     const int reference = mReferenceHeight > 0 ? mReferenceHeight : getHeight();
     const float cursor = reference > 0 ? static_cast<float>(getHeight()) / static_cast<float>(reference) *
@@ -452,7 +426,7 @@ void Slider::mouseDrag(const juce::MouseEvent& event)
 {
     if (!isEnabled())
         return;
-    if (!mDragDisabled && !MidiLearnHighlighted()) {
+    if (!mDragDisabled && !IsMidiLearnHighlighted()) {
         const float sensitivity = GetMouseDragSensitivity(event);
         const int offset = IsHorizontal() ? event.getDistanceFromDragStartX() : -event.getDistanceFromDragStartY();
         const float diff = static_cast<float>(static_cast<double>(offset) / static_cast<double>(sensitivity));
@@ -484,7 +458,7 @@ void Slider::mouseUp(const juce::MouseEvent& event)
 
 void Slider::mouseDoubleClick(const juce::MouseEvent& event)
 {
-    if (MidiLearnHighlighted())
+    if (IsMidiLearnHighlighted())
         return;
     IParameterController* controller = GetParameterController(0);
     if (mStyle == kDraggableText && (!controller->IsResetable() || mTypeValue)) {

@@ -4,15 +4,14 @@
 #include <cctype>
 #include <cstdio>
 
-#include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
+#include "basictools/SharedNames.h"
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/AColour.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
-#include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucevelmoralib/src/widgets/TextBoxControlled.h"
-#include "basictools/SharedNames.h"
+#include "jucevelmoralib/src/widgets/WidgetAttributes.h"
 #include "jucevelmoralib/src/widgets/WidgetNames.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
@@ -119,51 +118,44 @@ void TextBox::RegisterElements()
 TextBox::TextBoxAttribute TextBox::GetTextBoxAttribute(const rapidxml::xml_node<>* element,
                                                        const SmartComponentAttribute& record)
 {
+    using Names = TextBoxNames;
     TextBoxAttribute result;
-    const std::string elementName = element->name();
-    const rapidxml::xml_node<>* style = GetPredefinedStyle(element->first_attribute("predefined-style"),
-                                                           record.mPredefinedStyles);
-    const auto attr = [&](const std::string& key) { return GetAttribute(key, element, style); };
-    const auto boolean = [&](const std::string& key, bool& field) {
-        if (const rapidxml::xml_attribute<>* a = attr(key))
-            field = xml_tools::ReadAttribute(a, elementName);
-    };
-    if (const rapidxml::xml_attribute<>* a = attr(TextBoxNames::kDataType)) {
-        const std::string text = a->value();
+    const WidgetAttributeReader reader(element, record);
+    const std::string elementName = reader.ElementName();
+    if (reader.Has(Names::kDataType)) {
+        const std::string text = reader.Text(Names::kDataType);
         const auto* found = std::find_if(std::begin(kDataTypeWords), std::end(kDataTypeWords),
                                          [&](const std::string* word) { return *word == text; });
         if (found == std::end(kDataTypeWords))
             throw CException(elementName + ": unknown data type '" + text + "'", kLocation, 537);
         result.dataType = static_cast<DataType>(found - std::begin(kDataTypeWords));
     }
-    if (const rapidxml::xml_attribute<>* a = attr(TextBoxNames::kPasswordChar)) {
-        if (a->value_size() != 1)
+    if (reader.Has(Names::kPasswordChar)) {
+        const std::string text = reader.Text(Names::kPasswordChar);
+        if (text.size() != 1)
             throw CException(elementName + ": password-char: must be only one character.", kLocation, 545);
-        result.passwordChar = a->value()[0];
+        result.passwordChar = text[0];
     }
-    boolean(TextBoxNames::kEditable, result.editable);
-    if (const rapidxml::xml_attribute<>* a = attr(TextBoxNames::kMaxLength))
-        result.maxLength = static_cast<std::int32_t>(ArithmeticExpression::evaluate(a->value(), record.mNumericConstants));
-    if (attr(TextBoxNames::kMultiline) != nullptr) {
-        boolean(TextBoxNames::kMultiline, result.multiline);
-        result.returnStartsNewLine = true;
-        boolean(TextBoxNames::kReturnStartsNewLine, result.returnStartsNewLine);
+    result.editable = reader.Bool(Names::kEditable, result.editable);
+    result.maxLength = static_cast<std::int32_t>(reader.Expression(Names::kMaxLength, 0));
+    if (reader.Has(Names::kMultiline)) {
+        result.multiline = reader.Bool(Names::kMultiline, false);
+        result.returnStartsNewLine = reader.Bool(Names::kReturnStartsNewLine, true);
     }
-    boolean(TextBoxNames::kImmediateTextUpdate, result.immediateTextUpdate);
+    result.immediateTextUpdate = reader.Bool(Names::kImmediateTextUpdate, true);
     const auto colour = [&](const std::string& key, juce::Colour& field, int line) {
-        if (const rapidxml::xml_attribute<>* a = attr(key)) {
-            field = GetColourFromAttribute(a, record);
-            if (field == kNoColour)
-                throw CException("Cannot use transparentwhite colour for attribute " + key +
-                                     " on component " + elementName + " as it is the default value",
-                                 kAttributeLocation, line);
-        }
+        if (!reader.Has(key))
+            return;
+        field = reader.Colour(key, kNoColour);
+        if (field == kNoColour)
+            throw CException("Cannot use transparentwhite colour for attribute " + key + " on component " +
+                                 elementName + " as it is the default value",
+                             kAttributeLocation, line);
     };
-    colour(TextBoxNames::kHighlightColor, result.highlightColour, 583);
-    colour(TextBoxNames::kHighlightedTextColor, result.highlightedTextColour, 592);
-    colour(TextBoxNames::kFocusedBorderColor, result.focusedBorderColour, 601);
-    if (const rapidxml::xml_attribute<>* a = attr(TextBoxNames::kEmptyText))
-        result.emptyText = ReplaceConstants(a->value(), record.mStringConstants);
+    colour(Names::kHighlightColor, result.highlightColour, 583);
+    colour(Names::kHighlightedTextColor, result.highlightedTextColour, 592);
+    colour(Names::kFocusedBorderColor, result.focusedBorderColour, 601);
+    result.emptyText = reader.ConstantText(Names::kEmptyText);
     return result;
 }
 
@@ -171,9 +163,7 @@ SmartComponent* TextBox::Create(const rapidxml::xml_node<>* element, const std::
 {
     const SmartComponentAttribute& record = builder.GetRootAttribute();
     const TextBoxAttribute attributes = GetTextBoxAttribute(element, record);
-    const rapidxml::xml_node<>* style = GetPredefinedStyle(element->first_attribute("predefined-style"),
-                                                           record.mPredefinedStyles);
-    if (GetAttribute("param", element, style) != nullptr) {
+    if (WidgetAttributeReader(element, record).Has("param")) {
         const ParametersAttribute params = GetParametersAttribute(element, name, record);
         return new TextBoxControlled(name, attributes, static_cast<std::uint32_t>(params.mParamId), builder);
     }

@@ -12,9 +12,15 @@ namespace {
 
 constexpr int kStepMs = 10;
 
-/** The delay before the next step: 0 or below (the timer then fires at its shortest period) for
-    the first restart, 10 ms later on when resetMs is a multiple of 10. */
-int NextInterval(int resetMs, int stepsLeft) { return std::min(resetMs - kStepMs * stepsLeft, kStepMs); }
+/** Schedules the next step while steps are left. The delay is 0 or below (the timer then fires at
+    its shortest period) for the first restart, 10 ms later on when resetMs is a multiple of 10. */
+void ScheduleNextStep(juce::Timer& timer, int resetMs, int& stepsLeft)
+{
+    if (stepsLeft <= 1)
+        return;
+    timer.startTimer(std::min(resetMs - kStepMs * stepsLeft, kStepMs));
+    --stepsLeft;
+}
 
 } // namespace
 
@@ -43,12 +49,9 @@ void ButtonTimerReset::timerCallback()
         return;
     stopTimer();
     const int total = ResetStepCount(mResetMs);
-    float alpha = static_cast<float>(mStepsLeft - 1) * mStartValue / static_cast<float>(total);
+    const float alpha = static_cast<float>(mStepsLeft - 1) * mStartValue / static_cast<float>(total);
     mOwner->setAlpha(alpha);
-    if (mStepsLeft > 1) {
-        startTimer(NextInterval(mResetMs, mStepsLeft));
-        --mStepsLeft;
-    }
+    ScheduleNextStep(*this, mResetMs, mStepsLeft);
     if (alpha < 0.5f) {
         mOwner->Button::SetToggleState(false);
         mOwner->setAlpha(1.0f);
@@ -80,10 +83,7 @@ void TimerReset::timerCallback()
     const float value =
         target + static_cast<float>(mStepsLeft - 1) * (mStartValue - target) / static_cast<float>(total);
     mOwner->SetNormalizedValueFromGui(value);
-    if (mStepsLeft > 1) {
-        startTimer(NextInterval(mResetMs, mStepsLeft));
-        --mStepsLeft;
-    }
+    ScheduleNextStep(*this, mResetMs, mStepsLeft);
 }
 
 } // namespace Velmora::JuceVelmoraLib

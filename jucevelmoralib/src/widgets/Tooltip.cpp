@@ -204,7 +204,7 @@ void Tooltip::ShowText(juce::Component* target, const juce::String& text)
 {
     juce::AttributedString attributed;
     attributed.setJustification(juce::Justification::centred);
-    attributed.append(text, juce::Font(kTextHeight));
+    attributed.append(text, juce::Font(kTextHeight), mTextColour);
     mLayout.createLayout(attributed, kMaxTextWidth);
     setPosition(target);
     toFront(false);
@@ -229,7 +229,6 @@ void Tooltip::getContentSize(int& width, int& height)
 
 void Tooltip::paintContent(juce::Graphics& g, int width, int height)
 {
-    g.setColour(findColour(juce::TooltipWindow::textColourId, false));
     mLayout.draw(g, juce::Rectangle<float>(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
 }
 

@@ -3,8 +3,8 @@
 // reaches the completion once, and the window goes. Skipped without a display.
 
 #include "jucevelmoralib/widgets/DisplayTestSupport.h"
+#include "jucevelmoralib/widgets/OnDisplaySteps.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 #include "jucevelmoralib/src/dialogs/OkCancelDialog.h"
@@ -42,24 +42,20 @@ std::unique_ptr<OkCancelDialog> NamingDialog(juce::Component* editor, std::strin
 
 } // namespace
 
-class DialogsOnDisplay : public BenchTest
+class DialogsOnDisplay : public DisplayWidgetTest
 {
 protected:
     void SetUp() override
     {
-        if (std::getenv("DISPLAY") == nullptr || !DisplayInput::Available())
-            GTEST_SKIP() << "needs a display with XTest (xvfb-run)";
-        mLock = std::make_unique<DisplayInput::DisplayLock>();
+        DisplayWidgetTest::SetUp();
+        if (IsSkipped())
+            return;
         mRoot->SetBackgroundColor(juce::Colour(0xFF202428u));
-        mRoot->setSize(600, 400);
-        ShowWindow(*mRoot, 40, 40, {590, 390});
-    }
-    void TearDown() override
-    {
-        if (mRoot != nullptr && mRoot->isOnDesktop())
-            mRoot->removeFromDesktop();
-        Pump(50);
-        mLock.reset();
+        Show();
+        Pump(300);
+        // The first press after a window appears only raises it.
+        Click(At(*mRoot, 390, 290));
+        Pump(100);
     }
 
     /** Runs `dialog` over the editor window; the completion records its results. */
@@ -86,7 +82,6 @@ protected:
         return component.getScreenBounds().getCentre();
     }
 
-    std::unique_ptr<DisplayInput::DisplayLock> mLock;
     TickCounter mTicks;
     bool mShowModalReturned = false;
     std::vector<int> mResults;
@@ -104,8 +99,7 @@ TEST_F(DialogsOnDisplay, OkAndCancelAnswerByMouseOverTheEditor)
     EXPECT_EQ(dialog->getWidth(), 300);
     EXPECT_NEAR(window.getCentreX(), mRoot->getScreenBounds().getCentreX(), 2);
     EXPECT_NEAR(window.getCentreY(), mRoot->getScreenBounds().getCentreY(), 2);
-    SaveScreenshot(dialog->GetWindow()->createComponentSnapshot(dialog->GetWindow()->getLocalBounds()),
-                   "dialog_on_display");
+    Screenshot(*dialog->GetWindow(), "dialog_on_display");
 
     Click(CentreOf(*dialog->GetButton(1)));
     Pump(200);
@@ -153,8 +147,7 @@ TEST_F(DialogsOnDisplay, ReturnAndEscapeAnswerFromTheKeyboard)
     EXPECT_TRUE(dialog->IsRunning());
     EXPECT_EQ(dialog->GetMessageLabel().getText(), "Please enter a name for this config");
     EXPECT_FALSE(dialog->GetButton(1)->isEnabled());
-    SaveScreenshot(dialog->GetWindow()->createComponentSnapshot(dialog->GetWindow()->getLocalBounds()),
-                   "dialog_notice_on_display");
+    Screenshot(*dialog->GetWindow(), "dialog_notice_on_display");
     Click(CentreOf(*dialog->GetTextEditor(0)));
     Type("x");
     EXPECT_TRUE(dialog->GetButton(1)->isEnabled()) << "typing enables OK again";

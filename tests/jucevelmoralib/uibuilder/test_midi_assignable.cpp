@@ -1,7 +1,7 @@
 // MIDI-learn overlays of parameter bindings: every binding of a built widget gets one, its label
 // shows what the assignment manager learnt, and its tint and frame follow the editor's modes.
 
-#include "jucevelmoralib/src/Midi/IMidiAssignmentManager.h"
+#include "jucevelmoralib/uibuilder/TestMidiManager.h"
 #include "jucevelmoralib/src/Midi/MidiAssignable.h"
 #include "jucevelmoralib/uibuilder/UIBuilderTestSupport.h"
 
@@ -11,33 +11,6 @@ using Velmora::JuceVelmoraLib::MidiAssignmentConfig;
 
 namespace {
 
-/** The edit controller's assignment manager as far as the overlays use it: the tables, with one
-    current configuration. */
-class TestMidiManager : public Velmora::JuceVelmoraLib::IMidiAssignmentManager
-{
-public:
-    TestMidiManager()
-    {
-        MidiAssignmentConfig config;
-        config.SetName("Default");
-        SetMidiConfig("Default", config);
-        SetCurrentMidiConfig("Default");
-    }
-    bool IsAftertouch(int controller) override { return controller == 128; }
-    bool IsPitchBend(int controller) override { return controller == 129; }
-    bool CheckMidiDimensions(int channels, int controllers) override { return channels == 16 && controllers == 130; }
-    bool IsMidiAssignOn() override { return false; }
-    std::int32_t GetMidiAssignParamId() override { return static_cast<std::int32_t>(0x80000001u); }
-    std::int32_t GetMidiAssignmentChangedParamId() override { return static_cast<std::int32_t>(0x80000004u); }
-    std::string GetParamName(int) override { return {}; }
-
-    /** What "ParamIdMidiAssignmentChanged" carries to the manager after a learn or a clear. */
-    bool Apply(std::int32_t paramId, std::int32_t controller, std::int32_t channel)
-    {
-        const MidiAssignment change = MidiAssignment::Make(paramId, controller, channel, false);
-        return ApplyMidiAssignmentChange(&change, sizeof change);
-    }
-};
 
 const char* const kKnobs = R"(<rootnode>
   <components x="0" y="0" w="800" h="600">

@@ -1,86 +1,94 @@
 #pragma once
-// Person-like input for the suites on a display that drive their own windows: screen points of
-// components, pointer moves, presses, clicks, drags and key taps through XTest, each followed by
-// a turn of JUCE's message loop, and screenshots into the build folder.
+// What the suites that need a display share: the widget fixture with its root on the desktop as a
+// real window at (100, 100) and a script of steps run on JUCE's message loop with time between
+// them for the X server and the toolkit.
 
-#include <string>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "jucevelmoralib/widgets/FakeParameterController.h"
+#include "jucevelmoralib/widgets/XTestInput.h"
 
-#include "jucevelmoralib/widgets/DisplayInput.h"
-#include "jucevelmoralib/widgets/WidgetsTestBench.h"
+/** Steps run one after the other on the message loop, each `delayMs` after the one before; the
+    loop (which runs once per process) ends after the last. */
+class Script : public juce::Timer
+{
+public:
+    Script& Then(int delayMs, std::function<void()> step)
+    {
+        mSteps.emplace_back(delayMs, std::move(step));
+        return *this;
+    }
+    void Run()
+    {
+        if (mSteps.empty())
+            return;
+        startTimer(mSteps.front().first);
+        juce::MessageManager::getInstance()->runDispatchLoop();
+    }
+    void timerCallback() override
+    {
+        stopTimer();
+        mSteps[mNext++].second();
+        if (mNext < mSteps.size())
+            startTimer(mSteps[mNext].first);
+        else
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+    }
 
-namespace OnDisplay {
+private:
+    std::vector<std::pair<int, std::function<void()>>> mSteps;
+    std::size_t mNext = 0;
+};
 
-/** The screen point at (x, y) of `component`. */
-inline juce::Point<int> At(juce::Component& component, int x, int y)
+class DisplayWidgetTest : public WidgetTest
 {
-    return component.localPointToGlobal(juce::Point<int>(x, y));
-}
-inline void Move(juce::Point<int> p)
-{
-    DisplayInput::MoveTo(p.x, p.y);
-    Pump(40);
-}
-inline void Press(int button = 1)
-{
-    DisplayInput::Button(button, true);
-    Pump(40);
-}
-inline void Release(int button = 1)
-{
-    DisplayInput::Button(button, false);
-    Pump(40);
-}
-inline void Click(juce::Point<int> p, int button = 1)
-{
-    Move(p);
-    Press(button);
-    Release(button);
-}
-/** Presses at `from`, moves in `steps` steps to `to`, releases there. */
-inline void Drag(juce::Point<int> from, juce::Point<int> to, int steps = 5)
-{
-    Move(from);
-    Press();
-    for (int i = 1; i <= steps; ++i)
-        Move(from + (to - from) * i / steps);
-    Release();
-}
-inline void Tap(const std::string& key)
-{
-    DisplayInput::Key(key, true);
-    Pump(20);
-    DisplayInput::Key(key, false);
-    Pump(40);
-}
-/** Types plain characters (letters and digits). */
-inline void Type(const std::string& text)
-{
-    for (const char c : text)
-        Tap(std::string(1, c));
-}
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs a display (xvfb-run)";
+        if (!XTestInput::Available())
+            GTEST_SKIP() << "needs the XTest extension";
+        mDisplayLock = std::make_unique<XTestInput::DisplayLock>();
+    }
+    ~DisplayWidgetTest() override
+    {
+        if (mRoot != nullptr && mRoot->isOnDesktop())
+            mRoot->removeFromDesktop();
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    }
 
-/** Writes `image` to build/<name>.png. */
-inline void SaveScreenshot(const juce::Image& image, const std::string& name)
-{
-    juce::File file(std::string(HARVEN_BINARY_DIR) + "/" + name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    juce::PNGImageFormat().writeImageToStream(image, out);
-}
+    /** Held from SetUp until the window is gone. */
+    std::unique_ptr<XTestInput::DisplayLock> mDisplayLock;
 
-/** Shows `root` in a window of its own at (x, y) and brings it to the front; the first press
-    after a window appears only raises it, so one goes to `spare`, a free place of the root. */
-inline void ShowWindow(juce::Component& root, int x, int y, juce::Point<int> spare)
-{
-    root.setTopLeftPosition(x, y);
-    root.addToDesktop(juce::ComponentPeer::windowHasDropShadow);
-    root.setVisible(true);
-    root.toFront(true);
-    Pump(300);
-    Click(At(root, spare.x, spare.y));
-    Pump(100);
-}
+    /** Puts the built root on the desktop as a window at (100, 100), with the editor's look. */
+    void Show()
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel(Velmora::JuceVelmoraLib::ALookAndFeel::Instance());
+        mRoot->setTopLeftPosition(100, 100);
+        mRoot->addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
+        mRoot->setVisible(true);
+        mRoot->toFront(true);
+    }
 
-} // namespace OnDisplay
+    /** The screen point at (x, y) of `component`. */
+    static juce::Point<int> OnScreen(juce::Component& component, int x, int y)
+    {
+        return component.localPointToGlobal(juce::Point<int>(x, y));
+    }
+    static void MoveOver(juce::Component& component, int x, int y)
+    {
+        const juce::Point<int> at = OnScreen(component, x, y);
+        XTestInput::MoveTo(at.x, at.y);
+    }
+
+    /** Writes a snapshot of `component` as `name`.png (SaveScreenshot); the image. */
+    static juce::Image Screenshot(juce::Component& component, const std::string& name)
+    {
+        return SaveScreenshot(component.createComponentSnapshot(component.getLocalBounds(), true), name);
+    }
+};

@@ -1,6 +1,8 @@
 // The parameter-bound button: the parameter decides its state, a click writes one edit gesture,
 // invert and the on and off values, discrete parameters, the fade-out, and its errors.
 #include "jucevelmoralib/widgets/FakeParameterController.h"
+#include "jucevelmoralib/uibuilder/TestMidiManager.h"
+#include "jucevelmoralib/src/Midi/MidiAssignable.h"
 #include "jucevelmoralib/src/widgets/ButtonControlled.h"
 #include "jucevelmoralib/src/widgets/Tooltip.h"
 #include "jucevelmoralib/src/widgets/WidgetNames.h"
@@ -149,6 +151,40 @@ TEST_F(ButtonControlledTest, IconVariantAndTooltipRecord)
     ASSERT_NE(tooltips, nullptr);
     EXPECT_TRUE(tooltips->IsRecorded(icon));
     EXPECT_FALSE(tooltips->IsRecorded(Get("quiet")));
+}
+
+
+class MidiLearnButtonTest : public ButtonControlledTest
+{
+protected:
+    MidiLearnButtonTest()
+    {
+        mParams.midiAssignable = true;
+        mBuilder = std::make_unique<FakeBuilder>(mRoot.get(), mParams, &mMidi);
+    }
+    ~MidiLearnButtonTest() override
+    {
+        mBuilder.reset();
+        mRoot.reset();
+    }
+    TestMidiManager mMidi;
+};
+
+TEST_F(MidiLearnButtonTest, APressWhileLearningChangesNothingAndTheButtonShowsTheHighlight)
+{
+    ButtonControlled* b = BuildBound(R"(param="mute" istrigonmousedown="1" bg-color="FF000000")");
+    MidiAssignable* overlay = b->FindBindingMidiAssignable(0);
+    ASSERT_NE(overlay, nullptr);
+    const juce::Image before = Paint(*b);
+    overlay->SetMidiLearnMode(true);
+    ASSERT_TRUE(overlay->HasHighlight());
+    Click(*b);
+    EXPECT_FALSE(b->GetToggleState());
+    EXPECT_EQ(mParams.TakeCalls(), (Calls{"press 1"})) << "the press belongs to MIDI learn";
+    EXPECT_NE(Paint(*b).getPixelAt(20, 10), before.getPixelAt(20, 10)) << "the learn highlight over the button";
+    overlay->SetMidiLearnMode(false);
+    Click(*b);
+    EXPECT_TRUE(b->GetToggleState());
 }
 
 TEST_F(ButtonControlledTest, DescriptionErrors)

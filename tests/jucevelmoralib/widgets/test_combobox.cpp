@@ -27,7 +27,7 @@ TEST_F(ComboboxTest, ShowsTheCurrentItemAndFollowsOutsideChanges)
     ASSERT_TRUE(ui::SignalConnector(combo, combo).Connect("TextChanged", "Probe"));
     const std::pair<float, const char*> values[] = {{1.0f, "Tri"}, {0.999f, "Tri"}, {0.0f, "Saw"}};
     for (const auto& [value, shown] : values) {
-        BenchController::Change(mParams, 1, value, *combo);
+        Change(1, value, *combo);
         EXPECT_EQ(combo->GetText(), shown) << value;
     }
     EXPECT_EQ(carried, "Sawtooth") << "the signal carries the whole text";
@@ -52,11 +52,11 @@ TEST_F(ComboboxTest, DisplayOrderReordersAndLeavesItemsOut)
 {
     ASSERT_TRUE(Build(R"(<combobox title="c" x="0" y="0" w="100" h="20" param="1" display-order="2_0"/>)"));
     Combobox* combo = Get<Combobox>("c");
-    BenchController::Change(mParams, 1, 1.0f, *combo);
+    Change(1, 1.0f, *combo);
     EXPECT_EQ(combo->GetDisplayValue(), 0);
     EXPECT_EQ(combo->GetParamIdxDisplayed(), 2);
     EXPECT_EQ(combo->GetText(), "Triangle");
-    BenchController::Change(mParams, 1, 0.5f, *combo);
+    Change(1, 0.5f, *combo);
     EXPECT_EQ(combo->GetDisplayValue(), -1);
     EXPECT_EQ(combo->GetText(), "Triangle") << "an item left out keeps the last text";
 
@@ -66,7 +66,7 @@ TEST_F(ComboboxTest, DisplayOrderReordersAndLeavesItemsOut)
         {"0_x", "invalid stoi argument"},
     };
     for (const auto& [order, error] : errors) {
-        mBuilder = std::make_unique<BenchBuilder>(mRoot.get(), mParams);
+        NewBuilder();
         EXPECT_FALSE(Build(std::string(R"(<combobox title="e" x="0" y="0" w="100" h="20" param="1" display-order=")") +
                            order + "\"/>"));
         EXPECT_TRUE(mLog.Contains(error)) << error;
@@ -78,7 +78,7 @@ TEST_F(ComboboxTest, MenuFollowsTheDisplayOrderAndDisabledPositions)
     ASSERT_TRUE(Build(R"(<combobox title="c" x="0" y="0" w="100" h="20" param="1" display-order="2_0" header-name="Shape"/>
                          <combobox title="b" x="0" y="30" w="100" h="20" param="1" uses-icon="1" header="0"/>)"));
     Combobox* combo = Get<Combobox>("c");
-    BenchController::Change(mParams, 1, 0.0f, *combo);
+    Change(1, 0.0f, *combo);
     combo->SetItemDisabled(1, true);
     combo->SetItemDisabled(7, true); // out of range: ignored
     std::vector<std::unique_ptr<vj::Button>> buttons;
@@ -132,7 +132,7 @@ TEST_F(ComboboxTest, CircularButtonStepsAndWraps)
     EXPECT_TRUE(mParams[3].writes.empty());
     EXPECT_TRUE(mLog.Contains("Parameter is not discrete for circular button"));
 
-    mBuilder = std::make_unique<BenchBuilder>(mRoot.get(), mParams);
+    NewBuilder();
     EXPECT_FALSE(Build(R"(<circularbutton title="bad" x="0" y="0" w="20" h="20" param="1" step="two"/>)"));
     EXPECT_TRUE(mLog.Contains("invalid stoi argument"));
 }

@@ -94,7 +94,7 @@ TEST_F(IconButtonTest, TheGlyphIsPaintedInTheTextColourOnTheIconLook)
 {
     Button* b = BuildIcon(std::string(R"(w="60" h="40" text-color="FFFFFFFF" icon-fontsize="30" icon-text=")") +
                           kGlyph + "\"");
-    const juce::Image image = Paint(*b);
+    const juce::Image image = SaveScreenshot(Paint(*b), "icon_button");
     const Button::IconAttribute& icon = b->GetIcon();
     const juce::Rectangle<int> box(icon.iconX, icon.iconY, icon.iconWidth, icon.iconHeight);
     EXPECT_EQ(image.getPixelAt(30, 2), juce::Colour(0xFF000000u)) << "the black background of icon buttons";

@@ -4,9 +4,7 @@
 // without a display; screenshots in the build folder.
 
 #include "jucevelmoralib/widgets/DisplayTestSupport.h"
-#include "jucevelmoralib/widgets/FakeParameterController.h"
-
-#include <cstdlib>
+#include "jucevelmoralib/widgets/OnDisplaySteps.h"
 
 #include "jucevelmoralib/src/widgets/Keyboard.h"
 #include "jucevelmoralib/src/widgets/SoftKeyboard.h"
@@ -15,14 +13,14 @@ using namespace OnDisplay;
 using Velmora::JuceVelmoraLib::Keyboard;
 using Velmora::JuceVelmoraLib::SoftKeyboard;
 
-class KeyboardsOnDisplay : public WidgetTest
+class KeyboardsOnDisplay : public DisplayWidgetTest
 {
 protected:
     void SetUp() override
     {
-        if (std::getenv("DISPLAY") == nullptr || !DisplayInput::Available())
-            GTEST_SKIP() << "needs a display with XTest (xvfb-run)";
-        mLock = std::make_unique<DisplayInput::DisplayLock>();
+        DisplayWidgetTest::SetUp();
+        if (IsSkipped())
+            return;
         // Notes 48 to 72 of the bitmap keyboard on 100.., of the drawn one on 200...
         for (std::uint32_t i = 0; i < 25; ++i) {
             mParams.params[100 + i].name = "Bitmap key " + std::to_string(i);
@@ -37,15 +35,12 @@ protected:
                                       white-released="bitmap/softkeyboard/WhiteReleased.png"
                                       white-pressed="bitmap/softkeyboard/WhitePressed.png" white-margin="1"/>)"))
             << BuildError();
-        ShowWindow(*mRoot, 40, 40, {395, 295});
+        Show();
+        Pump(300);
+        // The first press after a window appears only raises it.
+        Click(At(*mRoot, 395, 295));
+        Pump(100);
         mParams.TakeCalls();
-    }
-    void TearDown() override
-    {
-        if (mRoot != nullptr && mRoot->isOnDesktop())
-            mRoot->removeFromDesktop();
-        Pump(50);
-        mLock.reset();
     }
     /** The writes of parameters first .. first + count - 1 since the last call, as {key index,
         value}; the fake table keeps two decimals of each value. */
@@ -69,12 +64,6 @@ protected:
                 keys.push_back(key);
         return keys;
     }
-    void Screenshot(const std::string& name)
-    {
-        SaveScreenshot(mRoot->createComponentSnapshot(mRoot->getLocalBounds()), name);
-    }
-
-    std::unique_ptr<DisplayInput::DisplayLock> mLock;
 };
 
 TEST_F(KeyboardsOnDisplay, TheBitmapKeyboardPlaysClicksAndGlissandosAndLightsPlayedNotes)
@@ -85,7 +74,7 @@ TEST_F(KeyboardsOnDisplay, TheBitmapKeyboardPlaysClicksAndGlissandosAndLightsPla
     Move(At(*kbd->GetKey(60), 11, 100));
     Press();
     EXPECT_TRUE(kbd->GetKey(60)->GetToggleState()) << "the key lights while held";
-    Screenshot("keyboard_held_on_display");
+    Screenshot(*mRoot, "keyboard_held_on_display");
     Release();
     using Writes = std::vector<std::pair<int, float>>;
     EXPECT_EQ(this->Writes(100, 25), (Writes{{12, 0.91f}, {12, 0.0f}})) << "115 / 127, then 0";
@@ -104,7 +93,7 @@ TEST_F(KeyboardsOnDisplay, TheBitmapKeyboardPlaysClicksAndGlissandosAndLightsPla
     kbd->GetKey(64)->UpdateViewFromModel(116);
     Pump(100);
     EXPECT_TRUE(kbd->GetKey(64)->GetToggleState());
-    Screenshot("keyboard_lit_on_display");
+    Screenshot(*mRoot, "keyboard_lit_on_display");
     const juce::Image shown = kbd->createComponentSnapshot(kbd->getLocalBounds());
     const juce::Colour lit = shown.getPixelAt(kbd->GetKey(64)->getX() + 11, 95);
     EXPECT_GT(lit.getBlue(), lit.getRed() + 40);
@@ -134,7 +123,7 @@ TEST_F(KeyboardsOnDisplay, TheDrawnKeyboardPlaysClicksAndGlissandosAndDrawsPlaye
         soft->UpdateViewFromModel(id);
     }
     Pump(100);
-    Screenshot("soft_keyboard_on_display");
+    Screenshot(*mRoot, "soft_keyboard_on_display");
     const juce::Image shown = soft->createComponentSnapshot(soft->getLocalBounds());
     const juce::Colour lit = shown.getPixelAt((e.start + e.end) / 2, 110);
     const juce::Colour unlit = shown.getPixelAt((soft->GetKeyRects()[5].start + soft->GetKeyRects()[5].end) / 2, 110);

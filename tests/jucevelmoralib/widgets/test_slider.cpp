@@ -62,7 +62,7 @@ TEST_F(SliderTest, AttributeErrorsAndDefaults)
         if (!built) {
             EXPECT_TRUE(mLog.Contains(c.error)) << c.element;
         }
-        mBuilder = std::make_unique<BenchBuilder>(mRoot.get(), mParams);
+        NewBuilder();
     }
 }
 
@@ -88,13 +88,13 @@ TEST_F(SliderTest, KnobShowsTheFrameOfItsValueAndFollowsOutsideChanges)
     ASSERT_TRUE(Build(R"(<knob title="k" x="0" y="0" w="48" h="48" param="1" image="bitmap/knobs/Knob_64.png"/>)"));
     Slider* knob = Get<Slider>("k");
     EXPECT_EQ(knob->GetCurrentFrame(), 33);
-    BenchController::Change(mParams, 1, 1.0f, *knob);
+    Change(1, 1.0f, *knob);
     EXPECT_EQ(knob->GetCurrentFrame(), 64);
-    BenchController::Change(mParams, 1, 0.0f, *knob);
+    Change(1, 0.0f, *knob);
     EXPECT_EQ(knob->GetCurrentFrame(), 1);
 
     // The painting is the frame itself: compare with the strip's first frame.
-    const juce::Image shown = Paint(*knob, juce::Colours::transparentBlack);
+    const juce::Image shown = PaintOn(*knob, juce::Colours::transparentBlack);
     const juce::Image frame = knob->GetImageFrame("image", 1);
     ASSERT_TRUE(frame.isValid());
     int differing = 0;
@@ -189,18 +189,18 @@ TEST_F(SliderTest, BarsFillFromTheirOriginWithinTheirInnerWidth)
                          <fader title="v" x="0" y="20" w="30" h="100" param="2" style="kVerticalBar" inner-width="0.5"
                                bg-color="FF000000" fg-color="FF00FF00"/>)"));
     Slider* h = Get<Slider>("h");
-    juce::Image image = Paint(*h);
+    juce::Image image = PaintOn(*h);
     const juce::Colour red(0xFFFF0000u), black(0xFF000000u);
     EXPECT_EQ(PixelsOtherThan(image, {25, 0, 25, 10}, red), 0);
     EXPECT_EQ(PixelsOtherThan(image, {0, 0, 25, 10}, black), 0);
     EXPECT_EQ(PixelsOtherThan(image, {50, 0, 50, 10}, black), 0);
-    BenchController::Change(mParams, 1, 0.75f, *h);
-    image = Paint(*h);
+    Change(1, 0.75f, *h);
+    image = PaintOn(*h);
     EXPECT_EQ(PixelsOtherThan(image, {50, 0, 25, 10}, red), 0);
     EXPECT_EQ(PixelsOtherThan(image, {0, 0, 50, 10}, black), 0);
 
     // 15 pixels wide from column 7, up to half the height.
-    image = Paint(*Get<Slider>("v"), juce::Colours::white);
+    image = PaintOn(*Get<Slider>("v"), juce::Colours::white);
     const juce::Colour green(0xFF00FF00u);
     EXPECT_EQ(PixelsOtherThan(image, {7, 50, 15, 50}, green), 0);
     EXPECT_EQ(PixelsOtherThan(image, {7, 0, 15, 50}, black), 0);
@@ -215,7 +215,7 @@ TEST_F(SliderTest, GhostValueShowsOnABar)
                                bg-color="FF000000" fg-color="FFFF0000"/>)"));
     Slider* h = Get<Slider>("h");
     h->OnSecondaryValue(1, 0.8f);
-    const juce::Image image = Paint(*h);
+    const juce::Image image = PaintOn(*h);
     const juce::Colour ghost = image.getPixelAt(65, 5);
     EXPECT_NE(ghost, juce::Colour(0xFF000000u));
     EXPECT_NE(ghost, juce::Colour(0xFFFF0000u));
@@ -231,7 +231,7 @@ TEST_F(SliderTest, NumberStyleShowsTheValueText)
                             bg-color="FF000000" text-color="FFFFFFFF"/>)"));
     Slider* number = Get<Slider>("n");
     EXPECT_EQ(number->GetParamValueAsString(0), "12.3");
-    const juce::Image image = Paint(*number);
+    const juce::Image image = PaintOn(*number);
     EXPECT_GT(PixelsOtherThan(image, {0, 0, 80, 20}, juce::Colour(0xFF000000u)), 20) << "the number is drawn";
 }
 
@@ -275,4 +275,20 @@ TEST_F(SliderTest, AlphaHitTestFollowsTheKnobsShape)
     EXPECT_TRUE(Get<Slider>("k")->hitTest(24, 24));
     EXPECT_FALSE(Get<Slider>("k")->hitTest(1, 1)) << "the transparent corner";
     EXPECT_TRUE(Get<Slider>("o")->hitTest(1, 1));
+}
+
+TEST_F(SliderTest, FaderCursorShiftsSidewaysWithItsValue)
+{
+    mParams[1].value = 0.5f;
+    ASSERT_TRUE(Build(R"(<fader title="f" x="0" y="0" w="30" h="100" param="1" style="kVerticalFader"
+                               image="bitmap/knobs/FaderCursor.png" shift-px="10"/>)"));
+    // The cursor image (28 x 12) is drawn 12 pixels high and 20 wide, 5 pixels from the left at
+    // 0.5, from y = (100 - 12) x 0.5 = 44.
+    const juce::Image image = PaintOn(*Get<Slider>("f"), juce::Colours::transparentBlack);
+    EXPECT_EQ(image.getPixelAt(3, 50).getAlpha(), 0);
+    EXPECT_GT(image.getPixelAt(7, 50).getAlpha(), 200);
+    EXPECT_GT(image.getPixelAt(22, 50).getAlpha(), 200);
+    EXPECT_EQ(image.getPixelAt(26, 50).getAlpha(), 0);
+    EXPECT_EQ(image.getPixelAt(15, 40).getAlpha(), 0);
+    EXPECT_GT(image.getPixelAt(15, 46).getAlpha(), 200);
 }

@@ -90,7 +90,7 @@ TEST_F(TextBoxTest, AttributeErrors)
     for (const auto& [element, error] : cases) {
         EXPECT_FALSE(Build(element)) << element;
         EXPECT_TRUE(mLog.Contains(error)) << error;
-        mBuilder = std::make_unique<BenchBuilder>(mRoot.get(), mParams);
+        NewBuilder();
     }
 }
 

@@ -113,6 +113,40 @@ TEST_F(TopLevelTest, AWindowDrawsItsTitleBarAndPlacesItsCloseButton)
     EXPECT_EQ(Paint(*window).getPixelAt(3, 95), juce::Colour(0xFF303060u)) << "the title bar scales with the window";
 }
 
+TEST_F(TopLevelTest, TheCloseButtonDrawsTheCrossOfTheSkinsIconFont)
+{
+    AColour::Instance()->SetColour("window-title-bg", juce::Colour(0xFF000000u));
+    AColour::Instance()->SetColour("window-title-text", juce::Colour(0xFFFFFFFFu));
+    auto* window = BuildPopup<AWindow>(R"(<window title="pop" x="0" y="0" w="200" h="120" window-title="T" title-height="50"/>)");
+    Button* close = window->GetCloseButton();
+    EXPECT_EQ(close->GetText(), IconGlyphs::Close());
+    EXPECT_EQ(AFont::Instance()->GetFont("Velmora.ttf").getTypefaceName(), "Velmora");
+    const juce::Image image = Paint(*close);
+    int lit = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            lit += image.getPixelAt(x, y).getBrightness() > 0.5f ? 1 : 0;
+    EXPECT_GT(lit, 10) << "the glyph is drawn";
+    // A cross: its lit pixels lie near the two diagonals through their centre.
+    SaveScreenshot(image, "window_close_button");
+    double cx = 0, cy = 0;
+    std::vector<juce::Point<int>> points;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (image.getPixelAt(x, y).getBrightness() > 0.5f)
+                points.push_back({x, y});
+    for (const auto& p : points) {
+        cx += p.x;
+        cy += p.y;
+    }
+    cx /= static_cast<double>(points.size());
+    cy /= static_cast<double>(points.size());
+    int nearDiagonals = 0;
+    for (const auto& p : points)
+        nearDiagonals += std::min(std::abs((p.x - cx) - (p.y - cy)), std::abs((p.x - cx) + (p.y - cy))) < 2.5 ? 1 : 0;
+    EXPECT_GT(nearDiagonals, static_cast<int>(points.size()) * 8 / 10);
+}
+
 TEST_F(TopLevelTest, TheCloseButtonClosesTheWindowOnce)
 {
     auto* window = BuildPopup<AWindow>(R"(<window title="pop" x="0" y="0" w="200" h="120" window-title="T"/>)");

@@ -1,242 +1,287 @@
-// Knobs, faders, combo boxes and text boxes in a real window under Xvfb, used through XTest as a
-// person uses them: drags, clicks, the wheel, double-clicks, the menu and typing. Skipped without
-// a display. Each test leaves a screenshot in the build folder.
+// The widgets in a real window under Xvfb, used through the X server's mouse and keyboard (XTest):
+// hover and clicks on image buttons, a bound button's edit gestures, pop-ups closed by a click
+// outside, by Escape and by a window's close button, and the tooltip bubble. Skipped without a
+// display.
+#include "jucevelmoralib/widgets/DisplayTestSupport.h"
+#include "jucevelmoralib/src/widgets/AWindow.h"
+#include "jucevelmoralib/src/widgets/Button.h"
+#include "jucevelmoralib/src/widgets/ButtonControlled.h"
+#include "jucevelmoralib/src/widgets/MessageManager.h"
+#include "jucevelmoralib/src/widgets/Tooltip.h"
+#include "jucevelmoralib/src/widgets/WidgetNames.h"
 
-#include "jucevelmoralib/widgets/WidgetsTestBench.h"
+namespace {
 
-#include <cstdlib>
+using namespace Velmora::JuceVelmoraLib;
+using Calls = std::vector<std::string>;
 
-#include "jucevelmoralib/widgets/DisplayInput.h"
+const juce::Colour kOn(40, 170, 90), kOff(70, 70, 78), kHoverOn(90, 220, 140), kHoverOff(110, 110, 120);
+constexpr int kStepMs = 150;
 
-using vj::Combobox;
-using vj::Slider;
-using vj::TextBoxControlled;
+using ButtonOnDisplay = DisplayWidgetTest;
 
-class WidgetsOnDisplay : public BenchTest
+TEST_F(ButtonOnDisplay, AToggleShowsHoverAndFlipsOnAClick)
 {
-protected:
-    void SetUp() override
-    {
-        if (std::getenv("DISPLAY") == nullptr || !DisplayInput::Available())
-            GTEST_SKIP() << "needs a display with XTest (xvfb-run)";
-        mLock = std::make_unique<DisplayInput::DisplayLock>();
-    }
-    void TearDown() override
-    {
-        if (mRoot != nullptr && mRoot->isOnDesktop())
-            mRoot->removeFromDesktop();
-        Pump(50);
-        mLock.reset();
-    }
-
-    std::unique_ptr<DisplayInput::DisplayLock> mLock;
-
-    /** Builds `components` and shows the root in a window at (40, 40). */
-    void Show(const std::string& components)
-    {
-        mRoot->setColour(juce::ResizableWindow::backgroundColourId, juce::Colours::black);
-        mRoot->SetBackgroundColor(juce::Colour(0xFF202428u));
-        ASSERT_TRUE(Build(components));
-        mRoot->setTopLeftPosition(40, 40);
-        mRoot->addToDesktop(juce::ComponentPeer::windowHasDropShadow);
-        mRoot->setVisible(true);
-        mRoot->toFront(true);
-        Pump(300);
-        // The first press after the window appears only brings it to the front: one on an empty
-        // place of the root.
-        Click(At(*mRoot, 790, 590));
-        Pump(100);
-    }
-
-    /** The screen point at (x, y) of `widget`. */
-    static juce::Point<int> At(juce::Component& widget, int x, int y)
-    {
-        return widget.localPointToGlobal(juce::Point<int>(x, y));
-    }
-    static void Move(juce::Point<int> p)
-    {
-        DisplayInput::MoveTo(p.x, p.y);
-        Pump(40);
-    }
-    static void Press(int button = 1)
-    {
-        DisplayInput::Button(button, true);
-        Pump(40);
-    }
-    static void Release(int button = 1)
-    {
-        DisplayInput::Button(button, false);
-        Pump(40);
-    }
-    static void Click(juce::Point<int> p, int button = 1)
-    {
-        Move(p);
-        Press(button);
-        Release(button);
-    }
-    /** Presses at `from`, moves in steps to `to`, releases there. */
-    static void Drag(juce::Point<int> from, juce::Point<int> to)
-    {
-        Move(from);
-        Press();
-        for (int i = 1; i <= 5; ++i)
-            Move(from + (to - from) * i / 5);
-        Release();
-    }
-    static void Tap(const std::string& key)
-    {
-        DisplayInput::Key(key, true);
-        Pump(20);
-        DisplayInput::Key(key, false);
-        Pump(40);
-    }
-
-    /** Writes what the window shows to build/<name>.png. */
-    void Screenshot(const std::string& name)
-    {
-        const juce::Image image = mRoot->createComponentSnapshot(mRoot->getLocalBounds());
-        juce::File file(std::string(HARVEN_BINARY_DIR) + "/" + name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        juce::PNGImageFormat().writeImageToStream(image, out);
-    }
-};
-
-TEST_F(WidgetsOnDisplay, KnobDragsWithTheMouseIgnoresTheWheelAndResetsOnDoubleClick)
-{
-    mParams[1] = MakeParam("Cutoff", 0.5f);
-    mParams[1].defaultValue = 0.25f;
-    Show(R"(<knob title="k" x="20" y="20" w="48" h="48" param="1" image="bitmap/knobs/Knob_64.png"/>)");
-    Slider* knob = Get<Slider>("k");
-    ASSERT_NE(knob, nullptr);
-
-    // 250 pixels cover the range: 50 pixels up add 0.2.
-    Drag(At(*knob, 24, 30), At(*knob, 24, -20));
-    EXPECT_NEAR(mParams[1].value, 0.7f, 0.005f);
-    EXPECT_EQ(mParams[1].begins, 1);
-    EXPECT_EQ(mParams[1].ends, 1) << "one gesture from press to release";
-    EXPECT_EQ(knob->GetCurrentFrame(), 45);
-
-    // The wheel does not change a knob.
-    Move(At(*knob, 24, 24));
-    const float beforeWheel = mParams[1].value;
-    Click(At(*knob, 24, 24), 4);
-    Click(At(*knob, 24, 24), 5);
-    EXPECT_FLOAT_EQ(mParams[1].value, beforeWheel);
-
-    // A double-click puts the default back.
-    Click(At(*knob, 24, 24));
-    Click(At(*knob, 24, 24));
-    Pump(100);
-    EXPECT_NEAR(mParams[1].value, 0.25f, 1e-4f);
-    EXPECT_EQ(knob->GetCurrentFrame(), 17);
-
-    // A change from outside redraws the knob at its new frame.
-    BenchController::Change(mParams, 1, 1.0f, *knob);
-    Pump(100);
-    EXPECT_EQ(knob->GetCurrentFrame(), 64);
-    Screenshot("knob_on_display");
-    const juce::Image shown = knob->createComponentSnapshot(knob->getLocalBounds());
-    const juce::Image frame = knob->GetImageFrame("image", 64);
-    EXPECT_TRUE(Near(shown.getPixelAt(40, 38), frame.getPixelAt(40, 38), 3));
+    ASSERT_TRUE(Build(R"(<smartcomponent title="bg" x="0" y="0" w="400" h="300" bg-color="FF101018"/>
+                         <button title="t" x="40" y="40" img-path="bitmap/widgets/Switch"/>
+                         <button title="p" x="140" y="40" img-path="bitmap/widgets/Switch" monostable="1"/>)"))
+        << BuildError();
+    Show();
+    auto* toggle = Get<Button>("t");
+    auto* push = Get<Button>("p");
+    SignalRecorder recorder;
+    recorder.Listen(toggle, ButtonNames::kToggleStateChanged);
+    std::vector<juce::Colour> seen;
+    const auto centre = [&](Button& b) { return Paint(b).getPixelAt(24, 12); };
+    Script()
+        .Then(kStepMs, [&] { MoveOver(*toggle, 24, 12); })
+        .Then(kStepMs, [&] {
+            seen.push_back(centre(*toggle));
+            XTestInput::Button(1, true);
+        })
+        .Then(kStepMs, [&] {
+            seen.push_back(toggle->GetToggleState() ? kOn : kOff);
+            XTestInput::Button(1, false);
+        })
+        .Then(kStepMs, [&] {
+            seen.push_back(centre(*toggle));
+            Screenshot(*mRoot, "button_toggle_on_hovered");
+            MoveOver(*push, 24, 12);
+        })
+        .Then(kStepMs, [&] {
+            seen.push_back(centre(*toggle));
+            XTestInput::Button(1, true);
+        })
+        .Then(kStepMs, [&] {
+            seen.push_back(push->GetToggleState() ? kOn : kOff);
+            Screenshot(*mRoot, "button_push_pressed");
+            MoveOver(*mRoot, 350, 250);
+        })
+        .Then(kStepMs, [&] { XTestInput::Button(1, false); })
+        .Then(kStepMs, [&] { seen.push_back(push->GetToggleState() ? kOn : kOff); })
+        .Run();
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_TRUE(Near(seen[0], kHoverOff)) << "hovered, off";
+    EXPECT_EQ(seen[1], kOff) << "a toggle does not act at the press";
+    EXPECT_TRUE(Near(seen[2], kHoverOn)) << "on after the release, still hovered";
+    EXPECT_TRUE(Near(seen[3], kOn)) << "on, the pointer gone";
+    EXPECT_EQ(seen[4], kOn) << "a push button is on while pressed";
+    EXPECT_EQ(seen[5], kOff) << "and off after a release outside";
+    EXPECT_EQ(recorder.Take(), (Calls{"ToggleStateChanged 1"}));
 }
 
-TEST_F(WidgetsOnDisplay, FaderJumpsToAClickOutsideItsCursorThenDrags)
+TEST_F(ButtonOnDisplay, ABoundButtonWritesOneGesturePerClick)
 {
-    mParams[2] = MakeParam("Level", 0.0f);
-    mParams[2].mapping = Range(0, 100, 0, 1);
-    Show(R"(<fader title="f" x="100" y="20" w="28" h="200" param="2" style="kVerticalFader"
-                   image="bitmap/knobs/FaderCursor.png" fader-cursor-size="12" bg-color="FF101010"/>
-            <knob title="n" x="140" y="20" w="80" h="24" param="2" style="kDraggableText" mapping-precision="0"
-                  bg-color="FF000000" text-color="FFFFFFFF"/>)");
-    Slider* fader = Get<Slider>("f");
-    Slider* number = Get<Slider>("n");
-    ASSERT_NE(fader, nullptr);
-    // A click at a quarter of the height jumps to 0.75 (shown as 75 with no decimals).
-    Click(At(*fader, 14, 50));
-    EXPECT_NEAR(mParams[2].value, 0.75f, 1e-4f);
-    EXPECT_EQ(number->GetParamValueAsString(0), "75");
-    // A drag from the cursor moves from there: 25 pixels down take 0.1 away.
-    Drag(At(*fader, 14, 50), At(*fader, 14, 75));
-    EXPECT_NEAR(mParams[2].value, 0.65f, 1e-4f);
-    Pump(100);
-    Screenshot("fader_on_display");
-    // The cursor sits at (200 - 12) x 0.35 = 65 pixels from the top; the track above it is empty.
-    const juce::Image shown = fader->createComponentSnapshot(fader->getLocalBounds());
-    EXPECT_GT(shown.getPixelAt(14, 65 + 6).getBrightness(), 0.5f) << "the cursor's light line";
+    mParams.params[1] = FakeParam{"mute", 0.0f, 0.0f, {}, {}, 7, {}};
+    ASSERT_TRUE(Build(R"(<buttoncontrolled title="b" x="40" y="40" img-path="bitmap/widgets/Switch" param="mute"/>)"))
+        << BuildError();
+    Show();
+    auto* button = Get<ButtonControlled>("b");
+    const juce::Point<int> at = OnScreen(*button, 24, 12);
+    Calls afterFirst;
+    Script()
+        .Then(kStepMs, [&] { XTestInput::Click(at.x, at.y); })
+        .Then(kStepMs, [&] {
+            afterFirst = mParams.TakeCalls();
+            XTestInput::Click(at.x, at.y);
+        })
+        .Then(kStepMs, [] {})
+        .Run();
+    EXPECT_EQ(afterFirst, (Calls{"press 1", "begin 1", "set 1 1.00", "end 1"}));
+    EXPECT_EQ(mParams.TakeCalls(), (Calls{"press 1", "begin 1", "set 1 0.00", "end 1"}));
+    EXPECT_FALSE(button->GetToggleState());
 }
 
-TEST_F(WidgetsOnDisplay, ComboBoxListsTheItemsAndSetsTheChosenOne)
+TEST_F(ButtonOnDisplay, IconButtonsAnswerRealClicks)
 {
-    mParams[3] = MakeParam("Wave", 0.0f, {"Sawtooth", "Square", "Triangle"});
-    Show(R"(<combobox title="c" x="240" y="20" w="140" h="24" param="3" bg-color="FF303540" text-color="FFFFFFFF"/>)");
-    Combobox* combo = Get<Combobox>("c");
-    ASSERT_NE(combo, nullptr);
-    EXPECT_EQ(combo->GetText(), "Sawtooth");
-
-    // The menu opens without a modal loop: the click returns with the menu still showing.
-    Click(At(*combo, 70, 12));
-    Pump(300);
-    EXPECT_TRUE(combo->IsPopupShowing());
-    EXPECT_FLOAT_EQ(mParams[3].value, 0.0f);
-    juce::Component* menu = nullptr;
-    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        if (juce::Component* c = juce::Desktop::getInstance().getComponent(i); c != mRoot.get() && c->isShowing())
-            menu = c;
-    ASSERT_NE(menu, nullptr) << "a menu window";
-    {
-        const juce::Image image = menu->createComponentSnapshot(menu->getLocalBounds());
-        juce::File file(std::string(HARVEN_BINARY_DIR) + "/combobox_menu_on_display.png");
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        juce::PNGImageFormat().writeImageToStream(image, out);
-    }
-    // The header, then the three items; the last item lies at the bottom of the menu.
-    const juce::Rectangle<int> area = menu->getScreenBounds();
-    Click({area.getCentreX(), area.getBottom() - 12});
-    Pump(300);
-    EXPECT_FALSE(combo->IsPopupShowing());
-    EXPECT_FLOAT_EQ(mParams[3].value, 1.0f);
-    EXPECT_EQ(mParams[3].begins, 1);
-    EXPECT_EQ(mParams[3].ends, 1);
-    EXPECT_EQ(combo->GetText(), "Triangle");
-    Screenshot("combobox_on_display");
+    mParams.params[1] = FakeParam{"play", 0.0f, 0.0f, {}, {}, 7, {}};
+    ASSERT_TRUE(Build(R"(<smartcomponent title="bg" x="0" y="0" w="400" h="300" bg-color="FF303030"/>
+                         <icon-button title="i" x="40" y="40" w="120" h="40" text="Loop" text-color="FFFFFFFF"
+                                      icon-fontsize="24" icon-text="&#xF021;" text-active="&#xF04C;"/>
+                         <icon-buttoncontrolled title="c" x="200" y="40" w="60" h="40" param="play" text-color="FFFFFFFF"
+                                                icon-fontsize="24" icon-text="&#xF04B;"/>)"))
+        << BuildError();
+    Show();
+    auto* icon = Get<Button>("i");
+    auto* bound = Get<ButtonControlled>("c");
+    std::string glyphAfterClick;
+    Script()
+        .Then(kStepMs, [&] {
+            Screenshot(*mRoot, "icon_buttons");
+            const juce::Point<int> at = OnScreen(*icon, 60, 20);
+            XTestInput::Click(at.x, at.y);
+        })
+        .Then(kStepMs, [&] {
+            glyphAfterClick = icon->GetIcon().iconText;
+            const juce::Point<int> at = OnScreen(*bound, 30, 20);
+            XTestInput::Click(at.x, at.y);
+        })
+        .Then(kStepMs, [&] { Screenshot(*mRoot, "icon_buttons_on"); })
+        .Run();
+    EXPECT_TRUE(icon->GetToggleState());
+    EXPECT_EQ(glyphAfterClick, "\xEF\x81\x8C") << "the active glyph";
+    EXPECT_EQ(icon->GetText(), "Loop");
+    EXPECT_EQ(mParams.TakeCalls(), (Calls{"press 1", "begin 1", "set 1 1.00", "end 1"}));
+    EXPECT_TRUE(bound->GetToggleState());
 }
 
-TEST_F(WidgetsOnDisplay, TextBoxEditsAValueAndRefusesOneThatDoesNotParse)
+using PopupOnDisplay = DisplayWidgetTest;
+
+TEST_F(PopupOnDisplay, AClickOutsideClosesAndBlocksTheParent)
 {
-    mParams[4] = MakeParam("Seed");
-    mParams[4].data = std::string("\x07\x00\x00\x00", 4);
-    Show(R"(<textbox title="t" x="240" y="60" w="140" h="24" param="4" data-type="dec" editable="1" immediate-text-update="0"
-                     bg-color="FF303540" text-color="FFFFFFFF" border-color="FF808080" border="1"/>)");
-    auto* box = Get<TextBoxControlled>("t");
-    ASSERT_NE(box, nullptr);
-    box->UpdateViewFromModel(4);
-    EXPECT_EQ(box->GetKeptText(), "7");
-
-    // A double-click selects the text; 258 typed over it and validated.
-    Click(At(*box, 70, 12));
-    Click(At(*box, 70, 12));
-    Pump(100);
-    for (const char* key : {"2", "5", "8"})
-        Tap(key);
-    Tap("Return");
-    EXPECT_EQ(box->GetKeptText(), "258");
-    EXPECT_EQ(mParams[4].data, std::string("\x02\x01\x00\x00", 4));
-
-    // Letters cannot be typed into a number; an emptied field is refused and shows the old value.
-    Click(At(*box, 70, 12));
-    Click(At(*box, 70, 12));
-    Pump(100);
-    Tap("a");
-    Tap("BackSpace");
-    Tap("BackSpace");
-    Tap("BackSpace");
-    Tap("BackSpace");
-    Tap("Return");
-    Pump(100);
-    EXPECT_EQ(box->GetKeptText(), "258");
-    EXPECT_EQ(box->GetText(), "258");
-    EXPECT_EQ(mParams[4].data, std::string("\x02\x01\x00\x00", 4));
-    Screenshot("textbox_on_display");
+    ASSERT_TRUE(Build(R"(<smartcomponent title="bg" x="0" y="0" w="400" h="300" bg-color="FF3060A0"/>
+                         <button title="under" x="10" y="10" w="60" h="30" bg-color="FFFFFFFF"/>
+                         <toplevel title="pop" x="0" y="0" w="160" h="100" bg-color="FFE0E0E0" close-on-click="1"
+                                   darkening-parent="1" hide="1"/>)"))
+        << BuildError();
+    Show();
+    auto* pop = Get<ATopLevelComponent>("pop");
+    auto* under = Get<Button>("under");
+    bool openAfterInsideClick = false;
+    juce::Image darkened;
+    Script()
+        .Then(kStepMs, [&] { pop->OpenComponent(""); })
+        .Then(kStepMs, [&] {
+            darkened = Screenshot(*mRoot, "popup_open_darkened");
+            const juce::Point<int> inside = OnScreen(*pop, 80, 50);
+            XTestInput::Click(inside.x, inside.y);
+        })
+        .Then(kStepMs, [&] {
+            openAfterInsideClick = pop->isVisible();
+            MoveOver(*under, 30, 15);
+        })
+        .Then(kStepMs, [&] {
+            XTestInput::Button(1, true);
+            XTestInput::Button(1, false);
+        })
+        .Then(kStepMs, [] {})
+        .Run();
+    EXPECT_TRUE(openAfterInsideClick);
+    EXPECT_FALSE(pop->isVisible()) << "the click outside closed it";
+    EXPECT_FALSE(under->GetToggleState()) << "the click went to the panel, not to the button under it";
+    const juce::Colour dim = darkened.getPixelAt(350, 250);
+    EXPECT_TRUE(Near(dim, juce::Colour(0xFF3060A0u).interpolatedWith(juce::Colours::black, 127.0f / 255.0f), 3))
+        << dim.toDisplayString(true).toStdString();
+    EXPECT_EQ(darkened.getPixelAt(200, 150), juce::Colour(0xFFE0E0E0u)) << "the pop-up above the panel";
 }
+
+TEST_F(PopupOnDisplay, EscapeClosesWhenAsked)
+{
+    ASSERT_TRUE(Build(R"(<toplevel title="pop" x="0" y="0" w="160" h="100" bg-color="FFE0E0E0" close-on-escape="1"/>)"))
+        << BuildError();
+    Show();
+    auto* pop = Get<ATopLevelComponent>("pop");
+    bool openAfterShiftEscape = false;
+    Script()
+        .Then(kStepMs, [&] {
+            pop->OpenComponent("");
+            MoveOver(*pop, 80, 50);
+        })
+        .Then(kStepMs, [&] { XTestInput::Escape(true); })
+        .Then(kStepMs, [&] {
+            openAfterShiftEscape = pop->isVisible();
+            XTestInput::Escape(false);
+        })
+        .Then(kStepMs, [] {})
+        .Run();
+    EXPECT_TRUE(openAfterShiftEscape);
+    EXPECT_FALSE(pop->isVisible());
+}
+
+TEST_F(PopupOnDisplay, AWindowClosesByItsCloseButton)
+{
+    ASSERT_TRUE(Build(R"(<smartcomponent title="bg" x="0" y="0" w="400" h="300" bg-color="FF3060A0"/>
+                         <window title="win" x="0" y="0" w="240" h="160" window-title="Settings" title-height="50" hide="1"/>)"))
+        << BuildError();
+    Show();
+    auto* window = Get<AWindow>("win");
+    SignalRecorder recorder;
+    recorder.Listen(window, "IsNotVisible");
+    Script()
+        .Then(kStepMs, [&] { window->OpenComponent(""); })
+        .Then(kStepMs, [&] {
+            Screenshot(*mRoot, "window_open");
+            const juce::Point<int> close = OnScreen(*window->GetCloseButton(), 20, 20);
+            XTestInput::Click(close.x, close.y);
+        })
+        .Then(kStepMs, [] {})
+        .Run();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(recorder.Take(), (Calls{"IsNotVisible"}));
+}
+
+using TooltipOnDisplay = DisplayWidgetTest;
+
+TEST_F(TooltipOnDisplay, TheBubbleShowsAtOnceAndFadesAfterTheExit)
+{
+    ASSERT_TRUE(Build(R"(<smartcomponent title="bg" x="0" y="0" w="400" h="300" bg-color="FF202020"/>
+                         <smartcomponent title="help" x="150" y="120" w="60" h="40" bg-color="FF808080" tooltip="Opens the preset browser"/>)",
+                      "<text_tooltip/>"))
+        << BuildError();
+    Show();
+    auto* help = Get("help");
+    Tooltip* bubble = nullptr;
+    bool shownAtOnce = false;
+    juce::Rectangle<int> bubbleBounds;
+    float alphaAfterFade = 1.0f;
+    bool visibleAfterFade = true;
+    Script()
+        .Then(kStepMs, [&] { MoveOver(*help, 30, 20); })
+        .Then(kStepMs, [&] {
+            for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+                if (auto* b = dynamic_cast<Tooltip*>(juce::Desktop::getInstance().getComponent(i)))
+                    bubble = b;
+            shownAtOnce = bubble != nullptr && bubble->isVisible();
+            if (bubble != nullptr) {
+                bubbleBounds = bubble->getScreenBounds();
+                Screenshot(*bubble, "tooltip_bubble");
+            }
+            MoveOver(*mRoot, 20, 280);
+        })
+        .Then(400, [&] {
+            if (bubble != nullptr) {
+                alphaAfterFade = bubble->getAlpha();
+                visibleAfterFade = bubble->isVisible();
+            }
+        })
+        .Run();
+    ASSERT_TRUE(shownAtOnce);
+    const juce::Point<int> target = help->getScreenBounds().getCentre();
+    EXPECT_FALSE(bubbleBounds.contains(target)) << "beside its target";
+    EXPECT_LT(bubbleBounds.getCentre().getDistanceFrom(target), 150);
+    EXPECT_GT(bubbleBounds.getWidth(), 16);
+    EXPECT_TRUE(!visibleAfterFade || alphaAfterFade < 0.05f) << "faded out after the exit";
+}
+
+using MessageManagerOnDisplay = DisplayWidgetTest;
+
+TEST_F(MessageManagerOnDisplay, TheMessageWindowClosesOnAClickOnTheDarkenedEditor)
+{
+    ASSERT_TRUE(Build(R"(<smartcomponent title="bg" x="0" y="0" w="400" h="300" bg-color="FF3060A0"/>)",
+                      R"(<messagemanager x="20" y="260" w="360" h="30" bg-color="FFF0F0F0" text-color="FF000000"/>)"))
+        << BuildError();
+    Show();
+    auto* manager = Get<MessageManager>(MessageManagerNames::kComponentName);
+    bool shown = false;
+    Script()
+        .Then(kStepMs, [&] { manager->ShowMessageWindow("The preset was saved."); })
+        .Then(kStepMs, [&] {
+            shown = manager->GetMessageWindow().isVisible();
+            Screenshot(*mRoot, "message_window");
+            MoveOver(*mRoot, 10, 10);
+        })
+        .Then(kStepMs, [&] {
+            XTestInput::Button(1, true);
+            XTestInput::Button(1, false);
+        })
+        .Then(kStepMs, [&] {
+            manager->ShowNotification("Cutoff: 440 Hz");
+            Screenshot(*mRoot, "message_notification");
+        })
+        .Run();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(manager->GetMessageWindow().isVisible());
+    EXPECT_TRUE(manager->GetNotificationPanel().isVisible());
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+// In a file of its own: X11's Font clashes with juce::Font.
+#include "XTestInput.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace XTestInput {
+
+namespace {
+
+Display* Connection()
+{
+    static Display* display = XOpenDisplay(nullptr);
+    return display;
+}
+
+} // namespace
+
+DisplayLock::DisplayLock()
+{
+    const char* display = std::getenv("DISPLAY");
+    const std::string path = "/tmp/harven-display-input" + std::string(display != nullptr ? display : "") + ".lock";
+    mFile = ::open(path.c_str(), O_RDWR | O_CREAT, 0666);
+    if (mFile != -1)
+        ::flock(mFile, LOCK_EX);
+}
+
+DisplayLock::~DisplayLock()
+{
+    if (mFile != -1) {
+        ::flock(mFile, LOCK_UN);
+        ::close(mFile);
+    }
+}
+
+bool Available()
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    return Connection() != nullptr && XTestQueryExtension(Connection(), &event, &error, &major, &minor);
+}
+
+void MoveTo(int x, int y)
+{
+    XTestFakeMotionEvent(Connection(), -1, x, y, CurrentTime);
+    XFlush(Connection());
+}
+
+void Button(int button, bool down)
+{
+    XTestFakeButtonEvent(Connection(), static_cast<unsigned>(button), down ? True : False, CurrentTime);
+    XFlush(Connection());
+}
+
+void Click(int x, int y)
+{
+    MoveTo(x, y);
+    Button(1, true);
+    Button(1, false);
+}
+
+void Escape(bool shift)
+{
+    Display* display = Connection();
+    const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
+    const KeyCode shiftKey = XKeysymToKeycode(display, XK_Shift_L);
+    if (shift)
+        XTestFakeKeyEvent(display, shiftKey, True, CurrentTime);
+    XTestFakeKeyEvent(display, escape, True, CurrentTime);
+    XTestFakeKeyEvent(display, escape, False, CurrentTime);
+    if (shift)
+        XTestFakeKeyEvent(display, shiftKey, False, CurrentTime);
+    XFlush(display);
+}
+
+void Key(const std::string& keysym, bool down)
+{
+    const KeyCode code = XKeysymToKeycode(Connection(), XStringToKeysym(keysym.c_str()));
+    XTestFakeKeyEvent(Connection(), code, down ? True : False, CurrentTime);
+    XFlush(Connection());
+}
+
+} // namespace XTestInput
