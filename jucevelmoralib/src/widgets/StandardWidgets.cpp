@@ -7,10 +7,13 @@
 #include "jucevelmoralib/src/widgets/CircularButton.h"
 #include "jucevelmoralib/src/widgets/Combobox.h"
 #include "jucevelmoralib/src/widgets/Keyboard.h"
+#include "jucevelmoralib/src/widgets/ResizableCornerComponent.h"
+#include "jucevelmoralib/src/widgets/SCList.h"
 #include "jucevelmoralib/src/widgets/SharedWidgets.h"
 #include "jucevelmoralib/src/widgets/SoftKeyboard.h"
 #include "jucevelmoralib/src/widgets/Slider.h"
 #include "jucevelmoralib/src/widgets/TextBox.h"
+#include "jucevelmoralib/src/widgets/ZoomableComponent.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -27,6 +30,9 @@ void RegisterStandardWidgets()
     VelmoraDialog::RegisterElements();
     Keyboard::RegisterElements();
     SoftKeyboard::RegisterElements();
+    SCList::RegisterElements();
+    ZoomableComponent::RegisterElements();
+    ResizableCornerComponent::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib
