@@ -108,6 +108,8 @@ void ZoomableComponent::UpdateAfterChildrenLoading()
         button->AddListener(this);
         (name == &kZoomInButton ? mZoomIn : mZoomOut) = button;
     }
+    // The viewport takes the view's place (and a stretched content its width) at once.
+    ResizeSmartChildren();
 }
 
 void ZoomableComponent::ResizeSmartChildren()
@@ -124,10 +126,10 @@ void ZoomableComponent::ResizeSmartChildren()
     const int bar = mViewport.isVerticalScrollBarShown() && mViewport.isHorizontalScrollBarShown()
                         ? mViewport.getScrollBarThickness()
                         : 0;
-    const int width = mViewport.getViewWidth() - bar;
+    const int width = mViewport.getMaximumVisibleWidth() - bar;
     int height = static_cast<int>(width / mAspectRatio);
-    if (std::abs(height - mViewport.getViewHeight()) <= 2)
-        height = mViewport.getViewHeight();
+    if (std::abs(height - mViewport.getMaximumVisibleHeight()) <= 2)
+        height = mViewport.getMaximumVisibleHeight();
     content->setSize(width, height);
     if (content->getHeight() > 0)
         mLastAspectRatio = static_cast<double>(content->getWidth()) / content->getHeight();
@@ -143,7 +145,7 @@ void ZoomableComponent::SetContentBounds(int x, int y, int border, int speed)
 void ZoomableComponent::ResetZoom()
 {
     if (juce::Component* content = mViewport.getViewedComponent())
-        content->setBounds(0, 0, mViewport.getViewWidth(), mViewport.getViewHeight());
+        content->setBounds(0, 0, mViewport.getMaximumVisibleWidth(), mViewport.getMaximumVisibleHeight());
 }
 
 void ZoomableComponent::ZoomWidth(float factor, int x)
@@ -152,7 +154,7 @@ void ZoomableComponent::ZoomWidth(float factor, int x)
     if (content == nullptr)
         return;
     const juce::Rectangle<int> bounds = content->getBounds();
-    const int width = std::max(static_cast<int>(static_cast<float>(bounds.getWidth()) * factor), mViewport.getViewWidth());
+    const int width = std::max(static_cast<int>(static_cast<float>(bounds.getWidth()) * factor), mViewport.getMaximumVisibleWidth());
     const int left = static_cast<int>(static_cast<float>(bounds.getX()) -
                                       static_cast<float>(x - bounds.getX()) * (factor - 1.0f));
     content->setBounds(left, bounds.getY(), width, bounds.getHeight());
@@ -166,7 +168,7 @@ void ZoomableComponent::ZoomContent(int axis, float factor, juce::Point<int> poi
     if (axis == 1) {
         ZoomWidth(factor, point.x);
     } else if (axis == 0) {
-        const int viewHeight = mViewport.getViewHeight();
+        const int viewHeight = mViewport.getMaximumVisibleHeight();
         const int height = std::max(static_cast<int>(static_cast<float>(content->getHeight()) * factor), viewHeight);
         content->setBounds(content->getX(), (viewHeight - height) / 2, content->getWidth(), height);
     }
@@ -211,8 +213,8 @@ void ZoomableComponent::mouseDrag(const juce::MouseEvent& event)
     if (mZoomDragging) {
         if (mButtonCombos && shift && content->getHeight() > 0)
             ZoomContent(0, 1.0f + d / static_cast<float>(content->getHeight()), event.getMouseDownPosition());
-        else if (mViewport.getViewHeight() > 0)
-            ZoomWidth(1.0f + d / static_cast<float>(mViewport.getViewHeight()), event.getMouseDownPosition().x);
+        else if (mViewport.getMaximumVisibleHeight() > 0)
+            ZoomWidth(1.0f + d / static_cast<float>(mViewport.getMaximumVisibleHeight()), event.getMouseDownPosition().x);
     }
     if (mScrollXOnDrag && !shift && (!mButtonCombos || !mZoomDragging))
         mViewport.setViewPosition(mViewport.getViewPositionX() + mLastDrag.x - screen.x, mViewport.getViewPositionY());
@@ -248,7 +250,7 @@ void ZoomableComponent::onSmartComponentClicked(SmartComponent* component, const
 void ZoomableComponent::timerCallback()
 {
     const juce::Point<int> before = mViewport.getViewPosition();
-    mViewport.autoScroll(mViewport.getViewWidth() / 2, mAutoScrollY - before.y, 10, 100);
+    mViewport.autoScroll(mViewport.getMaximumVisibleWidth() / 2, mAutoScrollY - before.y, 10, 100);
     const juce::Point<int> after = mViewport.getViewPosition();
     if (after == before)
         stopTimer();
