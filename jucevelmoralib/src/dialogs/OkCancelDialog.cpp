@@ -101,7 +101,7 @@ void OkCancelDialog::buttonClicked(juce::Button* button)
     if (valid)
         VelmoraDialog::buttonClicked(button);
     if (mCustomComponent != nullptr && mCustomCallback)
-        mCustomCallback();
+        RunGuarded("custom callback", mCustomCallback);
 }
 
 void OkCancelDialog::comboBoxChanged(juce::ComboBox* box)

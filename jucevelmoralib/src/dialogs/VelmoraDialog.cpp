@@ -298,15 +298,7 @@ void VelmoraDialog::FinishRun(int result)
     mCompletion = nullptr;
     if (!completion)
         return;
-    try {
-        completion(result);
-    } catch (const std::exception& e) {
-        CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, "Dialog completion failed: ", e.what(),
-                              HARVEN_LOG_NAMED_VALUE("dialog", getName()));
-    } catch (...) {
-        CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, "Dialog completion failed",
-                              HARVEN_LOG_NAMED_VALUE("dialog", getName()));
-    }
+    RunGuarded("completion", [&] { completion(result); });
 }
 
 void VelmoraDialog::EndModal(int result)
@@ -315,17 +307,26 @@ void VelmoraDialog::EndModal(int result)
         mWindow->exitModalState(result);
 }
 
-bool VelmoraDialog::RunCallback(const FieldCallback& callback)
+bool VelmoraDialog::RunGuarded(const char* what, const std::function<void()>& call)
 {
     try {
-        return callback(this);
+        call();
+        return true;
     } catch (const std::exception& e) {
-        CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, "Dialog callback failed: ", e.what(),
+        CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, "Dialog ", what, " failed: ", e.what(),
                               HARVEN_LOG_NAMED_VALUE("dialog", getName()));
     } catch (...) {
-        CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, "Dialog callback failed",
+        CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, "Dialog ", what, " failed",
                               HARVEN_LOG_NAMED_VALUE("dialog", getName()));
     }
+    return false;
+}
+
+bool VelmoraDialog::RunCallback(const FieldCallback& callback)
+{
+    bool answer = false;
+    if (RunGuarded("callback", [&] { answer = callback(this); }))
+        return answer;
     // A failed callback leaves nothing to wait for: the dialog closes as cancelled.
     EndModal(0);
     return false;

@@ -129,6 +129,9 @@ protected:
         FieldCallback callback;
     };
 
+    /** Runs `call`; an exception it throws is logged ("Dialog " + what + " failed") and false
+        returned. */
+    bool RunGuarded(const char* what, const std::function<void()>& call);
     /** Runs a field callback; an exception is logged and ends the run (cancelled, result 0). */
     bool RunCallback(const FieldCallback& callback);
     /** The push buttons' handling: the first button that is `button` runs its callback, and a

@@ -52,10 +52,7 @@ protected:
             return;
         mRoot->SetBackgroundColor(juce::Colour(0xFF202428u));
         Show();
-        Pump(300);
-        // The first press after a window appears only raises it.
-        Click(At(*mRoot, 390, 290));
-        Pump(100);
+        SettleWindow(*mRoot, {390, 290});
     }
 
     /** Runs `dialog` over the editor window; the completion records its results. */

@@ -61,4 +61,13 @@ inline void Type(const std::string& text)
         Tap(std::string(1, c));
 }
 
+/** After a window appears: lets it map, then presses once on `spare`, a free place of `window`,
+    since the first press only raises a window. */
+inline void SettleWindow(juce::Component& window, juce::Point<int> spare)
+{
+    Pump(300);
+    Click(At(window, spare.x, spare.y));
+    Pump(100);
+}
+
 } // namespace OnDisplay

@@ -36,10 +36,7 @@ protected:
                                       white-pressed="bitmap/softkeyboard/WhitePressed.png" white-margin="1"/>)"))
             << BuildError();
         Show();
-        Pump(300);
-        // The first press after a window appears only raises it.
-        Click(At(*mRoot, 395, 295));
-        Pump(100);
+        SettleWindow(*mRoot, {395, 295});
         mParams.TakeCalls();
     }
     /** The writes of parameters first .. first + count - 1 since the last call, as {key index,

@@ -23,10 +23,7 @@ protected:
         mRoot->SetBackgroundColor(juce::Colour(0xFF202428u));
         ASSERT_TRUE(Build(components)) << BuildError();
         Show();
-        Pump(300);
-        // The first press after a window appears only raises it.
-        Click(At(*mRoot, 395, 295));
-        Pump(100);
+        SettleWindow(*mRoot, {395, 295});
     }
 };
 

@@ -4,6 +4,8 @@
 
 #include "jucevelmoralib/widgets/FreshBuildTest.h"
 
+#include <climits>
+
 #include "jucevelmoralib/src/widgets/ResizableCornerComponent.h"
 
 using Velmora::JuceVelmoraLib::ResizableCornerComponent;
@@ -85,7 +87,10 @@ TEST_F(ResizableCornerTest, LimitsScaleWithTheParentsWidthSinceTheGuiWasBuilt)
     grip->BeginDrag();
     EXPECT_EQ(grip->GetLimits().minWidth, 600);
     EXPECT_EQ(grip->GetLimits().minHeight, 450);
-    EXPECT_EQ(grip->GetLimits().maxHeight, 1350);
+    // Where a display is there (under xvfb-run) the screen below the panel also limits it.
+    const juce::Displays& displays = juce::Desktop::getInstance().getDisplays();
+    const int below = displays.displays.isEmpty() ? INT_MAX : displays.getTotalBounds(true).getBottom();
+    EXPECT_EQ(grip->GetLimits().maxHeight, std::min(1350, below));
     grip->DragResize(-1000, -1000);
     EXPECT_EQ(Get("panel")->getWidth(), 600);
     EXPECT_EQ(Get("panel")->getHeight(), 450);
