@@ -18,6 +18,8 @@ namespace {
 using Names = VelmoraDialogNames;
 constexpr int kButtonWidth = 80;
 constexpr int kNoticeHeight = 30;
+/** The room a dialog with buttons keeps under its custom component when that one resizes. */
+constexpr int kRoomUnderCustomComponent = 30;
 
 } // namespace
 
@@ -344,7 +346,7 @@ void VelmoraDialog::visibilityChanged()
 void VelmoraDialog::childBoundsChanged(juce::Component* child)
 {
     if (child != nullptr && child == mCustomComponent)
-        setSize(getWidth(), mButtons.empty() ? child->getHeight() : child->getHeight() + kNoticeHeight);
+        setSize(getWidth(), mButtons.empty() ? child->getHeight() : child->getHeight() + kRoomUnderCustomComponent);
 }
 
 void VelmoraDialog::textEditorTextChanged(juce::TextEditor& editor) { RunFieldCallback(&editor); }
