@@ -194,3 +194,25 @@ TEST_F(DialogTest, DescriptionElements)
         EXPECT_NE(BuildError().find("Attribute (window-title) required not defined"), std::string::npos) << element;
     }
 }
+
+TEST_F(DialogTest, ACustomComponentSitsUnderTheFieldsAndOkRunsItsCallback)
+{
+    int customCalls = 0;
+    OkCancelDialog d("Curve", "Name of the curve", Yes);
+    d.SetMessage("", 20);
+    d.AddTextEditor("name", "", "Soft", 25, 32, Yes, false);
+    juce::Component curve;
+    curve.setSize(500, 50);
+    d.SetCustomComponent(&curve, [&] { ++customCalls; });
+    EXPECT_EQ(curve.getWidth(), 380) << "no wider than the dialog less its margins";
+    EXPECT_EQ(d.getHeight(), 200 + 50);
+    EXPECT_EQ(curve.getPosition(), juce::Point<int>(10, 10 + 25 + 5));
+    EXPECT_EQ(d.GetButton(1)->getBottom(), 250 - 5) << "the buttons stay at the bottom";
+    d.buttonClicked(d.GetButton(1));
+    EXPECT_EQ(customCalls, 1);
+    d.setVisible(true);
+    d.setVisible(false);
+    EXPECT_FALSE(curve.isVisible()) << "the custom component follows the dialog's visibility";
+    d.setVisible(true);
+    EXPECT_TRUE(curve.isVisible());
+}
