@@ -1,16 +1,22 @@
 #include "jucevelmoralib/src/widgets/StandardWidgets.h"
 
 #include "jucevelmoralib/src/modulations/ModulationsDestPanel.h"
+#include "jucevelmoralib/src/dialogs/VelmoraDialog.h"
 #include "jucevelmoralib/src/widgets/ATopLevelComponent.h"
 #include "jucevelmoralib/src/widgets/AboutPanel.h"
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "jucevelmoralib/src/widgets/ButtonControlled.h"
 #include "jucevelmoralib/src/widgets/CircularButton.h"
 #include "jucevelmoralib/src/widgets/Combobox.h"
+#include "jucevelmoralib/src/widgets/Keyboard.h"
+#include "jucevelmoralib/src/widgets/ResizableCornerComponent.h"
+#include "jucevelmoralib/src/widgets/SCList.h"
 #include "jucevelmoralib/src/widgets/SharedWidgets.h"
+#include "jucevelmoralib/src/widgets/SoftKeyboard.h"
 #include "jucevelmoralib/src/widgets/Slider.h"
 #include "jucevelmoralib/src/widgets/TabbedGroup.h"
 #include "jucevelmoralib/src/widgets/TextBox.h"
+#include "jucevelmoralib/src/widgets/ZoomableComponent.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -27,6 +33,12 @@ void RegisterStandardWidgets()
     Combobox::RegisterElements();
     TextBox::RegisterElements();
     TabbedGroup::RegisterElements();
+    VelmoraDialog::RegisterElements();
+    Keyboard::RegisterElements();
+    SoftKeyboard::RegisterElements();
+    SCList::RegisterElements();
+    ZoomableComponent::RegisterElements();
+    ResizableCornerComponent::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib

@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Draws the on-screen keyboards' images into resources/bitmap/:
+
+- keyboard/: the bitmap keyboard's key folder, two octaves and a top C (MIDI notes 48 to 72).
+  Every key has a released and a pressed picture named key_<up|down>_<note>_bounds_<x start>_<x end>.png,
+  the x range being where the key sits on the keyboard; info.txt marks the folder. A white key's
+  picture leaves transparent notches where its black neighbours lie, so clicks there reach the
+  black key behind it.
+- softkeyboard/: the drawn keyboard's four pictures, WhiteReleased.png, WhitePressed.png,
+  BlackReleased.png and BlackPressed.png, stretched by the widget to its key rectangles.
+
+Change the sizes or colours below and run it again; the results are committed."""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_predefined_images import write_png  # noqa: E402
+
+BITMAP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "bitmap")
+
+FIRST_NOTE, LAST_NOTE = 48, 72
+WHITE_W, WHITE_H = 22, 110
+BLACK_W, BLACK_H = 14, 70
+BLACK_NOTES = {1, 3, 6, 8, 10}
+
+WHITE_UP = (0xF4, 0xF4, 0xF0)
+WHITE_DOWN = (0x9C, 0xC8, 0xF0)
+WHITE_EDGE = (0x70, 0x70, 0x74)
+BLACK_UP = (0x1C, 0x1D, 0x22)
+BLACK_DOWN = (0x3F, 0x7F, 0xC0)
+BLACK_EDGE = (0x05, 0x05, 0x08)
+CLEAR = (0, 0, 0, 0)
+
+
+def is_black(note):
+    return note % 12 in BLACK_NOTES
+
+
+def white_key(face, width, height, left_notch=False, right_notch=False):
+    """A white key: `face` with a darker outline and a shade towards the front, transparent where
+    the black keys beside it lie (their half width at the top)."""
+    half = BLACK_W // 2
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            if y < BLACK_H and ((left_notch and x < half) or (right_notch and x >= width - half)):
+                row.append(CLEAR)
+                continue
+            edge = x == 0 or x == width - 1 or y == height - 1
+            shade = 1.0 - 0.18 * max(0, y - (height - 12)) / 12
+            row.append((WHITE_EDGE if edge else tuple(int(c * shade) for c in face)) + (255,))
+        rows.append(row)
+    return rows
+
+
+def black_key(face, width=BLACK_W, height=BLACK_H, picture_height=None):
+    """A black key: `face` with a lighter front bevel and a dark outline, `height` high at the top
+    of a picture `picture_height` high (transparent below the key)."""
+    rows = []
+    for y in range(picture_height or height):
+        row = []
+        for x in range(width):
+            if y >= height:
+                row.append(CLEAR)
+                continue
+            if x == 0 or x == width - 1 or y == height - 1:
+                colour = BLACK_EDGE
+            elif y >= height - 8:
+                colour = tuple(min(255, c + 24) for c in face)
+            else:
+                colour = face
+            row.append(colour + (255,))
+        rows.append(row)
+    return rows
+
+
+def bitmap_keyboard():
+    folder = os.path.join(BITMAP, "keyboard")
+    os.makedirs(folder, exist_ok=True)
+    for name in os.listdir(folder):
+        os.remove(os.path.join(folder, name))
+    with open(os.path.join(folder, "info.txt"), "w") as f:
+        f.write("Key pictures of the bitmap keyboard: key_<up|down>_<note>_bounds_<x start>_<x end>.png\n")
+    whites = 0
+    for note in range(FIRST_NOTE, LAST_NOTE + 1):
+        if is_black(note):
+            x = whites * WHITE_W - BLACK_W // 2
+            # As high as the white keys, so every key scales alike with the keyboard.
+            pictures = {"up": black_key(BLACK_UP, picture_height=WHITE_H),
+                        "down": black_key(BLACK_DOWN, picture_height=WHITE_H)}
+            width = BLACK_W
+        else:
+            left = note > FIRST_NOTE and is_black(note - 1)
+            right = note < LAST_NOTE and is_black(note + 1)
+            x = whites * WHITE_W
+            pictures = {state: white_key(face, WHITE_W, WHITE_H, left, right)
+                        for state, face in (("up", WHITE_UP), ("down", WHITE_DOWN))}
+            width = WHITE_W
+            whites += 1
+        for state, rows in pictures.items():
+            write_png(os.path.join(folder, "key_%s_%d_bounds_%d_%d.png" % (state, note, x, x + width)),
+                      width, len(rows), rows)
+
+
+def soft_keyboard():
+    folder = os.path.join(BITMAP, "softkeyboard")
+    os.makedirs(folder, exist_ok=True)
+    # The black picture is 0.6 of the white one's width and 0.62 of its height.
+    white_w, white_h, black_w, black_h = 30, 130, 18, 80
+    images = {
+        "WhiteReleased": white_key(WHITE_UP, white_w, white_h),
+        "WhitePressed": white_key(WHITE_DOWN, white_w, white_h),
+        "BlackReleased": black_key(BLACK_UP, black_w, black_h),
+        "BlackPressed": black_key(BLACK_DOWN, black_w, black_h),
+    }
+    for name, rows in images.items():
+        write_png(os.path.join(folder, name + ".png"), len(rows[0]), len(rows), rows)
+
+
+def main():
+    bitmap_keyboard()
+    soft_keyboard()
+
+
+if __name__ == "__main__":
+    main()
