@@ -257,7 +257,7 @@ int PlaylistComponent::PlaylistItemIndexOf(const SmartComponent* component, bool
     return -1;
 }
 
-void PlaylistComponent::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& event)
+void PlaylistComponent::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent&)
 {
     bool isDelete = false, isEdit = false;
     const int index = PlaylistItemIndexOf(component, isDelete, isEdit);
@@ -276,7 +276,6 @@ void PlaylistComponent::onSmartComponentClicked(SmartComponent* component, const
         SelectPlaylist(GetPlaylistInfo(static_cast<std::size_t>(index)).idx);
     mProgramFlag = false;
     mMouseDownVoid();
-    (void)event;
 }
 
 void PlaylistComponent::onSmartComponentTextValidated(SmartComponent* component)

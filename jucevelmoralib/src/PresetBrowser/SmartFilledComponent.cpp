@@ -151,10 +151,7 @@ SqlClause SmartFilledComponent::GetNamesQuery(const SqlClause& base, const std::
 
 SqlClause SmartFilledComponent::GetSelectionClause(const std::string& separator)
 {
-    if ((mSelection.empty() && mSettings.filterColumn.empty()) || mController == nullptr || mSettings.table.empty() ||
-        mSettings.column.empty())
-        return {};
-    if (mSelection.empty())
+    if (mSelection.empty() || mController == nullptr || mSettings.table.empty() || mSettings.column.empty())
         return {};
     std::vector<std::string> values(mSelection.begin(), mSelection.end());
     std::string statement =
@@ -296,7 +293,7 @@ void SmartFilledComponent::SetItems(const std::vector<std::string>& names, bool 
         mMatching = {names.begin(), names.end()};
     for (std::size_t i = 0; i < names.size(); ++i)
         SetItemText(i, names[i]);
-    LayOut();
+    UpdateHeight();
     mProgramFlag = program;
 }
 
@@ -358,7 +355,7 @@ void SmartFilledComponent::SetAvailableNames(const std::vector<std::string>& nam
     mMatching = {names.begin(), names.end()};
     for (std::size_t i = 0; i < mItemCount; ++i)
         UpdateItemState(i);
-    LayOut();
+    UpdateHeight();
 }
 
 void SmartFilledComponent::SetNameSubstitution(const std::string& storedName, const std::string& label)
@@ -429,7 +426,7 @@ void SmartFilledComponent::InitAfterAllGUILoaded(SmartComponent*)
 {
     mInitialWidth = static_cast<float>(std::max(1, getWidth()));
     mInitialised = true;
-    LayOut();
+    UpdateHeight();
 }
 
 void SmartFilledComponent::ResizeSmartChildren()

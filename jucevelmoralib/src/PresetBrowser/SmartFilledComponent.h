@@ -120,7 +120,6 @@ protected:
     int LayoutGrid();
     int LayoutFlow();
     int ItemIndexOf(const DeclarativeUI::SmartComponent* component) const;
-    void LayOut() { UpdateHeight(); }
 
     PresetBrowserController* mController;
     Settings mSettings;
