@@ -240,3 +240,32 @@ TEST_F(ComponentsTest, PlaylistIndexesLabelsAndFreeSlots)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SearchBar, ABurstOfKeysGivesOneDelayedNoticeAndACommittedTextOneAtOnce)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    Velmora::JuceVelmoraLib::TextBox::TextBoxAttribute attributes;
+    attributes.editable = true;
+    Velmora::JuceVelmoraLib::SmartSearchBar bar("searchbar", attributes);
+    EXPECT_EQ(bar.GetRefreshDelay(), 250);
+    bar.SetRefreshDelay(60);
+    int notices = 0;
+    BrowserOnDisplay::OnSignal(bar, "SearchChanged", [&notices] { ++notices; });
+    int atCommit = -1, afterBurst = -1;
+    Script()
+        .Then(10, [&] {
+            bar.SetTextBoxText("pad");
+            atCommit = notices;
+            for (int i = 0; i < 5; ++i)
+                EXPECT_FALSE(bar.keyPressed(juce::KeyPress('a'), &bar.GetEditor())) << "the editor still gets the key";
+        })
+        .Then(30, [&] { bar.keyPressed(juce::KeyPress('b'), &bar.GetEditor()); })
+        .Then(200, [&] { afterBurst = notices; })
+        .Run();
+    EXPECT_EQ(atCommit, 1) << "a committed text is announced at once";
+    EXPECT_EQ(afterBurst, 2) << "one delayed notice after the last key";
+}
+
+} // namespace
