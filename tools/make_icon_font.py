@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the skin's icon font resources/fonts/Velmora.ttf: a small TrueType font whose glyphs
 sit on private-use code points. It holds the close glyph U+E905 (a cross) that windows draw in
-their title bar. Each glyph is a list of straight-edged contours in font units (1000 per em,
+their title bar and playlist items use to delete, the edit glyph U+E907 (a pencil), the preset
+browser's favourite marks U+E961 (a filled star) and U+E970 (an empty star), and its sort marks
+U+E906 (ascending, a triangle pointing up) and U+E913 (descending, pointing down). Each glyph is a list of straight-edged contours in font units (1000 per em,
 baseline at 0). Run it again after changing a glyph; the result is committed."""
 import math
 import os
@@ -21,16 +23,43 @@ def bar(x0, y0, x1, y1, width):
     return [(x0 + nx, y0 + ny), (x1 + nx, y1 + ny), (x1 - nx, y1 - ny), (x0 - nx, y0 - ny)]
 
 
+class Hole(list):
+    """A contour cut out of the one around it."""
+
+
+def star(cx, cy, outer, inner):
+    """A five-pointed star, one point up."""
+    points = []
+    for i in range(10):
+        radius = outer if i % 2 == 0 else inner
+        angle = math.pi / 2 + i * math.pi / 5
+        points.append((cx + radius * math.cos(angle), cy + radius * math.sin(angle)))
+    return points
+
+
+def pencil():
+    """A pencil lying from bottom left to top right: a body with a pointed tip."""
+    body = [(330, 120), (800, 590), (700, 690), (230, 220)]
+    tip = [(160, 50), (330, 120), (230, 220)]
+    return [body, tip]
+
+
 # code point -> contours
 GLYPHS = {
     0xE905: [bar(200, 50, 800, 650, 130), bar(200, 650, 800, 50, 130)],
+    0xE906: [[(500, 620), (780, 180), (220, 180)]],
+    0xE907: pencil(),
+    0xE913: [[(220, 520), (780, 520), (500, 80)]],
+    0xE961: [star(500, 330, 380, 160)],
+    0xE970: [star(500, 330, 380, 160), Hole(star(500, 330, 290, 110))],
 }
 
 
 def clockwise(contour):
-    """TrueType fills clockwise outer contours (y up)."""
+    """TrueType fills clockwise outer contours (y up); holes run the other way."""
     area = sum(x0 * y1 - x1 * y0 for (x0, y0), (x1, y1) in zip(contour, contour[1:] + contour[:1]))
-    return contour if area < 0 else contour[::-1]
+    outer = contour if area < 0 else contour[::-1]
+    return outer[::-1] if isinstance(contour, Hole) else outer
 
 
 def glyph_data(contours):

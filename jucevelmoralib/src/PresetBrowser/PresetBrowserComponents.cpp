@@ -1,0 +1,24 @@
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserComponents.h"
+
+#include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
+#include "jucevelmoralib/src/PresetBrowser/PlaylistComponent.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserResultList.h"
+#include "jucevelmoralib/src/PresetBrowser/SmartFilledComponent.h"
+#include "jucevelmoralib/src/PresetBrowser/SmartSearchBar.h"
+
+namespace Velmora::JuceVelmoraLib {
+
+void RegisterPresetBrowserComponents()
+{
+    DeclarativeUI::ElementTable& table = DeclarativeUI::ElementTable::Instance();
+    table.RegisterElement("presetbrowserresultlist", &PresetBrowserResultList::Create);
+    table.RegisterElement("presetbrowserresultlistheader", &PresetBrowserResultListHeader::Create);
+    table.RegisterElement("presetbrowserresultlistfooter", &PresetBrowserResultListFooter::Create);
+    table.RegisterElement("smartsearchbar", &SmartSearchBar::Create);
+    table.RegisterElement("smartfilledcomponent", &SmartFilledComponent::Create);
+    table.RegisterElement("editablesmartfilledcomponent", &EditableSmartFilledComponent::Create);
+    table.RegisterElement("filtercharacteristicsholder", &FilterCharacteristicsHolder::Create);
+    table.RegisterElement("playlistcomponent", &PlaylistComponent::Create);
+}
+
+} // namespace Velmora::JuceVelmoraLib

@@ -1,0 +1,279 @@
+// The preset browser's lists and result table in a real window under Xvfb, over a database of the
+// factory pack and a thousand generated presets, used through the X server's mouse and keyboard
+// (XTest): the search bar and the filter lists narrow the results and update one another's
+// availability, the header sorts, and a playlist is created, renamed, reordered and filled by drag
+// and drop, and is there again after a restart. Skipped without a display.
+#include "jucevelmoralib/PresetBrowserComponents/BrowserComponentsTestSupport.h"
+
+#include <cctype>
+
+namespace {
+
+using namespace BrowserOnDisplay;
+constexpr int kStepMs = 200;
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+/** Adds the key presses of `text` (and of the keysym names in `keys`) to the script, each given
+    time on the message loop. */
+Script& Type(Script& script, const std::string& text, const std::vector<std::string>& keys = {})
+{
+    std::vector<std::string> all;
+    for (char c : text)
+        all.push_back(c == ' ' ? "space" : std::string(1, c));
+    all.insert(all.end(), keys.begin(), keys.end());
+    for (const std::string& key : all)
+        script.Then(30, [key] { XTestInput::Key(key, true); }).Then(30, [key] { XTestInput::Key(key, false); });
+    return script;
+}
+
+std::vector<std::string> Column(Database& database, const std::string& statement,
+                                const std::vector<std::string>& values = {})
+{
+    std::vector<std::string> found;
+    database.execute(statement, values, CollectColumnTexts, &found);
+    return found;
+}
+
+class BrowserTest : public DisplayWidgetTest
+{
+protected:
+    BrowserTest() : mLibrary(1000)
+    {
+        RegisterPresetBrowserComponents();
+        mRoot->setSize(900, 640);
+        mDropRoot.setBounds(0, 0, 900, 640);
+        mRoot->addAndMakeVisible(mDropRoot);
+        mController = &mLibrary.Open(mPresets);
+    }
+    ~BrowserTest() override
+    {
+        mPanel.reset();
+        mViewport.reset();
+        mBrowserBuilder.reset();
+        mDropRoot.ClearSmartChildren();
+    }
+
+    template <class T = ui::SmartComponent>
+    T* Find(const std::string& name)
+    {
+        return dynamic_cast<T*>(mBrowserBuilder->GetSmartComponent(name));
+    }
+
+    /** Builds the browser, puts its result list into a scroll view, joins the stand-in panel. */
+    void BuildBrowser()
+    {
+        const std::string text = std::string("<rootnode>") + kBrowserConstants +
+                                 "<components x=\"0\" y=\"0\" w=\"900\" h=\"640\">" + kBrowserDescription +
+                                 "</components></rootnode>";
+        WriteTextFile(mFiles.Path() + "/gui.xml", text);
+        ASSERT_TRUE(mBrowserBuilder->BuildUI(mFiles.Path() + "/gui.xml", "", false)) << BuildError();
+        auto* list = Find<PresetBrowserResultList>("PRL Body");
+        ASSERT_NE(list, nullptr);
+        mViewport = std::make_unique<juce::Viewport>();
+        mViewport->setBounds(list->getBounds().withWidth(list->getWidth() + 12));
+        mDropRoot.addAndMakeVisible(*mViewport);
+        mViewport->setViewedComponent(list, false);
+        mPanel = std::make_unique<Panel>(*mController, *mBrowserBuilder);
+    }
+
+    static EditableButton* Item(SmartFilledComponent& list, const std::string& label)
+    {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(list.GetItemCount()); ++i)
+            if (list.GetItem(i)->GetText() == label)
+                return list.GetItem(i);
+        ADD_FAILURE() << "no item " << label;
+        return nullptr;
+    }
+    static void ClickOn(juce::Component* target, int x = -1, int y = -1)
+    {
+        if (target == nullptr)
+            return;
+        juce::Component& component = *target;
+        const juce::Point<int> at =
+            OnScreen(component, x < 0 ? component.getWidth() / 2 : x, y < 0 ? component.getHeight() / 2 : y);
+        XTestInput::Click(at.x, at.y);
+    }
+
+    PresetLibrary mLibrary;
+    IPresetManager mPresets;
+    PresetBrowserController* mController = nullptr;
+    DropRoot mDropRoot{"Browser"};
+    std::unique_ptr<BrowserBuilder> mBrowserBuilder = std::make_unique<BrowserBuilder>(&mPresets, &mDropRoot);
+    std::unique_ptr<juce::Viewport> mViewport;
+    std::unique_ptr<Panel> mPanel;
+};
+
+using PresetBrowserOnDisplay = BrowserTest;
+
+TEST_F(PresetBrowserOnDisplay, SearchFiltersAndHeaderNarrowAndSortTheResults)
+{
+    ASSERT_NO_FATAL_FAILURE(BuildBrowser());
+    Show();
+    Panel& panel = *mPanel;
+    Database& db = mController->GetDatabase();
+    const std::size_t all = panel.Names().size();
+    ASSERT_EQ(all, 1017u) << "the factory pack's 17 presets and the 1000 generated ones";
+    std::vector<std::string> searched, typed, marked;
+    std::set<std::string> factoryAvailable, userAvailable, typesAvailable;
+    Script script;
+    script.Then(kStepMs, [&] { ClickOn(panel.mSearch); });
+    Type(script, "gen 10").Then(600, [&] {
+        searched = panel.Names();
+        Screenshot(*mRoot, "browser_search");
+    });
+    Type(script, "", std::vector<std::string>(6, "BackSpace"))
+        .Then(600, [&] {
+            EXPECT_EQ(panel.Names().size(), all) << "an empty search shows everything again";
+            ClickOn(Item(*panel.types, "Lead"));
+        })
+        .Then(kStepMs, [&] {
+            typed = panel.Names();
+            factoryAvailable = panel.factoryPacks->GetAvailableNames();
+            userAvailable = panel.userPacks->GetAvailableNames();
+            ClickOn(Item(*panel.characteristics, "Dark"));
+        })
+        .Then(kStepMs, [&] {
+            marked = panel.Names();
+            typesAvailable = panel.types->GetAvailableNames();
+            Screenshot(*mRoot, "browser_type_and_characteristic");
+            ClickOn(Find<Button>("PRL Header Sort Button 1"));
+        })
+        .Then(kStepMs, [&] { Screenshot(*mRoot, "browser_sorted_descending"); });
+    script.Run();
+
+    ASSERT_EQ(searched.size(), 100u) << "Gen 1000 to Gen 1099";
+    for (const std::string& name : searched)
+        EXPECT_NE(Lower(name).find("gen 10"), std::string::npos) << name;
+
+    const std::vector<std::string> leads = Column(
+        db, "SELECT pi.name FROM Preset_Id pi JOIN Types t ON t.key_id = pi.type WHERE t.name = 'Lead'");
+    EXPECT_EQ(typed.size(), leads.size());
+    EXPECT_LT(typed.size(), all);
+    const auto packsWithLeads = [&](const char* factory) {
+        const std::vector<std::string> names = Column(
+            db, std::string("SELECT DISTINCT p.name FROM Preset_Id pi JOIN Types t ON t.key_id = pi.type JOIN Packs p "
+                            "ON p.key_id = pi.pack WHERE t.name = 'Lead' AND p.factory = ") + factory);
+        return std::set<std::string>(names.begin(), names.end());
+    };
+    EXPECT_EQ(factoryAvailable, packsWithLeads("1")) << "the pack lists follow the chosen type";
+    EXPECT_EQ(userAvailable, packsWithLeads("0"));
+    EXPECT_FALSE(factoryAvailable.count("Pads"));
+
+    const std::vector<std::string> darkLeads =
+        Column(db, "SELECT pi.name FROM Preset_Id pi JOIN Types t ON t.key_id = pi.type JOIN Preset_Characteristics pc "
+                   "ON pc.preset_key = pi.key_id JOIN Characteristics c ON c.key_id = pc.characteristic_key WHERE "
+                   "t.name = 'Lead' AND c.name = 'Dark'");
+    EXPECT_EQ(marked.size(), darkLeads.size());
+    EXPECT_LT(marked.size(), typed.size());
+    EXPECT_TRUE(typesAvailable.count("Lead"));
+    EXPECT_TRUE(typesAvailable.count("Pad")) << "other types with dark presets stay available";
+
+    const std::vector<std::string> sorted = panel.Names();
+    ASSERT_EQ(sorted.size(), marked.size());
+    EXPECT_TRUE(std::is_sorted(sorted.rbegin(), sorted.rend(),
+                               [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); }))
+        << "the name sort button turns the order round";
+    EXPECT_EQ(std::set<std::string>(sorted.begin(), sorted.end()), std::set<std::string>(marked.begin(), marked.end()));
+}
+
+TEST_F(PresetBrowserOnDisplay, APlaylistIsCreatedRenamedReorderedFilledAndKept)
+{
+    mController->addPlaylist("Spare", 5, false);
+    ASSERT_NO_FATAL_FAILURE(BuildBrowser());
+    Show();
+    Panel& panel = *mPanel;
+    PlaylistComponent& playlists = *panel.playlists;
+    ASSERT_EQ(playlists.GetItemCount(), 3) << "1 - Factory, 6 - Spare and the add item";
+    EditableButton* added = nullptr;
+    std::string droppedName;
+    juce::Point<int> from, to;
+    Script script;
+    script.Then(kStepMs, [&] { ClickOn(Item(playlists, EditableButton::kAddLabel)); });
+    Type(script, "live", {}).Then(kStepMs, [&] {});
+    Type(script, "", {"Return"}).Then(kStepMs, [&] {
+            added = Item(playlists, "7 - live");
+            MoveOver(*mRoot, 800, 600);
+        })
+        .Then(kStepMs, [&] {
+            if (added != nullptr)
+                MoveOver(*added, 20, added->getHeight() / 2);
+        })
+        .Then(kStepMs, [&] {
+            ASSERT_NE(added, nullptr);
+            ASSERT_NE(added->GetEditIcon(), nullptr);
+            EXPECT_TRUE(added->GetEditIcon()->isVisible()) << "the pointer over the item shows its buttons";
+            Screenshot(*mRoot, "browser_playlist_hovered");
+            ClickOn(added->GetEditIcon());
+        });
+    Type(script, "gig").Then(kStepMs, [&] { Screenshot(*mRoot, "browser_playlist_renaming"); });
+    Type(script, "", {"Return"})
+        .Then(kStepMs, [&] {
+            EditableButton* renamed = Item(playlists, "7 - gig");
+            EditableButton* spare = Item(playlists, "6 - Spare");
+            ASSERT_TRUE(renamed != nullptr && spare != nullptr);
+            from = OnScreen(*renamed, 30, renamed->getHeight() / 2);
+            to = OnScreen(*spare, 30, spare->getHeight() / 6);
+            XTestInput::MoveTo(from.x, from.y);
+            XTestInput::Button(1, true);
+        })
+        .Then(kStepMs, [&] { XTestInput::MoveTo(from.x, from.y - 6); })
+        .Then(kStepMs, [&] { XTestInput::MoveTo(to.x, to.y + 3); })
+        .Then(kStepMs, [&] { XTestInput::MoveTo(to.x, to.y); })
+        .Then(kStepMs, [&] { XTestInput::Button(1, false); })
+        .Then(kStepMs, [&] {
+            EditableButton* moved = Item(playlists, "2 - gig");
+            ASSERT_NE(moved, nullptr);
+            droppedName = panel.Names().front();
+            from = OnScreen(*panel.mList, 60, 10);
+            to = OnScreen(*moved, 40, moved->getHeight() / 2);
+            XTestInput::MoveTo(from.x, from.y);
+            XTestInput::Button(1, true);
+        })
+        .Then(kStepMs, [&] { XTestInput::MoveTo(from.x + 10, from.y + 4); })
+        .Then(kStepMs, [&] { XTestInput::MoveTo(to.x - 5, to.y); })
+        .Then(kStepMs, [&] {
+            XTestInput::MoveTo(to.x, to.y);
+            Screenshot(*mRoot, "browser_playlist_drop");
+        })
+        .Then(kStepMs, [&] { XTestInput::Button(1, false); })
+        .Then(kStepMs, [&] {
+            ClickOn(Item(playlists, "2 - gig"));
+        })
+        .Then(kStepMs, [&] { Screenshot(*mRoot, "browser_playlist_shown"); });
+    script.Run();
+
+    const auto slotsOfGig = [](PresetBrowserController& controller) {
+        std::vector<std::string> paths;
+        for (const PlaylistSlot& slot : controller.getPlaylistPresetPaths(1))
+            if (!slot.path.empty())
+                paths.push_back(slot.path);
+        return paths;
+    };
+    std::vector<std::string> names;
+    for (const PlaylistInfo& info : mController->getPlaylists())
+        names.push_back(std::to_string(info.idx) + " " + info.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"0 Factory", "1 gig", "5 Spare"}));
+    const std::vector<std::string> filled = slotsOfGig(*mController);
+    ASSERT_EQ(filled.size(), 1u) << "the dropped row fills the first slot";
+    EXPECT_NE(filled.front().find(droppedName), std::string::npos) << filled.front();
+    ASSERT_FALSE(panel.Names().empty());
+    EXPECT_EQ(panel.Names().front(), droppedName) << "the playlist shows its preset";
+
+    // A restart: a new controller indexes the folders and reads the playlist file again.
+    mPanel.reset();
+    mPresets.ReleasePresetBrowserController();
+    PresetBrowserController& again = mLibrary.Open(mPresets);
+    names.clear();
+    for (const PlaylistInfo& info : again.getPlaylists())
+        names.push_back(std::to_string(info.idx) + " " + info.name + (info.factory ? " factory" : ""));
+    EXPECT_EQ(names, (std::vector<std::string>{"0 Factory factory", "1 gig", "5 Spare"}));
+    EXPECT_EQ(slotsOfGig(again), filled);
+}
+
+} // namespace
