@@ -1,6 +1,7 @@
 #include "jucevelmoralib/src/widgets/StandardWidgets.h"
 
 #include "jucevelmoralib/src/widgets/ATopLevelComponent.h"
+#include "jucevelmoralib/src/widgets/AdvancedWidgets.h"
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "jucevelmoralib/src/widgets/ButtonControlled.h"
 #include "jucevelmoralib/src/widgets/CircularButton.h"
@@ -21,6 +22,7 @@ void RegisterStandardWidgets()
     Slider::RegisterElements();
     Combobox::RegisterElements();
     TextBox::RegisterElements();
+    RegisterAdvancedWidgets();
 }
 
 } // namespace Velmora::JuceVelmoraLib

@@ -1,0 +1,14 @@
+#include "jucevelmoralib/src/widgets/AdvancedWidgets.h"
+
+#include "jucevelmoralib/src/widgets/ADSREnvelope.h"
+#include "jucevelmoralib/src/widgets/EnvelopeEditor.h"
+
+namespace Velmora::JuceVelmoraLib {
+
+void RegisterAdvancedWidgets()
+{
+    ADSREnvelope::RegisterElements();
+    EnvelopeEditor::RegisterElements();
+}
+
+} // namespace Velmora::JuceVelmoraLib
