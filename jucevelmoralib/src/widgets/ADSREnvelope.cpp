@@ -157,7 +157,9 @@ void ADSREnvelope::UpdateRole(int role)
     const float h = static_cast<float>(getHeight());
     const float pointSize = static_cast<float>(mPoints[0]->getWidth());
     float& value = mValues[static_cast<std::size_t>(role)];
-    auto time = [&] { return mTimeMapping.FromNormalized(v) / (mTimeMapping.FromNormalized(1.0f) * 4.0f) * w; };
+    // Each time at its maximum spans a quarter of the width.
+    const float longest = mTimeMapping.FromNormalized(1.0f) * 4.0f;
+    auto time = [&] { return longest != 0.0f ? mTimeMapping.FromNormalized(v) / longest * w : 0.0f; };
     const int bottom = getHeight();
     switch (role) {
     case kPeak:
