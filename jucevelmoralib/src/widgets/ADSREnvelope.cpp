@@ -51,6 +51,8 @@ ADSREnvelope* ADSREnvelope::Create(const rapidxml::xml_node<>* element, const st
     const WidgetAttributeReader reader(element, record, true);
     auto envelope = std::make_unique<ADSREnvelope>(name, builder, params.mIds, params.mNames);
     envelope->mIndex = static_cast<std::int32_t>(reader.Expression("index", -1.0));
+    // An envelope shown alone, with no selector to give it its state, is made editable here.
+    envelope->mInitialStatus = reader.Integer("status", 0);
     return envelope.release();
 }
 
@@ -117,6 +119,8 @@ bool ADSREnvelope::hitTest(int x, int y)
 void ADSREnvelope::UpdateAfterChildrenLoading()
 {
     mHeightAtLoad = getHeight();
+    if (mInitialStatus != 0)
+        SetStatus(mInitialStatus);
     ResizeSmartChildren();
 }
 

@@ -69,6 +69,7 @@ private:
 
     std::int32_t mStatus = 0;
     std::int32_t mIndex = -1;
+    std::int32_t mInitialStatus = 0; ///< the "status" attribute, applied once the colours are read
     std::int32_t mHeightAtLoad = 0;
     std::array<std::int64_t, kRoleCount> mRoleIds{};
     std::array<float, kRoleCount> mValues{};

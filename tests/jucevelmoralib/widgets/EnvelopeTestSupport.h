@@ -1,6 +1,7 @@
 #pragma once
 // What the envelope tests share: descriptions of the two envelope widgets over the fake table.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ inline std::string EnvelopeEditorParams() { return MultipleParams(1, std::vector
 class EnvelopeTest : public BenchTest
 {
 protected:
+
     /** Parameters `firstId`.. named after `names`, at `values`. */
     void AddParams(std::uint32_t firstId, const std::vector<std::string>& names, const std::vector<float>& values)
     {
@@ -32,3 +34,38 @@ protected:
             mParams[firstId + static_cast<std::uint32_t>(i)] = MakeParam(names[i], values[i]);
     }
 };
+
+/** The description of one patch's amplifier and filter envelopes over the engine's parameter
+    names (the editor's own elements), with `patch` in place of "Patch1". */
+inline std::string PatchEnvelopesDescription(const std::string& patch = "Patch1")
+{
+    const juce::String text =
+        juce::File(juce::String(HARVEN_SOURCE_DIR) + "/tests/jucevelmoralib/widgets/fixtures/patch_envelopes.xml")
+            .loadFileAsString();
+    return text.replace("Patch1", juce::String(patch)).toStdString();
+}
+
+/** The names of the parameters of the plug-in's content file, in file order. */
+inline std::vector<std::string> ProductParameters()
+{
+    std::vector<std::string> params;
+    const auto root = juce::parseXML(juce::File(juce::String(HARVEN_SOURCE_DIR) + "/resources/harven_vst3.xml"));
+    std::function<void(const juce::XmlElement&)> walk = [&](const juce::XmlElement& element) {
+        for (const juce::XmlElement* child : element.getChildIterator()) {
+            if (child->hasTagName("param"))
+                params.push_back(child->getStringAttribute("name").toStdString());
+            walk(*child);
+        }
+    };
+    if (root != nullptr)
+        walk(*root);
+    return params;
+}
+
+/** Every parameter of the plug-in into `table` at `value`, numbered from 1000 in file order. */
+inline void AddProductParams(FakeParameters& table, float value)
+{
+    std::uint32_t id = 1000;
+    for (const std::string& name : ProductParameters())
+        table[id++] = MakeParam(name, value);
+}

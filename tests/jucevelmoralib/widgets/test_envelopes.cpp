@@ -316,3 +316,24 @@ TEST_F(EnvelopeEditorTest, PaintsAGlowingLineAShadedAreaAndTheHandles)
     EXPECT_EQ(image.getPixelAt(middle.x, 199).getBlue(), 0) << "the shading fades to nothing at the bottom";
     EXPECT_GT(image.getPixelAt(p1.x, p1.y).getBlue(), 0x60) << "a handle";
 }
+
+TEST_F(ADSREnvelopeTest, ThePatchEnvelopesBindTheEngineParametersOfEveryPatch)
+{
+    ASSERT_FALSE(ProductParameters().empty());
+    AddProductParams(mParams, 0.5f);
+    for (int patch = 1; patch <= 8; ++patch) {
+        const std::string prefix = "Patch" + std::to_string(patch);
+        NewBuilder();
+        ASSERT_TRUE(Build(PatchEnvelopesDescription(prefix))) << prefix << BuildError();
+        ADSREnvelope* amp = Get<ADSREnvelope>(prefix + "_AmpEnvelope");
+        ADSREnvelope* filter = Get<ADSREnvelope>(prefix + "_FilterEnvelope");
+        ASSERT_NE(amp, nullptr);
+        ASSERT_NE(filter, nullptr);
+        EXPECT_EQ(amp->GetStatus(), 3) << "editable from the start";
+        EXPECT_EQ(mParams[static_cast<std::uint32_t>(amp->GetRoleId(ADSREnvelope::kSustain))].name,
+                  prefix + "_SUSTAIN_LEVEL_VCA1");
+        EXPECT_EQ(mParams[static_cast<std::uint32_t>(filter->GetRoleId(ADSREnvelope::kInitialPeak))].name,
+                  prefix + "_INIT_LEVEL_VCF1");
+        EXPECT_TRUE(filter->GetPoint(1).isVisible()) << "the filter's initial level has its handle";
+    }
+}

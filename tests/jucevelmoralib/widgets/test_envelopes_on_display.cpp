@@ -124,3 +124,30 @@ TEST_F(EnvelopesOnDisplay, DraggingEnvelopeEditorHandlesIsOneGestureAndTheHostMo
     EXPECT_EQ(p1.x, ed->ToPixel(0.0f, 1.0f).x);
     EXPECT_GT(shown.getPixelAt(p1.x, p1.y + 50 + 1).getBlue(), 0x80) << "the handle at the new place";
 }
+
+TEST_F(EnvelopesOnDisplay, ThePatchEnvelopesEditTheEngineParametersByName)
+{
+    AddProductParams(mParams, 0.5f); // handles apart from one another
+    ShowBuilt(PatchEnvelopesDescription());
+    ADSREnvelope* amp = Get<ADSREnvelope>("Patch1_AmpEnvelope");
+    ADSREnvelope* filter = Get<ADSREnvelope>("Patch1_FilterEnvelope");
+    ASSERT_NE(amp, nullptr);
+    ASSERT_NE(filter, nullptr);
+    auto param = [&](ADSREnvelope& env, int role) -> FakeParam& {
+        return mParams[static_cast<std::uint32_t>(env.GetRoleId(role))];
+    };
+
+    // The amplifier's sustain handle dragged to the top: full sustain, one gesture.
+    const juce::Point<int> sustain = amp->GetPoint(3).GetCentre();
+    DragOn(*amp, sustain, {sustain.x, -20});
+    EXPECT_EQ(param(*amp, ADSREnvelope::kSustain).name, "Patch1_SUSTAIN_LEVEL_VCA1");
+    EXPECT_FLOAT_EQ(param(*amp, ADSREnvelope::kSustain).value, 1.0f);
+    EXPECT_EQ(Gestures(param(*amp, ADSREnvelope::kSustain)), 1);
+    // The filter's initial level handle, at the start, dragged up by 40 of its 88 pixels.
+    const juce::Point<int> initial = filter->GetPoint(1).GetCentre();
+    DragOn(*filter, initial, {initial.x, initial.y - 40});
+    EXPECT_EQ(param(*filter, ADSREnvelope::kInitialPeak).name, "Patch1_INIT_LEVEL_VCF1");
+    EXPECT_GT(param(*filter, ADSREnvelope::kInitialPeak).value, 0.75f);
+    EXPECT_EQ(Gestures(param(*filter, ADSREnvelope::kInitialPeak)), 1);
+    Screenshot(*mRoot, "patch_envelopes_on_display");
+}
