@@ -1,6 +1,8 @@
 #include "jucevelmoralib/src/widgets/AdvancedWidgets.h"
 
 #include "jucevelmoralib/src/widgets/ADSREnvelope.h"
+#include "jucevelmoralib/src/widgets/CurveEditor.h"
+#include "jucevelmoralib/src/widgets/CurveSmallView.h"
 #include "jucevelmoralib/src/widgets/EnvelopeEditor.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -9,6 +11,8 @@ void RegisterAdvancedWidgets()
 {
     ADSREnvelope::RegisterElements();
     EnvelopeEditor::RegisterElements();
+    CurveSmallView::RegisterElements();
+    CurveEditor::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib
