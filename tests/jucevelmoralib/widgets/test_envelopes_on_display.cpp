@@ -1,8 +1,9 @@
-// The envelope widgets in a real window under Xvfb, their handles dragged through XTest as a
-// person drags them: each drag is one edit gesture on the handle's parameters, and the drawing
-// follows changes made outside (by the host). Skipped without a display.
+// The envelope and curve widgets in a real window under Xvfb, dragged through XTest as a
+// person drags them: each handle drag is one edit gesture on its parameters, the drawing
+// follows changes made outside (by the host), and curve strokes stay in bounds. Skipped without a display.
 
 #include "jucevelmoralib/widgets/DisplayTestSupport.h"
+#include "jucevelmoralib/widgets/CurveTestSupport.h"
 #include "jucevelmoralib/widgets/EnvelopeTestSupport.h"
 
 using vj::ADSREnvelope;
@@ -150,4 +151,45 @@ TEST_F(EnvelopesOnDisplay, ThePatchEnvelopesEditTheEngineParametersByName)
     EXPECT_GT(param(*filter, ADSREnvelope::kInitialPeak).value, 0.75f);
     EXPECT_EQ(Gestures(param(*filter, ADSREnvelope::kInitialPeak)), 1);
     Screenshot(*mRoot, "patch_envelopes_on_display");
+}
+
+// ---- The curve editor -------------------------------------------------------------------------
+
+TEST_F(EnvelopesOnDisplay, CurveEditorStrokesStayWithinTheCurveAndItsPointsNeverCross)
+{
+    mParams[1] = CurveParam(48);
+    ShowBuilt(CurveDescription("curve-editor", {"Curve"}));
+    auto* editor = Get<vj::CurveEditor>("curve");
+    ASSERT_NE(editor, nullptr);
+    editor->UpdateViewFromModel(1);
+    const auto curve = [&] { return CurveValues(mParams[1].data); };
+
+    // A line drawn right to left, far out of the window at both ends: every point stays in
+    // [-1, 1] and the line rises from left to right (the ends are taken in x order).
+    editor->SetTool(vj::CurveEditor::kLine);
+    DragOn(*editor, {300, 150}, {-200, 400});
+    DragOn(*editor, {384 - 1, 20}, {200, 140}, 3);
+    std::vector<float> values = curve();
+    ASSERT_EQ(values.size(), 48u);
+    for (float v : values) {
+        EXPECT_GE(v, -1.0f);
+        EXPECT_LE(v, 1.0f);
+    }
+    for (std::size_t i = 2; i < 37; ++i)
+        EXPECT_LE(values[i - 1], values[i] + 1e-5f) << i;
+    EXPECT_NEAR(values[1], -1.0f + 1.0f / 23.5f * 1.4f, 0.1f);
+
+    // The pencil, dragged above the window: the drawn points sit on the top edge.
+    editor->SetTool(vj::CurveEditor::kPencil);
+    DragOn(*editor, {40, 100}, {140, -300}, 8);
+    values = curve();
+    for (float v : values)
+        EXPECT_LE(v, 1.0f);
+    EXPECT_FLOAT_EQ(values[14], 1.0f);
+    Screenshot(*mRoot, "curve_editor_on_display");
+
+    // Undo puts the line back; the drawing follows.
+    CallSlot<void()>(*editor, "Undo");
+    Pump(100);
+    EXPECT_LT(curve()[14], 1.0f);
 }
