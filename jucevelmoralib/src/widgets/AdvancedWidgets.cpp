@@ -4,6 +4,7 @@
 #include "jucevelmoralib/src/widgets/CurveEditor.h"
 #include "jucevelmoralib/src/widgets/CurveSmallView.h"
 #include "jucevelmoralib/src/widgets/EnvelopeEditor.h"
+#include "jucevelmoralib/src/widgets/ModulationCurve.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -13,6 +14,7 @@ void RegisterAdvancedWidgets()
     EnvelopeEditor::RegisterElements();
     CurveSmallView::RegisterElements();
     CurveEditor::RegisterElements();
+    ModulationCurve::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib

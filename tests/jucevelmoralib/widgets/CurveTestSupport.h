@@ -8,6 +8,7 @@
 
 #include "jucevelmoralib/src/widgets/CurveEditor.h"
 #include "jucevelmoralib/src/widgets/CurveSmallView.h"
+#include "jucevelmoralib/src/widgets/ModulationCurve.h"
 #include "jucevelmoralib/widgets/WidgetsTestBench.h"
 
 /** The bytes of a data parameter holding `values` as 32-bit floats. */

@@ -2,6 +2,7 @@
 // points and overlays read from the bytes, the drawing tools, undo and redo.
 
 #include "jucevelmoralib/widgets/CurveTestSupport.h"
+#include "jucevelmoralib/widgets/EnvelopeTestSupport.h"
 
 using vj::CurveEditor;
 using vj::CurveSmallView;
@@ -193,4 +194,72 @@ TEST_F(CurveTest, TheEditorGlowsAndFillsToTheMiddleAndFadesWhenDisabled)
     EXPECT_LT(image.getPixelAt(100, 160).getGreen(), 0x20) << "nothing far below the middle";
     editor->setEnabled(false);
     EXPECT_LT(PaintOn(*editor).getPixelAt(100, 50).getGreen(), 0x30) << "faint when disabled";
+}
+
+// ---- The modulation curve -------------------------------------------------------------------
+
+class ModulationCurveTest : public BenchTest
+{
+protected:
+    vj::ModulationCurve* BuildCurve(float y0, float x1, float y1, float y2)
+    {
+        const std::vector<float> values{y0, x1, y1, y2};
+        for (std::uint32_t i = 0; i < 4; ++i)
+            mParams[i + 1] = MakeParam("mod" + std::to_string(i), values[i]);
+        if (!Build(R"(<modulation-curve title="mod" x="0" y="0" w="221" h="241" line-color="FFFFFFFF"
+                      arrow-color="FF808080" background-color="FF000000">)" +
+                   MultipleParams(1, {"", "", "", ""}) + "</modulation-curve>"))
+            return nullptr;
+        return Get<vj::ModulationCurve>("mod");
+    }
+    /** The pixel of view point (x, y) as the mouse sees it. */
+    static juce::MouseEvent AtView(vj::ModulationCurve& curve, float x, float y)
+    {
+        return MouseEventOn(curve, static_cast<int>(std::round((x + 0.055f) / 1.1f * 221.0f)),
+                            static_cast<int>(std::round((1.1f - y) / 1.2f * 241.0f)), juce::ModifierKeys::leftButtonModifier);
+    }
+};
+
+TEST_F(ModulationCurveTest, APressPicksTheNearestHandleAndADragIsOneGestureWithinTheSquare)
+{
+    vj::ModulationCurve* curve = BuildCurve(0.5f, 0.5f, 0.9f, 0.1f);
+    ASSERT_NE(curve, nullptr) << BuildError();
+    mParams.TakeCalls();
+    // Far from every handle: nothing.
+    curve->mouseDown(AtView(*curve, 0.5f, 0.3f));
+    curve->mouseUp(AtView(*curve, 0.5f, 0.3f));
+    EXPECT_TRUE(mParams.TakeCalls().empty());
+
+    // Near the start: only its height changes, at once on the press.
+    EXPECT_TRUE(curve->HitTest(0.05f, 0.5f));
+    EXPECT_EQ(curve->GetSelectedHandle(), vj::ModulationCurve::kStart);
+    curve->mouseUp(AtView(*curve, 0, 0));
+    mParams.TakeCalls();
+
+    // The middle handle dragged far right and up stops on the square's edges.
+    curve->mouseDown(AtView(*curve, 0.5f, 0.9f));
+    EXPECT_EQ(curve->GetSelectedHandle(), vj::ModulationCurve::kMiddle);
+    curve->mouseDrag(AtView(*curve, 3.0f, 2.0f));
+    curve->mouseUp(AtView(*curve, 3.0f, 2.0f));
+    EXPECT_FLOAT_EQ(mParams[2].value, 1.0f);
+    EXPECT_FLOAT_EQ(mParams[3].value, 1.0f);
+    EXPECT_FLOAT_EQ(mParams[1].value, 0.5f) << "the start is left alone";
+    const std::vector<std::string> calls = mParams.TakeCalls();
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ(calls.front(), "begin 2");
+    EXPECT_EQ(calls.back(), "end 3");
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("begin", 0) == 0; }), 2);
+}
+
+TEST_F(ModulationCurveTest, PaintsArrowsHandlesAndTheCurve)
+{
+    vj::ModulationCurve* curve = BuildCurve(0.0f, 0.5f, 1.0f, 0.0f);
+    ASSERT_NE(curve, nullptr) << BuildError();
+    const juce::Image image = SaveScreenshot(PaintOn(*curve), "modulation_curve");
+    const juce::Point<int> middle = curve->ToPixel(0.5f, 1.0f);
+    EXPECT_EQ(image.getPixelAt(middle.x, middle.y), juce::Colours::white) << "the middle handle";
+    const juce::Point<int> top = curve->ToPixel(0.5f, 0.5f); // the curve's apex, halfway to its control point
+    EXPECT_GT(image.getPixelAt(top.x, top.y).getRed(), 0x80) << "the curve";
+    const juce::Point<int> axis = curve->ToPixel(0.0f, 0.25f);
+    EXPECT_TRUE(Near(image.getPixelAt(axis.x, axis.y), juce::Colour(0xFF808080u), 40)) << "the vertical arrow";
 }

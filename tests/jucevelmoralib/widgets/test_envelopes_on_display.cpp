@@ -193,3 +193,30 @@ TEST_F(EnvelopesOnDisplay, CurveEditorStrokesStayWithinTheCurveAndItsPointsNever
     Pump(100);
     EXPECT_LT(curve()[14], 1.0f);
 }
+
+TEST_F(EnvelopesOnDisplay, ModulationCurveMiddleHandleStaysBetweenTheEnds)
+{
+    const std::vector<float> values{0.2f, 0.5f, 0.5f, 0.8f}; // start, middle x and y, end
+    for (std::uint32_t i = 0; i < 4; ++i)
+        mParams[i + 1] = MakeParam("mod" + std::to_string(i), values[i]);
+    ShowBuilt(R"(<modulation-curve title="mod" x="50" y="20" w="221" h="241" line-color="FFFFFFFF"
+                  arrow-color="FF808080" background-color="FF000000">)" +
+              MultipleParams(1, {"", "", "", ""}) + "</modulation-curve>");
+    auto* curve = Get<vj::ModulationCurve>("mod");
+    ASSERT_NE(curve, nullptr);
+    // The middle handle dragged far past the start stops on the left edge...
+    DragOn(*curve, curve->ToPixel(0.5f, 0.5f), {-150, curve->ToPixel(0.5f, 0.5f).y});
+    EXPECT_FLOAT_EQ(mParams[2].value, 0.0f);
+    EXPECT_NEAR(mParams[3].value, 0.5f, 0.01f);
+    EXPECT_EQ(Gestures(mParams[2]), 1);
+    // ...and dragged far past the end, on the right edge; the ends stay where they were.
+    DragOn(*curve, curve->ToPixel(0.0f, 0.5f), {600, curve->ToPixel(0.0f, 0.5f).y});
+    EXPECT_FLOAT_EQ(mParams[2].value, 1.0f);
+    EXPECT_EQ(Gestures(mParams[2]), 2);
+    EXPECT_FLOAT_EQ(mParams[1].value, 0.2f);
+    EXPECT_FLOAT_EQ(mParams[4].value, 0.8f);
+    EXPECT_EQ(mParams[1].begins + mParams[4].begins, 0);
+    const juce::Image shown = Screenshot(*mRoot, "modulation_curve_on_display");
+    const juce::Point<int> handle = curve->ToPixel(1.0f, 0.5f) + curve->getPosition();
+    EXPECT_EQ(shown.getPixelAt(handle.x, handle.y), juce::Colours::white) << "drawn at its new place";
+}
