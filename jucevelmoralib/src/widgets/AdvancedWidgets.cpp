@@ -4,6 +4,7 @@
 #include "jucevelmoralib/src/widgets/CurveEditor.h"
 #include "jucevelmoralib/src/widgets/CurveSmallView.h"
 #include "jucevelmoralib/src/widgets/EnvelopeEditor.h"
+#include "jucevelmoralib/src/widgets/EnvelopeMixer.h"
 #include "jucevelmoralib/src/widgets/ModulationCurve.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -12,6 +13,7 @@ void RegisterAdvancedWidgets()
 {
     ADSREnvelope::RegisterElements();
     EnvelopeEditor::RegisterElements();
+    EnvelopeMixer::RegisterElements();
     CurveSmallView::RegisterElements();
     CurveEditor::RegisterElements();
     ModulationCurve::RegisterElements();

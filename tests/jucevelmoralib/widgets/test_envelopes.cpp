@@ -337,3 +337,78 @@ TEST_F(ADSREnvelopeTest, ThePatchEnvelopesBindTheEngineParametersOfEveryPatch)
         EXPECT_TRUE(filter->GetPoint(1).isVisible()) << "the filter's initial level has its handle";
     }
 }
+
+// ---- The envelope mixer ---------------------------------------------------------------------
+
+class EnvelopeMixerTest : public EnvelopeTest
+{
+protected:
+    /** A mixer of 300 x 300 with the five points at (0.1 i + 0.1, 0.5) and the corner weights
+        bound to 11 to 14. */
+    vj::EnvelopeMixer* BuildMixer(const std::string& attributes = R"(img-path="bitmap/widgets/MixerP" compute-coeff="1")")
+    {
+        for (std::uint32_t i = 0; i < 5; ++i) {
+            mParams[2 * i + 1] = MakeParam("X" + std::to_string(i), 0.1f + 0.2f * static_cast<float>(i));
+            mParams[2 * i + 2] = MakeParam("Y" + std::to_string(i), 0.5f);
+        }
+        for (std::uint32_t i = 11; i <= 14; ++i)
+            mParams[i] = MakeParam("W" + std::to_string(i));
+        NewBuilder();
+        if (!Build(R"(<envelopemixer title="mix" x="0" y="0" w="300" h="300" line-color="FF30E0FF"
+                      hl-line-color="FFFF4040" )" + attributes + ">" + MultipleParams(1, std::vector<std::string>(14)) +
+                   "</envelopemixer>"))
+            return nullptr;
+        return Get<vj::EnvelopeMixer>("mix");
+    }
+};
+
+TEST_F(EnvelopeMixerTest, ADragMovesOnePointInOneGestureAndWritesCornerWeightsSummingToOne)
+{
+    vj::EnvelopeMixer* mixer = BuildMixer();
+    ASSERT_NE(mixer, nullptr) << BuildError();
+    mParams.TakeCalls();
+    const juce::Point<int> p2 = mixer->ToPixel(0.5f, 0.5f);
+    mixer->mouseDown(MouseEventOn(*mixer, p2.x, p2.y, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_EQ(mixer->GetSelectedPoint(), 3);
+    // Far beyond the diamond: the point clamps to its border.
+    const juce::MouseEvent far(juce::Desktop::getInstance().getMainMouseSource(), juce::Point<float>(900.0f, -600.0f),
+                               juce::ModifierKeys::leftButtonModifier, 0, 0, 0, 0, 0, mixer, mixer,
+                               juce::Time::getCurrentTime(), p2.toFloat(), juce::Time::getCurrentTime(), 1, true);
+    mixer->mouseDrag(far);
+    mixer->mouseDrag(far);
+    mixer->mouseUp(far);
+    const juce::Point<float> moved = mixer->GetPoint(2);
+    EXPECT_TRUE(moved.x == 0.0f || moved.x == 1.0f || moved.y == 0.0f || moved.y == 1.0f) << moved.toString();
+    EXPECT_EQ(mParams[5].begins, 1);
+    EXPECT_EQ(mParams[6].ends, 1);
+    EXPECT_EQ(mParams[11].begins, 0) << "the weights take no gesture";
+    EXPECT_NEAR(mParams[11].value + mParams[12].value + mParams[13].value + mParams[14].value, 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(mParams[1].value, 0.1f) << "the other points stay";
+
+    // Away from every point: nothing.
+    mixer->mouseDown(MouseEventOn(*mixer, 5, 5));
+    EXPECT_EQ(mixer->GetSelectedPoint(), -1);
+}
+
+TEST_F(EnvelopeMixerTest, SlotsHighlightTheFirstFlaggedSegmentAndImagesAreChecked)
+{
+    vj::EnvelopeMixer* mixer = BuildMixer();
+    ASSERT_NE(mixer, nullptr) << BuildError();
+    CallSlot<void()>(*mixer, "segment-2-hl");
+    CallSlot<void()>(*mixer, "segment-1-hl");
+    EXPECT_EQ(mixer->GetHighlightedSegment(), 1);
+    CallSlot<void()>(*mixer, "segment-1-no-hl");
+    EXPECT_EQ(mixer->GetHighlightedSegment(), 2);
+    const juce::Image image = SaveScreenshot(PaintOn(*mixer), "envelope_mixer");
+    // Segment 2 (P1 to P2) in the highlight colour, segment 3 in the line colour.
+    const juce::Point<int> s2 = (mixer->ToPixel(0.3f, 0.5f) + mixer->ToPixel(0.5f, 0.5f)) / 2;
+    const juce::Point<int> s3 = (mixer->ToPixel(0.5f, 0.5f) + mixer->ToPixel(0.7f, 0.5f)) / 2;
+    EXPECT_TRUE(Near(image.getPixelAt(s2.x, s2.y), juce::Colour(0xFFFF4040u), 30)) << image.getPixelAt(s2.x, s2.y).toString();
+    EXPECT_TRUE(Near(image.getPixelAt(s3.x, s3.y), juce::Colour(0xFF30E0FFu), 30));
+    const juce::Point<int> p0 = mixer->ToPixel(0.1f, 0.5f);
+    EXPECT_GT(image.getPixelAt(p0.x, p0.y).getRed(), 0x50) << "the first point's image";
+
+    EXPECT_EQ(BuildMixer(R"(img-path="bitmap/widgets/Nothing")"), nullptr);
+    EXPECT_NE(BuildError().find("Can't find image bitmap/widgets/Nothing0Off.png for envelopemixer mix"), std::string::npos)
+        << BuildError();
+}
