@@ -6,6 +6,7 @@
 #include "jucevelmoralib/src/widgets/EnvelopeEditor.h"
 #include "jucevelmoralib/src/widgets/EnvelopeMixer.h"
 #include "jucevelmoralib/src/widgets/ModulationCurve.h"
+#include "jucevelmoralib/src/widgets/MultiPointEnvelopEditor.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -17,6 +18,7 @@ void RegisterAdvancedWidgets()
     CurveSmallView::RegisterElements();
     CurveEditor::RegisterElements();
     ModulationCurve::RegisterElements();
+    MultiPointEnvelopEditor::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib

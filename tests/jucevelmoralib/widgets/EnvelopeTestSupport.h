@@ -8,6 +8,7 @@
 #include "jucevelmoralib/src/widgets/ADSREnvelope.h"
 #include "jucevelmoralib/src/widgets/EnvelopeEditor.h"
 #include "jucevelmoralib/src/widgets/EnvelopeMixer.h"
+#include "jucevelmoralib/src/widgets/MultiPointEnvelopEditor.h"
 #include "jucevelmoralib/widgets/WidgetsTestBench.h"
 
 /** "multiple_params" children binding parameters `firstId`, `firstId` + 1, ... titled `titles`

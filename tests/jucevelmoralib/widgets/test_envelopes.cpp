@@ -412,3 +412,139 @@ TEST_F(EnvelopeMixerTest, SlotsHighlightTheFirstFlaggedSegmentAndImagesAreChecke
     EXPECT_NE(BuildError().find("Can't find image bitmap/widgets/Nothing0Off.png for envelopemixer mix"), std::string::npos)
         << BuildError();
 }
+
+// ---- The multi-point envelope editor ----------------------------------------------------------
+
+class MultiPointTest : public EnvelopeTest
+{
+protected:
+    /** An editor of 400 x 200 run by parameter 1, with four breakpoints (2 to 5) at (0, 0.5),
+        (0.25, 0.75), (0.5, 0.25) and (1, 0.5), three segments (6 to 8) and the breakpoint count
+        (9), every parameter reported once as the editor's bridge does. */
+    vj::MultiPointEnvelopEditor* BuildEditor(float lastActive = 1.0f)
+    {
+        mParams[1] = MakeParam("running");
+        const float xy[4][2] = {{0.0f, 0.5f}, {0.25f, 0.75f}, {0.5f, 0.25f}, {1.0f, 0.5f}};
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            mParams[2 + i] = MakeParam("point" + std::to_string(i));
+            mParams[2 + i].data.assign(reinterpret_cast<const char*>(xy[i]), sizeof xy[i]);
+        }
+        for (std::uint32_t i = 6; i <= 8; ++i)
+            mParams[i] = MakeParam("segment" + std::to_string(i));
+        mParams[9] = MakeParam("count", lastActive);
+        if (!Build(R"(<multipointenvelopeditor title="mp" x="0" y="0" w="400" h="200" param="1" max-points="4"
+                      segment-color="FFFFC040">)" +
+                   MultipleParams(2, {"p0", "p1", "p2", "p3", "s0", "s1", "s2", "EnvelopLastActivePointIndex"}) +
+                   "</multipointenvelopeditor>"))
+            return nullptr;
+        auto* editor = Get<vj::MultiPointEnvelopEditor>("mp");
+        for (std::uint32_t id = 2; id <= 9; ++id)
+            editor->UpdateViewFromModel(id);
+        return editor;
+    }
+    static juce::MouseEvent RightClick(juce::Component& c)
+    {
+        return MouseEventOn(c, 13, 13, juce::ModifierKeys::rightButtonModifier);
+    }
+    std::vector<float> PointData(std::uint32_t id)
+    {
+        std::vector<float> xy(2);
+        std::memcpy(xy.data(), mParams[id].data.data(), sizeof(float) * 2);
+        return xy;
+    }
+};
+
+TEST_F(MultiPointTest, BreakpointsFollowTheirParametersAndInnerOnesStayBetweenTheirNeighbours)
+{
+    vj::MultiPointEnvelopEditor* editor = BuildEditor();
+    ASSERT_NE(editor, nullptr) << BuildError();
+    ASSERT_EQ(editor->GetPointCount(), 4u);
+    EXPECT_EQ(editor->GetLastActive(), 3u);
+    EXPECT_EQ(editor->GetPoint(1).GetCentre(), juce::Point<int>(100, 50));
+    EXPECT_EQ(editor->GetPoint(3).GetCentreX(), 400) << "the last active point sits on the right edge";
+
+    // Dragged beyond its right neighbour, an inner point stops on the neighbour's x; one gesture.
+    mParams.TakeCalls();
+    vj::DraggablePoint& inner = editor->GetPoint(1);
+    editor->OnPointPressed(&inner, 1, inner.GetCentre(), MouseEventOn(inner, 13, 13, juce::ModifierKeys::leftButtonModifier));
+    editor->OnPointDragged(&inner, 1, {350, 20});
+    editor->OnPointReleased(&inner, 1, inner.GetCentre());
+    EXPECT_EQ(inner.GetCentre(), juce::Point<int>(200, 20));
+    EXPECT_FLOAT_EQ(PointData(3)[0], 0.5f);
+    EXPECT_FLOAT_EQ(PointData(3)[1], 0.9f);
+    EXPECT_EQ(mParams[3].begins, 1);
+    EXPECT_EQ(mParams[3].ends, 1);
+    // The first point keeps its x.
+    editor->OnPointDragged(&editor->GetPoint(0), 0, {150, 100});
+    EXPECT_EQ(editor->GetPoint(0).GetCentreX(), 0);
+}
+
+TEST_F(MultiPointTest, ClicksAddAndRightClicksRemoveBreakpoints)
+{
+    vj::MultiPointEnvelopEditor* editor = BuildEditor();
+    ASSERT_NE(editor, nullptr) << BuildError();
+    mParams.TakeCalls();
+    editor->mouseDown(MouseEventOn(*editor, 300, 100, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_TRUE(mParams.TakeCalls().empty()) << "every breakpoint in use: nothing added";
+
+    // A right-click on breakpoint 1 removes it; the last one moves down an index.
+    editor->GetSegment(2).mBend = 3.0f;
+    editor->OnPointPressed(&editor->GetPoint(1), 1, editor->GetPoint(1).GetCentre(), RightClick(editor->GetPoint(1)));
+    EXPECT_EQ(editor->GetLastActive(), 2u);
+    EXPECT_NEAR(mParams[9].value, 2.0f / 3.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(PointData(3)[0], 0.5f) << "parameter 1 now holds the old breakpoint 2";
+    EXPECT_FALSE(editor->GetPoint(3).isVisible());
+    EXPECT_FLOAT_EQ(editor->GetSegment(1).mBend, 3.0f) << "the bends move down with their points";
+
+    // A click between breakpoints 0 and 1 inserts a breakpoint there, its right segment straight.
+    editor->mouseDown(MouseEventOn(*editor, 100, 150, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_EQ(editor->GetLastActive(), 3u);
+    EXPECT_EQ(editor->GetPoint(1).GetCentre(), juce::Point<int>(100, 150));
+    EXPECT_FLOAT_EQ(PointData(3)[0], 0.25f);
+    EXPECT_FLOAT_EQ(editor->GetSegment(1).mBend, 0.0f);
+    EXPECT_FLOAT_EQ(editor->GetSegment(2).mBend, 3.0f);
+}
+
+TEST_F(MultiPointTest, BendHandlesWriteTheTensionAndTheCursorRunsWithItsParameter)
+{
+    vj::MultiPointEnvelopEditor* editor = BuildEditor();
+    ASSERT_NE(editor, nullptr) << BuildError();
+    // Segment 0 runs from (0, 100) down... up to (100, 50): its handle at the left point's level
+    // writes the full tension, at the right point's the opposite.
+    editor->MoveSegment(0, 100 - 17);
+    EXPECT_NEAR(mParams[6].value, 10.0f, 1e-3f);
+    editor->MoveSegment(0, 50 - 17);
+    EXPECT_NEAR(mParams[6].value, -10.0f, 1e-3f);
+    editor->MoveSegment(0, 75 - 17);
+    EXPECT_NEAR(mParams[6].value, 0.0f, 1e-3f);
+
+    EXPECT_EQ(vj::MultiPointEnvelopEditor::FormatTime(9.5f), "9500 ms");
+    EXPECT_EQ(vj::MultiPointEnvelopEditor::FormatTime(12.0f), "12.000 s");
+    EXPECT_FLOAT_EQ(editor->GetCursorPosition(), -1.0f);
+    Change(1, 1.0f, *editor);
+    Pump(180);
+    EXPECT_GT(editor->GetCursorPosition(), 0.9f) << "half a pixel per 50 ms tick";
+    EXPECT_LT(editor->GetCursorPosition(), 2.1f);
+    Change(1, 0.0f, *editor);
+    EXPECT_FLOAT_EQ(editor->GetCursorPosition(), -1.0f);
+}
+
+TEST_F(MultiPointTest, PaintsTheGridTheGlowingCurveAndItsGradient)
+{
+    vj::MultiPointEnvelopEditor* editor = BuildEditor();
+    ASSERT_NE(editor, nullptr) << BuildError();
+    const juce::Image image = SaveScreenshot(PaintOn(*editor), "multi_point_envelope");
+    // On the straight segment from (100, 50) to (200, 150): (150, 100).
+    EXPECT_TRUE(Near(image.getPixelAt(150, 100), juce::Colour(0xFFFFC040u), 30)) << image.getPixelAt(150, 100).toString();
+    EXPECT_GT(image.getPixelAt(150, 180).getRed(), 0x10) << "the gradient under the curve";
+    // A dash of the grid line at y 25 (half a pixel either side), grey; the gap after it is dark.
+    const juce::Colour dash = image.getPixelAt(3, 25);
+    EXPECT_GT(dash.getRed(), 0x30) << "a dashed grid line";
+    EXPECT_EQ(dash.getRed(), dash.getBlue());
+    EXPECT_LT(image.getPixelAt(7, 25).getRed(), 0x10) << "between two dashes";
+
+    NewBuilder();
+    EXPECT_FALSE(Build(R"(<multipointenvelopeditor title="bad" x="0" y="0" w="40" h="20" param="1" max-points="1">)" +
+                       MultipleParams(2, {"p0", "s0"}) + "</multipointenvelopeditor>"));
+    EXPECT_NE(BuildError().find("MultiPointEnvelopEditor needs at least 2 points"), std::string::npos) << BuildError();
+}
