@@ -166,11 +166,10 @@ void EnvelopeEditor::mouseDown(const juce::MouseEvent& event)
             for (int position : PositionsOf(mSelected))
                 if (position >= 0 && static_cast<std::size_t>(position) < mIds.size())
                     GetParameterController(mIds[static_cast<std::size_t>(position)])->BeginEdit();
-            const juce::Point<float> start = HandlePoint(mSelected);
-            static constexpr float kNoTime = 0.0f;
-            mStartTime = mSelected == kHandleP0 ? kNoTime : mSelected == kHandleP1 ? mT1 : mSelected == kHandleP2 ? mT2
-                       : mSelected == kHandleP3 ? mT3 : mT4;
-            mStartLevel = start.y;
+            // Each handle's time is the length of its own stage (the start handle has none).
+            const float stageTimes[] = {0.0f, 0.0f, mT1, mT2, mT3, mT4};
+            mStartTime = stageTimes[mSelected];
+            mStartLevel = HandlePoint(mSelected).y;
             mDragStart = at;
             mActivePrecision = event.mods.isCtrlDown() || event.mods.isRightButtonDown() ? mAttribute.finePrecision
                                                                                          : mAttribute.precision;
