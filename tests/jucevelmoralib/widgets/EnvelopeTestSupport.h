@@ -71,3 +71,34 @@ inline void AddProductParams(FakeParameters& table, float value)
     for (const std::string& name : ProductParameters())
         table[id++] = MakeParam(name, value);
 }
+
+/** A multi-point envelope editor "mp" of 400 x 200 run by parameter 1, with four breakpoints (2 to
+    5) at (0, 0.5), (0.25, 0.75), (0.5, 0.25) and (1, 0.5), three segments (6 to 8) and the
+    breakpoint count (9, all in use), entered into `table`. */
+inline std::string MultiPointDescription(FakeParameters& table)
+{
+    table[1] = MakeParam("running");
+    const float xy[4][2] = {{0.0f, 0.5f}, {0.25f, 0.75f}, {0.5f, 0.25f}, {1.0f, 0.5f}};
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        table[2 + i] = MakeParam("point" + std::to_string(i));
+        table[2 + i].data.assign(reinterpret_cast<const char*>(xy[i]), sizeof xy[i]);
+    }
+    for (std::uint32_t i = 6; i <= 8; ++i)
+        table[i] = MakeParam("segment" + std::to_string(i));
+    table[9] = MakeParam("count", 1.0f);
+    return R"(<multipointenvelopeditor title="mp" x="0" y="0" w="400" h="200" param="1" max-points="4"
+              segment-color="FFFFC040">)" +
+           MultipleParams(2, {"p0", "p1", "p2", "p3", "s0", "s1", "s2", "EnvelopLastActivePointIndex"}) +
+           "</multipointenvelopeditor>";
+}
+
+/** Reports every parameter of the multi-point description once, as the editor's bridge does when
+    the editor opens; the editor. */
+inline Velmora::JuceVelmoraLib::MultiPointEnvelopEditor* ReportMultiPointParams(
+    Velmora::JuceVelmoraLib::MultiPointEnvelopEditor* editor)
+{
+    if (editor != nullptr)
+        for (std::uint32_t id = 2; id <= 9; ++id)
+            editor->UpdateViewFromModel(id);
+    return editor;
+}

@@ -2,6 +2,7 @@
 // parameters and painted headless: where the handles sit for given values, what a drag writes
 // (one edit gesture per drag), and what each display state draws.
 
+#include "jucevelmoralib/widgets/CurveTestSupport.h"
 #include "jucevelmoralib/widgets/EnvelopeTestSupport.h"
 
 using vj::ADSREnvelope;
@@ -418,40 +419,17 @@ TEST_F(EnvelopeMixerTest, SlotsHighlightTheFirstFlaggedSegmentAndImagesAreChecke
 class MultiPointTest : public EnvelopeTest
 {
 protected:
-    /** An editor of 400 x 200 run by parameter 1, with four breakpoints (2 to 5) at (0, 0.5),
-        (0.25, 0.75), (0.5, 0.25) and (1, 0.5), three segments (6 to 8) and the breakpoint count
-        (9), every parameter reported once as the editor's bridge does. */
-    vj::MultiPointEnvelopEditor* BuildEditor(float lastActive = 1.0f)
+    vj::MultiPointEnvelopEditor* BuildEditor()
     {
-        mParams[1] = MakeParam("running");
-        const float xy[4][2] = {{0.0f, 0.5f}, {0.25f, 0.75f}, {0.5f, 0.25f}, {1.0f, 0.5f}};
-        for (std::uint32_t i = 0; i < 4; ++i) {
-            mParams[2 + i] = MakeParam("point" + std::to_string(i));
-            mParams[2 + i].data.assign(reinterpret_cast<const char*>(xy[i]), sizeof xy[i]);
-        }
-        for (std::uint32_t i = 6; i <= 8; ++i)
-            mParams[i] = MakeParam("segment" + std::to_string(i));
-        mParams[9] = MakeParam("count", lastActive);
-        if (!Build(R"(<multipointenvelopeditor title="mp" x="0" y="0" w="400" h="200" param="1" max-points="4"
-                      segment-color="FFFFC040">)" +
-                   MultipleParams(2, {"p0", "p1", "p2", "p3", "s0", "s1", "s2", "EnvelopLastActivePointIndex"}) +
-                   "</multipointenvelopeditor>"))
+        if (!Build(MultiPointDescription(mParams)))
             return nullptr;
-        auto* editor = Get<vj::MultiPointEnvelopEditor>("mp");
-        for (std::uint32_t id = 2; id <= 9; ++id)
-            editor->UpdateViewFromModel(id);
-        return editor;
+        return ReportMultiPointParams(Get<vj::MultiPointEnvelopEditor>("mp"));
     }
     static juce::MouseEvent RightClick(juce::Component& c)
     {
         return MouseEventOn(c, 13, 13, juce::ModifierKeys::rightButtonModifier);
     }
-    std::vector<float> PointData(std::uint32_t id)
-    {
-        std::vector<float> xy(2);
-        std::memcpy(xy.data(), mParams[id].data.data(), sizeof(float) * 2);
-        return xy;
-    }
+    std::vector<float> PointData(std::uint32_t id) { return CurveValues(mParams[id].data); }
 };
 
 TEST_F(MultiPointTest, BreakpointsFollowTheirParametersAndInnerOnesStayBetweenTheirNeighbours)

@@ -220,3 +220,24 @@ TEST_F(EnvelopesOnDisplay, ModulationCurveMiddleHandleStaysBetweenTheEnds)
     const juce::Point<int> handle = curve->ToPixel(1.0f, 0.5f) + curve->getPosition();
     EXPECT_EQ(shown.getPixelAt(handle.x, handle.y), juce::Colours::white) << "drawn at its new place";
 }
+
+TEST_F(EnvelopesOnDisplay, MultiPointBreakpointsNeverCrossTheirNeighbours)
+{
+    ShowBuilt(MultiPointDescription(mParams));
+    auto* editor = ReportMultiPointParams(Get<vj::MultiPointEnvelopEditor>("mp"));
+    ASSERT_NE(editor, nullptr);
+    Pump(100);
+    // Breakpoint 1 (100, 50) dragged far right and above the window: it stops on breakpoint 2's x
+    // and on the top edge; breakpoint 2 dragged far left then stops on breakpoint 1's, now there.
+    DragOn(*editor, {100, 50}, {380, -80});
+    EXPECT_EQ(editor->GetPoint(1).GetCentre(), juce::Point<int>(200, 0));
+    EXPECT_EQ(Gestures(mParams[3]), 1);
+    DragOn(*editor, {200, 150}, {-100, 150});
+    EXPECT_EQ(editor->GetPoint(2).GetCentreX(), 200) << "it may reach, not pass, its left neighbour's x";
+    EXPECT_EQ(editor->GetPoint(2).GetCentre().y, 150);
+    EXPECT_EQ(editor->GetPoint(1).GetCentreX(), 200);
+    for (std::size_t i = 1; i < editor->GetPointCount(); ++i)
+        EXPECT_LE(editor->GetPoint(i - 1).GetCentreX(), editor->GetPoint(i).GetCentreX()) << i;
+    EXPECT_FLOAT_EQ(CurveValues(mParams[3].data)[1], 1.0f);
+    Screenshot(*mRoot, "multi_point_on_display");
+}
