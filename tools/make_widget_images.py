@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Draws the standard button image sets into resources/bitmap/widgets/: for each set the four
-states that a button's "img-path" names (base + "On.png", "Off.png", "HoverOn.png", "HoverOff.png").
+states that a button's "img-path" names (base + "On.png", "Off.png", "HoverOn.png", "HoverOff.png"),
+and the envelope mixer's point images (base "MixerP": "0Off.png", "0On.png" ... "4On.png", one
+colour per point, a dim disc when not selected and a bright one when selected).
 Each state is a rounded pill of its own colour on a transparent ground, so the corners let clicks
 through where alpha hit testing is on. Run it again after changing a drawing; the results are
 committed."""
@@ -20,6 +22,10 @@ SETS = {
         "HoverOff": (110, 110, 120, 255),
     }),
 }
+
+# The envelope mixer's five points: one colour each; "Off" is the dim, "On" the selected state.
+MIXER_POINT_SIZE = 20
+MIXER_POINT_COLOURS = [(255, 160, 0), (48, 224, 255), (120, 255, 120), (255, 90, 160), (200, 160, 255)]
 
 
 def pill(width, height, colour):
@@ -47,6 +53,10 @@ def main():
     for name, (width, height, states) in SETS.items():
         for state, colour in states.items():
             write_png(os.path.join(FOLDER, name + state + ".png"), width, height, pill(width, height, colour))
+    size = MIXER_POINT_SIZE
+    for point, rgb in enumerate(MIXER_POINT_COLOURS):
+        for state, alpha in (("Off", 120), ("On", 255)):
+            write_png(os.path.join(FOLDER, "MixerP%d%s.png" % (point, state)), size, size, pill(size, size, rgb + (alpha,)))
 
 
 if __name__ == "__main__":

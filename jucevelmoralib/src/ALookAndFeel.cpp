@@ -509,4 +509,18 @@ void ALookAndFeel::drawTooltip(Graphics&, const String&, int, int)
     CLog::Instance()->Log("gui", 4, HARVEN_LOG_LOCATION, "A reactiver si c'est necessaire");
 }
 
+void ALookAndFeel::DrawGlowingPath(juce::Graphics& g, const juce::Path& path, float coreWidth, float glowWidth,
+                                   juce::Colour colour)
+{
+    static constexpr float kWidths[] = {1.0f, 0.8f, 0.65f, 0.4f};
+    static constexpr float kAlphas[] = {0.02f, 0.04f, 0.06f, 0.1f};
+    for (int i = 0; i < 4; ++i) {
+        g.setColour(colour.withAlpha(kAlphas[i]));
+        g.strokePath(path, juce::PathStrokeType(glowWidth * kWidths[i], juce::PathStrokeType::curved,
+                                                juce::PathStrokeType::rounded));
+    }
+    g.setColour(colour);
+    g.strokePath(path, juce::PathStrokeType(coreWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
+
 } // namespace Velmora::JuceVelmoraLib

@@ -24,6 +24,11 @@ class ALookAndFeel : public juce::LookAndFeel_V3, public CSingleton<ALookAndFeel
     friend class CSingleton<ALookAndFeel>;
 
 public:
+    /** Strokes `path` as a glowing line: four wide translucent passes of `glowWidth` shrinking
+        to 0.4 of it, then the core of `coreWidth` in `colour` itself. */
+    static void DrawGlowingPath(juce::Graphics& g, const juce::Path& path, float coreWidth, float glowWidth,
+                                juce::Colour colour);
+
     // Scrollbar
     void drawScrollbarButton(juce::Graphics&, juce::ScrollBar&, int width, int height, int buttonDirection,
                              bool isScrollbarVertical, bool isMouseOver, bool isButtonDown) override;

@@ -4,6 +4,7 @@
 #include "jucevelmoralib/src/dialogs/VelmoraDialog.h"
 #include "jucevelmoralib/src/widgets/ATopLevelComponent.h"
 #include "jucevelmoralib/src/widgets/AboutPanel.h"
+#include "jucevelmoralib/src/widgets/AdvancedWidgets.h"
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "jucevelmoralib/src/widgets/ButtonControlled.h"
 #include "jucevelmoralib/src/widgets/CircularButton.h"
@@ -39,6 +40,7 @@ void RegisterStandardWidgets()
     SCList::RegisterElements();
     ZoomableComponent::RegisterElements();
     ResizableCornerComponent::RegisterElements();
+    RegisterAdvancedWidgets();
 }
 
 } // namespace Velmora::JuceVelmoraLib

@@ -1,0 +1,81 @@
+#pragma once
+// One envelope of the instrument as a polyline through five square handles over the bottom edge:
+// start, end of delay (or initial peak), attack peak, decay end at the sustain level and release
+// end. Dragging a handle sets the envelope's time and level parameters. Several envelopes may
+// share one place; the "adsrenvelope_status" slot chooses how each is shown, and only the fully
+// editable one (status 3) takes clicks, shows its handles and a marker of the playing phase.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <rapidxml/rapidxml.hpp>
+
+#include "basictools/math/mapping/Mapping.h"
+#include "jucevelmoralib/src/DeclarativeUI/IViewControlled.h"
+#include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
+#include "jucevelmoralib/src/widgets/DraggablePoint.h"
+
+namespace Velmora::JuceVelmoraLib {
+
+namespace DeclarativeUI {
+class UIBuilder;
+}
+
+class ADSREnvelope : public DeclarativeUI::SmartComponent,
+                     public DeclarativeUI::IViewControlled,
+                     public DraggablePoint::Owner
+{
+public:
+    /** What each bound parameter means; the order in which role words are looked for in names. */
+    enum Role : int { kAttack, kPeak, kDecay, kSustain, kRelease, kDelay, kInitialPeak, kPhase, kPhasePosition, kRoleCount };
+    static constexpr int kPointCount = 5;
+
+    /** The creator of "adsrenvelope" elements; description errors throw Velmora::CException. */
+    static ADSREnvelope* Create(const rapidxml::xml_node<>* element, const std::string& name,
+                                DeclarativeUI::UIBuilder& builder);
+    static void RegisterElements();
+
+    /** `names[i]` gives `ids[i]` its role; throws when attack, peak, decay, sustain or release
+        is missing. */
+    ADSREnvelope(const std::string& name, DeclarativeUI::IParameterControllerGenerator& builder,
+                 const std::vector<std::uint32_t>& ids, const std::vector<std::string>& names);
+    ~ADSREnvelope() override;
+
+    /** 0 behind the others, 1 to 3 in front with more emphasis; 3 is editable. */
+    void SetStatus(std::int32_t status);
+    std::int32_t GetStatus() const { return mStatus; }
+    std::int32_t GetIndex() const { return mIndex; }
+    DraggablePoint& GetPoint(int i) { return *mPoints[static_cast<std::size_t>(i)]; }
+    /** The id bound to `role`, -1 when none. */
+    std::int64_t GetRoleId(int role) const { return mRoleIds[static_cast<std::size_t>(role)]; }
+
+    bool hitTest(int x, int y) override;
+    void UpdateAfterChildrenLoading() override;
+    void PaintSmartComponent(juce::Graphics& g) override;
+    void ResizeSmartChildren() override;
+    void UpdateViewFromModel(std::uint32_t paramId) override;
+    void OnPointDragged(DraggablePoint* point, int id, juce::Point<int> centre) override;
+    void OnPointPressed(DraggablePoint* point, int id, juce::Point<int> centre, const juce::MouseEvent& event) override;
+    void OnPointReleased(DraggablePoint* point, int id, juce::Point<int> centre) override;
+
+private:
+    /** The roles a drag of point `id` writes, in writing order (unbound ones left out). */
+    std::vector<int> RolesOfPoint(int id) const;
+    void UpdateRole(int role);
+    int CentreX(int i) const { return mPoints[static_cast<std::size_t>(i)]->GetCentreX(); }
+
+    std::int32_t mStatus = 0;
+    std::int32_t mIndex = -1;
+    std::int32_t mInitialStatus = 0; ///< the "status" attribute, applied once the colours are read
+    std::int32_t mHeightAtLoad = 0;
+    std::array<std::int64_t, kRoleCount> mRoleIds{};
+    std::array<float, kRoleCount> mValues{};
+    std::array<std::unique_ptr<DraggablePoint>, kPointCount> mPoints;
+    MappingTools::Mapping mTimeMapping;
+    int mEditedPoint = -1;
+};
+
+} // namespace Velmora::JuceVelmoraLib

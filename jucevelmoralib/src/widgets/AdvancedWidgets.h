@@ -1,0 +1,11 @@
+#pragma once
+// The advanced widgets' rows of the description reader's element table: the envelope and curve
+// editors.
+
+namespace Velmora::JuceVelmoraLib {
+
+/** Enters every advanced widget's element name in the element table; calling it again changes
+    nothing. */
+void RegisterAdvancedWidgets();
+
+} // namespace Velmora::JuceVelmoraLib
