@@ -94,6 +94,7 @@ public:
     juce::Colour GetBorderColour() const { return mBorderColour; }
     juce::Colour GetTextColour() const { return mTextColour; }
     juce::Justification GetJustification() const { return mJustification; }
+    bool HasGradient() const { return mGradient; }
 
     // Setters; none repaints (the owner does).
     void SetText(const std::string& text) { mText = text; }

@@ -13,6 +13,7 @@
 #include "basictools/math/mapping/QuenlarTables.h"
 #include "basictools/math/mapping/TimeTableMappings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -187,6 +188,48 @@ std::int32_t QuenlarTableIndex(const std::string& tag)
     while (index < Velmora::Quenlar::kQuenlarTableCount && table != Velmora::Quenlar::kQuenlarTables[index].mName)
         ++index;
     return index;
+}
+
+} // namespace PotardMappingUtils
+
+namespace PotardMappingUtils {
+
+std::string FormatValue(const Mapping& mapping, float x, bool fine)
+{
+    int precision = fine ? mapping.mFinePrecision : mapping.mPrecision;
+    if (precision == -1) {
+        const float magnitude = std::fabs(x);
+        if (x == 0.0f || std::isnan(x))
+            precision = 2;
+        else if (magnitude < 1.0f)
+            precision = 3;
+        else if (magnitude < 10.0f)
+            precision = 2;
+        else if (magnitude < 100.0f)
+            precision = 1;
+        else
+            precision = 0;
+    }
+    precision = std::clamp(precision, 0, 20);
+    const double scale = std::pow(10.0, precision);
+    double rounded = std::round(static_cast<double>(x) * scale) / scale;
+    if (std::fabs(rounded) < 2.220446049250313e-16)
+        rounded = 0.0;
+    char text[256];
+    const std::to_chars_result result =
+        std::to_chars(text, text + sizeof text, rounded, std::chars_format::fixed, precision);
+    return result.ec == std::errc() ? std::string(text, result.ptr) : std::string("0");
+}
+
+float ReadFormattedValue(const std::string& text)
+{
+    float value = 0.0f;
+    return ReadFloat(text, value) ? value : 0.0f;
+}
+
+float FineResidue(const Mapping& mapping, float x)
+{
+    return ReadFormattedValue(FormatValue(mapping, x, true)) - ReadFormattedValue(FormatValue(mapping, x, false));
 }
 
 } // namespace PotardMappingUtils

@@ -3,6 +3,7 @@
 // "QuenlarTable(Qlar50Herz)" to its shared curve, and the tag parsing it is built on.
 
 #include "basictools/math/mapping/IPotardMapping.h"
+#include "basictools/math/mapping/Mapping.h"
 
 #include <cstdint>
 #include <string>
@@ -28,5 +29,18 @@ void ParseOrderAndCenter(const std::string& tag, float& order, float& center);
     the last ")", or 7 when no table has that name. Throws Velmora::CException when either
     parenthesis is missing. */
 std::int32_t QuenlarTableIndex(const std::string& tag);
+
+/** `x` as a control shows it: rounded (halves away from zero) to the mapping's precision, or to
+    its fine precision when `fine`, and printed with that many decimals. An automatic precision
+    (-1) gives 2 decimals for 0, 3 below 1 in magnitude, 2 below 10, 1 below 100 and 0 above.
+    Independent of the process locale. */
+std::string FormatValue(const Velmora::MappingTools::Mapping& mapping, float x, bool fine);
+
+/** The part of `x` that only the fine precision shows: FormatValue (fine) minus FormatValue
+    (normal), both read back as numbers. */
+float FineResidue(const Velmora::MappingTools::Mapping& mapping, float x);
+
+/** A text FormatValue wrote, read back (0 for a text that holds no number). */
+float ReadFormattedValue(const std::string& text);
 
 } // namespace PotardMappingUtils

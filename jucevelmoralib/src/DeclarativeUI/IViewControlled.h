@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "basictools/math/mapping/Mapping.h"
 #include "jucevelmoralib/src/DeclarativeUI/Signals.h"
 #include "jucevelmoralib/src/Midi/MidiAssignable.h"
 
@@ -47,8 +48,16 @@ public:
     virtual bool IsAutomatable() { return false; }
     virtual void SetValue(float value, bool notify) = 0;
     virtual void SetDataValue(const void* data, std::size_t size, bool notify) = 0;
+    /** The bound parameter exists. */
+    virtual bool IsValid() { return !GetName().empty(); }
     /** The bound data parameter's bytes up to the first zero byte, as a text. */
     virtual std::string GetDataValueAsString() { return {}; }
+    /** The whole value block of a data parameter, zero bytes included; empty for other kinds. */
+    virtual std::string GetDataValue() { return {}; }
+    /** The parameter's curve, range and display precisions. */
+    virtual MappingTools::Mapping GetMapping() { return {}; }
+    /** A double-click may put the parameter back to its default. */
+    virtual bool IsResetable() { return true; }
     /** Opens and closes the host's edit gesture around the writes of one user action. */
     virtual void BeginEdit() {}
     virtual void EndEdit() {}

@@ -3,7 +3,11 @@
 #include "jucevelmoralib/src/widgets/ATopLevelComponent.h"
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "jucevelmoralib/src/widgets/ButtonControlled.h"
+#include "jucevelmoralib/src/widgets/CircularButton.h"
+#include "jucevelmoralib/src/widgets/Combobox.h"
 #include "jucevelmoralib/src/widgets/SharedWidgets.h"
+#include "jucevelmoralib/src/widgets/Slider.h"
+#include "jucevelmoralib/src/widgets/TextBox.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -13,6 +17,10 @@ void RegisterStandardWidgets()
     ButtonControlled::RegisterElements();
     ATopLevelComponent::RegisterElements();
     RegisterSharedWidgets();
+    CircularButton::RegisterElements();
+    Slider::RegisterElements();
+    Combobox::RegisterElements();
+    TextBox::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib

@@ -24,6 +24,12 @@ struct FakeParam
     std::string data;               ///< the value of a data parameter
     int processorId = -1;
     std::string valueText;          ///< empty: the value in decimal
+    Velmora::MappingTools::Mapping mapping{};
+    bool resetable = true;
+    // What the widgets did to it: edit gestures opened and closed, values written.
+    int begins = 0;
+    int ends = 0;
+    std::vector<float> writes{};
 };
 
 /** The parameters and, in call order, what the widgets did to them: "begin 3", "set 3 0.5",
@@ -35,6 +41,7 @@ struct FakeParameters
     bool assignmentTakesClicks = false; ///< what NotifyMouseDown answers
     bool midiAssignable = false;        ///< every parameter may be learnt
 
+    FakeParam& operator[](std::uint32_t id) { return params[id]; }
     std::vector<std::string> TakeCalls()
     {
         std::vector<std::string> taken;
@@ -68,8 +75,19 @@ public:
     std::vector<std::string> GetItemNames() override { return Param().items; }
     bool IsMidiAssignable() override { return mTable.midiAssignable; }
     std::string GetDataValueAsString() override { return Param().data; }
-    void BeginEdit() override { mTable.calls.push_back("begin " + Id()); }
-    void EndEdit() override { mTable.calls.push_back("end " + Id()); }
+    std::string GetDataValue() override { return Param().data; }
+    Velmora::MappingTools::Mapping GetMapping() override { return Param().mapping; }
+    bool IsResetable() override { return Param().resetable; }
+    void BeginEdit() override
+    {
+        ++Param().begins;
+        mTable.calls.push_back("begin " + Id());
+    }
+    void EndEdit() override
+    {
+        ++Param().ends;
+        mTable.calls.push_back("end " + Id());
+    }
     bool NotifyMouseDown(bool right) override
     {
         mTable.calls.push_back("press " + Id() + (right ? " right" : ""));
@@ -78,6 +96,7 @@ public:
     void SetValue(float value, bool notify) override
     {
         Param().value = value;
+        Param().writes.push_back(value);
         mTable.calls.push_back("set " + Id() + " " + juce::String(value, 2).toStdString() + (notify ? "" : " silent"));
         if (notify && mOwner != nullptr)
             mOwner->UpdateViewFromModel(mParamId);
@@ -85,6 +104,7 @@ public:
     void SetDataValue(const void* data, std::size_t size, bool notify) override
     {
         Param().data.assign(static_cast<const char*>(data), size);
+        Param().writes.push_back(static_cast<float>(size));
         if (notify && mOwner != nullptr)
             mOwner->UpdateViewFromModel(mParamId);
     }

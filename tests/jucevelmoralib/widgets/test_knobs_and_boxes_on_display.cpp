@@ -1,0 +1,242 @@
+// Knobs, faders, combo boxes and text boxes in a real window under Xvfb, used through XTest as a
+// person uses them: drags, clicks, the wheel, double-clicks, the menu and typing. Skipped without
+// a display. Each test leaves a screenshot in the build folder.
+
+#include "jucevelmoralib/widgets/WidgetsTestBench.h"
+
+#include <cstdlib>
+
+#include "jucevelmoralib/widgets/DisplayInput.h"
+
+using vj::Combobox;
+using vj::Slider;
+using vj::TextBoxControlled;
+
+class WidgetsOnDisplay : public BenchTest
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr || !DisplayInput::Available())
+            GTEST_SKIP() << "needs a display with XTest (xvfb-run)";
+        mLock = std::make_unique<DisplayInput::DisplayLock>();
+    }
+    void TearDown() override
+    {
+        if (mRoot != nullptr && mRoot->isOnDesktop())
+            mRoot->removeFromDesktop();
+        Pump(50);
+        mLock.reset();
+    }
+
+    std::unique_ptr<DisplayInput::DisplayLock> mLock;
+
+    /** Builds `components` and shows the root in a window at (40, 40). */
+    void Show(const std::string& components)
+    {
+        mRoot->setColour(juce::ResizableWindow::backgroundColourId, juce::Colours::black);
+        mRoot->SetBackgroundColor(juce::Colour(0xFF202428u));
+        ASSERT_TRUE(Build(components));
+        mRoot->setTopLeftPosition(40, 40);
+        mRoot->addToDesktop(juce::ComponentPeer::windowHasDropShadow);
+        mRoot->setVisible(true);
+        mRoot->toFront(true);
+        Pump(300);
+        // The first press after the window appears only brings it to the front: one on an empty
+        // place of the root.
+        Click(At(*mRoot, 390, 290));
+        Pump(100);
+    }
+
+    /** The screen point at (x, y) of `widget`. */
+    static juce::Point<int> At(juce::Component& widget, int x, int y)
+    {
+        return widget.localPointToGlobal(juce::Point<int>(x, y));
+    }
+    static void Move(juce::Point<int> p)
+    {
+        DisplayInput::MoveTo(p.x, p.y);
+        Pump(40);
+    }
+    static void Press(int button = 1)
+    {
+        DisplayInput::Button(button, true);
+        Pump(40);
+    }
+    static void Release(int button = 1)
+    {
+        DisplayInput::Button(button, false);
+        Pump(40);
+    }
+    static void Click(juce::Point<int> p, int button = 1)
+    {
+        Move(p);
+        Press(button);
+        Release(button);
+    }
+    /** Presses at `from`, moves in steps to `to`, releases there. */
+    static void Drag(juce::Point<int> from, juce::Point<int> to)
+    {
+        Move(from);
+        Press();
+        for (int i = 1; i <= 5; ++i)
+            Move(from + (to - from) * i / 5);
+        Release();
+    }
+    static void Tap(const std::string& key)
+    {
+        DisplayInput::Key(key, true);
+        Pump(20);
+        DisplayInput::Key(key, false);
+        Pump(40);
+    }
+
+    /** Writes what the window shows to build/<name>.png. */
+    void Screenshot(const std::string& name)
+    {
+        const juce::Image image = mRoot->createComponentSnapshot(mRoot->getLocalBounds());
+        juce::File file(std::string(HARVEN_BINARY_DIR) + "/" + name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(image, out);
+    }
+};
+
+TEST_F(WidgetsOnDisplay, KnobDragsWithTheMouseIgnoresTheWheelAndResetsOnDoubleClick)
+{
+    mParams[1] = MakeParam("Cutoff", 0.5f);
+    mParams[1].defaultValue = 0.25f;
+    Show(R"(<knob title="k" x="20" y="20" w="48" h="48" param="1" image="bitmap/knobs/Knob_64.png"/>)");
+    Slider* knob = Get<Slider>("k");
+    ASSERT_NE(knob, nullptr);
+
+    // 250 pixels cover the range: 50 pixels up add 0.2.
+    Drag(At(*knob, 24, 30), At(*knob, 24, -20));
+    EXPECT_NEAR(mParams[1].value, 0.7f, 0.005f);
+    EXPECT_EQ(mParams[1].begins, 1);
+    EXPECT_EQ(mParams[1].ends, 1) << "one gesture from press to release";
+    EXPECT_EQ(knob->GetCurrentFrame(), 45);
+
+    // The wheel does not change a knob.
+    Move(At(*knob, 24, 24));
+    const float beforeWheel = mParams[1].value;
+    Click(At(*knob, 24, 24), 4);
+    Click(At(*knob, 24, 24), 5);
+    EXPECT_FLOAT_EQ(mParams[1].value, beforeWheel);
+
+    // A double-click puts the default back.
+    Click(At(*knob, 24, 24));
+    Click(At(*knob, 24, 24));
+    Pump(100);
+    EXPECT_NEAR(mParams[1].value, 0.25f, 1e-4f);
+    EXPECT_EQ(knob->GetCurrentFrame(), 17);
+
+    // A change from outside redraws the knob at its new frame.
+    Change(1, 1.0f, *knob);
+    Pump(100);
+    EXPECT_EQ(knob->GetCurrentFrame(), 64);
+    Screenshot("knob_on_display");
+    const juce::Image shown = knob->createComponentSnapshot(knob->getLocalBounds());
+    const juce::Image frame = knob->GetImageFrame("image", 64);
+    EXPECT_TRUE(Near(shown.getPixelAt(40, 38), frame.getPixelAt(40, 38), 3));
+}
+
+TEST_F(WidgetsOnDisplay, FaderJumpsToAClickOutsideItsCursorThenDrags)
+{
+    mParams[2] = MakeParam("Level", 0.0f);
+    mParams[2].mapping = Range(0, 100, 0, 1);
+    Show(R"(<fader title="f" x="100" y="20" w="28" h="200" param="2" style="kVerticalFader"
+                   image="bitmap/knobs/FaderCursor.png" fader-cursor-size="12" bg-color="FF101010"/>
+            <knob title="n" x="140" y="20" w="80" h="24" param="2" style="kDraggableText" mapping-precision="0"
+                  bg-color="FF000000" text-color="FFFFFFFF"/>)");
+    Slider* fader = Get<Slider>("f");
+    Slider* number = Get<Slider>("n");
+    ASSERT_NE(fader, nullptr);
+    // A click at a quarter of the height jumps to 0.75 (shown as 75 with no decimals).
+    Click(At(*fader, 14, 50));
+    EXPECT_NEAR(mParams[2].value, 0.75f, 1e-4f);
+    EXPECT_EQ(number->GetParamValueAsString(0), "75");
+    // A drag from the cursor moves from there: 25 pixels down take 0.1 away.
+    Drag(At(*fader, 14, 50), At(*fader, 14, 75));
+    EXPECT_NEAR(mParams[2].value, 0.65f, 1e-4f);
+    Pump(100);
+    Screenshot("fader_on_display");
+    // The cursor sits at (200 - 12) x 0.35 = 65 pixels from the top; the track above it is empty.
+    const juce::Image shown = fader->createComponentSnapshot(fader->getLocalBounds());
+    EXPECT_GT(shown.getPixelAt(14, 65 + 6).getBrightness(), 0.5f) << "the cursor's light line";
+}
+
+TEST_F(WidgetsOnDisplay, ComboBoxListsTheItemsAndSetsTheChosenOne)
+{
+    mParams[3] = MakeParam("Wave", 0.0f, {"Sawtooth", "Square", "Triangle"});
+    Show(R"(<combobox title="c" x="240" y="20" w="140" h="24" param="3" bg-color="FF303540" text-color="FFFFFFFF"/>)");
+    Combobox* combo = Get<Combobox>("c");
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetText(), "Sawtooth");
+
+    // The menu opens without a modal loop: the click returns with the menu still showing.
+    Click(At(*combo, 70, 12));
+    Pump(300);
+    EXPECT_TRUE(combo->IsPopupShowing());
+    EXPECT_FLOAT_EQ(mParams[3].value, 0.0f);
+    juce::Component* menu = nullptr;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (juce::Component* c = juce::Desktop::getInstance().getComponent(i); c != mRoot.get() && c->isShowing())
+            menu = c;
+    ASSERT_NE(menu, nullptr) << "a menu window";
+    {
+        const juce::Image image = menu->createComponentSnapshot(menu->getLocalBounds());
+        juce::File file(std::string(HARVEN_BINARY_DIR) + "/combobox_menu_on_display.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(image, out);
+    }
+    // The header, then the three items; the last item lies at the bottom of the menu.
+    const juce::Rectangle<int> area = menu->getScreenBounds();
+    Click({area.getCentreX(), area.getBottom() - 12});
+    Pump(300);
+    EXPECT_FALSE(combo->IsPopupShowing());
+    EXPECT_FLOAT_EQ(mParams[3].value, 1.0f);
+    EXPECT_EQ(mParams[3].begins, 1);
+    EXPECT_EQ(mParams[3].ends, 1);
+    EXPECT_EQ(combo->GetText(), "Triangle");
+    Screenshot("combobox_on_display");
+}
+
+TEST_F(WidgetsOnDisplay, TextBoxEditsAValueAndRefusesOneThatDoesNotParse)
+{
+    mParams[4] = MakeParam("Seed");
+    mParams[4].data = std::string("\x07\x00\x00\x00", 4);
+    Show(R"(<textbox title="t" x="240" y="60" w="140" h="24" param="4" data-type="dec" editable="1" immediate-text-update="0"
+                     bg-color="FF303540" text-color="FFFFFFFF" border-color="FF808080" border="1"/>)");
+    auto* box = Get<TextBoxControlled>("t");
+    ASSERT_NE(box, nullptr);
+    box->UpdateViewFromModel(4);
+    EXPECT_EQ(box->GetKeptText(), "7");
+
+    // A double-click selects the text; 258 typed over it and validated.
+    Click(At(*box, 70, 12));
+    Click(At(*box, 70, 12));
+    Pump(100);
+    for (const char* key : {"2", "5", "8"})
+        Tap(key);
+    Tap("Return");
+    EXPECT_EQ(box->GetKeptText(), "258");
+    EXPECT_EQ(mParams[4].data, std::string("\x02\x01\x00\x00", 4));
+
+    // Letters cannot be typed into a number; an emptied field is refused and shows the old value.
+    Click(At(*box, 70, 12));
+    Click(At(*box, 70, 12));
+    Pump(100);
+    Tap("a");
+    Tap("BackSpace");
+    Tap("BackSpace");
+    Tap("BackSpace");
+    Tap("BackSpace");
+    Tap("Return");
+    Pump(100);
+    EXPECT_EQ(box->GetKeptText(), "258");
+    EXPECT_EQ(box->GetText(), "258");
+    EXPECT_EQ(mParams[4].data, std::string("\x02\x01\x00\x00", 4));
+    Screenshot("textbox_on_display");
+}
