@@ -58,7 +58,7 @@ bool Resources::BuildSearchPaths()
     mSearchPaths.push_back(parent + "/");
     mSearchPaths.push_back("");
 
-    const std::string productDataFolder = mProgramDataPath + "/" + "Velmora" + "/" + mProductName + "/";
+    const std::string productDataFolder = GetProductDataFolder() + "/";
     log->Log(kCategory, 2, "[CONF] Get Program Data Product Absolute path:", productDataFolder);
     mSearchPaths.push_back(productDataFolder);
     mSearchPaths.push_back(productDataFolder + "/" + "resources" + "/");

@@ -47,6 +47,10 @@ public:
         system gave none. */
     std::string GetProgramDataFolder() const { return mProgramDataPath; }
 
+    /** The product's own folder in the user's data folder (ProgramData + "/Velmora/" + the module
+        name), without a trailing separator: where the plug-in writes the files it makes. */
+    std::string GetProductDataFolder() const { return mProgramDataPath + "/Velmora/" + mProductName; }
+
     /** The search folders in search order (empty until the first search or build). */
     const std::vector<std::string>& GetSearchPaths() const { return mSearchPaths; }
 

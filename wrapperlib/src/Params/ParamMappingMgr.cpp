@@ -90,7 +90,7 @@ ParamMappingMgr::ParamMappingMgr(IParamManager* params, InstrumentParamDescProxy
 {
 }
 
-ParamMappingMgr::~ParamMappingMgr() = default;
+ParamMappingMgr::~ParamMappingMgr() { ReleaseSelectors(); }
 
 // -------------------------------------------------------------------------------------------------
 // Parameters
@@ -970,6 +970,7 @@ void ParamMappingMgr::Shutdown()
 {
     for (std::uint32_t slot = 0; slot < kNbSlots; ++slot)
         ResetSlot(slot);
+    ReleaseSelectors();
     for (std::int32_t id : mStartListenedIds)
         if (ParamInterface* param = Param(id))
             param->RemoveListener(this);

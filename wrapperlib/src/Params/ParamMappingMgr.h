@@ -72,6 +72,8 @@ public:
     virtual std::int32_t GetMappingIndex() const = 0;
     /** The selector shows the destination's slot prefix before its name. */
     virtual bool ShowsPrefix() const = 0;
+    /** The manager shuts down: it forgets the selector, which must not call it again. */
+    virtual void OnMappingManagerGone() {}
 };
 
 class ParamMappingMgr : public IParamListener
@@ -135,6 +137,8 @@ public:
     // --- editor queries ----------------------------------------------------------------------
 
     void RegisterSelector(const std::string& mappedParamName, IMappingSelector* selector);
+    /** Forgets `selector` wherever it is registered (a selector going away calls it). */
+    void UnregisterSelector(IMappingSelector* selector);
     /** (destination name, display text) of every entry the user may choose. */
     std::vector<std::pair<std::string, std::string>> GetMappingChoices(std::int32_t mappedId, bool withPrefix);
     std::vector<std::pair<std::string, std::string>> GetMappingChoices(const std::string& mappedName,
@@ -238,6 +242,8 @@ private:
     void GetDisplayName(std::int32_t id, std::string& name, std::string& prefix, std::uint32_t depth) const;
     void UpdateSelectors(std::int32_t mappedId, std::int32_t destination, std::int32_t position);
     void ClearSelectorTexts();
+    /** Tells every registered selector that the manager is gone and forgets them. */
+    void ReleaseSelectors();
     void PublishTitle(std::int32_t id);
 
     // assign modes

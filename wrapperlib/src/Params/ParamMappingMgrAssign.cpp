@@ -115,6 +115,22 @@ void ParamMappingMgr::RegisterSelector(const std::string& mappedParamName, IMapp
         entry->second.push_back(selector);
 }
 
+void ParamMappingMgr::UnregisterSelector(IMappingSelector* selector)
+{
+    for (auto& entry : mSelectors)
+        entry.second.erase(std::remove(entry.second.begin(), entry.second.end(), selector), entry.second.end());
+}
+
+void ParamMappingMgr::ReleaseSelectors()
+{
+    for (auto& entry : mSelectors)
+    {
+        for (IMappingSelector* selector : entry.second)
+            selector->OnMappingManagerGone();
+        entry.second.clear();
+    }
+}
+
 std::vector<std::pair<std::string, std::string>> ParamMappingMgr::GetMappingChoices(std::int32_t mappedId,
                                                                                     bool withPrefix)
 {
