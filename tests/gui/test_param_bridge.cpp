@@ -170,6 +170,10 @@ TEST_F(EditorBridge, LearnModeAndAssignmentsReachTheOverlays)
     EXPECT_EQ(overlay->GetLabel()->GetText(), "74[1]") << mLog.Text();
     Set(kMidiAssign, 0.0f);
     EXPECT_FALSE(overlay->HasHighlight());
+    Steinberg::Vst::ParamID helper = 0;
+    ASSERT_EQ(mHosted.controller->getMidiControllerAssignment(0, 0, 74, helper), Steinberg::kResultOk);
+    mHosted.controller->setParamNormalized(helper, 0.9);
+    EXPECT_NEAR(mHosted.ValueOf(kVolume), 0.9f, 1e-6f);
 
     // A record of the wrong size is logged and still read for its parameter.
     std::int32_t record[2] = {kVolume, 0};

@@ -452,6 +452,7 @@ void UIBuilder::ClearSharedComponents()
     mTextTooltipSet.reset();
     mRecord.mMessageManager = nullptr;
     mMessageSet.reset();
+    mOtherSets.clear();
     mMessageManagerParent.clear();
 }
 
@@ -490,10 +491,12 @@ bool UIBuilder::BuildSharedComponentsNode(const rapidxml::xml_node<>* element)
                 mRoot->addAndMakeVisible(manager, -1);
                 mNames.emplace(manager->getName().toStdString(), manager);
             }
-        } else {
+        } else if (kind == "text_tooltip") {
             if (mMessageSet != nullptr)
                 mMessageSet->DropTextTooltips();
             mTextTooltipSet = std::move(set);
+        } else {
+            mOtherSets[kind] = std::move(set);
         }
     }
     return true;

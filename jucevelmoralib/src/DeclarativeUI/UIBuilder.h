@@ -103,6 +103,13 @@ public:
     bool BuildUI(const std::string& path, const std::string& slotInstrumentName, bool addResourceFolders);
 
     SmartComponent* GetSmartComponent(const std::string& name) const;
+    /** The set the shared-components element `kind` made (not for "text_tooltip" and
+        "messagemanager"); null when the description has none. */
+    SharedComponentSet* GetSharedSet(const std::string& kind) const
+    {
+        const auto found = mOtherSets.find(kind);
+        return found != mOtherSets.end() ? found->second.get() : nullptr;
+    }
     ISmartComponentListener* GetComponentListener(const std::string& name) const;
     void RegisterRootComponent(SmartComponent* root);
     void SetBuildOptions(std::uint32_t options);
@@ -176,6 +183,9 @@ private:
     /** The "text_tooltip" set and the "messagemanager" set. */
     std::unique_ptr<SharedComponentSet> mTextTooltipSet;
     std::unique_ptr<SharedComponentSet> mMessageSet;
+    /** The sets of the other kinds ("preferences", ...), one per kind: a later element of a kind
+        replaces the earlier one. */
+    std::map<std::string, std::unique_ptr<SharedComponentSet>> mOtherSets;
     /** The "parent" of the "messagemanager" element; empty: the root. */
     std::string mMessageManagerParent;
 };

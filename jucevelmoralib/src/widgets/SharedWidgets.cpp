@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
+#include "jucevelmoralib/src/PreferencesManager.h"
 #include "jucevelmoralib/src/widgets/MessageManager.h"
 #include "jucevelmoralib/src/widgets/Tooltip.h"
 #include "jucevelmoralib/src/widgets/WidgetNames.h"
@@ -67,6 +68,7 @@ private:
 void RegisterSharedWidgets()
 {
     DeclarativeUI::SharedComponentTable& table = DeclarativeUI::SharedComponentTable::Instance();
+    PreferencesManager::Register();
     table.Register(WidgetElementNames::kTextTooltip, [](const rapidxml::xml_node<>*, DeclarativeUI::UIBuilder&) {
         return new TextTooltipSet();
     });
