@@ -4,6 +4,7 @@
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "jucevelmoralib/src/widgets/ButtonControlled.h"
 #include "jucevelmoralib/src/widgets/CircularButton.h"
+#include "jucevelmoralib/src/widgets/ParamText.h"
 #include "jucevelmoralib/src/widgets/Combobox.h"
 #include "jucevelmoralib/src/widgets/SharedWidgets.h"
 #include "jucevelmoralib/src/widgets/Slider.h"
@@ -21,6 +22,7 @@ void RegisterStandardWidgets()
     Slider::RegisterElements();
     Combobox::RegisterElements();
     TextBox::RegisterElements();
+    ParamText::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib
