@@ -87,15 +87,16 @@ protected:
                                                 0);
     }
 
-    /** Builds `components` (and the shared components `shared`) into a new root. */
-    bool Build(const std::string& components, const std::string& shared = "")
+    /** Builds `components` (and the shared components `shared`, after the sections `head`) into
+        a new root. */
+    bool Build(const std::string& components, const std::string& shared = "", const std::string& head = "")
     {
         DropEditor();
         mRoot = std::make_unique<ui::SmartComponent>("Root");
         mRoot->setSize(800, 600);
         mBuilder = MakeBuilder(*mHosted.controller, *mRoot);
         const std::string path = mFiles.Path() + "/gui.xml";
-        WriteTextFile(path, "<rootnode>" + (shared.empty() ? "" : "<sharedcomponents>" + shared + "</sharedcomponents>") +
+        WriteTextFile(path, "<rootnode>" + head + (shared.empty() ? "" : "<sharedcomponents>" + shared + "</sharedcomponents>") +
                                 "<components x=\"0\" y=\"0\" w=\"800\" h=\"600\">" + components +
                                 "</components></rootnode>");
         return mBuilder->BuildUI(path, "", false);

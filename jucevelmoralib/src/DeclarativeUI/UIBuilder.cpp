@@ -452,6 +452,7 @@ void UIBuilder::ClearSharedComponents()
     mTextTooltipSet.reset();
     mRecord.mMessageManager = nullptr;
     mMessageSet.reset();
+    mRecord.mModulationCache = nullptr;
     mOtherSets.clear();
     mMessageManagerParent.clear();
 }
@@ -470,12 +471,13 @@ bool UIBuilder::BuildSharedComponentsNode(const rapidxml::xml_node<>* element)
         const std::string kind = child->name();
         if (kind == "predefined-style")
             continue;
-        const SharedComponentTable::Factory* create = SharedComponentTable::Instance().Find(kind);
-        if (create == nullptr) {
-            // Shared objects of other packages are not built here.
-            CLog::Instance()->Log("gui", 3, HARVEN_LOG_LOCATION, "sharedcomponent - Node not built ", kind);
+        if (kind == "debugtoolbar") {
+            mRecord.mDebugToolbar = true;
             continue;
         }
+        const SharedComponentTable::Factory* create = SharedComponentTable::Instance().Find(kind);
+        if (create == nullptr)
+            HARVEN_THROW("sharedcomponent - Node not existing " + kind);
         if (kind == "messagemanager" && mTextTooltipSet != nullptr)
             HARVEN_THROW("Can't have both \"text_tooltip\" and \"messagemanager\".");
         std::unique_ptr<SharedComponentSet> set((*create)(child, *this));

@@ -134,6 +134,21 @@ public:
                                               bool required) const;
     void ResetMacros();
 
+    /** Opens the component "AboutPanel" of the description; logs when there is none. Defined
+        with the about panel, among the standard widgets. */
+    void OpenAboutBox();
+
+    // Bounds files: the saved positions of the components, written through a temporary file.
+    /** The root's own entry with its position; false (logged) when the file cannot be written. */
+    bool SaveComponentsState(const std::string& path);
+    /** The whole tree, with the scaled positions of the components that save their bounds;
+        false (logged) when the file cannot be written. */
+    bool SaveComponentsTree(const std::string& path);
+    /** Applies a saved tree. False when the file cannot be opened, has no "rootnode", or is
+        damaged (unreadable XML, a component without title, a position that is no number): such
+        a file is refused with a log line and no component moves. */
+    bool LoadComponentsState(const std::string& path);
+
     // Resolutions.
     void SetResolution(const std::string& name);
     void FitResolution(std::int32_t maxWidth, std::int32_t maxHeight, float scale);

@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
+#include "jucevelmoralib/src/Midi/ParamMidiAssignDialog.h"
 #include "jucevelmoralib/src/PreferencesManager.h"
+#include "jucevelmoralib/src/modulations/MultiModulationsCache.h"
 #include "jucevelmoralib/src/widgets/MessageManager.h"
 #include "jucevelmoralib/src/widgets/Tooltip.h"
 #include "jucevelmoralib/src/widgets/WidgetNames.h"
@@ -69,6 +71,8 @@ void RegisterSharedWidgets()
 {
     DeclarativeUI::SharedComponentTable& table = DeclarativeUI::SharedComponentTable::Instance();
     PreferencesManager::Register();
+    ParamMidiAssignDialog::Register();
+    MultiModulationsCache::Register();
     table.Register(WidgetElementNames::kTextTooltip, [](const rapidxml::xml_node<>*, DeclarativeUI::UIBuilder&) {
         return new TextTooltipSet();
     });

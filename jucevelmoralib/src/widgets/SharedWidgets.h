@@ -5,7 +5,7 @@
 
 namespace Velmora::JuceVelmoraLib {
 
-/** Enters "text_tooltip", "messagemanager" and "preferences" in the shared-components table. */
+/** Enters "text_tooltip", "messagemanager", "preferences" and "dialog_midi_assign" in the shared-components table. */
 void RegisterSharedWidgets();
 
 } // namespace Velmora::JuceVelmoraLib

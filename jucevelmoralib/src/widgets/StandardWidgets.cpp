@@ -1,6 +1,8 @@
 #include "jucevelmoralib/src/widgets/StandardWidgets.h"
 
+#include "jucevelmoralib/src/modulations/ModulationsDestPanel.h"
 #include "jucevelmoralib/src/widgets/ATopLevelComponent.h"
+#include "jucevelmoralib/src/widgets/AboutPanel.h"
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "jucevelmoralib/src/widgets/ButtonControlled.h"
 #include "jucevelmoralib/src/widgets/CircularButton.h"
@@ -17,6 +19,8 @@ void RegisterStandardWidgets()
     Button::RegisterElements();
     ButtonControlled::RegisterElements();
     ATopLevelComponent::RegisterElements();
+    AboutPanel::RegisterElements();
+    ModulationsDestPanel::RegisterElements();
     RegisterSharedWidgets();
     CircularButton::RegisterElements();
     Slider::RegisterElements();

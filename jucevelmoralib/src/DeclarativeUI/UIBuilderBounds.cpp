@@ -1,0 +1,141 @@
+// The bounds files of the UI builder: where components were moved to, saved per resolution and
+// restored.
+
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+#include "basictools/CException.h"
+#include "basictools/TemporaryFile.h"
+#include "basictools/XmlTools.h"
+#include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
+#include "log/Log.h"
+#include "log/LogLocation.h"
+
+namespace Velmora::JuceVelmoraLib::DeclarativeUI {
+
+namespace {
+
+constexpr const char* kComponent = "component";
+
+/** Writes `document` over `path` through a temporary file; false (logged) on any failure, the
+    previous file then left as it was. */
+bool WriteDocument(const std::string& path, const rapidxml::xml_document<>& document)
+{
+    try {
+        TemporaryFile file(path);
+        if (!xml_tools::SaveDocument(file.Path().string(), &document))
+            throw std::runtime_error("cannot write " + file.Path().string());
+        file.Commit();
+        return true;
+    } catch (const std::exception& error) {
+        CLog::Instance()->Log("gui", 4, HARVEN_LOG_LOCATION, "Failed to save the components bounds to ", path, " : ",
+                              error.what());
+        return false;
+    }
+}
+
+std::string Fixed(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", value);
+    return text;
+}
+
+/** One position read from a bounds file, applied once the whole file has been read. */
+struct SavedPosition
+{
+    SmartComponent* parent;
+    SmartComponent* child;
+    int x;
+    int y;
+};
+
+float ReadFloat(const rapidxml::xml_attribute<>* attribute)
+{
+    const std::string text(attribute->value(), attribute->value_size());
+    try {
+        return std::stof(text);
+    } catch (const std::invalid_argument&) {
+        throw std::invalid_argument("invalid stof argument");
+    } catch (const std::out_of_range&) {
+        throw std::out_of_range("stof argument out of range");
+    }
+}
+
+void ReadPositions(const rapidxml::xml_node<>* element, SmartComponent* parent, double scale,
+                   std::vector<SavedPosition>& out)
+{
+    for (const rapidxml::xml_node<>* child = element->first_node(kComponent); child != nullptr;
+         child = child->next_sibling(kComponent)) {
+        const rapidxml::xml_attribute<>* title = child->first_attribute("title");
+        if (title == nullptr)
+            HARVEN_THROW("Attribute (title) required not defined");
+        SmartComponent* component = parent->FindSmartChild(std::string(title->value(), title->value_size()), false);
+        if (component == nullptr)
+            continue;
+        const rapidxml::xml_attribute<>* x = child->first_attribute("x");
+        const rapidxml::xml_attribute<>* y = child->first_attribute("y");
+        if (component->ShouldSaveBounds() && x != nullptr && y != nullptr)
+            out.push_back({parent, component, static_cast<int>(ReadFloat(x) / scale),
+                           static_cast<int>(ReadFloat(y) / scale)});
+        ReadPositions(child, component, scale, out);
+    }
+}
+
+} // namespace
+
+bool UIBuilder::SaveComponentsState(const std::string& path)
+{
+    rapidxml::xml_document<> document;
+    rapidxml::xml_node<>* root = XmlTools::InitDocument(&document);
+    XmlTools::AddNodeWithAttributes(kComponent, root,
+                                    {{"title", mRoot->getName().toStdString()},
+                                     {"x", std::to_string(mRoot->getX())},
+                                     {"y", std::to_string(mRoot->getY())}});
+    return WriteDocument(path, document);
+}
+
+bool UIBuilder::SaveComponentsTree(const std::string& path)
+{
+    const double scale = GetScreenArea().scale;
+    rapidxml::xml_document<> document;
+    rapidxml::xml_node<>* root = XmlTools::InitDocument(&document);
+    auto add = [&](auto& self, SmartComponent* component, rapidxml::xml_node<>* parent) -> void {
+        rapidxml::xml_node<>* element = XmlTools::AppendNode(&document, kComponent, parent);
+        XmlTools::AppendAttribute(&document, element, "title", component->getName().toStdString());
+        if (component->ShouldSaveBounds()) {
+            XmlTools::AppendAttribute(&document, element, "x", Fixed(component->getX() * scale));
+            XmlTools::AppendAttribute(&document, element, "y", Fixed(component->getY() * scale));
+        }
+        for (std::size_t i = 0; i < component->GetNbSmartChildren(); ++i)
+            self(self, component->GetSmartChild(i), element);
+    };
+    add(add, mRoot, root);
+    return WriteDocument(path, document);
+}
+
+bool UIBuilder::LoadComponentsState(const std::string& path)
+{
+    std::vector<SavedPosition> positions;
+    try {
+        rapidxml::xml_document<> document;
+        std::string buffer;
+        const rapidxml::xml_node<>* root = XmlTools::LoadXmlFile(path, document, buffer);
+        if (root == nullptr)
+            return false;
+        if (const rapidxml::xml_node<>* own = root->first_node(kComponent))
+            ReadPositions(own, mRoot, GetScreenArea().scale, positions);
+    } catch (const std::exception& error) {
+        CLog::Instance()->Log("gui", 4, HARVEN_LOG_LOCATION, "Refused the damaged components bounds file ", path,
+                              " : ", error.what());
+        return false;
+    }
+    for (const SavedPosition& p : positions) {
+        p.parent->SetSmartChildRelBounds(p.child, p.x, p.y, p.child->getWidth(), p.child->getHeight());
+        p.child->setTopLeftPosition(p.x, p.y);
+    }
+    return true;
+}
+
+} // namespace Velmora::JuceVelmoraLib::DeclarativeUI
