@@ -133,6 +133,12 @@ public:
     void InitMidiAssignables(IMidiAssignmentManager* manager, SmartComponent* parent);
     /** The overlay of the binding of `id`, else the first binding's; null without bindings. */
     MidiAssignable* FindBindingMidiAssignable(std::uint32_t id);
+    /** The first binding's overlay shows a MIDI-learn, mapping or macro mode: clicks are its. */
+    bool IsMidiLearnHighlighted()
+    {
+        const MidiAssignable* overlay = FindBindingMidiAssignable(0);
+        return overlay != nullptr && overlay->HasHighlight();
+    }
     void SetMacroParam(std::uint32_t id);
     std::int64_t GetMacroParamId() const;
     void SetTooltipText(const std::string& text) { mTooltipText = text; }

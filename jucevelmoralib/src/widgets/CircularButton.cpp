@@ -77,18 +77,12 @@ void CircularButton::Step()
     controller->EndEdit();
 }
 
-bool CircularButton::MidiLearnHighlighted()
-{
-    MidiAssignable* overlay = FindBindingMidiAssignable(0);
-    return overlay != nullptr && overlay->HasHighlight();
-}
-
 void CircularButton::mouseDown(const juce::MouseEvent& event)
 {
     if (!isEnabled())
         return;
     GetParameterController(0)->NotifyMouseDown(event.mods.isRightButtonDown());
-    if (MidiLearnHighlighted())
+    if (IsMidiLearnHighlighted())
         return;
     Button::SetToggleState(true);
     if (mClickOnMouseDown)
@@ -98,7 +92,7 @@ void CircularButton::mouseDown(const juce::MouseEvent& event)
 
 void CircularButton::mouseUp(const juce::MouseEvent& event)
 {
-    if (!isEnabled() || MidiLearnHighlighted())
+    if (!isEnabled() || IsMidiLearnHighlighted())
         return;
     Button::SetToggleState(false);
     if (!mClickOnMouseDown)

@@ -38,8 +38,6 @@ public:
     void mouseUp(const juce::MouseEvent& event) override;
 
 private:
-    bool MidiLearnHighlighted();
-
     int mStep = 1;
 };
 

@@ -5,15 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/XmlTools.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "jucevelmoralib/src/AColour.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
-#include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
-#include "jucevelmoralib/src/VelmoraImageManager.h"
 #include "jucevelmoralib/src/widgets/Tooltip.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
 #include "jucevelmoralib/src/widgets/WidgetNames.h"
@@ -27,7 +24,8 @@ namespace {
 
 constexpr const char* kLocation = "jucevelmoralib/src/widgets/Slider";
 
-constexpr const char* kStyleNames[] = {"kRotaryKnob",      "kVerticalFader",       "kVerticalBar",
+/** The "style" words, in the order of Slider::Style. */
+constexpr const char* kStyleNames[] = {"kRotaryKnob",         "kVerticalFader",   "kVerticalBar",
                                        "kVerticalFaderAndBar", "kHorizontalFader", "kHorizontalBar",
                                        "kHorizontalFaderAndBar", "kDraggableText", "kDraggableIcon"};
 
@@ -292,12 +290,6 @@ bool Slider::IsHorizontal() const
     return mStyle == kHorizontalFader || mStyle == kHorizontalBar || mStyle == kHorizontalFaderAndBar;
 }
 
-bool Slider::MidiLearnHighlighted()
-{
-    MidiAssignable* overlay = FindBindingMidiAssignable(0);
-    return overlay != nullptr && overlay->HasHighlight();
-}
-
 void Slider::SetNormalizedValueFromGui(float* value)
 {
     float a = mReverse ? 1.0f - *value : *value;
@@ -393,7 +385,7 @@ void Slider::mouseDown(const juce::MouseEvent& event)
     controller->BeginEdit();
     mFineResidue = PotardMappingUtils::FineResidue(mMapping, mMapping.FromNormalized(controller->GetValue()));
     controller->NotifyMouseDown(event.mods.isRightButtonDown());
-    if (MidiLearnHighlighted())
+    if (IsMidiLearnHighlighted())
         return;
     const int reference = mReferenceHeight > 0 ? mReferenceHeight : getHeight();
     const float cursor = reference > 0 ? static_cast<float>(getHeight()) / static_cast<float>(reference) *
@@ -434,7 +426,7 @@ void Slider::mouseDrag(const juce::MouseEvent& event)
 {
     if (!isEnabled())
         return;
-    if (!mDragDisabled && !MidiLearnHighlighted()) {
+    if (!mDragDisabled && !IsMidiLearnHighlighted()) {
         const float sensitivity = GetMouseDragSensitivity(event);
         const int offset = IsHorizontal() ? event.getDistanceFromDragStartX() : -event.getDistanceFromDragStartY();
         const float diff = static_cast<float>(static_cast<double>(offset) / static_cast<double>(sensitivity));
@@ -466,7 +458,7 @@ void Slider::mouseUp(const juce::MouseEvent& event)
 
 void Slider::mouseDoubleClick(const juce::MouseEvent& event)
 {
-    if (MidiLearnHighlighted())
+    if (IsMidiLearnHighlighted())
         return;
     IParameterController* controller = GetParameterController(0);
     if (mStyle == kDraggableText && (!controller->IsResetable() || mTypeValue)) {

@@ -154,7 +154,6 @@ protected:
 private:
     void Construct(const SliderAttribute& attributes);
     bool IsHorizontal() const;
-    bool MidiLearnHighlighted();
     /** Item index of `value` over `count` items. */
     static int DiscreteIndex(float value, int count);
     /** One frame of the "image" strip, or the single image; invalid when there is none. */

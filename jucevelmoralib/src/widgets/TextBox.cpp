@@ -4,16 +4,14 @@
 #include <cctype>
 #include <cstdio>
 
-#include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
+#include "basictools/SharedNames.h"
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/AColour.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
-#include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucevelmoralib/src/widgets/TextBoxControlled.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
-#include "basictools/SharedNames.h"
 #include "jucevelmoralib/src/widgets/WidgetNames.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"

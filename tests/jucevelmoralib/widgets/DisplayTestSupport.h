@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,7 @@ protected:
             GTEST_SKIP() << "needs a display (xvfb-run)";
         if (!XTestInput::Available())
             GTEST_SKIP() << "needs the XTest extension";
+        mDisplayLock = std::make_unique<XTestInput::DisplayLock>();
     }
     ~DisplayWidgetTest() override
     {
@@ -59,6 +61,9 @@ protected:
             mRoot->removeFromDesktop();
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
+
+    /** Held from SetUp until the window is gone. */
+    std::unique_ptr<XTestInput::DisplayLock> mDisplayLock;
 
     /** Puts the built root on the desktop as a window at (100, 100), with the editor's look. */
     void Show()

@@ -4,6 +4,11 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 namespace XTestInput {
 
@@ -16,6 +21,23 @@ Display* Connection()
 }
 
 } // namespace
+
+DisplayLock::DisplayLock()
+{
+    const char* display = std::getenv("DISPLAY");
+    const std::string path = "/tmp/harven-display-input" + std::string(display != nullptr ? display : "") + ".lock";
+    mFile = ::open(path.c_str(), O_RDWR | O_CREAT, 0666);
+    if (mFile != -1)
+        ::flock(mFile, LOCK_EX);
+}
+
+DisplayLock::~DisplayLock()
+{
+    if (mFile != -1) {
+        ::flock(mFile, LOCK_UN);
+        ::close(mFile);
+    }
+}
 
 bool Available()
 {
@@ -54,6 +76,13 @@ void Escape(bool shift)
     if (shift)
         XTestFakeKeyEvent(display, shiftKey, False, CurrentTime);
     XFlush(display);
+}
+
+void Key(const std::string& keysym, bool down)
+{
+    const KeyCode code = XKeysymToKeycode(Connection(), XStringToKeysym(keysym.c_str()));
+    XTestFakeKeyEvent(Connection(), code, down ? True : False, CurrentTime);
+    XFlush(Connection());
 }
 
 } // namespace XTestInput

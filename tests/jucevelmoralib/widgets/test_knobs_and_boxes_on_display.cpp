@@ -1,46 +1,25 @@
 // Knobs, faders, combo boxes and text boxes in a real window under Xvfb, used through XTest as a
 // person uses them: drags, clicks, the wheel, double-clicks, the menu and typing. Skipped without
-// a display. Each test leaves a screenshot in the build folder.
+// a display. Each test leaves what it showed among the screenshots.
 
+#include "jucevelmoralib/widgets/DisplayTestSupport.h"
 #include "jucevelmoralib/widgets/WidgetsTestBench.h"
-
-#include <cstdlib>
-
-#include "jucevelmoralib/widgets/DisplayInput.h"
 
 using vj::Combobox;
 using vj::Slider;
 using vj::TextBoxControlled;
 
-class WidgetsOnDisplay : public BenchTest
+/** Steps of a person's input, each followed by time on the message loop for the X server and the
+    toolkit. */
+class KnobsAndBoxesOnDisplay : public DisplayWidgetTest
 {
 protected:
-    void SetUp() override
-    {
-        if (std::getenv("DISPLAY") == nullptr || !DisplayInput::Available())
-            GTEST_SKIP() << "needs a display with XTest (xvfb-run)";
-        mLock = std::make_unique<DisplayInput::DisplayLock>();
-    }
-    void TearDown() override
-    {
-        if (mRoot != nullptr && mRoot->isOnDesktop())
-            mRoot->removeFromDesktop();
-        Pump(50);
-        mLock.reset();
-    }
-
-    std::unique_ptr<DisplayInput::DisplayLock> mLock;
-
-    /** Builds `components` and shows the root in a window at (40, 40). */
+    /** Builds `components` and shows the root in its window. */
     void Show(const std::string& components)
     {
-        mRoot->setColour(juce::ResizableWindow::backgroundColourId, juce::Colours::black);
         mRoot->SetBackgroundColor(juce::Colour(0xFF202428u));
-        ASSERT_TRUE(Build(components));
-        mRoot->setTopLeftPosition(40, 40);
-        mRoot->addToDesktop(juce::ComponentPeer::windowHasDropShadow);
-        mRoot->setVisible(true);
-        mRoot->toFront(true);
+        ASSERT_TRUE(Build(components)) << BuildError();
+        DisplayWidgetTest::Show();
         Pump(300);
         // The first press after the window appears only brings it to the front: one on an empty
         // place of the root.
@@ -48,24 +27,26 @@ protected:
         Pump(100);
     }
 
-    /** The screen point at (x, y) of `widget`. */
-    static juce::Point<int> At(juce::Component& widget, int x, int y)
+    void Change(std::uint32_t id, float value, ui::IViewControlled& view)
     {
-        return widget.localPointToGlobal(juce::Point<int>(x, y));
+        mParams[id].value = value;
+        view.UpdateViewFromModel(id);
     }
+
+    static juce::Point<int> At(juce::Component& widget, int x, int y) { return OnScreen(widget, x, y); }
     static void Move(juce::Point<int> p)
     {
-        DisplayInput::MoveTo(p.x, p.y);
+        XTestInput::MoveTo(p.x, p.y);
         Pump(40);
     }
     static void Press(int button = 1)
     {
-        DisplayInput::Button(button, true);
+        XTestInput::Button(button, true);
         Pump(40);
     }
     static void Release(int button = 1)
     {
-        DisplayInput::Button(button, false);
+        XTestInput::Button(button, false);
         Pump(40);
     }
     static void Click(juce::Point<int> p, int button = 1)
@@ -85,24 +66,14 @@ protected:
     }
     static void Tap(const std::string& key)
     {
-        DisplayInput::Key(key, true);
+        XTestInput::Key(key, true);
         Pump(20);
-        DisplayInput::Key(key, false);
+        XTestInput::Key(key, false);
         Pump(40);
-    }
-
-    /** Writes what the window shows to build/<name>.png. */
-    void Screenshot(const std::string& name)
-    {
-        const juce::Image image = mRoot->createComponentSnapshot(mRoot->getLocalBounds());
-        juce::File file(std::string(HARVEN_BINARY_DIR) + "/" + name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        juce::PNGImageFormat().writeImageToStream(image, out);
     }
 };
 
-TEST_F(WidgetsOnDisplay, KnobDragsWithTheMouseIgnoresTheWheelAndResetsOnDoubleClick)
+TEST_F(KnobsAndBoxesOnDisplay, KnobDragsWithTheMouseIgnoresTheWheelAndResetsOnDoubleClick)
 {
     mParams[1] = MakeParam("Cutoff", 0.5f);
     mParams[1].defaultValue = 0.25f;
@@ -135,13 +106,13 @@ TEST_F(WidgetsOnDisplay, KnobDragsWithTheMouseIgnoresTheWheelAndResetsOnDoubleCl
     Change(1, 1.0f, *knob);
     Pump(100);
     EXPECT_EQ(knob->GetCurrentFrame(), 64);
-    Screenshot("knob_on_display");
+    Screenshot(*mRoot, "knob_on_display");
     const juce::Image shown = knob->createComponentSnapshot(knob->getLocalBounds());
     const juce::Image frame = knob->GetImageFrame("image", 64);
     EXPECT_TRUE(Near(shown.getPixelAt(40, 38), frame.getPixelAt(40, 38), 3));
 }
 
-TEST_F(WidgetsOnDisplay, FaderJumpsToAClickOutsideItsCursorThenDrags)
+TEST_F(KnobsAndBoxesOnDisplay, FaderJumpsToAClickOutsideItsCursorThenDrags)
 {
     mParams[2] = MakeParam("Level", 0.0f);
     mParams[2].mapping = Range(0, 100, 0, 1);
@@ -160,13 +131,13 @@ TEST_F(WidgetsOnDisplay, FaderJumpsToAClickOutsideItsCursorThenDrags)
     Drag(At(*fader, 14, 50), At(*fader, 14, 75));
     EXPECT_NEAR(mParams[2].value, 0.65f, 1e-4f);
     Pump(100);
-    Screenshot("fader_on_display");
+    Screenshot(*mRoot, "fader_on_display");
     // The cursor sits at (200 - 12) x 0.35 = 65 pixels from the top; the track above it is empty.
     const juce::Image shown = fader->createComponentSnapshot(fader->getLocalBounds());
     EXPECT_GT(shown.getPixelAt(14, 65 + 6).getBrightness(), 0.5f) << "the cursor's light line";
 }
 
-TEST_F(WidgetsOnDisplay, ComboBoxListsTheItemsAndSetsTheChosenOne)
+TEST_F(KnobsAndBoxesOnDisplay, ComboBoxListsTheItemsAndSetsTheChosenOne)
 {
     mParams[3] = MakeParam("Wave", 0.0f, {"Sawtooth", "Square", "Triangle"});
     Show(R"(<combobox title="c" x="240" y="20" w="140" h="24" param="3" bg-color="FF303540" text-color="FFFFFFFF"/>)");
@@ -184,13 +155,7 @@ TEST_F(WidgetsOnDisplay, ComboBoxListsTheItemsAndSetsTheChosenOne)
         if (juce::Component* c = juce::Desktop::getInstance().getComponent(i); c != mRoot.get() && c->isShowing())
             menu = c;
     ASSERT_NE(menu, nullptr) << "a menu window";
-    {
-        const juce::Image image = menu->createComponentSnapshot(menu->getLocalBounds());
-        juce::File file(std::string(HARVEN_BINARY_DIR) + "/combobox_menu_on_display.png");
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        juce::PNGImageFormat().writeImageToStream(image, out);
-    }
+    Screenshot(*menu, "combobox_menu_on_display");
     // The header, then the three items; the last item lies at the bottom of the menu.
     const juce::Rectangle<int> area = menu->getScreenBounds();
     Click({area.getCentreX(), area.getBottom() - 12});
@@ -200,10 +165,34 @@ TEST_F(WidgetsOnDisplay, ComboBoxListsTheItemsAndSetsTheChosenOne)
     EXPECT_EQ(mParams[3].begins, 1);
     EXPECT_EQ(mParams[3].ends, 1);
     EXPECT_EQ(combo->GetText(), "Triangle");
-    Screenshot("combobox_on_display");
+    Screenshot(*mRoot, "combobox_on_display");
 }
 
-TEST_F(WidgetsOnDisplay, TextBoxEditsAValueAndRefusesOneThatDoesNotParse)
+TEST_F(KnobsAndBoxesOnDisplay, ComboBoxOfItemButtonsSetsTheClickedOne)
+{
+    mParams[3] = MakeParam("Wave", 0.0f, {"Sawtooth", "Square", "Triangle"});
+    Show(R"(<combobox title="c" x="240" y="20" w="140" h="24" param="3" uses-icon="1" header="0"
+                      bg-active-color="FF3FA9F5" bg-color="FF303540" text-color="FFFFFFFF"/>)");
+    Combobox* combo = Get<Combobox>("c");
+    ASSERT_NE(combo, nullptr);
+    Click(At(*combo, 70, 12));
+    Pump(300);
+    juce::Component* menu = nullptr;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (juce::Component* c = juce::Desktop::getInstance().getComponent(i); c != mRoot.get() && c->isShowing())
+            menu = c;
+    ASSERT_NE(menu, nullptr) << "a menu window";
+    Screenshot(*menu, "combobox_buttons_menu_on_display");
+    // Three buttons of the box's height: the middle one is the second item.
+    const juce::Rectangle<int> area = menu->getScreenBounds();
+    Click(area.getCentre());
+    Pump(300);
+    EXPECT_FALSE(combo->IsPopupShowing());
+    EXPECT_FLOAT_EQ(mParams[3].value, 0.5f);
+    EXPECT_EQ(combo->GetText(), "Square");
+}
+
+TEST_F(KnobsAndBoxesOnDisplay, TextBoxEditsAValueAndRefusesOneThatDoesNotParse)
 {
     mParams[4] = MakeParam("Seed");
     mParams[4].data = std::string("\x07\x00\x00\x00", 4);
@@ -238,5 +227,5 @@ TEST_F(WidgetsOnDisplay, TextBoxEditsAValueAndRefusesOneThatDoesNotParse)
     EXPECT_EQ(box->GetKeptText(), "258");
     EXPECT_EQ(box->GetText(), "258");
     EXPECT_EQ(mParams[4].data, std::string("\x02\x01\x00\x00", 4));
-    Screenshot("textbox_on_display");
+    Screenshot(*mRoot, "textbox_on_display");
 }
