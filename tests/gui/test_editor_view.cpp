@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "basictools/PathTools.h"
+#include "basictools/Resources.h"
 #include "gui/GuiTestSupport.h"
 #include "wrapperlib/src/GUI/JucedBaseView.h"
 #include "wrapperlib/src/GUI/JucedViewComp.h"
+
+namespace juce {
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+}
 
 namespace {
 
@@ -29,6 +34,7 @@ const char* const kDescription = R"(<rootnode>
   <components x="0" y="0" w="400" h="300">
     <knob title="volume" x="10" y="10" w="48" h="48" param="Volume"/>
     <paramtext title="volume text" x="10" y="60" w="80" h="16" param="Volume"/>
+    <aboutpanel title="AboutPanel" x="50" y="50" w="200" h="100" hide="1"/>
   </components>
 </rootnode>)";
 
@@ -136,6 +142,82 @@ TEST_F(EditorView, SizeAnswersAndTheHostWindowFollowsAResolutionSwitch)
     EXPECT_EQ(size.getWidth(), 400);
 
     view->setFrame(nullptr);
+    view->release();
+}
+
+TEST_F(EditorView, TheAboutBoxAndTheBoundsFiles)
+{
+    IPlugView* view = Controller().createView("editor");
+    ASSERT_NE(view, nullptr);
+    auto* about = Controller().GetUIBuilder(0)->GetSmartComponent("AboutPanel");
+    ASSERT_NE(about, nullptr);
+    EXPECT_FALSE(about->IsWantedVisible());
+    EXPECT_EQ(Controller().openAboutBox(true), kResultTrue);
+    EXPECT_FALSE(about->IsWantedVisible());
+    EXPECT_EQ(Controller().openAboutBox(false), kResultTrue);
+    EXPECT_TRUE(about->IsWantedVisible());
+
+    // Applying the resolution at the view's creation made its bounds file, with the root's entry
+    // alone, in the user's data folder; a save writes the tree into it.
+    const std::string file = Velmora::Resources::Instance()->GetProductDataFolder() + "/" +
+                             BaseController::ModuleBaseName(GetDyLibFullPath()) + "_large_bounds.xml";
+    ASSERT_TRUE(juce::File(file).existsAsFile()) << file;
+    EXPECT_TRUE(juce::File(file).loadFileAsString().contains("JUCED_VIEW_COMP"));
+    EXPECT_FALSE(juce::File(file).loadFileAsString().contains("volume"));
+    EXPECT_TRUE(Controller().SaveGuiBounds("large"));
+    EXPECT_TRUE(juce::File(file).loadFileAsString().contains("volume"));
+    EXPECT_TRUE(Controller().LoadGuiBounds("large"));
+    EXPECT_TRUE(Controller().ResetGuiBounds("large"));
+    EXPECT_FALSE(juce::File(file).loadFileAsString().contains("volume"));
+    view->release();
+}
+
+TEST_F(EditorView, TheDebugToolbarSitsAboveTheGuiAndItsButtonsRebuildAndSaveBounds)
+{
+    std::string description = kDescription;
+    description.replace(description.find("<resolutions>"), 0, "<sharedcomponents><debugtoolbar/></sharedcomponents>");
+    mProduct.WriteResource(BaseController::ModuleBaseName(GetDyLibFullPath()) + "_gui.xml", description);
+    IPlugView* view = Controller().createView("editor");
+    ASSERT_NE(view, nullptr);
+    auto* editor = static_cast<JucedBaseView*>(view);
+    ASSERT_NE(editor->GetDebugToolbar(), nullptr) << mLog.Text();
+    EXPECT_EQ(editor->GetToolbarHeight(), 36);
+    EXPECT_EQ(Controller().GetRootComponent()->getY(), 36);
+    ViewRect size;
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_EQ(size.getHeight(), 450 + 36);
+    ViewRect asked(10, 20, 0, 0);
+    ASSERT_EQ(view->checkSizeConstraint(&asked), kResultOk);
+    EXPECT_EQ(asked.bottom, 20 + 450 + 36);
+
+    const auto click = [&](const char* name) {
+        ui::SmartComponent* button = nullptr;
+        for (juce::Component* child : editor->GetDebugToolbar()->getChildren())
+            if (child->getName() == name)
+                button = dynamic_cast<ui::SmartComponent*>(child);
+        ASSERT_NE(button, nullptr) << name;
+        // The buttons report to the view (their own clicks are the button tests' business).
+        editor->onSmartComponentClicked(button, EventOn(*button, 5, 5, 5, 5));
+    };
+    const std::string file = Velmora::Resources::Instance()->GetProductDataFolder() + "/" +
+                             BaseController::ModuleBaseName(GetDyLibFullPath()) + "_large_bounds.xml";
+    click("Save Button");
+    EXPECT_TRUE(juce::File(file).loadFileAsString().contains("volume"));
+    click("Reset Button");
+    EXPECT_FALSE(juce::File(file).loadFileAsString().contains("volume"));
+
+    // The rebuild waits a moment, then puts a new tree under the same view.
+    JucedViewComp* before = Controller().GetRootComponent();
+    click("Rebuild Button");
+    EXPECT_EQ(Controller().GetRootComponent(), before);
+    const juce::uint32 end = juce::Time::getMillisecondCounter() + 2000;
+    while (Controller().GetRootComponent() == before && juce::Time::getMillisecondCounter() < end) {
+        while (juce::dispatchNextMessageOnSystemQueue(true)) {
+        }
+        juce::Thread::sleep(10);
+    }
+    EXPECT_NE(Controller().GetRootComponent(), before);
+    EXPECT_EQ(Controller().GetRootComponent()->getParentComponent(), editor);
     view->release();
 }
 

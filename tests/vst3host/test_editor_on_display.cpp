@@ -142,6 +142,21 @@ TEST_F(EditorOnDisplay, OpensPaintsAndMovesItsKnobsAndFollowsTheHost)
     EXPECT_EQ(KnobPixels(), knobBefore);
 }
 
+TEST_F(EditorOnDisplay, TheAboutButtonOpensTheAboutBoxAndAClickClosesIt)
+{
+    ASSERT_NE(OpenEditor(), nullptr);
+    const juce::Point<int> origin = mEditor->getScreenPosition();
+    constexpr std::uint32_t kAboutColour = 0x101215; // nearly opaque over the page
+    const auto centre = [&] { return GrabEditor().At(500, 250); };
+    EXPECT_NE(centre() & 0xF0F0F0u, kAboutColour & 0xF0F0F0u);
+    XTestInput::Click(origin.x + 944, origin.y + 28);
+    Pump(500);
+    EXPECT_EQ(centre() & 0xF0F0F0u, kAboutColour & 0xF0F0F0u);
+    XTestInput::Click(origin.x + 500, origin.y + 250);
+    Pump(500);
+    EXPECT_NE(centre() & 0xF0F0F0u, kAboutColour & 0xF0F0F0u);
+}
+
 TEST_F(EditorOnDisplay, ClosesAndReopensRepeatedly)
 {
     for (int round = 0; round < 6; ++round) {

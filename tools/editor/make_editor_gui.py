@@ -85,21 +85,20 @@ def main():
              "    </label>"]
     for s in SECTIONS:
         lines += section(*s)
-    lines += [f'    <label title="AboutPanel" x="300" y="180" w="400" h="220" bg-color="F0101215" hide="1" '
+    lines += [f'    <aboutpanel title="AboutPanel" x="300" y="180" w="400" h="220" bg-color="F0101215" hide="1" '
               f'rounded-corners-size="8" border="1" border-color="{ACCENT}">',
-              f'      <label title="About Title" x="0" y="40" w="400" h="40" text="HARVEN 3" fontsize="30" bold="1" '
+              f'      <label title="AboutPanel_Name" x="0" y="36" w="400" h="40" fontsize="30" bold="1" '
               f'text-color="{TEXT}"/>',
-              f'      <label title="About Text" x="0" y="100" w="400" h="24" text="Polyphonic synthesizer" '
-              f'fontsize="14" text-color="{DIM}"/>',
-              f'      <label title="About Close" x="0" y="170" w="400" h="20" text="Click to close" fontsize="12" '
+              f'      <label title="AboutPanel_Version" x="0" y="90" w="400" h="22" fontsize="15" text-color="{DIM}"/>',
+              f'      <label title="AboutPanel_BuildTime" x="0" y="116" w="400" h="20" fontsize="12" '
               f'text-color="{DIM}"/>',
-              "    </label>",
+              f'      <label title="About Close" x="0" y="176" w="400" h="20" text="Click to close" fontsize="12" '
+              f'text-color="{DIM}"/>',
+              "    </aboutpanel>",
               "  </components>",
               "  <actions>",
               '    <connect title="open about" src="About Button" signal="MouseDownVoid" dest="AboutPanel" '
               'slot="OpenComponentVoid"/>',
-              '    <connect title="close about" src="AboutPanel" signal="MouseDownVoid" dest="AboutPanel" '
-              'slot="CloseComponentVoid"/>',
               "  </actions>",
               "</rootnode>", ""]
     with open(OUT, "w", encoding="utf-8") as f:

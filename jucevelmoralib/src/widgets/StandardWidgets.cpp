@@ -6,6 +6,7 @@
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "jucevelmoralib/src/widgets/ButtonControlled.h"
 #include "jucevelmoralib/src/widgets/CircularButton.h"
+#include "jucevelmoralib/src/widgets/LoggerOutputView.h"
 #include "jucevelmoralib/src/widgets/ParamText.h"
 #include "jucevelmoralib/src/widgets/Combobox.h"
 #include "jucevelmoralib/src/widgets/SharedWidgets.h"
@@ -27,6 +28,7 @@ void RegisterStandardWidgets()
     Combobox::RegisterElements();
     TextBox::RegisterElements();
     ParamText::RegisterElements();
+    LoggerOutputView::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib

@@ -12,13 +12,6 @@ namespace Velmora::WrapperLib {
 
 using namespace Steinberg;
 
-namespace {
-
-/** The name of the description's About panel, which the About box shows. */
-const char* const kAboutPanel = "AboutPanel";
-
-} // namespace
-
 JucedBaseView::JucedBaseView(BaseController* controller, ViewRect* rect, JucedUIBuilder* builder, JucedViewComp* root,
                              bool guiBuilt)
     : EditorView(controller, rect),
@@ -30,12 +23,19 @@ JucedBaseView::JucedBaseView(BaseController* controller, ViewRect* rect, JucedUI
       mGuiBuilt(guiBuilt)
 {
     CLog::Instance()->Log("gui", CLog::kLevelNotice, "CTOR JucedBaseView");
+    if (builder != nullptr && builder->GetRootAttribute().mDebugToolbar) {
+        mToolbar = std::make_unique<JuceVelmoraLib::DebugToolbar>(this);
+        mToolbar->setTopLeftPosition(0, 0);
+        addAndMakeVisible(mToolbar.get(), -1);
+    }
     const juce::Rectangle<int> bounds = EditorBounds();
     setBounds(0, 0, bounds.getWidth(), bounds.getHeight());
 }
 
 JucedBaseView::~JucedBaseView()
 {
+    CLog::Instance()->Log("gui", CLog::kLevelNotice, "DTOR JucedBaseView");
+    mRebuild.stopTimer();
     if (mRunLoopFrame != nullptr)
         Platform::JuceRunLoop::Instance().Detach(mRunLoopFrame);
     if (mRoot != nullptr) {
@@ -216,15 +216,35 @@ void JucedBaseView::PaintOverChildrenSmartComponent(juce::Graphics& g)
         g.fillAll(juce::Colour(0x5CFF0000u));
 }
 
+void JucedBaseView::onSmartComponentClicked(JuceVelmoraLib::DeclarativeUI::SmartComponent* component,
+                                            const juce::MouseEvent&)
+{
+    if (mRoot == nullptr || component == nullptr)
+        return;
+    const juce::String name = component->getName();
+    const std::string resolution = mRoot->GetResolutionName();
+    if (name == "Rebuild Button")
+        mRebuild.startTimer(100);
+    else if (name == "Save Button")
+        mController->SaveGuiBounds(resolution);
+    else if (name == "Load Button")
+        mController->LoadGuiBounds(resolution);
+    else if (name == "Reset Button")
+        mController->ResetGuiBounds(resolution);
+}
+
+void JucedBaseView::RebuildHelper::timerCallback()
+{
+    stopTimer();
+    mView.mController->BuildGui();
+    if (mView.mRoot != nullptr && mView.isOnDesktop())
+        mView.mRoot->SetUpOpenGL();
+}
+
 void JucedBaseView::OpenAboutBox()
 {
-    SmartComponent* about = mBuilder != nullptr ? mBuilder->GetSmartComponent(kAboutPanel) : nullptr;
-    if (about == nullptr) {
-        CLog::Instance()->Log("gui", CLog::kLevelWarning, "No component called ", kAboutPanel);
-        return;
-    }
-    about->OpenComponent("");
-    about->toFront(false);
+    if (mBuilder != nullptr)
+        mBuilder->OpenAboutBox();
 }
 
 } // namespace Velmora::WrapperLib

@@ -3,7 +3,8 @@
 // answers from createView. Its own component goes into the host's X11 window (the host hands over
 // the window id, "X11EmbedWindowID"); the GUI's root component, which the edit controller owns
 // and keeps while views come and go, is its child. The view reports and checks the editor's size,
-// hands the host's key strokes to the GUI and opens the About box. While attached it drives the
+// hands the host's key strokes to the GUI, opens the About box and, when the description asks
+// for it, shows the debug toolbar above the GUI. While attached it drives the
 // plug-in's JUCE message loop from the host's run loop. Host UI thread (JUCE's message thread).
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
+#include "jucevelmoralib/src/widgets/DebugToolbar.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
 namespace Velmora::WrapperLib {
@@ -39,7 +41,10 @@ public:
     Steinberg::tresult PLUGIN_API canResize() override { return Steinberg::kResultFalse; }
     Steinberg::tresult PLUGIN_API checkSizeConstraint(Steinberg::ViewRect* rect) override;
 
-    void onSmartComponentClicked(JuceVelmoraLib::DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
+    /** The debug toolbar's buttons: rebuild the GUI, save, load or reset the bounds file of the
+        current resolution. */
+    void onSmartComponentClicked(JuceVelmoraLib::DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
     void PaintOverChildrenSmartComponent(juce::Graphics& g) override;
 
     /** Shows the About box over the editor (asynchronous; closed by a click). */
@@ -53,8 +58,8 @@ public:
     Steinberg::IPlugFrame* GetFrame() const { return plugFrame; }
     bool IsGuiBuilt() const { return mGuiBuilt; }
     /** The debug toolbar's height; 0 while there is none. */
-    int GetToolbarHeight() const { return 0; }
-    juce::Component* GetAboutBox() const { return mAbout.get(); }
+    int GetToolbarHeight() const { return mToolbar != nullptr ? mToolbar->getHeight() : 0; }
+    juce::Component* GetDebugToolbar() const { return mToolbar.get(); }
 
     /** The JUCE key code of a VST3 virtual key code; 0 for one without. */
     static int JuceKeyCodeOf(Steinberg::int16 virtualKey);
@@ -66,6 +71,17 @@ public:
     REFCOUNT_METHODS(Steinberg::Vst::EditorView)
 
 private:
+    /** Rebuilds the GUI a moment after the toolbar's click (a second click restarts the wait). */
+    class RebuildHelper : public juce::Timer
+    {
+    public:
+        explicit RebuildHelper(JucedBaseView& view) : mView(view) {}
+        void timerCallback() override;
+
+    private:
+        JucedBaseView& mView;
+    };
+
     void AttachRunLoop(Steinberg::IPlugFrame* frame);
 
     Steinberg::int16 mLastModifiers = 0;
@@ -74,7 +90,8 @@ private:
     JucedUIBuilder* mBuilder;
     bool mGuiBuilt;
     Steinberg::IPlugFrame* mRunLoopFrame = nullptr; ///< the frame whose run loop drives JUCE
-    std::unique_ptr<juce::Component> mAbout;
+    std::unique_ptr<JuceVelmoraLib::DebugToolbar> mToolbar;
+    RebuildHelper mRebuild{*this};
 };
 
 } // namespace Velmora::WrapperLib

@@ -200,7 +200,11 @@ std::int32_t JucedViewComp::GetMaxHeight()
 void JucedViewComp::ChangeResolution(const std::string& resolution, const std::string& sizeFolder)
 {
     mResolutionName = resolution;
+    // With the editor closed there is no view to reach the controller through: the bounds and
+    // the slots follow when the resolution is applied with a view.
     BaseController* controller = mView != nullptr ? mView->GetBaseController() : nullptr;
+    if (controller != nullptr)
+        controller->LoadGuiBounds(resolution);
     SmartComponent::ChangeResolution(resolution, sizeFolder);
     if (controller != nullptr)
         controller->SetGuiResolution(resolution);

@@ -148,6 +148,13 @@ public:
     void UnloadSlotGui(std::uint32_t slot);
     /** Brings slot `slot`'s GUI part in line with its instrument (a rebuild when it changed). */
     void RefreshSlotGui(std::uint32_t slot);
+    /** The main GUI's bounds file of a resolution: saved (the whole tree), applied, or reset to
+        the root's entry alone. Each answers whether the file existed (the reset: or the main
+        description was found); a missing file is created, in the user's data folder, by the
+        reset. */
+    bool SaveGuiBounds(const std::string& resolution);
+    bool LoadGuiBounds(const std::string& resolution);
+    bool ResetGuiBounds(const std::string& resolution);
     /** Gives the slots' GUI parts the resolution the main GUI switched to. */
     void SetGuiResolution(const std::string& resolution);
     /** Deletes the GUI (root component, builders); the view, if any, goes first. */

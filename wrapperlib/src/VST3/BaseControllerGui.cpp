@@ -3,12 +3,16 @@
 
 #include <exception>
 
+#include <boost/filesystem.hpp>
+
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
 #include "jucevelmoralib/src/ALookAndFeel.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "jucevelmoralib/src/widgets/StandardWidgets.h"
 #include "log/LogLocation.h"
+#include "platform/vst3/JuceRunLoop.h"
+#include "platform/vst3/Vst2Wrapper.h"
 #include "wrapperlib/src/GUI/JucedBaseView.h"
 #include "wrapperlib/src/GUI/JucedUIBuilder.h"
 #include "wrapperlib/src/GUI/JucedViewComp.h"
@@ -55,6 +59,7 @@ std::string SlotName(std::uint32_t slot, const char* suffix)
 IPlugView* PLUGIN_API BaseController::createView(FIDString /*name*/)
 {
     HARVEN_LOG_IN("init", CLog::kLevelDebug);
+    Vst::Vst2Wrapper::SetEditorIdle([] { Platform::JuceRunLoop::DispatchPending(); });
     try {
         const bool built = mRootComponent == nullptr || mUIBuilders[0] == nullptr ? BuildGui() : true;
         ViewRect rect(0, 0, mRootComponent->getWidth(), mRootComponent->getHeight());
@@ -220,6 +225,57 @@ void BaseController::RefreshSlotGui(std::uint32_t slot)
     UnloadSlotGui(slot);
     CLog::Instance()->Log("gui", CLog::kLevelError, "Building gui failed : send signal");
     mRootComponent->EmitSlotBuildGuiFailed(static_cast<std::int32_t>(slot) - 1);
+}
+
+namespace {
+
+std::string BoundsFileName(const std::string& base, const std::string& resolution)
+{
+    return base + "_" + resolution + "_bounds.xml";
+}
+
+} // namespace
+
+bool BaseController::SaveGuiBounds(const std::string& resolution)
+{
+    const std::string path = FindResource(BoundsFileName(ModuleBaseName(GetDyLibFullPath()), resolution), false);
+    if (path.empty() || mUIBuilders[0] == nullptr) {
+        ResetGuiBounds(resolution);
+        return false;
+    }
+    mUIBuilders[0]->SaveComponentsTree(path);
+    return true;
+}
+
+bool BaseController::LoadGuiBounds(const std::string& resolution)
+{
+    const std::string path = FindResource(BoundsFileName(ModuleBaseName(GetDyLibFullPath()), resolution), false);
+    if (path.empty() || mUIBuilders[0] == nullptr) {
+        ResetGuiBounds(resolution);
+        return false;
+    }
+    mUIBuilders[0]->LoadComponentsState(path);
+    return true;
+}
+
+bool BaseController::ResetGuiBounds(const std::string& resolution)
+{
+    if (mUIBuilders[0] == nullptr)
+        return false;
+    const std::string base = ModuleBaseName(GetDyLibFullPath());
+    const std::string name = BoundsFileName(base, resolution);
+    std::string target = FindResource(name, false);
+    bool answer = !target.empty();
+    if (target.empty()) {
+        // A new file goes to the user's data folder: the installed resources are read-only.
+        answer = !FindResource(base + "_gui.xml", false).empty();
+        const std::string folder = Resources::Instance()->GetProductDataFolder();
+        boost::system::error_code ignored;
+        boost::filesystem::create_directories(folder, ignored);
+        target = folder + "/" + name;
+    }
+    mUIBuilders[0]->SaveComponentsState(target);
+    return answer;
 }
 
 void BaseController::SetGuiResolution(const std::string& resolution)

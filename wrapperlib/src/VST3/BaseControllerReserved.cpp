@@ -1,9 +1,10 @@
 // The controller's own listener on the reserved parameters and "MIDI Assign": key lights for an
-// NKS host, the choice of MIDI configuration, and the hardware display text.
+// NKS host, the choice of MIDI configuration, the editor's size, and the hardware display text.
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include <algorithm>
 
+#include "wrapperlib/src/GUI/JucedUIBuilder.h"
 #include "wrapperlib/src/Params/ReservedParamNames.h"
 #include "wrapperlib/src/VST3/BaseControllerSupport.h"
 #include "wrapperlib/src/VST3/NKSHostNotifier.h"
@@ -48,6 +49,15 @@ void BaseController::OnParamChanged(std::uint32_t paramId, const ParamValue& val
             mOutputMidiManager.SelectControllerByName(d.mItemTexts[static_cast<std::size_t>(item)]);
         }
         // The preset browser's encoders come with the preset database.
+    }
+    else if (id == ReservedId(kReservedSize))
+    {
+        // The editor's size: the item's text names the resolution (the builder ignores the one
+        // it already shows, so its own update of this parameter ends here).
+        const ParamDescriptor& d = GetDescriptor(id);
+        const std::int32_t item = ItemIndex(d.mItemTexts.size(), v);
+        if (item >= 0 && mUIBuilders[0] != nullptr)
+            mUIBuilders[0]->SetResolution(d.mItemTexts[static_cast<std::size_t>(item)]);
     }
     UpdateKeyLights(paramId);
 }
