@@ -88,6 +88,20 @@ protected:
         return pixels.rgb;
     }
 
+    /** Writes the pixels to a PNG in the temporary folder, to look at. */
+    static void SaveScreenshot(const ScreenGrab::Pixels& screen, const char* name)
+    {
+        juce::Image shot(juce::Image::RGB, screen.width, screen.height, false);
+        for (int y = 0; y < screen.height; ++y)
+            for (int x = 0; x < screen.width; ++x)
+                shot.setPixelAt(x, y, juce::Colour(0xFF000000u | screen.At(x, y)));
+        juce::File png = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name);
+        png.deleteFile();
+        juce::FileOutputStream stream(png);
+        juce::PNGImageFormat().writeImageToStream(shot, stream);
+        std::printf("screenshot: %s\n", png.getFullPathName().toRawUTF8());
+    }
+
     std::unique_ptr<juce::AudioPluginInstance> mInstance;
     std::unique_ptr<juce::AudioProcessorEditor> mEditor;
 };
@@ -101,15 +115,7 @@ TEST_F(EditorOnDisplay, OpensPaintsAndMovesItsKnobsAndFollowsTheHost)
 
     const ScreenGrab::Pixels screen = GrabEditor();
     ASSERT_EQ(screen.width, 1000);
-    juce::Image shot(juce::Image::RGB, screen.width, screen.height, false);
-    for (int y = 0; y < screen.height; ++y)
-        for (int x = 0; x < screen.width; ++x)
-            shot.setPixelAt(x, y, juce::Colour(0xFF000000u | screen.At(x, y)));
-    juce::File png = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("harven_editor.png");
-    png.deleteFile();
-    juce::FileOutputStream stream(png);
-    juce::PNGImageFormat().writeImageToStream(shot, stream);
-    std::printf("screenshot: %s\n", png.getFullPathName().toRawUTF8());
+    SaveScreenshot(screen, "harven_editor.png");
 
     // The header, the page's background and the knob strip are the description's.
     EXPECT_EQ(screen.At(500, 30), kHeaderColour);
@@ -142,7 +148,7 @@ TEST_F(EditorOnDisplay, OpensPaintsAndMovesItsKnobsAndFollowsTheHost)
     EXPECT_EQ(KnobPixels(), knobBefore);
 }
 
-TEST_F(EditorOnDisplay, TheAboutButtonOpensTheAboutBoxAndAClickClosesIt)
+TEST_F(EditorOnDisplay, TheAboutButtonOpensTheAboutBoxAndAClickBesideItClosesIt)
 {
     ASSERT_NE(OpenEditor(), nullptr);
     const juce::Point<int> origin = mEditor->getScreenPosition();
@@ -152,7 +158,8 @@ TEST_F(EditorOnDisplay, TheAboutButtonOpensTheAboutBoxAndAClickClosesIt)
     XTestInput::Click(origin.x + 944, origin.y + 28);
     Pump(500);
     EXPECT_EQ(centre() & 0xF0F0F0u, kAboutColour & 0xF0F0F0u);
-    XTestInput::Click(origin.x + 500, origin.y + 250);
+    SaveScreenshot(GrabEditor(), "harven_editor_about.png");
+    XTestInput::Click(origin.x + 100, origin.y + 600);
     Pump(500);
     EXPECT_NE(centre() & 0xF0F0F0u, kAboutColour & 0xF0F0F0u);
 }

@@ -92,7 +92,7 @@ def main():
               f'      <label title="AboutPanel_Version" x="0" y="90" w="400" h="22" fontsize="15" text-color="{DIM}"/>',
               f'      <label title="AboutPanel_BuildTime" x="0" y="116" w="400" h="20" fontsize="12" '
               f'text-color="{DIM}"/>',
-              f'      <label title="About Close" x="0" y="176" w="400" h="20" text="Click to close" fontsize="12" '
+              f'      <label title="About Close" x="0" y="176" w="400" h="20" text="Click outside to close" fontsize="12" '
               f'text-color="{DIM}"/>',
               "    </aboutpanel>",
               "  </components>",
