@@ -2,7 +2,7 @@
 """Writes resources/harven_vst3_gui.xml, the editor's GUI description: a header (product name,
 About button), and the page of the first patch's sound (two oscillators and their mix, the two
 filters, the filter and amplifier envelopes, the two LFOs), every knob bound to its parameter with
-its value text below. Sections are laid out on a grid from the tables below; change them and run
+its value text below, and the first card's settings. Sections are laid out on a grid from the tables below; change them and run
 the script again; the result is committed. The knob strip comes from make_knob_images.py."""
 import os
 
@@ -14,7 +14,8 @@ KNOB = 48
 CELL_W, CELL_H = 78, 104
 PATCH = "Patch1_"
 
-# (section title, x, y, columns, [(label, parameter name without the patch prefix)])
+# (section title, x, y, columns, [(label, parameter name without the patch prefix, or a whole
+# parameter name after "/" for the card settings, which no patch owns)])
 SECTIONS = [
     ("OSCILLATOR 1", 16, 72, 4, [("Tune", "OSC1_ACCORD"), ("Width", "OSC1_WIDTH"), ("Sine", "OSC1_SINUS"),
                                  ("Noise", "OSC1_NOISE")]),
@@ -31,7 +32,8 @@ SECTIONS = [
     ("AMP ENVELOPE", 680, 248, 4, [("Attack", "ATTACK_TEMPS_VCA1"), ("Decay", "DECAY_TEMPS_VCA1"),
                                    ("Sustain", "SUSTAIN_LEVEL_VCA1"), ("Release", "RELEASE_TEMPS_VCA1")]),
     ("LFO 2", 368, 424, 2, [("Speed", "LFO2_SPEED"), ("Depth", "LFO2_DEPTH_PWM")]),
-    ("OUTPUT", 680, 424, 2, [("Volume", "VOLUME_VCA1"), ("Brilliance", "INITIAL_BRILLANCE1")]),
+    ("CARD 1", 544, 424, 2, [("Patch", "/AFFECTE_VOIE1"), ("Detune", "/DETUNE_VOIE1")]),
+    ("OUTPUT", 720, 424, 2, [("Volume", "VOLUME_VCA1"), ("Brilliance", "INITIAL_BRILLANCE1")]),
 ]
 
 BACKGROUND = "FF1E2126"
@@ -55,12 +57,13 @@ def section(title, x, y, columns, knobs):
         cx = 4 + (i % columns) * CELL_W
         cy = 28 + (i // columns) * CELL_H
         key = f"{name} {label}"
+        param = param[1:] if param.startswith("/") else PATCH + param
         out.append(f'      <knob title="{key}" x="{cx + (CELL_W - KNOB) // 2}" y="{cy}" w="{KNOB}" h="{KNOB}" '
-                   f'param="{PATCH}{param}" image="bitmap/knobs/Knob_64.png"/>')
+                   f'param="{param}" image="bitmap/knobs/Knob_64.png"/>')
         out.append(f'      <label title="{key} Name" x="{cx}" y="{cy + KNOB + 2}" w="{CELL_W}" h="16" text="{label}" '
                    f'fontsize="12" text-color="{DIM}"/>')
         out.append(f'      <paramtext title="{key} Value" x="{cx + 4}" y="{cy + KNOB + 20}" w="{CELL_W - 8}" h="18" '
-                   f'param="{PATCH}{param}" fontsize="12" text-color="{TEXT}" bg-color="{VALUE_BG}"/>')
+                   f'param="{param}" fontsize="12" text-color="{TEXT}" bg-color="{VALUE_BG}"/>')
     out.append("    </label>")
     return out
 
