@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes resources/harven_vst3_gui.xml, the editor's GUI description: a header (product name,
-About button), and the page of the first patch's sound (two oscillators and their mix, the two
-filters, the filter and amplifier envelopes, the two LFOs), every knob bound to its parameter with
-its value text below, and the first card's settings. Sections are laid out on a grid from the tables below; change them and run
-the script again; the result is committed. The knob strip comes from make_knob_images.py."""
+the MIDI configuration menu, About button) and the page of the first patch's sound (two
+oscillators and their mix, the two filters, the filter and amplifier envelopes, the two LFOs) and
+the first card's settings, every knob bound to its parameter with its value text below. Sections
+are laid out on a grid from the tables below; change them and run the script again; the result is
+committed. The knob strip comes from make_knob_images.py."""
 import os
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "harven_vst3_gui.xml")
@@ -83,6 +84,10 @@ def main():
              f'    <label title="Header" x="0" y="0" w="{WIDTH}" h="{HEADER}" bg-color="{PANEL}">',
              f'      <label title="Product Name" x="16" y="10" w="240" h="36" text="HARVEN 3" fontsize="26" bold="1" '
              f'text-color="{TEXT}" text-justify="l"/>',
+             f'      <toolbar_midiconfig title="Midi Config" x="{WIDTH - 232}" y="14" w="128" h="28" extension="xml">',
+             f'        <button title="Toolbar_MidiConfig_MidiMenu" x="0" y="0" w="128" h="28" text="MIDI Configs" '
+             f'bg-color="FF3A3F47" text-color="{TEXT}"/>',
+             "      </toolbar_midiconfig>",
              f'      <button title="About Button" x="{WIDTH - 96}" y="14" w="80" h="28" text="About" '
              f'bg-color="FF3A3F47" text-color="{TEXT}"/>',
              "    </label>"]

@@ -1,6 +1,7 @@
 #include "jucevelmoralib/src/widgets/StandardWidgets.h"
 
 #include "jucevelmoralib/src/modulations/ModulationsDestPanel.h"
+#include "jucevelmoralib/src/Midi/VelmoraToolbarMidiConfig.h"
 #include "jucevelmoralib/src/widgets/ATopLevelComponent.h"
 #include "jucevelmoralib/src/widgets/AboutPanel.h"
 #include "jucevelmoralib/src/widgets/Button.h"
@@ -29,6 +30,7 @@ void RegisterStandardWidgets()
     TextBox::RegisterElements();
     ParamText::RegisterElements();
     LoggerOutputView::RegisterElements();
+    VelmoraToolbarMidiConfig::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib
