@@ -15,17 +15,6 @@ namespace {
 
 constexpr const char* kManagerName = "PreferencesManager";
 
-/** The builder owns the manager through its shared-components sets. */
-class PreferencesSet : public DeclarativeUI::SharedComponentSet
-{
-public:
-    explicit PreferencesSet(PreferencesManager* manager) : mManager(manager) {}
-    PreferencesManager* Get() const { return mManager.get(); }
-
-private:
-    std::unique_ptr<PreferencesManager> mManager;
-};
-
 } // namespace
 
 std::vector<std::uint32_t> PreferencesManager::IdsOf(const std::map<std::int32_t, std::uint32_t>& preferences)
@@ -58,14 +47,13 @@ void PreferencesManager::Register()
 {
     DeclarativeUI::SharedComponentTable::Instance().Register(
         "preferences", [](const rapidxml::xml_node<>* element, DeclarativeUI::UIBuilder& builder) {
-            return new PreferencesSet(Create(element, builder));
+            return new DeclarativeUI::OwnedSharedSet<PreferencesManager>(Create(element, builder));
         });
 }
 
 PreferencesManager* PreferencesManager::Find(const DeclarativeUI::UIBuilder& builder)
 {
-    const auto* set = dynamic_cast<const PreferencesSet*>(builder.GetSharedSet("preferences"));
-    return set != nullptr ? set->Get() : nullptr;
+    return builder.GetSharedObject<PreferencesManager>("preferences");
 }
 
 PreferencesManager::PreferencesManager(DeclarativeUI::UIBuilder& builder,

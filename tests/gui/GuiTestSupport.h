@@ -57,7 +57,6 @@ class EditorTest : public ParamsTest::FreshSingletons
 protected:
     EditorTest()
     {
-        Platform::SetHomeFolderOverride(mHome.Path());
         mProduct.WriteResource(ControllerTest::ProductFolder::ContentFileName(), ControllerTest::MappingContentXml());
         mProduct.WriteResource("mapping.pref.xml", ControllerTest::kMappingFile);
         Velmora::JuceVelmoraLib::RegisterStandardWidgets();
@@ -70,7 +69,6 @@ protected:
         VelmoraImageManager::DestroyInstance();
         AFont::DestroyInstance();
         AColour::DestroyInstance();
-        Platform::SetHomeFolderOverride("");
     }
 
     void SetUp() override
@@ -120,7 +118,16 @@ protected:
         mHosted.controller->SetParamFromX(changeType, id, ParamValue(value));
     }
 
-    TempFolder mHome;
+    /** A home folder of its own, set before anything asks for the known folders. */
+    struct Home
+    {
+        Home() { Platform::SetHomeFolderOverride(folder.Path()); }
+        ~Home() { Platform::SetHomeFolderOverride(""); }
+        std::string Path() const { return folder.Path(); }
+        TempFolder folder;
+    };
+
+    Home mHome;
     TempFolder mFiles;
     ControllerTest::ProductFolder mProduct;
     LogCapture mLog;

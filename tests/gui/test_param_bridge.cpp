@@ -200,7 +200,7 @@ TEST_F(EditorBridge, MapAssignModeTintsMappableAndAutomatableWidgets)
     EXPECT_FALSE(BridgeOf("knob", kKnob).NotifyMouseDown(false));
 }
 
-TEST_F(EditorBridge, ThePartsNotBoundForOverlaysRegisterOnlyOnTheirParameter)
+TEST_F(EditorBridge, AnInternalParametersOverlayIgnoresLearnMode)
 {
     ASSERT_TRUE(Build(kEditor)) << mLog.Text();
     // "Depth" is internal: neither MIDI-assignable, mappable nor automatable. A change of learn
@@ -252,6 +252,23 @@ TEST_F(EditorBridge, ParameterSelectorMapsTheChosenDestination)
     EXPECT_FALSE(mHosted.controller->GetParamMappingMgr().GetSingleDestination(kKnob, destination));
 }
 
+TEST_F(EditorBridge, ParameterSelectorAttributes)
+{
+    const std::string constants = R"(<constants><double name="ONE" value="1"/></constants>)";
+    ASSERT_TRUE(Build(R"(<param-selector title="s" x="0" y="0" w="10" h="10" param="Knob" mapping-index="ONE+1"
+                          indirection="ONE*3" show-popup="ONE"/>)",
+                      "", constants))
+        << mLog.Text();
+    const auto& settings = Get<ParamSelector>("s")->GetSettings();
+    EXPECT_EQ(settings.mMappingIndex, 2);
+    EXPECT_EQ(settings.mIndirection, 3);
+    EXPECT_TRUE(settings.mShowPopup);
+    EXPECT_FALSE(settings.mShowPrefix);
+    EXPECT_FALSE(Build(R"(<param-selector title="s" x="0" y="0" w="10" h="10" param="Knob" show-popup="true"/>)", "",
+                       constants));
+    EXPECT_TRUE(mLog.Contains("Invalid argument for attribute show-popup in node s: required 0 or 1")) << mLog.Text();
+}
+
 TEST(ParamSelectorMenu, LongListsSplitIntoPartsAndALivePart)
 {
     auto choices = [](std::size_t n) {
@@ -295,6 +312,41 @@ TEST(ParamSelectorMenu, LongListsSplitIntoPartsAndALivePart)
         EXPECT_EQ(sizes, c.sizes) << c.count;
         EXPECT_TRUE(ticked) << c.count;
     }
+}
+
+} // namespace
+
+namespace {
+
+using namespace GuiTest;
+
+class ParameterDump : public EditorTest
+{
+};
+
+TEST_F(ParameterDump, ListsTheSlotsParametersInTheProductDataFolder)
+{
+    ASSERT_TRUE(Build(R"(<label title="l" x="0" y="0" w="10" h="10"/>)")) << mLog.Text();
+    ASSERT_TRUE(mBuilder->DumpParameters(false)) << mLog.Text();
+    const std::string dump = ReadTextFile(JucedUIBuilder::DumpFilePath());
+    EXPECT_EQ(JucedUIBuilder::DumpFilePath().rfind(mHome.Path(), 0), 0u) << JucedUIBuilder::DumpFilePath();
+    EXPECT_NE(dump.find("Param: Volume               - Id:0      - Val: 0.5   \n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("Param: Wave                 - Id:2      - Val: 0     \n ---- Saw\n ---- Square\n ---- Sine\n"),
+              std::string::npos)
+        << dump;
+    EXPECT_EQ(dump.find("MIDI CC helper "), std::string::npos);
+    // Internal parameters come after every host parameter, with negative ids.
+    EXPECT_GT(dump.find("Param: MIDI Assign"), dump.find("Param: Knob"));
+    EXPECT_NE(dump.find("Id:-2147483647"), std::string::npos);
+
+    ASSERT_TRUE(mBuilder->DumpParameters(true));
+    EXPECT_NE(ReadTextFile(JucedUIBuilder::DumpFilePath()).find("MIDI CC helper "), std::string::npos);
+
+    // A dump that cannot be written is reported.
+    boost::filesystem::remove(JucedUIBuilder::DumpFilePath());
+    boost::filesystem::create_directories(JucedUIBuilder::DumpFilePath() + "/taken");
+    EXPECT_FALSE(mBuilder->DumpParameters(false));
+    EXPECT_TRUE(mLog.Contains("Failed to write the parameter list to ")) << mLog.Text();
 }
 
 } // namespace

@@ -70,6 +70,18 @@ public:
     virtual ParamTooltipManager* GetParamTooltipManager() const { return nullptr; }
 };
 
+/** The set of a shared object that stands alone: the builder owns the object through it. */
+template <class Object>
+class OwnedSharedSet : public SharedComponentSet
+{
+public:
+    explicit OwnedSharedSet(Object* object) : mObject(object) {}
+    Object* Get() const { return mObject.get(); }
+
+private:
+    std::unique_ptr<Object> mObject;
+};
+
 /** The vocabulary of the "sharedcomponents" section: element name -> factory of its set. */
 class SharedComponentTable
 {
@@ -109,6 +121,13 @@ public:
     {
         const auto found = mOtherSets.find(kind);
         return found != mOtherSets.end() ? found->second.get() : nullptr;
+    }
+    /** The object of the OwnedSharedSet that the element `kind` made; null when there is none. */
+    template <class Object>
+    Object* GetSharedObject(const std::string& kind) const
+    {
+        const auto* set = dynamic_cast<const OwnedSharedSet<Object>*>(GetSharedSet(kind));
+        return set != nullptr ? set->Get() : nullptr;
     }
     ISmartComponentListener* GetComponentListener(const std::string& name) const;
     void RegisterRootComponent(SmartComponent* root);

@@ -26,17 +26,6 @@ constexpr int kBubbleMs = 1000;
 constexpr std::int32_t kCloseOnImage = 0;
 constexpr std::int32_t kCloseOffImage = 2;
 
-/** The builder owns the dialog through its shared-components sets; the root shows it. */
-class DialogSet : public DeclarativeUI::SharedComponentSet
-{
-public:
-    explicit DialogSet(ParamMidiAssignDialog* dialog) : mDialog(dialog) {}
-    ParamMidiAssignDialog* Get() const { return mDialog.get(); }
-
-private:
-    std::unique_ptr<ParamMidiAssignDialog> mDialog;
-};
-
 } // namespace
 
 void ParamMidiAssignDialog::Register()
@@ -46,14 +35,13 @@ void ParamMidiAssignDialog::Register()
             auto* dialog = new ParamMidiAssignDialog(builder.GetMidiAssignmentManager(), builder);
             if (builder.GetRootComponent() != nullptr)
                 builder.GetRootComponent()->addChildComponent(dialog);
-            return new DialogSet(dialog);
+            return new DeclarativeUI::OwnedSharedSet<ParamMidiAssignDialog>(dialog);
         });
 }
 
 ParamMidiAssignDialog* ParamMidiAssignDialog::Find(const DeclarativeUI::UIBuilder& builder)
 {
-    const auto* set = dynamic_cast<const DialogSet*>(builder.GetSharedSet(kElement));
-    return set != nullptr ? set->Get() : nullptr;
+    return builder.GetSharedObject<ParamMidiAssignDialog>(kElement);
 }
 
 ParamMidiAssignDialog::ParamMidiAssignDialog(IMidiAssignmentManager* manager, DeclarativeUI::UIBuilder& builder)

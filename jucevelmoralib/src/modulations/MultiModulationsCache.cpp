@@ -11,16 +11,6 @@ namespace {
 
 constexpr const char* kSource = "jucevelmoralib/src/modulations/MultiModulationsCache";
 
-/** The builder owns the cache through its shared-components sets. */
-class ModulationsSet : public DeclarativeUI::SharedComponentSet
-{
-public:
-    explicit ModulationsSet(MultiModulationsCache* cache) : mCache(cache) {}
-
-private:
-    std::unique_ptr<MultiModulationsCache> mCache;
-};
-
 } // namespace
 
 /** The same field of one slot in every matrix: a change in an active matrix is copied to the
@@ -89,7 +79,7 @@ void MultiModulationsCache::Register()
         "multimodulations", [](const rapidxml::xml_node<>* element, DeclarativeUI::UIBuilder& builder) {
             auto* cache = Create(element, "MultiModulations", builder.GetPresetManager(), builder.GetRootAttribute());
             builder.GetRootAttribute().mModulationCache = cache;
-            return new ModulationsSet(cache);
+            return new DeclarativeUI::OwnedSharedSet<MultiModulationsCache>(cache);
         });
 }
 

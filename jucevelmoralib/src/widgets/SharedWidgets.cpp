@@ -6,6 +6,7 @@
 #include "jucevelmoralib/src/Midi/ParamMidiAssignDialog.h"
 #include "jucevelmoralib/src/PreferencesManager.h"
 #include "jucevelmoralib/src/modulations/MultiModulationsCache.h"
+#include "jucevelmoralib/src/widgets/ColorSelector.h"
 #include "jucevelmoralib/src/widgets/MessageManager.h"
 #include "jucevelmoralib/src/widgets/Tooltip.h"
 #include "jucevelmoralib/src/widgets/WidgetNames.h"
@@ -73,6 +74,7 @@ void RegisterSharedWidgets()
     PreferencesManager::Register();
     ParamMidiAssignDialog::Register();
     MultiModulationsCache::Register();
+    ColorSelector::Register();
     table.Register(WidgetElementNames::kTextTooltip, [](const rapidxml::xml_node<>*, DeclarativeUI::UIBuilder&) {
         return new TextTooltipSet();
     });

@@ -5,7 +5,8 @@
 
 namespace Velmora::JuceVelmoraLib {
 
-/** Enters "text_tooltip", "messagemanager", "preferences" and "dialog_midi_assign" in the shared-components table. */
+/** Enters "text_tooltip", "messagemanager", "preferences", "dialog_midi_assign", "multimodulations"
+    and "color_selector" in the shared-components table. */
 void RegisterSharedWidgets();
 
 } // namespace Velmora::JuceVelmoraLib

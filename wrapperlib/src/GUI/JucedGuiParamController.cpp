@@ -241,11 +241,8 @@ void JucedGuiParamController::SetValue(float value, bool updateView)
     CLog::Instance()->Log("gui", 1, HARVEN_LOG_LOCATION, "Gui change to ", value, " - update value for parameter ",
                           GetName(), " id:", static_cast<std::uint32_t>(mBoundId));
     SetParamValue(ParamValue(value));
-    if (updateView) {
-        mParams->OnGuiValueChange(mBoundId, mComponent);
-        if (mView != nullptr)
-            mView->UpdateViewFromModel(static_cast<std::uint32_t>(mBoundId));
-    }
+    if (updateView)
+        RefreshAfterOwnEdit();
 }
 
 void JucedGuiParamController::SetDataValue(const void* data, std::size_t size, bool updateView)
@@ -253,11 +250,15 @@ void JucedGuiParamController::SetDataValue(const void* data, std::size_t size, b
     ParamValue value;
     value.SetData(data, static_cast<std::int32_t>(size));
     SetParamValue(value);
-    if (updateView) {
-        mParams->OnGuiValueChange(mBoundId, mComponent);
-        if (mView != nullptr)
-            mView->UpdateViewFromModel(static_cast<std::uint32_t>(mBoundId));
-    }
+    if (updateView)
+        RefreshAfterOwnEdit();
+}
+
+void JucedGuiParamController::RefreshAfterOwnEdit()
+{
+    mParams->OnGuiValueChange(mBoundId, mComponent);
+    if (mView != nullptr)
+        mView->UpdateViewFromModel(static_cast<std::uint32_t>(mBoundId));
 }
 
 void JucedGuiParamController::BeginEdit()

@@ -77,6 +77,9 @@ private:
     void ListenToOverlayParams(bool add);
     void LeaveOverlayParams() noexcept;
     void UpdateOverlay(std::uint32_t paramId, const ParamValue& value);
+    /** Tells the controller and refreshes the widget after an edit of its own (whose echo the
+        bridge filters out). */
+    void RefreshAfterOwnEdit();
     /** A reserved parameter's float value is above 0. */
     bool ReservedIsOn(std::uint32_t kind) const;
 

@@ -1,0 +1,196 @@
+// The editor's services in a real window under Xvfb, used through XTest as a person uses them: a
+// knob built over the edit controller dragged, the parameter selector's menu opened and chosen
+// from, the colour selector's window shown and its list written. Skipped without a display. Each
+// test leaves a screenshot in the build folder.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "gui/GuiTestSupport.h"
+#include "jucevelmoralib/src/widgets/ColorSelector.h"
+#include "jucevelmoralib/src/widgets/Slider.h"
+#include "jucevelmoralib/widgets/XTestInput.h"
+#include "wrapperlib/src/GUI/ParamSelector.h"
+
+namespace juce {
+// JUCE's own step of its message loop (modal loops are off, so the loop is driven from here).
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace {
+
+using namespace GuiTest;
+using namespace ControllerTest;
+using Velmora::JuceVelmoraLib::ColorSelector;
+using Velmora::JuceVelmoraLib::Slider;
+using Velmora::WrapperLib::ParamSelector;
+
+constexpr std::int32_t kKnob = 6;
+
+void Pump(int ms)
+{
+    const juce::int64 end = juce::Time::currentTimeMillis() + ms;
+    while (juce::Time::currentTimeMillis() < end)
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::sleep(1);
+}
+
+void Move(juce::Point<int> p)
+{
+    XTestInput::MoveTo(p.x, p.y);
+    Pump(40);
+}
+
+void Click(juce::Point<int> p)
+{
+    Move(p);
+    XTestInput::Button(1, true);
+    Pump(40);
+    XTestInput::Button(1, false);
+    Pump(40);
+}
+
+void Snapshot(juce::Component& component, const std::string& name)
+{
+    const juce::Image image = component.createComponentSnapshot(component.getLocalBounds());
+    juce::File file(std::string(HARVEN_BINARY_DIR) + "/" + name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    juce::PNGImageFormat().writeImageToStream(image, out);
+}
+
+class EditorOnDisplay : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr || !XTestInput::Available())
+            GTEST_SKIP() << "needs a display with XTest (xvfb-run)";
+        mLock = std::make_unique<XTestInput::DisplayLock>();
+        EditorTest::SetUp();
+    }
+    void TearDown() override
+    {
+        if (mRoot != nullptr && mRoot->isOnDesktop())
+            mRoot->removeFromDesktop();
+        Pump(50);
+        mLock.reset();
+    }
+
+    /** Builds the description and shows the root in a window at (40, 40). */
+    void Show(const std::string& components, const std::string& shared = "")
+    {
+        ASSERT_TRUE(Build(components, shared)) << mLog.Text();
+        mRoot->SetBackgroundColor(juce::Colour(0xFF202428u));
+        mRoot->setTopLeftPosition(40, 40);
+        mRoot->addToDesktop(juce::ComponentPeer::windowHasDropShadow);
+        mRoot->setVisible(true);
+        mRoot->toFront(true);
+        Pump(300);
+        Click(mRoot->localPointToGlobal(juce::Point<int>(790, 590)));
+        Pump(100);
+    }
+
+    /** The window on the desktop other than the editor's (a menu, a tool window). */
+    juce::Component* OtherWindow()
+    {
+        juce::Component* found = nullptr;
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (juce::Component* c = juce::Desktop::getInstance().getComponent(i); c != mRoot.get() && c->isShowing())
+                found = c;
+        return found;
+    }
+
+    std::unique_ptr<XTestInput::DisplayLock> mLock;
+};
+
+TEST_F(EditorOnDisplay, AKnobDraggedAndADestinationChosenFromTheSelectorsMenu)
+{
+    Show(R"(<knob title="volume" x="20" y="20" w="48" h="48" param="Volume"/>
+        <param-selector title="target" x="100" y="30" w="120" h="24" param="Knob" mapping-index="0"
+                        bg-color="FF303540" text-color="FFFFFFFF"/>)");
+    Slider* knob = Get<Slider>("volume");
+    ASSERT_NE(knob, nullptr);
+
+    // A drag up raises the controller's volume, and the host hears it.
+    const float before = mHosted.ValueOf(kVolume);
+    const juce::Point<int> from = knob->localPointToGlobal(juce::Point<int>(24, 30));
+    Move(from);
+    XTestInput::Button(1, true);
+    Pump(40);
+    for (int i = 1; i <= 5; ++i)
+        Move(from + juce::Point<int>(0, -10 * i));
+    XTestInput::Button(1, false);
+    Pump(60);
+    EXPECT_GT(mHosted.ValueOf(kVolume), before + 0.1f);
+    ASSERT_FALSE(mHosted.handler->mEdits.empty());
+    EXPECT_EQ(mHosted.handler->mEdits.back().id, static_cast<Steinberg::Vst::ParamID>(kVolume));
+
+    // The selector's menu opens without a modal loop; its middle item (of Cutoff, Wave and none)
+    // maps the knob to the wave.
+    auto* selector = Get<ParamSelector>("target");
+    ASSERT_NE(selector, nullptr);
+    Click(selector->localPointToGlobal(juce::Point<int>(60, 12)));
+    Pump(300);
+    juce::Component* menu = OtherWindow();
+    ASSERT_NE(menu, nullptr) << "a menu window";
+    Snapshot(*menu, "param_selector_menu_on_display");
+    Click(menu->getScreenBounds().getCentre());
+    Pump(300);
+    std::int32_t destination = -1;
+    ASSERT_TRUE(mHosted.controller->GetParamMappingMgr().GetSingleDestination(kKnob, destination));
+    EXPECT_EQ(destination, kWave);
+    EXPECT_EQ(selector->GetText(), "Wave");
+    Snapshot(*mRoot, "editor_on_display");
+}
+
+TEST_F(EditorOnDisplay, TheColourSelectorWritesItsListToTheProductDataFolder)
+{
+    Show(R"(<label title="l" x="0" y="0" w="10" h="10"/>)", "<color_selector/>");
+    ColorSelector* window = ColorSelector::Find(*mBuilder);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->getName(), "Color Selector : MyColor");
+    EXPECT_EQ(window->GetPicker().getCurrentColour(), juce::Colour(0xFFFF0000));
+    EXPECT_EQ(window->getWidth(), 400);
+
+    // A change of the picker rewrites the list beside the product's other files.
+    // (The picker's green slider moved as a person moves it: one channel at a time.)
+    std::vector<juce::Slider*> sliders;
+    for (juce::Component* child : window->GetPicker().getChildren())
+        if (auto* slider = dynamic_cast<juce::Slider*>(child))
+            sliders.push_back(slider);
+    ASSERT_GE(sliders.size(), 3u);
+    sliders[1]->setValue(0x2f, juce::sendNotificationSync);
+    Pump(100);
+    EXPECT_EQ(window->GetEntries().front().colour, juce::Colour(0xFFFF2F00));
+    EXPECT_EQ(ReadTextFile(ColorSelector::FilePath()), "MyColor : ffff2f00\n");
+    EXPECT_EQ(ColorSelector::FilePath().rfind(mHome.Path(), 0), 0u) << ColorSelector::FilePath();
+    Snapshot(*window, "color_selector_on_display");
+
+    // Backspace steps back through the list cyclically, space forwards.
+    window->SetColours({{juce::Colours::red, "A"}, {juce::Colours::green, "B"}, {juce::Colours::blue, "C"}});
+    window->ShowCurrentColour();
+    window->toFront(true);
+    window->grabKeyboardFocus();
+    Pump(200);
+    auto tap = [](const char* key) {
+        XTestInput::Key(key, true);
+        Pump(30);
+        XTestInput::Key(key, false);
+        Pump(60);
+    };
+    tap("BackSpace");
+    EXPECT_EQ(window->GetCurrentIndex(), 2);
+    EXPECT_EQ(window->getName(), "Color Selector : C");
+    tap("space");
+    EXPECT_EQ(window->GetCurrentIndex(), 0);
+
+    // Closing hides it; the file stays.
+    window->closeButtonPressed();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(ReadTextFile(ColorSelector::FilePath()).empty());
+}
+
+} // namespace
