@@ -6,6 +6,7 @@
 #include "log/Log.h"
 #include "wrapperlib/src/GUI/JucedBaseView.h"
 #include "wrapperlib/src/GUI/JucedUIBuilder.h"
+#include "wrapperlib/src/GUI/OpenGlAvailability.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
 namespace Velmora::WrapperLib {
@@ -100,6 +101,10 @@ int JucedViewComp::ParseGlMajorVersion(const char* text)
 void JucedViewComp::SetUpOpenGL()
 {
     ReleaseOpenGL();
+    if (!DisplayHasOpenGl()) {
+        CLog::Instance()->Log("gui", CLog::kLevelWarning, "No OpenGL on this display: software rendering");
+        return;
+    }
     mOpenGL = std::make_unique<juce::OpenGLContext>();
     mOpenGL->setContinuousRepainting(false);
     mOpenGL->setImageCacheSize(kImageCacheBytes);
