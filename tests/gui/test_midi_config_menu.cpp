@@ -9,6 +9,7 @@
 
 #include "gui/GuiTestSupport.h"
 #include "jucevelmoralib/src/Midi/VelmoraToolbarMidiConfig.h"
+#include "jucevelmoralib/widgets/XTestInput.h"
 
 namespace {
 
@@ -107,8 +108,10 @@ protected:
     {
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs a display (xvfb-run)";
+        mLock = std::make_unique<XTestInput::DisplayLock>();
         EditorTest::SetUp();
     }
+    ~MidiConfigMenuOnDisplay() override { DropEditor(); }
 
     static void Pump(int ms)
     {
@@ -127,6 +130,8 @@ protected:
         toolbar.GetOpenDialog()->exitModalState(result);
         Pump(100);
     }
+
+    std::unique_ptr<XTestInput::DisplayLock> mLock;
 };
 
 TEST_F(MidiConfigMenuOnDisplay, SaveAsksForANameAndBeforeOverwritingDeleteAsksFirst)

@@ -3,4 +3,4 @@
 # Runs in a display test group (skipped without a display, 77) on an X server of its own.
 # Usage: editor_without_opengl.sh TEST_PROGRAM
 [ -n "$DISPLAY" ] || exit 77
-exec xvfb-run -a -s "-screen 0 1024x768x24 -extension GLX" "$1" --gtest_filter='EditorOnDisplay.Opens*'
+exec xvfb-run -a -s "-screen 0 1024x768x24 -extension GLX" "$1" --gtest_filter='HostedEditorOnDisplay.Opens*'

@@ -35,7 +35,7 @@ void Pump(int ms)
     }
 }
 
-class EditorOnDisplay : public BundleTest::BundleFixture
+class HostedEditorOnDisplay : public BundleTest::BundleFixture
 {
 protected:
     void SetUp() override
@@ -44,6 +44,7 @@ protected:
             GTEST_SKIP() << "needs a display (xvfb-run)";
         if (!XTestInput::Available())
             GTEST_SKIP() << "needs the XTest extension";
+        mLock = std::make_unique<XTestInput::DisplayLock>();
         BundleFixture::SetUp();
         mInstance = Create();
         ASSERT_NE(mInstance, nullptr);
@@ -53,6 +54,7 @@ protected:
     {
         CloseEditor();
         mInstance.reset();
+        mLock.reset();
     }
 
     /** The editor in a window of its own at (8, 8), painted. */
@@ -102,11 +104,12 @@ protected:
         std::printf("screenshot: %s\n", png.getFullPathName().toRawUTF8());
     }
 
+    std::unique_ptr<XTestInput::DisplayLock> mLock;
     std::unique_ptr<juce::AudioPluginInstance> mInstance;
     std::unique_ptr<juce::AudioProcessorEditor> mEditor;
 };
 
-TEST_F(EditorOnDisplay, OpensPaintsAndMovesItsKnobsAndFollowsTheHost)
+TEST_F(HostedEditorOnDisplay, OpensPaintsAndMovesItsKnobsAndFollowsTheHost)
 {
     ASSERT_TRUE(mInstance->hasEditor());
     ASSERT_NE(OpenEditor(), nullptr);
@@ -148,7 +151,7 @@ TEST_F(EditorOnDisplay, OpensPaintsAndMovesItsKnobsAndFollowsTheHost)
     EXPECT_EQ(KnobPixels(), knobBefore);
 }
 
-TEST_F(EditorOnDisplay, TheAboutButtonOpensTheAboutBoxAndAClickBesideItClosesIt)
+TEST_F(HostedEditorOnDisplay, TheAboutButtonOpensTheAboutBoxAndAClickBesideItClosesIt)
 {
     ASSERT_NE(OpenEditor(), nullptr);
     const juce::Point<int> origin = mEditor->getScreenPosition();
@@ -164,7 +167,7 @@ TEST_F(EditorOnDisplay, TheAboutButtonOpensTheAboutBoxAndAClickBesideItClosesIt)
     EXPECT_NE(centre() & 0xF0F0F0u, kAboutColour & 0xF0F0F0u);
 }
 
-TEST_F(EditorOnDisplay, ClosesAndReopensRepeatedly)
+TEST_F(HostedEditorOnDisplay, ClosesAndReopensRepeatedly)
 {
     for (int round = 0; round < 6; ++round) {
         ASSERT_NE(OpenEditor(), nullptr) << round;
@@ -173,7 +176,7 @@ TEST_F(EditorOnDisplay, ClosesAndReopensRepeatedly)
     }
 }
 
-TEST_F(EditorOnDisplay, TheAudioKeepsRunningWhileTheEditorOpens)
+TEST_F(HostedEditorOnDisplay, TheAudioKeepsRunningWhileTheEditorOpens)
 {
     std::atomic<bool> running{true};
     std::atomic<int> blocks{0};
