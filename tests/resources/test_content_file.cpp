@@ -63,8 +63,9 @@ TEST(ContentFile, ReadsEndToEndAndBindsEveryParameterToTheEngine)
     const InstrumentParamDesc& set = InstrumentParamDescArray::Instance()->At(0);
     const std::uint32_t documentVst = set.GetNbVstParams() - 2081;
     const std::uint32_t documentInternal = set.GetNbInternalParams() - 40;
-    // Every engine parameter is described once, VST or internal.
-    EXPECT_EQ(documentVst + documentInternal - 6, engineIds.size());
+    // Every engine parameter is described once, VST or internal; beside them stand the six
+    // mandatory internals and "MIDI Controller".
+    EXPECT_EQ(documentVst + documentInternal - 7, engineIds.size());
 
     std::map<std::string, int> bound;
     for (std::uint32_t i = 0; i < documentVst + documentInternal; ++i) {
@@ -84,6 +85,11 @@ TEST(ContentFile, ReadsEndToEndAndBindsEveryParameterToTheEngine)
                                      "MIDI Channel", "ParamIdMidiAssignmentChanged", "CPU"};
     for (std::uint32_t i = 0; i < 6; ++i)
         EXPECT_EQ(set.GetDescriptor(i | kInternal).mName, mandatory[i]);
+    // The hardware controllers the controller descriptions name.
+    std::uint32_t controller = 0;
+    ASSERT_TRUE(set.FindParamIndexByName("MIDI Controller", controller));
+    EXPECT_TRUE(InternalParamIds::IsInternalParam(controller));
+    EXPECT_EQ(set.GetDescriptor(controller).mItemTexts, (std::vector<std::string>{"No Controller", "Generic 8 Knobs"}));
     std::uint32_t tooltip = 0;
     ASSERT_TRUE(set.FindParamIndexByName("TOOLTIP_TEXT", tooltip));
     EXPECT_TRUE(InternalParamIds::IsInternalParam(tooltip));

@@ -4,12 +4,17 @@
 // with the default program as its default. So the content file cannot drift from the engine:
 // a test regenerates it and compares it with the committed file.
 //
-//   harven-contentgen [--engine harvenProcessor.so] [--list] [--out harven_vst3.xml]
+// The hardware controllers the instrument drives come from the controller descriptions: the
+// internal parameter "MIDI Controller" offers their names.
+//
+//   harven-contentgen [--engine harvenProcessor.so] [--controllers controllers.prefmidi.xml] [--list]
+//                     [--out harven_vst3.xml]
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -138,10 +143,47 @@ void AddMandatoryInternals(rapidxml::xml_node<>* internal)
                            {"savedinstate", "0"}, {"savedinpreset", "0"}, {"paramid", "5"}});
 }
 
+/** The names of the described hardware controllers, "no controller" first; false with a message
+    when the file cannot be read. */
+bool ReadControllerNames(const std::string& path, std::vector<std::string>& names, std::string& error)
+{
+    rapidxml::xml_document<> document;
+    std::string buffer;
+    const rapidxml::xml_node<>* root = nullptr;
+    try {
+        root = Velmora::XmlTools::LoadXmlFile(path, document, buffer);
+    } catch (const std::exception& failure) {
+        error = "cannot read " + path + ": " + failure.what();
+        return false;
+    }
+    if (root == nullptr) {
+        error = "cannot read " + path;
+        return false;
+    }
+    for (const char* kind : {"defaultcontroller", "controller"})
+        for (const rapidxml::xml_node<>* node = root->first_node(kind); node != nullptr; node = node->next_sibling(kind))
+            if (const rapidxml::xml_attribute<>* name = node->first_attribute("name"))
+                names.emplace_back(name->value(), name->value_size());
+    return true;
+}
+
+/** The hardware controller the edit controller drives: an item per described controller. */
+void AddMidiController(rapidxml::xml_node<>* internal, const std::vector<std::string>& controllers,
+                       std::int32_t paramId)
+{
+    rapidxml::xml_node<>* node = AddNodeWithAttributes(
+        "param", internal,
+        {{"name", "MIDI Controller"}, {"processor_instance", kInstance},
+         {"processor_paramname", "DONT_TRANSMIT_TO_ENGINE"}, {"transmittedtoprocessor", "0"}, {"default_item", "0"},
+         {"savedinstate", "0"}, {"savedinpreset", "0"}, {"paramid", std::to_string(paramId)}});
+    for (const std::string& name : controllers)
+        AddNodeWithAttributes("item", node, {{"text", name}});
+}
+
 /** The content document of the engine's parameters; false with a message when the engine lacks
     a parameter the content binds to. */
-bool BuildDocument(const std::vector<EngineParam>& params, const std::string& generatedBy,
-                   rapidxml::xml_document<>& document, std::string& error)
+bool BuildDocument(const std::vector<EngineParam>& params, const std::vector<std::string>& controllers,
+                   const std::string& generatedBy, rapidxml::xml_document<>& document, std::string& error)
 {
     rapidxml::xml_node<>* root = Velmora::XmlTools::InitDocument(&document);
     Velmora::XmlTools::AppendAttribute(&document, root, "version", kContentVersion);
@@ -210,6 +252,7 @@ bool BuildDocument(const std::vector<EngineParam>& params, const std::string& ge
         for (const auto& [key, value] : attributes)
             Velmora::XmlTools::AppendAttribute(&document, node, key, value);
     }
+    AddMidiController(internal, controllers, nextInternal++);
     if (controllersFound != std::size(kControllers)) {
         error = "the engine lacks one of the controller parameters (PITCH_WHEEL, MODULATION_WHEEL, AFTERTOUCH, SUSTAIN)";
         return false;
@@ -219,7 +262,7 @@ bool BuildDocument(const std::vector<EngineParam>& params, const std::string& ge
 
 int Usage()
 {
-    std::cerr << "usage: harven-contentgen [--engine PATH] [--list] [--out FILE]\n";
+    std::cerr << "usage: harven-contentgen [--engine PATH] [--controllers FILE] [--list] [--out FILE]\n";
     return 2;
 }
 
@@ -228,12 +271,15 @@ int Usage()
 int main(int argc, char** argv)
 {
     std::string enginePath = HARVEN_DEFAULT_ENGINE_PATH;
+    std::string controllersPath = HARVEN_DEFAULT_CONTROLLERS_PATH;
     std::string outPath;
     bool list = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--engine" && i + 1 < argc)
             enginePath = argv[++i];
+        else if (arg == "--controllers" && i + 1 < argc)
+            controllersPath = argv[++i];
         else if (arg == "--out" && i + 1 < argc)
             outPath = argv[++i];
         else if (arg == "--list")
@@ -259,7 +305,9 @@ int main(int argc, char** argv)
 
     rapidxml::xml_document<> document;
     std::string error;
-    if (!BuildDocument(params, host.Description(), document, error)) {
+    std::vector<std::string> controllers;
+    if (!ReadControllerNames(controllersPath, controllers, error) ||
+        !BuildDocument(params, controllers, host.Description(), document, error)) {
         std::cerr << "harven-contentgen: " << error << "\n";
         return 1;
     }
