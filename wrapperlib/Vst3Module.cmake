@@ -35,5 +35,10 @@ target_link_options(harven_vst3 PRIVATE
 add_dependencies(harven_vst3 harvenProcessor)
 add_custom_command(TARGET harven_vst3 POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:harvenProcessor> ${HARVEN_VST3_BUNDLE}/Contents/x86_64-linux/
+  VERBATIM)
+# The resources are copied on every build, so an edited description reaches the bundle without a
+# new link of the module.
+add_custom_target(harven_vst3_resources ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/resources ${HARVEN_VST3_BUNDLE}/Contents/resources
   VERBATIM)
+add_dependencies(harven_vst3 harven_vst3_resources)

@@ -586,6 +586,8 @@ VstIntPtr Vst2Wrapper::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
         closeEditor();
         return 0;
     case effEditIdle:
+        if (mEditor != nullptr && sEditorIdle != nullptr)
+            sEditorIdle();
         return 0;
     case effGetChunk:
         return getChunk(static_cast<void**>(ptr));

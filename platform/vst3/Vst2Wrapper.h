@@ -114,6 +114,11 @@ class Vst2Wrapper : public HostOwned<IComponentHandler>
 public:
     /** Makes the processor of class `vst3ComponentID` and its controller through `factory`, and
         answers the initialised wrapper, or null when a part cannot be made. */
+    /** What a VST2 host's editor idle call runs: a VST2 host offers no run loop, so the editor's
+        toolkit dispatches its pending events there. Set once by the editor's library. */
+    using EditorIdle = void (*)();
+    static void SetEditorIdle(EditorIdle idle) { sEditorIdle = idle; }
+
     static ::AEffect* create(IPluginFactory* factory, const TUID vst3ComponentID, VstInt32 vst2ID,
                              audioMasterCallback audioMaster);
 
@@ -163,6 +168,8 @@ private:
     VstIntPtr setChunk(const void* data, VstIntPtr size);
     VstIntPtr openEditor(void* window);
     void closeEditor();
+
+    static inline EditorIdle sEditorIdle = nullptr;
 
     // The SDK's own members
     ::AEffect mEffect{};

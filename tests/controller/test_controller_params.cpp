@@ -4,6 +4,7 @@
 #include "basictools/CException.h"
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
+#include "wrapperlib/src/GUI/JucedBaseView.h"
 
 namespace {
 
@@ -225,7 +226,12 @@ TEST_F(ControllerParams, UnitsAndTheProgramListOfTheProgramChangeParameter)
     EXPECT_EQ(controller.setUnitProgramData(0, 0, nullptr), kResultFalse);
     EXPECT_EQ(controller.openAboutBox(true), kResultTrue);
     EXPECT_EQ(controller.openHelp(false), kResultFalse);
-    EXPECT_EQ(controller.createView("editor"), nullptr) << "no editor in this build";
+    // Without a GUI description the view still comes, marked as not built.
+    Steinberg::IPlugView* view = controller.createView("editor");
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(static_cast<Velmora::WrapperLib::JucedBaseView*>(view)->IsGuiBuilt());
+    view->release();
+    EXPECT_EQ(controller.GetPlugView(), nullptr);
 }
 
 } // namespace

@@ -2,12 +2,15 @@
 
 #include "jucevelmoralib/src/modulations/ModulationsDestPanel.h"
 #include "jucevelmoralib/src/dialogs/VelmoraDialog.h"
+#include "jucevelmoralib/src/Midi/VelmoraToolbarMidiConfig.h"
 #include "jucevelmoralib/src/widgets/ATopLevelComponent.h"
 #include "jucevelmoralib/src/widgets/AboutPanel.h"
 #include "jucevelmoralib/src/widgets/AdvancedWidgets.h"
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "jucevelmoralib/src/widgets/ButtonControlled.h"
 #include "jucevelmoralib/src/widgets/CircularButton.h"
+#include "jucevelmoralib/src/widgets/LoggerOutputView.h"
+#include "jucevelmoralib/src/widgets/ParamText.h"
 #include "jucevelmoralib/src/widgets/Combobox.h"
 #include "jucevelmoralib/src/widgets/Keyboard.h"
 #include "jucevelmoralib/src/widgets/ResizableCornerComponent.h"
@@ -41,6 +44,9 @@ void RegisterStandardWidgets()
     ZoomableComponent::RegisterElements();
     ResizableCornerComponent::RegisterElements();
     RegisterAdvancedWidgets();
+    ParamText::RegisterElements();
+    LoggerOutputView::RegisterElements();
+    VelmoraToolbarMidiConfig::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib

@@ -117,6 +117,7 @@ BaseController::~BaseController()
     delete mMessageListener;
     mMessageListener = nullptr;
     // A controller destroyed without terminate still frees its objects.
+    DestroyGui();
     delete mPresetManager;
     mPresetManager = nullptr;
     DeleteParameterObjects();
@@ -289,6 +290,7 @@ tresult PLUGIN_API BaseController::terminate()
             if (mPlugView->release() == 0)
                 break;
         }
+        DestroyGui();
 
         // After an initialize that failed early the files would be rewritten from defaults (or,
         // without a resources folder, beside the file system's root): only a complete initialize
@@ -494,17 +496,7 @@ tresult PLUGIN_API BaseController::getUnitByBus(Vst::MediaType, Vst::BusDirectio
 }
 
 // -------------------------------------------------------------------------------------------------
-// Editor: the editor view comes with the GUI; until then the controller has no view.
-
-IPlugView* PLUGIN_API BaseController::createView(FIDString /*name*/)
-{
-    return nullptr;
-}
-
-tresult PLUGIN_API BaseController::openAboutBox(TBool /*onlyCheck*/)
-{
-    return kResultTrue;
-}
+// Editor: the view, the GUI and the About box are in BaseControllerGui.cpp.
 
 void BaseController::OpenMidiAssignDialog(std::int32_t /*paramId*/, void* /*component*/) {}
 

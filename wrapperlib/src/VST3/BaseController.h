@@ -48,6 +48,8 @@ class NKSHostNotifier;
 namespace Velmora::WrapperLib {
 
 class BaseController;
+class JucedUIBuilder;
+class JucedViewComp;
 class PresetManager;
 
 /** The controller's message listener: applies parameter changes on the message thread. */
@@ -134,6 +136,36 @@ public:
                                                      Steinberg::Vst::ParamValue value) override;
     Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
     Steinberg::tresult PLUGIN_API openAboutBox(Steinberg::TBool onlyCheck) override;
+
+    void editorAttached(Steinberg::Vst::EditorView* view) override;
+    void editorRemoved(Steinberg::Vst::EditorView* view) override;
+    void editorDestroyed(Steinberg::Vst::EditorView* view) override;
+
+    // ---------------------------------------------------------------------------------------------
+    // Editor: the GUI outlives the views the host opens and closes
+
+    /** Builds the main GUI description into a new root component with a new main builder;
+        false when the description did not build (the root then holds what was built). */
+    bool BuildGui();
+    /** Builds the GUI part of instrument slot 1 or 2 into its placeholder of the main GUI. */
+    bool BuildSlotGui(std::uint32_t slot, const std::string& instrumentName);
+    void UnloadSlotGui(std::uint32_t slot);
+    /** Brings slot `slot`'s GUI part in line with its instrument (a rebuild when it changed). */
+    void RefreshSlotGui(std::uint32_t slot);
+    /** The main GUI's bounds file of a resolution: saved (the whole tree), applied, or reset to
+        the root's entry alone. Each answers whether the file existed (the reset: or the main
+        description was found); a missing file is created, in the user's data folder, by the
+        reset. */
+    bool SaveGuiBounds(const std::string& resolution);
+    bool LoadGuiBounds(const std::string& resolution);
+    bool ResetGuiBounds(const std::string& resolution);
+    /** Gives the slots' GUI parts the resolution the main GUI switched to. */
+    void SetGuiResolution(const std::string& resolution);
+    /** Deletes the GUI (root component, builders); the view, if any, goes first. */
+    void DestroyGui();
+    JucedViewComp* GetRootComponent() const { return mRootComponent; }
+    JucedUIBuilder* GetUIBuilder(std::uint32_t slot) const { return slot < kNbSlots ? mUIBuilders[slot] : nullptr; }
+    Steinberg::IPlugView* GetPlugView() const { return mPlugView; }
 
     // ---------------------------------------------------------------------------------------------
     // IUnitInfo
@@ -372,6 +404,8 @@ protected:
     ParamMappingMgr mMappingMgr;
     OutputMidiManager mOutputMidiManager;
     NKSHostNotifier* mNKSHostNotifier = nullptr; ///< set by the VST2 entry; not owned
+    JucedViewComp* mRootComponent = nullptr;          ///< owned; the main GUI's root
+    JucedUIBuilder* mUIBuilders[kNbSlots] = {};       ///< owned; the main builder, then slots 1 and 2
 };
 
 } // namespace Velmora::WrapperLib

@@ -1,11 +1,13 @@
 // The controller's own listener on the reserved parameters and "MIDI Assign": key lights for an
 // NKS host, the choice of MIDI configuration, browsing presets and filters from a hardware
-// controller, the hardware display text, and the exchange with a standalone host.
+// controller, the editor's size, the hardware display text, and the exchange with a
+// standalone host.
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include <algorithm>
 
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
+#include "wrapperlib/src/GUI/JucedUIBuilder.h"
 #include "wrapperlib/src/Params/ReservedParamNames.h"
 #include "wrapperlib/src/VST3/BaseControllerSupport.h"
 #include "wrapperlib/src/VST3/NKSHostNotifier.h"
@@ -175,6 +177,15 @@ void BaseController::OnParamChanged(std::uint32_t paramId, const ParamValue& val
             if (!current.empty() && changeType != kChangeHost)
                 Notify(1, current);
         }
+    }
+    else if (id == ReservedId(kReservedSize))
+    {
+        // The editor's size: the item's text names the resolution (the builder ignores the one
+        // it already shows, so its own update of this parameter ends here).
+        const ParamDescriptor& d = GetDescriptor(id);
+        const std::int32_t item = ItemIndex(d.mItemTexts.size(), v);
+        if (item >= 0 && mUIBuilders[0] != nullptr)
+            mUIBuilders[0]->SetResolution(d.mItemTexts[static_cast<std::size_t>(item)]);
     }
     else
         BrowseFromHardware(id, v, changeType);

@@ -182,8 +182,10 @@ bool PresetManager::Save(const PresetData& preset, std::int32_t slot)
 
 void PresetManager::SetEditedSlot(std::int32_t slot)
 {
-    // Rebuilding a slot's GUI part comes with the editor.
     mEditedSlot = slot;
+    // An instrument slot's GUI part follows the instrument that slot now holds.
+    if (slot > 0 && mController != nullptr)
+        mController->RefreshSlotGui(static_cast<std::uint32_t>(slot));
 }
 
 void PresetManager::ConvertCurrentEditedPresetFromSingleToMulti()

@@ -1,0 +1,51 @@
+#pragma once
+// JuceRunLoop: drives the plug-in's own JUCE message loop from the host's run loop. On Linux a
+// plug-in gets no event loop of its own: the host offers Steinberg::Linux::IRunLoop (through the
+// editor's frame), and everything JUCE waits on (its message queue, the X display connection,
+// timers posted as messages) is a file descriptor JUCE has registered. Each of them is handed to
+// the host's loop through IEventHandler, and a host timer dispatches whatever JUCE has queued in
+// between, so the editor paints and the plug-in's timers run in hosts that pump no JUCE loop.
+//
+// One driver serves every instance of the module: the first run loop attached carries all of
+// JUCE's descriptors; when it goes the next one known takes over. Message thread only.
+
+#include <vector>
+
+#include "pluginterfaces/gui/iplugview.h"
+
+namespace Platform {
+
+class JuceRunLoop
+{
+public:
+    /** The module's driver. */
+    static JuceRunLoop& Instance();
+
+    /** Finds the run loop a host offers through `frame` (IPlugFrame's queryInterface) and starts
+        driving JUCE from it; false when the host offers none (JUCE then runs only when something
+        else dispatches its messages; nothing blocks). Counted: one Detach per successful Attach. */
+    bool Attach(Steinberg::IPlugFrame* frame);
+    void Detach(Steinberg::IPlugFrame* frame);
+
+    /** Dispatches JUCE's pending messages and events without waiting (at most `limit`). */
+    static void DispatchPending(int limit = 64);
+
+    /** How many run loops are attached now (for tests). */
+    std::size_t GetNbAttached() const { return mLoops.size(); }
+
+    /** The host timer's period. */
+    static constexpr Steinberg::uint64 kTimerMs = 10;
+
+private:
+    JuceRunLoop() = default;
+    class Handler;
+    /** Unregisters from the current loop, then registers every descriptor JUCE knows, and the
+        timer, with the first loop known. */
+    void Reattach();
+
+    std::vector<Steinberg::Linux::IRunLoop*> mLoops; ///< counted references, attach order
+    Steinberg::Linux::IRunLoop* mCurrent = nullptr;  ///< the loop carrying JUCE now
+    Handler* mHandler = nullptr;                     ///< lives as long as the module
+};
+
+} // namespace Platform

@@ -1,0 +1,208 @@
+// The plug-in's editor in a stock host under Xvfb: JUCE's own VST3 hosting embeds it in a real
+// window, drives it through its run loop, and the test looks at the pixels on the X server and
+// moves a knob with XTest mouse input as a person would.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+#include "jucevelmoralib/widgets/XTestInput.h"
+#include "vst3host/BundleTestSupport.h"
+#include "vst3host/ScreenGrab.h"
+
+namespace juce {
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+}
+
+namespace {
+
+/** The width knob of the first oscillator, its centre in the editor, and the pixels around it. */
+const char* const kKnobParameter = "Patch1_OSC1_WIDTH";
+constexpr int kKnobX = 16 + 97 + 24;
+constexpr int kKnobY = 72 + 28 + 24;
+constexpr std::uint32_t kHeaderColour = 0x2A2E35;
+constexpr std::uint32_t kBackgroundColour = 0x1E2126;
+
+/** Runs the host's message loop (and with it the plug-in's, through the run loop it offers). */
+void Pump(int ms)
+{
+    const juce::uint32 end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
+    while (juce::Time::getMillisecondCounter() < end) {
+        while (juce::dispatchNextMessageOnSystemQueue(true)) {
+        }
+        juce::Thread::sleep(5);
+    }
+}
+
+class HostedEditorOnDisplay : public BundleTest::BundleFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs a display (xvfb-run)";
+        if (!XTestInput::Available())
+            GTEST_SKIP() << "needs the XTest extension";
+        mLock = std::make_unique<XTestInput::DisplayLock>();
+        BundleFixture::SetUp();
+        mInstance = Create();
+        ASSERT_NE(mInstance, nullptr);
+    }
+
+    void TearDown() override
+    {
+        CloseEditor();
+        mInstance.reset();
+        mLock.reset();
+    }
+
+    /** The editor in a window of its own at (8, 8), painted. */
+    juce::AudioProcessorEditor* OpenEditor()
+    {
+        mEditor.reset(mInstance->createEditor());
+        if (mEditor == nullptr)
+            return nullptr;
+        mEditor->setTopLeftPosition(8, 8);
+        mEditor->addToDesktop(0);
+        mEditor->setVisible(true);
+        Pump(1200);
+        return mEditor.get();
+    }
+
+    void CloseEditor()
+    {
+        mEditor.reset();
+        Pump(100);
+    }
+
+    ScreenGrab::Pixels GrabEditor() const
+    {
+        const juce::Rectangle<int> area = mEditor->getScreenBounds();
+        return ScreenGrab::Grab(area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    }
+
+    /** The 48 x 48 pixels of the knob. */
+    std::vector<std::uint32_t> KnobPixels() const
+    {
+        const juce::Point<int> origin = mEditor->getScreenPosition();
+        const ScreenGrab::Pixels pixels = ScreenGrab::Grab(origin.x + kKnobX - 24, origin.y + kKnobY - 24, 48, 48);
+        return pixels.rgb;
+    }
+
+    /** Writes the pixels to a PNG in the temporary folder, to look at. */
+    static void SaveScreenshot(const ScreenGrab::Pixels& screen, const char* name)
+    {
+        juce::Image shot(juce::Image::RGB, screen.width, screen.height, false);
+        for (int y = 0; y < screen.height; ++y)
+            for (int x = 0; x < screen.width; ++x)
+                shot.setPixelAt(x, y, juce::Colour(0xFF000000u | screen.At(x, y)));
+        juce::File png = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name);
+        png.deleteFile();
+        juce::FileOutputStream stream(png);
+        juce::PNGImageFormat().writeImageToStream(shot, stream);
+        std::printf("screenshot: %s\n", png.getFullPathName().toRawUTF8());
+    }
+
+    std::unique_ptr<XTestInput::DisplayLock> mLock;
+    std::unique_ptr<juce::AudioPluginInstance> mInstance;
+    std::unique_ptr<juce::AudioProcessorEditor> mEditor;
+};
+
+TEST_F(HostedEditorOnDisplay, OpensPaintsAndMovesItsKnobsAndFollowsTheHost)
+{
+    ASSERT_TRUE(mInstance->hasEditor());
+    ASSERT_NE(OpenEditor(), nullptr);
+    EXPECT_EQ(mEditor->getWidth(), 1000);
+    EXPECT_EQ(mEditor->getHeight(), 650);
+
+    const ScreenGrab::Pixels screen = GrabEditor();
+    ASSERT_EQ(screen.width, 1000);
+    SaveScreenshot(screen, "harven_editor.png");
+
+    // The header, the page's background and the knob strip are the description's.
+    EXPECT_EQ(screen.At(500, 30), kHeaderColour);
+    EXPECT_EQ(screen.At(500, 640), kBackgroundColour);
+    EXPECT_NE(screen.At(kKnobX, kKnobY - 20), 0x2A2E35u) << "the knob image covers its panel";
+
+    // A drag up on the knob raises the host-visible parameter.
+    juce::AudioProcessorParameter* parameter = Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, kKnobParameter);
+    ASSERT_NE(parameter, nullptr);
+    const float before = parameter->getValue();
+    const std::vector<std::uint32_t> knobBefore = KnobPixels();
+    const juce::Point<int> origin = mEditor->getScreenPosition();
+    XTestInput::MoveTo(origin.x + kKnobX, origin.y + kKnobY);
+    Pump(100);
+    XTestInput::Button(1, true);
+    Pump(50);
+    for (int step = 1; step <= 10; ++step) {
+        XTestInput::MoveTo(origin.x + kKnobX, origin.y + kKnobY - 8 * step);
+        Pump(30);
+    }
+    XTestInput::Button(1, false);
+    Pump(300);
+    const float dragged = parameter->getValue();
+    EXPECT_GT(dragged, before);
+    EXPECT_NE(KnobPixels(), knobBefore);
+
+    // Host automation moves the knob back.
+    parameter->setValue(0.0f);
+    Pump(400);
+    EXPECT_EQ(KnobPixels(), knobBefore);
+}
+
+TEST_F(HostedEditorOnDisplay, TheAboutButtonOpensTheAboutBoxAndAClickBesideItClosesIt)
+{
+    ASSERT_NE(OpenEditor(), nullptr);
+    const juce::Point<int> origin = mEditor->getScreenPosition();
+    constexpr std::uint32_t kAboutColour = 0x101215; // nearly opaque over the page
+    const auto centre = [&] { return GrabEditor().At(500, 250); };
+    EXPECT_NE(centre() & 0xF0F0F0u, kAboutColour & 0xF0F0F0u);
+    XTestInput::Click(origin.x + 944, origin.y + 28);
+    Pump(500);
+    EXPECT_EQ(centre() & 0xF0F0F0u, kAboutColour & 0xF0F0F0u);
+    SaveScreenshot(GrabEditor(), "harven_editor_about.png");
+    XTestInput::Click(origin.x + 100, origin.y + 600);
+    Pump(500);
+    EXPECT_NE(centre() & 0xF0F0F0u, kAboutColour & 0xF0F0F0u);
+}
+
+TEST_F(HostedEditorOnDisplay, ClosesAndReopensRepeatedly)
+{
+    for (int round = 0; round < 6; ++round) {
+        ASSERT_NE(OpenEditor(), nullptr) << round;
+        EXPECT_EQ(GrabEditor().At(500, 30), kHeaderColour) << round;
+        CloseEditor();
+    }
+}
+
+TEST_F(HostedEditorOnDisplay, TheAudioKeepsRunningWhileTheEditorOpens)
+{
+    std::atomic<bool> running{true};
+    std::atomic<int> blocks{0};
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, BundleTest::kBlock);
+        juce::MidiBuffer midi;
+        while (running.load()) {
+            buffer.clear();
+            mInstance->processBlock(buffer, midi);
+            ++blocks;
+        }
+    });
+    while (blocks.load() < 10)
+        std::this_thread::yield();
+    const int beforeOpen = blocks.load();
+    mEditor.reset(mInstance->createEditor());
+    const int afterCreate = blocks.load();
+    ASSERT_NE(mEditor, nullptr);
+    mEditor->addToDesktop(0);
+    mEditor->setVisible(true);
+    Pump(800);
+    const int afterOpen = blocks.load();
+    running = false;
+    audio.join();
+    EXPECT_GT(afterCreate, beforeOpen);
+    EXPECT_GT(afterOpen, afterCreate);
+}
+
+} // namespace
