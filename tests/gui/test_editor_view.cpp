@@ -159,7 +159,7 @@ TEST_F(EditorView, TheAboutBoxAndTheBoundsFiles)
 
     // Applying the resolution at the view's creation made its bounds file, with the root's entry
     // alone, in the user's data folder; a save writes the tree into it.
-    const std::string file = Velmora::Resources::Instance()->GetProductDataFolder() + "/" +
+    const std::string file = Velmora::Resources::Instance()->GetUserFolder() + "/" +
                              BaseController::ModuleBaseName(GetDyLibFullPath()) + "_large_bounds.xml";
     ASSERT_TRUE(juce::File(file).existsAsFile()) << file;
     EXPECT_TRUE(juce::File(file).loadFileAsString().contains("JUCED_VIEW_COMP"));
@@ -199,7 +199,7 @@ TEST_F(EditorView, TheDebugToolbarSitsAboveTheGuiAndItsButtonsRebuildAndSaveBoun
         // The buttons report to the view (their own clicks are the button tests' business).
         editor->onSmartComponentClicked(button, EventOn(*button, 5, 5, 5, 5));
     };
-    const std::string file = Velmora::Resources::Instance()->GetProductDataFolder() + "/" +
+    const std::string file = Velmora::Resources::Instance()->GetUserFolder() + "/" +
                              BaseController::ModuleBaseName(GetDyLibFullPath()) + "_large_bounds.xml";
     click("Save Button");
     EXPECT_TRUE(juce::File(file).loadFileAsString().contains("volume"));

@@ -269,7 +269,7 @@ bool BaseController::ResetGuiBounds(const std::string& resolution)
     if (target.empty()) {
         // A new file goes to the user's data folder: the installed resources are read-only.
         answer = !FindResource(base + "_gui.xml", false).empty();
-        const std::string folder = Resources::Instance()->GetProductDataFolder();
+        const std::string folder = Resources::Instance()->GetUserFolder();
         boost::system::error_code ignored;
         boost::filesystem::create_directories(folder, ignored);
         target = folder + "/" + name;
