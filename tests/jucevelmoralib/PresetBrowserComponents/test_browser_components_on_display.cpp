@@ -40,6 +40,16 @@ std::vector<std::string> Column(Database& database, const std::string& statement
     return found;
 }
 
+/** How many presets the factory pack ships: one file each under resources/preset. */
+std::size_t FactoryPresetCount()
+{
+    std::size_t count = 0;
+    for (const auto& entry :
+         boost::filesystem::recursive_directory_iterator(std::string(HARVEN_SOURCE_DIR) + "/resources/preset"))
+        count += boost::filesystem::is_regular_file(entry.status()) ? 1 : 0;
+    return count;
+}
+
 class BrowserTest : public DisplayWidgetTest
 {
 protected:
@@ -118,7 +128,7 @@ TEST_F(PresetBrowserOnDisplay, SearchFiltersAndHeaderNarrowAndSortTheResults)
     Panel& panel = *mPanel;
     Database& db = mController->GetDatabase();
     const std::size_t all = panel.Names().size();
-    ASSERT_EQ(all, 1017u) << "the factory pack's 17 presets and the 1000 generated ones";
+    ASSERT_EQ(all, FactoryPresetCount() + 1000u) << "the factory pack's presets and the 1000 generated ones";
     std::vector<std::string> searched, typed, marked;
     std::set<std::string> factoryAvailable, userAvailable, typesAvailable;
     Script script;
