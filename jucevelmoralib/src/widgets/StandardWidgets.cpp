@@ -5,9 +5,12 @@
 #include "jucevelmoralib/src/widgets/ButtonControlled.h"
 #include "jucevelmoralib/src/widgets/CircularButton.h"
 #include "jucevelmoralib/src/widgets/Combobox.h"
+#include "jucevelmoralib/src/widgets/DoubleSlider.h"
+#include "jucevelmoralib/src/widgets/Ribbon.h"
 #include "jucevelmoralib/src/widgets/SharedWidgets.h"
 #include "jucevelmoralib/src/widgets/Slider.h"
 #include "jucevelmoralib/src/widgets/TextBox.h"
+#include "jucevelmoralib/src/widgets/VuMeter.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -19,8 +22,11 @@ void RegisterStandardWidgets()
     RegisterSharedWidgets();
     CircularButton::RegisterElements();
     Slider::RegisterElements();
+    DoubleSlider::RegisterElements();
     Combobox::RegisterElements();
     TextBox::RegisterElements();
+    VuMeter::RegisterElements();
+    Ribbon::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib
