@@ -1,0 +1,198 @@
+// The slider's relatives, the level meter and the ribbon in a real window under Xvfb, used
+// through XTest as a person uses them. Skipped without a display. Each test leaves what it
+// showed among the screenshots.
+
+#include "jucevelmoralib/widgets/DisplayInputTest.h"
+
+#include "jucevelmoralib/src/widgets/Button.h"
+#include "jucevelmoralib/src/widgets/DoubleSlider.h"
+#include "jucevelmoralib/src/widgets/Ribbon.h"
+#include "jucevelmoralib/src/widgets/SliderTogglable.h"
+#include "jucevelmoralib/src/widgets/VuMeter.h"
+
+using vj::DoubleSlider;
+using vj::Ribbon;
+using vj::Slider;
+using vj::SliderTogglable;
+using vj::VuMeter;
+
+class SlidersAndMetersOnDisplay : public DisplayInputTest
+{
+};
+
+TEST_F(SlidersAndMetersOnDisplay, DoubleFaderDragsItsFirstParameterAndWithTheRightButtonItsSecond)
+{
+    mParams[1] = MakeParam("Low", 0.2f);
+    mParams[2] = MakeParam("High", 0.8f);
+    mParams[1].defaultValue = 0.1f;
+    mParams[2].defaultValue = 0.9f;
+    Show(R"(<double_fader title="d" x="20" y="20" w="30" h="200" param="1" style="kVerticalBar"
+                          bg-color="FF101010" fg-color="FF3FA9F5">
+              <multiple_params param="1"/><multiple_params param="2"/></double_fader>)");
+    auto* slider = Get<DoubleSlider>("d");
+    ASSERT_NE(slider, nullptr);
+
+    // 25 pixels up add 0.1 to the first (250 pixels cover the range).
+    Drag(At(*slider, 15, 50), At(*slider, 15, 25));
+    EXPECT_NEAR(mParams[1].value, 0.3f, 0.005f);
+    EXPECT_FLOAT_EQ(mParams[2].value, 0.8f);
+    // The right button works on the second; the first shows again after the release.
+    Drag(At(*slider, 15, 150), At(*slider, 15, 175), 3);
+    EXPECT_NEAR(mParams[2].value, 0.7f, 0.005f);
+    EXPECT_NEAR(mParams[1].value, 0.3f, 0.005f);
+    EXPECT_EQ(slider->GetActiveIndex(), 0);
+    EXPECT_EQ(mParams[1].begins, mParams[1].ends);
+    EXPECT_EQ(mParams[2].begins, 1);
+    EXPECT_EQ(mParams[2].ends, 1);
+    Pump(100);
+    const juce::Image shown = Screenshot(*mRoot, "double_fader_on_display");
+    // The bar shows the first parameter: lit over the lower 30 %.
+    EXPECT_EQ(shown.getPixelAt(35, 20 + 150), juce::Colour(0xFF3FA9F5u));
+    EXPECT_EQ(shown.getPixelAt(35, 20 + 130), juce::Colour(0xFF101010u));
+
+    // A double-click resets both.
+    Click(At(*slider, 15, 100));
+    Click(At(*slider, 15, 100));
+    Pump(100);
+    EXPECT_FLOAT_EQ(mParams[1].value, 0.1f);
+    EXPECT_FLOAT_EQ(mParams[2].value, 0.9f);
+}
+
+TEST_F(SlidersAndMetersOnDisplay, NumberOpensItsTypingFieldOnDoubleClickAndTakesTheTypedValue)
+{
+    mParams[1] = MakeParam("Cutoff", 0.25f);
+    mParams[1].mapping = Range(0, 100, 1, 2);
+    Show(R"(<knob title="n" x="20" y="20" w="100" h="24" param="1" style="kDraggableText" type-value="1"
+                  bg-color="FF000000" text-color="FFFFFFFF" focused-bg-color="FF303540" focused-border-color="FFFF9900"/>)");
+    Slider* number = Get<Slider>("n");
+    ASSERT_NE(number, nullptr);
+    Click(At(*number, 50, 12));
+    Click(At(*number, 50, 12));
+    Pump(200);
+    ASSERT_TRUE(number->GetTextEditor()->isVisible());
+    EXPECT_TRUE(number->GetTextEditor()->hasKeyboardFocus(false));
+    for (const char* key : {"6", "2", "period", "5", "x"})
+        Tap(key);
+    EXPECT_EQ(number->GetTextEditor()->getText(), "62.5") << "letters are refused";
+    Screenshot(*mRoot, "typing_field_on_display");
+    Tap("Return");
+    Pump(100);
+    EXPECT_FALSE(number->GetTextEditor()->isVisible());
+    EXPECT_NEAR(mParams[1].mapping.FromNormalized(mParams[1].value), 62.5f, 1e-3f);
+
+    // Escape after typing changes nothing; a click elsewhere closes the field too.
+    Click(At(*number, 50, 12));
+    Click(At(*number, 50, 12));
+    Pump(200);
+    Tap("9");
+    Tap("Escape");
+    Pump(100);
+    EXPECT_FALSE(number->GetTextEditor()->isVisible());
+    EXPECT_NEAR(mParams[1].mapping.FromNormalized(mParams[1].value), 62.5f, 1e-3f);
+    Click(At(*number, 50, 12));
+    Click(At(*number, 50, 12));
+    Pump(200);
+    ASSERT_TRUE(number->GetTextEditor()->isVisible());
+    Click(At(*mRoot, 300, 200));
+    Pump(100);
+    EXPECT_FALSE(number->GetTextEditor()->isVisible());
+}
+
+TEST_F(SlidersAndMetersOnDisplay, TogglableSliderSwitchesOnFromItsButtonAndOffWithAClick)
+{
+    mParams[1] = MakeParam("Amount", 0.5f);
+    Show(R"(<button title="placeholder" x="300" y="250" w="10" h="10"/>)");
+    auto* button = new vj::Button("switch", true);
+    button->SetClickOnMouseDown(true);
+    button->SetBackgroundColor(juce::Colour(0xFF606060u));
+    Slider::SliderAttribute attributes;
+    attributes.style = Slider::kVerticalBar;
+    SliderTogglable slider("st", attributes, *mBuilder, 1u, button);
+    slider.SetBackgroundColor(juce::Colour(0xFF101010u));
+    slider.setBounds(20, 20, 40, 100);
+    button->setSize(40, 100);
+    mRoot->addAndMakeVisible(slider);
+    Pump(100);
+    const juce::Image off = Screenshot(*mRoot, "slider_togglable_off_on_display");
+    EXPECT_EQ(off.getPixelAt(40, 110), juce::Colour(0xFF606060u)) << "the button covers the slider";
+
+    // Press on the button: on, the button hides and the same press drags the value.
+    Drag(At(slider, 20, 50), At(slider, 20, 25));
+    EXPECT_TRUE(slider.IsOn());
+    EXPECT_FALSE(button->isVisible());
+    EXPECT_NEAR(mParams[1].value, 0.6f, 0.005f);
+    EXPECT_EQ(mParams[1].begins, 1);
+    EXPECT_EQ(mParams[1].ends, 1) << "the release on the button closes the gesture";
+    Pump(100);
+    const juce::Image on = Screenshot(*mRoot, "slider_togglable_on_on_display");
+    EXPECT_EQ(on.getPixelAt(40, 25), juce::Colour(0xFF101010u)) << "the slider's track, uncovered";
+
+    // A drag on the slider keeps it on; a click without a drag switches it off.
+    Drag(At(slider, 20, 50), At(slider, 20, 40));
+    EXPECT_TRUE(slider.IsOn());
+    EXPECT_NEAR(mParams[1].value, 0.64f, 0.005f);
+    Click(At(slider, 20, 50));
+    Pump(100);
+    EXPECT_FALSE(slider.IsOn());
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(mParams[1].begins, mParams[1].ends);
+    mRoot->removeChildComponent(&slider);
+}
+
+TEST_F(SlidersAndMetersOnDisplay, LevelMeterFollowsAChangingLevelAndFallsBack)
+{
+    mParams[1] = MakeParam("Output level");
+    Show(R"(<vumeter title="v" x="20" y="20" w="16" h="200" param="1" bg-color="FF40D060"/>
+            <vumeter title="p" x="50" y="20" w="16" h="200" param="1" show-peak="1" go-back-to-zero="0"
+                     time-show-peak="2000" bg-color="FFE0C040"/>)");
+    VuMeter* meter = Get<VuMeter>("v");
+    VuMeter* peak = Get<VuMeter>("p");
+    ASSERT_NE(meter, nullptr);
+    // A note's level as the editor delivers it every 20 ms: an attack to 0 dB, a decay to -20 dB,
+    // a release to silence.
+    const auto deliver = [&](float level, int ms) {
+        for (int t = 0; t < ms; t += 20) {
+            Change(1, level, *meter);
+            Change(1, level, *peak);
+            Pump(20);
+        }
+    };
+    deliver(1.0f, 60);
+    EXPECT_GT(meter->GetDisplayedLevel(), 0.8f);
+    deliver(0.1f, 200);
+    EXPECT_FLOAT_EQ(peak->GetPeakLevel(), 1.0f) << "the peak is held above the falling level";
+    Screenshot(*mRoot, "vumeter_decay_on_display");
+    deliver(0.1f, 400);
+    EXPECT_NEAR(meter->GetDisplayedLevel(), 0.5f, 0.1f) << "the bar follows the level down";
+    EXPECT_NEAR(peak->GetDisplayedLevel(), 0.5f, 0.05f);
+    Screenshot(*mRoot, "vumeter_on_display");
+    deliver(0.0f, 100);
+    Pump(2500);
+    EXPECT_FLOAT_EQ(meter->GetDisplayedLevel(), 0.0f) << "back at zero by the timer alone";
+    const juce::Image silent = Screenshot(*mRoot, "vumeter_silent_on_display");
+    EXPECT_EQ(silent.getPixelAt(28, 20 + 190), juce::Colour(0xFF202428u));
+    EXPECT_NEAR(peak->GetPeakLevel(), 0.0f, 0.01f);
+}
+
+TEST_F(SlidersAndMetersOnDisplay, RibbonBendsWhileSlidAndSpringsBackOnRelease)
+{
+    mParams[1] = MakeParam("Bend", 0.5f);
+    Show(R"(<ribbon title="r" x="20" y="250" w="208" h="12" param="1" image="bitmap/knobs/FaderCursor.png"/>)");
+    Ribbon* ribbon = Get<Ribbon>("r");
+    ASSERT_NE(ribbon, nullptr);
+    Move(At(*ribbon, 90, 6));
+    Press();
+    for (int x = 95; x <= 135; x += 5)
+        Move(At(*ribbon, x, 6));
+    EXPECT_NEAR(mParams[1].value, 0.625f, 0.003f);
+    Pump(100);
+    const juce::Image bent = Screenshot(*mRoot, "ribbon_on_display");
+    EXPECT_GT(bent.getPixelAt(20 + 135 + 14, 250 + 6).getBrightness(), 0.3f) << "the indicator follows the mouse";
+    Release();
+    EXPECT_FLOAT_EQ(mParams[1].value, 0.5f);
+    EXPECT_EQ(mParams[1].begins, 1);
+    EXPECT_EQ(mParams[1].ends, 1);
+    EXPECT_TRUE(ribbon->IsIndicatorVisible());
+    Pump(1200);
+    EXPECT_FALSE(ribbon->IsIndicatorVisible()) << "hidden a second after the last change";
+}
