@@ -6,9 +6,11 @@
 #include "jucevelmoralib/src/widgets/CircularButton.h"
 #include "jucevelmoralib/src/widgets/Combobox.h"
 #include "jucevelmoralib/src/widgets/DoubleSlider.h"
+#include "jucevelmoralib/src/widgets/ParamTextDisplay.h"
 #include "jucevelmoralib/src/widgets/Ribbon.h"
 #include "jucevelmoralib/src/widgets/SharedWidgets.h"
 #include "jucevelmoralib/src/widgets/Slider.h"
+#include "jucevelmoralib/src/widgets/StatusBar.h"
 #include "jucevelmoralib/src/widgets/TextBox.h"
 #include "jucevelmoralib/src/widgets/VuMeter.h"
 
@@ -27,6 +29,8 @@ void RegisterStandardWidgets()
     TextBox::RegisterElements();
     VuMeter::RegisterElements();
     Ribbon::RegisterElements();
+    ParamTextDisplay::RegisterElements();
+    StatusBar::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib

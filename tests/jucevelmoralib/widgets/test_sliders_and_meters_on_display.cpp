@@ -6,8 +6,10 @@
 
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "jucevelmoralib/src/widgets/DoubleSlider.h"
+#include "jucevelmoralib/src/widgets/ParamTextDisplay.h"
 #include "jucevelmoralib/src/widgets/Ribbon.h"
 #include "jucevelmoralib/src/widgets/SliderTogglable.h"
+#include "jucevelmoralib/src/widgets/StatusBar.h"
 #include "jucevelmoralib/src/widgets/VuMeter.h"
 
 using vj::DoubleSlider;
@@ -195,4 +197,34 @@ TEST_F(SlidersAndMetersOnDisplay, RibbonBendsWhileSlidAndSpringsBackOnRelease)
     EXPECT_TRUE(ribbon->IsIndicatorVisible());
     Pump(1200);
     EXPECT_FALSE(ribbon->IsIndicatorVisible()) << "hidden a second after the last change";
+}
+
+TEST_F(SlidersAndMetersOnDisplay, ParamTextFollowsAKnobAndStatusBarShowsProgressUntilDone)
+{
+    mParams[1] = MakeParam("Cutoff", 0.5f);
+    mParams[2] = MakeParam("Progress", 0.5f);
+    Show(R"(<knob title="k" x="20" y="20" w="48" h="48" param="1" image="bitmap/knobs/Knob_64.png"/>
+            <paramtext title="t" x="80" y="32" w="100" h="24" param="1" text-color="FFFFFFFF" bg-color="FF000000"/>
+            <statusbar title="s" x="20" y="100" w="200" h="20" param="2" bg-color="FF303540"/>)");
+    auto* knob = Get<Slider>("k");
+    auto* text = Get<vj::ParamTextDisplay>("t");
+    auto* status = Get<vj::StatusBar>("s");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(text->GetText(), "0.50");
+    Drag(At(*knob, 24, 30), At(*knob, 24, 5));
+    // The editor's bridge tells every view of the parameter the knob wrote.
+    Change(1, mParams[1].value, *text);
+    Pump(100);
+    EXPECT_EQ(text->GetText(), "0.60");
+
+    Change(2, 0.0f, *status);
+    mParams[2].data = "Scanning presets";
+    Change(2, 0.4f, *status);
+    Pump(200);
+    ASSERT_TRUE(status->IsProgressBarShown());
+    const juce::Image running = Screenshot(*mRoot, "statusbar_on_display");
+    EXPECT_NE(running.getPixelAt(30, 110), running.getPixelAt(200, 110)) << "the bar is filled to 40 %";
+    Change(2, 1.0f, *status);
+    Pump(1300);
+    EXPECT_FALSE(status->IsProgressBarShown());
 }
