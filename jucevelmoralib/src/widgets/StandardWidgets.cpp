@@ -5,6 +5,7 @@
 #include "jucevelmoralib/src/widgets/ButtonControlled.h"
 #include "jucevelmoralib/src/widgets/CircularButton.h"
 #include "jucevelmoralib/src/widgets/Combobox.h"
+#include "jucevelmoralib/src/widgets/ComboboxCustom.h"
 #include "jucevelmoralib/src/widgets/DoubleSlider.h"
 #include "jucevelmoralib/src/widgets/ParamTextDisplay.h"
 #include "jucevelmoralib/src/widgets/Ribbon.h"
@@ -26,6 +27,7 @@ void RegisterStandardWidgets()
     Slider::RegisterElements();
     DoubleSlider::RegisterElements();
     Combobox::RegisterElements();
+    ComboboxCustom::RegisterElements();
     TextBox::RegisterElements();
     VuMeter::RegisterElements();
     Ribbon::RegisterElements();

@@ -5,6 +5,7 @@
 #include "jucevelmoralib/widgets/DisplayInputTest.h"
 
 #include "jucevelmoralib/src/widgets/Button.h"
+#include "jucevelmoralib/src/widgets/ComboboxCustom.h"
 #include "jucevelmoralib/src/widgets/DoubleSlider.h"
 #include "jucevelmoralib/src/widgets/ParamTextDisplay.h"
 #include "jucevelmoralib/src/widgets/Ribbon.h"
@@ -227,4 +228,40 @@ TEST_F(SlidersAndMetersOnDisplay, ParamTextFollowsAKnobAndStatusBarShowsProgress
     Change(2, 1.0f, *status);
     Pump(1300);
     EXPECT_FALSE(status->IsProgressBarShown());
+}
+
+TEST_F(SlidersAndMetersOnDisplay, CustomComboBoxShowsItsWindowAndTakesTheClickedItem)
+{
+    mParams[1] = MakeParam("Wave", 0.0f, {"Saw", "Square", "Triangle"});
+    Show(R"(<smartcomponent title="menu" x="0" y="0" w="120" h="72" hide="1" bg-color="FF303540">
+              <button title="menu_Item1" x="0" y="0" w="120" h="20" text="Saw" bg-color="FF404550" bg-active-color="FF3FA9F5"/>
+              <button title="menu_Item2" x="0" y="24" w="120" h="20" text="Square" bg-color="FF404550" bg-active-color="FF3FA9F5"/>
+              <button title="menu_Item3" x="0" y="48" w="120" h="20" text="Triangle" bg-color="FF404550" bg-active-color="FF3FA9F5"/>
+            </smartcomponent>
+            <combobox-custom title="c" x="40" y="150" w="120" h="24" param="1" custom-comp="menu"
+                             bg-color="FF202020" text-color="FFFFFFFF"/>)");
+    auto* combo = Get<vj::ComboboxCustom>("c");
+    auto* window = Get<ui::SmartComponent>("menu");
+    ASSERT_NE(combo, nullptr);
+    EXPECT_FALSE(window->isVisible());
+    Click(At(*combo, 60, 12));
+    Pump(100);
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(window->getPosition(), juce::Point<int>(40, 150 - 72)) << "on top of the box";
+    EXPECT_TRUE(Get<vj::Button>("menu_Item1")->GetToggleState()) << "the current item is on";
+    Screenshot(*mRoot, "combobox_custom_on_display");
+    // The third item: written at once, the window goes 300 ms later.
+    Click(At(*Get<vj::Button>("menu_Item3"), 60, 10));
+    EXPECT_FLOAT_EQ(mParams[1].value, 1.0f);
+    EXPECT_EQ(mParams[1].begins, 1);
+    EXPECT_EQ(mParams[1].ends, 1);
+    EXPECT_TRUE(window->isVisible());
+    Pump(500);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(combo->GetText(), "Triangle");
+    // Opened again, the third is on; a click on the window's background closes it.
+    Click(At(*combo, 60, 12));
+    Pump(100);
+    EXPECT_TRUE(Get<vj::Button>("menu_Item3")->GetToggleState());
+    EXPECT_FALSE(Get<vj::Button>("menu_Item1")->GetToggleState());
 }
