@@ -114,6 +114,23 @@ const SharedComponentTable::Factory* SharedComponentTable::Find(const std::strin
     return found != mFactories.end() ? &found->second : nullptr;
 }
 
+ActionTable& ActionTable::Instance()
+{
+    static ActionTable table;
+    return table;
+}
+
+bool ActionTable::Register(const std::string& name, Factory create)
+{
+    return mFactories.emplace(name, std::move(create)).second;
+}
+
+const ActionTable::Factory* ActionTable::Find(const std::string& name) const
+{
+    const auto found = mFactories.find(name);
+    return found != mFactories.end() ? &found->second : nullptr;
+}
+
 // ---- Construction -------------------------------------------------------------------------------
 
 UIBuilder::UIBuilder(IPresetManager* presets, IMidiAssignmentManager* midi, SmartComponent* root, std::int32_t option)
@@ -664,7 +681,10 @@ bool UIBuilder::BuildActionsNode(const rapidxml::xml_node<>* element)
         }
         const std::string title = ReplaceConstants(Text(Required(child, "title")), mRecord.mStringConstants);
         CLog::Instance()->Log("gui", 2, "[XML] Add actions ", kind, " (", title, ")");
-        if (kind == "connect") {
+        ISmartComponentListener* object = nullptr;
+        if (const ActionTable::Factory* create = ActionTable::Instance().Find(kind)) {
+            object = (*create)(child, title, *this);
+        } else if (kind == "connect") {
             result = BuildConnectNode(child) && result;
         } else if (kind == "multi_connect") {
             result = BuildMultiConnectNode(child) && result;
@@ -672,7 +692,7 @@ bool UIBuilder::BuildActionsNode(const rapidxml::xml_node<>* element)
             CLog::Instance()->Log("gui", 4, HARVEN_LOG_LOCATION, "[XML] Actions - Node not existing ", kind);
             result = false;
         }
-        EnterActionObject(title, nullptr);
+        EnterActionObject(title, object);
     }
     return result;
 }

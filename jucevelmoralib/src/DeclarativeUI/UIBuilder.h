@@ -84,6 +84,21 @@ private:
     std::map<std::string, Factory> mFactories;
 };
 
+/** The vocabulary of the "actions" section that widget packages add (tab groups): element name ->
+    factory of the action object, owned by the caller. */
+class ActionTable
+{
+public:
+    using Factory = std::function<ISmartComponentListener*(const rapidxml::xml_node<>*, const std::string&, UIBuilder&)>;
+    static ActionTable& Instance();
+    /** A name already present keeps its first factory (returns false). */
+    bool Register(const std::string& name, Factory create);
+    const Factory* Find(const std::string& name) const;
+
+private:
+    std::map<std::string, Factory> mFactories;
+};
+
 class UIBuilder : public IParameterControllerGenerator
 {
 public:

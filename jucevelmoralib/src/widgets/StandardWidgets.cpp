@@ -4,6 +4,7 @@
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "jucevelmoralib/src/widgets/ButtonControlled.h"
 #include "jucevelmoralib/src/widgets/CircularButton.h"
+#include "jucevelmoralib/src/widgets/ClickAndDragSelector.h"
 #include "jucevelmoralib/src/widgets/Combobox.h"
 #include "jucevelmoralib/src/widgets/ComboboxCustom.h"
 #include "jucevelmoralib/src/widgets/DoubleSlider.h"
@@ -33,6 +34,7 @@ void RegisterStandardWidgets()
     Ribbon::RegisterElements();
     ParamTextDisplay::RegisterElements();
     StatusBar::RegisterElements();
+    ClickAndDragSelector::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib

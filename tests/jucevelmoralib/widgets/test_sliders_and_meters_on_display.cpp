@@ -265,3 +265,43 @@ TEST_F(SlidersAndMetersOnDisplay, CustomComboBoxShowsItsWindowAndTakesTheClicked
     EXPECT_TRUE(Get<vj::Button>("menu_Item3")->GetToggleState());
     EXPECT_FALSE(Get<vj::Button>("menu_Item1")->GetToggleState());
 }
+
+TEST_F(SlidersAndMetersOnDisplay, ClickAndDragSelectorSetsARowOfButtonsAndOfSlidersInOneGesture)
+{
+    for (std::uint32_t id = 1; id <= 4; ++id)
+        mParams[id] = MakeParam("Step " + std::to_string(id), 0.0f);
+    std::string row = R"(<smartcomponent title="row" x="0" y="0" w="400" h="300">)";
+    std::string actions = R"(<click_and_drag_selector title="steps" parent-name="row">)";
+    for (int i = 1; i <= 4; ++i) {
+        const std::string x = std::to_string(20 + 40 * (i - 1));
+        row += R"(<button title="b)" + std::to_string(i) + R"(" x=")" + x + R"(" y="20" w="30" h="30" istrigonmousedown="1"
+                  bg-color="FF404550" bg-active-color="FF3FA9F5" text="-" text-active="+"/>)";
+        row += R"(<fader title="f)" + std::to_string(i) + R"(" x=")" + x + R"(" y="80" w="30" h="100" param=")" +
+               std::to_string(i) + R"(" style="kVerticalBar" bg-color="FF101010" fg-color="FF3FA9F5"/>)";
+        actions += R"(<children component="b)" + std::to_string(i) + R"("/><children component="f)" + std::to_string(i) + R"("/>)";
+    }
+    row += "</smartcomponent>";
+    actions += "</click_and_drag_selector>";
+    mRoot->SetBackgroundColor(juce::Colour(0xFF202428u));
+    ASSERT_TRUE(Build(row, {}, actions)) << BuildError();
+    DisplayWidgetTest::Show();
+    Pump(300);
+    Click(At(*mRoot, 390, 290));
+    Pump(100);
+    ASSERT_NE(mBuilder->GetComponentListener("steps"), nullptr);
+
+    // Press the first button (on) and drag across the other three: all on.
+    Get<vj::Button>("b3")->SetToggleState(true);
+    Drag(At(*mRoot, 35, 35), At(*mRoot, 155, 35));
+    for (const char* name : {"b1", "b2", "b3", "b4"})
+        EXPECT_TRUE(Get<vj::Button>(name)->GetToggleState()) << name;
+
+    // Press the first fader low and drag across the others, rising: each jumps to the pointer.
+    Drag(At(*mRoot, 35, 170), At(*mRoot, 155, 110));
+    Pump(100);
+    Screenshot(*mRoot, "click_and_drag_selector_on_display");
+    EXPECT_GT(mParams[4].value, mParams[2].value) << "the later faders were reached higher";
+    EXPECT_GT(mParams[2].value, 0.0f);
+    for (std::uint32_t id = 1; id <= 4; ++id)
+        EXPECT_EQ(mParams[id].begins, mParams[id].ends) << id;
+}

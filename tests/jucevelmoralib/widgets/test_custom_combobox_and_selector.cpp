@@ -1,5 +1,6 @@
-// The combo box whose choices are a window of the description: finding the window and its item
-// buttons, placing the window beside the box, and the description errors of both.
+// The widgets that work through other components of the description: the combo box whose
+// choices are a window (finding the window and its item buttons, placing the window beside the
+// box) and the click-and-drag selector, with their description errors.
 
 #include "jucevelmoralib/widgets/WidgetsTestBench.h"
 
@@ -72,4 +73,36 @@ TEST_F(ComboboxCustomTest, WindowIsPlacedOnTopOfTheBoxOrAtItsOffsets)
     // x 10 right of the box; y, still -1, one pixel above its top.
     EXPECT_FLOAT_EQ(Get<ComboboxCustom>("b")->GetWindowPosition().x, 50.0f / 400.0f);
     EXPECT_FLOAT_EQ(Get<ComboboxCustom>("b")->GetWindowPosition().y, 149.0f / 300.0f);
+}
+
+class ClickAndDragSelectorTest : public BenchTest
+{
+};
+
+TEST_F(ClickAndDragSelectorTest, DescriptionErrors)
+{
+    const std::string row = R"(<smartcomponent title="row" x="0" y="0" w="200" h="100">
+                                 <button title="on" x="0" y="0" w="20" h="20" istrigonmousedown="1"/>
+                                 <button title="up" x="30" y="0" w="20" h="20"/></smartcomponent>)";
+    const struct
+    {
+        const char* actions;
+        const char* error;
+    } cases[] = {
+        {R"(<click_and_drag_selector title="s"/>)", "Attribute (parent-name) required not defined"},
+        {R"(<click_and_drag_selector title="s" parent-name="none"/>)", "Parentcomponent none not found for ClickAndDragSelector s"},
+        {R"(<click_and_drag_selector title="s" parent-name="row"><children/></click_and_drag_selector>)",
+         "Attribute (component) required not defined"},
+        {R"(<click_and_drag_selector title="s" parent-name="row"><children component="x"/></click_and_drag_selector>)",
+         "Child component x not found for ClickAndDragSelector s"},
+        {R"(<click_and_drag_selector title="s" parent-name="row"><children component="up"/></click_and_drag_selector>)",
+         "Button up should be trigonmousedown to be used on ClickAndDragSelector"},
+    };
+    for (const auto& c : cases) {
+        mRoot = std::make_unique<ui::SmartComponent>("Root");
+        mRoot->setSize(400, 300);
+        mBuilder = std::make_unique<FakeBuilder>(mRoot.get(), mParams);
+        EXPECT_FALSE(Build(row, {}, c.actions)) << c.error;
+        EXPECT_TRUE(mLog.Contains(c.error)) << c.error << "\n" << BuildError();
+    }
 }
