@@ -8,6 +8,7 @@
 #include "jucevelmoralib/src/widgets/Combobox.h"
 #include "jucevelmoralib/src/widgets/ComboboxCustom.h"
 #include "jucevelmoralib/src/widgets/DoubleSlider.h"
+#include "jucevelmoralib/src/widgets/FileNavigator.h"
 #include "jucevelmoralib/src/widgets/ParamTextDisplay.h"
 #include "jucevelmoralib/src/widgets/Ribbon.h"
 #include "jucevelmoralib/src/widgets/SharedWidgets.h"
@@ -35,6 +36,7 @@ void RegisterStandardWidgets()
     ParamTextDisplay::RegisterElements();
     StatusBar::RegisterElements();
     ClickAndDragSelector::RegisterElements();
+    FileNavigator::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib

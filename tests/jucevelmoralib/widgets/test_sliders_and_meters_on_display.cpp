@@ -7,6 +7,7 @@
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "jucevelmoralib/src/widgets/ComboboxCustom.h"
 #include "jucevelmoralib/src/widgets/DoubleSlider.h"
+#include "jucevelmoralib/src/widgets/FileNavigator.h"
 #include "jucevelmoralib/src/widgets/ParamTextDisplay.h"
 #include "jucevelmoralib/src/widgets/Ribbon.h"
 #include "jucevelmoralib/src/widgets/SliderTogglable.h"
@@ -304,4 +305,32 @@ TEST_F(SlidersAndMetersOnDisplay, ClickAndDragSelectorSetsARowOfButtonsAndOfSlid
     EXPECT_GT(mParams[2].value, 0.0f);
     for (std::uint32_t id = 1; id <= 4; ++id)
         EXPECT_EQ(mParams[id].begins, mParams[id].ends) << id;
+}
+
+TEST_F(SlidersAndMetersOnDisplay, FileNavigatorStepsWithItsButtonsAndOpensItsChooserWithoutWaiting)
+{
+    const std::string folder = mFiles.Path();
+    for (const char* file : {"a.wav", "b.wav"})
+        WriteTextFile(folder + "/" + file, "x");
+    Show(R"(<file_navigator title="nav" x="20" y="20" w="240" h="24" wildcard="*.wav">
+              <button title="previous_file" x="0" y="0" w="24" h="24" text="&lt;" bg-color="FF404550"/>
+              <smartcomponent title="file_selector" x="28" y="0" w="184" h="24" text="Choose" text-color="FFFFFFFF" bg-color="FF303540"/>
+              <button title="next_file" x="216" y="0" w="24" h="24" text="&gt;" bg-color="FF404550"/>
+            </file_navigator>)");
+    auto* navigator = Get<vj::FileNavigator>("nav");
+    ASSERT_NE(navigator, nullptr);
+    ASSERT_TRUE(navigator->SelectFile(folder + "/a.wav", false));
+    auto* selector = Get<ui::SmartComponent>("file_selector");
+    Click(At(*Get<ui::SmartComponent>("next_file"), 12, 12));
+    Pump(100);
+    EXPECT_EQ(selector->GetText(), "b.wav");
+    Screenshot(*mRoot, "file_navigator_on_display");
+    Click(At(*Get<ui::SmartComponent>("previous_file"), 12, 12));
+    Pump(100);
+    EXPECT_EQ(selector->GetText(), "a.wav");
+    // The click on the name opens the chooser and returns at once: no modal loop.
+    Click(At(*selector, 90, 12));
+    Pump(300);
+    EXPECT_NE(navigator->GetChooser(), nullptr);
+    EXPECT_EQ(navigator->GetCurrentPath(), folder + "/a.wav");
 }
