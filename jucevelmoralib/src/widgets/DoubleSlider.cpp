@@ -3,8 +3,6 @@
 #include "basictools/CException.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
-#include "jucevelmoralib/src/widgets/Tooltip.h"
-#include "jucevelmoralib/src/widgets/WidgetAttributes.h"
 #include "jucevelmoralib/src/widgets/WidgetNames.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -33,21 +31,8 @@ DoubleSlider* DoubleSlider::Create(const rapidxml::xml_node<>* element, const st
     const ParametersAttribute params = GetParametersAttribute(element, name, record);
     const SliderAttribute attributes = GetSliderAttribute(element, record);
     auto slider = std::make_unique<DoubleSlider>(name, attributes, builder, static_cast<std::uint32_t>(params.mParamId));
-    if (!attributes.image.empty()) {
-        if (attributes.imageNb < 2) {
-            if (!slider->AddImage(SliderNames::kImage, attributes.image, true))
-                throw CException("Can't find image " + attributes.image + " for double slider " + name, kLocation, 118);
-        } else if (!slider->AddImageStrip(SliderNames::kImage, attributes.image,
-                                          static_cast<std::uint32_t>(attributes.imageNb))) {
-            throw CException("Can't find image strip " + attributes.image + " for double slider " + name, kLocation,
-                             114);
-        }
-    }
-    slider->SetSizeFromImage(SliderNames::kImage);
-    ApplyParametersAttribute(element, name, record, params, *slider);
-    slider->InitMidiAssignables(builder.GetMidiAssignmentManager(), slider.get());
-    if (record.mParamTooltipManager != nullptr && params.mParamTooltip)
-        record.mParamTooltipManager->RecordComponent(slider.get(), static_cast<IViewControlled*>(slider.get()));
+    slider->AddSliderImage(attributes, {"double slider", kLocation, 114, 118});
+    slider->CompleteCreation(element, builder, params);
     return slider.release();
 }
 

@@ -135,26 +135,40 @@ Slider* Slider::Create(const rapidxml::xml_node<>* element, const std::string& n
     const ParametersAttribute params = GetParametersAttribute(element, name, record);
     const SliderAttribute attributes = GetSliderAttribute(element, record);
     auto slider = std::make_unique<Slider>(name, attributes, builder, static_cast<std::uint32_t>(params.mParamId));
-    if (!attributes.image.empty()) {
-        if (attributes.imageNb < 2) {
-            if (!slider->AddImage(SliderNames::kImage, attributes.image, true))
-                throw CException("Can't find image " + attributes.image + " for slider " + name, kLocation, 1169);
-        } else if (!slider->AddImageStrip(SliderNames::kImage, attributes.image, static_cast<std::uint32_t>(attributes.imageNb))) {
-            throw CException("Can't find image strip " + attributes.image + " for slider " + name, kLocation, 1165);
-        }
-    }
+    slider->AddSliderImage(attributes, {"slider", kLocation, 1165, 1169});
     const WidgetAttributeReader reader(element, record);
     if (reader.Has(SliderNames::kFocusedBgColor) && reader.Has(SliderNames::kFocusedBorderColor)) {
         slider->mFocusedBgColour = reader.Colour(SliderNames::kFocusedBgColor, kNoColour);
         slider->mFocusedBorderColour = reader.Colour(SliderNames::kFocusedBorderColor, kNoColour);
     }
     slider->mTypeValue = reader.Has(SliderNames::kTypeValue);
-    slider->SetSizeFromImage(SliderNames::kImage);
-    ApplyParametersAttribute(element, name, record, params, *slider);
-    slider->InitMidiAssignables(builder.GetMidiAssignmentManager(), slider.get());
-    if (record.mParamTooltipManager != nullptr && params.mParamTooltip)
-        record.mParamTooltipManager->RecordComponent(slider.get(), static_cast<IViewControlled*>(slider.get()));
+    slider->CompleteCreation(element, builder, params);
     return slider.release();
+}
+
+void Slider::AddSliderImage(const SliderAttribute& attributes, const ImageErrors& errors)
+{
+    if (attributes.image.empty())
+        return;
+    const std::string name = getName().toStdString();
+    if (attributes.imageNb < 2) {
+        if (!AddImage(SliderNames::kImage, attributes.image, true))
+            throw CException("Can't find image " + attributes.image + " for " + errors.kind + " " + name, errors.location,
+                             errors.imageLine);
+    } else if (!AddImageStrip(SliderNames::kImage, attributes.image, static_cast<std::uint32_t>(attributes.imageNb))) {
+        throw CException("Can't find image strip " + attributes.image + " for " + errors.kind + " " + name,
+                         errors.location, errors.stripLine);
+    }
+}
+
+void Slider::CompleteCreation(const rapidxml::xml_node<>* element, UIBuilder& builder, const ParametersAttribute& params)
+{
+    const SmartComponentAttribute& record = builder.GetRootAttribute();
+    SetSizeFromImage(SliderNames::kImage);
+    ApplyParametersAttribute(element, getName().toStdString(), record, params, *this);
+    InitMidiAssignables(builder.GetMidiAssignmentManager(), this);
+    if (record.mParamTooltipManager != nullptr && params.mParamTooltip)
+        record.mParamTooltipManager->RecordComponent(this, static_cast<IViewControlled*>(this));
 }
 
 // ---- Construction -------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include "basictools/math/mapping/Mapping.h"
 #include "jucevelmoralib/src/DeclarativeUI/IViewControlled.h"
+#include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
 #include "jucevelmoralib/src/widgets/TimerReset.h"
 
@@ -139,6 +140,21 @@ public:
     TimerReset& GetTimerReset() { return mTimerReset; }
 
 protected:
+    /** How a creator names its widget in the image errors. */
+    struct ImageErrors
+    {
+        const char* kind;
+        const char* location;
+        int stripLine;
+        int imageLine;
+    };
+    /** Records the attributes' "image" as one picture or a strip; throws when it cannot be found. */
+    void AddSliderImage(const SliderAttribute& attributes, const ImageErrors& errors);
+    /** The steps every slider creator ends with: the size from the image, the parameter
+        attributes, the MIDI-learn overlays and the parameter tooltip. */
+    void CompleteCreation(const rapidxml::xml_node<>* element, DeclarativeUI::UIBuilder& builder,
+                          const DeclarativeUI::ParametersAttribute& params);
+
     std::int32_t mImageNb = 0;
     float mNbItems = -1.0f;
     float mGuiOldValueNormalized = 0.0f;
