@@ -15,6 +15,7 @@
 #include "jucevelmoralib/src/widgets/Slider.h"
 #include "jucevelmoralib/src/widgets/StatusBar.h"
 #include "jucevelmoralib/src/widgets/TextBox.h"
+#include "jucevelmoralib/src/widgets/TrindleWaveDrawer.h"
 #include "jucevelmoralib/src/widgets/VuMeter.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -37,6 +38,7 @@ void RegisterStandardWidgets()
     StatusBar::RegisterElements();
     ClickAndDragSelector::RegisterElements();
     FileNavigator::RegisterElements();
+    TrindleWaveDrawer::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib

@@ -12,6 +12,7 @@
 #include "jucevelmoralib/src/widgets/Ribbon.h"
 #include "jucevelmoralib/src/widgets/SliderTogglable.h"
 #include "jucevelmoralib/src/widgets/StatusBar.h"
+#include "jucevelmoralib/src/widgets/TrindleWaveDrawer.h"
 #include "jucevelmoralib/src/widgets/VuMeter.h"
 
 using vj::DoubleSlider;
@@ -333,4 +334,28 @@ TEST_F(SlidersAndMetersOnDisplay, FileNavigatorStepsWithItsButtonsAndOpensItsCho
     Pump(300);
     EXPECT_NE(navigator->GetChooser(), nullptr);
     EXPECT_EQ(navigator->GetCurrentPath(), folder + "/a.wav");
+}
+
+TEST_F(SlidersAndMetersOnDisplay, WaveDrawerDrawsACurveUnderASweepOfTheMouse)
+{
+    std::string params;
+    for (std::uint32_t id = 1; id <= 8; ++id) {
+        mParams[id] = MakeParam("Point " + std::to_string(id), 0.5f);
+        params += R"(<multiple_params param=")" + std::to_string(id) + R"("/>)";
+    }
+    Show(R"(<trindle-wavedrawer title="w" x="20" y="20" w="200" h="100" param="1" nb-sliders="8"
+                                image="bitmap/wavedrawer/1.png" bg-color="FF101010">)" + params + "</trindle-wavedrawer>");
+    auto* bank = Get<vj::TrindleWaveDrawer>("w");
+    ASSERT_NE(bank, nullptr);
+    // A sweep from the bottom left to the top right: a rising ramp.
+    Move(At(*bank, 2, 98));
+    Press();
+    for (int x = 2; x <= 180; x += 6)
+        Move(At(*bank, x, 98 - x / 2));
+    Release();
+    Pump(100);
+    Screenshot(*mRoot, "wave_drawer_on_display");
+    for (std::uint32_t id = 2; id <= 8; ++id)
+        EXPECT_GT(mParams[id].value, mParams[id - 1].value) << id;
+    EXPECT_EQ(mParams[4].begins, mParams[4].ends);
 }
