@@ -147,6 +147,9 @@ public:
     bool IsAlphaHitTestOff() const { return mAlphaHitTestOff; }
     float GetAlphaHitTestThreshold() const { return mAlphaHitTestThreshold; }
     void SetClickOnMouseDown(bool on) { mClickOnMouseDown = on; }
+    bool IsClickOnMouseDown() const { return mClickOnMouseDown; }
+    /** The components' listeners, for a widget that passes on its children's events. */
+    const std::set<ISmartComponentListener*>& GetListeners() const { return mListeners; }
     void SetBuildOptions(std::uint32_t options) { mBuildOptions = options; }
     std::uint32_t GetBuildOptions() const { return mBuildOptions; }
 

@@ -224,17 +224,24 @@ void Combobox::SwitchToIdx(std::int32_t paramIndex)
 
 // ---- Mouse and menu -----------------------------------------------------------------------------
 
-void Combobox::mouseDown(const juce::MouseEvent& event)
+bool Combobox::AcceptsPress(const juce::MouseEvent& event)
 {
     IParameterController* controller = GetParameterController(0);
     const bool taken = controller->NotifyMouseDown(event.mods.isRightButtonDown());
     if (!isEnabled() || taken || !controller->IsValid() || controller->GetItemNames().empty()) {
         if (taken)
-            return;
+            return false;
         CLog::Instance()->Log("parameters", 4, "\n[LOG] ## isEnabled() = ", isEnabled() ? 1 : 0,
                               "\n[LOG] ## GetParameterController().IsValid() = ", controller->IsValid() ? 1 : 0);
-        return;
+        return false;
     }
+    return true;
+}
+
+void Combobox::mouseDown(const juce::MouseEvent& event)
+{
+    if (!AcceptsPress(event))
+        return;
     SmartComponent::mouseDown(event);
     if (mShowPopup)
         ShowPopup();

@@ -68,6 +68,9 @@ public:
     juce::PopupMenu BuildMenu(std::vector<std::unique_ptr<Button>>& buttons);
 
 protected:
+    /** A press the box acts on: enabled, with items, not taken by a MIDI assignment (which it
+        reports to the controller); a refused press is logged. */
+    bool AcceptsPress(const juce::MouseEvent& event);
     /** Opens the menu; the choice is applied when it answers. */
     void ShowPopup();
     /** The menu's item height: a fraction of the box's height when "item-height" was given, else

@@ -135,26 +135,40 @@ Slider* Slider::Create(const rapidxml::xml_node<>* element, const std::string& n
     const ParametersAttribute params = GetParametersAttribute(element, name, record);
     const SliderAttribute attributes = GetSliderAttribute(element, record);
     auto slider = std::make_unique<Slider>(name, attributes, builder, static_cast<std::uint32_t>(params.mParamId));
-    if (!attributes.image.empty()) {
-        if (attributes.imageNb < 2) {
-            if (!slider->AddImage(SliderNames::kImage, attributes.image, true))
-                throw CException("Can't find image " + attributes.image + " for slider " + name, kLocation, 1169);
-        } else if (!slider->AddImageStrip(SliderNames::kImage, attributes.image, static_cast<std::uint32_t>(attributes.imageNb))) {
-            throw CException("Can't find image strip " + attributes.image + " for slider " + name, kLocation, 1165);
-        }
-    }
+    slider->AddSliderImage(attributes, {"slider", kLocation, 1165, 1169});
     const WidgetAttributeReader reader(element, record);
     if (reader.Has(SliderNames::kFocusedBgColor) && reader.Has(SliderNames::kFocusedBorderColor)) {
         slider->mFocusedBgColour = reader.Colour(SliderNames::kFocusedBgColor, kNoColour);
         slider->mFocusedBorderColour = reader.Colour(SliderNames::kFocusedBorderColor, kNoColour);
     }
     slider->mTypeValue = reader.Has(SliderNames::kTypeValue);
-    slider->SetSizeFromImage(SliderNames::kImage);
-    ApplyParametersAttribute(element, name, record, params, *slider);
-    slider->InitMidiAssignables(builder.GetMidiAssignmentManager(), slider.get());
-    if (record.mParamTooltipManager != nullptr && params.mParamTooltip)
-        record.mParamTooltipManager->RecordComponent(slider.get(), static_cast<IViewControlled*>(slider.get()));
+    slider->CompleteCreation(element, builder, params);
     return slider.release();
+}
+
+void Slider::AddSliderImage(const SliderAttribute& attributes, const ImageErrors& errors)
+{
+    if (attributes.image.empty())
+        return;
+    const std::string name = getName().toStdString();
+    if (attributes.imageNb < 2) {
+        if (!AddImage(SliderNames::kImage, attributes.image, true))
+            throw CException("Can't find image " + attributes.image + " for " + errors.kind + " " + name, errors.location,
+                             errors.imageLine);
+    } else if (!AddImageStrip(SliderNames::kImage, attributes.image, static_cast<std::uint32_t>(attributes.imageNb))) {
+        throw CException("Can't find image strip " + attributes.image + " for " + errors.kind + " " + name,
+                         errors.location, errors.stripLine);
+    }
+}
+
+void Slider::CompleteCreation(const rapidxml::xml_node<>* element, UIBuilder& builder, const ParametersAttribute& params)
+{
+    const SmartComponentAttribute& record = builder.GetRootAttribute();
+    SetSizeFromImage(SliderNames::kImage);
+    ApplyParametersAttribute(element, getName().toStdString(), record, params, *this);
+    InitMidiAssignables(builder.GetMidiAssignmentManager(), this);
+    if (record.mParamTooltipManager != nullptr && params.mParamTooltip)
+        record.mParamTooltipManager->RecordComponent(this, static_cast<IViewControlled*>(this));
 }
 
 // ---- Construction -------------------------------------------------------------------------------
@@ -188,8 +202,16 @@ void Slider::Construct(const SliderAttribute& attributes)
     const float inner = attributes.innerWidth;
     mInnerWidth = (inner > 1.0f || inner < 0.0f || std::isnan(inner)) ? 1.0f : inner;
     SetClickOnMouseDown(true);
-    if (mStyle == kDraggableText)
+    if (mStyle == kDraggableText) {
         setMouseCursor(juce::MouseCursor::UpDownResizeCursor);
+        mTextEditor = std::make_unique<juce::TextEditor>(juce::String(), static_cast<juce::juce_wchar>(0));
+        mTextEditor->setInputRestrictions(6, "-0.123456789");
+        mTextEditor->setSelectAllWhenFocused(true);
+        mTextEditor->setColour(juce::TextEditor::textColourId, juce::Colour(0xFFFF0000u));
+        mTextEditor->setColour(juce::TextEditor::highlightColourId, juce::Colour(255, 153, 0).withAlpha(0.4f));
+        mTextEditor->setColour(juce::TextEditor::outlineColourId, juce::Colour(0x00000000u));
+        addChildComponent(*mTextEditor);
+    }
 
     IParameterController* controller = GetParameterController(0);
     if (controller->IsDiscrete())
@@ -216,11 +238,111 @@ void Slider::Construct(const SliderAttribute& attributes)
 
 Slider::~Slider()
 {
+    if (isCurrentlyModal(false))
+        exitModalState(0);
     mTimerReset.stopTimer();
     mValueScaledChanged.disconnect_all_slots();
 }
 
-void Slider::UpdateAfterChildrenLoading() { mReferenceHeight = getHeight(); }
+void Slider::UpdateAfterChildrenLoading()
+{
+    if (mTextEditor != nullptr && (mFocusedBgColour != kNoColour || mFocusedBorderColour != kNoColour)) {
+        mTextEditor->setColour(juce::TextEditor::highlightedTextColourId,
+                               mFocusedBgColour != kNoColour ? mFocusedBgColour : GetBackgroundColour());
+        mTextEditor->setColour(juce::TextEditor::outlineColourId, mFocusedBorderColour);
+        mTextEditor->setColour(juce::TextEditor::highlightColourId, mFocusedBorderColour);
+        mTextEditor->setColour(juce::TextEditor::textColourId, GetTextColour());
+    }
+    if (mTextEditor != nullptr)
+        mTextEditor->setFont(GetScaledFont());
+    mReferenceHeight = getHeight();
+}
+
+void Slider::ResizeSmartChildren()
+{
+    SmartComponent::ResizeSmartChildren();
+    if (mTextEditor == nullptr)
+        return;
+    mTextEditor->setBoundsInset(juce::BorderSize<int>());
+    const juce::Font font = GetScaledFont();
+    mTextEditor->setFont(font.withHeight(std::min(static_cast<float>(mTextEditor->getHeight() + 2), font.getHeight())));
+}
+
+// ---- Typing field -------------------------------------------------------------------------------
+
+void Slider::ShowTextEditor(bool show)
+{
+    if (mTextEditor == nullptr)
+        return;
+    if (!show) {
+        CloseTextEditor();
+        return;
+    }
+    if (mFocusedBgColour != kNoColour)
+        mTextEditor->setColour(juce::TextEditor::backgroundColourId, mFocusedBgColour);
+    mTextEditor->setText(juce::String::fromUTF8(GetParamValueAsString(0).c_str()), true);
+    mTextEditor->setVisible(true);
+    mTextEditor->addListener(this);
+    if (!isCurrentlyModal(false))
+        enterModalState(false);
+    mTextEditor->grabKeyboardFocus();
+    mTextEditor->setCaretVisible(true);
+}
+
+void Slider::CloseTextEditor()
+{
+    if (mTextEditor == nullptr)
+        return;
+    if (mFocusedBgColour != kNoColour)
+        mTextEditor->setColour(juce::TextEditor::backgroundColourId, GetBackgroundColour());
+    if (isCurrentlyModal(false))
+        exitModalState(0);
+    mTextEditor->setVisible(false);
+    mTextEditor->setCaretVisible(false);
+}
+
+void Slider::textEditorReturnKeyPressed(juce::TextEditor&)
+{
+    if (mTextEditor == nullptr)
+        return;
+    const std::string text = mTextEditor->getText().toStdString();
+    // The field admits texts that are no number ("", "-", "1-2"): those close it without a change.
+    char* end = nullptr;
+    if (mNbItems > 0) {
+        const long typed = std::strtol(text.c_str(), &end, 10);
+        if (end != text.c_str()) {
+            const long index = std::max(0L, typed - mDiscreteValueOffset);
+            float u = mNbItems - 1.0f != 0.0f ? static_cast<float>(index) / (mNbItems - 1.0f) : 0.0f;
+            u = std::min(u, 1.0f);
+            WriteTypedValue(u);
+        }
+    } else {
+        const float typed = std::strtof(text.c_str(), &end);
+        if (end != text.c_str() && std::isfinite(typed)) {
+            const float a = std::clamp(mMapping.ToNormalized(typed), 0.0f, 1.0f);
+            WriteTypedValue(mReverse ? 1.0f - a : a);
+        }
+    }
+    CloseTextEditor();
+}
+
+void Slider::WriteTypedValue(float value)
+{
+    // A typed value is one edit gesture of its own, like a click.
+    IParameterController* controller = GetParameterController(0);
+    controller->BeginEdit();
+    SetNormalizedValueFromGui(&value);
+    controller->EndEdit();
+}
+
+void Slider::textEditorEscapeKeyPressed(juce::TextEditor&) { CloseTextEditor(); }
+void Slider::textEditorFocusLost(juce::TextEditor&) { CloseTextEditor(); }
+
+void Slider::inputAttemptWhenModal()
+{
+    if (mTextEditor != nullptr && mTextEditor->isVisible())
+        CloseTextEditor();
+}
 
 // ---- State --------------------------------------------------------------------------------------
 
@@ -462,9 +584,10 @@ void Slider::mouseDoubleClick(const juce::MouseEvent& event)
         return;
     IParameterController* controller = GetParameterController(0);
     if (mStyle == kDraggableText && (!controller->IsResetable() || mTypeValue)) {
-        // Typing a value into the number is not offered: the double-click only reaches listeners.
-        if (isEnabled())
+        if (isEnabled()) {
+            ShowTextEditor(true);
             SmartComponent::mouseDoubleClick(event);
+        }
         return;
     }
     if (controller->IsResetable()) {

@@ -2,11 +2,12 @@
 // The knob and fader of the editor: one widget bound to a parameter that shows its value as a
 // frame of an image strip, a fader cursor, a value bar, a number or an icon at the value height,
 // and changes it with mouse drags (fine steps with ctrl or the right button), clicks on faders
-// and bars, and a double-click back to the default. Every change goes to the parameter; the
-// display follows through UpdateViewFromModel.
+// and bars, and a double-click back to the default; the number style can also be typed into.
+// Every change goes to the parameter; the display follows through UpdateViewFromModel.
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 #include "basictools/math/mapping/Mapping.h"
 #include "jucevelmoralib/src/DeclarativeUI/IViewControlled.h"
+#include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
 #include "jucevelmoralib/src/widgets/TimerReset.h"
 
@@ -23,7 +25,10 @@ namespace DeclarativeUI {
 class UIBuilder;
 }
 
-class Slider : public DeclarativeUI::SmartComponent, public DeclarativeUI::IViewControlled, public TimerResetOwner
+class Slider : public DeclarativeUI::SmartComponent,
+               public DeclarativeUI::IViewControlled,
+               public juce::TextEditor::Listener,
+               public TimerResetOwner
 {
 public:
     enum Style : std::int32_t
@@ -96,8 +101,20 @@ public:
         value in parameter units at the display precision. */
     std::string GetParamValueAsString(std::uint32_t paramId) override;
 
+    /** Opens (true) or closes (false) the typing field of the number style. */
+    void ShowTextEditor(bool show);
+    /** The typing field; null for every style but the number. */
+    juce::TextEditor* GetTextEditor() { return mTextEditor.get(); }
+
+    // juce::TextEditor::Listener
+    void textEditorTextChanged(juce::TextEditor&) override {}
+    void textEditorReturnKeyPressed(juce::TextEditor&) override;
+    void textEditorEscapeKeyPressed(juce::TextEditor&) override;
+    void textEditorFocusLost(juce::TextEditor&) override;
+
     // SmartComponent
     void UpdateAfterChildrenLoading() override;
+    void ResizeSmartChildren() override;
     void PaintSmartComponent(juce::Graphics& g) override;
     void SetSizeFromImage(const std::string& key) override;
     std::map<std::string, std::string> GetStateProperties() override;
@@ -109,6 +126,7 @@ public:
     void mouseUp(const juce::MouseEvent& event) override;
     void mouseDoubleClick(const juce::MouseEvent& event) override;
     bool hitTest(int x, int y) override;
+    void inputAttemptWhenModal() override;
 
     /** The current value in slider orientation. */
     float GetSliderValue();
@@ -122,6 +140,21 @@ public:
     TimerReset& GetTimerReset() { return mTimerReset; }
 
 protected:
+    /** How a creator names its widget in the image errors. */
+    struct ImageErrors
+    {
+        const char* kind;
+        const char* location;
+        int stripLine;
+        int imageLine;
+    };
+    /** Records the attributes' "image" as one picture or a strip; throws when it cannot be found. */
+    void AddSliderImage(const SliderAttribute& attributes, const ImageErrors& errors);
+    /** The steps every slider creator ends with: the size from the image, the parameter
+        attributes, the MIDI-learn overlays and the parameter tooltip. */
+    void CompleteCreation(const rapidxml::xml_node<>* element, DeclarativeUI::UIBuilder& builder,
+                          const DeclarativeUI::ParametersAttribute& params);
+
     std::int32_t mImageNb = 0;
     float mNbItems = -1.0f;
     float mGuiOldValueNormalized = 0.0f;
@@ -150,8 +183,12 @@ protected:
     float mInnerWidth = 1.0f;
     std::int32_t mShiftPx = 0;
     int mReferenceHeight = 0;
+    std::unique_ptr<juce::TextEditor> mTextEditor;
 
 private:
+    /** Hides the typing field and leaves the modal state, without a change. */
+    void CloseTextEditor();
+    void WriteTypedValue(float value);
     void Construct(const SliderAttribute& attributes);
     bool IsHorizontal() const;
     /** Item index of `value` over `count` items. */

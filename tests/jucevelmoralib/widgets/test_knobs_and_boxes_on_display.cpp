@@ -2,75 +2,16 @@
 // person uses them: drags, clicks, the wheel, double-clicks, the menu and typing. Skipped without
 // a display. Each test leaves what it showed among the screenshots.
 
-#include "jucevelmoralib/widgets/DisplayTestSupport.h"
+#include "jucevelmoralib/widgets/DisplayInputTest.h"
 #include "jucevelmoralib/widgets/WidgetsTestBench.h"
 
 using vj::Combobox;
 using vj::Slider;
 using vj::TextBoxControlled;
 
-/** Steps of a person's input, each followed by time on the message loop for the X server and the
-    toolkit. */
-class KnobsAndBoxesOnDisplay : public DisplayWidgetTest
+/** Knobs, faders and boxes in their window. */
+class KnobsAndBoxesOnDisplay : public DisplayInputTest
 {
-protected:
-    /** Builds `components` and shows the root in its window. */
-    void Show(const std::string& components)
-    {
-        mRoot->SetBackgroundColor(juce::Colour(0xFF202428u));
-        ASSERT_TRUE(Build(components)) << BuildError();
-        DisplayWidgetTest::Show();
-        Pump(300);
-        // The first press after the window appears only brings it to the front: one on an empty
-        // place of the root.
-        Click(At(*mRoot, 390, 290));
-        Pump(100);
-    }
-
-    void Change(std::uint32_t id, float value, ui::IViewControlled& view)
-    {
-        mParams[id].value = value;
-        view.UpdateViewFromModel(id);
-    }
-
-    static juce::Point<int> At(juce::Component& widget, int x, int y) { return OnScreen(widget, x, y); }
-    static void Move(juce::Point<int> p)
-    {
-        XTestInput::MoveTo(p.x, p.y);
-        Pump(40);
-    }
-    static void Press(int button = 1)
-    {
-        XTestInput::Button(button, true);
-        Pump(40);
-    }
-    static void Release(int button = 1)
-    {
-        XTestInput::Button(button, false);
-        Pump(40);
-    }
-    static void Click(juce::Point<int> p, int button = 1)
-    {
-        Move(p);
-        Press(button);
-        Release(button);
-    }
-    /** Presses at `from`, moves in steps to `to`, releases there. */
-    static void Drag(juce::Point<int> from, juce::Point<int> to)
-    {
-        Move(from);
-        Press();
-        for (int i = 1; i <= 5; ++i)
-            Move(from + (to - from) * i / 5);
-        Release();
-    }
-    static void Tap(const std::string& key)
-    {
-        XTestInput::Key(key, true);
-        Pump(20);
-        XTestInput::Key(key, false);
-        Pump(40);
-    }
 };
 
 TEST_F(KnobsAndBoxesOnDisplay, KnobDragsWithTheMouseIgnoresTheWheelAndResetsOnDoubleClick)
