@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <juce_events/juce_events.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include "jucevelmoralib/src/DeclarativeUI/Layout.h"
 
@@ -23,6 +24,12 @@ struct ComponentMove
     std::int64_t startNs = 0; ///< 0: not ticked yet
     double elapsedMs = 0.0;
 };
+
+/** The monotonic clock moves are timed by, in nanoseconds. */
+std::int64_t SteadyNanoseconds();
+/** Adds the whole milliseconds since the move's last tick to its elapsed time and returns where
+    it stands after `durationMs`: on the straight line from its start, never past its end. */
+juce::Point<int> AdvanceMove(ComponentMove& move, std::int64_t now, std::int32_t durationMs);
 
 class AnimatedLayout : public Layout, public juce::Timer
 {

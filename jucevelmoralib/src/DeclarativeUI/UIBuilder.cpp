@@ -13,6 +13,7 @@
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/ALookAndFeel.h"
 #include "jucevelmoralib/src/DeclarativeUI/AnimatedLayout.h"
+#include "jucevelmoralib/src/DeclarativeUI/ComponentAnimator.h"
 #include "jucevelmoralib/src/DeclarativeUI/ConstantOverlap.h"
 #include "jucevelmoralib/src/DeclarativeUI/Layout.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
@@ -715,6 +716,8 @@ bool UIBuilder::BuildActionsNode(const rapidxml::xml_node<>* element)
             object = layout = Layout::Create(child, title, mRecord);
         } else if (kind == "animated-layout") {
             object = layout = AnimatedLayout::Create(child, title, mRecord);
+        } else if (kind == "component-animator") {
+            object = layout = ComponentAnimator::Create(child, title, mRecord);
         } else {
             CLog::Instance()->Log("gui", 4, HARVEN_LOG_LOCATION, "[XML] Actions - Node not existing ", kind);
             result = false;
