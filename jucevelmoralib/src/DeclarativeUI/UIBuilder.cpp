@@ -14,6 +14,7 @@
 #include "jucevelmoralib/src/ALookAndFeel.h"
 #include "jucevelmoralib/src/DeclarativeUI/AnimatedLayout.h"
 #include "jucevelmoralib/src/DeclarativeUI/ComponentAnimator.h"
+#include "jucevelmoralib/src/DeclarativeUI/FunctionGenerator.h"
 #include "jucevelmoralib/src/DeclarativeUI/ConstantOverlap.h"
 #include "jucevelmoralib/src/DeclarativeUI/Layout.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
@@ -716,6 +717,8 @@ bool UIBuilder::BuildActionsNode(const rapidxml::xml_node<>* element)
             object = layout = Layout::Create(child, title, mRecord);
         } else if (kind == "animated-layout") {
             object = layout = AnimatedLayout::Create(child, title, mRecord);
+        } else if (kind == "function-generator") {
+            object = FunctionGenerator::Create(child, title, *this);
         } else if (kind == "component-animator") {
             object = layout = ComponentAnimator::Create(child, title, mRecord);
         } else {
