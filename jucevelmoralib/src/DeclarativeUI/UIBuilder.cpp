@@ -14,6 +14,7 @@
 #include "jucevelmoralib/src/ALookAndFeel.h"
 #include "jucevelmoralib/src/DeclarativeUI/AnimatedLayout.h"
 #include "jucevelmoralib/src/DeclarativeUI/ComponentAnimator.h"
+#include "jucevelmoralib/src/DeclarativeUI/CpuMeter.h"
 #include "jucevelmoralib/src/DeclarativeUI/FunctionGenerator.h"
 #include "jucevelmoralib/src/DeclarativeUI/ConstantOverlap.h"
 #include "jucevelmoralib/src/DeclarativeUI/Layout.h"
@@ -72,6 +73,9 @@ ElementTable::ElementTable()
                                    UIBuilder&) { return new SmartComponent(title); };
     mRows["label"] = {plain, true};
     mRows["smartcomponent"] = {plain, true};
+    mRows["cpumeter"] = {[](const rapidxml::xml_node<>* element, const std::string& title, SmartComponent*,
+                            UIBuilder& builder) -> SmartComponent* { return CpuMeter::Create(element, title, builder); },
+                         true};
 }
 
 ElementTable& ElementTable::Instance()
