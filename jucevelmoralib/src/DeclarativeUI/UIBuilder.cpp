@@ -16,6 +16,7 @@
 #include "jucevelmoralib/src/DeclarativeUI/ComponentAnimator.h"
 #include "jucevelmoralib/src/DeclarativeUI/CpuMeter.h"
 #include "jucevelmoralib/src/DeclarativeUI/FunctionGenerator.h"
+#include "jucevelmoralib/src/DeclarativeUI/MultipleStepComponentAnimator.h"
 #include "jucevelmoralib/src/DeclarativeUI/ConstantOverlap.h"
 #include "jucevelmoralib/src/DeclarativeUI/Layout.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
@@ -723,6 +724,8 @@ bool UIBuilder::BuildActionsNode(const rapidxml::xml_node<>* element)
             object = layout = AnimatedLayout::Create(child, title, mRecord);
         } else if (kind == "function-generator") {
             object = FunctionGenerator::Create(child, title, *this);
+        } else if (kind == "ms-component-animator") {
+            object = MultipleStepComponentAnimator::Create(child, title, *this);
         } else if (kind == "component-animator") {
             object = layout = ComponentAnimator::Create(child, title, mRecord);
         } else {

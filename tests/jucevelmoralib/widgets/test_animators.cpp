@@ -1,10 +1,13 @@
 // The actions section's animators built from descriptions and run under a test clock: the
 // component animator sliding a row into place and a panel between two spots (and back, turning
-// round mid-way), with a tab group's hidden page kept on screen until the slide ends.
+// round mid-way), with a tab group's hidden page kept on screen until the slide ends; the
+// multiple-step animator playing eased steps forward and back, turning round, switched off by its
+// parameter.
 #include <gmock/gmock.h>
 
 #include "jucevelmoralib/widgets/FakeParameterController.h"
 #include "jucevelmoralib/src/DeclarativeUI/ComponentAnimator.h"
+#include "jucevelmoralib/src/DeclarativeUI/MultipleStepComponentAnimator.h"
 
 namespace {
 
@@ -120,6 +123,121 @@ TEST_F(AnimatorTest, AForeignChildIsRefused)
     EXPECT_FALSE(Build(R"(<smartcomponent title="a" x="0" y="0" w="10" h="10"/>)", {},
                        R"(<component-animator title="x"><smartcomponent title="a"/><foo/></component-animator>)"));
     EXPECT_THAT(BuildError(), HasSubstr("Unknown node foo"));
+}
+
+/** A box of 100 x 75 in the root of 400 x 300: step A slides it right to x = 200 in 400 ms,
+    step B down to y = 150 in 200 ms. */
+class MultipleStepTest : public AnimatorTest
+{
+protected:
+    MultipleStepComponentAnimator* Make()
+    {
+        mParams[3].name = "noanim";
+        if (!Build(R"(<smartcomponent title="box" x="0" y="0" w="100" h="75"/>)", {},
+                   R"(<ms-component-animator title="ms" param="noanim"><smartcomponent title="box">
+                        <step time-ms="400" initial-pos-x="0" initial-pos-y="0" initial-width="0.25"
+                          initial-height="0.25" final-pos-x="0.5" final-pos-y="0" final-width="0.25" final-height="0.25"/>
+                        <step easing="InQuad" initial-pos-x="0.5" final-pos-x="0.5"/>
+                        <step time-ms="200" easing="InQuad" initial-pos-x="0.5" initial-pos-y="0" initial-width="0.25"
+                          initial-height="0.25" final-pos-x="0.5" final-pos-y="0.5" final-width="0.25" final-height="0.25"/>
+                      </smartcomponent></ms-component-animator>)"))
+            return nullptr;
+        auto* animator = Animator<MultipleStepComponentAnimator>("ms");
+        if (animator != nullptr)
+            mSignals.Listen(animator, "mscompanim_isrunning");
+        return animator;
+    }
+    juce::Rectangle<int> Box() { return Get("box")->getBounds(); }
+    SignalRecorder mSignals;
+};
+
+TEST_F(MultipleStepTest, StepsPlayForwardThenBackward)
+{
+    MultipleStepComponentAnimator* animator = Make();
+    ASSERT_NE(animator, nullptr) << BuildError();
+    CallSlot<void(int)>(*animator, "animate", 1);
+    EXPECT_TRUE(animator->isTimerRunning());
+    EXPECT_EQ(animator->getTimerInterval(), MultipleStepComponentAnimator::kTickMs);
+    EXPECT_EQ(Box(), juce::Rectangle<int>(0, 0, 100, 75));
+    EXPECT_TRUE(Get("box")->IsDrawnAsImage()) << "frozen as a snapshot while it moves";
+    Advance(200);
+    animator->timerCallback();
+    EXPECT_EQ(Box().getX(), 100) << "linear: half way after half the time";
+    Advance(201);
+    animator->timerCallback();
+    EXPECT_EQ(Box(), juce::Rectangle<int>(200, 0, 100, 75)) << "the first step ends on its end rectangle";
+    animator->timerCallback();
+    Advance(100);
+    animator->timerCallback();
+    EXPECT_EQ(Box().getY(), 37) << "InQuad: a quarter of the way after half the time";
+    Advance(101);
+    animator->timerCallback();
+    EXPECT_EQ(Box(), juce::Rectangle<int>(200, 150, 100, 75)) << "the step without time-ms is dropped";
+    EXPECT_FALSE(animator->IsRunning());
+    EXPECT_FALSE(animator->isTimerRunning());
+    EXPECT_FALSE(Get("box")->IsDrawnAsImage());
+    EXPECT_EQ(mSignals.calls.back(), "mscompanim_isrunning 0");
+    EXPECT_EQ(std::count(mSignals.calls.begin(), mSignals.calls.end(), "mscompanim_isrunning 0"), 1);
+
+    CallSlot<void(int)>(*animator, "animate", 0);
+    Advance(201);
+    animator->timerCallback();
+    EXPECT_EQ(Box(), juce::Rectangle<int>(200, 0, 100, 75)) << "backward: the last step first";
+    animator->timerCallback();
+    Advance(401);
+    animator->timerCallback();
+    EXPECT_EQ(Box(), juce::Rectangle<int>(0, 0, 100, 75));
+}
+
+TEST_F(MultipleStepTest, ACallDuringARunTurnsTheStepBack)
+{
+    MultipleStepComponentAnimator* animator = Make();
+    ASSERT_NE(animator, nullptr) << BuildError();
+    CallSlot<void(int)>(*animator, "animate", 1);
+    Advance(200);
+    animator->timerCallback();
+    EXPECT_EQ(Box().getX(), 100);
+    CallSlot<void(int)>(*animator, "animate", 0);
+    EXPECT_EQ(Box().getX(), 100) << "turned back from where it is";
+    Advance(201);
+    animator->timerCallback();
+    EXPECT_EQ(Box().getX(), 0) << "back at its start after as long again";
+    animator->timerCallback();
+    EXPECT_FALSE(animator->IsRunning()) << "backward, the first step was the last";
+}
+
+TEST_F(MultipleStepTest, TheParameterSwitchesAnimationOff)
+{
+    MultipleStepComponentAnimator* animator = Make();
+    ASSERT_NE(animator, nullptr) << BuildError();
+    animator->SetParamValue(1.0f, true);
+    EXPECT_TRUE(animator->IsAnimationOff());
+    CallSlot<void(int)>(*animator, "animate", 1);
+    EXPECT_EQ(Box(), juce::Rectangle<int>(200, 150, 100, 75)) << "at once where the last step ends";
+    EXPECT_FALSE(animator->IsRunning());
+    EXPECT_TRUE(mSignals.calls.empty());
+}
+
+TEST_F(MultipleStepTest, DescriptionErrors)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {R"(<ms-component-animator title="m" param="1" component="none"/>)",
+         "The Animator root component none has not been found."},
+        {R"(<ms-component-animator title="m" param="1"><step time-ms="1"/></ms-component-animator>)",
+         "[MultipleStepComponentAnimator] Unknown node step"},
+        {R"(<ms-component-animator title="m" param="1"><smartcomponent title="zz"><step time-ms="1"/></smartcomponent>
+            </ms-component-animator>)",
+         "[MultipleStepComponentAnimator] Unknown component zz"},
+    };
+    for (const auto& [actions, message] : cases) {
+        mBuilder.reset();
+        mRoot = std::make_unique<ui::SmartComponent>("Root");
+        mRoot->setSize(400, 300);
+        mBuilder = std::make_unique<FakeBuilder>(mRoot.get(), mParams);
+        EXPECT_FALSE(Build(R"(<smartcomponent title="a" x="0" y="0" w="10" h="10"/>)", {}, actions)) << actions;
+        EXPECT_THAT(BuildError(), HasSubstr(message));
+        mLog.Clear();
+    }
 }
 
 } // namespace
