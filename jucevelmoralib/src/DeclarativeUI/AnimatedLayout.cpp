@@ -96,6 +96,11 @@ bool AnimatedLayout::onSmartComponentVisibilityChanging(SmartComponent* componen
 
 void AnimatedLayout::ResizeLayout(SmartComponent*)
 {
+    Restack("DeclarativeUI/AnimatedLayout", kAnimatedLayoutFunction);
+}
+
+void AnimatedLayout::Restack(const char* source, const char* function)
+{
     if (mContainer == nullptr)
         return;
     SmartComponent& box = *mContainer;
@@ -122,7 +127,7 @@ void AnimatedLayout::ResizeLayout(SmartComponent*)
             PlaceItem(c, c->getX(), p, c->getWidth(), c->getHeight());
         if (c->IsWantedVisible()) {
             p += AxisLength(*c);
-            CLog::Instance()->Log("gui", 4, "DeclarativeUI/AnimatedLayout [ ", kAnimatedLayoutFunction, " ] ",
+            CLog::Instance()->Log("gui", 4, source, " [ ", function, " ] ",
                                   mHorizontal ? "update width of layout " : "update height of layout ", p,
                                   " by adding component ", c->getName().toStdString());
         }
@@ -143,13 +148,18 @@ void AnimatedLayout::PlaceItem(SmartComponent* component, int x, int y, int w, i
         return;
     }
     component->setSize(w, h);
+    StartMove(component->getPosition(), {x, y}, index);
+}
+
+void AnimatedLayout::StartMove(const juce::Point<int>& from, const juce::Point<int>& to, int index)
+{
     if (isTimerRunning())
         stopTimer();
     ComponentMove move;
-    move.fromX = component->getX();
-    move.fromY = component->getY();
-    move.toX = x;
-    move.toY = y;
+    move.fromX = from.x;
+    move.fromY = from.y;
+    move.toX = to.x;
+    move.toY = to.y;
     move.ticks = 0;
     move.item = index;
     mMoves.push_back(move);

@@ -57,10 +57,13 @@ public:
     bool IsAnimating() const { return !mMoves.empty(); }
     std::int32_t GetDuration() const { return mDurationMs; }
 
-private:
+protected:
+    /** Stacks the items along the axis at their current sizes, items asked hidden taking no room,
+        each placed with PlaceItem; logged from `source` and `function`. */
+    void Restack(const char* source, const char* function);
     int GetItemIndex(const DeclarativeUI::SmartComponent* component) const;
-    void StepAnimation(ComponentMove& move, std::int64_t now);
-    void ApplyPendingSize();
+    /** Appends a move of item `index` and starts the ticks at once. */
+    void StartMove(const juce::Point<int>& from, const juce::Point<int>& to, int index);
 
     std::int32_t mPendingWidth = -1;
     std::int32_t mPendingHeight = -1;
@@ -68,6 +71,10 @@ private:
     std::int32_t mSteps = 10;
     std::vector<ComponentMove> mMoves;
     std::function<std::int64_t()> mClock;
+
+private:
+    void StepAnimation(ComponentMove& move, std::int64_t now);
+    void ApplyPendingSize();
 };
 
 } // namespace Velmora::JuceVelmoraLib

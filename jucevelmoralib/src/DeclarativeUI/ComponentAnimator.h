@@ -7,19 +7,16 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
-#include <vector>
-
-#include <juce_events/juce_events.h>
 
 #include "jucevelmoralib/src/DeclarativeUI/AnimatedLayout.h"
-#include "jucevelmoralib/src/DeclarativeUI/Layout.h"
 
 namespace Velmora::JuceVelmoraLib {
 
-class ComponentAnimator : public Layout, public juce::Timer
+/** Shares the animated layout's moves, clock, held-back shrink and held-back hides; it places
+    nothing by itself and restacks only on "animate". */
+class ComponentAnimator : public AnimatedLayout
 {
 public:
     /** {initial x, initial y, final x, final y}, fractions of the root's width and height. */
@@ -39,33 +36,16 @@ public:
     /** The slot "animate": sends every item towards its place. */
     void AnimateLayout(DeclarativeUI::SmartComponent* root);
     void AnimateComponent(DeclarativeUI::SmartComponent* component, int x, int y, int w, int h);
-    /** The monotonic clock the moves are timed by, in nanoseconds. */
-    void SetClock(std::function<std::int64_t()> clock) { mClock = std::move(clock); }
 
-    bool onSmartComponentVisibilityChanging(DeclarativeUI::SmartComponent* component, bool visible) override;
     void Relayout(bool) override {}
     void ResizeLayout(DeclarativeUI::SmartComponent*) override {}
-    void SetLayoutSize(int w, int h) override;
+    /** Where "animate" puts an item: AnimateComponent. */
+    void PlaceItem(DeclarativeUI::SmartComponent* component, int x, int y, int w, int h) override;
     int GetLayoutHeight() override;
     int GetLayoutWidth() override;
-    /** One animation tick. */
-    void timerCallback() override;
-
-    bool IsAnimating() const { return !mMoves.empty(); }
-    std::int32_t GetDuration() const { return mDurationMs; }
 
 private:
-    int GetItemIndex(const DeclarativeUI::SmartComponent* component) const;
-    void StepAnimation(ComponentMove& move, std::int64_t now);
-    void RestartTimer();
-
-    std::int32_t mDurationMs = 500;
-    std::int32_t mSteps = 10;
-    std::int32_t mPendingWidth = -1;
-    std::int32_t mPendingHeight = -1;
-    std::vector<ComponentMove> mMoves;
     std::map<std::string, Spots> mSpots;
-    std::function<std::int64_t()> mClock;
 };
 
 } // namespace Velmora::JuceVelmoraLib

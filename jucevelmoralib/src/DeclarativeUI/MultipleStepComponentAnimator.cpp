@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/DeclarativeUI/AnimatedLayout.h"
@@ -21,13 +20,6 @@ namespace {
 
 constexpr const char* kCreateFunction = "Velmora::JuceVelmoraLib::MultipleStepComponentAnimator::Create";
 
-float ReadFraction(const rapidxml::xml_node<>* step, const char* name, const SmartComponentAttribute& record)
-{
-    const rapidxml::xml_attribute<>* a = step->first_attribute(name);
-    return a != nullptr ? static_cast<float>(ArithmeticExpression::evaluate(a->value(), record.mNumericConstants))
-                        : 0.0f;
-}
-
 bool ReadFlag(const rapidxml::xml_node<>* step, const char* name, const std::string& node, bool fallback)
 {
     const rapidxml::xml_attribute<>* a = step->first_attribute(name);
@@ -37,10 +29,10 @@ bool ReadFlag(const rapidxml::xml_node<>* step, const char* name, const std::str
 AnimationStep ReadStep(const rapidxml::xml_node<>* step, const std::string& title, const SmartComponentAttribute& record)
 {
     AnimationStep result;
-    result.initial = {ReadFraction(step, "initial-pos-x", record), ReadFraction(step, "initial-pos-y", record),
-                      ReadFraction(step, "initial-width", record), ReadFraction(step, "initial-height", record)};
-    result.final = {ReadFraction(step, "final-pos-x", record), ReadFraction(step, "final-pos-y", record),
-                    ReadFraction(step, "final-width", record), ReadFraction(step, "final-height", record)};
+    const auto fraction = [&](const char* name) { return EvaluateAttribute(step, name, record.mNumericConstants); };
+    result.initial = {fraction("initial-pos-x"), fraction("initial-pos-y"), fraction("initial-width"),
+                      fraction("initial-height")};
+    result.final = {fraction("final-pos-x"), fraction("final-pos-y"), fraction("final-width"), fraction("final-height")};
     result.durationMs = static_cast<float>(std::atof(step->first_attribute("time-ms")->value()));
     if (const rapidxml::xml_attribute<>* easing = step->first_attribute("easing"))
         result.easing = GetEasingType(easing->value());
