@@ -15,13 +15,25 @@ namespace {
 
 constexpr const char* kAnimatedLayoutFunction = "Velmora::JuceVelmoraLib::AnimatedLayout::ResizeLayout";
 
+} // namespace
+
 std::int64_t SteadyNanoseconds()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-} // namespace
+juce::Point<int> AdvanceMove(ComponentMove& move, std::int64_t now, std::int32_t durationMs)
+{
+    move.elapsedMs += static_cast<double>((now - move.startNs) / 1000000);
+    move.startNs = now;
+    const double t = move.elapsedMs / static_cast<double>(durationMs);
+    int x = static_cast<int>(move.fromX + (move.toX - move.fromX) * t);
+    int y = static_cast<int>(move.fromY + (move.toY - move.fromY) * t);
+    x = move.toX >= move.fromX ? std::min(x, move.toX) : std::max(x, move.toX);
+    y = move.toY >= move.fromY ? std::min(y, move.toY) : std::max(y, move.toY);
+    return {x, y};
+}
 
 AnimatedLayout::AnimatedLayout(const std::string& name, const LayoutAttribute& attribute)
     : Layout(name, attribute), mClock(SteadyNanoseconds)
@@ -84,6 +96,11 @@ bool AnimatedLayout::onSmartComponentVisibilityChanging(SmartComponent* componen
 
 void AnimatedLayout::ResizeLayout(SmartComponent*)
 {
+    Restack("DeclarativeUI/AnimatedLayout", kAnimatedLayoutFunction);
+}
+
+void AnimatedLayout::Restack(const char* source, const char* function)
+{
     if (mContainer == nullptr)
         return;
     SmartComponent& box = *mContainer;
@@ -110,7 +127,7 @@ void AnimatedLayout::ResizeLayout(SmartComponent*)
             PlaceItem(c, c->getX(), p, c->getWidth(), c->getHeight());
         if (c->IsWantedVisible()) {
             p += AxisLength(*c);
-            CLog::Instance()->Log("gui", 4, "DeclarativeUI/AnimatedLayout [ ", kAnimatedLayoutFunction, " ] ",
+            CLog::Instance()->Log("gui", 4, source, " [ ", function, " ] ",
                                   mHorizontal ? "update width of layout " : "update height of layout ", p,
                                   " by adding component ", c->getName().toStdString());
         }
@@ -131,13 +148,18 @@ void AnimatedLayout::PlaceItem(SmartComponent* component, int x, int y, int w, i
         return;
     }
     component->setSize(w, h);
+    StartMove(component->getPosition(), {x, y}, index);
+}
+
+void AnimatedLayout::StartMove(const juce::Point<int>& from, const juce::Point<int>& to, int index)
+{
     if (isTimerRunning())
         stopTimer();
     ComponentMove move;
-    move.fromX = component->getX();
-    move.fromY = component->getY();
-    move.toX = x;
-    move.toY = y;
+    move.fromX = from.x;
+    move.fromY = from.y;
+    move.toX = to.x;
+    move.toY = to.y;
     move.ticks = 0;
     move.item = index;
     mMoves.push_back(move);
@@ -194,16 +216,10 @@ void AnimatedLayout::StepAnimation(ComponentMove& move, std::int64_t now)
         end();
         return;
     }
-    move.elapsedMs += static_cast<double>((now - move.startNs) / 1000000);
-    move.startNs = now;
-    const double t = move.elapsedMs / static_cast<double>(mDurationMs);
-    int x = static_cast<int>(move.fromX + (move.toX - move.fromX) * t);
-    int y = static_cast<int>(move.fromY + (move.toY - move.fromY) * t);
-    x = move.toX >= move.fromX ? std::min(x, move.toX) : std::max(x, move.toX);
-    y = move.toY >= move.fromY ? std::min(y, move.toY) : std::max(y, move.toY);
+    const juce::Point<int> position = AdvanceMove(move, now, mDurationMs);
     if (move.item >= 0 && move.item < static_cast<int>(mItems.size())) {
         SmartComponent* c = mItems[static_cast<std::size_t>(move.item)].component;
-        c->setTopLeftPosition(x, y);
+        c->setTopLeftPosition(position);
         c->repaint();
     }
     if (mDurationMs >= move.elapsedMs) {

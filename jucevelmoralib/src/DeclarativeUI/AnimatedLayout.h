@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <juce_events/juce_events.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include "jucevelmoralib/src/DeclarativeUI/Layout.h"
 
@@ -23,6 +24,12 @@ struct ComponentMove
     std::int64_t startNs = 0; ///< 0: not ticked yet
     double elapsedMs = 0.0;
 };
+
+/** The monotonic clock moves are timed by, in nanoseconds. */
+std::int64_t SteadyNanoseconds();
+/** Adds the whole milliseconds since the move's last tick to its elapsed time and returns where
+    it stands after `durationMs`: on the straight line from its start, never past its end. */
+juce::Point<int> AdvanceMove(ComponentMove& move, std::int64_t now, std::int32_t durationMs);
 
 class AnimatedLayout : public Layout, public juce::Timer
 {
@@ -50,10 +57,13 @@ public:
     bool IsAnimating() const { return !mMoves.empty(); }
     std::int32_t GetDuration() const { return mDurationMs; }
 
-private:
+protected:
+    /** Stacks the items along the axis at their current sizes, items asked hidden taking no room,
+        each placed with PlaceItem; logged from `source` and `function`. */
+    void Restack(const char* source, const char* function);
     int GetItemIndex(const DeclarativeUI::SmartComponent* component) const;
-    void StepAnimation(ComponentMove& move, std::int64_t now);
-    void ApplyPendingSize();
+    /** Appends a move of item `index` and starts the ticks at once. */
+    void StartMove(const juce::Point<int>& from, const juce::Point<int>& to, int index);
 
     std::int32_t mPendingWidth = -1;
     std::int32_t mPendingHeight = -1;
@@ -61,6 +71,10 @@ private:
     std::int32_t mSteps = 10;
     std::vector<ComponentMove> mMoves;
     std::function<std::int64_t()> mClock;
+
+private:
+    void StepAnimation(ComponentMove& move, std::int64_t now);
+    void ApplyPendingSize();
 };
 
 } // namespace Velmora::JuceVelmoraLib

@@ -13,6 +13,10 @@
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/ALookAndFeel.h"
 #include "jucevelmoralib/src/DeclarativeUI/AnimatedLayout.h"
+#include "jucevelmoralib/src/DeclarativeUI/ComponentAnimator.h"
+#include "jucevelmoralib/src/DeclarativeUI/CpuMeter.h"
+#include "jucevelmoralib/src/DeclarativeUI/FunctionGenerator.h"
+#include "jucevelmoralib/src/DeclarativeUI/MultipleStepComponentAnimator.h"
 #include "jucevelmoralib/src/DeclarativeUI/ConstantOverlap.h"
 #include "jucevelmoralib/src/DeclarativeUI/Layout.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
@@ -70,6 +74,9 @@ ElementTable::ElementTable()
                                    UIBuilder&) { return new SmartComponent(title); };
     mRows["label"] = {plain, true};
     mRows["smartcomponent"] = {plain, true};
+    mRows["cpumeter"] = {[](const rapidxml::xml_node<>* element, const std::string& title, SmartComponent*,
+                            UIBuilder& builder) -> SmartComponent* { return CpuMeter::Create(element, title, builder); },
+                         true};
 }
 
 ElementTable& ElementTable::Instance()
@@ -715,6 +722,12 @@ bool UIBuilder::BuildActionsNode(const rapidxml::xml_node<>* element)
             object = layout = Layout::Create(child, title, mRecord);
         } else if (kind == "animated-layout") {
             object = layout = AnimatedLayout::Create(child, title, mRecord);
+        } else if (kind == "function-generator") {
+            object = FunctionGenerator::Create(child, title, *this);
+        } else if (kind == "ms-component-animator") {
+            object = MultipleStepComponentAnimator::Create(child, title, *this);
+        } else if (kind == "component-animator") {
+            object = layout = ComponentAnimator::Create(child, title, mRecord);
         } else {
             CLog::Instance()->Log("gui", 4, HARVEN_LOG_LOCATION, "[XML] Actions - Node not existing ", kind);
             result = false;

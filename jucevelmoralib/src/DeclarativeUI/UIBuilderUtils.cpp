@@ -264,3 +264,14 @@ std::vector<AliasCopy> ReplaceNodeGetListOfAliasMap(const rapidxml::xml_node<>* 
 }
 
 } // namespace Velmora::JuceVelmoraLib::DeclarativeUI
+
+namespace Velmora::JuceVelmoraLib::DeclarativeUI {
+
+float EvaluateAttribute(const rapidxml::xml_node<>* element, const char* name,
+                        const std::map<std::string, double>& constants)
+{
+    const rapidxml::xml_attribute<>* a = element->first_attribute(name);
+    return a != nullptr ? static_cast<float>(ArithmeticExpression::evaluate(a->value(), constants)) : 0.0f;
+}
+
+} // namespace Velmora::JuceVelmoraLib::DeclarativeUI

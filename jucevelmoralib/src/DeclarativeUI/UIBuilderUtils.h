@@ -28,6 +28,10 @@ std::string ReplaceConstants(const std::string& text, const std::map<std::string
 
 /** ReplaceConstants with the values taken as they are. */
 std::string ReplaceConstants(const std::string& text, const std::map<std::string, std::string>& constants);
+/** The expression of attribute `name` of `element` evaluated with `constants` (errors throw
+    Velmora::CException); 0 when the attribute is absent. */
+float EvaluateAttribute(const rapidxml::xml_node<>* element, const char* name,
+                        const std::map<std::string, double>& constants);
 
 } // namespace Velmora::JuceVelmoraLib::DeclarativeUI
 

@@ -1,5 +1,6 @@
 #include "jucevelmoralib/src/widgets/StandardWidgets.h"
 
+#include "jucevelmoralib/src/DeclarativeUI/Animation.h"
 #include "jucevelmoralib/src/Midi/VelmoraToolbarMidiConfig.h"
 #include "jucevelmoralib/src/dialogs/VelmoraDialog.h"
 #include "jucevelmoralib/src/modulations/ModulationsDestPanel.h"
@@ -63,6 +64,7 @@ void RegisterStandardWidgets()
     ClickAndDragSelector::RegisterElements();
     FileNavigator::RegisterElements();
     TrindleWaveDrawer::RegisterElements();
+    DeclarativeUI::Animation::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib
