@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "wrapperlib/src/Params/ChangeOrigin.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
@@ -29,14 +30,21 @@ class PresetData;
 
 namespace Velmora::WrapperLib {
 
-/** Where a value change comes from; it travels with the value to the parameter's listeners. */
+/** Where a value change comes from (the numbers of ChangeOrigin); it travels with the value to the
+    parameter's listeners. */
 enum ParamChangeType : std::int32_t {
-    kChangeFromState = 1,        ///< a state being applied
-    kChangeFromMessage = 2,      ///< a message from the other component, or a refresh
-    kChangeFromEngine = 3,       ///< a value read from the engine: stored, never sent back to it
-    kChangeFromPreset = 4,       ///< a preset being applied
-    kChangeNotification = 6,     ///< a notification that is not stored
-    kChangeFirstEditor = 8,      ///< 8, 10, 12 ...: one per registered editor listener
+    /// a state being applied
+    kChangeFromState = ChangeTypeOf(ChangeOrigin::kHostState),
+    /// a message from the other component, or a refresh
+    kChangeFromMessage = ChangeTypeOf(ChangeOrigin::kController),
+    /// a value read from the engine: stored, never sent back to it
+    kChangeFromEngine = ChangeTypeOf(ChangeOrigin::kEngine),
+    /// a preset being applied
+    kChangeFromPreset = ChangeTypeOf(ChangeOrigin::kPresetLoad),
+    /// a notification that is not stored
+    kChangeNotification = ChangeTypeOf(ChangeOrigin::kPreview),
+    /// 8, 10, 12 ...: one per registered editor listener
+    kChangeFirstEditor = ChangeTypeOf(ChangeOrigin::kListenerToken),
 };
 
 class IParametersModifier
