@@ -263,6 +263,7 @@ public:
     // Host state
 
     Steinberg::tresult setStateFromPresetData(const JuceVelmoraLib::PresetData& preset, bool clearLoadingFlag);
+    /** The state codec of PresetStateStream.h, for the controller's callers. */
     static void WritePresetDataToIBStream(Steinberg::IBStream* stream, const JuceVelmoraLib::PresetData& preset);
     static void ReadPresetDataFromIBStream(JuceVelmoraLib::PresetData& preset, Steinberg::IBStream* stream);
 
