@@ -9,6 +9,7 @@
 #include "jucevelmoralib/src/Preset/PresetData.h"
 #include "log/LogLocation.h"
 #include "pluginterfaces/base/ibstream.h"
+#include "wrapperlib/src/Params/PlugInSupport.h"
 #include "wrapperlib/src/VST3/BaseProcessor.h"
 #include "wrapperlib/src/VST3/PresetManager.h"
 #include "wrapperlib/src/VST3/PresetParamWrapper.h"

@@ -9,6 +9,7 @@
 #include "wrapperlib/src/Midi/MidiCCHelper.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "wrapperlib/src/Params/InternalParamIds.h"
+#include "wrapperlib/src/Params/PlugInSupport.h"
 #include "wrapperlib/src/Params/ReservedParamNames.h"
 
 namespace Velmora::WrapperLib {
@@ -21,12 +22,6 @@ namespace {
 
 /** Internal parameter 3 of slot 0: the instrument's MIDI channel selection. */
 constexpr std::uint32_t kMidiChannelParamId = kInternalParamFlag | 3u;
-
-float LoadingStepValue(std::int32_t step)
-{
-    static constexpr float kValues[] = {0.1f, 0.2f, 0.3f, 0.4f, 1.0f};
-    return step >= 1 && step <= 5 ? kValues[step - 1] : 0.0f;
-}
 
 } // namespace
 
