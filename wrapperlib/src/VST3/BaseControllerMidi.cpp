@@ -169,9 +169,9 @@ tresult PLUGIN_API BaseController::getMidiControllerAssignment(int32 busIndex, i
 bool BaseController::IsBankSelectHelper(std::int32_t paramId) const
 {
     const std::int32_t first = FirstMidiHelperId();
-    return paramId >= first && MidiCCHelper::IsHelper(first, static_cast<std::uint32_t>(paramId)) &&
-           MidiCCHelper::Decode(first, static_cast<std::uint32_t>(paramId)).controller ==
-               MidiCCHelper::kBankSelectController;
+    const auto id = static_cast<std::uint32_t>(paramId);
+    return MidiCCHelper::IsHelper(first, id) &&
+           MidiCCHelper::Decode(first, id).controller == MidiCCHelper::kBankSelectController;
 }
 
 void BaseController::SelectProgram(std::int32_t program)
