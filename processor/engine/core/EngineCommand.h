@@ -51,10 +51,10 @@ struct EngineCommand
                                 ///< 87: voice mixer channel
     float amount = 0.0f;        ///< codes 7, 8, 39, 40, 51, 68, 69, 70, 87, 97
     float pan = 0.0f;           ///< code 67: card panorama 0..1
-    float valueA = 0.0f;        ///< general values; meaning per code
-    float valueB = 0.0f;
-    float valueC = 0.0f;
-    float valueD = 0.0f;
+    float valueA = 0.0f;        ///< general values; each family of codes reads them through its
+    float valueB = 0.0f;        ///< view below (DepthView, TouchAmountsView, PortamentoView,
+    float valueC = 0.0f;        ///< KeyScalingView, RingModulatorView, FilterOffsetsView,
+    float valueD = 0.0f;        ///< ChorusView, DelayView)
     float rate = 0.0f;          ///< codes 53, 57, 65, 80: rate in Hz
     int32_t wave = 0;           ///< codes 53, 57: shape code; 80: chorus type
     int32_t sync = 0;           ///< codes 53, 57, 96, 97: tempo-synchronised when nonzero
@@ -75,6 +75,88 @@ struct EngineCommand
 };
 
 static_assert(sizeof(EngineCommand) == 51 * 4, "every command field is one 32-bit word");
+
+// Typed views: how each family of codes reads the record's shared words. A view only names the
+// words for its family; it holds a reference to the record and adds nothing to the read.
+
+/** Codes 21..24, 35..38, 41, 48 and 64: a modulation depth and, for 23, 24 and 35..38, the
+    depth added per unit of the depth input. */
+struct DepthView
+{
+    const EngineCommand& record;
+    float Depth() const { return record.valueA; }
+    float DepthPerUnit() const { return record.valueB; }
+};
+
+/** Codes 25, 32..34, 49 and 50: the amounts of the velocity and the pressure inputs. */
+struct TouchAmountsView
+{
+    const EngineCommand& record;
+    float VelocityAmount() const { return record.valueA; }
+    float PressureAmount() const { return record.valueB; }
+};
+
+/** Code 52: portamento time, initial touch and glissando. */
+struct PortamentoView
+{
+    const EngineCommand& record;
+    float GlideMs() const { return record.glideMs; }
+    float InitialTouch() const { return record.valueA; }
+    int32_t Glissando() const { return record.enable; }
+};
+
+/** Code 56: the four keyboard-scaling settings, 0..1 with 0.5 = none. */
+struct KeyScalingView
+{
+    const EngineCommand& record;
+    float BrillianceLow() const { return record.valueA; }
+    float BrillianceHigh() const { return record.valueB; }
+    float LevelLow() const { return record.valueC; }
+    float LevelHigh() const { return record.valueD; }
+};
+
+/** Code 65: the ring modulators' settings and the ring path switch. */
+struct RingModulatorView
+{
+    const EngineCommand& record;
+    float Rate() const { return record.rate; }
+    float Mix() const { return record.valueA; }
+    float AttackMs() const { return record.attackMs; }   ///< the first time value
+    float DecayMs() const { return record.decayMs; }     ///< the second time value
+    float Depth() const { return record.peakLevel; }
+    int32_t On() const { return record.enable; }
+};
+
+/** Code 66: the filters' cutoff offset and resonance modulation base. */
+struct FilterOffsetsView
+{
+    const EngineCommand& record;
+    float CutoffOffset() const { return record.valueA; }
+    float Resonance() const { return record.valueB; }
+};
+
+/** Code 80: chorus type, rate, depth and switch. */
+struct ChorusView
+{
+    const EngineCommand& record;
+    int32_t Type() const { return record.wave; }
+    float Rate() const { return record.rate; }
+    float Depth() const { return record.valueA; }
+    int32_t On() const { return record.enable; }
+};
+
+/** Code 97: delay time, feedback, mix and switch. */
+struct DelayView
+{
+    const EngineCommand& record;
+    int32_t Sync() const { return record.sync; }
+    float Tempo() const { return record.tempo; }
+    int32_t Division() const { return record.division; }
+    float TimeMs() const { return record.periodMs; }
+    float Feedback() const { return record.amount; }
+    float Mix() const { return record.valueA; }
+    int32_t On() const { return record.enable; }
+};
 
 } // namespace Processor
 } // namespace Velmora

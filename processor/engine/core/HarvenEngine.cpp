@@ -709,7 +709,6 @@ bool HarvenEngine::UpdateLiveVoice(int32_t v, const int32_t states[2], float& hi
     mAmountSlots.Command(mSlotsCommand, ModAmountSlots::kStateCode);
 
     mFilterCommand.voice = v;
-    mFilterCommand.unity = 1.0f;
     for (int32_t f = 0; f < 4; ++f) {
         const int32_t line = f & 1;
         const bool high = f < 2;

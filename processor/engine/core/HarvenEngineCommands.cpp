@@ -113,7 +113,7 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
     case EngineCode::kPulseWidthDepth2: // amount of the oscillator's width input
         for (int32_t row = 0; row < kRowCount; ++row) {
             mOscCommand.voice = CardVoice(record.card, row);
-            mOscCommand.widthAmount = record.valueA;
+            mOscCommand.widthAmount = DepthView{record}.Depth();
             mOscillators[CodeOffset(code, EngineCode::kPulseWidthDepth1)]
                 .Command(mOscCommand, VoiceOscillator::kWidthAmountCode);
         }
@@ -121,8 +121,8 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
 
     case EngineCode::kOscVibrato1:
     case EngineCode::kOscVibrato2: // oscillator LFO pitch depth
-        mOscCommand.lfoPitchDepth = record.valueA;
-        mOscCommand.depthPerUnit = record.valueB;
+        mOscCommand.lfoPitchDepth = DepthView{record}.Depth();
+        mOscCommand.depthPerUnit = DepthView{record}.DepthPerUnit();
         mOscillators[CodeOffset(code, EngineCode::kOscVibrato1)]
             .Command(mOscCommand, VoiceOscillator::kLfoDepthCode);
         break;
@@ -135,8 +135,8 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
             ? 0 : CodeOffset(code, EngineCode::kTouchHighFilter2) + 1;
         for (int32_t row = 0; row < kRowCount; ++row) {
             mFilterCommand.voice = CardVoice(record.card, row);
-            mFilterCommand.depthAmount = record.valueA;
-            mFilterCommand.secondAmount = record.valueB;
+            mFilterCommand.depthAmount = TouchAmountsView{record}.VelocityAmount();
+            mFilterCommand.secondAmount = TouchAmountsView{record}.PressureAmount();
             mFilters[filter].Command(mFilterCommand, VoiceFilter::kAmountsCode);
         }
         break;
@@ -146,8 +146,8 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
     case EngineCode::kHighFilterVibrato2:
     case EngineCode::kLowFilterVibrato1:
     case EngineCode::kLowFilterVibrato2: // filter LFO depth
-        mFilterCommand.lfoDepth = record.valueA;
-        mFilterCommand.lfoDepthPerUnit = record.valueB;
+        mFilterCommand.lfoDepth = DepthView{record}.Depth();
+        mFilterCommand.lfoDepthPerUnit = DepthView{record}.DepthPerUnit();
         mFilters[CodeOffset(code, EngineCode::kHighFilterVibrato1)]
             .Command(mFilterCommand, VoiceFilter::kLfoDepthCode);
         break;
@@ -165,7 +165,7 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
     case EngineCode::kAmpVibrato2: // amplifier vibrato depth
         for (int32_t row = 0; row < kRowCount; ++row) {
             mAmpCommand.voice = CardVoiceUnclamped(record.card, row);
-            mAmpCommand.depth = record.valueA;
+            mAmpCommand.depth = DepthView{record}.Depth();
             mAmps[code == EngineCode::kAmpVibrato1 ? 0 : 1].Command(mAmpCommand, AmpStage::kVibratoDepthCode);
         }
         break;
@@ -174,8 +174,8 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
     case EngineCode::kAmpTouch2: // amplifier velocity (A) and pressure (B) amounts
         for (int32_t row = 0; row < kRowCount; ++row) {
             mAmpCommand.voice = CardVoiceUnclamped(record.card, row);
-            mAmpCommand.amountA = record.valueA;
-            mAmpCommand.amountB = record.valueB;
+            mAmpCommand.amountA = TouchAmountsView{record}.VelocityAmount();
+            mAmpCommand.amountB = TouchAmountsView{record}.PressureAmount();
             mAmps[CodeOffset(code, EngineCode::kAmpTouch1)].Command(mAmpCommand, AmpStage::kAmountsCode);
         }
         break;
@@ -212,7 +212,7 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
         break;
 
     case EngineCode::kVibratoRateDepth: // vibrato rate depth
-        mVibratoCommand.depth = record.valueA;
+        mVibratoCommand.depth = DepthView{record}.Depth();
         mVibrato.Command(mVibratoCommand, GlobalModOscillator::kRateDepthCode);
         break;
 
@@ -221,8 +221,9 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
         break;
 
     case EngineCode::kFilterOffsets: { // filter offset and resonance modulation base
-        mFilterCommand.offsetTarget = record.valueA;
-        mFilterCommand.resonance = record.valueB;
+        const FilterOffsetsView offsets{record};
+        mFilterCommand.offsetTarget = offsets.CutoffOffset();
+        mFilterCommand.resonance = offsets.Resonance();
         for (const int32_t filter : {2, 3, 1, 0})
             mFilters[filter].Command(mFilterCommand, VoiceFilter::kOffsetCode);
         break;
@@ -430,8 +431,8 @@ void HarvenEngine::SetPortamento(const EngineCommand& record)
         g.glideCoefficient = 1.0f;
         g.glideStep = 1.0f;
     }
-    g.initialTouch = record.valueA;
-    g.glissando = record.enable;
+    g.initialTouch = PortamentoView{record}.InitialTouch();
+    g.glissando = PortamentoView{record}.Glissando();
 }
 
 // One voice LFO's settings for a card.
@@ -469,10 +470,11 @@ void HarvenEngine::SetCardEnvelope(const EngineCommand& record)
 void HarvenEngine::SetKeyScaling(const EngineCommand& record)
 {
     EngineGlobals& g = mGlobals;
-    g.keyScaling[0] = (record.valueA - 0.5f) * 2.0f;
-    g.keyScaling[1] = (record.valueB - 0.5f) * 2.0f;
-    g.keyScaling[2] = (record.valueC - 0.5f) * 2.0f;
-    g.keyScaling[3] = (record.valueD - 0.5f) * 2.0f;
+    const KeyScalingView scaling{record};
+    g.keyScaling[0] = (scaling.BrillianceLow() - 0.5f) * 2.0f;
+    g.keyScaling[1] = (scaling.BrillianceHigh() - 0.5f) * 2.0f;
+    g.keyScaling[2] = (scaling.LevelLow() - 0.5f) * 2.0f;
+    g.keyScaling[3] = (scaling.LevelHigh() - 0.5f) * 2.0f;
     for (int32_t v = 0; v < kVoiceCount; ++v) {
         if (mVoices[v].voiceKey > 0)
             UpdateKeyTracking(mVoices[v].voiceKey, v);
@@ -483,41 +485,44 @@ void HarvenEngine::SetKeyScaling(const EngineCommand& record)
 void HarvenEngine::SetRingModulation(const EngineCommand& record)
 {
     EngineGlobals& g = mGlobals;
-    mRingCommand.rate = record.rate;
-    mRingCommand.mix = record.valueA;
-    mRingCommand.attackMs = record.attackMs;
-    mRingCommand.decayMs = record.decayMs;
-    mRingCommand.depth = record.peakLevel;
+    const RingModulatorView ring{record};
+    mRingCommand.rate = ring.Rate();
+    mRingCommand.mix = ring.Mix();
+    mRingCommand.attackMs = ring.AttackMs();
+    mRingCommand.decayMs = ring.DecayMs();
+    mRingCommand.depth = ring.Depth();
     CommandRingModulators(RingModulator::kSettings);
-    g.ringModOn = record.enable;
+    g.ringModOn = ring.On();
 }
 
 // Chorus settings and whether it runs.
 void HarvenEngine::SetChorus(const EngineCommand& record)
 {
     EngineGlobals& g = mGlobals;
-    mChorusSettings.mode = record.wave;
-    mChorusSettings.rate = record.rate;
-    mChorusSettings.depth = record.valueA;
+    const ChorusView chorus{record};
+    mChorusSettings.mode = chorus.Type();
+    mChorusSettings.rate = chorus.Rate();
+    mChorusSettings.depth = chorus.Depth();
     mChorusSettings.fixed = 25.0f;
     mChorus.Settings(mChorusSettings, ChorusEffect::kSettingsCode);
-    g.chorusRunning = (record.enable == 0 && record.wave != 0) ? 0 : 1;
+    g.chorusRunning = (chorus.On() == 0 && chorus.Type() != 0) ? 0 : 1;
 }
 
 // Delay settings; switching it off clears its lines.
 void HarvenEngine::SetDelay(const EngineCommand& record)
 {
     EngineGlobals& g = mGlobals;
-    mDelaySettings.sync = record.sync;
-    mDelaySettings.tempo = record.tempo;
-    mDelaySettings.division = record.division;
-    mDelaySettings.timeMs = record.periodMs;
-    mDelaySettings.feedback = record.amount;
-    mDelaySettings.mix = record.valueA;
+    const DelayView delay{record};
+    mDelaySettings.sync = delay.Sync();
+    mDelaySettings.tempo = delay.Tempo();
+    mDelaySettings.division = delay.Division();
+    mDelaySettings.timeMs = delay.TimeMs();
+    mDelaySettings.feedback = delay.Feedback();
+    mDelaySettings.mix = delay.Mix();
     mDelay.Settings(mDelaySettings, DelayEffect::kSettingsCode);
-    if (record.enable == 0 && g.delayRunning == 1)
+    if (delay.On() == 0 && g.delayRunning == 1)
         mDelay.Clear();
-    g.delayRunning = record.enable;
+    g.delayRunning = delay.On();
 }
 
 // Pedal modes and the extra release time.

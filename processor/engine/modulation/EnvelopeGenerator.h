@@ -1,8 +1,8 @@
 #pragma once
-// EnvelopeGenerator: a bank of 32 per-voice envelopes driven by the voices' gate ports (Part
-// 2.140). Each voice renders one control signal per block (the whole block is written; consumers
-// read data[0] and data[-1]) and reports its segment state, by which the engine frees a voice
-// once both amplitude envelopes (instances 1 and 3) report 'H' or 'I'.
+// EnvelopeGenerator: a bank of 32 per-voice envelopes driven by the voices' gate ports. Each voice
+// renders one control signal per block (the whole block is written; consumers read data[0] and
+// data[-1]) and reports its segment state, by which the engine frees a voice once both amplitude
+// envelopes (instances 1 and 3) report 'H' or 'I'.
 //
 // Design: a chain of one-pole (exponential) segments, x += (target - x) x c per sample, run in
 // double precision and stored as float32. The attack aims 5 % above the peak and snaps onto it
@@ -14,9 +14,10 @@
 // States are letter codes: 'A' triggered, 'B' attack, 'C' decay, 'D' sustain, 'E' quick release,
 // 'F' release, 'G' never entered, 'H' finished (holding the rest level), 'I' idle.
 //
-// Known limit (kept from the original): in the block in which the attack reaches the peak, the
-// rest of the block keeps the attack's snap test, so the output holds the peak (slow decays) or
-// runs along the decay curve past the sustain level (very fast decays) until the next block.
+// Known limit, kept on purpose (stored sounds are heard with it): in the block in which the attack
+// reaches the peak, the rest of the block keeps the attack's snap test, so the output holds the
+// peak (slow decays) or runs along the decay curve past the sustain level (very fast decays) until
+// the next block.
 
 #include <cstdint>
 

@@ -13,7 +13,7 @@ namespace Processor {
 namespace {
 
 constexpr float kSmoothingSeconds = 0.005f;          // 5 ms gain and base-level smoothing
-constexpr float kBlockSmoothingRate = 199.99998f;    // 1 / 5 ms, as the original's float32
+constexpr float kBlockSmoothingRate = 199.99998f;    // 1 / 5 ms, exactly this float32 (not 200)
 constexpr double kBaseLevelFloor = 1e-30;            // a base level below this becomes 0
 
 inline float DataAt0(const SignalPort* port)
@@ -260,8 +260,8 @@ void AmpStage::ApplyGains(const Prepared& prepared)
     }
 }
 
-// Modulation sum, in the original's order, and its gain 10^(3 m); the same sum as in the voice's
-// last block gives the same gain without the power.
+// Modulation sum, added in this fixed order (a float sum depends on it), and its gain 10^(3 m);
+// the same sum as in the voice's last block gives the same gain without the power.
 float AmpStage::ModulationGain(int32_t v)
 {
     float m = DataAt0(mSingle[v][kInputVibrato - 4]) * mInput5Depth;

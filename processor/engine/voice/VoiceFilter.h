@@ -34,9 +34,7 @@ struct FilterCommand
     int32_t state = kVoiceFree;  ///< code 4: 16 sounding, 18 free
     float cutoff = 1000.0f;      ///< code 3: Hz
     float resonance = 0.707f;    ///< code 3: resonance setting (0.707 is added); code 8: modulation base
-    float unity = 1.0f;          ///< code 3: set to 1 by the engine, ignored
     int32_t typeOrSlope = 0;     ///< code 3: filter type (5 high-pass, 6 low-pass); code 9: slope flag
-    int32_t unused = 0;          ///< stored, not used
     float lfoDepth = 0.0f;       ///< code 6: cutoff modulation per unit of the LFO input, halved (1 = 8 octaves)
     float lfoDepthPerUnit = 0.0f; ///< code 6: added to the LFO depth per unit of the depth input
     float depthAmount = 0.0f;    ///< code 5: amount of the depth input

@@ -59,20 +59,19 @@ inline std::unique_ptr<HarvenEngine> StartEngine(float rate = 44100.0f)
     return engine;
 }
 
-/** Sends one command with a record prepared by `fill`; the code by its number, as a table of
-    cases lists it. */
+/** Sends one command with a record prepared by `fill`. */
 template <class Fill>
-void Send(HarvenEngine& engine, int32_t code, Fill fill)
+void Send(HarvenEngine& engine, EngineCode code, Fill fill)
 {
     EngineCommand record;
     fill(record);
-    engine.Command(record, static_cast<EngineCode>(code));
+    engine.Command(record, code);
 }
 
 inline void NoteOn(HarvenEngine& engine, int32_t key, int32_t velocity = 100, int32_t channel = 0)
 {
-    Send(engine, 1, [&](EngineCommand& r) {
-        r.type = 105;
+    Send(engine, EngineCode::kNote, [&](EngineCommand& r) {
+        r.type = EngineCommand::kNoteOn;
         r.note = key;
         r.velocity = velocity;
         r.channel = channel;
@@ -81,8 +80,8 @@ inline void NoteOn(HarvenEngine& engine, int32_t key, int32_t velocity = 100, in
 
 inline void NoteOff(HarvenEngine& engine, int32_t key, int32_t channel = 0)
 {
-    Send(engine, 1, [&](EngineCommand& r) {
-        r.type = 112;
+    Send(engine, EngineCode::kNote, [&](EngineCommand& r) {
+        r.type = EngineCommand::kNoteOff;
         r.note = key;
         r.velocity = 0;
         r.channel = channel;
@@ -93,7 +92,7 @@ inline void NoteOff(HarvenEngine& engine, int32_t key, int32_t channel = 0)
 inline void SetZone(HarvenEngine& engine, int32_t zone, int32_t channel, int32_t low, int32_t high,
                     int32_t mode, int32_t arp = 0)
 {
-    Send(engine, 82, [&](EngineCommand& r) {
+    Send(engine, EngineCode::kZone, [&](EngineCommand& r) {
         r.zone = zone;
         r.zoneChannel = channel;
         r.lowKey = low;
@@ -106,7 +105,7 @@ inline void SetZone(HarvenEngine& engine, int32_t zone, int32_t channel, int32_t
 /** Card-to-zone assignment (command 83). */
 inline void AssignCard(HarvenEngine& engine, int32_t card, int32_t zone)
 {
-    Send(engine, 83, [&](EngineCommand& r) {
+    Send(engine, EngineCode::kCardZone, [&](EngineCommand& r) {
         r.card = card;
         r.zone = zone;
     });
@@ -114,7 +113,7 @@ inline void AssignCard(HarvenEngine& engine, int32_t card, int32_t zone)
 
 inline void SetVoicesPerCard(HarvenEngine& engine, int32_t count)
 {
-    Send(engine, 104, [&](EngineCommand& r) { r.count = count; });
+    Send(engine, EngineCode::kVoicesPerCard, [&](EngineCommand& r) { r.count = count; });
 }
 
 /** One processor block: 44 frames of both channels. */

@@ -10,6 +10,7 @@
 #include "jucevelmoralib/src/DeclarativeUI/JuceText.h"
 #include "log/Log.h"
 #include "wrapperlib/src/Midi/KervMidiMessage.h"
+#include "wrapperlib/src/Params/ChangeOrigin.h"
 
 namespace Velmora
 {
@@ -18,9 +19,9 @@ namespace WrapperLib
 namespace
 {
 
-constexpr std::int32_t kChangeFromHost = 0;
-constexpr std::int32_t kChangeFromMidiCC = 5;
-constexpr std::int32_t kChangePreview = 6;
+constexpr std::int32_t kChangeFromHost = ChangeTypeOf(ChangeOrigin::kHost);
+constexpr std::int32_t kChangeFromMidiCC = ChangeTypeOf(ChangeOrigin::kMidiController);
+constexpr std::int32_t kChangePreview = ChangeTypeOf(ChangeOrigin::kPreview);
 
 using Builder = juce::MidiMessage (*)(int, int);
 

@@ -15,28 +15,29 @@
 #include <string>
 #include <vector>
 
+#include "wrapperlib/src/Params/ChangeOrigin.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ReservedParamNames.h"
 
-namespace Steinberg {
-class FUnknown;
-}
-namespace Velmora::JuceVelmoraLib {
-class PresetData;
-}
-
 namespace Velmora::WrapperLib {
 
-/** Where a value change comes from; it travels with the value to the parameter's listeners. */
+/** Where a value change comes from (the numbers of ChangeOrigin); it travels with the value to the
+    parameter's listeners. */
 enum ParamChangeType : std::int32_t {
-    kChangeFromState = 1,        ///< a state being applied
-    kChangeFromMessage = 2,      ///< a message from the other component, or a refresh
-    kChangeFromEngine = 3,       ///< a value read from the engine: stored, never sent back to it
-    kChangeFromPreset = 4,       ///< a preset being applied
-    kChangeNotification = 6,     ///< a notification that is not stored
-    kChangeFirstEditor = 8,      ///< 8, 10, 12 ...: one per registered editor listener
+    /// a state being applied
+    kChangeFromState = ChangeTypeOf(ChangeOrigin::kHostState),
+    /// a message from the other component, or a refresh
+    kChangeFromMessage = ChangeTypeOf(ChangeOrigin::kController),
+    /// a value read from the engine: stored, never sent back to it
+    kChangeFromEngine = ChangeTypeOf(ChangeOrigin::kEngine),
+    /// a preset being applied
+    kChangeFromPreset = ChangeTypeOf(ChangeOrigin::kPresetLoad),
+    /// a notification that is not stored
+    kChangeNotification = ChangeTypeOf(ChangeOrigin::kPreview),
+    /// 8, 10, 12 ...: one per registered editor listener
+    kChangeFirstEditor = ChangeTypeOf(ChangeOrigin::kListenerToken),
 };
 
 class IParametersModifier
@@ -98,38 +99,6 @@ public:
     /** The slot's id of a reserved kind (ReservedParamKind) into `outId`, also when it is -1;
         true when it is not -1. A slot or kind out of range: false, `outId` untouched. */
     bool GetReservedParamId(std::uint32_t kind, std::int32_t& outId, std::uint32_t slot) const;
-
-    // ---------------------------------------------------------------------------------------------
-    // Start-up, state and resource helpers both owners share (ParametersModifierHelpers.cpp)
-
-    /** The "StateSynchronisation" value of a stage of the state exchange: 0.1, 0.2, 0.3, 0.4 for
-        stages 1-4, 1.0 for stage 5, 0.0 otherwise. Senders and receivers compare exactly. */
-    static float LoadingStepValue(std::uint32_t stage);
-
-    /** The name the host reports through its host-application interface (UTF-8); empty without
-        a context, an interface or a name. std::range_error for a name that is not UTF-16. */
-    static std::string GetHostApplicationName(Steinberg::FUnknown* hostContext);
-
-    /** With category "state" enabled at level 0: writes `state` to the resources folder + "/" +
-        `fileName`; file errors are ignored. */
-    static void DumpStateToDebugFile(const JuceVelmoraLib::PresetData& state, const std::string& fileName);
-
-    /** Reads the start preset `folder` + "/" + `fileName` into `preset`: true when read. A missing
-        file or an empty name logs "Load preset failed [File not found] "; a damaged file logs
-        "Load preset failed [Bad file] " with the reason. Either way `preset` is left as it was. */
-    static bool InitPresetPath(const std::string& fileName, const std::string& folder,
-                               JuceVelmoraLib::PresetData& preset);
-
-    /** Prepares the user's folders at start-up: the user folder's "tmp" (preferences and MIDI
-        configurations) and the factory presets of the resources' "preset" folder installed into
-        the presets root. Failures are logged, never thrown: the plug-in starts all the same. */
-    static void PrepareUserFolders();
-    /** The user's MIDI assignment configuration file, in the user folder's "tmp". */
-    static std::string UserMidiConfigFile();
-
-    /** The further resource folders of the multi-instrument host product; nothing for any other
-        product. */
-    static void AddCanterelResourcePaths();
 
     // ---------------------------------------------------------------------------------------------
     // Owner's state

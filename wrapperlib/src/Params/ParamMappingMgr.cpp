@@ -11,6 +11,7 @@
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
+#include "wrapperlib/src/Params/ChangeOrigin.h"
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/Params/InternalParamIds.h"
@@ -626,7 +627,7 @@ float ParamMappingMgr::Contributions(const std::vector<std::pair<std::int32_t, s
 
 void ParamMappingMgr::OnMappedParamChanged(std::int32_t paramId, const ParamValue& value, std::int32_t changeType)
 {
-    if (changeType == 6 || changeType == kChangeDestination || changeType == kChangeBaseCopy)
+    if (changeType == ChangeTypeOf(ChangeOrigin::kPreview) || changeType == kChangeDestination || changeType == kChangeBaseCopy)
         return;
     const MappedParamInfo* info = Info(paramId);
     if (info == nullptr)
@@ -760,7 +761,7 @@ void ParamMappingMgr::SetMapping(std::int32_t mappedId, std::int32_t destination
 
 void ParamMappingMgr::OnParamChanged(std::uint32_t uid, const ParamValue& value, std::int32_t changeType)
 {
-    if (changeType == 6)
+    if (changeType == ChangeTypeOf(ChangeOrigin::kPreview))
         return;
     const auto id = static_cast<std::int32_t>(uid);
     auto isReserved = [this, uid](std::uint32_t kind) {

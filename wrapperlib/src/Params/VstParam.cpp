@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/source/fstring.h"
+#include "wrapperlib/src/Params/ChangeOrigin.h"
 #include "wrapperlib/src/Params/TextConversions.h"
 
 namespace Velmora::WrapperLib {
@@ -170,7 +171,8 @@ const ParamValue& VstParam::GetValue()
 
 void VstParam::OnValueSet(const ParamValue& value, std::int32_t changeType)
 {
-    if (changeType == 0 || changeType == 1)
+    const ChangeOrigin origin = OriginOf(changeType);
+    if (origin == ChangeOrigin::kHost || origin == ChangeOrigin::kHostState)
         valueNormalized = static_cast<double>(value.GetFloat());
     else
         setNormalized(static_cast<double>(value.GetFloat()));

@@ -18,6 +18,7 @@
 #include "log/FirstCtorLastDtor.h"
 #include "log/LogLocation.h"
 #include "pluginterfaces/base/ustring.h"
+#include "wrapperlib/src/Params/PlugInSupport.h"
 #include "wrapperlib/src/Params/ReservedParamNames.h"
 #include "wrapperlib/src/Params/TextConversions.h"
 #include "wrapperlib/src/VST3/BaseControllerSupport.h"

@@ -93,17 +93,18 @@ class BaseController : public Steinberg::Vst::EditControllerEx1,
                        public JuceVelmoraLib::IStandaloneHostListener
 {
 public:
-    /** Change types (where a change comes from; it decides which steps of SetParamFromX run). */
+    /** Change types: the numbers of ChangeOrigin, whose ChangePolicy decides which steps of
+        SetParamFromX run. */
     enum ChangeType : std::int32_t {
-        kChangeHost = 0,
-        kChangeHostState = 1,
-        kChangeController = 2,
-        kChangeEngineLoadingReset = 3,
-        kChangePresetLoad = 4,
-        kChangeMidiController = 5,
-        kChangePreview = 6,
-        kChangeMappingPages = 7,
-        kChangeFirstToken = 8
+        kChangeHost = ChangeTypeOf(ChangeOrigin::kHost),
+        kChangeHostState = ChangeTypeOf(ChangeOrigin::kHostState),
+        kChangeController = ChangeTypeOf(ChangeOrigin::kController),
+        kChangeEngineLoadingReset = ChangeTypeOf(ChangeOrigin::kEngine),
+        kChangePresetLoad = ChangeTypeOf(ChangeOrigin::kPresetLoad),
+        kChangeMidiController = ChangeTypeOf(ChangeOrigin::kMidiController),
+        kChangePreview = ChangeTypeOf(ChangeOrigin::kPreview),
+        kChangeMappingPages = ChangeTypeOf(ChangeOrigin::kMappingPages),
+        kChangeFirstToken = ChangeTypeOf(ChangeOrigin::kListenerToken)
     };
 
     static constexpr std::uint32_t kNbSlots = 3;
@@ -294,6 +295,7 @@ public:
     // Host state
 
     Steinberg::tresult setStateFromPresetData(const JuceVelmoraLib::PresetData& preset, bool clearLoadingFlag);
+    /** The state codec of PresetStateStream.h, for the controller's callers. */
     static void WritePresetDataToIBStream(Steinberg::IBStream* stream, const JuceVelmoraLib::PresetData& preset);
     static void ReadPresetDataFromIBStream(JuceVelmoraLib::PresetData& preset, Steinberg::IBStream* stream);
 

@@ -6,6 +6,7 @@
 
 #include "log/LogLocation.h"
 #include "wrapperlib/src/Params/InternalParamMessage.h"
+#include "wrapperlib/src/Params/PlugInSupport.h"
 #include "wrapperlib/src/Params/ReservedParamNames.h"
 #include "wrapperlib/src/VST3/BaseControllerSupport.h"
 #include "wrapperlib/src/VST3/PresetManager.h"

@@ -7,6 +7,7 @@
 #include "jucevelmoralib/src/Midi/MidiAssignmentConfig.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
 #include "log/LogLocation.h"
+#include "wrapperlib/src/Midi/MidiCCHelper.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ReservedParamNames.h"
 #include "wrapperlib/src/VST3/BaseControllerSupport.h"
@@ -15,13 +16,6 @@
 namespace Velmora::WrapperLib {
 
 using namespace Steinberg;
-
-namespace {
-
-constexpr float kRelativeCentre = 64.0f / 127.0f;
-constexpr std::int32_t kControllersPerChannel = 130;
-
-} // namespace
 
 // -------------------------------------------------------------------------------------------------
 // Host parameter input
@@ -44,15 +38,13 @@ tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID tag, Vst::Par
 
         using Kind = BaseControllerMessageListener::PostParamMessage::Kind;
         const std::int32_t first = FirstMidiHelperId();
-        if (first >= 0 && IsMidiCCHelperParam(static_cast<std::uint32_t>(first), tag))
+        if (MidiCCHelper::IsHelper(first, tag))
         {
-            const std::int32_t offset = id - first;
-            const std::int32_t channel = offset / kControllersPerChannel;
-            const std::int32_t controller = offset % kControllersPerChannel;
+            const auto [channel, controller] = MidiCCHelper::Decode(first, tag);
             const auto v = static_cast<float>(value);
             log->Log("midi", CLog::kLevelInfo, "Velmora::WrapperLib::BaseController::setParamNormalized", "[", __LINE__,
                      "] MidiAssignment Parameter: midi cc ", controller, " chan ", channel, " val ", v);
-            if (controller == 0)
+            if (controller == MidiCCHelper::kBankSelectController)
             {
                 log->Log("midi", CLog::kLevelNotice, " Midi message catch to select a bank ", controller, " chan ",
                          channel, " val ", v);
@@ -60,7 +52,7 @@ tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID tag, Vst::Par
                 PostParamChange(Kind::kSetParamFromX, kChangeHost, id, ParamValue(v));
                 return kResultOk;
             }
-            if (controller == 32)
+            if (controller == MidiCCHelper::kBankSelectLsbController)
                 return kResultOk;
 
             LearnMidiController(controller, channel);
@@ -75,8 +67,9 @@ tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID tag, Vst::Par
                 log->Log("midi", CLog::kLevelInfo, " Param midi ", id, " not assigned");
                 return kResultOk;
             }
-            float target = minimum + (maximum - minimum) * v;
-            if (takeover == JuceVelmoraLib::kTakeoverLegacyRelative)
+            const MidiCCHelper::TakeoverRule rule = MidiCCHelper::RuleOf(takeover);
+            float target = MidiCCHelper::ScaledValue(v, minimum, maximum);
+            if (rule == MidiCCHelper::TakeoverRule::kStepCode)
                 ComputeValueFromCC(controller, channel, takeover, target, target);
             auto deliver = [this, assigned](std::int32_t changeType, float x) {
                 PostParamChange(Kind::kSetParamFromX, changeType, assigned, ParamValue(x));
@@ -93,10 +86,9 @@ tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID tag, Vst::Par
                 float c = 0.0f;
                 if (!current(c))
                     return kResultFalse;
-                const float u = std::clamp(c + (v - kRelativeCentre) * (maximum - minimum), minimum, maximum);
-                deliver(kChangeMidiController, u);
+                deliver(kChangeMidiController, MidiCCHelper::RelativeValue(c, v, minimum, maximum));
             }
-            else if (takeover == JuceVelmoraLib::kTakeoverHook || takeover == JuceVelmoraLib::kTakeoverScale)
+            else if (rule == MidiCCHelper::TakeoverRule::kFollowCurrent)
             {
                 float c = 0.0f;
                 if (!current(c))
@@ -118,7 +110,7 @@ tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID tag, Vst::Par
         {
             log->Log("midi", CLog::kLevelInfo, "Velmora::WrapperLib::BaseController::setParamNormalized", "[", __LINE__,
                      "] Unassigned param id ", id, " cc ", controller, " chan ", channel);
-            PostParamChange(Kind::kSetValue, kChangeController, first + channel * kControllersPerChannel + controller,
+            PostParamChange(Kind::kSetValue, kChangeController, MidiCCHelper::IdOf(first, channel, controller),
                             ParamValue(-1.0f));
         }
         if (EditControllerEx1::setParamNormalized(tag, value) != kResultOk)
@@ -164,9 +156,9 @@ tresult PLUGIN_API BaseController::getMidiControllerAssignment(int32 busIndex, i
         const auto controller = static_cast<std::uint16_t>(midiControllerNumber);
         const auto channelNumber = static_cast<std::uint16_t>(channel);
         const std::int32_t first = FirstMidiHelperId();
-        if (controller > 129 || channelNumber > 15 || first < 0)
+        if (controller >= MidiCCHelper::kControllersPerChannel || channelNumber >= MidiCCHelper::kChannels || first < 0)
             return kResultFalse;
-        id = static_cast<Vst::ParamID>(first + channelNumber * kControllersPerChannel + controller);
+        id = static_cast<Vst::ParamID>(MidiCCHelper::IdOf(first, channelNumber, controller));
         return kResultOk;
     });
 }
@@ -177,9 +169,9 @@ tresult PLUGIN_API BaseController::getMidiControllerAssignment(int32 busIndex, i
 bool BaseController::IsBankSelectHelper(std::int32_t paramId) const
 {
     const std::int32_t first = FirstMidiHelperId();
-    return first >= 0 && paramId >= first &&
-           IsMidiCCHelperParam(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(paramId)) &&
-           (paramId - first) % kControllersPerChannel == 0;
+    const auto id = static_cast<std::uint32_t>(paramId);
+    return MidiCCHelper::IsHelper(first, id) &&
+           MidiCCHelper::Decode(first, id).controller == MidiCCHelper::kBankSelectController;
 }
 
 void BaseController::SelectProgram(std::int32_t program)

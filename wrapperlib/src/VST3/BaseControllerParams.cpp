@@ -217,9 +217,9 @@ bool BaseController::SetParamFromX(std::int32_t changeType, std::int32_t paramId
         return false;
 
     BaseParameter* param = GetParameterObject(paramId);
+    const ChangePolicy policy = PolicyOf(changeType);
 
-    const bool marksModified = changeType == kChangeHost || changeType == kChangeMidiController || changeType >= 7;
-    if (marksModified && mPresetManager != nullptr)
+    if (policy.marksPresetModified && mPresetManager != nullptr)
     {
         constexpr std::uint8_t kSaved =
             ParamDescriptor::kSavedInState | ParamDescriptor::kSavedInPreset | ParamDescriptor::kSavedInPrefFile;
@@ -228,7 +228,7 @@ bool BaseController::SetParamFromX(std::int32_t changeType, std::int32_t paramId
             mPresetManager->SetPresetModified(static_cast<std::uint32_t>(paramId), d.mSingleId);
     }
 
-    if (changeType == kChangePreview)
+    if (policy.previewOnly)
         param->NotifyListenersWithValue(value, changeType);
     else
         param->SetValue(value, changeType);
@@ -251,20 +251,18 @@ bool BaseController::SetParamFromX(std::int32_t changeType, std::int32_t paramId
         return true;
     }
 
-    if (changeType == kChangePreview)
+    if (policy.previewOnly)
         return false;
 
-    if ((d.mFlags & ParamDescriptor::kSavedInPrefFile) != 0 && IsInitialized() && changeType != kChangePresetLoad)
+    if ((d.mFlags & ParamDescriptor::kSavedInPrefFile) != 0 && IsInitialized() && policy.savesPreferences)
         SavePreferences(static_cast<std::uint32_t>(paramId));
 
-    const bool relays = changeType == kChangeHostState || changeType == kChangeController ||
-                        changeType == kChangePresetLoad || changeType >= 7;
-    if (!IsInitialized() || !relays)
+    if (!IsInitialized() || (!policy.relaysToHost && !policy.relaysToProcessor))
         return true;
 
     std::int32_t slot = -1;
-    if (!IsInternal(paramId) && GetDescProxy().GetSlotIdFromParamId(static_cast<std::uint32_t>(paramId), slot) &&
-        slot == 0)
+    if (policy.relaysToHost && !IsInternal(paramId) &&
+        GetDescProxy().GetSlotIdFromParamId(static_cast<std::uint32_t>(paramId), slot) && slot == 0)
     {
         const float v = value.GetFloat();
         CLog::Instance()->Log("parameters", CLog::kLevelInfo, "send vst ", paramId, " (", d.mName, ") to host ", v);
@@ -274,7 +272,7 @@ bool BaseController::SetParamFromX(std::int32_t changeType, std::int32_t paramId
                                   paramId, " name ", d.mName);
             return false;
         }
-        if (changeType == kChangePresetLoad)
+        if (policy.pacesHostSends)
         {
             // A preset load sends one edit per parameter; every 52nd send pauses so hosts keep up.
             if (sPresetLoadSendCount++ > 50)
@@ -286,7 +284,7 @@ bool BaseController::SetParamFromX(std::int32_t changeType, std::int32_t paramId
         return true;
     }
 
-    if ((d.mFlags & ParamDescriptor::kTransmittedToProcessor) == 0)
+    if (!policy.relaysToProcessor || (d.mFlags & ParamDescriptor::kTransmittedToProcessor) == 0)
         return true;
     if (mIsLoadingState)
     {

@@ -5,17 +5,17 @@
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
 
 #include <cstring>
-#include <sstream>
-#include <vector>
 
 #include "basictools/CException.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
 #include "log/LogLocation.h"
+#include "wrapperlib/src/Params/PlugInSupport.h"
 #include "wrapperlib/src/Params/ReservedParamNames.h"
 #include "wrapperlib/src/VST3/BaseControllerSupport.h"
 #include "wrapperlib/src/VST3/PresetManager.h"
 #include "wrapperlib/src/VST3/PresetParamWrapper.h"
+#include "wrapperlib/src/VST3/PresetStateStream.h"
 
 namespace Velmora::WrapperLib {
 
@@ -31,54 +31,19 @@ constexpr char kWrapperHostName[] = "Velmora AAX Wrapper";
 bool ReadHostStream(IBStream* stream, JuceVelmoraLib::PresetData& preset)
 {
     CLog::Instance()->Log("state", CLog::kLevelInfo, HARVEN_LOG_LOCATION);
-    if (stream == nullptr)
-    {
-        CLog::Instance()->Log("state", CLog::kLevelNotice, HARVEN_LOG_LOCATION, "Empty state");
-        return false;
-    }
-    int64 position = 0;
-    stream->tell(&position);
-    char probe = 0;
-    int32 read = 0;
-    stream->read(&probe, 1, &read);
-    if (read < 1)
-    {
-        CLog::Instance()->Log("state", CLog::kLevelNotice, HARVEN_LOG_LOCATION, "Size null");
-        return false;
-    }
-    stream->seek(position, IBStream::kIBSeekSet, nullptr);
-    BaseController::ReadPresetDataFromIBStream(preset, stream);
-    return true;
+    return ReadHostStateStream(stream, preset, HARVEN_LOG_LOCATION);
 }
 
 } // namespace
 
 void BaseController::WritePresetDataToIBStream(IBStream* stream, const JuceVelmoraLib::PresetData& preset)
 {
-    std::ostringstream text;
-    JuceVelmoraLib::SavePresetDataToStream(text, preset);
-    const std::string bytes = text.str();
-    int32 written = 0;
-    stream->write(const_cast<char*>(bytes.data()), static_cast<int32>(bytes.size()), &written);
-    if (written != static_cast<int32>(bytes.size()))
-        CLog::Instance()->Log("preset", CLog::kLevelError, "error while writing in IBstream");
+    WrapperLib::WritePresetDataToIBStream(stream, preset);
 }
 
 void BaseController::ReadPresetDataFromIBStream(JuceVelmoraLib::PresetData& preset, IBStream* stream)
 {
-    int64 start = 0;
-    int64 end = 0;
-    stream->tell(&start);
-    stream->seek(0, IBStream::kIBSeekEnd, nullptr);
-    stream->tell(&end);
-    stream->seek(start, IBStream::kIBSeekSet, nullptr);
-    std::vector<char> buffer(static_cast<std::size_t>(end > start ? end - start : 0), 0);
-    int32 read = 0;
-    stream->read(buffer.data(), static_cast<int32>(buffer.size()), &read);
-    if (read < static_cast<int32>(buffer.size()))
-        CLog::Instance()->Log("preset", CLog::kLevelError, "error while reading in IBstream");
-    std::istringstream text(std::string(buffer.data(), buffer.size()));
-    JuceVelmoraLib::LoadPresetDataFromStream(preset, text);
+    WrapperLib::ReadPresetDataFromIBStream(preset, stream);
 }
 
 tresult PLUGIN_API BaseController::getState(IBStream* state)

@@ -16,6 +16,7 @@
 #include "log/LogLocation.h"
 #include "pluginterfaces/base/ibstream.h"
 #include "wrapperlib/src/Params/InternalParamIds.h"
+#include "wrapperlib/src/Params/PlugInSupport.h"
 #include "wrapperlib/src/VST3/PlugInEntry.h"
 #include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInHandler.h"

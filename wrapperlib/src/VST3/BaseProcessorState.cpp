@@ -9,10 +9,11 @@
 #include "jucevelmoralib/src/Preset/PresetData.h"
 #include "log/LogLocation.h"
 #include "pluginterfaces/base/ibstream.h"
-#include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/Params/PlugInSupport.h"
 #include "wrapperlib/src/VST3/BaseProcessor.h"
 #include "wrapperlib/src/VST3/PresetManager.h"
 #include "wrapperlib/src/VST3/PresetParamWrapper.h"
+#include "wrapperlib/src/VST3/PresetStateStream.h"
 #include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
@@ -68,7 +69,7 @@ tresult PLUGIN_API BaseProcessor::getState(IBStream* state)
                 children.push_back(child);
             }
         }
-        BaseController::WritePresetDataToIBStream(state, record);
+        WritePresetDataToIBStream(state, record);
         DumpStateToDebugFile(record, "debug_getStateProcessor.bin");
     } catch (...) {
         LogStateFailure(__LINE__);
@@ -82,23 +83,9 @@ tresult PLUGIN_API BaseProcessor::setState(IBStream* state)
 {
     HARVEN_LOG_IN("state", 0);
     try {
-        if (state == nullptr) {
-            CLog::Instance()->Log("state", 2, HARVEN_LOG_LOCATION, "Empty state");
-            return kResultOk;
-        }
-        int64 position = 0;
-        state->tell(&position);
-        char probe = 0;
-        int32 read = 0;
-        state->read(&probe, 1, &read);
-        if (read < 1) {
-            CLog::Instance()->Log("state", 2, HARVEN_LOG_LOCATION, "Size null");
-            return kResultOk;
-        }
-        state->seek(position, IBStream::kIBSeekSet, nullptr);
-
         JuceVelmoraLib::PresetData record;
-        BaseController::ReadPresetDataFromIBStream(record, state);
+        if (!ReadHostStateStream(state, record, HARVEN_LOG_LOCATION))
+            return kResultOk;
         ++mNbStatesReceived;
         DumpStateToDebugFile(record, "debug_setStateProcessor" + std::to_string(mNbStatesReceived) + ".bin");
 

@@ -11,6 +11,7 @@
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "wrapperlib/src/Params/InternalParamIds.h"
 #include "wrapperlib/src/Params/InternalParamMessage.h"
+#include "wrapperlib/src/Params/PlugInSupport.h"
 #include "wrapperlib/src/VST3/BaseProcessor.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"

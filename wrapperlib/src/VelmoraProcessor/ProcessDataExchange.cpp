@@ -6,8 +6,10 @@
 
 #include "log/LogLocation.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
+#include "wrapperlib/src/Midi/MidiCCHelper.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "wrapperlib/src/Params/InternalParamIds.h"
+#include "wrapperlib/src/Params/PlugInSupport.h"
 #include "wrapperlib/src/Params/ReservedParamNames.h"
 
 namespace Velmora::WrapperLib {
@@ -20,18 +22,6 @@ namespace {
 
 /** Internal parameter 3 of slot 0: the instrument's MIDI channel selection. */
 constexpr std::uint32_t kMidiChannelParamId = kInternalParamFlag | 3u;
-
-float RelativeCentre()
-{
-    static const float kRelativeCentre = 64.0f / (128.0f - 1.0f);
-    return kRelativeCentre;
-}
-
-float LoadingStepValue(std::int32_t step)
-{
-    static constexpr float kValues[] = {0.1f, 0.2f, 0.3f, 0.4f, 1.0f};
-    return step >= 1 && step <= 5 ? kValues[step - 1] : 0.0f;
-}
 
 } // namespace
 
@@ -209,18 +199,15 @@ bool ProcessDataExchange::ApplyHostParameterChanges(Steinberg::Vst::IParameterCh
         if (points <= 0)
             continue;
 
-        const bool helper = firstHelper >= 0 && IsMidiCCHelperParam(static_cast<std::uint32_t>(firstHelper), hostId);
-        int controller = 0;
-        int channel = 0;
+        const bool helper = MidiCCHelper::IsHelper(firstHelper, hostId);
+        MidiCCHelper::Address address;
         JuceVelmoraLib::MidiAssignmentAudioView::Resolved assignment;
         if (helper)
         {
             if (!setUp)
                 continue;
-            const std::uint32_t d = hostId - static_cast<std::uint32_t>(firstHelper);
-            channel = static_cast<int>(d / 130);
-            controller = static_cast<int>(d % 130);
-            assignment = assignments.GetAssignment(controller, channel);
+            address = MidiCCHelper::Decode(firstHelper, hostId);
+            assignment = assignments.GetAssignment(address.controller, address.channel);
             if (assignment.mParamId == -1)
                 continue;
         }
@@ -262,17 +249,21 @@ bool ProcessDataExchange::ApplyHostParameterChanges(Steinberg::Vst::IParameterCh
             if (helper)
             {
                 const float current = modifier.GetVstParameterValue(static_cast<std::int32_t>(workingId));
+                // A relative step moves over the whole range; the assignment's range is for
+                // absolute controllers.
                 if (assignment.mIsRelative)
-                    x = std::clamp(x - RelativeCentre() + current, 0.0f, 1.0f);
+                    x = MidiCCHelper::RelativeValue(current, x, 0.0f, 1.0f);
                 else
                 {
-                    x = assignment.mMin + x * (assignment.mMax - assignment.mMin);
-                    if (assignment.mTakeover == JuceVelmoraLib::kTakeoverLegacyRelative)
-                        assignments.ComputeValueFromCC(controller, channel, assignment.mTakeover, x, x);
-                    else if (assignment.mTakeover != JuceVelmoraLib::kTakeoverNone)
+                    x = MidiCCHelper::ScaledValue(x, assignment.mMin, assignment.mMax);
+                    const MidiCCHelper::TakeoverRule rule = MidiCCHelper::RuleOf(assignment.mTakeover);
+                    if (rule == MidiCCHelper::TakeoverRule::kStepCode)
+                        assignments.ComputeValueFromCC(address.controller, address.channel, assignment.mTakeover, x, x);
+                    else if (rule == MidiCCHelper::TakeoverRule::kFollowCurrent)
                     {
                         float out = current;
-                        if (assignments.ComputeValueFromCC(controller, channel, assignment.mTakeover, x, out))
+                        if (assignments.ComputeValueFromCC(address.controller, address.channel, assignment.mTakeover,
+                                                           x, out))
                             x = out;
                     }
                 }

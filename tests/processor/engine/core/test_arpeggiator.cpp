@@ -58,7 +58,7 @@ protected:
 
     void SetArp(const ArpSettings& s)
     {
-        Send(*engine, 96, [&](EngineCommand& r) { Fill(r, s); });
+        Send(*engine, EngineCode::kArpeggiator, [&](EngineCommand& r) { Fill(r, s); });
     }
 
     static void Fill(EngineCommand& r, const ArpSettings& s)

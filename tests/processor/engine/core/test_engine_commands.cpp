@@ -42,7 +42,7 @@ TEST_F(CommandTest, WidthIsClampedInTheRecordItself)
 
 TEST_F(CommandTest, PerCardCodesTouchOnlyTheCardsFourVoices)
 {
-    Send(*engine, 9, [](EngineCommand& r) {
+    Send(*engine, EngineCode::kLineFine1, [](EngineCommand& r) {
         r.card = 2;
         r.level = 1.5f;
     });
@@ -59,12 +59,12 @@ TEST_F(CommandTest, PerCardCodesTouchOnlyTheCardsFourVoices)
 
 TEST_F(CommandTest, MasterTuneRecomputesEveryVoiceOfBothLines)
 {
-    Send(*engine, 19, [](EngineCommand& r) {
+    Send(*engine, EngineCode::kCardTranspose1, [](EngineCommand& r) {
         r.card = 0;
         r.level = 1.0f;
         r.tuneIndex = 12;
     });
-    Send(*engine, 113, [](EngineCommand& r) { r.level = 2.0f; });
+    Send(*engine, EngineCode::kMasterTune, [](EngineCommand& r) { r.level = 2.0f; });
     for (int32_t v = 0; v < HarvenEngine::kVoiceCount; ++v) {
         const float transpose = v % 8 == 0 ? 2.0f : 0.4f;
         EXPECT_FLOAT_EQ(Voice(v).linePitch[0], 0.4f * transpose * 2.0f) << v;
@@ -74,7 +74,7 @@ TEST_F(CommandTest, MasterTuneRecomputesEveryVoiceOfBothLines)
 
 TEST_F(CommandTest, TuningIndexIsARatioOfSemitones)
 {
-    Send(*engine, 17, [](EngineCommand& r) {
+    Send(*engine, EngineCode::kWaveforms1, [](EngineCommand& r) {
         r.card = 0;
         r.fixedPitch = 0;
         r.tuneIndex = -12;
@@ -83,7 +83,7 @@ TEST_F(CommandTest, TuningIndexIsARatioOfSemitones)
     EXPECT_FLOAT_EQ(Voice(8).rangeRatio[0], 0.5f);
     EXPECT_EQ(Voice(8).fixedPitch[0], 0);
     EXPECT_EQ(Voice(8).oscSync, 1);
-    Send(*engine, 18, [](EngineCommand& r) {
+    Send(*engine, EngineCode::kWaveforms2, [](EngineCommand& r) {
         r.card = 0;
         r.tuneIndex = 500;   // beyond the table: its last entry
     });
@@ -92,7 +92,7 @@ TEST_F(CommandTest, TuningIndexIsARatioOfSemitones)
 
 TEST_F(CommandTest, ZeroGlideTimeMeansNoPortamento)
 {
-    Send(*engine, 52, [](EngineCommand& r) {
+    Send(*engine, EngineCode::kPortamento, [](EngineCommand& r) {
         r.glideMs = 100.0f;
         r.valueA = 0.25f;
         r.enable = 1;
@@ -101,14 +101,14 @@ TEST_F(CommandTest, ZeroGlideTimeMeansNoPortamento)
     EXPECT_NEAR(engine->GetGlobals().glideCoefficient, 1.0f - std::exp(-100.0f / (100.0f * 44.1f)), 1e-6);
     EXPECT_EQ(engine->GetGlobals().initialTouch, 0.25f);
     EXPECT_EQ(engine->GetGlobals().glissando, 1);
-    Send(*engine, 52, [](EngineCommand& r) { r.glideMs = 0.0f; });
+    Send(*engine, EngineCode::kPortamento, [](EngineCommand& r) { r.glideMs = 0.0f; });
     EXPECT_EQ(engine->GetGlobals().glideCoefficient, 1.0f);
     EXPECT_EQ(engine->GetGlobals().glideStep, 1.0f);
 }
 
 TEST_F(CommandTest, CardPanoramaSpreadsOverTheRows)
 {
-    Send(*engine, 67, [](EngineCommand& r) {
+    Send(*engine, EngineCode::kCardPan, [](EngineCommand& r) {
         r.card = 3;
         r.pan = 0.5f;
     });
@@ -116,7 +116,7 @@ TEST_F(CommandTest, CardPanoramaSpreadsOverTheRows)
     EXPECT_FLOAT_EQ(Voice(11).voicePan, 0.51f);
     EXPECT_FLOAT_EQ(Voice(19).voicePan, 0.50f);
     EXPECT_FLOAT_EQ(Voice(27).voicePan, 0.49f);
-    Send(*engine, 67, [](EngineCommand& r) {
+    Send(*engine, EngineCode::kCardPan, [](EngineCommand& r) {
         r.card = 3;
         r.pan = 0.0f;
     });
@@ -128,7 +128,7 @@ TEST_F(CommandTest, CardPanoramaSpreadsOverTheRows)
 
 TEST_F(CommandTest, CardOutsideTheRangeLandsOnTheEdgeVoices)
 {
-    Send(*engine, 68, [](EngineCommand& r) {
+    Send(*engine, EngineCode::kCardVolume, [](EngineCommand& r) {
         r.card = 9;   // rows land on 9, 17, 25 and 33 -> 31
         r.amount = 0.7f;
     });
@@ -139,7 +139,7 @@ TEST_F(CommandTest, CardOutsideTheRangeLandsOnTheEdgeVoices)
 
 TEST_F(CommandTest, BendRangeIsSentInSemitonesOrOff)
 {
-    Send(*engine, 103, [](EngineCommand& r) {
+    Send(*engine, EngineCode::kPitchBendRange, [](EngineCommand& r) {
         r.type = 1;
         r.bend = 0.5f;
         r.enable = 1;
@@ -147,7 +147,7 @@ TEST_F(CommandTest, BendRangeIsSentInSemitonesOrOff)
     EXPECT_EQ(engine->GetOscillator(0).GetPitchRange(), 12.0f);
     EXPECT_EQ(engine->GetOscillator(1).GetPitchRange(), 12.0f);
     EXPECT_EQ(engine->GetGlobals().wheelToVibrato, 1);
-    Send(*engine, 103, [](EngineCommand& r) {
+    Send(*engine, EngineCode::kPitchBendRange, [](EngineCommand& r) {
         r.type = 0;
         r.bend = 0.5f;
     });
@@ -156,7 +156,7 @@ TEST_F(CommandTest, BendRangeIsSentInSemitonesOrOff)
 
 TEST_F(CommandTest, DetuneSpreadGivesEachVoiceItsOwnOffset)
 {
-    Send(*engine, 114, [](EngineCommand& r) {
+    Send(*engine, EngineCode::kCardSpread, [](EngineCommand& r) {
         r.card = 1;
         r.level = 1.0f;
     });
@@ -179,13 +179,13 @@ TEST_F(CommandTest, PolyPressureReachesSoundingVoicesOfTheKey)
     NoteOn(*engine, 60);
     NoteOn(*engine, 64);
     Pull(*engine);
-    Send(*engine, 81, [](EngineCommand& r) {
+    Send(*engine, EngineCode::kPressure, [](EngineCommand& r) {
         r.note = 64;
         r.pressure = 0.5f;
     });
     EXPECT_EQ(Voice(1).voicePressure, 0.5f);
     EXPECT_EQ(Voice(0).voicePressure, 0.0f);
-    Send(*engine, 81, [](EngineCommand& r) {
+    Send(*engine, EngineCode::kPressure, [](EngineCommand& r) {
         r.note = -1;
         r.pressure = 0.25f;
     });
@@ -197,61 +197,61 @@ TEST_F(CommandTest, StoredSwitchesAndLevels)
 {
     struct Case
     {
-        int32_t code;
+        EngineCode code;
         void (*fill)(EngineCommand&);
         bool (*check)(const HarvenEngine&);
     };
     const Case cases[] = {
-        {70, [](EngineCommand& r) { r.amount = 0.3f; },
+        {EngineCode::kMasterVolume, [](EngineCommand& r) { r.amount = 0.3f; },
          [](const HarvenEngine& e) { return e.GetGlobals().masterVolume == 0.3f; }},
-        {85, [](EngineCommand& r) { r.controller = 0.6f; },
+        {EngineCode::kModWheel, [](EngineCommand& r) { r.controller = 0.6f; },
          [](const HarvenEngine& e) { return e.GetGlobals().modWheel == 0.6f; }},
-        {86, [](EngineCommand& r) { r.bend = -0.4f; },
+        {EngineCode::kPitchWheel, [](EngineCommand& r) { r.bend = -0.4f; },
          [](const HarvenEngine& e) { return e.GetGlobals().pitchWheel == -0.4f; }},
-        {100, [](EngineCommand& r) { r.controller = 0.2f; },
+        {EngineCode::kFootController, [](EngineCommand& r) { r.controller = 0.2f; },
          [](const HarvenEngine& e) { return e.GetGlobals().footController == 0.2f; }},
-        {101, [](EngineCommand& r) { r.type = 1; r.option = 1; },
+        {EngineCode::kExpressionPedals, [](EngineCommand& r) { r.type = 1; r.option = 1; },
          [](const HarvenEngine& e) { return e.GetGlobals().expressionPedal == 1 && e.GetGlobals().wahPedal == 1; }},
-        {69, [](EngineCommand& r) { r.card = 0; r.amount = 1.0f; },
+        {EngineCode::kLineMix, [](EngineCommand& r) { r.card = 0; r.amount = 1.0f; },
          [](const HarvenEngine& e) { return e.GetVoice(24).lineMix == 1.0f; }},
-        {72, [](EngineCommand& r) { r.card = 0; r.type = 0; },
+        {EngineCode::kCardRingSend, [](EngineCommand& r) { r.card = 0; r.type = 0; },
          [](const HarvenEngine& e) { return e.GetVoice(16).ringSend == 0 && e.GetVoice(16).effectSend == 1; }},
-        {5, [](EngineCommand& r) { r.card = 0; r.cutoff = 500.0f; r.resonance = 2.0f; },
+        {EngineCode::kLowFilter1, [](EngineCommand& r) { r.card = 0; r.cutoff = 500.0f; r.resonance = 2.0f; },
          [](const HarvenEngine& e) { return e.GetVoice(8).lowCutoff[0] == 500.0f && e.GetVoice(8).lowResonance[0] == 2.0f && e.GetVoice(8).lowCutoff[1] == 1000.0f; }},
-        {56, [](EngineCommand& r) { r.valueA = 1.0f; r.valueB = 0.0f; r.valueC = 0.5f; r.valueD = 0.75f; },
+        {EngineCode::kKeyScaling, [](EngineCommand& r) { r.valueA = 1.0f; r.valueB = 0.0f; r.valueC = 0.5f; r.valueD = 0.75f; },
          [](const HarvenEngine& e) { const float* k = e.GetGlobals().keyScaling; return k[0] == 1.0f && k[1] == -1.0f && k[2] == 0.0f && k[3] == 0.5f; }},
-        {65, [](EngineCommand& r) { r.enable = 1; r.valueA = 0.4f; },
+        {EngineCode::kRingModulator, [](EngineCommand& r) { r.enable = 1; r.valueA = 0.4f; },
          [](const HarvenEngine& e) { return e.GetGlobals().ringModOn == 1 && e.GetRingModulator(1).GetMixTarget() == 0.4f; }},
-        {80, [](EngineCommand& r) { r.enable = 0; r.wave = 1; },
+        {EngineCode::kChorus, [](EngineCommand& r) { r.enable = 0; r.wave = 1; },
          [](const HarvenEngine& e) { return e.GetGlobals().chorusRunning == 0; }},
-        {80, [](EngineCommand& r) { r.enable = 0; r.wave = 0; },
+        {EngineCode::kChorus, [](EngineCommand& r) { r.enable = 0; r.wave = 0; },
          [](const HarvenEngine& e) { return e.GetGlobals().chorusRunning == 1; }},
-        {97, [](EngineCommand& r) { r.enable = 1; r.periodMs = 250.0f; r.amount = 0.5f; },
+        {EngineCode::kDelay, [](EngineCommand& r) { r.enable = 1; r.periodMs = 250.0f; r.amount = 0.5f; },
          [](const HarvenEngine& e) { return e.GetGlobals().delayRunning == 1 && e.GetDelay().GetSettings().timeMs == 250.0f && e.GetDelay().GetSettings().feedback == 0.5f; }},
-        {99, [](EngineCommand& r) { r.type = 1; r.enable = 0; r.option = 1; },
+        {EngineCode::kSustainPedal, [](EngineCommand& r) { r.type = 1; r.enable = 0; r.option = 1; },
          [](const HarvenEngine& e) { return e.GetGlobals().pedalPortamento == 1 && e.GetGlobals().sustainOption == 1 && e.GetEnvelope(2).GetExtendedRelease() == 1; }},
-        {102, [](EngineCommand& r) { r.card = 1; r.index = 5; r.type = 3; },
+        {EngineCode::kLfoLink, [](EngineCommand& r) { r.card = 1; r.index = 5; r.type = 3; },
          [](const HarvenEngine& e) { return e.GetLfo(1).GetLinkedVoice(9) == 3 && e.GetLfo(0).GetLinkedVoice(9) == -1; }},
-        {87, [](EngineCommand& r) { r.card = 0; r.index = 4; r.amount = 0.25f; },
+        {EngineCode::kMixerChannel, [](EngineCommand& r) { r.card = 0; r.index = 4; r.amount = 0.25f; },
          [](const HarvenEngine& e) { return e.GetMixer().GetLevel(4, 8) == 0.25f; }},
     };
     for (const Case& c : cases) {
         EngineCommand record;
         c.fill(record);
-        engine->Command(record, static_cast<EngineCode>(c.code));
-        EXPECT_TRUE(c.check(*engine)) << "code " << c.code;
+        engine->Command(record, c.code);
+        EXPECT_TRUE(c.check(*engine)) << "code " << static_cast<int32_t>(c.code);
     }
 }
 
 TEST_F(CommandTest, HoldPedalExtendsReleasesOnlyWithPedalSustain)
 {
-    Send(*engine, 99, [](EngineCommand& r) { r.enable = 1; });   // hold pedal still up
+    Send(*engine, EngineCode::kSustainPedal, [](EngineCommand& r) { r.enable = 1; });   // hold pedal still up
     EXPECT_EQ(engine->GetEnvelope(0).GetExtendedRelease(), 0);
-    Send(*engine, 98, [](EngineCommand& r) { r.type = 1; });
+    Send(*engine, EngineCode::kHoldPedal, [](EngineCommand& r) { r.type = 1; });
     for (int32_t bank = 0; bank < 4; ++bank)
         EXPECT_EQ(engine->GetEnvelope(bank).GetExtendedRelease(), 1);
-    Send(*engine, 99, [](EngineCommand& r) { r.enable = 0; });
-    Send(*engine, 98, [](EngineCommand& r) { r.type = 0; });
+    Send(*engine, EngineCode::kSustainPedal, [](EngineCommand& r) { r.enable = 0; });
+    Send(*engine, EngineCode::kHoldPedal, [](EngineCommand& r) { r.type = 0; });
     EXPECT_EQ(engine->GetEnvelope(0).GetExtendedRelease(), 1);   // without pedal sustain: always
 }
 
@@ -262,7 +262,7 @@ TEST_F(CommandTest, UnhandledCodesChangeNothing)
     record.amount = 0.9f;
     record.level = 3.0f;
     record.note = 60;
-    record.type = 105;
+    record.type = EngineCommand::kNoteOn;
     for (int32_t code : {0, 10, 12, 15, 26, 31, 42, 47, 54, 58, 63, 74, 79, 84, 90, 95, 105, 112, 115, 200, -1}) {
         engine->Command(record, static_cast<EngineCode>(code));
         EXPECT_EQ(engine->GetNoteRing().GetPendingCount(), 0) << code;

@@ -40,8 +40,8 @@ protected:
 
     void Sends(int32_t ring, int32_t effect)
     {
-        Send(*engine, 72, [&](EngineCommand& r) { r.card = 0; r.type = ring; });
-        Send(*engine, 73, [&](EngineCommand& r) { r.card = 0; r.type = effect; });
+        Send(*engine, EngineCode::kCardRingSend, [&](EngineCommand& r) { r.card = 0; r.type = ring; });
+        Send(*engine, EngineCode::kCardEffectSend, [&](EngineCommand& r) { r.card = 0; r.type = effect; });
     }
 
     /** Lets the ring buses' high-passes finish their glide from their start to 10 Hz. */
@@ -96,7 +96,7 @@ TEST(EngineLifeCycle, TheFirstSecondOfAnUnplayedEngineIsSilent)
         if (how == kRateChanged) {
             auto engine = StartEngine(rate == 48000.0f ? 96000.0f : 48000.0f);
             Pull(*engine);
-            Send(*engine, 2, [&](EngineCommand& r) { r.value = rate; });
+            Send(*engine, EngineCode::kSampleRate, [&](EngineCommand& r) { r.value = rate; });
             return engine;
         }
         // A note through both buses with chorus and delay on, then a reset and a new start.
@@ -106,10 +106,15 @@ TEST(EngineLifeCycle, TheFirstSecondOfAnUnplayedEngineIsSilent)
         engine->DisconnectRoute(57, 0, 0);
         engine->ConnectRoute(24, 57, 0);
         engine->DisconnectRoute(58, 13, 0);
-        Send(*engine, 72, [](EngineCommand& r) { r.card = 0; r.type = 1; });
-        Send(*engine, 73, [](EngineCommand& r) { r.card = 0; r.type = 1; });
-        Send(*engine, 80, [](EngineCommand& r) { r.enable = 1; r.wave = 1; r.rate = 5.0f; r.valueA = 0.5f; });
-        Send(*engine, 97, [](EngineCommand& r) {
+        Send(*engine, EngineCode::kCardRingSend, [](EngineCommand& r) { r.card = 0; r.type = 1; });
+        Send(*engine, EngineCode::kCardEffectSend, [](EngineCommand& r) { r.card = 0; r.type = 1; });
+        Send(*engine, EngineCode::kChorus, [](EngineCommand& r) {
+            r.enable = 1;
+            r.wave = 1;
+            r.rate = 5.0f;
+            r.valueA = 0.5f;
+        });
+        Send(*engine, EngineCode::kDelay, [](EngineCommand& r) {
             r.enable = 1;
             r.periodMs = 300.0f;
             r.amount = 0.5f;
@@ -169,11 +174,11 @@ TEST(EngineLifeCycle, ThePullSizesDoNotChangeTheOutput)
             engine->ConnectRoute(24, 57, card);   // line I plays its velocity signal
         }
         // Card 0 through the ring path and the effects, card 1 straight to the output.
-        Send(*engine, 72, [](EngineCommand& r) { r.card = 0; r.type = 1; });
-        Send(*engine, 73, [](EngineCommand& r) { r.card = 0; r.type = 1; });
-        Send(*engine, 72, [](EngineCommand& r) { r.card = 1; r.type = 0; });
-        Send(*engine, 73, [](EngineCommand& r) { r.card = 1; r.type = 0; });
-        Send(*engine, 97, [](EngineCommand& r) {   // a short delay with feedback, half wet
+        Send(*engine, EngineCode::kCardRingSend, [](EngineCommand& r) { r.card = 0; r.type = 1; });
+        Send(*engine, EngineCode::kCardEffectSend, [](EngineCommand& r) { r.card = 0; r.type = 1; });
+        Send(*engine, EngineCode::kCardRingSend, [](EngineCommand& r) { r.card = 1; r.type = 0; });
+        Send(*engine, EngineCode::kCardEffectSend, [](EngineCommand& r) { r.card = 1; r.type = 0; });
+        Send(*engine, EngineCode::kDelay, [](EngineCommand& r) {   // a short delay with feedback, half wet
             r.enable = 1;
             r.periodMs = 20.0f;
             r.amount = 0.5f;
@@ -254,9 +259,9 @@ TEST_F(RenderTest, ANoteSoundsInTheBlockThatDrainsIt)
 TEST_F(RenderTest, LineMixAndPanoramaShapeTheVoice)
 {
     Sends(0, 0);
-    Send(*engine, 69, [](EngineCommand& r) { r.card = 0; r.amount = 1.0f; });
-    Send(*engine, 68, [](EngineCommand& r) { r.card = 0; r.amount = 1.0f; });
-    Send(*engine, 67, [](EngineCommand& r) { r.card = 0; r.pan = 0.02f; });   // voice 0: pan 1
+    Send(*engine, EngineCode::kLineMix, [](EngineCommand& r) { r.card = 0; r.amount = 1.0f; });
+    Send(*engine, EngineCode::kCardVolume, [](EngineCommand& r) { r.card = 0; r.amount = 1.0f; });
+    Send(*engine, EngineCode::kCardPan, [](EngineCommand& r) { r.card = 0; r.pan = 0.02f; });   // voice 0: pan 1
     Settle();
     NoteOn(*engine, 60, 127);
     const Block block = Pull(*engine);
@@ -267,8 +272,8 @@ TEST_F(RenderTest, LineMixAndPanoramaShapeTheVoice)
 TEST_F(RenderTest, AVoiceWithoutSendsBypassesTheBuses)
 {
     Sends(0, 0);
-    Send(*engine, 80, [](EngineCommand& r) { r.enable = 1; r.wave = 1; });
-    Send(*engine, 97, [](EngineCommand& r) { r.enable = 1; });
+    Send(*engine, EngineCode::kChorus, [](EngineCommand& r) { r.enable = 1; r.wave = 1; });
+    Send(*engine, EngineCode::kDelay, [](EngineCommand& r) { r.enable = 1; });
     Settle();
     NoteOn(*engine, 60, 127);
     Pull(*engine);
@@ -320,7 +325,7 @@ TEST_F(RenderTest, SampleRateChangeFreesEveryVoice)
     NoteOn(*engine, 60);
     Pull(*engine);
     ASSERT_EQ(engine->GetVoice(0).voiceState, kVoiceSounding);
-    Send(*engine, 2, [](EngineCommand& r) { r.value = 48000.0f; });
+    Send(*engine, EngineCode::kSampleRate, [](EngineCommand& r) { r.value = 48000.0f; });
     EXPECT_EQ(engine->GetVoice(0).voiceState, kVoiceFree);
     EXPECT_EQ(engine->GetVoice(0).previousVoiceState, kVoiceFree);
     EXPECT_EQ(engine->GetOscillator(0).GetVoiceState(0), kVoiceFree);
@@ -336,8 +341,8 @@ TEST_F(RenderTest, SampleRateChangeFreesEveryVoice)
 TEST_F(RenderTest, TheRenderedPitchFollowsTheKeyAndTheLineTuning)
 {
     // Unfixed pitch for line I: the oscillator gets key pitch x line pitch.
-    Send(*engine, 17, [](EngineCommand& r) { r.card = 0; r.fixedPitch = 0; r.tuneIndex = 0; });
-    Send(*engine, 7, [](EngineCommand& r) { r.card = 0; r.width = 0.5f; r.tuneIndex = 12; });
+    Send(*engine, EngineCode::kWaveforms1, [](EngineCommand& r) { r.card = 0; r.fixedPitch = 0; r.tuneIndex = 0; });
+    Send(*engine, EngineCode::kOscillator1, [](EngineCommand& r) { r.card = 0; r.width = 0.5f; r.tuneIndex = 12; });
     NoteOn(*engine, 69);
     Pull(*engine);
     const float linePitch = engine->GetVoice(0).linePitch[0];
@@ -349,8 +354,8 @@ TEST_F(RenderTest, TheRenderedPitchFollowsTheKeyAndTheLineTuning)
 
 TEST_F(RenderTest, PortamentoGlidesOverTheKeyTable)
 {
-    Send(*engine, 17, [](EngineCommand& r) { r.card = 0; r.fixedPitch = 0; });
-    Send(*engine, 52, [](EngineCommand& r) { r.glideMs = 10.0f; });   // 127 keys in 200 blocks
+    Send(*engine, EngineCode::kWaveforms1, [](EngineCommand& r) { r.card = 0; r.fixedPitch = 0; });
+    Send(*engine, EngineCode::kPortamento, [](EngineCommand& r) { r.glideMs = 10.0f; });   // 127 keys in 200 blocks
     NoteOn(*engine, 60);
     Pull(*engine);
     // The glide starts from the voice's last key position (70) and moves 0.635 keys a block.

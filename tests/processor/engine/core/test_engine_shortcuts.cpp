@@ -43,7 +43,7 @@ void Apply(HarvenEngine& engine, const Event& e)
     case Event::kNoteOn: NoteOn(engine, static_cast<int32_t>(e.value), 110); break;
     case Event::kNoteOff: NoteOff(engine, static_cast<int32_t>(e.value)); break;
     case Event::kDelayTime:
-        Send(engine, 97, [&](EngineCommand& r) {
+        Send(engine, EngineCode::kDelay, [&](EngineCommand& r) {
             r.enable = 1;
             r.periodMs = e.value;
             r.amount = 0.5f;
@@ -51,7 +51,7 @@ void Apply(HarvenEngine& engine, const Event& e)
         });
         break;
     case Event::kRingModulation:
-        Send(engine, 65, [&](EngineCommand& r) {
+        Send(engine, EngineCode::kRingModulator, [&](EngineCommand& r) {
             r.enable = static_cast<int32_t>(e.value);
             r.rate = 300.0f;
             r.valueA = 1.0f;
@@ -72,9 +72,14 @@ std::vector<float> Play(const Performance& p, uint32_t mask)
     AssignCard(*engine, 0, 0);
     engine->DisconnectRoute(57, 0, 0);
     engine->ConnectRoute(24, 57, 0);
-    Send(*engine, 72, [](EngineCommand& r) { r.card = 0; r.type = 1; });
-    Send(*engine, 73, [](EngineCommand& r) { r.card = 0; r.type = 1; });
-    Send(*engine, 80, [](EngineCommand& r) { r.enable = 1; r.wave = 1; r.rate = 0.7f; r.valueA = 0.3f; });
+    Send(*engine, EngineCode::kCardRingSend, [](EngineCommand& r) { r.card = 0; r.type = 1; });
+    Send(*engine, EngineCode::kCardEffectSend, [](EngineCommand& r) { r.card = 0; r.type = 1; });
+    Send(*engine, EngineCode::kChorus, [](EngineCommand& r) {
+        r.enable = 1;
+        r.wave = 1;
+        r.rate = 0.7f;
+        r.valueA = 0.3f;
+    });
     Apply(*engine, Event{0, Event::kDelayTime, 30.0f});
     std::vector<float> out;
     out.reserve(static_cast<size_t>(p.blocks) * 2 * kBlock);

@@ -32,7 +32,7 @@ TEST_P(NoteRingCommand, ClampsAndEncodes)
 {
     const QueuedNote c = GetParam();
     auto engine = StartEngine();
-    Send(*engine, 1, [&](EngineCommand& r) {
+    Send(*engine, EngineCode::kNote, [&](EngineCommand& r) {
         r.type = c.type;
         r.note = c.note;
         r.velocity = c.velocity;

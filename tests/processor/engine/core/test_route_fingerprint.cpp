@@ -64,7 +64,7 @@ uint64_t SweepRoutes(float rate)
     for (int32_t card = 0; card < 8; ++card)
         AssignCard(*engine, card, 0);
     for (int32_t card = 0; card < 8; ++card) {
-        for (int32_t code : {17, 18})
+        for (const EngineCode code : {EngineCode::kWaveforms1, EngineCode::kWaveforms2})
             Send(*engine, code, [&](EngineCommand& r) {
                 r.card = card;
                 r.sawOn = 1;
@@ -72,7 +72,7 @@ uint64_t SweepRoutes(float rate)
                 r.triangleOn = card >> 2;
                 r.tuneIndex = 0;
             });
-        for (int32_t code : {39, 40})
+        for (const EngineCode code : {EngineCode::kAmpLevel1, EngineCode::kAmpLevel2})
             Send(*engine, code, [&](EngineCommand& r) {
                 r.card = card;
                 r.amount = 0.8f;

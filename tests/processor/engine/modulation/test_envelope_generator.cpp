@@ -22,6 +22,7 @@
 #include "processor/engine/modulation/EnvelopeGenerator.h"
 #include "processor/engine/core/ModuleGeometry.h"
 
+using Velmora::Processor::EngineCode;
 using Velmora::Processor::EnvelopeCommand;
 using Velmora::Processor::EnvelopeGenerator;
 using Velmora::Processor::GateRecord;
@@ -770,7 +771,7 @@ protected:
 
     void Envelope(int32_t index, const Settings& s)
     {
-        EngineTest::Send(*engine, 55, [&](Velmora::Processor::EngineCommand& r) {
+        EngineTest::Send(*engine, EngineCode::kEnvelope, [&](Velmora::Processor::EngineCommand& r) {
             r.card = 0;
             r.index = index;
             r.attackMs = s.attackMs;
@@ -834,7 +835,9 @@ TEST_F(EnvelopeEngine, ASampleRateChangeResetsTheEnvelopesToTheirRestLevel)
     for (int32_t i = 0; i < 50; ++i)
         EngineTest::Pull(*engine);
     ASSERT_GT(engine->GetEnvelope(1).GetLevel(0), 0.4f);
-    EngineTest::Send(*engine, 2, [](Velmora::Processor::EngineCommand& r) { r.value = 48000.0f; });
+    EngineTest::Send(*engine, EngineCode::kSampleRate, [](Velmora::Processor::EngineCommand& r) {
+        r.value = 48000.0f;
+    });
     EXPECT_EQ(engine->GetVoice(0).voiceState, ::Velmora::Processor::kVoiceFree);
     EXPECT_EQ(engine->GetEnvelope(1).GetLevel(0), 0.0f);
     EXPECT_EQ(engine->GetEnvelope(1).GetSampleRate(), 48000.0f);

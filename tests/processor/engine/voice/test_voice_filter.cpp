@@ -23,6 +23,7 @@
 
 using Velmora::Processor::FilterCommand;
 using Velmora::Processor::LookupTables;
+using Velmora::Processor::EngineCode;
 using Velmora::Processor::ModuleGeometry;
 using Velmora::Processor::SignalPort;
 using Velmora::Processor::VoiceFilter;
@@ -708,16 +709,17 @@ TEST(VoiceFilterInputs, DisconnectingARouteRemovesItsShareOfTheModulation)
 
 /** Plays key 60 on card 0 for `blocks` blocks with velocity -> filter -> amplifier 1, the
     filter reached through its audio input destination `input` and its output source `output`;
-    `cutoffCode` (3 or 5) sets line I's high or low cutoff. Returns the left channel. */
+    `cutoffCode` (kHighFilter1 or kLowFilter1) sets line I's high or low cutoff. Returns the left
+    channel. */
 std::vector<float> PlayThroughFilter(int32_t input, int32_t output, int32_t envelopeInput,
-                                     int32_t directInput, int32_t cutoffCode, float cutoff, int32_t blocks)
+                                     int32_t directInput, EngineCode cutoffCode, float cutoff, int32_t blocks)
 {
     using namespace EngineTest;
     auto engine = StartEngine();
     SetZone(*engine, 0, 16, 0, 127, 3);
     AssignCard(*engine, 0, 0);
-    Send(*engine, 72, [](EngineCommand& r) { r.card = 0; r.type = 0; });   // no ring send
-    Send(*engine, 73, [](EngineCommand& r) { r.card = 0; r.type = 0; });   // no effect send
+    Send(*engine, EngineCode::kCardRingSend, [](EngineCommand& r) { r.card = 0; r.type = 0; });   // no ring send
+    Send(*engine, EngineCode::kCardEffectSend, [](EngineCommand& r) { r.card = 0; r.type = 0; });   // no effect send
     engine->DisconnectRoute(58, 13, 0);   // amplifier 1 without its envelope
     engine->DisconnectRoute(57, 0, 0);
     engine->DisconnectRoute(envelopeInput, 12, 0);
@@ -738,8 +740,8 @@ std::vector<float> PlayThroughFilter(int32_t input, int32_t output, int32_t enve
 
 TEST(FilterInEngine, TheLowFilterOfLineIPassesAConstantAtTheSpeedOfItsCutoff)
 {
-    const std::vector<float> slow = PlayThroughFilter(38, 8, 32, 37, 5, 110.0f, 40);
-    const std::vector<float> fast = PlayThroughFilter(38, 8, 32, 37, 5, 12600.0f, 40);
+    const std::vector<float> slow = PlayThroughFilter(38, 8, 32, 37, EngineCode::kLowFilter1, 110.0f, 40);
+    const std::vector<float> fast = PlayThroughFilter(38, 8, 32, 37, EngineCode::kLowFilter1, 12600.0f, 40);
     const float level = fast.back();
     ASSERT_GT(level, 0.1f);
     EXPECT_NEAR(slow.back(), level, 0.02f * level);   // both pass the constant
@@ -755,7 +757,7 @@ TEST(FilterInEngine, TheLowFilterOfLineIPassesAConstantAtTheSpeedOfItsCutoff)
 
 TEST(FilterInEngine, TheHighFilterOfLineIRemovesAConstant)
 {
-    const std::vector<float> out = PlayThroughFilter(22, 6, 16, 21, 3, 500.0f, 100);
+    const std::vector<float> out = PlayThroughFilter(22, 6, 16, 21, EngineCode::kHighFilter1, 500.0f, 100);
     ASSERT_GT(out[0], 0.1f);
     EXPECT_LT(std::fabs(out.back()), 1e-3f * out[0]);
 }

@@ -430,15 +430,19 @@ TEST(VoiceMixerInEngine, TheFirstPairAddsItsSecondInputAtTheLevelOfCommand87)
         auto engine = StartEngine();
         SetZone(*engine, 0, 16, 0, 127, 3);
         AssignCard(*engine, 0, 0);
-        Send(*engine, 72, [](EngineCommand& r) { r.card = 0; r.type = 0; });
-        Send(*engine, 73, [](EngineCommand& r) { r.card = 0; r.type = 0; });
+        Send(*engine, EngineCode::kCardRingSend, [](EngineCommand& r) { r.card = 0; r.type = 0; });
+        Send(*engine, EngineCode::kCardEffectSend, [](EngineCommand& r) { r.card = 0; r.type = 0; });
         engine->DisconnectRoute(58, 13, 0);
         engine->DisconnectRoute(57, 0, 0);
         if (throughMixer) {
             engine->ConnectRoute(24, 47, 0);   // channel 0 signal
             engine->ConnectRoute(24, 48, 0);   // channel 1 signal (sum mode)
             engine->ConnectRoute(16, 57, 0);   // pair output -> amplifier 1
-            Send(*engine, 87, [&](EngineCommand& r) { r.card = 0; r.index = 1; r.amount = secondLevel; });
+            Send(*engine, EngineCode::kMixerChannel, [&](EngineCommand& r) {
+                r.card = 0;
+                r.index = 1;
+                r.amount = secondLevel;
+            });
         } else {
             engine->ConnectRoute(24, 57, 0);
         }

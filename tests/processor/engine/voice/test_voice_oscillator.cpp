@@ -623,8 +623,13 @@ TEST(OscillatorInTheEngine, PlaysTheVoicePitchAndSyncsLineOneToLineTwo)
         auto engine = StartEngine();
         SetZone(*engine, 0, 16, 0, 127, 3);
         AssignCard(*engine, 0, 0);
-        Send(*engine, 17, [&](EngineCommand& r) { r.card = 0; r.fixedPitch = 0; r.sawOn = 1; r.oscSync = sync; });
-        Send(*engine, 18, [](EngineCommand& r) { r.card = 0; r.fixedPitch = 1; r.sawOn = 1; });
+        Send(*engine, EngineCode::kWaveforms1, [&](EngineCommand& r) {
+            r.card = 0;
+            r.fixedPitch = 0;
+            r.sawOn = 1;
+            r.oscSync = sync;
+        });
+        Send(*engine, EngineCode::kWaveforms2, [](EngineCommand& r) { r.card = 0; r.fixedPitch = 1; r.sawOn = 1; });
         NoteOn(*engine, 69);
         for (int32_t b = 0; b < 20; ++b)
             Pull(*engine);

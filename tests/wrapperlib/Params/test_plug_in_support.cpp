@@ -11,7 +11,7 @@
 #include "jucevelmoralib/src/Preset/PresetData.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
-#include "wrapperlib/src/Params/IParametersModifier.h"
+#include "wrapperlib/src/Params/PlugInSupport.h"
 
 using namespace Velmora::WrapperLib;
 using Velmora::JuceVelmoraLib::PresetData;
@@ -57,57 +57,57 @@ PresetData SomePreset()
 
 } // namespace
 
-TEST(ParametersModifierHelpers, LoadingStepValues)
+TEST(PlugInSupport, LoadingStepValues)
 {
     const struct { std::uint32_t mStage; float mValue; } cases[] = {
         {0, 0.0f}, {1, 0.1f}, {2, 0.2f}, {3, 0.3f}, {4, 0.4f}, {5, 1.0f}, {6, 0.0f}, {0xFFFFFFFFu, 0.0f}};
     for (const auto& c : cases)
-        EXPECT_EQ(IParametersModifier::LoadingStepValue(c.mStage), c.mValue) << c.mStage;
+        EXPECT_EQ(LoadingStepValue(c.mStage), c.mValue) << c.mStage;
 }
 
-TEST(ParametersModifierHelpers, HostApplicationName)
+TEST(PlugInSupport, HostApplicationName)
 {
-    EXPECT_EQ(IParametersModifier::GetHostApplicationName(nullptr), "");
+    EXPECT_EQ(GetHostApplicationName(nullptr), "");
     // A context that is no host application.
     Steinberg::IPtr<Steinberg::Vst::HostMessage> message = Steinberg::owned(new Steinberg::Vst::HostMessage());
-    EXPECT_EQ(IParametersModifier::GetHostApplicationName(message), "");
+    EXPECT_EQ(GetHostApplicationName(message), "");
 
     NamedHost named(u"Studio \u00C9", Steinberg::kResultOk);
-    EXPECT_EQ(IParametersModifier::GetHostApplicationName(&named), "Studio \xC3\x89");
+    EXPECT_EQ(GetHostApplicationName(&named), "Studio \xC3\x89");
     NamedHost failing(u"Ignored", Steinberg::kResultFalse);
-    EXPECT_EQ(IParametersModifier::GetHostApplicationName(&failing), "");
+    EXPECT_EQ(GetHostApplicationName(&failing), "");
     NamedHost broken(u"\xDC00" u"A", Steinberg::kResultOk); // a lone surrogate
     try {
-        IParametersModifier::GetHostApplicationName(&broken);
+        GetHostApplicationName(&broken);
         ADD_FAILURE() << "no range error";
     } catch (const std::range_error& error) {
         EXPECT_STREQ(error.what(), "bad conversion");
     }
 }
 
-TEST(ParametersModifierHelpers, StateDumpOnlyWhenTheStateCategoryIsAtDebug)
+TEST(PlugInSupport, StateDumpOnlyWhenTheStateCategoryIsAtDebug)
 {
     TempFolder folder;
     Velmora::Resources::Instance()->SetResourcesFolder(folder.Path());
     const std::string path = folder.Path() + "/dump.bin";
 
-    IParametersModifier::DumpStateToDebugFile(SomePreset(), "dump.bin");
+    DumpStateToDebugFile(SomePreset(), "dump.bin");
     EXPECT_FALSE(boost::filesystem::exists(path));
     EXPECT_TRUE(CLog::Instance()->IsEnabled("state", CLog::kLevelWarning)); // entered at threshold 3
     EXPECT_FALSE(CLog::Instance()->IsEnabled("state", CLog::kLevelNotice));
 
     ParamsTest::ConfigureLog("state debug\n");
-    IParametersModifier::DumpStateToDebugFile(SomePreset(), "dump.bin");
+    DumpStateToDebugFile(SomePreset(), "dump.bin");
     std::ifstream file(path, std::ios::binary);
     ASSERT_TRUE(file.is_open());
     PresetData read;
     Velmora::JuceVelmoraLib::LoadPresetDataFromStream(read, file);
     EXPECT_EQ(read, SomePreset());
 
-    IParametersModifier::DumpStateToDebugFile(SomePreset(), "missing-folder/dump.bin"); // ignored
+    DumpStateToDebugFile(SomePreset(), "missing-folder/dump.bin"); // ignored
 }
 
-TEST(ParametersModifierHelpers, StartPreset)
+TEST(PlugInSupport, StartPreset)
 {
     TempFolder folder;
     {
@@ -117,7 +117,7 @@ TEST(ParametersModifierHelpers, StartPreset)
     }
 
     PresetData preset;
-    EXPECT_TRUE(IParametersModifier::InitPresetPath("start.preset", folder.Path(), preset));
+    EXPECT_TRUE(InitPresetPath("start.preset", folder.Path(), preset));
     EXPECT_EQ(preset, SomePreset()); // this product converts nothing
 
     struct Case
@@ -136,21 +136,21 @@ TEST(ParametersModifierHelpers, StartPreset)
         PresetData untouched = SomePreset();
         untouched.mId.mName = "Before";
         PresetData record = untouched;
-        EXPECT_FALSE(IParametersModifier::InitPresetPath(c.mFile, folder.Path(), record));
+        EXPECT_FALSE(InitPresetPath(c.mFile, folder.Path(), record));
         EXPECT_EQ(record, untouched);
         EXPECT_TRUE(log.Contains(c.mMessage)) << log.Text();
         EXPECT_TRUE(log.Contains("[LOG] ## path = " + folder.Path() + "/" + c.mFile)) << log.Text();
     }
 }
 
-TEST(ParametersModifierHelpers, NoFurtherResourceFoldersForThisProduct)
+TEST(PlugInSupport, NoFurtherResourceFoldersForThisProduct)
 {
     Velmora::Resources* resources = Velmora::Resources::Instance();
     resources->SetResourcesFolder("/tmp/harven-resources/");
     resources->BuildSearchPaths();
     const std::vector<std::string> before = resources->GetSearchPaths();
     LogCapture log;
-    IParametersModifier::AddCanterelResourcePaths();
+    AddCanterelResourcePaths();
     EXPECT_EQ(resources->GetSearchPaths(), before);
     EXPECT_EQ(resources->GetResourcesFolder(), "/tmp/harven-resources/");
     EXPECT_FALSE(log.Contains("Canterel"));

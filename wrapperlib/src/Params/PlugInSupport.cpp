@@ -1,7 +1,4 @@
-// The start-up, state and resource helpers of IParametersModifier: shared by the audio processor
-// and the edit controller, and using none of the base's fields.
-
-#include "wrapperlib/src/Params/IParametersModifier.h"
+#include "wrapperlib/src/Params/PlugInSupport.h"
 
 #include <exception>
 #include <fstream>
@@ -22,7 +19,7 @@
 
 namespace Velmora::WrapperLib {
 
-float IParametersModifier::LoadingStepValue(std::uint32_t stage)
+float LoadingStepValue(std::uint32_t stage)
 {
     switch (stage) {
     case 1: return 0.1f;
@@ -34,7 +31,7 @@ float IParametersModifier::LoadingStepValue(std::uint32_t stage)
     }
 }
 
-std::string IParametersModifier::GetHostApplicationName(Steinberg::FUnknown* hostContext)
+std::string GetHostApplicationName(Steinberg::FUnknown* hostContext)
 {
     if (hostContext == nullptr)
         return {};
@@ -47,7 +44,7 @@ std::string IParametersModifier::GetHostApplicationName(Steinberg::FUnknown* hos
     return Utf16ToUtf8String(reinterpret_cast<const char16_t*>(name));
 }
 
-void IParametersModifier::DumpStateToDebugFile(const JuceVelmoraLib::PresetData& state, const std::string& fileName)
+void DumpStateToDebugFile(const JuceVelmoraLib::PresetData& state, const std::string& fileName)
 {
     if (!CLog::Instance()->IsEnabled("state", CLog::kLevelDebug))
         return;
@@ -58,12 +55,12 @@ void IParametersModifier::DumpStateToDebugFile(const JuceVelmoraLib::PresetData&
     JuceVelmoraLib::SavePresetDataToStream(file, state);
 }
 
-std::string IParametersModifier::UserMidiConfigFile()
+std::string UserMidiConfigFile()
 {
     return Resources::Instance()->GetUserFolder() + SharedNames::kUserTmpFolder + SharedNames::kMidiConfigFile;
 }
 
-void IParametersModifier::PrepareUserFolders()
+void PrepareUserFolders()
 {
     Resources* resources = Resources::Instance();
     const std::string tmpFolder = resources->GetUserFolder() + SharedNames::kUserTmpFolder;
@@ -76,8 +73,7 @@ void IParametersModifier::PrepareUserFolders()
                                           JuceVelmoraLib::GetPresetsFolder());
 }
 
-bool IParametersModifier::InitPresetPath(const std::string& fileName, const std::string& folder,
-                                         JuceVelmoraLib::PresetData& preset)
+bool InitPresetPath(const std::string& fileName, const std::string& folder, JuceVelmoraLib::PresetData& preset)
 {
     const std::string path = folder + "/" + fileName;
     std::ifstream file;
@@ -105,7 +101,7 @@ bool IParametersModifier::InitPresetPath(const std::string& fileName, const std:
     return true;
 }
 
-void IParametersModifier::AddCanterelResourcePaths()
+void AddCanterelResourcePaths()
 {
     if (JuceVelmoraLib::GetCurrentInstrumentId() != JuceVelmoraLib::kInstrumentCanterel)
         return;
