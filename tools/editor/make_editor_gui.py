@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Writes resources/harven_vst3_gui.xml, the editor's GUI description: a header (product name,
-the MIDI configuration menu, About button) and the page of the first patch's sound (two
-oscillators and their mix, the two filters, the filter and amplifier envelopes, the two LFOs) and
-the first card's settings, every knob bound to its parameter with its value text below. Sections
-are laid out on a grid from the tables below; change them and run the script again; the result is
-committed. The knob strip comes from make_knob_images.py."""
+the page tabs, the CPU meter, the MIDI configuration menu, About button) over two pages switched by
+the tabs: the first patch's sound (two oscillators and their mix, the two filters, the filter and
+amplifier envelopes) with the first card's settings and the output, and its modulation (the two
+LFOs). Every knob is bound to its parameter with its value text below. Sections are laid out on a
+grid from the tables below; change them and run the script again; the result is committed. The
+knob strip comes from make_knob_images.py."""
 import os
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "harven_vst3_gui.xml")
@@ -15,26 +16,27 @@ KNOB = 48
 CELL_W, CELL_H = 78, 104
 PATCH = "Patch1_"
 
-# (section title, x, y, columns, [(label, parameter name without the patch prefix, or a whole
-# parameter name after "/" for the card settings, which no patch owns)])
+# (page, section title, x, y, columns, [(label, parameter name without the patch prefix, or a
+# whole parameter name after "/" for the card settings, which no patch owns)]); y is on the window,
+# below the header.
 SECTIONS = [
-    ("OSCILLATOR 1", 16, 72, 4, [("Tune", "OSC1_ACCORD"), ("Width", "OSC1_WIDTH"), ("Sine", "OSC1_SINUS"),
+    ("Sound", "OSCILLATOR 1", 16, 72, 4, [("Tune", "OSC1_ACCORD"), ("Width", "OSC1_WIDTH"), ("Sine", "OSC1_SINUS"),
                                  ("Noise", "OSC1_NOISE")]),
-    ("OSCILLATOR 2", 16, 248, 4, [("Tune", "OSC2_ACCORD"), ("Width", "OSC2_WIDTH"), ("Sine", "OSC2_SINUS"),
+    ("Sound", "OSCILLATOR 2", 16, 248, 4, [("Tune", "OSC2_ACCORD"), ("Width", "OSC2_WIDTH"), ("Sine", "OSC2_SINUS"),
                                   ("Noise", "OSC2_NOISE")]),
-    ("MIX", 16, 424, 2, [("Detune", "DETUNE"), ("Mix", "MIXE")]),
-    ("FILTER 1", 348, 72, 4, [("Low cut", "CUTOFF_LOW1"), ("Low res", "RES_LOW1"), ("High cut", "CUTOFF_HIGHT1"),
+    ("Sound", "MIX", 16, 424, 2, [("Detune", "DETUNE"), ("Mix", "MIXE")]),
+    ("Sound", "FILTER 1", 348, 72, 4, [("Low cut", "CUTOFF_LOW1"), ("Low res", "RES_LOW1"), ("High cut", "CUTOFF_HIGHT1"),
                               ("High res", "RES_HIGHT1")]),
-    ("FILTER 2", 348, 248, 4, [("Low cut", "CUTOFF_LOW2"), ("Low res", "RES_LOW2"), ("High cut", "CUTOFF_HIGHT2"),
+    ("Sound", "FILTER 2", 348, 248, 4, [("Low cut", "CUTOFF_LOW2"), ("Low res", "RES_LOW2"), ("High cut", "CUTOFF_HIGHT2"),
                                ("High res", "RES_HIGHT2")]),
-    ("LFO 1", 192, 424, 2, [("Speed", "LFO1_SPEED"), ("Depth", "LFO1_DEPTH_PWM")]),
-    ("FILTER ENVELOPE", 680, 72, 4, [("Attack", "ATTACK_TEMPS_VCF1"), ("Decay", "DECAY_TEMPS_VCF1"),
+    ("Modulation", "LFO 1", 192, 424, 2, [("Speed", "LFO1_SPEED"), ("Depth", "LFO1_DEPTH_PWM")]),
+    ("Sound", "FILTER ENVELOPE", 680, 72, 4, [("Attack", "ATTACK_TEMPS_VCF1"), ("Decay", "DECAY_TEMPS_VCF1"),
                                      ("Release", "RELEASE_TEMPS_VCF1"), ("Level", "LEVEL_VCF1")]),
-    ("AMP ENVELOPE", 680, 248, 4, [("Attack", "ATTACK_TEMPS_VCA1"), ("Decay", "DECAY_TEMPS_VCA1"),
+    ("Sound", "AMP ENVELOPE", 680, 248, 4, [("Attack", "ATTACK_TEMPS_VCA1"), ("Decay", "DECAY_TEMPS_VCA1"),
                                    ("Sustain", "SUSTAIN_LEVEL_VCA1"), ("Release", "RELEASE_TEMPS_VCA1")]),
-    ("LFO 2", 368, 424, 2, [("Speed", "LFO2_SPEED"), ("Depth", "LFO2_DEPTH_PWM")]),
-    ("CARD 1", 544, 424, 2, [("Patch", "/AFFECTE_VOIE1"), ("Detune", "/DETUNE_VOIE1")]),
-    ("OUTPUT", 720, 424, 2, [("Volume", "VOLUME_VCA1"), ("Brilliance", "INITIAL_BRILLANCE1")]),
+    ("Modulation", "LFO 2", 368, 424, 2, [("Speed", "LFO2_SPEED"), ("Depth", "LFO2_DEPTH_PWM")]),
+    ("Sound", "CARD 1", 544, 424, 2, [("Patch", "/AFFECTE_VOIE1"), ("Detune", "/DETUNE_VOIE1")]),
+    ("Sound", "OUTPUT", 720, 424, 2, [("Volume", "VOLUME_VCA1"), ("Brilliance", "INITIAL_BRILLANCE1")]),
 ]
 
 BACKGROUND = "FF1E2126"
@@ -45,27 +47,31 @@ DIM = "FF9AA3AD"
 VALUE_BG = "FF202328"
 
 
+PAGES = ["Sound", "Modulation"]
+
+
 def section(title, x, y, columns, knobs):
+    y -= HEADER  # placed on its page, which starts below the header
     rows = (len(knobs) + columns - 1) // columns
     w = columns * CELL_W + 8
     h = 28 + rows * CELL_H
     name = title.title().replace(" ", "")
-    out = [f'    <label title="{name} Panel" x="{x}" y="{y}" w="{w}" h="{h}" bg-color="{PANEL}" '
+    out = [f'      <label title="{name} Panel" x="{x}" y="{y}" w="{w}" h="{h}" bg-color="{PANEL}" '
            f'rounded-corners-size="6">',
-           f'      <label title="{name} Title" x="8" y="4" w="{w - 16}" h="20" text="{title}" fontsize="13" '
+           f'        <label title="{name} Title" x="8" y="4" w="{w - 16}" h="20" text="{title}" fontsize="13" '
            f'bold="1" text-color="{ACCENT}" text-justify="l"/>']
     for i, (label, param) in enumerate(knobs):
         cx = 4 + (i % columns) * CELL_W
         cy = 28 + (i // columns) * CELL_H
         key = f"{name} {label}"
         param = param[1:] if param.startswith("/") else PATCH + param
-        out.append(f'      <knob title="{key}" x="{cx + (CELL_W - KNOB) // 2}" y="{cy}" w="{KNOB}" h="{KNOB}" '
+        out.append(f'        <knob title="{key}" x="{cx + (CELL_W - KNOB) // 2}" y="{cy}" w="{KNOB}" h="{KNOB}" '
                    f'param="{param}" image="bitmap/knobs/Knob_64.png"/>')
-        out.append(f'      <label title="{key} Name" x="{cx}" y="{cy + KNOB + 2}" w="{CELL_W}" h="16" text="{label}" '
+        out.append(f'        <label title="{key} Name" x="{cx}" y="{cy + KNOB + 2}" w="{CELL_W}" h="16" text="{label}" '
                    f'fontsize="12" text-color="{DIM}"/>')
-        out.append(f'      <paramtext title="{key} Value" x="{cx + 4}" y="{cy + KNOB + 20}" w="{CELL_W - 8}" h="18" '
+        out.append(f'        <paramtext title="{key} Value" x="{cx + 4}" y="{cy + KNOB + 20}" w="{CELL_W - 8}" h="18" '
                    f'param="{param}" fontsize="12" text-color="{TEXT}" bg-color="{VALUE_BG}"/>')
-    out.append("    </label>")
+    out.append("      </label>")
     return out
 
 
@@ -84,6 +90,10 @@ def main():
              f'    <label title="Header" x="0" y="0" w="{WIDTH}" h="{HEADER}" bg-color="{PANEL}">',
              f'      <label title="Product Name" x="16" y="10" w="240" h="36" text="HARVEN 3" fontsize="26" bold="1" '
              f'text-color="{TEXT}" text-justify="l"/>',
+             *[f'      <button title="{page} Tab" x="{280 + 100 * i}" y="14" w="90" h="28" text="{page}" '
+               f'bg-color="FF3A3F47" bg-active-color="{ACCENT}" text-color="{TEXT}"/>' for i, page in enumerate(PAGES)],
+             f'      <cpumeter title="CPU Meter" x="{WIDTH - 320}" y="20" w="63" h="16" param="CPU" internal="1" '
+             f'bg-color="FF3A3F47" fg-color="{ACCENT}"/>',
              f'      <toolbar_midiconfig title="Midi Config" x="{WIDTH - 232}" y="14" w="128" h="28" extension="xml">',
              f'        <button title="Toolbar_MidiConfig_MidiMenu" x="0" y="0" w="128" h="28" text="MIDI Configs" '
              f'bg-color="FF3A3F47" text-color="{TEXT}"/>',
@@ -91,8 +101,12 @@ def main():
              f'      <button title="About Button" x="{WIDTH - 96}" y="14" w="80" h="28" text="About" '
              f'bg-color="FF3A3F47" text-color="{TEXT}"/>',
              "    </label>"]
-    for s in SECTIONS:
-        lines += section(*s)
+    for page in PAGES:
+        lines.append(f'    <smartcomponent title="{page} Page" x="0" y="{HEADER}" w="{WIDTH}" h="{HEIGHT - HEADER}">')
+        for s in SECTIONS:
+            if s[0] == page:
+                lines += section(*s[1:])
+        lines.append("    </smartcomponent>")
     lines += [f'    <aboutpanel title="AboutPanel" x="300" y="180" w="400" h="220" bg-color="F0101215" hide="1" '
               f'rounded-corners-size="8" border="1" border-color="{ACCENT}">',
               f'      <label title="AboutPanel_Name" x="0" y="36" w="400" h="40" fontsize="30" bold="1" '
@@ -107,6 +121,10 @@ def main():
               "  <actions>",
               '    <connect title="open about" src="About Button" signal="MouseDownVoid" dest="AboutPanel" '
               'slot="OpenComponentVoid"/>',
+              '    <tabbed_group title="Pages">',
+              '      <default idx="0"/>',
+              *[f'      <controller control="{page} Tab" component="{page} Page"/>' for page in PAGES],
+              "    </tabbed_group>",
               "  </actions>",
               "</rootnode>", ""]
     with open(OUT, "w", encoding="utf-8") as f:
