@@ -22,6 +22,7 @@ struct FakeParam
     float defaultValue = 0.0f;
     std::vector<std::string> items; ///< empty: continuous
     std::string data;               ///< the value of a data parameter
+    bool isData = false;            ///< a data parameter: holds `data` rather than `value`
     int processorId = -1;
     std::string valueText;          ///< empty: the value in decimal
     Velmora::MappingTools::Mapping mapping{};
@@ -64,6 +65,7 @@ public:
 
     float GetValue() override { return Param().value; }
     bool IsDiscrete() override { return !Param().items.empty(); }
+    bool IsDataParam() override { return Param().isData; }
     int GetNbItems() override { return static_cast<int>(Param().items.size()); }
     float GetDefaultValue() override { return Param().defaultValue; }
     int GetEngineParamIndex() override { return Param().processorId; }
