@@ -22,7 +22,6 @@ struct FakeParam
     float defaultValue = 0.0f;
     std::vector<std::string> items; ///< empty: continuous
     std::string data;               ///< the value of a data parameter
-    bool isData = false;            ///< a data parameter: holds `data` rather than `value`
     int processorId = -1;
     std::string valueText;          ///< empty: the value in decimal
     Velmora::MappingTools::Mapping mapping{};
@@ -31,6 +30,7 @@ struct FakeParam
     int begins = 0;
     int ends = 0;
     std::vector<float> writes{};
+    bool isData = false; ///< a data parameter: holds `data` rather than `value`
 };
 
 /** The parameters and, in call order, what the widgets did to them: "begin 3", "set 3 0.5",
