@@ -20,6 +20,7 @@
 #include "jucevelmoralib/src/DeclarativeUI/ViewLinked.h"
 #include "jucevelmoralib/src/actions/DiscreteParamConverter.h"
 #include "jucevelmoralib/src/actions/LinkedComponentParamDispatcher.h"
+#include "jucevelmoralib/src/actions/MouseDispatcher.h"
 #include "jucevelmoralib/src/actions/ParamCopier.h"
 #include "jucevelmoralib/src/actions/SignalDispatcher.h"
 #include "jucevelmoralib/src/Midi/IMidiAssignmentManager.h"
@@ -711,6 +712,8 @@ bool UIBuilder::BuildActionsNode(const rapidxml::xml_node<>* element)
             object = (*create)(child, title, *this);
         } else if (kind == "view_linked") {
             object = ViewLinked::Create(child, title, mPresetManager, *this);
+        } else if (kind == "mouse_dispatcher") {
+            object = MouseDispatcher::Create(child, title, *this);
         } else if (kind == "signal_dispatcher") {
             object = SignalDispatcher::Create(child, title, *this);
         } else if (kind == "linkedcompparamdispatcher") {
