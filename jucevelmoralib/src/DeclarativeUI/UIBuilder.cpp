@@ -18,6 +18,7 @@
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucevelmoralib/src/DeclarativeUI/ViewLinked.h"
+#include "jucevelmoralib/src/actions/DataDispatcher.h"
 #include "jucevelmoralib/src/actions/DiscreteParamConverter.h"
 #include "jucevelmoralib/src/actions/LinkedComponentParamDispatcher.h"
 #include "jucevelmoralib/src/actions/MouseDispatcher.h"
@@ -718,6 +719,8 @@ bool UIBuilder::BuildActionsNode(const rapidxml::xml_node<>* element)
             object = SignalDispatcher::Create(child, title, *this);
         } else if (kind == "linkedcompparamdispatcher") {
             object = LinkedComponentParamDispatcher::Create(child, title, *this);
+        } else if (kind == "data_dispatcher") {
+            object = DataDispatcher::Create(child, title, *this);
         } else if (kind == "discrete_param_converter") {
             object = DiscreteParamConverter::Create(child, title, *this);
         } else if (kind == "param_copier") {
