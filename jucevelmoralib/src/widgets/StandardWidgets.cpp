@@ -1,5 +1,6 @@
 #include "jucevelmoralib/src/widgets/StandardWidgets.h"
 
+#include "jucevelmoralib/src/actions/GroupVoiceManager.h"
 #include "jucevelmoralib/src/modulations/ModulationsDestPanel.h"
 #include "jucevelmoralib/src/widgets/ATopLevelComponent.h"
 #include "jucevelmoralib/src/widgets/AboutPanel.h"
@@ -27,6 +28,7 @@ void RegisterStandardWidgets()
     Combobox::RegisterElements();
     TextBox::RegisterElements();
     TabbedGroup::RegisterElements();
+    GroupVoiceManager::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib
