@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "basictools/CException.h"
-#include "basictools/XmlTools.h"
+#include "jucevelmoralib/src/actions/ActionAttributes.h"
 #include "jucevelmoralib/src/AColour.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
@@ -14,16 +14,7 @@ namespace Velmora::JuceVelmoraLib {
 
 using namespace DeclarativeUI;
 
-namespace {
-
-std::string RequiredText(const rapidxml::xml_node<>* element, const char* name)
-{
-    const rapidxml::xml_attribute<>* attribute = element->first_attribute(name);
-    xml_tools::RequireAttribute(attribute, __FILE__, __LINE__, name);
-    return attribute->value();
-}
-
-} // namespace
+using ActionAttributes::RequiredText;
 
 DiscreteParamConverter::DiscreteParamConverter(const std::string& title, IParameterControllerGenerator* builder,
                                                std::uint32_t paramId, ValueType type, std::vector<Item> items)

@@ -3,6 +3,7 @@
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/XmlTools.h"
+#include "jucevelmoralib/src/actions/ActionAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
@@ -52,9 +53,7 @@ GroupVoiceManager* GroupVoiceManager::Create(const rapidxml::xml_node<>* element
     std::map<std::string, std::string> constants = record.mStringConstants;
     SmartComponent* root = builder.GetRootComponent();
     const auto find = [&](const rapidxml::xml_node<>* child, const char* attribute) {
-        const rapidxml::xml_attribute<>* text = child->first_attribute(attribute);
-        xml_tools::RequireAttribute(text, __FILE__, __LINE__, attribute);
-        const std::string componentName = ReplaceConstants(text->value(), constants);
+        const std::string componentName = ReplaceConstants(ActionAttributes::RequiredText(child, attribute), constants);
         SmartComponent* component = root != nullptr ? root->FindSmartChild(componentName, true) : nullptr;
         if (component == nullptr)
             HARVEN_THROW("Child component " + componentName + " not found for GroupVoiceManager " + name);

@@ -3,21 +3,15 @@
 #include <memory>
 
 #include "basictools/CException.h"
-#include "basictools/XmlTools.h"
+#include "jucevelmoralib/src/actions/ActionAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 
 namespace Velmora::JuceVelmoraLib {
 
 using namespace DeclarativeUI;
+using ActionAttributes::RequiredText;
 
 namespace {
-
-std::string RequiredText(const rapidxml::xml_node<>* element, const char* name)
-{
-    const rapidxml::xml_attribute<>* attribute = element->first_attribute(name);
-    xml_tools::RequireAttribute(attribute, __FILE__, __LINE__, name);
-    return attribute->value();
-}
 
 SmartComponent* FindUnderRoot(UIBuilder& builder, const std::string& name)
 {

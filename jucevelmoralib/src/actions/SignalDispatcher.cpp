@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "basictools/CException.h"
-#include "basictools/XmlTools.h"
+#include "jucevelmoralib/src/actions/ActionAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
@@ -12,16 +12,7 @@ namespace Velmora::JuceVelmoraLib {
 
 using namespace DeclarativeUI;
 
-namespace {
-
-const rapidxml::xml_attribute<>* RequiredAttribute(const rapidxml::xml_node<>* element, const char* name)
-{
-    const rapidxml::xml_attribute<>* attribute = element->first_attribute(name);
-    xml_tools::RequireAttribute(attribute, __FILE__, __LINE__, name);
-    return attribute;
-}
-
-} // namespace
+using ActionAttributes::RequiredText;
 
 SignalDispatcher::SignalDispatcher(const std::string& title, const std::string& slotKind,
                                    std::int32_t nbGeneratedSlots)
@@ -32,7 +23,7 @@ SignalDispatcher::SignalDispatcher(const std::string& title, const std::string& 
 SignalDispatcher* SignalDispatcher::Create(const rapidxml::xml_node<>* element, const std::string& title,
                                            UIBuilder& builder)
 {
-    const std::string kind = RequiredAttribute(element, "slot_transfered")->value();
+    const std::string kind = RequiredText(element, "slot_transfered");
     std::int32_t count = 0;
     if (const rapidxml::xml_attribute<>* number = element->first_attribute("nb-generated-slots"))
         count = static_cast<std::int32_t>(std::atoi(number->value()));
@@ -41,7 +32,7 @@ SignalDispatcher* SignalDispatcher::Create(const rapidxml::xml_node<>* element, 
         const std::string name = child->name();
         if (name != "target")
             HARVEN_THROW("[SIGNAL DISPATCHER] Unknown node " + name);
-        const std::string targetTitle = RequiredAttribute(child, "title")->value();
+        const std::string targetTitle = RequiredText(child, "title");
         Slots* slots = nullptr;
         SmartComponent* root = builder.GetRootComponent();
         if (SmartComponent* component = root != nullptr ? root->FindSmartChild(targetTitle, true) : nullptr) {
@@ -54,7 +45,7 @@ SignalDispatcher* SignalDispatcher::Create(const rapidxml::xml_node<>* element, 
             if (slots == nullptr)
                 HARVEN_THROW("The SignalDispatcher target component " + targetTitle + " has no slots.");
         }
-        dispatcher->AddTarget(slots, targetTitle, RequiredAttribute(child, "slot")->value());
+        dispatcher->AddTarget(slots, targetTitle, RequiredText(child, "slot"));
     }
     dispatcher->GenerateSlots();
     return dispatcher.release();
