@@ -81,9 +81,9 @@ DiscreteParamConverter* DiscreteParamConverter::Create(const rapidxml::xml_node<
 
 void DiscreteParamConverter::UpdateViewFromModel(std::uint32_t)
 {
-    IParameterController* parameter = GetParameterController(GetParamIdFromIdx(0) >= 0
-                                                                 ? static_cast<std::uint32_t>(GetParamIdFromIdx(0))
-                                                                 : 0u);
+    if (mBindings.empty())
+        return;
+    IParameterController* parameter = mBindings.front().controller.get();
     const int count = parameter->GetNbItems();
     int index = 0;
     if (count > 0) {
