@@ -24,6 +24,8 @@ public:
     virtual ~IParameterController() = default;
     virtual float GetValue() = 0;
     virtual bool IsDiscrete() = 0;
+    /** The parameter holds a block of bytes rather than a float. */
+    virtual bool IsDataParam() { return false; }
     virtual int GetNbItems() = 0;
     /** min(trunc(count x value), count - 1); 0 without items. */
     virtual int GetCurrentItem()

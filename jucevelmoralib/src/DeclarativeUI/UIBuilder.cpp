@@ -22,6 +22,12 @@
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucevelmoralib/src/DeclarativeUI/ViewLinked.h"
+#include "jucevelmoralib/src/actions/DataDispatcher.h"
+#include "jucevelmoralib/src/actions/DiscreteParamConverter.h"
+#include "jucevelmoralib/src/actions/LinkedComponentParamDispatcher.h"
+#include "jucevelmoralib/src/actions/MouseDispatcher.h"
+#include "jucevelmoralib/src/actions/ParamCopier.h"
+#include "jucevelmoralib/src/actions/SignalDispatcher.h"
 #include "jucevelmoralib/src/Midi/IMidiAssignmentManager.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "jucevelmoralib/src/VelmoraImageManager.h"
@@ -714,6 +720,18 @@ bool UIBuilder::BuildActionsNode(const rapidxml::xml_node<>* element)
             object = (*create)(child, title, *this);
         } else if (kind == "view_linked") {
             object = ViewLinked::Create(child, title, mPresetManager, *this);
+        } else if (kind == "mouse_dispatcher") {
+            object = MouseDispatcher::Create(child, title, *this);
+        } else if (kind == "signal_dispatcher") {
+            object = SignalDispatcher::Create(child, title, *this);
+        } else if (kind == "linkedcompparamdispatcher") {
+            object = LinkedComponentParamDispatcher::Create(child, title, *this);
+        } else if (kind == "data_dispatcher") {
+            object = DataDispatcher::Create(child, title, *this);
+        } else if (kind == "discrete_param_converter") {
+            object = DiscreteParamConverter::Create(child, title, *this);
+        } else if (kind == "param_copier") {
+            object = ParamCopier::Create(child, title, *this);
         } else if (kind == "connect") {
             result = BuildConnectNode(child) && result;
         } else if (kind == "multi_connect") {

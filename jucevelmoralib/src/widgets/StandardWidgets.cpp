@@ -2,6 +2,7 @@
 
 #include "jucevelmoralib/src/DeclarativeUI/Animation.h"
 #include "jucevelmoralib/src/Midi/VelmoraToolbarMidiConfig.h"
+#include "jucevelmoralib/src/actions/GroupVoiceManager.h"
 #include "jucevelmoralib/src/dialogs/VelmoraDialog.h"
 #include "jucevelmoralib/src/modulations/ModulationsDestPanel.h"
 #include "jucevelmoralib/src/widgets/ATopLevelComponent.h"
@@ -65,6 +66,7 @@ void RegisterStandardWidgets()
     FileNavigator::RegisterElements();
     TrindleWaveDrawer::RegisterElements();
     DeclarativeUI::Animation::RegisterElements();
+    GroupVoiceManager::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib

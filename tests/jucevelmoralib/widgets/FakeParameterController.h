@@ -30,6 +30,7 @@ struct FakeParam
     int begins = 0;
     int ends = 0;
     std::vector<float> writes{};
+    bool isData = false; ///< a data parameter: holds `data` rather than `value`
 };
 
 /** The parameters and, in call order, what the widgets did to them: "begin 3", "set 3 0.5",
@@ -64,6 +65,7 @@ public:
 
     float GetValue() override { return Param().value; }
     bool IsDiscrete() override { return !Param().items.empty(); }
+    bool IsDataParam() override { return Param().isData; }
     int GetNbItems() override { return static_cast<int>(Param().items.size()); }
     float GetDefaultValue() override { return Param().defaultValue; }
     int GetEngineParamIndex() override { return Param().processorId; }

@@ -34,6 +34,7 @@ public:
     // IParameterController
     float GetValue() override;
     bool IsDiscrete() override { return mDescriptor->mIsDiscrete; }
+    bool IsDataParam() override { return mDescriptor->mData.GetType() == ParamValue::kType_Data; }
     int GetNbItems() override { return static_cast<int>(mDescriptor->mItemTexts.size()); }
     float GetDefaultValue() override { return mDescriptor->mResetValue; }
     int GetEngineParamIndex() override { return mDescriptor->mPlugInsBinding; }
