@@ -167,6 +167,50 @@ TEST_F(HostedEditorOnDisplay, TheAboutButtonOpensTheAboutBoxAndAClickBesideItClo
     EXPECT_NE(centre() & 0xF0F0F0u, kAboutColour & 0xF0F0F0u);
 }
 
+TEST_F(HostedEditorOnDisplay, TheEnvelopesTabShowsThePatchEnvelopesAndADragEditsThem)
+{
+    ASSERT_NE(OpenEditor(), nullptr);
+    const juce::Point<int> origin = mEditor->getScreenPosition();
+    // Between the amplifier and the filter envelope of the first patch's card.
+    constexpr int kCardX = 100, kCardY = 218;
+    constexpr std::uint32_t kPanelColour = 0x2A2E35;
+    EXPECT_NE(GrabEditor().At(kCardX, kCardY), kPanelColour);
+    XTestInput::Click(origin.x + 580 + 45, origin.y + 28);
+    Pump(500);
+    const ScreenGrab::Pixels screen = GrabEditor();
+    SaveScreenshot(screen, "harven_editor_envelopes.png");
+    EXPECT_EQ(screen.At(500, 30), kHeaderColour);
+    EXPECT_EQ(screen.At(kCardX, kCardY), kPanelColour);
+    EXPECT_EQ(screen.At(234, 226), 0x202328u) << "an envelope's background";
+
+    // The third patch's amplifier envelope (at (516, 100), 214 x 114): with no attack and a full peak
+    // its attack point sits at its top left (the sustain point, drawn over it otherwise, put at the
+    // bottom); dragged to the right, it lengthens the attack.
+    juce::AudioProcessorParameter* attack = Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, "Patch3_ATTACK_TEMPS_VCA1");
+    juce::AudioProcessorParameter* peak = Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, "Patch3_VOLUME_VCA1");
+    ASSERT_NE(attack, nullptr);
+    juce::AudioProcessorParameter* sustain = Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, "Patch3_SUSTAIN_LEVEL_VCA1");
+    ASSERT_NE(peak, nullptr);
+    ASSERT_NE(sustain, nullptr);
+    attack->setValue(0.0f);
+    peak->setValue(1.0f);
+    sustain->setValue(0.0f);
+    Pump(300);
+    const int x = origin.x + 516 + 24, y = origin.y + 100 + 32;
+    XTestInput::MoveTo(x, y);
+    Pump(100);
+    XTestInput::Button(1, true);
+    Pump(50);
+    for (int step = 1; step <= 10; ++step) {
+        XTestInput::MoveTo(x + 8 * step, y);
+        Pump(30);
+    }
+    XTestInput::Button(1, false);
+    Pump(300);
+    EXPECT_GT(attack->getValue(), 0.05f);
+    SaveScreenshot(GrabEditor(), "harven_editor_envelopes_dragged.png");
+}
+
 TEST_F(HostedEditorOnDisplay, ClosesAndReopensRepeatedly)
 {
     for (int round = 0; round < 6; ++round) {

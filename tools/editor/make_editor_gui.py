@@ -47,7 +47,7 @@ DIM = "FF9AA3AD"
 VALUE_BG = "FF202328"
 
 
-PAGES = ["Sound", "Modulation"]
+PAGES = ["Sound", "Modulation", "Envelopes"]
 
 
 def section(title, x, y, columns, knobs):
@@ -75,6 +75,37 @@ def section(title, x, y, columns, knobs):
     return out
 
 
+def envelopes_page(page):
+    """The eight patches' amplifier and filter envelopes, editable by dragging their points: one card a
+    patch, four across and two down on the page."""
+    if page != "Envelopes":
+        return []
+    columns, gap = 4, 16
+    card_w = (WIDTH - gap * (columns + 1)) // columns
+    card_h = (HEIGHT - HEADER - gap * 3) // 2
+    env_w, env_h = card_w - 16, (card_h - 28 - 16) // 2
+    amp = [("attack", "ATTACK_TEMPS_VCA1"), ("peak", "VOLUME_VCA1"), ("decay", "DECAY_TEMPS_VCA1"),
+           ("sustain", "SUSTAIN_LEVEL_VCA1"), ("release", "RELEASE_TEMPS_VCA1")]
+    filt = [("initial_peak", "INIT_LEVEL_VCF1"), ("attack", "ATTACK_TEMPS_VCF1"), ("peak", "ATTACK_LEVEL_VCF1"),
+            ("decay", "DECAY_TEMPS_VCF1"), ("sustain", "LEVEL_VCF1"), ("release", "RELEASE_TEMPS_VCF1")]
+    out = []
+    for n in range(1, 9):
+        x = gap + ((n - 1) % columns) * (card_w + gap)
+        y = gap + ((n - 1) // columns) * (card_h + gap)
+        out += [f'      <label title="Patch{n} Envelopes" x="{x}" y="{y}" w="{card_w}" h="{card_h}" bg-color="{PANEL}" '
+                f'rounded-corners-size="6">',
+                f'        <label title="Patch{n} Envelopes Title" x="8" y="4" w="{card_w - 16}" h="20" '
+                f'text="PATCH {n}   AMP / FILTER" fontsize="13" bold="1" text-color="{ACCENT}" text-justify="l"/>']
+        for i, (kind, colour, roles) in enumerate([("Amp", ACCENT, amp), ("Filter", "FFFFA000", filt)]):
+            out.append(f'        <adsrenvelope title="Patch{n}_{kind}Envelope" x="8" y="{28 + i * (env_h + 8)}" '
+                       f'w="{env_w}" h="{env_h}" index="{2 * n - 1 + i}" status="3" fg-color="{colour}" '
+                       f'bg-color="{VALUE_BG}">')
+            out += [f'          <multiple_params param="Patch{n}_{param}" title="{role}"/>' for role, param in roles]
+            out.append("        </adsrenvelope>")
+        out.append("      </label>")
+    return out
+
+
 def main():
     lines = ['<?xml version="1.0" encoding="utf-8"?>',
              "<!-- Written by tools/editor/make_editor_gui.py: change the script, not this file. -->",
@@ -90,7 +121,7 @@ def main():
              f'    <label title="Header" x="0" y="0" w="{WIDTH}" h="{HEADER}" bg-color="{PANEL}">',
              f'      <label title="Product Name" x="16" y="10" w="240" h="36" text="HARVEN 3" fontsize="26" bold="1" '
              f'text-color="{TEXT}" text-justify="l"/>',
-             *[f'      <button title="{page} Tab" x="{280 + 100 * i}" y="14" w="90" h="28" text="{page}" '
+             *[f'      <button title="{page} Tab" x="{280 + 100 * i + (100 if i >= 2 else 0)}" y="14" w="90" h="28" text="{page}" '
                f'bg-color="FF3A3F47" bg-active-color="{ACCENT}" text-color="{TEXT}"/>' for i, page in enumerate(PAGES)],
              f'      <cpumeter title="CPU Meter" x="{WIDTH - 320}" y="20" w="63" h="16" param="CPU" internal="1" '
              f'bg-color="FF3A3F47" fg-color="{ACCENT}"/>',
@@ -106,6 +137,7 @@ def main():
         for s in SECTIONS:
             if s[0] == page:
                 lines += section(*s[1:])
+        lines += envelopes_page(page)
         lines.append("    </smartcomponent>")
     lines += [f'    <aboutpanel title="AboutPanel" x="300" y="180" w="400" h="220" bg-color="F0101215" hide="1" '
               f'rounded-corners-size="8" border="1" border-color="{ACCENT}">',
