@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <thread>
 
 #include "jucevelmoralib/widgets/XTestInput.h"
@@ -209,6 +211,45 @@ TEST_F(HostedEditorOnDisplay, TheEnvelopesTabShowsThePatchEnvelopesAndADragEdits
     Pump(300);
     EXPECT_GT(attack->getValue(), 0.05f);
     SaveScreenshot(GrabEditor(), "harven_editor_envelopes_dragged.png");
+
+TEST_F(HostedEditorOnDisplay, CopyingPatchOneAndPastingIntoPatchTwoMovesExactlyPatchTwosParameters)
+{
+    // Patch 1 differs from patch 2 in both of its id runs.
+    for (const char* name : {"Patch1_OSC1_WIDTH", "Patch1_LFO1_SPEED", "Patch1_MODULATION10_INPUT"}) {
+        juce::AudioProcessorParameter* parameter = Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, name);
+        ASSERT_NE(parameter, nullptr) << name;
+        parameter->setValue(parameter->getValue() > 0.5f ? 0.0f : 1.0f);
+    }
+    ASSERT_NE(OpenEditor(), nullptr);
+    std::map<std::string, float> before;
+    for (juce::AudioProcessorParameter* parameter : mInstance->getParameters())
+        before[parameter->getName(1024).toStdString()] = parameter->getValue();
+    ASSERT_NE(before.at("Patch1_OSC1_WIDTH"), before.at("Patch2_OSC1_WIDTH"));
+    ASSERT_NE(before.at("Patch1_MODULATION10_INPUT"), before.at("Patch2_MODULATION10_INPUT"));
+
+    // The panel at (200, 424): select patch 1, copy, choose "Patch 2" (third of the nine 22-pixel
+    // items of the menu, which opens above the box), paste.
+    const juce::Point<int> origin = mEditor->getScreenPosition();
+    const auto click = [&](int x, int y) {
+        XTestInput::Click(origin.x + x, origin.y + y);
+        Pump(400);
+    };
+    click(200 + 8 + 17, 424 + 46 + 12);
+    click(200 + 8 + 35, 424 + 86 + 13);
+    click(200 + 160 + 45, 424 + 86 + 13);
+    click(200 + 160 + 45, 424 + 86 - 2 - 6 * 22 - 11);
+    click(200 + 254 + 34, 424 + 86 + 13);
+    SaveScreenshot(GrabEditor(), "harven_editor_copy_paste.png");
+
+    int moved = 0;
+    for (juce::AudioProcessorParameter* parameter : mInstance->getParameters()) {
+        const std::string name = parameter->getName(1024).toStdString();
+        const bool inPatch2 = name.rfind("Patch2_", 0) == 0;
+        const float expected = inPatch2 ? before.at("Patch1_" + name.substr(7)) : before.at(name);
+        EXPECT_NEAR(parameter->getValue(), expected, 1e-5f) << name;
+        moved += inPatch2 && parameter->getValue() != before.at(name) ? 1 : 0;
+    }
+    EXPECT_GE(moved, 2);
 }
 
 TEST_F(HostedEditorOnDisplay, ClosesAndReopensRepeatedly)

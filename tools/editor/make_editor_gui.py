@@ -104,9 +104,50 @@ def envelopes_page(page):
             out.append("        </adsrenvelope>")
         out.append("      </label>")
     return out
+COPY_PANEL = (200, 424)  # on the window; the panel sits on the sound page
+PATCHES = 8
+
+
+def copy_paste():
+    """The copy and paste of whole patches: the panel's components on the sound page, and its action
+    rows. A patch's parameters lie in two id runs (62 from Patch{p}_LFO1_SPEED, 44 from
+    Patch{p}_OSC1_SAW_TRI), so one copier per run, both driven by the same selectors and target."""
+    x, y = COPY_PANEL[0], COPY_PANEL[1] - HEADER
+    button = f'bg-color="FF3A3F47" bg-active-color="{ACCENT}" text-color="{TEXT}" fontsize="12"'
+    panel = [f'      <label title="CopyPaste Panel" x="{x}" y="{y}" w="330" h="132" bg-color="{PANEL}" '
+             f'rounded-corners-size="6">',
+             f'        <label title="CopyPaste Title" x="8" y="4" w="314" h="20" text="COPY / PASTE" fontsize="13" '
+             f'bold="1" text-color="{ACCENT}" text-justify="l"/>',
+             f'        <label title="CopyPaste Source" x="8" y="26" w="200" h="16" text="Patches to copy" fontsize="12" '
+             f'text-color="{DIM}" text-justify="l"/>',
+             *[f'        <buttoncontrolled title="Copy Patch {p}" x="{8 + 38 * (p - 1)}" y="46" w="34" h="24" text="{p}" '
+               f'param="CopyPatch{p}" internal="1" {button}/>' for p in range(1, PATCHES + 1)],
+             f'        <button title="BtnCopyPatch" x="8" y="86" w="70" h="26" text="Copy" monostable="1" {button}/>',
+             f'        <label title="CopyPaste Target" x="84" y="91" w="72" h="16" text="Paste into" fontsize="12" '
+             f'text-color="{DIM}"/>',
+             f'        <combobox title="Paste Target" x="160" y="86" w="90" h="26" param="PastePatchTarget" internal="1" '
+             f'header="0" item-height="22" bg-color="FF3A3F47" text-color="{TEXT}" fontsize="12"/>',
+             f'        <button title="BtnPastePatch" x="254" y="86" w="68" h="26" text="Paste" monostable="1" {button}/>',
+             "      </label>"]
+    selectors = [f'      <multiple_params param="CopyPatch{p}" internal="1"/>' for p in range(1, PATCHES + 1)]
+    actions = []
+    for copier, first, last in (("PatchCopierA", "Patch1_LFO1_SPEED", "Patch1_MODULATION10_AMOUNT"),
+                                ("PatchCopierB", "Patch1_OSC1_SAW_TRI", "Patch1_MODULATION10_INPUT")):
+        actions += [f'    <param_copier title="{copier}" selectors_count="{PATCHES}">', *selectors,
+                    f'      <multiple_params param="{first}"/>', f'      <multiple_params param="{last}"/>',
+                    '      <multiple_params param="PastePatchTarget" internal="1"/>', "    </param_copier>"]
+    for name, slot, src in (("PatchCopy", "Copy", "BtnCopyPatch"), ("PatchPaste", "Paste", "BtnPastePatch")):
+        actions += [f'    <signal_dispatcher title="{name}" slot_transfered="SignalAllVoid">',
+                    f'      <target title="PatchCopierA" slot="{slot}"/>',
+                    f'      <target title="PatchCopierB" slot="{slot}"/>',
+                    "    </signal_dispatcher>",
+                    f'    <connect title="{name} Button" src="{src}" signal="MouseDownVoid" dest="{name}" '
+                    'slot="SignalAllVoid"/>']
+    return panel, actions
 
 
 def main():
+    copy_panel, copy_actions = copy_paste()
     lines = ['<?xml version="1.0" encoding="utf-8"?>',
              "<!-- Written by tools/editor/make_editor_gui.py: change the script, not this file. -->",
              "<rootnode>",
@@ -138,6 +179,8 @@ def main():
             if s[0] == page:
                 lines += section(*s[1:])
         lines += envelopes_page(page)
+        if page == "Sound":
+            lines += copy_panel
         lines.append("    </smartcomponent>")
     lines += [f'    <aboutpanel title="AboutPanel" x="300" y="180" w="400" h="220" bg-color="F0101215" hide="1" '
               f'rounded-corners-size="8" border="1" border-color="{ACCENT}">',
@@ -157,6 +200,7 @@ def main():
               '      <default idx="0"/>',
               *[f'      <controller control="{page} Tab" component="{page} Page"/>' for page in PAGES],
               "    </tabbed_group>",
+              *copy_actions,
               "  </actions>",
               "</rootnode>", ""]
     with open(OUT, "w", encoding="utf-8") as f:

@@ -180,6 +180,28 @@ void AddMidiController(rapidxml::xml_node<>* internal, const std::vector<std::st
         AddNodeWithAttributes("item", node, {{"text", name}});
 }
 
+/** The editor's patch copy and paste: which patches "Copy" takes (on/off each) and the patch
+    "Paste" writes into. Editor state only: never sent to the engine, saved in neither the host's
+    state nor presets. */
+void AddPatchCopyInternals(rapidxml::xml_node<>* internal, std::int32_t& nextInternal)
+{
+    constexpr int kPatches = 8;
+    for (int patch = 1; patch <= kPatches; ++patch)
+        AddNodeWithAttributes("param", internal,
+                              {{"name", "CopyPatch" + std::to_string(patch)}, {"processor_instance", kInstance},
+                               {"processor_paramname", "DONT_TRANSMIT_TO_ENGINE"}, {"transmittedtoprocessor", "0"},
+                               {"defaultvalnorm", "0"}, {"savedinstate", "0"}, {"savedinpreset", "0"},
+                               {"paramid", std::to_string(nextInternal++)}});
+    rapidxml::xml_node<>* target = AddNodeWithAttributes(
+        "param", internal,
+        {{"name", "PastePatchTarget"}, {"processor_instance", kInstance},
+         {"processor_paramname", "DONT_TRANSMIT_TO_ENGINE"}, {"transmittedtoprocessor", "0"}, {"default_item", "0"},
+         {"savedinstate", "0"}, {"savedinpreset", "0"}, {"paramid", std::to_string(nextInternal++)}});
+    AddNodeWithAttributes("item", target, {{"text", "None"}});
+    for (int patch = 1; patch <= kPatches; ++patch)
+        AddNodeWithAttributes("item", target, {{"text", "Patch " + std::to_string(patch)}});
+}
+
 /** The content document of the engine's parameters; false with a message when the engine lacks
     a parameter the content binds to. */
 bool BuildDocument(const std::vector<EngineParam>& params, const std::vector<std::string>& controllers,
@@ -253,6 +275,7 @@ bool BuildDocument(const std::vector<EngineParam>& params, const std::vector<std
             Velmora::XmlTools::AppendAttribute(&document, node, key, value);
     }
     AddMidiController(internal, controllers, nextInternal++);
+    AddPatchCopyInternals(internal, nextInternal);
     if (controllersFound != std::size(kControllers)) {
         error = "the engine lacks one of the controller parameters (PITCH_WHEEL, MODULATION_WHEEL, AFTERTOUCH, SUSTAIN)";
         return false;
