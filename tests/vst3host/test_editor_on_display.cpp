@@ -211,6 +211,7 @@ TEST_F(HostedEditorOnDisplay, TheEnvelopesTabShowsThePatchEnvelopesAndADragEdits
     Pump(300);
     EXPECT_GT(attack->getValue(), 0.05f);
     SaveScreenshot(GrabEditor(), "harven_editor_envelopes_dragged.png");
+}
 
 TEST_F(HostedEditorOnDisplay, CopyingPatchOneAndPastingIntoPatchTwoMovesExactlyPatchTwosParameters)
 {
