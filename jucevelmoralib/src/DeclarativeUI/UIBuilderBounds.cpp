@@ -10,6 +10,7 @@
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/DeclarativeUI/Layout.h"
+#include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
 
@@ -54,14 +55,7 @@ struct SavedPosition
 
 float ReadFloat(const rapidxml::xml_attribute<>* attribute)
 {
-    const std::string text(attribute->value(), attribute->value_size());
-    try {
-        return std::stof(text);
-    } catch (const std::invalid_argument&) {
-        throw std::invalid_argument("invalid stof argument");
-    } catch (const std::out_of_range&) {
-        throw std::out_of_range("stof argument out of range");
-    }
+    return StrictStof(std::string(attribute->value(), attribute->value_size()));
 }
 
 void ReadPositions(const rapidxml::xml_node<>* element, SmartComponent* parent, double scale,

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <stdexcept>
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
@@ -104,6 +105,28 @@ std::string ParentFolder(const std::string& path)
     std::replace(stripped.begin(), stripped.end(), '/', '\\');
     const std::size_t last = stripped.rfind('\\');
     return last == std::string::npos ? std::string() : stripped.substr(0, last);
+}
+
+int StrictStoi(const std::string& text)
+{
+    try {
+        return std::stoi(text);
+    } catch (const std::invalid_argument&) {
+        throw std::invalid_argument("invalid stoi argument");
+    } catch (const std::out_of_range&) {
+        throw std::out_of_range("stoi argument out of range");
+    }
+}
+
+float StrictStof(const std::string& text)
+{
+    try {
+        return std::stof(text);
+    } catch (const std::invalid_argument&) {
+        throw std::invalid_argument("invalid stof argument");
+    } catch (const std::out_of_range&) {
+        throw std::out_of_range("stof argument out of range");
+    }
 }
 
 std::int32_t CheckedInt32(double value, const std::string& what)

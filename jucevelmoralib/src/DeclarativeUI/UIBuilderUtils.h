@@ -70,6 +70,11 @@ std::string ParentFolder(const std::string& path);
     for more is refused rather than left to take all memory. */
 constexpr std::size_t kMaxArrayCopies = 10000;
 
+/** The standard conversions with the standard library's own error texts ("invalid stoi argument",
+    "stoi argument out of range", and the same for stof). */
+int StrictStoi(const std::string& text);
+float StrictStof(const std::string& text);
+
 /** A number a description gives for an integer (a position, a size, a range end) as that
     integer, cut toward zero. NaN or a value outside the 32-bit range throws Velmora::CException
     `what` + " is out of range: " + the value. */

@@ -1,6 +1,5 @@
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
 
-#include <stdexcept>
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/XmlTools.h"
@@ -9,28 +8,6 @@
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 
 namespace Velmora::JuceVelmoraLib {
-
-int StrictStoi(const std::string& text)
-{
-    try {
-        return std::stoi(text);
-    } catch (const std::invalid_argument&) {
-        throw std::invalid_argument("invalid stoi argument");
-    } catch (const std::out_of_range&) {
-        throw std::out_of_range("stoi argument out of range");
-    }
-}
-
-float StrictStof(const std::string& text)
-{
-    try {
-        return std::stof(text);
-    } catch (const std::invalid_argument&) {
-        throw std::invalid_argument("invalid stof argument");
-    } catch (const std::out_of_range&) {
-        throw std::out_of_range("stof argument out of range");
-    }
-}
 
 WidgetAttributeReader::WidgetAttributeReader(const rapidxml::xml_node<>* element,
                                              const DeclarativeUI::SmartComponentAttribute& record, bool elementOnly)

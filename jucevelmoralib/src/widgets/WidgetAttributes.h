@@ -10,6 +10,7 @@
 
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponentAttribute.h"
+#include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -17,10 +18,8 @@ namespace DeclarativeUI {
 class IViewControlled;
 }
 
-/** The standard conversions with the standard library's own error texts ("invalid stoi argument",
-    "stoi argument out of range", and the same for stof). */
-int StrictStoi(const std::string& text);
-float StrictStof(const std::string& text);
+using DeclarativeUI::StrictStof;
+using DeclarativeUI::StrictStoi;
 
 /** Reads one element's attributes: on the element, then (unless `elementOnly`) on the style its
     "predefined-style" names. Every reader throws the description errors of its value kind. */
