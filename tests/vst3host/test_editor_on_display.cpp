@@ -11,6 +11,7 @@
 
 #include "jucevelmoralib/widgets/XTestInput.h"
 #include "vst3host/BundleTestSupport.h"
+#include "vst3host/EditorLayout.h"
 #include "vst3host/ScreenGrab.h"
 
 namespace juce {
@@ -160,7 +161,8 @@ TEST_F(HostedEditorOnDisplay, TheAboutButtonOpensTheAboutBoxAndAClickBesideItClo
     constexpr std::uint32_t kAboutColour = 0x101215; // nearly opaque over the page
     const auto centre = [&] { return GrabEditor().At(500, 250); };
     EXPECT_NE(centre() & 0xF0F0F0u, kAboutColour & 0xF0F0F0u);
-    XTestInput::Click(origin.x + 944, origin.y + 28);
+    const juce::Point<int> about = origin + EditorLayout::Centre("About Button");
+    XTestInput::Click(about.x, about.y);
     Pump(500);
     EXPECT_EQ(centre() & 0xF0F0F0u, kAboutColour & 0xF0F0F0u);
     SaveScreenshot(GrabEditor(), "harven_editor_about.png");
@@ -177,7 +179,8 @@ TEST_F(HostedEditorOnDisplay, TheEnvelopesTabShowsThePatchEnvelopesAndADragEdits
     constexpr int kCardX = 100, kCardY = 218;
     constexpr std::uint32_t kPanelColour = 0x2A2E35;
     EXPECT_NE(GrabEditor().At(kCardX, kCardY), kPanelColour);
-    XTestInput::Click(origin.x + 580 + 45, origin.y + 28);
+    const juce::Point<int> tab = origin + EditorLayout::Centre("Envelopes Tab");
+    XTestInput::Click(tab.x, tab.y);
     Pump(500);
     const ScreenGrab::Pixels screen = GrabEditor();
     SaveScreenshot(screen, "harven_editor_envelopes.png");

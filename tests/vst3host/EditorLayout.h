@@ -1,0 +1,55 @@
+// Where the installed editor description puts its elements, so the hosted editor tests click and
+// look at a control by its title rather than by coordinates that change whenever the layout does.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <string>
+
+namespace EditorLayout {
+
+/** The editor description inside the bundle the tests load. */
+inline juce::File DescriptionFile()
+{
+    return juce::File(HARVEN_VST3_BUNDLE).getChildFile("Contents/resources/harven_vst3_gui.xml");
+}
+
+namespace Detail {
+
+inline bool Find(const juce::XmlElement& node, const juce::String& title, juce::Point<int> origin,
+                 juce::Rectangle<int>& found)
+{
+    for (const juce::XmlElement* child : node.getChildIterator()) {
+        const juce::Point<int> at = origin + juce::Point<int>(child->getIntAttribute("x"), child->getIntAttribute("y"));
+        if (child->getStringAttribute("title") == title) {
+            found = {at.x, at.y, child->getIntAttribute("w"), child->getIntAttribute("h")};
+            return true;
+        }
+        if (Find(*child, title, at, found))
+            return true;
+    }
+    return false;
+}
+
+} // namespace Detail
+
+/** The rectangle, in editor pixels at the base resolution, of the element with this title (its
+    parents' positions added); empty when no element has it. */
+inline juce::Rectangle<int> Bounds(const std::string& title)
+{
+    static const std::unique_ptr<juce::XmlElement> root = juce::XmlDocument::parse(DescriptionFile());
+    juce::Rectangle<int> found;
+    if (root != nullptr)
+        if (const juce::XmlElement* components = root->getChildByName("components"))
+            Detail::Find(*components, juce::String(title), {}, found);
+    return found;
+}
+
+/** The element's centre at the given scale of the base resolution (1.5 for "large"). */
+inline juce::Point<int> Centre(const std::string& title, double scale = 1.0)
+{
+    const juce::Point<int> centre = Bounds(title).getCentre();
+    return {juce::roundToInt(centre.x * scale), juce::roundToInt(centre.y * scale)};
+}
+
+} // namespace EditorLayout
