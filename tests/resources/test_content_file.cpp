@@ -64,8 +64,9 @@ TEST(ContentFile, ReadsEndToEndAndBindsEveryParameterToTheEngine)
     const std::uint32_t documentVst = set.GetNbVstParams() - 2081;
     const std::uint32_t documentInternal = set.GetNbInternalParams() - 40;
     // Every engine parameter is described once, VST or internal; beside them stand the six
-    // mandatory internals, "MIDI Controller" and the editor's nine patch copy parameters.
-    EXPECT_EQ(documentVst + documentInternal - 16, engineIds.size());
+    // mandatory internals, "MIDI Controller", the editor's nine patch copy parameters and the
+    // output level the processor reports.
+    EXPECT_EQ(documentVst + documentInternal - 17, engineIds.size());
 
     std::map<std::string, int> bound;
     for (std::uint32_t i = 0; i < documentVst + documentInternal; ++i) {
@@ -94,6 +95,16 @@ TEST(ContentFile, ReadsEndToEndAndBindsEveryParameterToTheEngine)
     ASSERT_TRUE(set.FindParamIndexByName("TOOLTIP_TEXT", tooltip));
     EXPECT_TRUE(InternalParamIds::IsInternalParam(tooltip));
     EXPECT_EQ(set.GetDescriptor(tooltip).mData.GetDataSize(), 256);
+    // The output level: a float the processor reports, never sent to it, saved nowhere.
+    std::uint32_t level = 0;
+    ASSERT_TRUE(set.FindParamIndexByName("OutputLevel", level));
+    EXPECT_TRUE(InternalParamIds::IsInternalParam(level));
+    const ParamDescriptor& levelDesc = set.GetDescriptor(level);
+    EXPECT_EQ(levelDesc.mData.GetType(), ParamValue::kType_Float);
+    EXPECT_EQ(levelDesc.mFlags & (ParamDescriptor::kTransmittedToProcessor | ParamDescriptor::kSavedInState |
+                                   ParamDescriptor::kSavedInPreset),
+              0);
+    EXPECT_FALSE(levelDesc.mTransmittedToEngine);
 
     // The MIDI CC helper block after the document's VST parameters.
     EXPECT_EQ(set.GetDescriptor(documentVst).mName, "VST_ProgramChange");

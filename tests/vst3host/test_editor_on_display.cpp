@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -254,6 +255,62 @@ TEST_F(HostedEditorOnDisplay, CopyingPatchOneAndPastingIntoPatchTwoMovesExactlyP
         moved += inPatch2 && parameter->getValue() != before.at(name) ? 1 : 0;
     }
     EXPECT_GE(moved, 2);
+}
+
+TEST_F(HostedEditorOnDisplay, TheOutputMeterFollowsAPlayedNoteAndFallsBackAfterIt)
+{
+    ASSERT_NE(OpenEditor(), nullptr);
+    const juce::Rectangle<int> meter = EditorLayout::Bounds("Output Meter");
+    ASSERT_FALSE(meter.isEmpty());
+    constexpr std::uint32_t kMeterColour = 0x40D060;
+    // How many pixels of the meter's middle row its bar and peak marker light.
+    const auto lit = [&] {
+        const ScreenGrab::Pixels screen = GrabEditor();
+        int count = 0;
+        for (int x = meter.getX(); x < meter.getRight(); ++x)
+            count += screen.At(x, meter.getCentreY()) == kMeterColour ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(lit(), 0) << "silent before the note";
+
+    // An audio thread at the pace of real time; a note struck in its first block, released later.
+    std::atomic<bool> running{true};
+    std::atomic<bool> held{true};
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, BundleTest::kBlock);
+        bool struck = false;
+        bool released = false;
+        while (running.load()) {
+            juce::MidiBuffer midi;
+            const bool release = !held.load();
+            if (!struck)
+                midi.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 0);
+            if (release && !released)
+                midi.addEvent(juce::MidiMessage::noteOff(1, 60), 0);
+            struck = true;
+            released = release;
+            buffer.clear();
+            mInstance->processBlock(buffer, midi);
+            std::this_thread::sleep_for(std::chrono::milliseconds(11));
+        }
+    });
+    const auto stop = [&] {
+        running = false;
+        audio.join();
+    };
+
+    Pump(800);
+    const int playing = lit();
+    SaveScreenshot(GrabEditor(), "harven_editor_output_meter.png");
+    held = false;
+    int after = playing;
+    for (int waited = 0; waited < 6000 && after != 0; waited += 200) {
+        Pump(200);
+        after = lit();
+    }
+    stop();
+    EXPECT_GT(playing, meter.getWidth() / 4) << "the bar follows the note's level";
+    EXPECT_EQ(after, 0) << "and falls back after its release";
 }
 
 TEST_F(HostedEditorOnDisplay, ClosesAndReopensRepeatedly)

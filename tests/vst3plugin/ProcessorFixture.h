@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -65,6 +67,15 @@ struct HostBlock
         for (size_t i = 0; i < mLeft.size(); ++i)
             sum += static_cast<double>(mLeft[i]) * mLeft[i] + static_cast<double>(mRight[i]) * mRight[i];
         return sum;
+    }
+
+    /** The largest magnitude of either channel. */
+    float Peak() const
+    {
+        float peak = 0.0f;
+        for (size_t i = 0; i < mLeft.size(); ++i)
+            peak = std::max({peak, std::fabs(mLeft[i]), std::fabs(mRight[i])});
+        return peak;
     }
 
     bool IsZero() const

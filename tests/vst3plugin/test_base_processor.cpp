@@ -2,7 +2,10 @@
 // messages, state.
 #include "ProcessorFixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "public.sdk/source/common/memorystream.h"
 #include "log/Log.h"
@@ -195,6 +198,43 @@ TEST_F(ProcessorTest, NotifyTakesInternalParameterMessages)
     EXPECT_EQ(send(static_cast<uint32>(IdOf("CPU")), &value, sizeof value), kResultFalse);
 }
 
+TEST_F(ProcessorTest, ReportsTheOutputPeakToTheControllerAsItIsHeard)
+{
+    Initialise();
+    Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 1024, 44100.0};
+    ASSERT_EQ(mProcessor->setupProcessing(setup), kResultOk);
+    const int32 level = IdOf("OutputLevel");
+    ASSERT_EQ(mProcessor->GetPlugInsMixer()->GetLevelParamId(), static_cast<uint32>(level));
+    auto& ring = mProcessor->GetProcessDataManager()->GetExchange().mParamOutputQueue[0];
+    auto reports = [&ring, level] {
+        std::vector<float> values;
+        Velmora::WrapperLib::ParameterRecord record{};
+        while (ring.Pop(record))
+            if (record.mId == static_cast<uint32>(level))
+                values.push_back(record.mValue);
+        return values;
+    };
+    reports();
+
+    // A block of 1024 frames lasts more than 20 ms: one report each, its own peak.
+    for (int i = 0; i < 3; ++i) {
+        HostBlock block(1024);
+        if (i == 0)
+            block.AddNoteOn(60, 1.0f);
+        ASSERT_EQ(mProcessor->process(block.mData), kResultOk);
+        ASSERT_GT(block.Peak(), 0.0f);
+        EXPECT_EQ(reports(), std::vector<float>{std::min(block.Peak(), 1.0f)}) << "block " << i;
+    }
+
+    // Silenced while a preset loads: the level the host hears is 0, reported once.
+    ASSERT_TRUE(SetFloat(IdOf("PresetLoading"), 1.0f));
+    for (int i = 0; i < 3; ++i) {
+        HostBlock block(1024);
+        mProcessor->process(block.mData);
+        EXPECT_EQ(reports(), i == 0 ? std::vector<float>{0.0f} : std::vector<float>{}) << "block " << i;
+    }
+}
+
 TEST_F(ProcessorTest, StateRoundTripsIntoAFreshProcessor)
 {
     Initialise();
@@ -345,6 +385,29 @@ TEST(PlugInsMixer, ReportsTheLoadEveryHalfSecondOfAudio)
     EXPECT_EQ(reports, 2);
     EXPECT_GT(report, 0.0f);
     EXPECT_EQ(report, mixer.GetLoadAverage());
+}
+
+TEST(PlugInsMixer, TheOutputLevelIsThePeakOfTwentyMillisecondsAtMostOne)
+{
+    Velmora::WrapperLib::PlugInsMixer mixer;
+    mixer.SetSampleRate(1000.0f); // 20 frames make a report
+    float left[10] = {0.1f, -0.4f, 0.2f};
+    float right[10] = {0.3f, std::nanf(""), -0.35f};
+    const float* channels[2] = {left, right};
+    float report = -1.0f;
+    EXPECT_FALSE(mixer.UpdateLevel(channels, 2, 10, report));
+    left[5] = 0.25f;
+    EXPECT_TRUE(mixer.UpdateLevel(channels, 2, 10, report));
+    EXPECT_EQ(report, 0.4f) << "the peak of both blocks and channels; a NaN never wins";
+
+    right[0] = 3.0f;
+    EXPECT_FALSE(mixer.UpdateLevel(channels, 1, 10, report));
+    EXPECT_TRUE(mixer.UpdateLevel(channels, 2, 10, report));
+    EXPECT_EQ(report, 1.0f) << "a new peak each report, never above 1";
+    float silence[20] = {};
+    const float* quiet[2] = {silence, nullptr};
+    EXPECT_TRUE(mixer.UpdateLevel(quiet, 2, 20, report));
+    EXPECT_EQ(report, 0.0f);
 }
 
 } // namespace

@@ -202,6 +202,18 @@ void AddPatchCopyInternals(rapidxml::xml_node<>* internal, std::int32_t& nextInt
         AddNodeWithAttributes("item", target, {{"text", "Patch " + std::to_string(patch)}});
 }
 
+/** The peak of the plug-in's output, which the processor reports for the editor's level meter:
+    never sent to the engine nor back to the processor, saved in neither the host's state nor
+    presets. */
+void AddOutputLevel(rapidxml::xml_node<>* internal, std::int32_t paramId)
+{
+    AddNodeWithAttributes("param", internal,
+                          {{"name", "OutputLevel"}, {"processor_instance", kInstance},
+                           {"processor_paramname", "DONT_TRANSMIT_TO_ENGINE"}, {"transmittedtoprocessor", "0"},
+                           {"defaultvalnorm", "0"}, {"savedinstate", "0"}, {"savedinpreset", "0"},
+                           {"paramid", std::to_string(paramId)}});
+}
+
 /** The content document of the engine's parameters; false with a message when the engine lacks
     a parameter the content binds to. */
 bool BuildDocument(const std::vector<EngineParam>& params, const std::vector<std::string>& controllers,
@@ -276,6 +288,7 @@ bool BuildDocument(const std::vector<EngineParam>& params, const std::vector<std
     }
     AddMidiController(internal, controllers, nextInternal++);
     AddPatchCopyInternals(internal, nextInternal);
+    AddOutputLevel(internal, nextInternal++);
     if (controllersFound != std::size(kControllers)) {
         error = "the engine lacks one of the controller parameters (PITCH_WHEEL, MODULATION_WHEEL, AFTERTOUCH, SUSTAIN)";
         return false;

@@ -284,6 +284,8 @@ void BaseProcessor::ProcessAudio(Vst::ProcessData& data)
                                 sizeof(float) * static_cast<size_t>(data.numSamples));
         }
     }
+    if (mPlugInsMixer != nullptr)
+        mPlugInsMixer->ReportLevel(data);
     mIsProcessing.store(false, std::memory_order_relaxed);
 }
 

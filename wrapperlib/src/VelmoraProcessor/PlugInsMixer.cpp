@@ -1,5 +1,7 @@
 #include "wrapperlib/src/VelmoraProcessor/PlugInsMixer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iomanip>
 #include <sstream>
@@ -50,6 +52,9 @@ PlugInsMixer::PlugInsMixer()
     mLoadPacket.mId = kLoadParamId;
     mLoadPacket.mOffset = 0;
     mLoadPacket.mValue = 0.0f;
+    mLevelPacket.mId = 0;
+    mLevelPacket.mOffset = 0;
+    mLevelPacket.mValue = 0.0f;
     // The counter's clock is the processor's: measured once per process, by the first mixer.
     static const double ticksPerMicrosecond = [] {
         double ticks = 1.0;
@@ -70,6 +75,56 @@ bool PlugInsMixer::UpdateLoad(std::uint64_t ticks, std::int32_t frames, float& o
     mFramesSinceReport = 0;
     outReport = mLoadAverage;
     return true;
+}
+
+bool PlugInsMixer::UpdateLevel(const float* const* outputs, std::int32_t channels, std::int32_t frames,
+                               float& outReport)
+{
+    float peak = mLevelPeak;
+    for (std::int32_t c = 0; c < channels; ++c) {
+        const float* samples = outputs[c];
+        if (samples == nullptr)
+            continue;
+        for (std::int32_t i = 0; i < frames; ++i) {
+            const float magnitude = std::fabs(samples[i]);
+            if (magnitude > peak) // a NaN never wins
+                peak = magnitude;
+        }
+    }
+    mLevelPeak = std::min(peak, 1.0f);
+    mFramesSinceLevelReport += static_cast<std::uint32_t>(frames);
+    if (mFramesSinceLevelReport < static_cast<std::uint32_t>(mSampleRate * kLevelReportSeconds))
+        return false;
+    mFramesSinceLevelReport = 0;
+    outReport = mLevelPeak;
+    mLevelPeak = 0.0f;
+    return true;
+}
+
+void PlugInsMixer::ReportLevel(Steinberg::Vst::ProcessData& data)
+{
+    if (!mHasLevelParam || mProcessDataManager == nullptr || data.numOutputs <= 0 || data.outputs == nullptr ||
+        data.outputs[0].channelBuffers32 == nullptr)
+        return;
+    const std::int32_t channels = std::min(data.outputs[0].numChannels, 2);
+    float report = 0.0f;
+    if (!UpdateLevel(data.outputs[0].channelBuffers32, channels, data.numSamples, report) ||
+        report == mLastLevelReport)
+        return;
+    mLevelPacket.mValue = report;
+    if (mProcessDataManager->AddParameterPacketOnOutputQueue(mLevelPacket, 0))
+        mLastLevelReport = report;
+}
+
+void PlugInsMixer::FindLevelParam()
+{
+    InstrumentParamDescProxy* proxy = mProcessDataManager != nullptr ? mProcessDataManager->GetParamDescProxy() : nullptr;
+    std::uint32_t id = 0;
+    mHasLevelParam = proxy != nullptr && proxy->FindParamIdByName(0, kLevelParamName, id);
+    mLevelPacket.mId = mHasLevelParam ? id : 0;
+    mLevelPeak = 0.0f;
+    mLastLevelReport = -1.0f;
+    mFramesSinceLevelReport = 0;
 }
 
 bool PlugInsMixer::Process(Steinberg::Vst::ProcessData& data)
@@ -145,6 +200,7 @@ bool PlugInsMixer::SetSampleRate(float sampleRate)
     rate << std::fixed << std::setprecision(6) << sampleRate;
     CLog::Instance()->Log("init", 2, "PlugInsMixer : set sample rate to ", rate.str());
     mSampleRate = sampleRate;
+    FindLevelParam();
     return mPlugInsManager != nullptr && mPlugInsManager->SetUpProcessing(&mSampleRate);
 }
 

@@ -3,7 +3,10 @@
 // to the first. The extra slots render into scratch channels of their own, which slot 0's engine
 // receives as its inputs, so one stereo result reaches the host. Around each engine call it reads
 // the processor's time-stamp counter and keeps a smoothed load (1.0 = the call took as long as the
-// block lasts), reported every half second of audio as the internal parameter "CPU".
+// block lasts), reported every half second of audio as the internal parameter "CPU". It also takes
+// the peak of the host's output (the final mix), reported every 20 ms of audio as
+// the internal parameter "OutputLevel" when the content describes one; a level meter of the
+// editor does the ballistics.
 //
 // Nothing here allocates or locks: the scratch channels and channel lists live inside the mixer,
 // the engine's block record on the stack, and each handler is only try-locked (PlugInHandler).
@@ -35,6 +38,11 @@ public:
     /** Internal parameter id of the load report, "CPU". */
     static constexpr std::uint32_t kLoadParamId = 0x80000005u;
 
+    /** Name of the internal parameter of the output level report. */
+    static constexpr const char* kLevelParamName = "OutputLevel";
+    /** Seconds of audio between two output level reports: one per delivery to the controller. */
+    static constexpr float kLevelReportSeconds = 0.02f;
+
     /** The counter's clock, measured over 10 ms by the first mixer of the process. */
     PlugInsMixer();
 
@@ -46,8 +54,9 @@ public:
         scratch channels while extra slots exist). */
     bool Process(Steinberg::Vst::ProcessData& data);
 
-    /** Stores the rate that times the load and the report interval, and sets every slot's engine
-        to it; the engine host's answer. */
+    /** Stores the rate that times the load and the report intervals, looks up the output level
+        parameter of slot 0, and sets every slot's engine to the rate; the engine host's answer.
+        Message thread, while no block runs. */
     bool SetSampleRate(float sampleRate);
 
     /** Writes an engine block record to the log (category "process", level 1). */
@@ -68,7 +77,21 @@ public:
         report. */
     bool UpdateLoad(std::uint64_t ticks, std::int32_t frames, float& outReport);
 
+    /** One host block's output level update: the block's peak (largest magnitude of the first
+        `channels` channels, at most 1) joins the peak since the last report; when 20 ms of frames
+        have passed, answers true with that peak in `outReport` and starts a new one. */
+    bool UpdateLevel(const float* const* outputs, std::int32_t channels, std::int32_t frames, float& outReport);
+
+    /** Reports the level of the host block's output as the host receives it (after the slots,
+        and after any silencing), once per 20 ms of audio and only when it changed. */
+    void ReportLevel(Steinberg::Vst::ProcessData& data);
+
+    /** Internal id of "OutputLevel" in slot 0, or -1 while the content has none. */
+    std::int64_t GetLevelParamId() const { return mHasLevelParam ? mLevelPacket.mId : -1; }
+
 private:
+    void FindLevelParam();
+
     ProcessDataManager* mProcessDataManager = nullptr;
     PlugInsManager* mPlugInsManager = nullptr;
     float mScratch[kMaxExtraSlots][2][kMaxExtraSlotFrames];
@@ -79,6 +102,11 @@ private:
     double mCpuMHz = 1.0;
     float mSampleRate = 44100.0f;
     Processor::ParameterPacket mLoadPacket;
+    Processor::ParameterPacket mLevelPacket;
+    bool mHasLevelParam = false;
+    float mLevelPeak = 0.0f;
+    float mLastLevelReport = -1.0f; ///< a level equal to the last report is not sent again
+    std::uint32_t mFramesSinceLevelReport = 0;
 };
 
 } // namespace Velmora::WrapperLib
