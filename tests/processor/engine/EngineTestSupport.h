@@ -9,6 +9,7 @@
 
 #include "processor/engine/core/HarvenEngine.h"
 #include "processor/engine/core/ModuleGeometry.h"
+#include "processor/engine/core/RouteNames.h"
 
 namespace EngineTest {
 
@@ -19,6 +20,8 @@ using Velmora::Processor::INoteReporter;
 using Velmora::Processor::kVoiceFree;
 using Velmora::Processor::kVoiceSounding;
 using Velmora::Processor::ModuleGeometry;
+namespace RouteFrom = Velmora::Processor::RouteFrom;
+namespace RouteTo = Velmora::Processor::RouteTo;
 
 constexpr int32_t kBlock = ModuleGeometry::kBlockLength;
 

@@ -31,11 +31,11 @@ protected:
         SetZone(*engine, 0, 16, 0, 127, 3);
         AssignCard(*engine, 0, 0);
         // Card 0's line I plays its velocity signal instead of the (silent) oscillator.
-        engine->DisconnectRoute(57, 0, 0);
-        ASSERT_EQ(engine->ConnectRoute(24, 57, 0), 0);
+        engine->DisconnectRoute(RouteTo::kAmp1Signal, RouteFrom::kOsc1Main, 0);
+        ASSERT_EQ(engine->ConnectRoute(RouteFrom::kVelocity, RouteTo::kAmp1Signal, 0), 0);
         // Amplifier 1 ignores its envelope, so the level is known from the first block on; the
         // voice's life still follows envelope bank 1.
-        engine->DisconnectRoute(58, 13, 0);
+        engine->DisconnectRoute(RouteTo::kAmp1Envelope, RouteFrom::kEnvelope1, 0);
     }
 
     void Sends(int32_t ring, int32_t effect)
@@ -103,9 +103,9 @@ TEST(EngineLifeCycle, TheFirstSecondOfAnUnplayedEngineIsSilent)
         auto engine = StartEngine(rate);
         SetZone(*engine, 0, 16, 0, 127, 3);
         AssignCard(*engine, 0, 0);
-        engine->DisconnectRoute(57, 0, 0);
-        engine->ConnectRoute(24, 57, 0);
-        engine->DisconnectRoute(58, 13, 0);
+        engine->DisconnectRoute(RouteTo::kAmp1Signal, RouteFrom::kOsc1Main, 0);
+        engine->ConnectRoute(RouteFrom::kVelocity, RouteTo::kAmp1Signal, 0);
+        engine->DisconnectRoute(RouteTo::kAmp1Envelope, RouteFrom::kEnvelope1, 0);
         Send(*engine, EngineCode::kCardRingSend, [](EngineCommand& r) { r.card = 0; r.type = 1; });
         Send(*engine, EngineCode::kCardEffectSend, [](EngineCommand& r) { r.card = 0; r.type = 1; });
         Send(*engine, EngineCode::kChorus, [](EngineCommand& r) {
@@ -170,8 +170,8 @@ TEST(EngineLifeCycle, ThePullSizesDoNotChangeTheOutput)
         SetZone(*engine, 0, 16, 0, 127, 3);
         for (int32_t card = 0; card < 2; ++card) {
             AssignCard(*engine, card, 0);
-            engine->DisconnectRoute(57, 0, card);
-            engine->ConnectRoute(24, 57, card);   // line I plays its velocity signal
+            engine->DisconnectRoute(RouteTo::kAmp1Signal, RouteFrom::kOsc1Main, card);
+            engine->ConnectRoute(RouteFrom::kVelocity, RouteTo::kAmp1Signal, card);   // line I plays its velocity
         }
         // Card 0 through the ring path and the effects, card 1 straight to the output.
         Send(*engine, EngineCode::kCardRingSend, [](EngineCommand& r) { r.card = 0; r.type = 1; });
@@ -231,7 +231,7 @@ TEST(EngineLifeCycle, ResetEngineDeliversSilenceAndRefusesRoutes)
     engine->PullOutput(block.left.data(), block.right.data(), 0, count, more);
     EXPECT_EQ(Peak(block), 0.0f);
     EXPECT_EQ(more, 0);
-    EXPECT_EQ(engine->ConnectRoute(29, 2, 0), 1);
+    EXPECT_EQ(engine->ConnectRoute(RouteFrom::kLfo1, RouteTo::kOsc1PitchGroup, 0), 1);
     NoteOn(*engine, 60);
     engine->RenderBlock();   // not ready: nothing happens
     EngineCommand record;

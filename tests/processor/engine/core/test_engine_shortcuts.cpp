@@ -70,8 +70,8 @@ std::vector<float> Play(const Performance& p, uint32_t mask)
     engine->EnableShortcuts(mask);
     SetZone(*engine, 0, 16, 0, 127, 3);
     AssignCard(*engine, 0, 0);
-    engine->DisconnectRoute(57, 0, 0);
-    engine->ConnectRoute(24, 57, 0);
+    engine->DisconnectRoute(RouteTo::kAmp1Signal, RouteFrom::kOsc1Main, 0);
+    engine->ConnectRoute(RouteFrom::kVelocity, RouteTo::kAmp1Signal, 0);
     Send(*engine, EngineCode::kCardRingSend, [](EngineCommand& r) { r.card = 0; r.type = 1; });
     Send(*engine, EngineCode::kCardEffectSend, [](EngineCommand& r) { r.card = 0; r.type = 1; });
     Send(*engine, EngineCode::kChorus, [](EngineCommand& r) {

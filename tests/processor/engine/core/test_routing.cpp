@@ -36,114 +36,130 @@ protected:
 
 TEST(RouteCapacity, GroupsTakeSixSingleInputsOne)
 {
-    for (int32_t d : {2, 5, 6, 10, 13, 14, 17, 18, 25, 26, 33, 34, 41, 42, 53, 56, 63, 70, 72, 75, 82, 101})
+    for (int32_t d : {RouteTo::kOsc1PitchGroup, RouteTo::kOsc1WidthGroup, RouteTo::kOsc1NoiseGroup,
+                      RouteTo::kOsc2PitchGroup, RouteTo::kOsc2WidthGroup, RouteTo::kOsc2NoiseGroup,
+                      RouteTo::kFilter1CutoffGroup, RouteTo::kFilter1ResonanceGroup, RouteTo::kFilter2CutoffGroup,
+                      RouteTo::kFilter2ResonanceGroup, RouteTo::kFilter3CutoffGroup, RouteTo::kFilter3ResonanceGroup,
+                      RouteTo::kFilter4CutoffGroup, RouteTo::kFilter4ResonanceGroup, RouteTo::kMixerAmount0,
+                      RouteTo::kMixerAmount3, RouteTo::kAmp1Group, RouteTo::kAmp2Group, RouteTo::kLfo1RateGroup,
+                      RouteTo::kLfo2AmplitudeGroup, RouteTo::kEnvelope0RestGroup, RouteTo::kEnvelope3ReleaseGroup})
         EXPECT_EQ(HarvenEngine::InputCapacity(d), 6) << d;
-    for (int32_t d : {0, 1, 3, 7, 15, 16, 22, 46, 47, 52, 57, 62, 64, 71, 76, 81, 102, 111})
+    for (int32_t d : {RouteTo::kOsc1PitchLfo, RouteTo::kOsc1Range, RouteTo::kOsc1Depth, RouteTo::kOsc1Sync,
+                      RouteTo::kFilter1Lfo, RouteTo::kFilter1Envelope, RouteTo::kFilter1Audio, RouteTo::kFilter4Audio,
+                      RouteTo::kMixerSignal0, RouteTo::kMixerSignal5, RouteTo::kAmp1Signal, RouteTo::kAmp1AmountA,
+                      RouteTo::kAmp2Signal, RouteTo::kVibratoRate, RouteTo::kLfo1Sync, RouteTo::kEnvelope3Gate,
+                      RouteTo::kAmountSlot0, RouteTo::kAmountSlot9})
         EXPECT_EQ(HarvenEngine::InputCapacity(d), 1) << d;
-    for (int32_t d : {-1, 112, 1000})
+    for (int32_t d : {-1, int32_t{RouteTo::kCount}, 1000})
         EXPECT_EQ(HarvenEngine::InputCapacity(d), 0) << d;
 }
 
 TEST_F(RoutingTest, DefaultRoutesWireEveryCard)
 {
     for (int32_t card = 0; card < 8; ++card) {
-        EXPECT_EQ(Slot(57, card, 0), 0);    // oscillator I into amplifier 1
-        EXPECT_EQ(Slot(64, card, 0), 3);
-        EXPECT_EQ(Slot(78, card, 0), 22);   // gate into envelope 0
-        EXPECT_EQ(Slot(7, card, 0), 5);     // sync
-        EXPECT_EQ(Slot(0, card, 0), 31);
-        EXPECT_EQ(Slot(71, card, 0), card == 0 ? 28 : -1);   // once, for card 0
-        EXPECT_EQ(Slot(22, card, 0), -1);   // filters are not in the chain by default
+        EXPECT_EQ(Slot(RouteTo::kAmp1Signal, card, 0), RouteFrom::kOsc1Main);
+        EXPECT_EQ(Slot(RouteTo::kAmp2Signal, card, 0), RouteFrom::kOsc2Main);
+        EXPECT_EQ(Slot(RouteTo::kEnvelope0Gate, card, 0), RouteFrom::kGate);
+        EXPECT_EQ(Slot(RouteTo::kOsc1Sync, card, 0), RouteFrom::kOsc2Sync);
+        EXPECT_EQ(Slot(RouteTo::kOsc1PitchLfo, card, 0), RouteFrom::kVibrato);
+        EXPECT_EQ(Slot(RouteTo::kVibratoRate, card, 0), card == 0 ? RouteFrom::kOverallPressure : -1); // once
+        EXPECT_EQ(Slot(RouteTo::kFilter1Audio, card, 0), -1); // filters are not in the chain by default
     }
-    EXPECT_EQ(engine->GetVibrato().GetRateInput(), engine->GetControlSource(28, 0));
+    EXPECT_EQ(engine->GetVibrato().GetRateInput(), engine->GetControlSource(RouteFrom::kOverallPressure, 0));
 }
 
 TEST_F(RoutingTest, GroupRefusesASeventhRoute)
 {
-    // Destination 2 (oscillator I pitch group) is empty after start.
-    for (int32_t source : {29, 30, 31, 12, 13, 14})
-        EXPECT_EQ(engine->ConnectRoute(source, 2, 1), 0);
-    EXPECT_EQ(engine->ConnectRoute(24, 2, 1), 1);
-    EXPECT_EQ(Occupied(2, 1), 6);
-    EXPECT_EQ(Slot(2, 1, 5), 14);
-    EXPECT_EQ(Occupied(2, 0), 0);   // another card keeps its own slots
+    // Oscillator I's pitch group is empty after start.
+    const int32_t group = RouteTo::kOsc1PitchGroup;
+    for (int32_t source : {RouteFrom::kLfo1, RouteFrom::kLfo2, RouteFrom::kVibrato, RouteFrom::kEnvelope0,
+                           RouteFrom::kEnvelope1, RouteFrom::kEnvelope2})
+        EXPECT_EQ(engine->ConnectRoute(source, group, 1), 0);
+    EXPECT_EQ(engine->ConnectRoute(RouteFrom::kVelocity, group, 1), 1);
+    EXPECT_EQ(Occupied(group, 1), 6);
+    EXPECT_EQ(Slot(group, 1, 5), RouteFrom::kEnvelope2);
+    EXPECT_EQ(Occupied(group, 0), 0);   // another card keeps its own slots
 }
 
 TEST_F(RoutingTest, SingleInputRefusesASecondRoute)
 {
-    EXPECT_EQ(engine->ConnectRoute(3, 57, 2), 1);   // taken by oscillator I
-    EXPECT_EQ(Slot(57, 2, 0), 0);
-    engine->DisconnectRoute(57, 0, 2);
-    EXPECT_EQ(Slot(57, 2, 0), -1);
-    EXPECT_EQ(engine->ConnectRoute(3, 57, 2), 0);
-    EXPECT_EQ(Slot(57, 2, 0), 3);
+    EXPECT_EQ(engine->ConnectRoute(RouteFrom::kOsc2Main, RouteTo::kAmp1Signal, 2), 1); // taken by oscillator I
+    EXPECT_EQ(Slot(RouteTo::kAmp1Signal, 2, 0), RouteFrom::kOsc1Main);
+    engine->DisconnectRoute(RouteTo::kAmp1Signal, RouteFrom::kOsc1Main, 2);
+    EXPECT_EQ(Slot(RouteTo::kAmp1Signal, 2, 0), -1);
+    EXPECT_EQ(engine->ConnectRoute(RouteFrom::kOsc2Main, RouteTo::kAmp1Signal, 2), 0);
+    EXPECT_EQ(Slot(RouteTo::kAmp1Signal, 2, 0), RouteFrom::kOsc2Main);
 }
 
 TEST_F(RoutingTest, RefusalsChangeNothing)
 {
-    EXPECT_EQ(engine->ConnectRoute(-1, 2, 0), 1);    // negative source
-    EXPECT_EQ(engine->ConnectRoute(29, 112, 0), 1);  // no such destination
-    EXPECT_EQ(engine->ConnectRoute(11, 2, 0), 1);    // 11 is no source
-    EXPECT_EQ(engine->ConnectRoute(42, 2, 0), 1);
-    EXPECT_EQ(engine->ConnectRoute(29, 2, 8), 1);    // no such card
-    EXPECT_EQ(Occupied(2, 0), 0);
+    const int32_t group = RouteTo::kOsc1PitchGroup;
+    EXPECT_EQ(engine->ConnectRoute(-1, group, 0), 1);
+    EXPECT_EQ(engine->ConnectRoute(RouteFrom::kLfo1, RouteTo::kCount, 0), 1); // no such destination
+    EXPECT_EQ(engine->ConnectRoute(RouteFrom::kNoSource, group, 0), 1);
+    EXPECT_EQ(engine->ConnectRoute(RouteFrom::kCount, group, 0), 1);
+    EXPECT_EQ(engine->ConnectRoute(RouteFrom::kLfo1, group, 8), 1);           // no such card
+    EXPECT_EQ(Occupied(group, 0), 0);
 
     HarvenEngine idle;   // never initialised
-    EXPECT_EQ(idle.ConnectRoute(29, 2, 0), 1);
-    idle.DisconnectRoute(57, -1, 0);
-    EXPECT_EQ(idle.GetRouteSlot(2, 0, 0), -1);
+    EXPECT_EQ(idle.ConnectRoute(RouteFrom::kLfo1, group, 0), 1);
+    idle.DisconnectRoute(RouteTo::kAmp1Signal, -1, 0);
+    EXPECT_EQ(idle.GetRouteSlot(group, 0, 0), -1);
 }
 
 TEST_F(RoutingTest, NegativeDestinationRemovesTheSourceFromOneCard)
 {
+    const int32_t pitch = RouteTo::kOsc1PitchGroup;
+    const int32_t cutoff = RouteTo::kFilter1CutoffGroup;
     for (int32_t card : {3, 4}) {
-        ASSERT_EQ(engine->ConnectRoute(29, 2, card), 0);
-        ASSERT_EQ(engine->ConnectRoute(29, 17, card), 0);
-        ASSERT_EQ(engine->ConnectRoute(29, 17, card), 0);   // the same source twice
-        ASSERT_EQ(engine->ConnectRoute(30, 17, card), 0);
+        ASSERT_EQ(engine->ConnectRoute(RouteFrom::kLfo1, pitch, card), 0);
+        ASSERT_EQ(engine->ConnectRoute(RouteFrom::kLfo1, cutoff, card), 0);
+        ASSERT_EQ(engine->ConnectRoute(RouteFrom::kLfo1, cutoff, card), 0);   // the same source twice
+        ASSERT_EQ(engine->ConnectRoute(RouteFrom::kLfo2, cutoff, card), 0);
     }
-    EXPECT_EQ(engine->ConnectRoute(29, -1, 3), 0);
-    EXPECT_EQ(Occupied(2, 3), 0);
-    EXPECT_EQ(Occupied(17, 3), 1);
-    EXPECT_EQ(Slot(17, 3, 2), 30);
-    EXPECT_EQ(Occupied(2, 4), 1);
-    EXPECT_EQ(Occupied(17, 4), 3);
+    EXPECT_EQ(engine->ConnectRoute(RouteFrom::kLfo1, -1, 3), 0);
+    EXPECT_EQ(Occupied(pitch, 3), 0);
+    EXPECT_EQ(Occupied(cutoff, 3), 1);
+    EXPECT_EQ(Slot(cutoff, 3, 2), RouteFrom::kLfo2);
+    EXPECT_EQ(Occupied(pitch, 4), 1);
+    EXPECT_EQ(Occupied(cutoff, 4), 3);
 }
 
 TEST_F(RoutingTest, NegativeSourceEmptiesTheDestination)
 {
-    for (int32_t source : {29, 30, 31})
-        ASSERT_EQ(engine->ConnectRoute(source, 17, 0), 0);
-    ASSERT_EQ(engine->ConnectRoute(29, 17, 1), 0);
-    engine->DisconnectRoute(17, -1, 0);
-    EXPECT_EQ(Occupied(17, 0), 0);
-    EXPECT_EQ(Occupied(17, 1), 1);
+    const int32_t cutoff = RouteTo::kFilter1CutoffGroup;
+    for (int32_t source : {RouteFrom::kLfo1, RouteFrom::kLfo2, RouteFrom::kVibrato})
+        ASSERT_EQ(engine->ConnectRoute(source, cutoff, 0), 0);
+    ASSERT_EQ(engine->ConnectRoute(RouteFrom::kLfo1, cutoff, 1), 0);
+    engine->DisconnectRoute(cutoff, -1, 0);
+    EXPECT_EQ(Occupied(cutoff, 0), 0);
+    EXPECT_EQ(Occupied(cutoff, 1), 1);
 }
 
 TEST_F(RoutingTest, ARouteReachesTheCardsFourVoicesOnly)
 {
     // The amount slot 3 input is a single port per voice; connect card 2's velocity to it.
-    ASSERT_EQ(engine->ConnectRoute(24, 105, 2), 0);
+    ASSERT_EQ(engine->ConnectRoute(RouteFrom::kVelocity, RouteTo::kAmountSlot3, 2), 0);
     for (int32_t v = 0; v < HarvenEngine::kVoiceCount; ++v) {
         const SignalPort* input = engine->GetAmountSlots().GetInput(3, v);
         if (v % 8 == 2)
-            EXPECT_EQ(input, engine->GetControlSource(24, v)) << v;
+            EXPECT_EQ(input, engine->GetControlSource(RouteFrom::kVelocity, v)) << v;
         else
             EXPECT_EQ(input, nullptr) << v;
     }
-    engine->DisconnectRoute(105, 24, 2);
+    engine->DisconnectRoute(RouteTo::kAmountSlot3, RouteFrom::kVelocity, 2);
     EXPECT_EQ(engine->GetAmountSlots().GetInput(3, 18), nullptr);
 }
 
 TEST_F(RoutingTest, ConnectingAndReleasingWakesAndSleepsAModule)
 {
-    // Envelope 1's output is used once per voice of every card by the default route to 58.
+    // Envelope 1's output is used once per voice of every card by its default route to amplifier 1.
     EXPECT_EQ(engine->GetEnvelope(1).GetUserCount(), 32);
     for (int32_t card = 0; card < 8; ++card)
-        engine->DisconnectRoute(58, 13, card);
+        engine->DisconnectRoute(RouteTo::kAmp1Envelope, RouteFrom::kEnvelope1, card);
     EXPECT_EQ(engine->GetEnvelope(1).GetUserCount(), 0);
     EXPECT_EQ(engine->GetEnvelope(1).GetState(0), 'I');   // an idle module reports idle
-    ASSERT_EQ(engine->ConnectRoute(13, 58, 5), 0);
+    ASSERT_EQ(engine->ConnectRoute(RouteFrom::kEnvelope1, RouteTo::kAmp1Envelope, 5), 0);
     EXPECT_EQ(engine->GetEnvelope(1).GetUserCount(), 4);
 }
 

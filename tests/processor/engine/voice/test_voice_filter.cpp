@@ -27,6 +27,8 @@ using Velmora::Processor::EngineCode;
 using Velmora::Processor::ModuleGeometry;
 using Velmora::Processor::SignalPort;
 using Velmora::Processor::VoiceFilter;
+namespace RouteFrom = Velmora::Processor::RouteFrom;
+namespace RouteTo = Velmora::Processor::RouteTo;
 
 namespace {
 
@@ -720,12 +722,12 @@ std::vector<float> PlayThroughFilter(int32_t input, int32_t output, int32_t enve
     AssignCard(*engine, 0, 0);
     Send(*engine, EngineCode::kCardRingSend, [](EngineCommand& r) { r.card = 0; r.type = 0; });   // no ring send
     Send(*engine, EngineCode::kCardEffectSend, [](EngineCommand& r) { r.card = 0; r.type = 0; });   // no effect send
-    engine->DisconnectRoute(58, 13, 0);   // amplifier 1 without its envelope
-    engine->DisconnectRoute(57, 0, 0);
-    engine->DisconnectRoute(envelopeInput, 12, 0);
-    engine->DisconnectRoute(directInput, 20, 0);
-    EXPECT_EQ(engine->ConnectRoute(24, input, 0), 0);
-    EXPECT_EQ(engine->ConnectRoute(output, 57, 0), 0);
+    engine->DisconnectRoute(RouteTo::kAmp1Envelope, RouteFrom::kEnvelope1, 0);   // amplifier 1 without its envelope
+    engine->DisconnectRoute(RouteTo::kAmp1Signal, RouteFrom::kOsc1Main, 0);
+    engine->DisconnectRoute(envelopeInput, RouteFrom::kEnvelope0, 0);
+    engine->DisconnectRoute(directInput, RouteFrom::kBrillianceScale, 0);
+    EXPECT_EQ(engine->ConnectRoute(RouteFrom::kVelocity, input, 0), 0);
+    EXPECT_EQ(engine->ConnectRoute(output, RouteTo::kAmp1Signal, 0), 0);
     Send(*engine, cutoffCode, [&](EngineCommand& r) { r.card = 0; r.cutoff = cutoff; });
     for (int32_t i = 0; i < 800; ++i)     // the bus filters settle
         Pull(*engine);
@@ -740,8 +742,13 @@ std::vector<float> PlayThroughFilter(int32_t input, int32_t output, int32_t enve
 
 TEST(FilterInEngine, TheLowFilterOfLineIPassesAConstantAtTheSpeedOfItsCutoff)
 {
-    const std::vector<float> slow = PlayThroughFilter(38, 8, 32, 37, EngineCode::kLowFilter1, 110.0f, 40);
-    const std::vector<float> fast = PlayThroughFilter(38, 8, 32, 37, EngineCode::kLowFilter1, 12600.0f, 40);
+    // Filter 3 is line I's low filter.
+    const auto play = [](float cutoff) {
+        return PlayThroughFilter(RouteTo::kFilter3Audio, RouteFrom::kFilter3, RouteTo::kFilter3Envelope,
+                                 RouteTo::kFilter3DirectCutoff, EngineCode::kLowFilter1, cutoff, 40);
+    };
+    const std::vector<float> slow = play(110.0f);
+    const std::vector<float> fast = play(12600.0f);
     const float level = fast.back();
     ASSERT_GT(level, 0.1f);
     EXPECT_NEAR(slow.back(), level, 0.02f * level);   // both pass the constant
@@ -757,7 +764,9 @@ TEST(FilterInEngine, TheLowFilterOfLineIPassesAConstantAtTheSpeedOfItsCutoff)
 
 TEST(FilterInEngine, TheHighFilterOfLineIRemovesAConstant)
 {
-    const std::vector<float> out = PlayThroughFilter(22, 6, 16, 21, EngineCode::kHighFilter1, 500.0f, 100);
+    const std::vector<float> out = PlayThroughFilter(RouteTo::kFilter1Audio, RouteFrom::kFilter1,
+                                                     RouteTo::kFilter1Envelope, RouteTo::kFilter1DirectCutoff,
+                                                     EngineCode::kHighFilter1, 500.0f, 100);
     ASSERT_GT(out[0], 0.1f);
     EXPECT_LT(std::fabs(out.back()), 1e-3f * out[0]);
 }

@@ -432,19 +432,19 @@ TEST(VoiceMixerInEngine, TheFirstPairAddsItsSecondInputAtTheLevelOfCommand87)
         AssignCard(*engine, 0, 0);
         Send(*engine, EngineCode::kCardRingSend, [](EngineCommand& r) { r.card = 0; r.type = 0; });
         Send(*engine, EngineCode::kCardEffectSend, [](EngineCommand& r) { r.card = 0; r.type = 0; });
-        engine->DisconnectRoute(58, 13, 0);
-        engine->DisconnectRoute(57, 0, 0);
+        engine->DisconnectRoute(RouteTo::kAmp1Envelope, RouteFrom::kEnvelope1, 0);
+        engine->DisconnectRoute(RouteTo::kAmp1Signal, RouteFrom::kOsc1Main, 0);
         if (throughMixer) {
-            engine->ConnectRoute(24, 47, 0);   // channel 0 signal
-            engine->ConnectRoute(24, 48, 0);   // channel 1 signal (sum mode)
-            engine->ConnectRoute(16, 57, 0);   // pair output -> amplifier 1
+            engine->ConnectRoute(RouteFrom::kVelocity, RouteTo::kMixerSignal0, 0);
+            engine->ConnectRoute(RouteFrom::kVelocity, RouteTo::kMixerSignal1, 0);   // sum mode
+            engine->ConnectRoute(RouteFrom::kMixerChannel0, RouteTo::kAmp1Signal, 0);
             Send(*engine, EngineCode::kMixerChannel, [&](EngineCommand& r) {
                 r.card = 0;
                 r.index = 1;
                 r.amount = secondLevel;
             });
         } else {
-            engine->ConnectRoute(24, 57, 0);
+            engine->ConnectRoute(RouteFrom::kVelocity, RouteTo::kAmp1Signal, 0);
         }
         for (int32_t i = 0; i < 800; ++i)   // bus filters and mixer gains settle
             Pull(*engine);
