@@ -12,6 +12,8 @@ namespace {
 using namespace Steinberg;
 using namespace ControllerTest;
 using Velmora::WrapperLib::BaseController;
+using Velmora::WrapperLib::ChangeOrigin;
+using Velmora::WrapperLib::ChangeTypeOf;
 using Velmora::WrapperLib::ParamMappingMgr;
 using Velmora::WrapperLib::ParamValue;
 
@@ -74,7 +76,7 @@ protected:
     /** The pages show slot 0 while the current preset is a multi. */
     static void ShowMulti(BaseController& controller) { ShowMultiPreset(controller); }
 
-    void Set(std::int32_t id, float value, std::int32_t changeType = BaseController::kChangeController)
+    void Set(std::int32_t id, float value, std::int32_t changeType = ChangeTypeOf(ChangeOrigin::kController))
     {
         mHosted.controller->SetParamFromX(changeType, id, ParamValue(value));
     }
@@ -139,7 +141,8 @@ TEST_F(ControllerMapping, AMacroMovesEachDestinationByItsAmountAndKeepsDirectCha
     };
     for (const Step& step : steps)
     {
-        Set(step.id, step.value, step.id == kVolume ? BaseController::kChangeHost : BaseController::kChangeController);
+        Set(step.id, step.value,
+            step.id == kVolume ? ChangeTypeOf(ChangeOrigin::kHost) : ChangeTypeOf(ChangeOrigin::kController));
         EXPECT_FLOAT_EQ(mHosted.ValueOf(kVolume), step.volume) << step.what;
         EXPECT_FLOAT_EQ(mHosted.ValueOf(kCutoff), step.cutoff) << step.what;
     }
@@ -189,10 +192,10 @@ TEST_F(ControllerMapping, AMacroPageAssignmentIsSavedInTheHostStateAndAppliedByA
     EXPECT_FLOAT_EQ(other.ValueOf(kVolume), 0.75f);
 
     // Applied: the macro moves its destinations from their restored base values.
-    other.controller->SetParamFromX(BaseController::kChangeHost, kMacro, ParamValue(0.0f));
+    other.controller->SetParamFromX(ChangeTypeOf(ChangeOrigin::kHost), kMacro, ParamValue(0.0f));
     EXPECT_FLOAT_EQ(other.ValueOf(kVolume), 0.5f);
     EXPECT_FLOAT_EQ(other.ValueOf(kCutoff), 0.25f);
-    other.controller->SetParamFromX(BaseController::kChangeHost, kMacro, ParamValue(0.5f));
+    other.controller->SetParamFromX(ChangeTypeOf(ChangeOrigin::kHost), kMacro, ParamValue(0.5f));
     EXPECT_FLOAT_EQ(other.ValueOf(kVolume), 1.0f);
     EXPECT_FLOAT_EQ(other.ValueOf(kCutoff), 0.0f);
 }
@@ -218,9 +221,9 @@ TEST_F(ControllerMapping, TheMapAssignModeMakesATouchedControlTheTargetAndTheNex
     EXPECT_EQ(Pages().GetDisplayText(kKnob, true), "Main Wave");
 
     // The control and its destination follow each other.
-    Set(kKnob, 0.2f, BaseController::kChangeHost);
+    Set(kKnob, 0.2f, ChangeTypeOf(ChangeOrigin::kHost));
     EXPECT_FLOAT_EQ(mHosted.ValueOf(kWave), 0.2f);
-    Set(kWave, 0.6f, BaseController::kChangeHost);
+    Set(kWave, 0.6f, ChangeTypeOf(ChangeOrigin::kHost));
     EXPECT_FLOAT_EQ(mHosted.ValueOf(kKnob), 0.6f);
 
     // MIDI learn on the control learns its destination.
@@ -307,7 +310,7 @@ TEST_F(ControllerMapping, NamingAMacroRenamesItForTheHostAndInItsSelectors)
     ParamValue name;
     const char text[16] = "Sweep";
     name.SetData(text, sizeof(text));
-    mHosted.controller->SetParamFromX(BaseController::kChangeController, kMacroName, name);
+    mHosted.controller->SetParamFromX(ChangeTypeOf(ChangeOrigin::kController), kMacroName, name);
     EXPECT_EQ(Pages().GetMacroNames(), std::vector<std::string>({"Sweep"}));
     EXPECT_EQ(mHosted.controller->GetVstParam(kMacro)->GetName(), "Sweep");
     EXPECT_EQ(macro.mText, "Sweep");

@@ -23,6 +23,8 @@ namespace GuiTest {
 
 namespace ui = Velmora::JuceVelmoraLib::DeclarativeUI;
 using Velmora::WrapperLib::BaseController;
+using Velmora::WrapperLib::ChangeOrigin;
+using Velmora::WrapperLib::ChangeTypeOf;
 using Velmora::WrapperLib::JucedUIBuilder;
 using Velmora::WrapperLib::ParamValue;
 
@@ -113,7 +115,7 @@ protected:
         return dynamic_cast<Widget*>(mBuilder->GetSmartComponent(name));
     }
 
-    void Set(std::int32_t id, float value, std::int32_t changeType = BaseController::kChangeController)
+    void Set(std::int32_t id, float value, std::int32_t changeType = ChangeTypeOf(ChangeOrigin::kController))
     {
         mHosted.controller->SetParamFromX(changeType, id, ParamValue(value));
     }

@@ -90,7 +90,7 @@ TEST_F(EditorView, CreateViewBuildsTheGuiOnceAndEveryViewShowsIt)
     auto* text = dynamic_cast<Velmora::JuceVelmoraLib::DeclarativeUI::SmartComponent*>(
         Controller().GetUIBuilder(0)->GetSmartComponent("volume text"));
     ASSERT_NE(text, nullptr);
-    Set(ControllerTest::kVolume, 0.25f, BaseController::kChangeHost);
+    Set(ControllerTest::kVolume, 0.25f, ChangeTypeOf(ChangeOrigin::kHost));
     EXPECT_EQ(text->GetText(), "0.250000 dB");
 
     view->release();

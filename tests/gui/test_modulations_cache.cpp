@@ -70,12 +70,12 @@ TEST_F(Modulations, HostChangesOfSourcesAndDestinationsAreSignalled)
     ASSERT_TRUE(cache->GetSignal("OneDestinationChanged", entry));
     boost::any_cast<Velmora::JuceVelmoraLib::DeclarativeUI::Signal<void(int)>*>(entry.object)->connect(destination);
 
-    Set(Id(0, 1, 0), 0.5f, BaseController::kChangeHost);
-    Set(Id(0, 1, 2), 0.5f, BaseController::kChangeHost); // the amount: nothing
-    Set(Id(0, 0, 1), 1.0f, BaseController::kChangeHost);
+    Set(Id(0, 1, 0), 0.5f, ChangeTypeOf(ChangeOrigin::kHost));
+    Set(Id(0, 1, 2), 0.5f, ChangeTypeOf(ChangeOrigin::kHost)); // the amount: nothing
+    Set(Id(0, 0, 1), 1.0f, ChangeTypeOf(ChangeOrigin::kHost));
     EXPECT_EQ(heard, (std::vector<std::string>{"source 1", "destination 0"}));
     cache->SetNotify(false);
-    Set(Id(0, 1, 0), 1.0f, BaseController::kChangeHost);
+    Set(Id(0, 1, 0), 1.0f, ChangeTypeOf(ChangeOrigin::kHost));
     EXPECT_EQ(heard.size(), 2u);
 }
 

@@ -78,15 +78,15 @@ TEST_F(DestPanel, RowsFollowTheSlotsOfTheShownDestination)
     EXPECT_EQ(mLit[1], 0) << "a slot without a source lights nothing";
 
     // The host routes slot 1 from the LFO to destination 1: the second row binds to it.
-    Set(Id(0, 1, 0), 0.5f, BaseController::kChangeHost);
-    Set(Id(0, 1, 1), 1.0f / 3.0f, BaseController::kChangeHost);
+    Set(Id(0, 1, 0), 0.5f, ChangeTypeOf(ChangeOrigin::kHost));
+    Set(Id(0, 1, 1), 1.0f / 3.0f, ChangeTypeOf(ChangeOrigin::kHost));
     EXPECT_EQ(Slots(), (std::vector<std::int32_t>{0, 1}));
     EXPECT_EQ(rows[1].source->GetParamIdFromIdx(0), Id(0, 1, 0));
     EXPECT_EQ(rows[1].amount->GetParamIdFromIdx(0), Id(0, 1, 2));
     EXPECT_EQ(mLit[1], 1);
 
     // Slot 1 moves to destination 2: its row is released, destination 2 lights up.
-    Set(Id(0, 1, 1), 2.0f / 3.0f, BaseController::kChangeHost);
+    Set(Id(0, 1, 1), 2.0f / 3.0f, ChangeTypeOf(ChangeOrigin::kHost));
     EXPECT_EQ(Slots(), (std::vector<std::int32_t>{0, -1}));
     EXPECT_TRUE(mLog.Contains("Slot idx 1 is no more affected to the current destination - clean it"));
     EXPECT_EQ(mLit[2], 1);

@@ -77,7 +77,7 @@ TEST_F(EditorBridge, WidgetsMoveTheControllerParametersAndOutsideChangesMoveTheW
     ASSERT_NE(wave, nullptr);
     mHosted.controller->setParamNormalized(kWave, 1.0);
     EXPECT_EQ(wave->GetText(), "Sine");
-    Set(kDepth, 1.0f, BaseController::kChangeHost);
+    Set(kDepth, 1.0f, ChangeTypeOf(ChangeOrigin::kHost));
     EXPECT_TRUE(button->GetToggleState());
 
     // The combo box's own choice reaches the controller.
@@ -177,7 +177,7 @@ TEST_F(EditorBridge, LearnModeAndAssignmentsReachTheOverlays)
 
     // A record of the wrong size is logged and still read for its parameter.
     std::int32_t record[2] = {kVolume, 0};
-    mHosted.controller->SetParamFromX(BaseController::kChangeController, kAssignmentChanged, [&] {
+    mHosted.controller->SetParamFromX(ChangeTypeOf(ChangeOrigin::kController), kAssignmentChanged, [&] {
         ParamValue v;
         v.SetData(record, sizeof record);
         return v;

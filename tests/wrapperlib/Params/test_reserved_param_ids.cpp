@@ -148,13 +148,13 @@ TEST_F(ReservedIdsOfSets, InitFindsExactNamesOfTheSlotOnly)
 TEST(IParametersModifier, FloatValueOfEachKindOfParameter)
 {
     TableModifier modifier;
-    modifier.SetVstValue(4, 0.25f, kChangeFromMessage);
+    modifier.SetVstValue(4, 0.25f, ChangeTypeOf(ChangeOrigin::kController));
     const float half = 0.5f;
-    modifier.SetInternalValue(Internal(0, 2), sizeof half, &half, kChangeFromMessage);
+    modifier.SetInternalValue(Internal(0, 2), sizeof half, &half, ChangeTypeOf(ChangeOrigin::kController));
     const std::uint8_t block[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    modifier.SetInternalValue(Internal(0, 3), sizeof block, block, kChangeFromMessage);
+    modifier.SetInternalValue(Internal(0, 3), sizeof block, block, ChangeTypeOf(ChangeOrigin::kController));
     const std::uint8_t shortBlock[2] = {1, 2};
-    modifier.SetInternalValue(Internal(0, 4), sizeof shortBlock, shortBlock, kChangeFromMessage);
+    modifier.SetInternalValue(Internal(0, 4), sizeof shortBlock, shortBlock, ChangeTypeOf(ChangeOrigin::kController));
 
     EXPECT_EQ(modifier.GetFloatValue(4), 0.25f);
     EXPECT_EQ(modifier.GetFloatValue(5), -1.0f);              // unknown VST id: the owner's answer

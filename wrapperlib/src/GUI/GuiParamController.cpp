@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "wrapperlib/src/Params/ChangeOrigin.h"
+
 namespace Velmora::WrapperLib {
 
 GuiParamController::GuiParamController(IParamManager* params, std::int32_t paramId, void* component)
@@ -23,7 +25,7 @@ void GuiParamController::OnParamChanged(std::uint32_t paramId, const ParamValue&
 {
     if (changeType == mSourceId || static_cast<std::int32_t>(paramId) != mBoundId)
         return;
-    if (changeType == kChangeTransient)
+    if (changeType == ChangeTypeOf(ChangeOrigin::kPreview))
         OnTransientValue(value);
     else
         OnParamValueChanged(value);

@@ -38,10 +38,6 @@ public:
     std::int32_t GetBoundParamId() const { return mBoundId; }
     std::int32_t GetSourceId() const { return mSourceId; }
 
-    /** The controller's change type of a value shown but not stored (a hardware control's
-        position before it takes over). */
-    static constexpr std::int32_t kChangeTransient = 6;
-
 protected:
     virtual void OnParamValueChanged(const ParamValue& value) = 0;
     virtual void OnTransientValue(const ParamValue&) {}

@@ -9,6 +9,7 @@
 #include "jucevelmoralib/src/Midi/IMidiAssignmentManager.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
+#include "wrapperlib/src/Params/ChangeOrigin.h"
 #include "wrapperlib/src/Params/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ReservedParamNames.h"
 
@@ -19,8 +20,6 @@ namespace {
 constexpr std::uint32_t kMidiAssign = 0x80000001u;
 constexpr std::uint32_t kSelectedForLearn = 0x80000002u;
 constexpr std::uint32_t kAssignmentChanged = 0x80000004u;
-constexpr std::int32_t kChangeMidiController = 5;
-constexpr std::int32_t kChangeProgrammatic = 2;
 constexpr std::int32_t kUnitSecondsMilliseconds = 8;
 constexpr std::int64_t kAssignmentRecordSize = 16;
 /** The mapping view's reserved parameters a mappable or automatable binding follows. */
@@ -103,16 +102,16 @@ bool JucedGuiParamController::ReservedIsOn(std::uint32_t kind) const
 
 void JucedGuiParamController::OnParamChanged(std::uint32_t paramId, const ParamValue& value, std::int32_t changeType)
 {
-    if (mView != nullptr && changeType != kChangeTransient)
+    if (mView != nullptr && changeType != ChangeTypeOf(ChangeOrigin::kPreview))
         UpdateOverlay(paramId, value);
-    if (changeType == kChangeMidiController && mView != nullptr) {
+    if (changeType == ChangeTypeOf(ChangeOrigin::kMidiController) && mView != nullptr) {
         // A controller moving the widget's tooltip parameter moves every active binding with it.
         const std::int64_t tooltipId = mView->GetMacroParamId();
         if (tooltipId != -1 && static_cast<std::uint32_t>(tooltipId) == paramId) {
             const ParamValue copy(value);
             for (std::size_t i = 0; i < mView->GetNbBindings(); ++i)
                 if (mView->IsNotified(static_cast<int>(i)))
-                    mParams->SetParamFromX(kChangeProgrammatic,
+                    mParams->SetParamFromX(ChangeTypeOf(ChangeOrigin::kController),
                                            static_cast<std::int32_t>(mView->GetParamIdFromIdx(static_cast<int>(i))),
                                            copy);
         }

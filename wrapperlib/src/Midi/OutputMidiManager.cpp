@@ -19,10 +19,6 @@ namespace WrapperLib
 namespace
 {
 
-constexpr std::int32_t kChangeFromHost = ChangeTypeOf(ChangeOrigin::kHost);
-constexpr std::int32_t kChangeFromMidiCC = ChangeTypeOf(ChangeOrigin::kMidiController);
-constexpr std::int32_t kChangePreview = ChangeTypeOf(ChangeOrigin::kPreview);
-
 using Builder = juce::MidiMessage (*)(int, int);
 
 /** JUCE's MIDI output port. */
@@ -266,7 +262,8 @@ std::string OutputMidiManager::GetCurrentControllerName() const
 
 void OutputMidiManager::OnParamChanged(std::uint32_t paramId, const ParamValue& value, std::int32_t changeType)
 {
-    if (changeType == kChangeFromHost || changeType == kChangePreview || mMidiOutput == nullptr)
+    const ChangeOrigin origin = OriginOf(changeType);
+    if (origin == ChangeOrigin::kHost || origin == ChangeOrigin::kPreview || mMidiOutput == nullptr)
         return;
     const ControllerDescription& controller = CurrentController();
     const auto action = std::find_if(controller.mParamActions.begin(), controller.mParamActions.end(),
@@ -274,7 +271,7 @@ void OutputMidiManager::OnParamChanged(std::uint32_t paramId, const ParamValue& 
                                      { return static_cast<std::uint32_t>(candidate.mParamId) == paramId; });
     if (action == controller.mParamActions.end())
         return;
-    if (changeType == kChangeFromMidiCC && !action->mTransmitFromCC)
+    if (origin == ChangeOrigin::kMidiController && !action->mTransmitFromCC)
         return;
     ExecuteAction(*action, value);
 }

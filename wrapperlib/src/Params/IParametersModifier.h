@@ -23,23 +23,6 @@
 
 namespace Velmora::WrapperLib {
 
-/** Where a value change comes from (the numbers of ChangeOrigin); it travels with the value to the
-    parameter's listeners. */
-enum ParamChangeType : std::int32_t {
-    /// a state being applied
-    kChangeFromState = ChangeTypeOf(ChangeOrigin::kHostState),
-    /// a message from the other component, or a refresh
-    kChangeFromMessage = ChangeTypeOf(ChangeOrigin::kController),
-    /// a value read from the engine: stored, never sent back to it
-    kChangeFromEngine = ChangeTypeOf(ChangeOrigin::kEngine),
-    /// a preset being applied
-    kChangeFromPreset = ChangeTypeOf(ChangeOrigin::kPresetLoad),
-    /// a notification that is not stored
-    kChangeNotification = ChangeTypeOf(ChangeOrigin::kPreview),
-    /// 8, 10, 12 ...: one per registered editor listener
-    kChangeFirstEditor = ChangeTypeOf(ChangeOrigin::kListenerToken),
-};
-
 class IParametersModifier
 {
 public:
@@ -56,7 +39,7 @@ public:
     /** The current value of a VST parameter; -1.0 for an id that does not exist. */
     virtual float GetVstParameterValue(std::int32_t id) = 0;
 
-    /** Sets a VST parameter's value; `changeType` is a ParamChangeType. */
+    /** Sets a VST parameter's value; `changeType` is a change type of ChangeOrigin. */
     virtual void SetVstValue(std::int32_t id, float value, std::int32_t changeType) = 0;
 
     /** An internal parameter's value bytes, still owned by the implementation: a float value gives

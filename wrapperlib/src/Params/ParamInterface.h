@@ -16,7 +16,8 @@ public:
     virtual ~IParamListener() = default;
 
     /** A change of parameter `paramId` to `value`; `changeType` is the code its author gave it
-        (ParamChangeType). Called on the thread that made the change. */
+        (the number of a ChangeOrigin, or a listener's token). Called on the thread that made the
+        change. */
     virtual void OnParamChanged(std::uint32_t paramId, const ParamValue& value, std::int32_t changeType) = 0;
 };
 

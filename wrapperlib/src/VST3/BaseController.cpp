@@ -350,7 +350,8 @@ void BaseController::SelectConnectedHardwareController()
         return;
     const std::size_t n = items.size();
     const float value = n == 1 ? 0.0f : static_cast<float>(found - items.begin()) / static_cast<float>(n - 1);
-    PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetValue, kChangeController, id,
+    PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetValue,
+                    ChangeTypeOf(ChangeOrigin::kController), id,
                     ParamValue(value));
 }
 

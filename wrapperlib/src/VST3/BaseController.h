@@ -93,20 +93,6 @@ class BaseController : public Steinberg::Vst::EditControllerEx1,
                        public JuceVelmoraLib::IStandaloneHostListener
 {
 public:
-    /** Change types: the numbers of ChangeOrigin, whose ChangePolicy decides which steps of
-        SetParamFromX run. */
-    enum ChangeType : std::int32_t {
-        kChangeHost = ChangeTypeOf(ChangeOrigin::kHost),
-        kChangeHostState = ChangeTypeOf(ChangeOrigin::kHostState),
-        kChangeController = ChangeTypeOf(ChangeOrigin::kController),
-        kChangeEngineLoadingReset = ChangeTypeOf(ChangeOrigin::kEngine),
-        kChangePresetLoad = ChangeTypeOf(ChangeOrigin::kPresetLoad),
-        kChangeMidiController = ChangeTypeOf(ChangeOrigin::kMidiController),
-        kChangePreview = ChangeTypeOf(ChangeOrigin::kPreview),
-        kChangeMappingPages = ChangeTypeOf(ChangeOrigin::kMappingPages),
-        kChangeFirstToken = ChangeTypeOf(ChangeOrigin::kListenerToken)
-    };
-
     static constexpr std::uint32_t kNbSlots = 3;
     static constexpr std::uint32_t kAllParams = 0xFFFFFFFFu;
 

@@ -149,9 +149,11 @@ bool BaseController::ApplyParameterFromProcessor(const void* data, std::int32_t 
     }
     else
         value.SetData(data, size);
-    PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetValue, kChangeController, paramId, value);
+    PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetValue,
+                    ChangeTypeOf(ChangeOrigin::kController), paramId, value);
     if (paramId == ProgramChangeParamId())
-        PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetParamFromX, kChangeController, paramId,
+        PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetParamFromX,
+                        ChangeTypeOf(ChangeOrigin::kController), paramId,
                         ParamValue(value.GetFloat()));
     return true;
 }

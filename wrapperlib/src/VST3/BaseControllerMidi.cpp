@@ -49,7 +49,7 @@ tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID tag, Vst::Par
                 log->Log("midi", CLog::kLevelNotice, " Midi message catch to select a bank ", controller, " chan ",
                          channel, " val ", v);
                 // The host may call from any thread: the bank is chosen on the message thread.
-                PostParamChange(Kind::kSetParamFromX, kChangeHost, id, ParamValue(v));
+                PostParamChange(Kind::kSetParamFromX, ChangeTypeOf(ChangeOrigin::kHost), id, ParamValue(v));
                 return kResultOk;
             }
             if (controller == MidiCCHelper::kBankSelectLsbController)
@@ -86,7 +86,8 @@ tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID tag, Vst::Par
                 float c = 0.0f;
                 if (!current(c))
                     return kResultFalse;
-                deliver(kChangeMidiController, MidiCCHelper::RelativeValue(c, v, minimum, maximum));
+                deliver(ChangeTypeOf(ChangeOrigin::kMidiController),
+                        MidiCCHelper::RelativeValue(c, v, minimum, maximum));
             }
             else if (rule == MidiCCHelper::TakeoverRule::kFollowCurrent)
             {
@@ -94,12 +95,12 @@ tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID tag, Vst::Par
                 if (!current(c))
                     return kResultFalse;
                 const bool follows = ComputeValueFromCC(controller, channel, takeover, target, c);
-                deliver(kChangePreview, target);
+                deliver(ChangeTypeOf(ChangeOrigin::kPreview), target);
                 if (follows)
-                    deliver(kChangeMidiController, c);
+                    deliver(ChangeTypeOf(ChangeOrigin::kMidiController), c);
             }
             else
-                deliver(kChangeMidiController, target);
+                deliver(ChangeTypeOf(ChangeOrigin::kMidiController), target);
             return kResultOk;
         }
 
@@ -110,12 +111,13 @@ tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID tag, Vst::Par
         {
             log->Log("midi", CLog::kLevelInfo, "Velmora::WrapperLib::BaseController::setParamNormalized", "[", __LINE__,
                      "] Unassigned param id ", id, " cc ", controller, " chan ", channel);
-            PostParamChange(Kind::kSetValue, kChangeController, MidiCCHelper::IdOf(first, channel, controller),
-                            ParamValue(-1.0f));
+            PostParamChange(Kind::kSetValue, ChangeTypeOf(ChangeOrigin::kController),
+                            MidiCCHelper::IdOf(first, channel, controller), ParamValue(-1.0f));
         }
         if (EditControllerEx1::setParamNormalized(tag, value) != kResultOk)
             return kResultFalse;
-        PostParamChange(Kind::kSetParamFromX, kChangeHost, id, ParamValue(static_cast<float>(value)));
+        PostParamChange(Kind::kSetParamFromX, ChangeTypeOf(ChangeOrigin::kHost), id,
+                        ParamValue(static_cast<float>(value)));
         return kResultOk;
     });
 }
@@ -242,7 +244,8 @@ void BaseController::SetLastSelectedParameterId(std::int32_t paramId, bool unass
         {
             const std::int32_t target = mMappingMgr.SetMappingTarget(paramId, true);
             if (target != -1)
-                PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetValue, kChangeController,
+                PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetValue,
+                                ChangeTypeOf(ChangeOrigin::kController),
                                 static_cast<std::int32_t>(kParamIdCurrentSelectedForMidiAssign),
                                 ParamValue(static_cast<float>(target)));
         }
@@ -275,7 +278,7 @@ void BaseController::SetLastSelectedParameterId(std::int32_t paramId, bool unass
         AssignMidiCC(paramId, -1, -1);
         return;
     }
-    PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetValue, kChangeController,
+    PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetValue, ChangeTypeOf(ChangeOrigin::kController),
                     static_cast<std::int32_t>(kParamIdCurrentSelectedForMidiAssign),
                     ParamValue(static_cast<float>(paramId)));
     if (mPlugView != nullptr)
@@ -349,7 +352,8 @@ void BaseController::BroadcastMidiAssignment(std::int32_t paramId, std::int32_t 
         JuceVelmoraLib::MidiAssignment::Make(paramId, controller, channel, relative);
     ParamValue value;
     value.SetData(&record, sizeof(record));
-    PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetParamFromX, kChangeController,
+    PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetParamFromX,
+                    ChangeTypeOf(ChangeOrigin::kController),
                     static_cast<std::int32_t>(kParamIdMidiAssignmentChanged), value);
 }
 

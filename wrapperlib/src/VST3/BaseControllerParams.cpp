@@ -74,7 +74,7 @@ void BaseController::CreateAndAddAllParameters(std::uint32_t slot, std::int32_t 
         if (d.mName.empty())
             CLog::Instance()->Log("internal", CLog::kLevelError, "descriptor is not initialized");
         auto* param = new InternalParam(id, d.mName, d.mIsDiscrete, d.mItemTexts, d.mUnitText);
-        param->SetValue(d.mData, kChangeController);
+        param->SetValue(d.mData, ChangeTypeOf(ChangeOrigin::kController));
         mInternalParams[slot].push_back(param);
     }
 
@@ -135,7 +135,8 @@ void BaseController::SetSlotInstrument(std::uint32_t slot, std::int32_t instrume
     {
         CLog::Instance()->Log("audio_engine", CLog::kLevelNotice, "[Controller] set param SlotChoice to ", name,
                               " on slot ", slot);
-        PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetParamFromX, kChangePresetLoad,
+        PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetParamFromX,
+                        ChangeTypeOf(ChangeOrigin::kPresetLoad),
                         slotChoice + static_cast<std::int32_t>(slot) - 1,
                         ParamValue(static_cast<float>(instrument) * 0.05263158f));
     }
@@ -338,7 +339,7 @@ void BaseController::MirrorParamToSlots(std::int32_t changeType, std::int32_t pa
         }
         std::uint32_t targetId = 0;
         if (GetDescProxy().FindParamIdByName(target, name, targetId))
-            SetParamFromX(kChangeController, static_cast<std::int32_t>(targetId), value);
+            SetParamFromX(ChangeTypeOf(ChangeOrigin::kController), static_cast<std::int32_t>(targetId), value);
     }
 }
 
@@ -356,7 +357,7 @@ void BaseController::RefreshSlotParams(std::uint32_t slot)
         if ((GetDescriptor(static_cast<std::int32_t>(id)).mFlags & ParamDescriptor::kIgnoreOnLoad) != 0)
             continue;
         if (VstParam* param = GetVstParam(static_cast<std::int32_t>(id)))
-            param->NotifyListeners(kChangeController);
+            param->NotifyListeners(ChangeTypeOf(ChangeOrigin::kController));
     }
     for (InternalParam* param : mInternalParams[slot])
     {
@@ -365,7 +366,7 @@ void BaseController::RefreshSlotParams(std::uint32_t slot)
             CLog::Instance()->Log("internal", CLog::kLevelError, "This id is Not a Internal ParamId");
             continue;
         }
-        param->NotifyListeners(kChangeController);
+        param->NotifyListeners(ChangeTypeOf(ChangeOrigin::kController));
     }
 }
 

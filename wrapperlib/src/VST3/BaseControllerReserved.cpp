@@ -47,7 +47,8 @@ std::string FilterText(const JuceVelmoraLib::FilterItemInfo& info)
 
 void BaseController::CentreEncoder(std::int32_t id)
 {
-    PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetValue, kChangeController, id,
+    PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetValue,
+                    ChangeTypeOf(ChangeOrigin::kController), id,
                     ParamValue(kEncoderCentre));
 }
 
@@ -105,16 +106,17 @@ bool BaseController::BrowseFromHardware(std::int32_t id, float v, std::int32_t c
     }
     else if (id == ReservedId(kReservedSelectMultiFilter))
     {
-        if (changeType != kChangeMidiController)
+        if (changeType != ChangeTypeOf(ChangeOrigin::kMidiController))
             return true;
         const bool on = v >= 0.5f;
         if (!browser->selectCurrentInstrumentFilter(on) && on)
-            PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetValue, kChangeController, id,
+            PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetValue,
+                            ChangeTypeOf(ChangeOrigin::kController), id,
                             ParamValue(0.0f));
     }
     else if (id == ReservedId(kReservedClearFilters))
     {
-        if (changeType == kChangeMidiController && v >= 0.5f)
+        if (changeType == ChangeTypeOf(ChangeOrigin::kMidiController) && v >= 0.5f)
             browser->clearFilters();
     }
     return true;
@@ -147,12 +149,13 @@ void BaseController::OnHostEvent(std::int32_t kind, const std::string& text)
         value = n == 1 ? 0.0f : static_cast<float>(found - items.begin()) / static_cast<float>(n - 1);
     }
     // Change type "host" keeps the choice from being told back to the standalone host.
-    PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetValue, kChangeHost, id, ParamValue(value));
+    PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetValue, ChangeTypeOf(ChangeOrigin::kHost), id,
+                    ParamValue(value));
 }
 
 void BaseController::OnParamChanged(std::uint32_t paramId, const ParamValue& value, std::int32_t changeType)
 {
-    if (changeType == kChangePreview)
+    if (changeType == ChangeTypeOf(ChangeOrigin::kPreview))
         return;
     const auto id = static_cast<std::int32_t>(paramId);
     const float v = value.GetType() == ParamValue::kType_Float ? value.GetFloat() : 0.0f;
@@ -174,7 +177,7 @@ void BaseController::OnParamChanged(std::uint32_t paramId, const ParamValue& val
             SetCurrentMidiConfig(d.mItemTexts[static_cast<std::size_t>(item)]);
             mOutputMidiManager.SelectControllerByName(d.mItemTexts[static_cast<std::size_t>(item)]);
             const std::string current = mOutputMidiManager.GetCurrentControllerName();
-            if (!current.empty() && changeType != kChangeHost)
+            if (!current.empty() && changeType != ChangeTypeOf(ChangeOrigin::kHost))
                 Notify(1, current);
         }
     }
@@ -286,7 +289,8 @@ void BaseController::SetHardwareDisplayText(const std::string& text)
     const std::string cut = text.substr(0, std::min(size, text.size()));
     ParamValue value;
     value.SetData(cut.data(), static_cast<std::int32_t>(cut.size()));
-    PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetValue, kChangeController, display, value);
+    PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetValue,
+                    ChangeTypeOf(ChangeOrigin::kController), display, value);
 }
 
 } // namespace Velmora::WrapperLib

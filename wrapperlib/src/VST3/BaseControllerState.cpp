@@ -121,7 +121,8 @@ tresult BaseController::setStateFromPresetData(const JuceVelmoraLib::PresetData&
     mPresetManager->SetPendingPreset(preset);
     if (JuceVelmoraLib::GetCurrentInstrumentId() == 1)
         mPresetManager->Preload(preset, 0);
-    PostParamChange(BaseControllerMessageListener::PostParamMessage::kApplyPendingPreset, kChangePresetLoad, -1,
+    PostParamChange(BaseControllerMessageListener::PostParamMessage::kApplyPendingPreset,
+                    ChangeTypeOf(ChangeOrigin::kPresetLoad), -1,
                     ParamValue(1.0f));
     const auto modified = preset.mStringValues.find(kModifiedKey);
     if (modified != preset.mStringValues.end() && modified->second == "1")
@@ -145,7 +146,8 @@ bool BaseController::LoadPreferences()
         std::uint32_t id = 0;
         if (!GetDescProxy().FindParamIdByName(0, entry.mName, id))
             continue;
-        PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetParamFromX, kChangeController,
+        PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetParamFromX,
+                        ChangeTypeOf(ChangeOrigin::kController),
                         static_cast<std::int32_t>(id), ParamValue(entry.mValue));
     }
     return true;

@@ -70,7 +70,7 @@ void BaseProcessor::SetVstValue(std::int32_t id, float value, std::int32_t chang
         return;
     }
     mVstParamValues[static_cast<size_t>(slot)][index] = value;
-    if (changeType == kChangeFromEngine || !IsInitialized())
+    if (changeType == ChangeTypeOf(ChangeOrigin::kEngine) || !IsInitialized())
         return;
     if (mPlugInsManager != nullptr && mProcessDataManager != nullptr) {
         if (!mProcessDataManager->PushParamDataFromProcessorNotify(static_cast<std::uint32_t>(id), &value, sizeof value))
@@ -200,7 +200,7 @@ bool BaseProcessor::SetInternalValue(std::int32_t id, std::uint32_t size, const 
     }
 
     mInternalParamValues[static_cast<size_t>(slot)].SetValue(index | kInternalBit, static_cast<std::int32_t>(size), data);
-    if (changeType == kChangeFromEngine || !IsInitialized())
+    if (changeType == ChangeTypeOf(ChangeOrigin::kEngine) || !IsInitialized())
         return false;
     if (mPlugInsManager != nullptr && mProcessDataManager != nullptr)
         return mProcessDataManager->PushParamDataFromProcessorNotify(static_cast<std::uint32_t>(id), data, size);
@@ -257,12 +257,13 @@ tresult PLUGIN_API BaseProcessor::notify(Vst::IMessage* message)
         if (ReadInternalParamMessage(message, id, data, size)) {
             const auto signedId = static_cast<std::int32_t>(id);
             if ((id & kInternalBit) != 0) {
-                if (SetInternalValue(signedId, static_cast<std::uint32_t>(size), data, kChangeFromMessage))
+                if (SetInternalValue(signedId, static_cast<std::uint32_t>(size), data,
+                                     ChangeTypeOf(ChangeOrigin::kController)))
                     return kResultOk;
             } else if (size == sizeof(float)) {
                 float value = 0.0f;
                 std::memcpy(&value, data, sizeof value);
-                SetVstValue(signedId, value, kChangeFromMessage);
+                SetVstValue(signedId, value, ChangeTypeOf(ChangeOrigin::kController));
                 return kResultOk;
             }
             log->Log("message", 4, "could not process the paramdata (id:", id, ", name:", GetDescriptor(signedId).mName, ")");
@@ -313,11 +314,11 @@ void BaseProcessor::SendEngineValueToController(std::uint32_t slot, std::uint32_
             std::memcpy(&storedValue, stored, sizeof storedValue);
             if (storedValue == value)
                 return;
-            SetInternalValue(id, 4, &value, kChangeFromEngine);
+            SetInternalValue(id, 4, &value, ChangeTypeOf(ChangeOrigin::kEngine));
         } else {
             if (GetVstParameterValue(id) == value)
                 return;
-            SetVstValue(id, value, kChangeFromEngine);
+            SetVstValue(id, value, ChangeTypeOf(ChangeOrigin::kEngine));
         }
         SendMessageToController(&value, 4, fullId);
         return;

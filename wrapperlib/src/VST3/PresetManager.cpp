@@ -57,7 +57,7 @@ void PresetManager::SetPresetLoading(bool on, std::int32_t slot)
     if (slot0 != -1)
     {
         CLog::Instance()->Log("audio_engine", CLog::kLevelNotice, "[Controller] set param PresetLoading to ", on ? 1 : 0);
-        Post(slot0, value, BaseController::kChangeController);
+        Post(slot0, value, ChangeTypeOf(ChangeOrigin::kController));
     }
     for (std::int32_t i = 1; i <= 2; ++i)
     {
@@ -66,7 +66,7 @@ void PresetManager::SetPresetLoading(bool on, std::int32_t slot)
         {
             CLog::Instance()->Log("audio_engine", CLog::kLevelNotice, "[Controller] set param PresetLoading to ",
                                   on ? 1 : 0, " on slot ", i);
-            Post(id, value, BaseController::kChangeController);
+            Post(id, value, ChangeTypeOf(ChangeOrigin::kController));
         }
     }
 }
@@ -80,7 +80,7 @@ void PresetManager::ApplyPresetMode(std::int32_t slot)
     std::int32_t mode = current.mId.mMode;
     if (slot >= 1 && current.mChildren.size() >= static_cast<std::size_t>(slot))
         mode = current.mChildren[static_cast<std::size_t>(slot - 1)].mMode;
-    Post(id, static_cast<float>(mode), BaseController::kChangePresetLoad);
+    Post(id, static_cast<float>(mode), ChangeTypeOf(ChangeOrigin::kPresetLoad));
 }
 
 std::string PresetManager::GetInstrumentVersion(std::uint32_t instrumentId)
@@ -147,14 +147,14 @@ bool PresetManager::Preload(const PresetData& preset, std::int32_t slot)
     if (slot == 1 || slot == 2)
     {
         log->Log("audio_engine", CLog::kLevelNotice, "[Controller] set param EngineLoading to ", 1, " on slot ", slot);
-        Post(engineLoading, 1.0f, BaseController::kChangeController);
+        Post(engineLoading, 1.0f, ChangeTypeOf(ChangeOrigin::kController));
         mController->SetSlotInstrument(static_cast<std::uint32_t>(slot),
                                        static_cast<std::int32_t>(preset.GetInstrumentIdOnSlot(static_cast<std::uint32_t>(slot))));
     }
     else
     {
         log->Log("audio_engine", CLog::kLevelNotice, "[Controller] set param EngineLoading to ", 2);
-        Post(engineLoading, 2.0f, BaseController::kChangeController);
+        Post(engineLoading, 2.0f, ChangeTypeOf(ChangeOrigin::kController));
         for (std::uint32_t child = 1; child <= 2 && child <= preset.mChildren.size(); ++child)
             mController->SetSlotInstrument(child, preset.mChildren[child - 1].mInstrumentId);
     }
@@ -176,7 +176,7 @@ bool PresetManager::Save(const PresetData& preset, std::int32_t slot)
     const PresetData copy = preset;
     const std::int32_t buildNumber = ReservedId(kReservedBuildNumber, slot);
     if (mController != nullptr && buildNumber != -1)
-        Post(buildNumber, kBuildNumberValue, BaseController::kChangeController);
+        Post(buildNumber, kBuildNumberValue, ChangeTypeOf(ChangeOrigin::kController));
     return IPresetManager::Save(copy, slot);
 }
 
@@ -193,7 +193,7 @@ void PresetManager::ConvertCurrentEditedPresetFromSingleToMulti()
     IPresetManager::ConvertCurrentEditedPresetFromSingleToMulti();
     const std::int32_t id = ReservedId(kReservedPresetMode, mEditedSlot);
     if (mController != nullptr && id != -1)
-        Post(id, static_cast<float>(GetCurrentEditedPresetId().mMode), BaseController::kChangePresetLoad);
+        Post(id, static_cast<float>(GetCurrentEditedPresetId().mMode), ChangeTypeOf(ChangeOrigin::kPresetLoad));
 }
 
 bool PresetManager::GetPreferenceValue(const std::string& name, float& value)
@@ -229,7 +229,7 @@ void PresetManager::ResetEngineLoading()
         return;
     CLog::Instance()->Log("audio_engine", CLog::kLevelNotice, "[Controller] reset param EngineLoading to 0");
     const float zero = 0.0f;
-    mController->SetInternalValue(id, sizeof(zero), &zero, BaseController::kChangeEngineLoadingReset);
+    mController->SetInternalValue(id, sizeof(zero), &zero, ChangeTypeOf(ChangeOrigin::kEngine));
 }
 
 void PresetManager::RemoveSlot(std::int32_t slot)

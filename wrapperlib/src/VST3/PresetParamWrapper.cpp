@@ -15,19 +15,19 @@ PresetParamWrapper::PresetParamWrapper(IParametersModifier* modifier, JuceVelmor
 
 void PresetParamWrapper::PrepareStateTransfer()
 {
-    mChangeType = 1;
+    mChangeType = ChangeTypeOf(ChangeOrigin::kHostState);
     mFlagsFilter = ParamDescriptor::kSavedInState;
 }
 
 void PresetParamWrapper::PreparePresetLoad()
 {
-    mChangeType = 4;
+    mChangeType = ChangeTypeOf(ChangeOrigin::kPresetLoad);
     mFlagsFilter = ParamDescriptor::kSavedInPreset;
 }
 
 void PresetParamWrapper::PreparePresetSave()
 {
-    mChangeType = 4;
+    mChangeType = ChangeTypeOf(ChangeOrigin::kPresetLoad);
     mFlagsFilter = ParamDescriptor::kSavedInPreset;
 }
 

@@ -269,7 +269,7 @@ bool ProcessDataExchange::ApplyHostParameterChanges(Steinberg::Vst::IParameterCh
                 }
             }
             if (setUp)
-                modifier.SetVstValue(static_cast<std::int32_t>(workingId), x, kChangeFromEngine);
+                modifier.SetVstValue(static_cast<std::int32_t>(workingId), x, ChangeTypeOf(ChangeOrigin::kEngine));
             if (engineData.mNumParamsIn >= kNbParamInputs)
             {
                 mAudioLog.Count(AudioLine::kParameterInputOverflow);
@@ -332,7 +332,8 @@ void ProcessDataExchange::ApplyHostEvents(Steinberg::Vst::IEventList& events, Pr
             const std::int32_t programParam = proxy->GetInstrumentParamDesc(0).GetMIDICCHelperVstIndex(0);
             if (programParam >= 0)
             {
-                mProcessor->GetParametersModifier().SetVstValue(programParam, -1.0f, kChangeFromEngine);
+                mProcessor->GetParametersModifier().SetVstValue(programParam, -1.0f,
+                                                                ChangeTypeOf(ChangeOrigin::kEngine));
                 const float program = static_cast<float>(programNumber) / 127.0f;
                 AddParameterPacketOnOutputQueue(ParameterRecord{static_cast<std::uint32_t>(programParam), 0, program}, 0);
                 // The host passes it on to the edit controller too, which chooses the preset.
@@ -520,14 +521,14 @@ bool ProcessDataExchange::TearDownVelmoraProcessData(Processor::ProcessData& eng
                     std::memcpy(&stored, data, 4);
                     if (stored != value)
                     {
-                        modifier->SetInternalValue(id, 4, &value, kChangeFromEngine);
+                        modifier->SetInternalValue(id, 4, &value, ChangeTypeOf(ChangeOrigin::kEngine));
                         changed = true;
                     }
                 }
             }
             else if (modifier->GetVstParameterValue(id) != value)
             {
-                modifier->SetVstValue(id, value, kChangeFromEngine);
+                modifier->SetVstValue(id, value, ChangeTypeOf(ChangeOrigin::kEngine));
                 changed = true;
             }
             if (changed && !AddParameterPacketOnOutputQueue(ParameterRecord{paramId, change.mOffset, value}, slot))
