@@ -19,6 +19,8 @@ inline constexpr std::int32_t kControllersPerChannel =
     static_cast<std::int32_t>(InstrumentParamDesc::kNbMidiControllers);
 inline constexpr std::int32_t kChannels = static_cast<std::int32_t>(InstrumentParamDesc::kNbMidiChannels);
 
+inline constexpr std::int32_t kAftertouchController = 128;   ///< channel pressure, after the 128 CCs
+inline constexpr std::int32_t kPitchBendController = 129;    ///< pitch bend
 inline constexpr std::int32_t kBankSelectController = 0;     ///< CC 0: bank select (MSB)
 inline constexpr std::int32_t kBankSelectLsbController = 32; ///< CC 32: bank select LSB, ignored
 

@@ -30,6 +30,7 @@
 #include "jucevelmoralib/src/Preset/PresetData.h"
 #include "jucevelmoralib/src/PresetBrowser/PlaylistFile.h"
 #include "jucevelmoralib/src/StandaloneHostNotifier.h"
+#include "wrapperlib/src/Midi/MidiCCHelper.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/IParamManager.h"
@@ -209,11 +210,11 @@ public:
     // ---------------------------------------------------------------------------------------------
     // IMidiAssignmentManager
 
-    bool IsAftertouch(int controller) override { return controller == 128; }
-    bool IsPitchBend(int controller) override { return controller == 129; }
+    bool IsAftertouch(int controller) override { return controller == MidiCCHelper::kAftertouchController; }
+    bool IsPitchBend(int controller) override { return controller == MidiCCHelper::kPitchBendController; }
     bool CheckMidiDimensions(int nbChannels, int nbControllers) override
     {
-        return nbChannels == 16 && nbControllers == 130;
+        return nbChannels == MidiCCHelper::kChannels && nbControllers == MidiCCHelper::kControllersPerChannel;
     }
     bool IsMidiAssignOn() override;
     std::int32_t GetMidiAssignParamId() override { return static_cast<std::int32_t>(kParamIdMidiAssign); }
