@@ -167,8 +167,8 @@ def main():
              f'      <cpumeter title="CPU Meter" x="{WIDTH - 320}" y="20" w="63" h="16" param="CPU" internal="1" '
              f'bg-color="FF3A3F47" fg-color="{ACCENT}"/>',
              f'      <label title="Output Meter Track" x="{WIDTH - 320}" y="40" w="63" h="6" bg-color="{BACKGROUND}"/>',
-             f'      <vumeter title="Output Meter" x="{WIDTH - 320}" y="40" w="63" h="6" param="OutputLevel" internal="1" '
-             f'horizontal="1" show-peak="1" go-back-to-zero="0" time-show-peak="1000" bg-color="FF40D060"/>',
+             f'      <vumeter title="Output Meter" x="{WIDTH - 320}" y="40" w="63" h="6" param="OutputLevel" '
+             f'internal="1" horizontal="1" show-peak="1" go-back-to-zero="0" time-show-peak="1000" bg-color="FF40D060"/>',
              f'      <toolbar_midiconfig title="Midi Config" x="{WIDTH - 232}" y="14" w="128" h="28" extension="xml">',
              f'        <button title="Toolbar_MidiConfig_MidiMenu" x="0" y="0" w="128" h="28" text="MIDI Configs" '
              f'bg-color="FF3A3F47" text-color="{TEXT}"/>',

@@ -118,7 +118,8 @@ void PlugInsMixer::ReportLevel(Steinberg::Vst::ProcessData& data)
 
 void PlugInsMixer::FindLevelParam()
 {
-    InstrumentParamDescProxy* proxy = mProcessDataManager != nullptr ? mProcessDataManager->GetParamDescProxy() : nullptr;
+    InstrumentParamDescProxy* proxy =
+        mProcessDataManager != nullptr ? mProcessDataManager->GetParamDescProxy() : nullptr;
     std::uint32_t id = 0;
     mHasLevelParam = proxy != nullptr && proxy->FindParamIdByName(0, kLevelParamName, id);
     mLevelPacket.mId = mHasLevelParam ? id : 0;

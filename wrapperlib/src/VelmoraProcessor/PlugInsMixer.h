@@ -4,9 +4,9 @@
 // receives as its inputs, so one stereo result reaches the host. Around each engine call it reads
 // the processor's time-stamp counter and keeps a smoothed load (1.0 = the call took as long as the
 // block lasts), reported every half second of audio as the internal parameter "CPU". It also takes
-// the peak of the host's output (the final mix), reported every 20 ms of audio as
-// the internal parameter "OutputLevel" when the content describes one; a level meter of the
-// editor does the ballistics.
+// the peak of the host's output (the final mix), reported every 20 ms of audio as the internal
+// parameter "OutputLevel" when the content describes one; the editor's level meter does the
+// ballistics.
 //
 // Nothing here allocates or locks: the scratch channels and channel lists live inside the mixer,
 // the engine's block record on the stack, and each handler is only try-locked (PlugInHandler).
