@@ -10,6 +10,7 @@
 // XY controllers, velocity curves and profiles, note curve, step sequencer, histogram, equaliser.
 #include "jucevelmoralib/src/widgets/BasicCurveEditor.h"
 #include "jucevelmoralib/src/widgets/BrowsableVelocityEditor.h"
+#include "jucevelmoralib/src/widgets/Histogram.h"
 #include "jucevelmoralib/src/widgets/StepSequencer.h"
 #include "jucevelmoralib/src/widgets/VelocityCurveEditor.h"
 #include "jucevelmoralib/src/widgets/VocalFilterComponentXY.h"
@@ -33,6 +34,7 @@ void RegisterAdvancedWidgets()
     VelocityCurveEditor::RegisterElements();
     BrowsableVelocityEditor::RegisterElements();
     StepSequencer::RegisterElements();
+    Histogram::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib
