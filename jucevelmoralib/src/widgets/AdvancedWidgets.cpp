@@ -11,6 +11,7 @@
 #include "jucevelmoralib/src/widgets/BasicCurveEditor.h"
 #include "jucevelmoralib/src/widgets/BrowsableVelocityEditor.h"
 #include "jucevelmoralib/src/widgets/Histogram.h"
+#include "jucevelmoralib/src/widgets/NoteCurveEditor.h"
 #include "jucevelmoralib/src/widgets/StepSequencer.h"
 #include "jucevelmoralib/src/widgets/VelocityCurveEditor.h"
 #include "jucevelmoralib/src/widgets/VocalFilterComponentXY.h"
@@ -35,6 +36,7 @@ void RegisterAdvancedWidgets()
     BrowsableVelocityEditor::RegisterElements();
     StepSequencer::RegisterElements();
     Histogram::RegisterElements();
+    NoteCurveEditor::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib
