@@ -12,6 +12,7 @@
 #include "jucevelmoralib/src/widgets/BrowsableVelocityEditor.h"
 #include "jucevelmoralib/src/widgets/Histogram.h"
 #include "jucevelmoralib/src/widgets/NoteCurveEditor.h"
+#include "jucevelmoralib/src/widgets/ParamEQ.h"
 #include "jucevelmoralib/src/widgets/StepSequencer.h"
 #include "jucevelmoralib/src/widgets/VelocityCurveEditor.h"
 #include "jucevelmoralib/src/widgets/VocalFilterComponentXY.h"
@@ -37,6 +38,7 @@ void RegisterAdvancedWidgets()
     StepSequencer::RegisterElements();
     Histogram::RegisterElements();
     NoteCurveEditor::RegisterElements();
+    ParamEQ::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib
