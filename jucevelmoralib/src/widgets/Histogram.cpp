@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <tuple>
 
 #include "basictools/CException.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"

@@ -538,20 +538,26 @@ void ParamEQ::ApplyBandEdit(int band, float frequencyValue, float value, bool ri
     }
 }
 
+void ParamEQ::EditFromPointer(juce::Point<int> at, bool rightButton)
+{
+    // The left button places the handle under the pointer; the right one moves a peak's width by
+    // the vertical travel since the press (none at the press itself).
+    const float fv = std::clamp(XToBandValue(static_cast<float>(at.x), mSelectedBand), 0.0f, 1.0f);
+    const float ph = static_cast<float>(std::max(PlotHeight(), 1));
+    const float v = rightButton ? std::clamp(static_cast<float>(at.y - mPress.y) / ph, -1.0f, 1.0f)
+                                : std::clamp(1.0f - static_cast<float>(at.y - mTop) / ph, 0.0f, 1.0f);
+    ApplyBandEdit(mSelectedBand, fv, v, rightButton);
+    UpdateViewFromModel(0);
+}
+
 void ParamEQ::mouseDown(const juce::MouseEvent& event)
 {
     if (!isEnabled())
         return;
     const juce::Point<int> at = event.getPosition();
     mPress = at;
-    if (HitTestBands(at.x, at.y)) {
-        const bool right = event.mods.isRightButtonDown();
-        const float fv = std::clamp(XToBandValue(static_cast<float>(at.x), mSelectedBand), 0.0f, 1.0f);
-        const float v = right ? 0.0f
-                              : std::clamp(1.0f - static_cast<float>(at.y - mTop) / static_cast<float>(PlotHeight()), 0.0f, 1.0f);
-        ApplyBandEdit(mSelectedBand, fv, v, right);
-        UpdateViewFromModel(0);
-    }
+    if (HitTestBands(at.x, at.y))
+        EditFromPointer(at, event.mods.isRightButtonDown());
     SmartComponent::mouseDown(event);
 }
 
@@ -559,16 +565,8 @@ void ParamEQ::mouseDrag(const juce::MouseEvent& event)
 {
     if (!isEnabled())
         return;
-    if (mSelectedBand > 0) {
-        const juce::Point<int> at = event.getPosition();
-        const bool right = event.mods.isRightButtonDown();
-        const float fv = std::clamp(XToBandValue(static_cast<float>(at.x), mSelectedBand), 0.0f, 1.0f);
-        const float ph = static_cast<float>(std::max(PlotHeight(), 1));
-        const float v = right ? std::clamp(static_cast<float>(at.y - mPress.y) / ph, -1.0f, 1.0f)
-                              : std::clamp(1.0f - static_cast<float>(at.y - mTop) / ph, 0.0f, 1.0f);
-        ApplyBandEdit(mSelectedBand, fv, v, right);
-        UpdateViewFromModel(0);
-    }
+    if (mSelectedBand > 0)
+        EditFromPointer(event.getPosition(), event.mods.isRightButtonDown());
     SmartComponent::mouseDrag(event);
 }
 

@@ -95,6 +95,8 @@ private:
     /** The id-list positions a band's handle edits (frequency, gain and, for peaks, width). */
     static std::vector<int> EditedPositions(int band);
     float Read(int position);
+    /** One step of a handle gesture at pointer position `at`. */
+    void EditFromPointer(juce::Point<int> at, bool rightButton);
     void DrawFrequencyGrid(juce::Graphics& g);
     void DrawGainGrid(juce::Graphics& g);
     int Ratio() const { return mAttribute.maxFrequency / mAttribute.minFrequency; }
