@@ -7,6 +7,16 @@
 #include "jucevelmoralib/src/widgets/EnvelopeMixer.h"
 #include "jucevelmoralib/src/widgets/ModulationCurve.h"
 #include "jucevelmoralib/src/widgets/MultiPointEnvelopEditor.h"
+// XY controllers, velocity curves and profiles, note curve, step sequencer, histogram, equaliser.
+#include "jucevelmoralib/src/widgets/BasicCurveEditor.h"
+#include "jucevelmoralib/src/widgets/BrowsableVelocityEditor.h"
+#include "jucevelmoralib/src/widgets/Histogram.h"
+#include "jucevelmoralib/src/widgets/NoteCurveEditor.h"
+#include "jucevelmoralib/src/widgets/ParamEQ.h"
+#include "jucevelmoralib/src/widgets/StepSequencer.h"
+#include "jucevelmoralib/src/widgets/VelocityCurveEditor.h"
+#include "jucevelmoralib/src/widgets/VocalFilterComponentXY.h"
+#include "jucevelmoralib/src/widgets/XYParameterPin.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -19,6 +29,16 @@ void RegisterAdvancedWidgets()
     CurveEditor::RegisterElements();
     ModulationCurve::RegisterElements();
     MultiPointEnvelopEditor::RegisterElements();
+    // XY controllers, velocity curves and profiles, note curve, step sequencer, histogram, equaliser.
+    XYParameterPin::RegisterElements();
+    VocalFilterComponentXY::RegisterElements();
+    BasicCurveEditor::RegisterElements();
+    VelocityCurveEditor::RegisterElements();
+    BrowsableVelocityEditor::RegisterElements();
+    StepSequencer::RegisterElements();
+    Histogram::RegisterElements();
+    NoteCurveEditor::RegisterElements();
+    ParamEQ::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib
