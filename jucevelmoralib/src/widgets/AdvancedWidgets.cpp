@@ -1,12 +1,18 @@
 #include "jucevelmoralib/src/widgets/AdvancedWidgets.h"
 
 #include "jucevelmoralib/src/widgets/ADSREnvelope.h"
+#include "jucevelmoralib/src/widgets/CableManager.h"
 #include "jucevelmoralib/src/widgets/CurveEditor.h"
 #include "jucevelmoralib/src/widgets/CurveSmallView.h"
+#include "jucevelmoralib/src/widgets/EightPositionsKeyboard.h"
 #include "jucevelmoralib/src/widgets/EnvelopeEditor.h"
 #include "jucevelmoralib/src/widgets/EnvelopeMixer.h"
+#include "jucevelmoralib/src/widgets/Joystick.h"
 #include "jucevelmoralib/src/widgets/ModulationCurve.h"
+#include "jucevelmoralib/src/widgets/ModuleManager.h"
 #include "jucevelmoralib/src/widgets/MultiPointEnvelopEditor.h"
+#include "jucevelmoralib/src/widgets/RangeSelector.h"
+#include "jucevelmoralib/src/widgets/Stomps.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -19,6 +25,13 @@ void RegisterAdvancedWidgets()
     CurveEditor::RegisterElements();
     ModulationCurve::RegisterElements();
     MultiPointEnvelopEditor::RegisterElements();
+    // Patch cables, effect chains, module slots, joystick, range selector, image keyboard.
+    CableManager::RegisterElements();
+    ModuleManager::RegisterElements();
+    Stomps::RegisterElements();
+    Joystick::RegisterElements();
+    RangeSelector::RegisterElements();
+    EightPositionsKeyboard::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib
