@@ -11,6 +11,7 @@
 #include "jucevelmoralib/src/widgets/Joystick.h"
 #include "jucevelmoralib/src/widgets/ModuleManager.h"
 #include "jucevelmoralib/src/widgets/RangeSelector.h"
+#include "jucevelmoralib/src/widgets/StompCable.h"
 #include "jucevelmoralib/src/widgets/Stomps.h"
 #include "jucevelmoralib/widgets/EnvelopeTestSupport.h"
 

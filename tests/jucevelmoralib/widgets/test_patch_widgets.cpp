@@ -58,6 +58,16 @@ TEST_F(PatchWidgetTest, StompsShowTheChosenPanelsAndSwapValuesTheyWouldShare)
     // Group i shows its entry of the parameter's item: group 1 item 2 (none there), group 2
     // item 1 (Effect12), group 3 item 0 (Effect3).
     EXPECT_EQ(Shown({"Effect1", "Effect2", "Effect12", "Effect3"}), "0011");
+    // A stomp cable carries the slots it joins; both are required.
+    mRoot = std::make_unique<ui::SmartComponent>("Root");
+    mRoot->setSize(400, 300);
+    NewBuilder();
+    ASSERT_TRUE(Build(R"(<stomp-cable title="sc" x="0" y="0" w="10" h="10" from-slot="1" to-slot="3"/>)")) << BuildError();
+    EXPECT_EQ(Get<vj::StompCable>("sc")->GetToSlot(), 3);
+    mRoot = std::make_unique<ui::SmartComponent>("Root");
+    NewBuilder();
+    EXPECT_FALSE(Build(R"(<stomp-cable title="sc" x="0" y="0" w="10" h="10" from-slot="1"/>)"));
+    EXPECT_NE(BuildError().find("Attribute (to-slot) required not defined"), std::string::npos);
     // A child whose last character is not a digit fails the build.
     mRoot = std::make_unique<ui::SmartComponent>("Root");
     mRoot->setSize(400, 300);
