@@ -115,7 +115,7 @@ void CableStyle::PaintSmartComponent(juce::Graphics& g)
 
 // ---- Simulation ---------------------------------------------------------------------------------
 
-void CableStyleHolder::Point::ComputeForces(const Point& a, const Point& b, const CablePhysics& physics)
+void CablePoint::ComputeForces(const CablePoint& a, const CablePoint& b, const CablePhysics& physics)
 {
     if (!movable)
         return;
@@ -140,7 +140,7 @@ void CableStyleHolder::Point::ComputeForces(const Point& a, const Point& b, cons
     vy += inverseMass * fy * physics.mDeltaTime;
 }
 
-void CableStyleHolder::Point::Integrate(double dt)
+void CablePoint::Integrate(double dt)
 {
     if (!movable)
         return;
@@ -148,7 +148,7 @@ void CableStyleHolder::Point::Integrate(double dt)
     y += dt * vy;
 }
 
-double CableStyleHolder::Point::DistanceToFinger(const CablePhysics& physics) const
+double CablePoint::DistanceToFinger(const CablePhysics& physics) const
 {
     return std::sqrt((physics.mFingerX - x) * (physics.mFingerX - x) + (physics.mFingerY - y) * (physics.mFingerY - y));
 }
@@ -223,11 +223,8 @@ int CableStyleHolder::Update(std::int64_t nowMs)
 
 void CableStyleHolder::Refresh()
 {
-    std::vector<CableStyle::Point> chain(mChain.size());
-    for (std::size_t i = 0; i < mChain.size(); ++i)
-        chain[i] = {mChain[i].x, mChain[i].y};
-    if (mStyle.HasMoved(chain))
-        mStyle.SetPoints(chain);
+    if (mStyle.HasMoved(mChain))
+        mStyle.SetPoints(mChain);
 }
 
 } // namespace Velmora::JuceVelmoraLib

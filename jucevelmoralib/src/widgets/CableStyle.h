@@ -30,15 +30,27 @@ struct CablePhysics
     double mCableTension = 1.3;    ///< read from the description; the simulation leaves it unused
 };
 
+/** One point mass of a cable's chain, in the manager's coordinates. */
+struct CablePoint
+{
+    double x = 0, y = 0;
+    double vx = 0, vy = 0;
+    double mass = 0, inverseMass = 0;
+    bool movable = true;
+
+    /** Two springs to the neighbours, air damping, gravity and the finger's push, applied to the
+        velocity over one time step. */
+    void ComputeForces(const CablePoint& previous, const CablePoint& next, const CablePhysics& physics);
+    void Integrate(double dt);
+    double DistanceToFinger(const CablePhysics& physics) const;
+};
+
 /** The drawing of one cable: a path of rounded chain points stroked as a tube from a table of 256
     shades. It takes no mouse input. */
 class CableStyle : public DeclarativeUI::SmartComponent
 {
 public:
-    struct Point
-    {
-        double x = 0, y = 0;
-    };
+    using Point = CablePoint;
 
     CableStyle(const std::string& name, int thickness, int pointCount);
 
@@ -74,19 +86,7 @@ class CableStyleHolder
 public:
     static constexpr int kPointCount = 40;
 
-    struct Point
-    {
-        double x = 0, y = 0;
-        double vx = 0, vy = 0;
-        double mass = 0, inverseMass = 0;
-        bool movable = true;
-
-        /** Two springs to the neighbours, air damping, gravity and the finger's push, applied to
-            the velocity over one time step. */
-        void ComputeForces(const Point& previous, const Point& next, const CablePhysics& physics);
-        void Integrate(double dt);
-        double DistanceToFinger(const CablePhysics& physics) const;
-    };
+    using Point = CablePoint;
 
     CableStyleHolder(const std::string& name, double x0, double y0, double x1, double y1, const CablePhysics* physics);
 
