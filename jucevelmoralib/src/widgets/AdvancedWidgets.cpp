@@ -1,11 +1,15 @@
 #include "jucevelmoralib/src/widgets/AdvancedWidgets.h"
 
 #include "jucevelmoralib/src/widgets/ADSREnvelope.h"
+#include "jucevelmoralib/src/widgets/CableManager.h"
 #include "jucevelmoralib/src/widgets/CurveEditor.h"
 #include "jucevelmoralib/src/widgets/CurveSmallView.h"
+#include "jucevelmoralib/src/widgets/EightPositionsKeyboard.h"
 #include "jucevelmoralib/src/widgets/EnvelopeEditor.h"
 #include "jucevelmoralib/src/widgets/EnvelopeMixer.h"
+#include "jucevelmoralib/src/widgets/Joystick.h"
 #include "jucevelmoralib/src/widgets/ModulationCurve.h"
+#include "jucevelmoralib/src/widgets/ModuleManager.h"
 #include "jucevelmoralib/src/widgets/MultiPointEnvelopEditor.h"
 // XY controllers, velocity curves and profiles, note curve, step sequencer, histogram, equaliser.
 #include "jucevelmoralib/src/widgets/BasicCurveEditor.h"
@@ -17,6 +21,8 @@
 #include "jucevelmoralib/src/widgets/VelocityCurveEditor.h"
 #include "jucevelmoralib/src/widgets/VocalFilterComponentXY.h"
 #include "jucevelmoralib/src/widgets/XYParameterPin.h"
+#include "jucevelmoralib/src/widgets/RangeSelector.h"
+#include "jucevelmoralib/src/widgets/Stomps.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -39,6 +45,13 @@ void RegisterAdvancedWidgets()
     Histogram::RegisterElements();
     NoteCurveEditor::RegisterElements();
     ParamEQ::RegisterElements();
+    // Patch cables, effect chains, module slots, joystick, range selector, image keyboard.
+    CableManager::RegisterElements();
+    ModuleManager::RegisterElements();
+    Stomps::RegisterElements();
+    Joystick::RegisterElements();
+    RangeSelector::RegisterElements();
+    EightPositionsKeyboard::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib

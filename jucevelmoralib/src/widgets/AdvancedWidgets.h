@@ -1,6 +1,7 @@
 #pragma once
 // The advanced widgets' rows of the description reader's element table: the envelope and curve
-// editors.
+// editors, the patch cables, effect chains and module slots, the joystick, the range selector and
+// the image keyboard.
 
 namespace Velmora::JuceVelmoraLib {
 

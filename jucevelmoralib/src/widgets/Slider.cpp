@@ -29,30 +29,6 @@ constexpr const char* kStyleNames[] = {"kRotaryKnob",         "kVerticalFader", 
                                        "kVerticalFaderAndBar", "kHorizontalFader", "kHorizontalBar",
                                        "kHorizontalFaderAndBar", "kDraggableText", "kDraggableIcon"};
 
-/** The frame count a strip's file name carries after its last "_" ("knob_64.png": 64); -1 when
-    the name carries none. */
-int FrameCountFromFileName(const std::string& path)
-{
-    std::string stem = path;
-    const std::size_t separator = stem.find_last_of("/\\");
-    const std::size_t dot = stem.find_last_of('.');
-    if (dot != std::string::npos && (separator == std::string::npos || dot > separator))
-        stem.erase(dot);
-    const std::size_t underscore = stem.find_last_of('_');
-    if (underscore == std::string::npos)
-        return -1;
-    const std::string tail = stem.substr(underscore + 1);
-    if (tail.empty())
-        return -1;
-    const bool signed_ = tail[0] == '-' || tail[0] == '+';
-    if (signed_ && tail.size() == 1)
-        return -1;
-    for (std::size_t i = signed_ ? 1 : 0; i < tail.size(); ++i)
-        if (std::isdigit(static_cast<unsigned char>(tail[i])) == 0)
-            return -1;
-    return StrictStoi(tail);
-}
-
 } // namespace
 
 // ---- Creation -----------------------------------------------------------------------------------

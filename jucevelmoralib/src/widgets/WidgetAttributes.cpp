@@ -1,5 +1,7 @@
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
 
+#include <cctype>
+
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/XmlTools.h"
@@ -71,6 +73,29 @@ juce::Colour WidgetAttributeReader::Colour(const std::string& name, juce::Colour
     const rapidxml::xml_attribute<>* attribute = Find(name);
     return attribute != nullptr ? GetColourFromAttribute(attribute, mRecord) : fallback;
 }
+
+int FrameCountFromFileName(const std::string& path)
+{
+    std::string stem = path;
+    const std::size_t separator = stem.find_last_of("/\\");
+    const std::size_t dot = stem.find_last_of('.');
+    if (dot != std::string::npos && (separator == std::string::npos || dot > separator))
+        stem.erase(dot);
+    const std::size_t underscore = stem.find_last_of('_');
+    if (underscore == std::string::npos)
+        return -1;
+    const std::string tail = stem.substr(underscore + 1);
+    if (tail.empty())
+        return -1;
+    const bool signed_ = tail[0] == '-' || tail[0] == '+';
+    if (signed_ && tail.size() == 1)
+        return -1;
+    for (std::size_t i = signed_ ? 1 : 0; i < tail.size(); ++i)
+        if (std::isdigit(static_cast<unsigned char>(tail[i])) == 0)
+            return -1;
+    return StrictStoi(tail);
+}
+
 
 void ApplyParametersAttribute(const rapidxml::xml_node<>* element, const std::string& name,
                               const DeclarativeUI::SmartComponentAttribute& record,

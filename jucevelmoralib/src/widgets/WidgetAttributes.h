@@ -55,6 +55,10 @@ private:
     const DeclarativeUI::SmartComponentAttribute& mRecord;
 };
 
+/** The frame count a strip's file name carries after its last "_" ("knob_64.png": 64); -1 when
+    the name carries none. */
+int FrameCountFromFileName(const std::string& path);
+
 /** After a bound widget is constructed: rebinds it to the whole id list of `params` (when there
     is one), binds "macro-param-id" as its tooltip parameter and sets "param-tooltip-name" as the
     binding's tooltip name. */

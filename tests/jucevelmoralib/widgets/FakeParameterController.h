@@ -214,7 +214,7 @@ protected:
 };
 
 /** Records the named signals of a component it listens to, in emission order: "ToggleOn",
-    "ToggleStateChanged 1", "TextChanged abc", ... */
+    "ToggleStateChanged 1", "TextChanged abc", "ModuleChanged 2 1", ... */
 class SignalRecorder : public ui::Slots
 {
 public:
@@ -231,6 +231,11 @@ public:
             case ui::e_void_int:
                 RegisterSlot<void(int)>(signal, type,
                                         [this, signal](int v) { calls.push_back(signal + " " + std::to_string(v)); });
+                break;
+            case ui::e_void_int_int:
+                RegisterSlot<void(int, int)>(signal, type, [this, signal](int a, int b) {
+                    calls.push_back(signal + " " + std::to_string(a) + " " + std::to_string(b));
+                });
                 break;
             case ui::e_void_int_float:
                 RegisterSlot<void(int, float)>(signal, type, [this, signal](int id, float v) {
