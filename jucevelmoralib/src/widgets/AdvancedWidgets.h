@@ -1,6 +1,6 @@
 #pragma once
 // The advanced widgets' rows of the description reader's element table: the envelope and curve
-// editors.
+// editors, the matrix, the scales and the displays, and the component flasher's actions row.
 
 namespace Velmora::JuceVelmoraLib {
 
