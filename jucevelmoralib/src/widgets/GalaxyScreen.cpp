@@ -75,6 +75,9 @@ void GalaxyScreen::ComputeGeometry()
 void GalaxyScreen::UpdateAfterChildrenLoading()
 {
     ComputeGeometry();
+    // The trail starts gathered in the dot at its starting place, not at the field's corner.
+    mTrailX.fill(mInnerSize * mLastX + mLeftover * 0.5f);
+    mTrailY.fill(mInnerSize * mLastY + mMargin);
     UpdateViewFromModel(0);
 }
 

@@ -188,6 +188,7 @@ TEST_F(GalaxyTest, TheDotMovesOnlyWhenBothCoordinatesChangeAndTheTrailContracts)
     EXPECT_FLOAT_EQ(galaxy->GetMargin(), 8.0f);
     EXPECT_FLOAT_EQ(galaxy->GetInnerSize(), 184.0f);
     EXPECT_FLOAT_EQ(galaxy->GetLeftover() * 0.5f, 58.0f);
+    EXPECT_EQ(galaxy->TrailPoint(0), juce::Point<float>(150.0f, 100.0f)) << "the trail starts in the dot";
 
     const juce::Point<float> before = galaxy->NewestPoint();
     Change(1, 1.0f, *galaxy);
