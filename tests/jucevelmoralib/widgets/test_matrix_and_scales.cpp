@@ -4,7 +4,9 @@
 #include "jucevelmoralib/src/widgets/GraduationComponent.h"
 #include "jucevelmoralib/src/widgets/HoverableSlider.h"
 #include "jucevelmoralib/src/widgets/MatrixLine.h"
+#include "jucevelmoralib/src/widgets/ParamLabel.h"
 #include "jucevelmoralib/src/widgets/TimeRuler.h"
+#include "jucevelmoralib/widgets/EnvelopeTestSupport.h"
 #include "jucevelmoralib/widgets/ScreenTestSupport.h"
 
 using vj::GraduationComponent;
@@ -386,4 +388,56 @@ TEST_F(HoverKnobTest, HitRadiusAndTheRequiredHoverImage)
     }
     EXPECT_EQ(BuildKnob(""), nullptr);
     EXPECT_NE(BuildError().find("Attribute (hover-image) required not defined"), std::string::npos) << BuildError();
+}
+
+// ---- The product's modulation matrix ------------------------------------------------------------
+
+
+namespace {
+
+/** One patch's modulation matrix: a highlight over ten rows, one per modulation slot, each bound
+    to its slot's source selector (14 cells: sources 0 to 12 and "none"), with the slot's amount
+    shown beside it. */
+std::string ModulationMatrixDescription(const std::string& patch, const std::string& cellImages)
+{
+    std::string rows;
+    for (int slot = 1; slot <= 10; ++slot) {
+        const std::string n = (slot < 10 ? "0" : "") + std::to_string(slot);
+        const std::string y = std::to_string((slot - 1) * 16);
+        rows += R"(<matrixline title="Mod Slot )" + std::to_string(slot) + R"( Sources" x="0" y=")" + y +
+                R"(" w="280" h="16" nb-column="14" mask="0x3FFF" img-path=")" + cellImages + R"(" param=")" + patch +
+                "_MODULATION" + n + R"(_INPUT"/>)";
+    }
+    std::string amounts;
+    for (int slot = 1; slot <= 10; ++slot) {
+        const std::string n = (slot < 10 ? "0" : "") + std::to_string(slot);
+        amounts += R"(<param-label title="Mod Slot )" + std::to_string(slot) + R"( Amount" x="290" y=")" +
+                   std::to_string((slot - 1) * 16) + R"(" w="60" h="16" min-val="-100" max-val="100" unit="%" param=")" +
+                   patch + "_MODULATION" + n + R"(_AMOUNT"/>)";
+    }
+    return R"(<matrixhighlight title="Mod Matrix" x="0" y="0" w="280" h="160" columns="14" color="FF505A64" hl-color="FFE0E8F0">)" +
+           rows + "</matrixhighlight>" + amounts;
+}
+
+} // namespace
+
+TEST_F(MatrixTest, TheModulationMatrixBindsEachSlotOfTheProductsContent)
+{
+    AddProductParams(mParams, 0.0f);
+    ASSERT_TRUE(Build(ModulationMatrixDescription("Patch3", File("cell")))) << BuildError();
+    auto* matrix = Get<MatrixHighlight>("Mod Matrix");
+    ASSERT_NE(matrix, nullptr);
+    EXPECT_EQ(matrix->GetRowTops().size(), 10u);
+    for (int slot = 1; slot <= 10; ++slot) {
+        const std::string n = (slot < 10 ? "0" : "") + std::to_string(slot);
+        auto* row = Get<MatrixLine>("Mod Slot " + std::to_string(slot) + " Sources");
+        ASSERT_NE(row, nullptr) << slot;
+        EXPECT_EQ(row->GetAttribute().mask, 0x3FFF);
+        EXPECT_EQ(row->GetListeners().count(matrix), 1u);
+        EXPECT_EQ(row->GetParameterController(0)->GetName(), "Patch3_MODULATION" + n + "_INPUT");
+        auto* amount = Get<vj::ParamLabel>("Mod Slot " + std::to_string(slot) + " Amount");
+        ASSERT_NE(amount, nullptr) << slot;
+        EXPECT_EQ(amount->GetParameterController(0)->GetName(), "Patch3_MODULATION" + n + "_AMOUNT");
+        EXPECT_EQ(amount->GetText(), "-100 %");
+    }
 }
