@@ -6,7 +6,6 @@
 
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
-#include "jucevelmoralib/src/widgets/Tooltip.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -48,8 +47,7 @@ DistortionScreen* DistortionScreen::Create(const rapidxml::xml_node<>* element, 
     auto screen = std::make_unique<DistortionScreen>(name, builder, static_cast<std::uint32_t>(params.mParamId),
                                                      reader.Colour("background-color", juce::Colour()),
                                                      reader.Colour("curve-color", juce::Colour()));
-    if (record.mParamTooltipManager != nullptr && params.mParamTooltip)
-        record.mParamTooltipManager->RecordComponent(screen.get(), static_cast<IViewControlled*>(screen.get()));
+    RecordParameterTooltip(record, params, screen.get());
     return screen.release();
 }
 

@@ -8,7 +8,6 @@
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/widgets/DistortionScreen.h"
-#include "jucevelmoralib/src/widgets/Tooltip.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -40,8 +39,7 @@ GalaxyScreen* GalaxyScreen::Create(const rapidxml::xml_node<>* element, const st
     const WidgetAttributeReader reader(element, record);
     auto screen = std::make_unique<GalaxyScreen>(name, reader.Colour("background-color", juce::Colour()),
                                                  reader.Colour("axis-color", juce::Colour()), builder, params.mIds);
-    if (record.mParamTooltipManager != nullptr && params.mParamTooltip)
-        record.mParamTooltipManager->RecordComponent(screen.get(), static_cast<IViewControlled*>(screen.get()));
+    RecordParameterTooltip(record, params, screen.get());
     return screen.release();
 }
 

@@ -6,7 +6,6 @@
 #include "basictools/CException.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
-#include "jucevelmoralib/src/widgets/Tooltip.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -41,8 +40,7 @@ HoverableSlider* HoverableSlider::Create(const rapidxml::xml_node<>* element, co
         HARVEN_THROW("Can't find image strip " + attributes.image + " for slider " + name);
     ApplyParametersAttribute(element, name, record, params, *knob);
     knob->InitMidiAssignables(builder.GetMidiAssignmentManager(), knob.get());
-    if (record.mParamTooltipManager != nullptr && params.mParamTooltip)
-        record.mParamTooltipManager->RecordComponent(knob.get(), static_cast<IViewControlled*>(knob.get()));
+    RecordParameterTooltip(record, params, knob.get());
 
     const WidgetAttributeReader reader(element, record);
     if (!reader.Has(kHoverImage))

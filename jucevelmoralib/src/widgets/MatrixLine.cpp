@@ -7,7 +7,6 @@
 #include "basictools/CException.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
-#include "jucevelmoralib/src/widgets/Tooltip.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
 #include "log/Log.h"
 
@@ -88,8 +87,7 @@ MatrixLine* MatrixLine::Create(const rapidxml::xml_node<>* element, const std::s
         if (!path.empty() && !line->AddImage(key, path, true))
             HARVEN_THROW("Can't find image " + path + " for matrixline " + name);
     line->InitMidiAssignables(builder.GetMidiAssignmentManager(), parent != nullptr ? parent : line.get());
-    if (record.mParamTooltipManager != nullptr && params.mParamTooltip)
-        record.mParamTooltipManager->RecordComponent(line.get(), static_cast<IViewControlled*>(line.get()));
+    RecordParameterTooltip(record, params, line.get());
     return line.release();
 }
 

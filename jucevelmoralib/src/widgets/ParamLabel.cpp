@@ -6,7 +6,6 @@
 #include "basictools/CException.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
-#include "jucevelmoralib/src/widgets/Tooltip.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -45,8 +44,7 @@ ParamLabel* ParamLabel::Create(const rapidxml::xml_node<>* element, const std::s
     const std::int32_t maxValue = RequiredBound(reader, "max-val");
     auto label = std::make_unique<ParamLabel>(name, builder, static_cast<std::uint32_t>(params.mParamId), unit,
                                               minValue, maxValue);
-    if (record.mParamTooltipManager != nullptr && params.mParamTooltip)
-        record.mParamTooltipManager->RecordComponent(label.get(), static_cast<IViewControlled*>(label.get()));
+    RecordParameterTooltip(record, params, label.get());
     return label.release();
 }
 

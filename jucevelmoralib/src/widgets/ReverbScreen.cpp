@@ -5,7 +5,6 @@
 #include "basictools/CException.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
-#include "jucevelmoralib/src/widgets/Tooltip.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -30,8 +29,7 @@ ReverbScreen* ReverbScreen::Create(const rapidxml::xml_node<>* element, const st
     const WidgetAttributeReader reader(element, record);
     auto screen = std::make_unique<ReverbScreen>(name, builder, params.mIds,
                                                  reader.Colour("color", juce::Colour(128, 128, 128)));
-    if (record.mParamTooltipManager != nullptr && params.mParamTooltip)
-        record.mParamTooltipManager->RecordComponent(screen.get(), static_cast<IViewControlled*>(screen.get()));
+    RecordParameterTooltip(record, params, screen.get());
     return screen.release();
 }
 
