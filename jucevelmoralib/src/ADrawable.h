@@ -128,6 +128,7 @@ public:
     float GetRelTextWidth() const { return mTextWidth; }
     float GetRelTextHeight() const { return mTextHeight; }
     void SetTextRotation(float radians) { mTextRotation = radians; }
+    float GetTextRotation() const { return mTextRotation; }
     void SetUppercase(std::int32_t on) { mUppercase = on; }
 
 private:

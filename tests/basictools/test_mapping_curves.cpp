@@ -183,6 +183,14 @@ TEST(Mapping, ScalesTheCurveToItsRange)
     EXPECT_FLOAT_EQ(mapping.FromNormalized(0.25f), -6.0f);
     EXPECT_FLOAT_EQ(mapping.ToNormalized(-6.0f), 0.25f);
     EXPECT_FLOAT_EQ(mapping.FromNormalized(0.5f), 0.0f);
+
+    // A descending range reads downwards and limits values to the same interval.
+    mapping.mMin = 1.0f;
+    mapping.mMax = 0.0f;
+    mapping.mCurve = CreatePotardMapping("linear");
+    EXPECT_FLOAT_EQ(mapping.ToNormalized(0.75f), 0.25f);
+    EXPECT_FLOAT_EQ(mapping.ToNormalized(2.0f), 0.0f);
+    EXPECT_FLOAT_EQ(mapping.ToNormalized(-1.0f), 1.0f);
 }
 
 TEST(Mapping, ClampsPositionsAndValuesToTheirRanges)

@@ -32,7 +32,8 @@ float Mapping::ToNormalized(float value) const
     float x = value;
     if (!mCurve->YieldsAbsolute()) {
         const float span = mMax - mMin;
-        x = span == 0.0f ? 0.0f : (Limit(value, mMin, mMax) - mMin) / span;
+        // A descending range (minimum above maximum) limits to the same interval, read downwards.
+        x = span == 0.0f ? 0.0f : (Limit(value, std::min(mMin, mMax), std::max(mMin, mMax)) - mMin) / span;
     }
     return Limit(mCurve->InverseCurve(x), 0.0f, 1.0f);
 }

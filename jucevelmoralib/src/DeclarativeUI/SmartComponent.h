@@ -134,6 +134,9 @@ public:
     void SetHoverColour(juce::Colour colour);
     juce::Colour GetHoverColour() const { return mHoverColour; }
     juce::Colour GetForegroundColour() const { return mForegroundColour; }
+    /** The colour the common painting fills over the background (unless transparent white); no
+        repaint. */
+    void SetForegroundColour(juce::Colour colour) { mForegroundColour = colour; }
     juce::Colour GetDisableColour() const { return mDisableColour; }
 
     void SetDrawAsImage(bool on);

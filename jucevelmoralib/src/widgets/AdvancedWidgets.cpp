@@ -23,6 +23,21 @@
 #include "jucevelmoralib/src/widgets/XYParameterPin.h"
 #include "jucevelmoralib/src/widgets/RangeSelector.h"
 #include "jucevelmoralib/src/widgets/Stomps.h"
+// Displays, indicators and the matrix.
+#include "jucevelmoralib/src/widgets/ComponentFlasher.h"
+#include "jucevelmoralib/src/widgets/DistortionScreen.h"
+#include "jucevelmoralib/src/widgets/GalaxyScreen.h"
+#include "jucevelmoralib/src/widgets/GraduationComponent.h"
+#include "jucevelmoralib/src/widgets/HoverableSlider.h"
+#include "jucevelmoralib/src/widgets/InstrumentViewer.h"
+#include "jucevelmoralib/src/widgets/MatrixLine.h"
+#include "jucevelmoralib/src/widgets/ParamLabel.h"
+#include "jucevelmoralib/src/widgets/ReverbScreen.h"
+#include "jucevelmoralib/src/widgets/Spinner.h"
+#include "jucevelmoralib/src/widgets/TimeRuler.h"
+#include "jucevelmoralib/src/widgets/VoiceModulator.h"
+#include "jucevelmoralib/src/widgets/WaveformDisplay.h"
+#include "jucevelmoralib/src/widgets/WaveformViewer.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -52,6 +67,21 @@ void RegisterAdvancedWidgets()
     Joystick::RegisterElements();
     RangeSelector::RegisterElements();
     EightPositionsKeyboard::RegisterElements();
+    // Displays, indicators and the matrix.
+    MatrixLine::RegisterElements();
+    ComponentFlasher::RegisterElements();
+    DistortionScreen::RegisterElements();
+    ReverbScreen::RegisterElements();
+    GalaxyScreen::RegisterElements();
+    VoiceModulator::RegisterElements();
+    Spinner::RegisterElements();
+    ParamLabel::RegisterElements();
+    TimeRuler::RegisterElements();
+    GraduationComponent::RegisterElements();
+    HoverableSlider::RegisterElements();
+    WaveformDisplay::RegisterElements();
+    WaveformViewer::RegisterElements();
+    InstrumentViewer::RegisterElements();
 }
 
 } // namespace Velmora::JuceVelmoraLib

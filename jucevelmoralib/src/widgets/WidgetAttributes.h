@@ -11,6 +11,7 @@
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponentAttribute.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevelmoralib/src/widgets/Tooltip.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -65,5 +66,15 @@ int FrameCountFromFileName(const std::string& path);
 void ApplyParametersAttribute(const rapidxml::xml_node<>* element, const std::string& name,
                               const DeclarativeUI::SmartComponentAttribute& record,
                               const DeclarativeUI::ParametersAttribute& params, DeclarativeUI::IViewControlled& view);
+
+/** Registers a bound widget with the description's parameter tooltip manager, when there is one
+    and the parameter attributes ask for the tooltip. */
+template <class Widget>
+void RecordParameterTooltip(const DeclarativeUI::SmartComponentAttribute& record,
+                            const DeclarativeUI::ParametersAttribute& params, Widget* widget)
+{
+    if (record.mParamTooltipManager != nullptr && params.mParamTooltip)
+        record.mParamTooltipManager->RecordComponent(widget, static_cast<DeclarativeUI::IViewControlled*>(widget));
+}
 
 } // namespace Velmora::JuceVelmoraLib
