@@ -20,10 +20,13 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 
 namespace {
 
-/** The width knob of the first oscillator, its centre in the editor, and the pixels around it. */
+/** The width knob of the first patch's first oscillator, its centre in the editor, and the pixels
+    around it. */
 const char* const kKnobParameter = "Patch1_OSC1_WIDTH";
-constexpr int kKnobX = 16 + 97 + 24;
-constexpr int kKnobY = 72 + 28 + 24;
+const juce::Point<int> kKnob = EditorLayout::Centre("Patch1 Oscillator Line 1 Width");
+const int kKnobX = kKnob.x;
+const int kKnobY = kKnob.y;
+const int kKnobHalf = EditorLayout::Bounds("Patch1 Oscillator Line 1 Width").getWidth() / 2;
 constexpr std::uint32_t kHeaderColour = 0x2A2E35;
 constexpr std::uint32_t kBackgroundColour = 0x1E2126;
 
@@ -85,11 +88,12 @@ protected:
         return ScreenGrab::Grab(area.getX(), area.getY(), area.getWidth(), area.getHeight());
     }
 
-    /** The 48 x 48 pixels of the knob. */
+    /** The pixels of the knob. */
     std::vector<std::uint32_t> KnobPixels() const
     {
         const juce::Point<int> origin = mEditor->getScreenPosition();
-        const ScreenGrab::Pixels pixels = ScreenGrab::Grab(origin.x + kKnobX - 24, origin.y + kKnobY - 24, 48, 48);
+        const ScreenGrab::Pixels pixels = ScreenGrab::Grab(origin.x + kKnobX - kKnobHalf, origin.y + kKnobY - kKnobHalf,
+                                                           2 * kKnobHalf, 2 * kKnobHalf);
         return pixels.rgb;
     }
 
@@ -125,8 +129,8 @@ TEST_F(HostedEditorOnDisplay, OpensPaintsAndMovesItsKnobsAndFollowsTheHost)
 
     // The header, the page's background and the knob strip are the description's.
     EXPECT_EQ(screen.At(500, 30), kHeaderColour);
-    EXPECT_EQ(screen.At(500, 640), kBackgroundColour);
-    EXPECT_NE(screen.At(kKnobX, kKnobY - 20), 0x2A2E35u) << "the knob image covers its panel";
+    EXPECT_EQ(screen.At(3, 300), kBackgroundColour);
+    EXPECT_NE(screen.At(kKnobX, kKnobY - kKnobHalf + 2), 0x2A2E35u) << "the knob image covers its panel";
 
     // A drag up on the knob raises the host-visible parameter.
     juce::AudioProcessorParameter* parameter = Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, kKnobParameter);
@@ -171,37 +175,32 @@ TEST_F(HostedEditorOnDisplay, TheAboutButtonOpensTheAboutBoxAndAClickBesideItClo
     EXPECT_NE(centre() & 0xF0F0F0u, kAboutColour & 0xF0F0F0u);
 }
 
-TEST_F(HostedEditorOnDisplay, TheEnvelopesTabShowsThePatchEnvelopesAndADragEditsThem)
+TEST_F(HostedEditorOnDisplay, ThePatchSelectorShowsAPatchsEnvelopesAndADragEditsThem)
 {
     ASSERT_NE(OpenEditor(), nullptr);
     const juce::Point<int> origin = mEditor->getScreenPosition();
-    // Between the amplifier and the filter envelope of the first patch's card.
-    constexpr int kCardX = 100, kCardY = 218;
-    constexpr std::uint32_t kPanelColour = 0x2A2E35;
-    EXPECT_NE(GrabEditor().At(kCardX, kCardY), kPanelColour);
-    const juce::Point<int> tab = origin + EditorLayout::Centre("Envelopes Tab");
-    XTestInput::Click(tab.x, tab.y);
+    const juce::Point<int> select = origin + EditorLayout::Centre("Patch 3 Select");
+    XTestInput::Click(select.x, select.y);
     Pump(500);
-    const ScreenGrab::Pixels screen = GrabEditor();
-    SaveScreenshot(screen, "harven_editor_envelopes.png");
-    EXPECT_EQ(screen.At(500, 30), kHeaderColour);
-    EXPECT_EQ(screen.At(kCardX, kCardY), kPanelColour);
-    EXPECT_EQ(screen.At(234, 226), 0x202328u) << "an envelope's background";
+    SaveScreenshot(GrabEditor(), "harven_editor_patch3.png");
 
-    // The third patch's amplifier envelope (at (516, 100), 214 x 114): with no attack and a full peak
-    // its attack point sits at its top left (the sustain point, drawn over it otherwise, put at the
-    // bottom); dragged to the right, it lengthens the attack.
+    // The third patch's line 1 amplifier envelope: with no attack and a full peak its attack point
+    // sits at its top left (the sustain point, drawn over it otherwise, put at the bottom); dragged
+    // to the right, it lengthens the attack.
     juce::AudioProcessorParameter* attack = Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, "Patch3_ATTACK_TEMPS_VCA1");
     juce::AudioProcessorParameter* peak = Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, "Patch3_VOLUME_VCA1");
-    ASSERT_NE(attack, nullptr);
     juce::AudioProcessorParameter* sustain = Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, "Patch3_SUSTAIN_LEVEL_VCA1");
+    ASSERT_NE(attack, nullptr);
     ASSERT_NE(peak, nullptr);
     ASSERT_NE(sustain, nullptr);
     attack->setValue(0.0f);
     peak->setValue(1.0f);
     sustain->setValue(0.0f);
     Pump(300);
-    const int x = origin.x + 516 + 24, y = origin.y + 100 + 32;
+    const juce::Rectangle<int> envelope = EditorLayout::Bounds("Patch3 Line1 AmpEnvelope");
+    ASSERT_FALSE(envelope.isEmpty());
+    EXPECT_EQ(GrabEditor().At(envelope.getCentreX(), envelope.getCentreY()), 0x202328u) << "an envelope's background";
+    const int x = origin.x + envelope.getX() + 24, y = origin.y + envelope.getY() + 32 * envelope.getHeight() / 114;
     XTestInput::MoveTo(x, y);
     Pump(100);
     XTestInput::Button(1, true);
@@ -231,18 +230,20 @@ TEST_F(HostedEditorOnDisplay, CopyingPatchOneAndPastingIntoPatchTwoMovesExactlyP
     ASSERT_NE(before.at("Patch1_OSC1_WIDTH"), before.at("Patch2_OSC1_WIDTH"));
     ASSERT_NE(before.at("Patch1_MODULATION10_INPUT"), before.at("Patch2_MODULATION10_INPUT"));
 
-    // The panel at (200, 424): select patch 1, copy, choose "Patch 2" (third of the nine 22-pixel
-    // items of the menu, which opens above the box), paste.
+    // On the global page: select patch 1, copy, choose "Patch 2" (third of the nine 22-pixel items
+    // of the menu, which opens above the box), paste.
     const juce::Point<int> origin = mEditor->getScreenPosition();
-    const auto click = [&](int x, int y) {
-        XTestInput::Click(origin.x + x, origin.y + y);
+    const auto click = [&](juce::Point<int> at) {
+        XTestInput::Click(origin.x + at.x, origin.y + at.y);
         Pump(400);
     };
-    click(200 + 8 + 17, 424 + 46 + 12);
-    click(200 + 8 + 35, 424 + 86 + 13);
-    click(200 + 160 + 45, 424 + 86 + 13);
-    click(200 + 160 + 45, 424 + 86 - 2 - 6 * 22 - 11);
-    click(200 + 254 + 34, 424 + 86 + 13);
+    click(EditorLayout::Centre("Global Tab"));
+    click(EditorLayout::Centre("Copy Patch 1"));
+    click(EditorLayout::Centre("BtnCopyPatch"));
+    const juce::Rectangle<int> target = EditorLayout::Bounds("Paste Target");
+    click(target.getCentre());
+    click({target.getCentreX(), target.getY() - 2 - 6 * 22 - 11});
+    click(EditorLayout::Centre("BtnPastePatch"));
     SaveScreenshot(GrabEditor(), "harven_editor_copy_paste.png");
 
     int moved = 0;
