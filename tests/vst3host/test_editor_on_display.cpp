@@ -295,4 +295,112 @@ TEST_F(HostedEditorOnDisplay, TheAudioKeepsRunningWhileTheEditorOpens)
     EXPECT_GT(afterOpen, afterCreate);
 }
 
+/** The pages at both resolutions: each page shown through its tab, at the normal size and after
+    the size switch, written as a screenshot to the build tree's editor-screenshots folder and
+    checked at chosen pixels found by title. The large editor needs a screen of 1600 x 1100 (the
+    test's own X server, see tests/vst3host/editor_pages.sh); on a smaller one it is skipped. */
+class EditorPagesOnDisplay : public HostedEditorOnDisplay
+{
+protected:
+    void SetUp() override
+    {
+        HostedEditorOnDisplay::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const juce::Rectangle<int> screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+        if (screen.getWidth() < 1520 || screen.getHeight() < 1000)
+            GTEST_SKIP() << "the large editor needs a screen of 1600 x 1100 (tests/vst3host/editor_pages.sh)";
+    }
+
+    void Click(const std::string& title, double scale)
+    {
+        const juce::Point<int> at = mEditor->getScreenPosition() + EditorLayout::Centre(title, scale);
+        XTestInput::Click(at.x, at.y);
+        Pump(500);
+    }
+
+    /** The pixel a few base pixels inside the bottom left corner of the titled element. */
+    static juce::Point<int> Inside(const std::string& title, double scale)
+    {
+        const juce::Rectangle<int> bounds = EditorLayout::Bounds(title);
+        return {juce::roundToInt((bounds.getX() + 4) * scale), juce::roundToInt((bounds.getBottom() - 4) * scale)};
+    }
+
+    static void SaveShot(const ScreenGrab::Pixels& screen, const std::string& name)
+    {
+        juce::Image shot(juce::Image::RGB, screen.width, screen.height, false);
+        for (int y = 0; y < screen.height; ++y)
+            for (int x = 0; x < screen.width; ++x)
+                shot.setPixelAt(x, y, juce::Colour(0xFF000000u | screen.At(x, y)));
+        const juce::File folder(HARVEN_SCREENSHOT_DIR);
+        folder.createDirectory();
+        const juce::File png = folder.getChildFile(name + ".png");
+        png.deleteFile();
+        juce::FileOutputStream stream(png);
+        juce::PNGImageFormat().writeImageToStream(shot, stream);
+        std::printf("screenshot: %s\n", png.getFullPathName().toRawUTF8());
+    }
+
+    /** Shows each page (and the patch page's modulation section) and checks its pixels: the tab
+        lit in the accent colour, one of the page's panels, the page's background beside the
+        panels, a white key of the keyboard. */
+    void CheckPages(const std::string& resolution, double scale)
+    {
+        struct View
+        {
+            const char* name;
+            const char* tab;
+            const char* panel;
+        };
+        const View views[] = {{"patch", "Patch Tab", "Patch1 Oscillator Panel"},
+                              {"patch_modulation", "Modulation Section Tab", "Patch1 Modulation1 Panel"},
+                              {"cards", "Cards Tab", "Cards Panel"},
+                              {"global", "Global Tab", "Vibrato Panel"},
+                              {"browser", "Browser Tab", "Browser Slot Panel"}};
+        for (const View& view : views) {
+            if (std::string(view.tab) == "Cards Tab")
+                Click("Voice Section Tab", scale); // leave the patch page as it opened
+            Click(view.tab, scale);
+            const ScreenGrab::Pixels screen = GrabEditor();
+            ASSERT_EQ(screen.width, juce::roundToInt(1000 * scale)) << view.name;
+            SaveShot(screen, "editor_" + resolution + "_" + view.name);
+            const juce::Rectangle<int> tab = EditorLayout::Bounds(view.tab);
+            EXPECT_EQ(screen.At(juce::roundToInt((tab.getX() + 6) * scale), juce::roundToInt((tab.getY() + 4) * scale)),
+                      0x3FA9F5u)
+                << view.name << ": its tab is lit";
+            const juce::Point<int> panel = Inside(view.panel, scale);
+            EXPECT_EQ(screen.At(panel.x, panel.y), kHeaderColour) << view.name << ": " << view.panel;
+            EXPECT_EQ(screen.At(juce::roundToInt(3 * scale), juce::roundToInt(300 * scale)), kBackgroundColour)
+                << view.name;
+            const juce::Rectangle<int> keys = EditorLayout::Bounds("Keyboard");
+            EXPECT_GT(screen.At(juce::roundToInt((keys.getX() + 10) * scale), juce::roundToInt((keys.getBottom() - 6) * scale)) &
+                          0xFFu,
+                      0xC0u)
+                << view.name << ": a white key";
+        }
+    }
+};
+
+TEST_F(EditorPagesOnDisplay, EveryPageAtBothResolutions)
+{
+    ASSERT_NE(OpenEditor(), nullptr);
+    ASSERT_EQ(mEditor->getWidth(), 1000);
+    CheckPages("normal", 1.0);
+
+    // The size switch: the editor and its host window grow to the large resolution, drawn anew.
+    Click("Size Switch", 1.0);
+    Pump(800);
+    ASSERT_EQ(mEditor->getWidth(), 1500);
+    ASSERT_EQ(mEditor->getHeight(), 975);
+    CheckPages("large", 1.5);
+    // The large knob strip is drawn at its own size: the knob's edge is as crisp as at the normal size.
+    Click("Patch Tab", 1.5);
+    Click("Voice Section Tab", 1.5);
+    SaveShot(GrabEditor(), "editor_large_patch_again");
+
+    Click("Size Switch", 1.5);
+    Pump(800);
+    EXPECT_EQ(mEditor->getWidth(), 1000);
+}
+
 } // namespace

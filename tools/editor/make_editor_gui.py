@@ -42,6 +42,8 @@ VALUE_BG = "FF202328"
 
 # The table grid.
 ROW_LABEL_W = 50
+WIDE_LABEL_W = 70  # "Transpose", "Zone 4"
+NO_LABEL_W = 8
 CELL_W = 58
 ROW_H = 42
 TITLE_H = 18
@@ -106,26 +108,26 @@ def panel(title, x, y, w, h, heading, children, indent="      "):
     return out
 
 
-def table_size(columns, rows, cell_w=CELL_W):
-    return ROW_LABEL_W + sum(cell_w if isinstance(cell_w, int) else cell_w[c] for c in range(columns)) + 6, \
+def table_size(columns, rows, cell_w=CELL_W, label_w=ROW_LABEL_W):
+    return label_w + sum(cell_w if isinstance(cell_w, int) else cell_w[c] for c in range(columns)) + 6, \
         TITLE_H + COLUMN_HEADER_H + rows * ROW_H + 4
 
 
-def table(title, x, y, heading, columns, rows, cell, indent="      ", cell_w=CELL_W):
+def table(title, x, y, heading, columns, rows, cell, indent="      ", cell_w=CELL_W, label_w=ROW_LABEL_W):
     """A titled table: `columns` names the columns, `rows` is a list of (row label, row key), and
     `cell(row key, column index)` gives the parameter of a cell (or None for an empty one). Each
     control's title is "<title> <row label> <column name>"."""
     widths = [cell_w if isinstance(cell_w, int) else cell_w[c] for c in range(len(columns))]
-    w, h = table_size(len(columns), len(rows), cell_w)
+    w, h = table_size(len(columns), len(rows), cell_w, label_w)
     lines = []
-    left = [ROW_LABEL_W + sum(widths[:c]) for c in range(len(columns))]
+    left = [label_w + sum(widths[:c]) for c in range(len(columns))]
     for c, name in enumerate(columns):
         lines.append(f'<label title="{title} {name} Name" x="{left[c]}" y="{TITLE_H}" w="{widths[c]}" '
                      f'h="{COLUMN_HEADER_H}" text="{name}" fontsize="{FONT}" text-color="{DIM}"/>')
     for r, (label, key) in enumerate(rows):
         top = TITLE_H + COLUMN_HEADER_H + r * ROW_H
         if label:
-            lines.append(f'<label title="{title} {label} Name" x="6" y="{top + 6}" w="{ROW_LABEL_W - 8}" h="16" '
+            lines.append(f'<label title="{title} {label} Name" x="6" y="{top + 6}" w="{label_w - 8}" h="16" '
                          f'text="{label}" fontsize="{FONT}" bold="1" text-color="{DIM}" text-justify="l"/>')
         for c, name in enumerate(columns):
             param = cell(key, c)
@@ -295,21 +297,25 @@ EFFECTS = {"Chorus": ["ON_CHORUS", "TYPE_CHORUS", "SPEED_CHORUS", "DEPTH_CHORUS"
 
 
 def single_row(title, x, y, heading, columns, indent="      ", cell_w=CELL_W):
-    return table(title, x, y, heading, [c[0] for c in columns], [("", 0)], lambda _, c: columns[c][1], indent, cell_w)
+    """One row without a row label."""
+    return table(title, x, y, heading, [c[0] for c in columns], [("", 0)], lambda _, c: columns[c][1], indent, cell_w,
+                 NO_LABEL_W)
 
 
 def cards_page():
     """The cards as columns, their settings as rows; beside them the zones, the effects, the
     arpeggiator and the place of the zones' key range selector."""
     out = table("Cards", GAP, GAP, "CARDS", [f"Card {n}" for n in range(1, 9)],
-                [(label, param) for label, param in CARD_COLUMNS], lambda param, c: param.format(n=c + 1))
-    cards_w, _ = table_size(8, len(CARD_COLUMNS))
+                [(label, param) for label, param in CARD_COLUMNS], lambda param, c: param.format(n=c + 1),
+                label_w=WIDE_LABEL_W)
+    cards_w, _ = table_size(8, len(CARD_COLUMNS), label_w=WIDE_LABEL_W)
     x, y = GAP + cards_w + GAP, GAP
     out += table("Zones", x, y, "KEYBOARD ZONES", [c[0] for c in ZONE_COLUMNS],
-                 [(f"Zone {n}", n) for n in range(1, 5)], lambda n, c: ZONE_COLUMNS[c][1].format(n=n))
+                 [(f"Zone {n}", n) for n in range(1, 5)], lambda n, c: ZONE_COLUMNS[c][1].format(n=n),
+                 label_w=WIDE_LABEL_W)
     y += table_size(1, 4)[1] + GAP
     out += table("Effects", x, y, "CHORUS / DELAY", EFFECTS_COLUMNS, [(name, name) for name in EFFECTS],
-                 lambda name, c: EFFECTS[name][c])
+                 lambda name, c: EFFECTS[name][c], label_w=WIDE_LABEL_W)
     y += table_size(1, 2)[1] + GAP
     out += single_row("Arpeggiator", x, y, "ARPEGGIATOR", ARP, cell_w=[46] * len(ARP))
     y += table_size(1, 1)[1] + GAP
@@ -335,7 +341,8 @@ GLOBAL_ROWS = [
                            ("Wah", "PEDALE_WHA")]),
      ("Play", "PERFORMANCE", [("Porta", "PORTAMENTO"), ("Glide", "GLISSENDO"), ("Bend", "PITCH_BEND_COARSE"),
                               ("Bend on", "PITCH_BEND_ACTIF"), ("Tune", "HARVEN_TUNE")])],
-    [("Modes", "MODES", [("Modulate", "TRAPPE_MODUL"), ("Multi", "TRAPPE_MULTI"), ("Voices", "NBR_POLY_CARTE")])],
+    [("Modes", "MODES", [("Modulate", "TRAPPE_MODUL"), ("Multi", "TRAPPE_MULTI"), ("Voices", "NBR_POLY_CARTE"),
+                         ("Edit patch", "CURRENT_EDITED_PATCH")])],
 ]
 
 
@@ -346,7 +353,7 @@ def global_page():
         x = GAP
         for title, heading, columns in row:
             out += single_row(title, x, y, heading, columns)
-            x += table_size(len(columns), 1)[0] + GAP
+            x += table_size(len(columns), 1, label_w=NO_LABEL_W)[0] + GAP
         y += table_size(1, 1)[1] + GAP
     return out
 
