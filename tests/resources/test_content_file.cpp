@@ -64,8 +64,9 @@ TEST(ContentFile, ReadsEndToEndAndBindsEveryParameterToTheEngine)
     const std::uint32_t documentVst = set.GetNbVstParams() - 2081;
     const std::uint32_t documentInternal = set.GetNbInternalParams() - 40;
     // Every engine parameter is described once, VST or internal; beside them stand the six
-    // mandatory internals, "MIDI Controller" and the editor's nine patch copy parameters.
-    EXPECT_EQ(documentVst + documentInternal - 16, engineIds.size());
+    // mandatory internals, "MIDI Controller", the editor's nine patch copy parameters, its size
+    // and the 128 notes of its keyboard.
+    EXPECT_EQ(documentVst + documentInternal - 16 - 1 - 128, engineIds.size());
 
     std::map<std::string, int> bound;
     for (std::uint32_t i = 0; i < documentVst + documentInternal; ++i) {
