@@ -3,6 +3,7 @@
 // moves a knob with XTest mouse input as a person would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <map>
@@ -255,6 +256,37 @@ TEST_F(HostedEditorOnDisplay, CopyingPatchOneAndPastingIntoPatchTwoMovesExactlyP
         moved += inPatch2 && parameter->getValue() != before.at(name) ? 1 : 0;
     }
     EXPECT_GE(moved, 2);
+}
+
+TEST_F(HostedEditorOnDisplay, TheOnScreenKeyboardPlaysWhileAKeyIsHeld)
+{
+    ASSERT_NE(OpenEditor(), nullptr);
+    const auto level = [&] {
+        float peak = 0.0f;
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 20; ++block) {
+            juce::AudioBuffer<float> buffer(2, BundleTest::kBlock);
+            buffer.clear();
+            mInstance->processBlock(buffer, midi);
+            peak = std::max(peak, buffer.getMagnitude(0, 0, BundleTest::kBlock));
+        }
+        return peak;
+    };
+    EXPECT_EQ(level(), 0.0f) << "silent before a key is pressed";
+
+    // Middle C's white key, low on the key where no black key covers it.
+    const juce::Rectangle<int> keys = EditorLayout::Bounds("Keyboard");
+    const int whiteKeys = 36; // five octaves and a top C from MIDI note 36
+    const int x = keys.getX() + keys.getWidth() * 14 / whiteKeys + keys.getWidth() / whiteKeys / 2;
+    const juce::Point<int> key = mEditor->getScreenPosition() + juce::Point<int>(x, keys.getBottom() - 8);
+    XTestInput::MoveTo(key.x, key.y);
+    Pump(100);
+    XTestInput::Button(1, true);
+    Pump(300);
+    EXPECT_GT(level(), 0.001f) << "the held key sounds";
+    SaveScreenshot(GrabEditor(), "harven_editor_key_held.png");
+    XTestInput::Button(1, false);
+    Pump(300);
 }
 
 TEST_F(HostedEditorOnDisplay, ClosesAndReopensRepeatedly)

@@ -15,7 +15,8 @@ and the playable keyboard along the bottom. The pages:
 Every control is drawn from one table layout: a row label, then per cell the control (a knob for a
 continuous parameter, an on/off switch for two values, a list for more) with its value text below,
 and a tooltip naming it. Coordinates are at the base resolution ("normal"); the "large" resolution
-scales everything by 1.5, with its own knob images (tools/make_knob_images.py writes both).
+scales everything by 1.5, with its own knob and key images (tools/make_knob_images.py and
+tools/make_keyboard_images.py write both).
 Change the tables below and run the script again; the result is committed."""
 import os
 import re
@@ -443,8 +444,8 @@ def keyboard():
     return [f'    <label title="Keyboard Panel" x="0" y="{y}" w="{WIDTH}" h="{KEYBOARD_H}" bg-color="{PANEL}">',
             f'      <soft-keyboard title="Keyboard" x="{GAP}" y="4" w="{WIDTH - 2 * GAP}" h="{KEYBOARD_H - 8}" '
             'param="KeyboardNote1" internal="1" nb-keys="61" first-midi-note="36" white-margin="1" '
-            'black-released="bitmap/softkeyboard/BlackReleased.png" black-pressed="bitmap/softkeyboard/BlackPressed.png" '
-            'white-released="bitmap/softkeyboard/WhiteReleased.png" white-pressed="bitmap/softkeyboard/WhitePressed.png" '
+            'black-released="bitmap/softkeyboard/__SIZE__/BlackReleased.png" black-pressed="bitmap/softkeyboard/__SIZE__/BlackPressed.png" '
+            'white-released="bitmap/softkeyboard/__SIZE__/WhiteReleased.png" white-pressed="bitmap/softkeyboard/__SIZE__/WhitePressed.png" '
             'tooltip="Play the instrument"/>',
             "    </label>"]
 
