@@ -289,6 +289,27 @@ TEST_F(HostedEditorOnDisplay, TheOnScreenKeyboardPlaysWhileAKeyIsHeld)
     Pump(300);
 }
 
+TEST_F(HostedEditorOnDisplay, AControlUnderTheMouseIsNamedInABubble)
+{
+    ASSERT_NE(OpenEditor(), nullptr);
+    // The bubble opens beside the knob: the area below and right of it changes while the mouse
+    // rests on the knob, and is restored once it leaves.
+    const juce::Rectangle<int> knob = EditorLayout::Bounds("Patch1 Oscillator Line 1 Width");
+    const juce::Point<int> origin = mEditor->getScreenPosition();
+    const auto around = [&] {
+        return ScreenGrab::Grab(origin.x + knob.getX() - 60, origin.y + knob.getY() - 40, 200, 120).rgb;
+    };
+    const std::vector<std::uint32_t> before = around();
+    XTestInput::MoveTo(origin.x + knob.getCentreX(), origin.y + knob.getCentreY());
+    Pump(800);
+    EXPECT_NE(around(), before) << "a bubble is shown";
+    SaveScreenshot(GrabEditor(), "harven_editor_tooltip.png");
+    SaveScreenshot(ScreenGrab::Grab(origin.x + knob.getX() - 60, origin.y + knob.getY() - 40, 200, 120),
+                   "harven_editor_tooltip_bubble.png");
+    XTestInput::MoveTo(origin.x + 3, origin.y + 300);
+    Pump(1500);
+}
+
 TEST_F(HostedEditorOnDisplay, ClosesAndReopensRepeatedly)
 {
     for (int round = 0; round < 6; ++round) {

@@ -483,6 +483,10 @@ def main():
              *[f'    <resolution name="{name}" w="{round(WIDTH * scale)}" h="{round(HEIGHT * scale)}"/>'
                for name, scale in RESOLUTIONS],
              "  </resolutions>",
+             "  <!-- The bubble that names the control under the mouse. -->",
+             "  <sharedcomponents>",
+             "    <text_tooltip/>",
+             "  </sharedcomponents>",
              f'  <components x="0" y="0" w="{WIDTH}" h="{HEIGHT}">',
              f'    <label title="Background" x="0" y="0" w="{WIDTH}" h="{HEIGHT}" bg-color="{BACKGROUND}"/>',
              *header()]
