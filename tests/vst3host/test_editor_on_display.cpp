@@ -310,6 +310,29 @@ TEST_F(HostedEditorOnDisplay, AControlUnderTheMouseIsNamedInABubble)
     Pump(1500);
 }
 
+TEST_F(HostedEditorOnDisplay, MidiLearnModeMarksEveryLearnableControl)
+{
+    ASSERT_NE(OpenEditor(), nullptr);
+    const juce::Point<int> origin = mEditor->getScreenPosition();
+    const juce::Rectangle<int> knob = EditorLayout::Bounds("Patch1 Filters Line 2 Low cut");
+    const auto knobPixels = [&] {
+        return ScreenGrab::Grab(origin.x + knob.getX(), origin.y + knob.getY(), knob.getWidth(), knob.getHeight()).rgb;
+    };
+    const std::vector<std::uint32_t> before = knobPixels();
+    const juce::Point<int> learn = origin + EditorLayout::Centre("Midi Learn");
+    XTestInput::Click(learn.x, learn.y);
+    Pump(300);
+    XTestInput::MoveTo(origin.x + 3, origin.y + 300);
+    Pump(600);
+    EXPECT_NE(knobPixels(), before) << "the knob is marked in learn mode";
+    SaveScreenshot(GrabEditor(), "harven_editor_midi_learn.png");
+    XTestInput::Click(learn.x, learn.y);
+    Pump(300);
+    XTestInput::MoveTo(origin.x + 3, origin.y + 300);
+    Pump(600);
+    EXPECT_EQ(knobPixels(), before) << "and unmarked after it";
+}
+
 TEST_F(HostedEditorOnDisplay, ClosesAndReopensRepeatedly)
 {
     for (int round = 0; round < 6; ++round) {
