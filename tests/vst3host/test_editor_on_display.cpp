@@ -101,11 +101,15 @@ protected:
     /** Writes the pixels to a PNG in the temporary folder, to look at. */
     static void SaveScreenshot(const ScreenGrab::Pixels& screen, const char* name)
     {
+        SavePng(screen, juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name));
+    }
+
+    static void SavePng(const ScreenGrab::Pixels& screen, const juce::File& png)
+    {
         juce::Image shot(juce::Image::RGB, screen.width, screen.height, false);
         for (int y = 0; y < screen.height; ++y)
             for (int x = 0; x < screen.width; ++x)
                 shot.setPixelAt(x, y, juce::Colour(0xFF000000u | screen.At(x, y)));
-        juce::File png = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name);
         png.deleteFile();
         juce::FileOutputStream stream(png);
         juce::PNGImageFormat().writeImageToStream(shot, stream);
@@ -402,19 +406,12 @@ protected:
         return {juce::roundToInt((bounds.getX() + 4) * scale), juce::roundToInt((bounds.getBottom() - 4) * scale)};
     }
 
+    /** Kept as a test artefact in the build tree. */
     static void SaveShot(const ScreenGrab::Pixels& screen, const std::string& name)
     {
-        juce::Image shot(juce::Image::RGB, screen.width, screen.height, false);
-        for (int y = 0; y < screen.height; ++y)
-            for (int x = 0; x < screen.width; ++x)
-                shot.setPixelAt(x, y, juce::Colour(0xFF000000u | screen.At(x, y)));
         const juce::File folder(HARVEN_SCREENSHOT_DIR);
         folder.createDirectory();
-        const juce::File png = folder.getChildFile(name + ".png");
-        png.deleteFile();
-        juce::FileOutputStream stream(png);
-        juce::PNGImageFormat().writeImageToStream(shot, stream);
-        std::printf("screenshot: %s\n", png.getFullPathName().toRawUTF8());
+        SavePng(screen, folder.getChildFile(name + ".png"));
     }
 
     /** Shows each page (and the patch page's modulation section) and checks its pixels: the tab

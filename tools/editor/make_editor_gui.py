@@ -109,16 +109,20 @@ def panel(title, x, y, w, h, heading, children, indent="      "):
     return out
 
 
+def column_widths(columns, cell_w):
+    """`cell_w` is one width for every column or a list of widths."""
+    return [cell_w] * columns if isinstance(cell_w, int) else list(cell_w[:columns])
+
+
 def table_size(columns, rows, cell_w=CELL_W, label_w=ROW_LABEL_W):
-    return label_w + sum(cell_w if isinstance(cell_w, int) else cell_w[c] for c in range(columns)) + 6, \
-        TITLE_H + COLUMN_HEADER_H + rows * ROW_H + 4
+    return label_w + sum(column_widths(columns, cell_w)) + 6, TITLE_H + COLUMN_HEADER_H + rows * ROW_H + 4
 
 
 def table(title, x, y, heading, columns, rows, cell, indent="      ", cell_w=CELL_W, label_w=ROW_LABEL_W):
     """A titled table: `columns` names the columns, `rows` is a list of (row label, row key), and
     `cell(row key, column index)` gives the parameter of a cell (or None for an empty one). Each
     control's title is "<title> <row label> <column name>"."""
-    widths = [cell_w if isinstance(cell_w, int) else cell_w[c] for c in range(len(columns))]
+    widths = column_widths(len(columns), cell_w)
     w, h = table_size(len(columns), len(rows), cell_w, label_w)
     lines = []
     left = [label_w + sum(widths[:c]) for c in range(len(columns))]
@@ -177,13 +181,13 @@ SELECTOR_H = 30
 SECTIONS = ["Voice", "Modulation"]
 
 
-def line_table(patch, title, x, y, heading, columns):
+def line_table(patch, title, x, y, heading, columns, indent):
     def cell(line, c):
         name = columns[c][1]
         if name is None:
             name = LINK[line]
         return f"Patch{patch}_" + name.format(l=line)
-    return table(f"Patch{patch} {title}", x, y, heading, [c[0] for c in columns], LINES, cell)
+    return table(f"Patch{patch} {title}", x, y, heading, [c[0] for c in columns], LINES, cell, indent)
 
 
 def envelope_editors(patch, x, y, w, h):
@@ -219,12 +223,12 @@ def voice_section(patch):
     for row in (row1, row2, row3):
         x = GAP
         for title, heading, columns in row:
-            out += [line.replace("      ", "          ", 1) for line in line_table(patch, title, x, y, heading, columns)]
+            out += line_table(patch, title, x, y, heading, columns, "          ")
             x += table_size(len(columns), 2)[0] + GAP
         if row is row2:
-            mix = lambda key, c: f"Patch{patch}_{MIX[c][1]}" if key == 1 else None  # noqa: E731
-            out += table(f"Patch{patch} Mix", x, y, "LINE MIX", [m[0] for m in MIX], [("", 1), ("", 2)], mix,
-                         "          ")
+            # The line mix belongs to the patch, not to a line: one row of two rows' height.
+            out += table(f"Patch{patch} Mix", x, y, "LINE MIX", [m[0] for m in MIX], [("", 1), ("", 2)],
+                         lambda key, c: f"Patch{patch}_{MIX[c][1]}" if key == 1 else None, "          ")
         y += table_size(1, 2)[1] + GAP
     out += envelope_editors(patch, GAP, y, WIDTH - 2 * GAP, PAGE_H - SELECTOR_H - y - GAP)
     return out
@@ -289,9 +293,6 @@ ZONE_COLUMNS = [("Input", "ZONE{n}_INPUT"), ("Low key", "ZONE{n}_INF"), ("High k
                 ("Mode", "ZONE{n}_MODE"), ("Arp", "ZONE{n}_ARP")]
 ARP = [("Mode", "ARP_MODE"), ("Speed", "ARP_SPEED"), ("Sync", "ARP_SYNC"), ("Hold", "ARP_HOLD"),
        ("Octave", "ARP_OCTAVE"), ("Play", "ARP_PLAY"), ("Repeat", "ARP_REPEAT")]
-CHORUS = [("On", "ON_CHORUS"), ("Type", "TYPE_CHORUS"), ("Speed", "SPEED_CHORUS"), ("Depth", "DEPTH_CHORUS")]
-DELAY = [("On", "ON_DELAI"), ("Sync", "SYNC_DELAI"), ("Speed", "SPEED_DELAI"), ("Depth", "DEPTH_DELAI"),
-         ("Dry/wet", "DRY_WET_DELAI")]
 EFFECTS_COLUMNS = ["On", "Type/Sync", "Speed", "Depth", "Dry/wet"]
 EFFECTS = {"Chorus": ["ON_CHORUS", "TYPE_CHORUS", "SPEED_CHORUS", "DEPTH_CHORUS", None],
            "Delay": ["ON_DELAI", "SYNC_DELAI", "SPEED_DELAI", "DEPTH_DELAI", "DRY_WET_DELAI"]}
