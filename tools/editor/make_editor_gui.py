@@ -462,7 +462,7 @@ def about_panel():
             "    </aboutpanel>"]
 
 
-def browser_page():
+def browser_slot():
     return slot("Browser Slot", GAP, GAP, WIDTH - 2 * GAP, PAGE_H - 2 * GAP, "PRESET BROWSER",
                 "Presets by name, bank and tags.")
 
@@ -471,7 +471,7 @@ def main():
     patch_lines, patch_actions = patch_page()
     copy_panel, copy_actions = copy_paste()
     pages = {"Patch": patch_lines, "Cards": cards_page(), "Global": global_page() + copy_panel,
-             "Browser": browser_page()}
+             "Browser": browser_slot()}
     lines = ['<?xml version="1.0" encoding="utf-8"?>',
              "<!-- Written by tools/editor/make_editor_gui.py: change the script, not this file. -->",
              "<rootnode>",
