@@ -4,7 +4,8 @@
 // 300 ms. Then switching pages and patches with a click, as a person does: the CPU time of a switch
 // and its repaint (beside the idle editor's) is to stay within one frame's work (16 ms). Under Xvfb
 // the editor's OpenGL is Mesa's software rasteriser, running in this process: run it also on a
-// server without GLX (-extension GLX) for the figures of the editor's own work. Needs a display (xvfb-run -a -s "-screen 0 1024x768x24"); skipped without one.
+// server without GLX (-extension GLX) for the figures of the editor's own work. Needs a display
+// (xvfb-run -a -s "-screen 0 1024x768x24"); skipped without one.
 
 #include <benchmark/benchmark.h>
 
