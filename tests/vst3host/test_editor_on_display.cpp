@@ -434,6 +434,10 @@ protected:
             if (std::string(view.tab) == "Cards Tab")
                 Click("Voice Section Tab", scale); // leave the patch page as it opened
             Click(view.tab, scale);
+            // The mouse leaves the tab, and its name's bubble fades before the screenshot.
+            const juce::Point<int> rest = mEditor->getScreenPosition() + juce::Point<int>(3, juce::roundToInt(300 * scale));
+            XTestInput::MoveTo(rest.x, rest.y);
+            Pump(900);
             const ScreenGrab::Pixels screen = GrabEditor();
             ASSERT_EQ(screen.width, juce::roundToInt(1000 * scale)) << view.name;
             SaveShot(screen, "editor_" + resolution + "_" + view.name);

@@ -93,7 +93,7 @@ def control(title, param, x, y, w, tooltip):
                    f'header="0" item-height="20" bg-color="{CONTROL}" text-color="{TEXT}" fontsize="{FONT}" '
                    f'tooltip="{tooltip}"/>')
         return out
-    out.append(f'<paramtext title="{title} Value" x="{x + 1}" y="{top}" w="{w - 2}" h="{VALUE_H}" param="{param}" '
+    out.append(f'<paramtext title="{title} Value" x="{x + 3}" y="{top}" w="{w - 6}" h="{VALUE_H}" param="{param}" '
                f'fontsize="{FONT}" text-color="{TEXT}" bg-color="{VALUE_BG}" tooltip="{tooltip}"/>')
     return out
 
