@@ -384,12 +384,12 @@ class EditorPagesOnDisplay : public HostedEditorOnDisplay
 protected:
     void SetUp() override
     {
+        if (std::getenv("DISPLAY") != nullptr) {
+            const juce::Displays::Display* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+            if (display == nullptr || display->totalArea.getWidth() < 1520 || display->totalArea.getHeight() < 1000)
+                GTEST_SKIP() << "the large editor needs a screen of 1600 x 1100 (tests/vst3host/editor_pages.sh)";
+        }
         HostedEditorOnDisplay::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        const juce::Rectangle<int> screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
-        if (screen.getWidth() < 1520 || screen.getHeight() < 1000)
-            GTEST_SKIP() << "the large editor needs a screen of 1600 x 1100 (tests/vst3host/editor_pages.sh)";
     }
 
     void Click(const std::string& title, double scale)
