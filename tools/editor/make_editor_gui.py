@@ -163,7 +163,7 @@ FILTERS = [("Low cut", "CUTOFF_LOW{l}"), ("Low res", "RES_LOW{l}"), ("Low on", "
            ("Type", "FILTRE{l}_TYPE")]
 LFO = [("Speed", "LFO{l}_SPEED"), ("Depth", "LFO{l}_DEPTH_PWM"), ("Wave", "LFO{l}_WAVE"), ("Trigger", "LFO{l}_TRIGG"),
        ("Sync", "LFO{l}_SYNC")]
-RESPONSE = [("Key bright", "INITIAL_BRILLANCE{l}"), ("Key level", "INITIAL_LEVEL{l}"),
+RESPONSE = [("Key brt", "INITIAL_BRILLANCE{l}"), ("Key lvl", "INITIAL_LEVEL{l}"),
             ("Touch brt", "AFTER_BRILLANCE{l}"), ("Touch lvl", "AFTER_LEVEL{l}")]
 FILTER_ENV = [("Initial", "INIT_LEVEL_VCF{l}"), ("Attack", "ATTACK_TEMPS_VCF{l}"), ("Peak", "ATTACK_LEVEL_VCF{l}"),
               ("Decay", "DECAY_TEMPS_VCF{l}"), ("Sustain", "LEVEL_VCF{l}"), ("Release", "RELEASE_TEMPS_VCF{l}")]
@@ -330,7 +330,7 @@ def cards_page():
 
 GLOBAL_ROWS = [
     [("Vibrato", "VIBRATO", [("Wave", "VIB_WAVE"), ("Rate", "VIB_RATE"), ("Pitch", "VIB_AMOUNT_VCO"),
-                             ("Filter", "VIB_AMOUNT_VCF"), ("Level", "VIB_AMOUNT_VCA"), ("Mod wheel", "MODUL_TO_VIB")]),
+                             ("Filter", "VIB_AMOUNT_VCF"), ("Level", "VIB_AMOUNT_VCA"), ("Wheel", "MODUL_TO_VIB")]),
      ("Ring", "RING MODULATOR", [("On", "ON_RINGMOD"), ("Mode", "RING_MODULATION"), ("Speed", "RING_SPEED"),
                                  ("Depth", "RING_DEPTH"), ("Attack", "RING_ATTACK"), ("Decay", "RING_DECAY")])],
     [("Touch", "TOUCH RESPONSE", [("Initial", "TOUCH_INITIAL"), ("Speed", "TOUCH_SPEED"), ("Pitch", "TOUCH_AMOUNT_VCO"),
@@ -344,7 +344,7 @@ GLOBAL_ROWS = [
      ("Play", "PERFORMANCE", [("Porta", "PORTAMENTO"), ("Glide", "GLISSENDO"), ("Bend", "PITCH_BEND_COARSE"),
                               ("Bend on", "PITCH_BEND_ACTIF"), ("Tune", "HARVEN_TUNE")])],
     [("Modes", "MODES", [("Modulate", "TRAPPE_MODUL"), ("Multi", "TRAPPE_MULTI"), ("Voices", "NBR_POLY_CARTE"),
-                         ("Edit patch", "CURRENT_EDITED_PATCH")])],
+                         ("Edited", "CURRENT_EDITED_PATCH")])],
 ]
 
 
