@@ -470,10 +470,6 @@ TEST_F(EditorPagesOnDisplay, EveryPageAtBothResolutions)
     ASSERT_EQ(mEditor->getWidth(), 1500);
     ASSERT_EQ(mEditor->getHeight(), 975);
     CheckPages("large", 1.5);
-    // The large knob strip is drawn at its own size: the knob's edge is as crisp as at the normal size.
-    Click("Patch Tab", 1.5);
-    Click("Voice Section Tab", 1.5);
-    SaveShot(GrabEditor(), "editor_large_patch_again");
 
     Click("Size Switch", 1.5);
     Pump(800);
