@@ -471,6 +471,11 @@ TEST_F(EditorPagesOnDisplay, EveryPageAtBothResolutions)
     ASSERT_EQ(mEditor->getHeight(), 975);
     CheckPages("large", 1.5);
 
+    // The choice stays with the instance: the editor opens again at the large size.
+    CloseEditor();
+    ASSERT_NE(OpenEditor(), nullptr);
+    EXPECT_EQ(mEditor->getWidth(), 1500);
+
     Click("Size Switch", 1.5);
     Pump(800);
     EXPECT_EQ(mEditor->getWidth(), 1000);
