@@ -7,7 +7,8 @@
   picture leaves transparent notches where its black neighbours lie, so clicks there reach the
   black key behind it.
 - softkeyboard/: the drawn keyboard's four pictures, WhiteReleased.png, WhitePressed.png,
-  BlackReleased.png and BlackPressed.png, stretched by the widget to its key rectangles.
+  BlackReleased.png and BlackPressed.png, stretched by the widget to its key rectangles; normal/
+  and large/ hold them at the product editor's key sizes for its two resolutions.
 
 Change the sizes or colours below and run it again; the results are committed."""
 import os
@@ -103,11 +104,15 @@ def bitmap_keyboard():
                       width, len(rows), rows)
 
 
-def soft_keyboard():
-    folder = os.path.join(BITMAP, "softkeyboard")
+# The product editor's keyboard at its two resolutions (its "__SIZE__" folders): a white key's
+# pixel size there, so that neither resolution scales the pictures.
+EDITOR_WHITE_KEYS = {"normal": (27, 56), "large": (41, 84)}
+
+
+def soft_keyboard(folder, white_w=30, white_h=130):
     os.makedirs(folder, exist_ok=True)
     # The black picture is 0.6 of the white one's width and 0.62 of its height.
-    white_w, white_h, black_w, black_h = 30, 130, 18, 80
+    black_w, black_h = int(white_w * 0.6), int(white_h * 0.62)
     images = {
         "WhiteReleased": white_key(WHITE_UP, white_w, white_h),
         "WhitePressed": white_key(WHITE_DOWN, white_w, white_h),
@@ -120,7 +125,10 @@ def soft_keyboard():
 
 def main():
     bitmap_keyboard()
-    soft_keyboard()
+    folder = os.path.join(BITMAP, "softkeyboard")
+    soft_keyboard(folder)
+    for resolution, (width, height) in EDITOR_WHITE_KEYS.items():
+        soft_keyboard(os.path.join(folder, resolution), width, height)
 
 
 if __name__ == "__main__":

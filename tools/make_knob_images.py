@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the editor's knob strip and fader cursor into resources/bitmap/knobs/: Knob_64.png holds
+"""Draws the knob strips and fader cursor into resources/bitmap/knobs/: Knob_64.png holds
 64 frames of a knob stacked from top to bottom (frame 1 at the minimum, frame 64 at the maximum;
 the "_64" of the name is the frame count the knob widget reads), FaderCursor.png the cursor of a
-fader. Change the colours or sizes below and run it again; the results are committed."""
+fader; normal/ and large/ hold the product editor's knob strip at its two resolutions. Change the colours or sizes below and run it again; the results are committed."""
 import math
 import os
 import sys
@@ -13,6 +13,7 @@ from make_predefined_images import write_png  # noqa: E402
 FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "bitmap", "knobs")
 FRAMES = 64
 SIZE = 48
+EDITOR_SIZES = {"normal": 26, "large": 39}  # the editor's knob at its two resolutions
 SAMPLES = 3                       # samples per pixel along each axis
 SWEEP = math.radians(270)         # from the minimum at 7:30 to the maximum at 4:30
 START = math.radians(225)         # angle of the minimum, counter-clockwise from 3 o'clock
@@ -37,16 +38,18 @@ def angle_of(value):
     return START - SWEEP * value
 
 
-def knob_frame(value):
-    """One frame: a ring track with the value arc, a body with a soft top light and a pointer."""
-    centre = SIZE / 2
-    ring_outer, ring_inner, body_radius = SIZE / 2 - 1, SIZE / 2 - 5, SIZE / 2 - 7
+def knob_frame(value, size=SIZE):
+    """One frame: a ring track with the value arc, a body with a soft top light and a pointer, drawn
+    at `size` pixels (the proportions of the 48-pixel knob at any size)."""
+    k = size / SIZE
+    centre = size / 2
+    ring_outer, ring_inner, body_radius = size / 2 - 1 * k, size / 2 - 5 * k, size / 2 - 7 * k
     pointer_angle = angle_of(value)
     px, py = math.cos(pointer_angle), -math.sin(pointer_angle)
     rows = []
-    for y in range(SIZE):
+    for y in range(size):
         row = []
-        for x in range(SIZE):
+        for x in range(size):
             colour = (0, 0, 0, 0.0)
             counts = {"track": 0, "arc": 0, "body": 0, "pointer": 0}
             light = 0.0
@@ -67,7 +70,7 @@ def knob_frame(value):
                         # The pointer: a short bar from 40% of the radius to near the rim.
                         t = dx * px + dy * py
                         n = abs(-dx * py + dy * px)
-                        if body_radius * 0.35 <= t <= body_radius - 2 and n <= 1.4:
+                        if body_radius * 0.35 <= t <= body_radius - 2 * k and n <= max(1.0, 1.4 * k):
                             counts["pointer"] += 1
             total = SAMPLES * SAMPLES
             if counts["track"]:
@@ -114,12 +117,20 @@ def fader_cursor(width=28, height=12):
     return rows
 
 
-def main():
-    os.makedirs(FOLDER, exist_ok=True)
+def write_strip(folder, size):
+    os.makedirs(folder, exist_ok=True)
     strip = []
     for frame in range(FRAMES):
-        strip.extend(knob_frame(frame / (FRAMES - 1)))
-    write_png(os.path.join(FOLDER, "Knob_%d.png" % FRAMES), SIZE, SIZE * FRAMES, strip)
+        strip.extend(knob_frame(frame / (FRAMES - 1), size))
+    write_png(os.path.join(folder, "Knob_%d.png" % FRAMES), size, size * FRAMES, strip)
+
+
+def main():
+    write_strip(FOLDER, SIZE)
+    # The product editor's knobs, one strip per resolution (its "__SIZE__" folders), each drawn at
+    # the pixel size the knob has there so that neither is scaled.
+    for resolution, size in EDITOR_SIZES.items():
+        write_strip(os.path.join(FOLDER, resolution), size)
     cursor = fader_cursor()
     write_png(os.path.join(FOLDER, "FaderCursor.png"), len(cursor[0]), len(cursor), cursor)
 

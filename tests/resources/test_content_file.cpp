@@ -64,9 +64,9 @@ TEST(ContentFile, ReadsEndToEndAndBindsEveryParameterToTheEngine)
     const std::uint32_t documentVst = set.GetNbVstParams() - 2081;
     const std::uint32_t documentInternal = set.GetNbInternalParams() - 40;
     // Every engine parameter is described once, VST or internal; beside them stand the six
-    // mandatory internals, "MIDI Controller", the editor's nine patch copy parameters and the
-    // output level the processor reports.
-    EXPECT_EQ(documentVst + documentInternal - 17, engineIds.size());
+    // mandatory internals, "MIDI Controller", the editor's nine patch copy parameters, the output
+    // level the processor reports, the editor's size and the 128 notes of its keyboard.
+    EXPECT_EQ(documentVst + documentInternal - 16 - 1 - 1 - 128, engineIds.size());
 
     std::map<std::string, int> bound;
     for (std::uint32_t i = 0; i < documentVst + documentInternal; ++i) {

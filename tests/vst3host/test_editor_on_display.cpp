@@ -3,6 +3,7 @@
 // moves a knob with XTest mouse input as a person would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -21,10 +22,13 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 
 namespace {
 
-/** The width knob of the first oscillator, its centre in the editor, and the pixels around it. */
+/** The width knob of the first patch's first oscillator, its centre in the editor, and the pixels
+    around it. */
 const char* const kKnobParameter = "Patch1_OSC1_WIDTH";
-constexpr int kKnobX = 16 + 97 + 24;
-constexpr int kKnobY = 72 + 28 + 24;
+const juce::Point<int> kKnob = EditorLayout::Centre("Patch1 Oscillator Line 1 Width");
+const int kKnobX = kKnob.x;
+const int kKnobY = kKnob.y;
+const int kKnobHalf = EditorLayout::Bounds("Patch1 Oscillator Line 1 Width").getWidth() / 2;
 constexpr std::uint32_t kHeaderColour = 0x2A2E35;
 constexpr std::uint32_t kBackgroundColour = 0x1E2126;
 
@@ -86,22 +90,27 @@ protected:
         return ScreenGrab::Grab(area.getX(), area.getY(), area.getWidth(), area.getHeight());
     }
 
-    /** The 48 x 48 pixels of the knob. */
+    /** The pixels of the knob. */
     std::vector<std::uint32_t> KnobPixels() const
     {
         const juce::Point<int> origin = mEditor->getScreenPosition();
-        const ScreenGrab::Pixels pixels = ScreenGrab::Grab(origin.x + kKnobX - 24, origin.y + kKnobY - 24, 48, 48);
+        const ScreenGrab::Pixels pixels = ScreenGrab::Grab(origin.x + kKnobX - kKnobHalf, origin.y + kKnobY - kKnobHalf,
+                                                           2 * kKnobHalf, 2 * kKnobHalf);
         return pixels.rgb;
     }
 
     /** Writes the pixels to a PNG in the temporary folder, to look at. */
     static void SaveScreenshot(const ScreenGrab::Pixels& screen, const char* name)
     {
+        SavePng(screen, juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name));
+    }
+
+    static void SavePng(const ScreenGrab::Pixels& screen, const juce::File& png)
+    {
         juce::Image shot(juce::Image::RGB, screen.width, screen.height, false);
         for (int y = 0; y < screen.height; ++y)
             for (int x = 0; x < screen.width; ++x)
                 shot.setPixelAt(x, y, juce::Colour(0xFF000000u | screen.At(x, y)));
-        juce::File png = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name);
         png.deleteFile();
         juce::FileOutputStream stream(png);
         juce::PNGImageFormat().writeImageToStream(shot, stream);
@@ -126,8 +135,8 @@ TEST_F(HostedEditorOnDisplay, OpensPaintsAndMovesItsKnobsAndFollowsTheHost)
 
     // The header, the page's background and the knob strip are the description's.
     EXPECT_EQ(screen.At(500, 30), kHeaderColour);
-    EXPECT_EQ(screen.At(500, 640), kBackgroundColour);
-    EXPECT_NE(screen.At(kKnobX, kKnobY - 20), 0x2A2E35u) << "the knob image covers its panel";
+    EXPECT_EQ(screen.At(3, 300), kBackgroundColour);
+    EXPECT_NE(screen.At(kKnobX, kKnobY - kKnobHalf + 2), 0x2A2E35u) << "the knob image covers its panel";
 
     // A drag up on the knob raises the host-visible parameter.
     juce::AudioProcessorParameter* parameter = Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, kKnobParameter);
@@ -172,37 +181,32 @@ TEST_F(HostedEditorOnDisplay, TheAboutButtonOpensTheAboutBoxAndAClickBesideItClo
     EXPECT_NE(centre() & 0xF0F0F0u, kAboutColour & 0xF0F0F0u);
 }
 
-TEST_F(HostedEditorOnDisplay, TheEnvelopesTabShowsThePatchEnvelopesAndADragEditsThem)
+TEST_F(HostedEditorOnDisplay, ThePatchSelectorShowsAPatchsEnvelopesAndADragEditsThem)
 {
     ASSERT_NE(OpenEditor(), nullptr);
     const juce::Point<int> origin = mEditor->getScreenPosition();
-    // Between the amplifier and the filter envelope of the first patch's card.
-    constexpr int kCardX = 100, kCardY = 218;
-    constexpr std::uint32_t kPanelColour = 0x2A2E35;
-    EXPECT_NE(GrabEditor().At(kCardX, kCardY), kPanelColour);
-    const juce::Point<int> tab = origin + EditorLayout::Centre("Envelopes Tab");
-    XTestInput::Click(tab.x, tab.y);
+    const juce::Point<int> select = origin + EditorLayout::Centre("Patch 3 Select");
+    XTestInput::Click(select.x, select.y);
     Pump(500);
-    const ScreenGrab::Pixels screen = GrabEditor();
-    SaveScreenshot(screen, "harven_editor_envelopes.png");
-    EXPECT_EQ(screen.At(500, 30), kHeaderColour);
-    EXPECT_EQ(screen.At(kCardX, kCardY), kPanelColour);
-    EXPECT_EQ(screen.At(234, 226), 0x202328u) << "an envelope's background";
+    SaveScreenshot(GrabEditor(), "harven_editor_patch3.png");
 
-    // The third patch's amplifier envelope (at (516, 100), 214 x 114): with no attack and a full peak
-    // its attack point sits at its top left (the sustain point, drawn over it otherwise, put at the
-    // bottom); dragged to the right, it lengthens the attack.
+    // The third patch's line 1 amplifier envelope: with no attack and a full peak its attack point
+    // sits at its top left (the sustain point, drawn over it otherwise, put at the bottom); dragged
+    // to the right, it lengthens the attack.
     juce::AudioProcessorParameter* attack = Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, "Patch3_ATTACK_TEMPS_VCA1");
     juce::AudioProcessorParameter* peak = Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, "Patch3_VOLUME_VCA1");
-    ASSERT_NE(attack, nullptr);
     juce::AudioProcessorParameter* sustain = Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, "Patch3_SUSTAIN_LEVEL_VCA1");
+    ASSERT_NE(attack, nullptr);
     ASSERT_NE(peak, nullptr);
     ASSERT_NE(sustain, nullptr);
     attack->setValue(0.0f);
     peak->setValue(1.0f);
     sustain->setValue(0.0f);
     Pump(300);
-    const int x = origin.x + 516 + 24, y = origin.y + 100 + 32;
+    const juce::Rectangle<int> envelope = EditorLayout::Bounds("Patch3 Line1 AmpEnvelope");
+    ASSERT_FALSE(envelope.isEmpty());
+    EXPECT_EQ(GrabEditor().At(envelope.getCentreX(), envelope.getCentreY()), 0x202328u) << "an envelope's background";
+    const int x = origin.x + envelope.getX() + 24, y = origin.y + envelope.getY() + 32 * envelope.getHeight() / 114;
     XTestInput::MoveTo(x, y);
     Pump(100);
     XTestInput::Button(1, true);
@@ -232,18 +236,20 @@ TEST_F(HostedEditorOnDisplay, CopyingPatchOneAndPastingIntoPatchTwoMovesExactlyP
     ASSERT_NE(before.at("Patch1_OSC1_WIDTH"), before.at("Patch2_OSC1_WIDTH"));
     ASSERT_NE(before.at("Patch1_MODULATION10_INPUT"), before.at("Patch2_MODULATION10_INPUT"));
 
-    // The panel at (200, 424): select patch 1, copy, choose "Patch 2" (third of the nine 22-pixel
-    // items of the menu, which opens above the box), paste.
+    // On the global page: select patch 1, copy, choose "Patch 2" (third of the nine 22-pixel items
+    // of the menu, which opens above the box), paste.
     const juce::Point<int> origin = mEditor->getScreenPosition();
-    const auto click = [&](int x, int y) {
-        XTestInput::Click(origin.x + x, origin.y + y);
+    const auto click = [&](juce::Point<int> at) {
+        XTestInput::Click(origin.x + at.x, origin.y + at.y);
         Pump(400);
     };
-    click(200 + 8 + 17, 424 + 46 + 12);
-    click(200 + 8 + 35, 424 + 86 + 13);
-    click(200 + 160 + 45, 424 + 86 + 13);
-    click(200 + 160 + 45, 424 + 86 - 2 - 6 * 22 - 11);
-    click(200 + 254 + 34, 424 + 86 + 13);
+    click(EditorLayout::Centre("Global Tab"));
+    click(EditorLayout::Centre("Copy Patch 1"));
+    click(EditorLayout::Centre("BtnCopyPatch"));
+    const juce::Rectangle<int> target = EditorLayout::Bounds("Paste Target");
+    click(target.getCentre());
+    click({target.getCentreX(), target.getY() - 2 - 6 * 22 - 11});
+    click(EditorLayout::Centre("BtnPastePatch"));
     SaveScreenshot(GrabEditor(), "harven_editor_copy_paste.png");
 
     int moved = 0;
@@ -313,6 +319,81 @@ TEST_F(HostedEditorOnDisplay, TheOutputMeterFollowsAPlayedNoteAndFallsBackAfterI
     EXPECT_EQ(after, 0) << "and falls back after its release";
 }
 
+TEST_F(HostedEditorOnDisplay, TheOnScreenKeyboardPlaysWhileAKeyIsHeld)
+{
+    ASSERT_NE(OpenEditor(), nullptr);
+    const auto level = [&] {
+        float peak = 0.0f;
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 20; ++block) {
+            juce::AudioBuffer<float> buffer(2, BundleTest::kBlock);
+            buffer.clear();
+            mInstance->processBlock(buffer, midi);
+            peak = std::max(peak, buffer.getMagnitude(0, 0, BundleTest::kBlock));
+        }
+        return peak;
+    };
+    EXPECT_EQ(level(), 0.0f) << "silent before a key is pressed";
+
+    // Middle C's white key, low on the key where no black key covers it.
+    const juce::Rectangle<int> keys = EditorLayout::Bounds("Keyboard");
+    const int whiteKeys = 36; // five octaves and a top C from MIDI note 36
+    const int x = keys.getX() + keys.getWidth() * 14 / whiteKeys + keys.getWidth() / whiteKeys / 2;
+    const juce::Point<int> key = mEditor->getScreenPosition() + juce::Point<int>(x, keys.getBottom() - 8);
+    XTestInput::MoveTo(key.x, key.y);
+    Pump(100);
+    XTestInput::Button(1, true);
+    Pump(300);
+    EXPECT_GT(level(), 0.001f) << "the held key sounds";
+    SaveScreenshot(GrabEditor(), "harven_editor_key_held.png");
+    XTestInput::Button(1, false);
+    Pump(300);
+}
+
+TEST_F(HostedEditorOnDisplay, AControlUnderTheMouseIsNamedInABubble)
+{
+    ASSERT_NE(OpenEditor(), nullptr);
+    // The bubble opens beside the knob: the area below and right of it changes while the mouse
+    // rests on the knob, and is restored once it leaves.
+    const juce::Rectangle<int> knob = EditorLayout::Bounds("Patch1 Oscillator Line 1 Width");
+    const juce::Point<int> origin = mEditor->getScreenPosition();
+    const auto around = [&] {
+        return ScreenGrab::Grab(origin.x + knob.getX() - 60, origin.y + knob.getY() - 40, 200, 120).rgb;
+    };
+    const std::vector<std::uint32_t> before = around();
+    XTestInput::MoveTo(origin.x + knob.getCentreX(), origin.y + knob.getCentreY());
+    Pump(800);
+    EXPECT_NE(around(), before) << "a bubble is shown";
+    SaveScreenshot(GrabEditor(), "harven_editor_tooltip.png");
+    SaveScreenshot(ScreenGrab::Grab(origin.x + knob.getX() - 60, origin.y + knob.getY() - 40, 200, 120),
+                   "harven_editor_tooltip_bubble.png");
+    XTestInput::MoveTo(origin.x + 3, origin.y + 300);
+    Pump(1500);
+}
+
+TEST_F(HostedEditorOnDisplay, MidiLearnModeMarksEveryLearnableControl)
+{
+    ASSERT_NE(OpenEditor(), nullptr);
+    const juce::Point<int> origin = mEditor->getScreenPosition();
+    const juce::Rectangle<int> knob = EditorLayout::Bounds("Patch1 Filters Line 2 Low cut");
+    const auto knobPixels = [&] {
+        return ScreenGrab::Grab(origin.x + knob.getX(), origin.y + knob.getY(), knob.getWidth(), knob.getHeight()).rgb;
+    };
+    const std::vector<std::uint32_t> before = knobPixels();
+    const juce::Point<int> learn = origin + EditorLayout::Centre("Midi Learn");
+    XTestInput::Click(learn.x, learn.y);
+    Pump(300);
+    XTestInput::MoveTo(origin.x + 3, origin.y + 300);
+    Pump(600);
+    EXPECT_NE(knobPixels(), before) << "the knob is marked in learn mode";
+    SaveScreenshot(GrabEditor(), "harven_editor_midi_learn.png");
+    XTestInput::Click(learn.x, learn.y);
+    Pump(300);
+    XTestInput::MoveTo(origin.x + 3, origin.y + 300);
+    Pump(600);
+    EXPECT_EQ(knobPixels(), before) << "and unmarked after it";
+}
+
 TEST_F(HostedEditorOnDisplay, ClosesAndReopensRepeatedly)
 {
     for (int round = 0; round < 6; ++round) {
@@ -349,6 +430,112 @@ TEST_F(HostedEditorOnDisplay, TheAudioKeepsRunningWhileTheEditorOpens)
     audio.join();
     EXPECT_GT(afterCreate, beforeOpen);
     EXPECT_GT(afterOpen, afterCreate);
+}
+
+/** The pages at both resolutions: each page shown through its tab, at the normal size and after
+    the size switch, written as a screenshot to the build tree's editor-screenshots folder and
+    checked at chosen pixels found by title. The large editor needs a screen of 1600 x 1100 (the
+    test's own X server, see tests/vst3host/editor_pages.sh); on a smaller one it is skipped. */
+class EditorPagesOnDisplay : public HostedEditorOnDisplay
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") != nullptr) {
+            const juce::Displays::Display* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+            if (display == nullptr || display->totalArea.getWidth() < 1520 || display->totalArea.getHeight() < 1000)
+                GTEST_SKIP() << "the large editor needs a screen of 1600 x 1100 (tests/vst3host/editor_pages.sh)";
+        }
+        HostedEditorOnDisplay::SetUp();
+    }
+
+    void Click(const std::string& title, double scale)
+    {
+        const juce::Point<int> at = mEditor->getScreenPosition() + EditorLayout::Centre(title, scale);
+        XTestInput::Click(at.x, at.y);
+        Pump(500);
+    }
+
+    /** The pixel a few base pixels inside the bottom left corner of the titled element. */
+    static juce::Point<int> Inside(const std::string& title, double scale)
+    {
+        const juce::Rectangle<int> bounds = EditorLayout::Bounds(title);
+        return {juce::roundToInt((bounds.getX() + 4) * scale), juce::roundToInt((bounds.getBottom() - 4) * scale)};
+    }
+
+    /** Kept as a test artefact in the build tree. */
+    static void SaveShot(const ScreenGrab::Pixels& screen, const std::string& name)
+    {
+        const juce::File folder(HARVEN_SCREENSHOT_DIR);
+        folder.createDirectory();
+        SavePng(screen, folder.getChildFile(name + ".png"));
+    }
+
+    /** Shows each page (and the patch page's modulation section) and checks its pixels: the tab
+        lit in the accent colour, one of the page's panels, the page's background beside the
+        panels, a white key of the keyboard. */
+    void CheckPages(const std::string& resolution, double scale)
+    {
+        struct View
+        {
+            const char* name;
+            const char* tab;
+            const char* panel;
+        };
+        const View views[] = {{"patch", "Patch Tab", "Patch1 Oscillator Panel"},
+                              {"patch_modulation", "Modulation Section Tab", "Patch1 Modulation1 Panel"},
+                              {"cards", "Cards Tab", "Cards Panel"},
+                              {"global", "Global Tab", "Vibrato Panel"},
+                              {"browser", "Browser Tab", "Browser Slot Panel"}};
+        for (const View& view : views) {
+            if (std::string(view.tab) == "Cards Tab")
+                Click("Voice Section Tab", scale); // leave the patch page as it opened
+            Click(view.tab, scale);
+            // The mouse leaves the tab, and its name's bubble fades before the screenshot.
+            const juce::Point<int> rest = mEditor->getScreenPosition() + juce::Point<int>(3, juce::roundToInt(300 * scale));
+            XTestInput::MoveTo(rest.x, rest.y);
+            Pump(900);
+            const ScreenGrab::Pixels screen = GrabEditor();
+            ASSERT_EQ(screen.width, juce::roundToInt(1000 * scale)) << view.name;
+            SaveShot(screen, "editor_" + resolution + "_" + view.name);
+            const juce::Rectangle<int> tab = EditorLayout::Bounds(view.tab);
+            EXPECT_EQ(screen.At(juce::roundToInt((tab.getX() + 6) * scale), juce::roundToInt((tab.getY() + 4) * scale)),
+                      0x3FA9F5u)
+                << view.name << ": its tab is lit";
+            const juce::Point<int> panel = Inside(view.panel, scale);
+            EXPECT_EQ(screen.At(panel.x, panel.y), kHeaderColour) << view.name << ": " << view.panel;
+            EXPECT_EQ(screen.At(juce::roundToInt(3 * scale), juce::roundToInt(300 * scale)), kBackgroundColour)
+                << view.name;
+            const juce::Rectangle<int> keys = EditorLayout::Bounds("Keyboard");
+            EXPECT_GT(screen.At(juce::roundToInt((keys.getX() + 10) * scale), juce::roundToInt((keys.getBottom() - 6) * scale)) &
+                          0xFFu,
+                      0xC0u)
+                << view.name << ": a white key";
+        }
+    }
+};
+
+TEST_F(EditorPagesOnDisplay, EveryPageAtBothResolutions)
+{
+    ASSERT_NE(OpenEditor(), nullptr);
+    ASSERT_EQ(mEditor->getWidth(), 1000);
+    CheckPages("normal", 1.0);
+
+    // The size switch: the editor and its host window grow to the large resolution, drawn anew.
+    Click("Size Switch", 1.0);
+    Pump(800);
+    ASSERT_EQ(mEditor->getWidth(), 1500);
+    ASSERT_EQ(mEditor->getHeight(), 975);
+    CheckPages("large", 1.5);
+
+    // The choice stays with the instance: the editor opens again at the large size.
+    CloseEditor();
+    ASSERT_NE(OpenEditor(), nullptr);
+    EXPECT_EQ(mEditor->getWidth(), 1500);
+
+    Click("Size Switch", 1.5);
+    Pump(800);
+    EXPECT_EQ(mEditor->getWidth(), 1000);
 }
 
 } // namespace

@@ -214,6 +214,28 @@ void AddOutputLevel(rapidxml::xml_node<>* internal, std::int32_t paramId)
                            {"paramid", std::to_string(paramId)}});
 }
 
+/** The editor's own state: "Size", the resolution it shows (its item names are the GUI
+    description's resolution names, and the host's state keeps the choice), and the 128 notes of
+    the on-screen keyboard, sent to the processor as note on and off (never to the engine's
+    parameters, saved nowhere). */
+void AddEditorInternals(rapidxml::xml_node<>* internal, std::int32_t& nextInternal)
+{
+    rapidxml::xml_node<>* size = AddNodeWithAttributes(
+        "param", internal,
+        {{"name", "Size"}, {"processor_instance", kInstance}, {"processor_paramname", "DONT_TRANSMIT_TO_ENGINE"},
+         {"transmittedtoprocessor", "0"}, {"default_item", "0"}, {"savedinpreset", "0"},
+         {"notsetmodified", "1"}, {"paramid", std::to_string(nextInternal++)}});
+    for (const char* resolution : {"normal", "large"})
+        AddNodeWithAttributes("item", size, {{"text", resolution}});
+    constexpr int kKeys = 128;
+    for (int key = 1; key <= kKeys; ++key)
+        AddNodeWithAttributes("param", internal,
+                              {{"name", "KeyboardNote" + std::to_string(key)}, {"processor_instance", kInstance},
+                               {"processor_paramname", "DONT_TRANSMIT_TO_ENGINE"}, {"defaultvalnorm", "0"},
+                               {"savedinstate", "0"}, {"savedinpreset", "0"}, {"notsetmodified", "1"},
+                               {"paramid", std::to_string(nextInternal++)}});
+}
+
 /** The content document of the engine's parameters; false with a message when the engine lacks
     a parameter the content binds to. */
 bool BuildDocument(const std::vector<EngineParam>& params, const std::vector<std::string>& controllers,
@@ -289,6 +311,7 @@ bool BuildDocument(const std::vector<EngineParam>& params, const std::vector<std
     AddMidiController(internal, controllers, nextInternal++);
     AddPatchCopyInternals(internal, nextInternal);
     AddOutputLevel(internal, nextInternal++);
+    AddEditorInternals(internal, nextInternal);
     if (controllersFound != std::size(kControllers)) {
         error = "the engine lacks one of the controller parameters (PITCH_WHEEL, MODULATION_WHEEL, AFTERTOUCH, SUSTAIN)";
         return false;

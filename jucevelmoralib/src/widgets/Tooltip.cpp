@@ -198,7 +198,11 @@ Tooltip::Tooltip()
     setComponentEffect(nullptr);
 }
 
-Tooltip::~Tooltip() { stopTimer(); }
+Tooltip::~Tooltip()
+{
+    stopTimer();
+    juce::Desktop::getInstance().getAnimator().cancelAnimation(this, false);
+}
 
 void Tooltip::ShowText(juce::Component* target, const juce::String& text)
 {
@@ -209,6 +213,8 @@ void Tooltip::ShowText(juce::Component* target, const juce::String& text)
     setPosition(target);
     toFront(false);
     addToDesktop(juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresKeyPresses);
+    juce::Desktop::getInstance().getAnimator().cancelAnimation(this, false);
+    mFading = false;
     setVisible(true);
     setAlpha(1.0f);
     repaint();
@@ -234,10 +240,23 @@ void Tooltip::paintContent(juce::Graphics& g, int width, int height)
 
 void Tooltip::timerCallback()
 {
+    juce::ComponentAnimator& animator = juce::Desktop::getInstance().getAnimator();
+    if (mFading) {
+        // Faded: the bubble leaves the desktop.
+        if (animator.isAnimating(this))
+            return;
+        stopTimer();
+        mFading = false;
+        setVisible(false);
+        removeFromDesktop();
+        return;
+    }
     if (mHideTime == 0 || mHideTime >= juce::Time::getMillisecondCounter())
         return;
-    stopTimer();
-    juce::Desktop::getInstance().getAnimator().fadeOut(this, kFadeOutMs);
+    // The bubble's own alpha is animated (not a stand-in window, which would outlive the bubble
+    // and the plug-in's windowing when the editor closes during the fade).
+    mFading = true;
+    animator.animateComponent(this, getBounds(), 0.0f, kFadeOutMs, false, 1.0, 1.0);
 }
 
 ParamTooltip* ParamTooltip::Create(const rapidxml::xml_node<>* element, const std::string&)

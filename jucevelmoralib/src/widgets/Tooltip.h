@@ -104,6 +104,7 @@ public:
 private:
     juce::TextLayout mLayout;
     std::uint32_t mHideTime = 0;
+    bool mFading = false; ///< fading out; the timer removes the bubble once the fade ends
     /** Dark text on the look-and-feel's light bubble (its tooltip-window text colour is meant for
         a dark tooltip window and would not read there). */
     juce::Colour mTextColour{0xFF202020u};

@@ -253,6 +253,30 @@ TEST_F(TooltipOnDisplay, TheBubbleShowsAtOnceAndFadesAfterTheExit)
     EXPECT_TRUE(!visibleAfterFade || alphaAfterFade < 0.05f) << "faded out after the exit";
 }
 
+TEST_F(TooltipOnDisplay, ABubbleDeletedWhileFadingLeavesNoWindowBehind)
+{
+    ASSERT_TRUE(Build(R"(<smartcomponent title="bg" x="0" y="0" w="400" h="300" bg-color="FF202020"/>)")) << BuildError();
+    Show();
+    const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    auto bubble = std::make_unique<Tooltip>();
+    int windowsWhileFading = 0;
+    int windowsAfterDelete = 0;
+    Script()
+        .Then(kStepMs, [&] {
+            bubble->ShowText(mRoot.get(), "Fades");
+            bubble->HideAfter(1);
+        })
+        .Then(100, [&] {
+            windowsWhileFading = juce::Desktop::getInstance().getNumComponents();
+            bubble.reset();
+            windowsAfterDelete = juce::Desktop::getInstance().getNumComponents();
+        })
+        .Run();
+    EXPECT_GT(windowsWhileFading, windowsBefore);
+    EXPECT_EQ(windowsAfterDelete, windowsBefore)
+        << "no stand-in window outlives the bubble (it would outlive the plug-in's windowing)";
+}
+
 using MessageManagerOnDisplay = DisplayWidgetTest;
 
 TEST_F(MessageManagerOnDisplay, TheMessageWindowClosesOnAClickOnTheDarkenedEditor)
