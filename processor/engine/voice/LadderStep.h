@@ -40,8 +40,11 @@ struct State
     Lanes steep;           ///< mask: the tap is stage 4
 
     /** The fields in the order of the memory, then coefficient .. steep. */
-    Lanes* Fields() { return &previousInput; }
-    const Lanes* Fields() const { return &previousInput; }
+    Lanes* Fields()
+    {
+        static_assert(sizeof(State) == kStateFields * sizeof(Lanes), "the fields lie side by side");
+        return &previousInput;
+    }
 };
 
 /** Constants of the ladder step, in lanes. */
