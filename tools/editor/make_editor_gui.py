@@ -8,6 +8,8 @@ grid from the tables below; change them and run the script again; the result is 
 knob strip comes from make_knob_images.py."""
 import os
 
+from zones_panel import zones_panel
+
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "harven_vst3_gui.xml")
 
 WIDTH, HEIGHT = 1000, 650
@@ -181,6 +183,8 @@ def main():
         lines += envelopes_page(page)
         if page == "Sound":
             lines += copy_panel
+        if page == "Modulation":
+            lines += zones_panel(16, 72 - HEADER, {"panel": PANEL, "accent": ACCENT, "dim": DIM, "field": VALUE_BG})
         lines.append("    </smartcomponent>")
     lines += [f'    <aboutpanel title="AboutPanel" x="300" y="180" w="400" h="220" bg-color="F0101215" hide="1" '
               f'rounded-corners-size="8" border="1" border-color="{ACCENT}">',
