@@ -1,5 +1,6 @@
 #include "jucevelmoralib/src/widgets/PartialSelector.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "basictools/CException.h"

@@ -125,7 +125,7 @@ int TimeSliceLine::GetXFromIndex(int index)
 {
     if (index <= 0)
         return 0;
-    if (index > GetNbSlicePoints()) {
+    if (index > GetNbSlicePoints() || index >= kSliceCount) {
         CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION,
                               "TimeSliceLine : Non zero point has no predecessor, unable to find x position, index : ",
                               index);

@@ -29,24 +29,6 @@ protected:
         XTestInput::Click(OnScreen(*mRoot, 395, 295).x, OnScreen(*mRoot, 395, 295).y);
         Pump(100);
     }
-    /** A person's drag on `widget`: press at `from`, move to `to` in `steps`, release. */
-    static void DragOn(juce::Component& widget, juce::Point<int> from, juce::Point<int> to, int steps = 6,
-                       const std::function<void()>& whileHeld = {})
-    {
-        MoveOver(widget, from.x, from.y);
-        Pump(60);
-        XTestInput::Button(1, true);
-        Pump(60);
-        for (int i = 1; i <= steps; ++i) {
-            const juce::Point<int> at = from + (to - from) * i / steps;
-            MoveOver(widget, at.x, at.y);
-            Pump(40);
-        }
-        if (whileHeld)
-            whileHeld();
-        XTestInput::Button(1, false);
-        Pump(80);
-    }
     static void ClickOn(juce::Component& widget, int x, int y)
     {
         const juce::Point<int> at = OnScreen(widget, x, y);
