@@ -1,53 +1,13 @@
 // The keyboard zones panel of the plug-in's editor in a stock host under Xvfb: a person drags a
 // zone's key-range corner with the mouse and the host sees the zone's key parameters change.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <memory>
-
-#include "jucevelmoralib/widgets/XTestInput.h"
-#include "vst3host/BundleTestSupport.h"
 #include "vst3host/EditorLayout.h"
-#include "vst3host/ScreenGrab.h"
-
-namespace juce {
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
+#include "vst3host/HostedEditorTestSupport.h"
 
 namespace {
 
-/** Runs the host's message loop (and with it the plug-in's, through the run loop it offers). */
-void PumpHost(int ms)
-{
-    const juce::uint32 end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
-    while (juce::Time::getMillisecondCounter() < end) {
-        while (juce::dispatchNextMessageOnSystemQueue(true)) {
-        }
-        juce::Thread::sleep(5);
-    }
-}
-
-class ZonesPanelOnDisplay : public BundleTest::BundleFixture
+class ZonesPanelOnDisplay : public HostedEditorTest
 {
 protected:
-    void SetUp() override
-    {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs a display (xvfb-run)";
-        if (!XTestInput::Available())
-            GTEST_SKIP() << "needs the XTest extension";
-        mLock = std::make_unique<XTestInput::DisplayLock>();
-        BundleFixture::SetUp();
-        mInstance = Create();
-        ASSERT_NE(mInstance, nullptr);
-    }
-    void TearDown() override
-    {
-        mEditor.reset();
-        PumpHost(100);
-        mInstance.reset();
-        mLock.reset();
-    }
     juce::AudioProcessorParameter& Parameter(const char* name)
     {
         juce::AudioProcessorParameter* parameter = Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, name);
@@ -58,21 +18,17 @@ protected:
     static void Drag(juce::Point<int> from, juce::Point<int> to)
     {
         XTestInput::MoveTo(from.x, from.y);
-        PumpHost(100);
+        Pump(100);
         XTestInput::Button(1, true);
-        PumpHost(60);
+        Pump(60);
         for (int step = 1; step <= 10; ++step) {
             const juce::Point<int> at = from + (to - from) * step / 10;
             XTestInput::MoveTo(at.x, at.y);
-            PumpHost(30);
+            Pump(30);
         }
         XTestInput::Button(1, false);
-        PumpHost(300);
+        Pump(300);
     }
-
-    std::unique_ptr<XTestInput::DisplayLock> mLock;
-    std::unique_ptr<juce::AudioPluginInstance> mInstance;
-    std::unique_ptr<juce::AudioProcessorEditor> mEditor;
 };
 
 TEST_F(ZonesPanelOnDisplay, DraggingAZoneRangeChangesItsKeyParameters)
@@ -86,16 +42,11 @@ TEST_F(ZonesPanelOnDisplay, DraggingAZoneRangeChangesItsKeyParameters)
     upper.setValue(1.0f);
     const float otherBefore = otherZone.getValue();
 
-    mEditor.reset(mInstance->createEditor());
-    ASSERT_NE(mEditor, nullptr);
-    mEditor->setTopLeftPosition(8, 8);
-    mEditor->addToDesktop(0);
-    mEditor->setVisible(true);
-    PumpHost(1200);
+    ASSERT_NE(OpenEditor(), nullptr);
     const juce::Point<int> origin = mEditor->getScreenPosition();
     const juce::Point<int> tab = origin + EditorLayout::Centre("Modulation Tab");
     XTestInput::Click(tab.x, tab.y);
-    PumpHost(500);
+    Pump(500);
 
     // The lower corner at the range's bottom left, dragged 20 keys right (keys are width / 128).
     const int keyWidth = range.getWidth() / 128;
@@ -109,19 +60,10 @@ TEST_F(ZonesPanelOnDisplay, DraggingAZoneRangeChangesItsKeyParameters)
     EXPECT_NEAR(upper.getValue(), lower.getValue(), 1e-6f);
     EXPECT_FLOAT_EQ(otherZone.getValue(), otherBefore) << "the other zones keep their keys";
 
-    const ScreenGrab::Pixels screen =
-        ScreenGrab::Grab(origin.x, origin.y, mEditor->getWidth(), mEditor->getHeight());
-    ASSERT_GT(screen.width, 0);
-    juce::Image shot(juce::Image::RGB, screen.width, screen.height, false);
-    for (int y = 0; y < screen.height; ++y)
-        for (int x = 0; x < screen.width; ++x)
-            shot.setPixelAt(x, y, juce::Colour(0xFF000000u | screen.At(x, y)));
-    juce::File png = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("harven_editor_zones.png");
-    png.deleteFile();
-    juce::FileOutputStream stream(png);
-    juce::PNGImageFormat().writeImageToStream(shot, stream);
+    const ScreenGrab::Pixels screen = GrabEditor();
+    SaveScreenshot(screen, "harven_editor_zones.png");
     const juce::Rectangle<int> zone1 = EditorLayout::Bounds("Zone 1 Key Range");
-    EXPECT_NE(screen.At(zone1.getCentreX(), zone1.getCentreY()), 0x202328u) << "zone 1's full range drawn";
+    EXPECT_NE(screen.At(zone1.getCentreX(), zone1.getCentreY()), 0x202328u) << "zone 1's range drawn";
 }
 
 } // namespace
