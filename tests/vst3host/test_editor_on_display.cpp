@@ -12,13 +12,8 @@
 #include <thread>
 
 #include "jucevelmoralib/widgets/XTestInput.h"
-#include "vst3host/BundleTestSupport.h"
 #include "vst3host/EditorLayout.h"
-#include "vst3host/ScreenGrab.h"
-
-namespace juce {
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
+#include "vst3host/HostedEditorTestSupport.h"
 
 namespace {
 
@@ -32,64 +27,9 @@ const int kKnobHalf = EditorLayout::Bounds("Patch1 Oscillator Line 1 Width").get
 constexpr std::uint32_t kHeaderColour = 0x2A2E35;
 constexpr std::uint32_t kBackgroundColour = 0x1E2126;
 
-/** Runs the host's message loop (and with it the plug-in's, through the run loop it offers). */
-void Pump(int ms)
-{
-    const juce::uint32 end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
-    while (juce::Time::getMillisecondCounter() < end) {
-        while (juce::dispatchNextMessageOnSystemQueue(true)) {
-        }
-        juce::Thread::sleep(5);
-    }
-}
-
-class HostedEditorOnDisplay : public BundleTest::BundleFixture
+class HostedEditorOnDisplay : public HostedEditorTest
 {
 protected:
-    void SetUp() override
-    {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs a display (xvfb-run)";
-        if (!XTestInput::Available())
-            GTEST_SKIP() << "needs the XTest extension";
-        mLock = std::make_unique<XTestInput::DisplayLock>();
-        BundleFixture::SetUp();
-        mInstance = Create();
-        ASSERT_NE(mInstance, nullptr);
-    }
-
-    void TearDown() override
-    {
-        CloseEditor();
-        mInstance.reset();
-        mLock.reset();
-    }
-
-    /** The editor in a window of its own at (8, 8), painted. */
-    juce::AudioProcessorEditor* OpenEditor()
-    {
-        mEditor.reset(mInstance->createEditor());
-        if (mEditor == nullptr)
-            return nullptr;
-        mEditor->setTopLeftPosition(8, 8);
-        mEditor->addToDesktop(0);
-        mEditor->setVisible(true);
-        Pump(1200);
-        return mEditor.get();
-    }
-
-    void CloseEditor()
-    {
-        mEditor.reset();
-        Pump(100);
-    }
-
-    ScreenGrab::Pixels GrabEditor() const
-    {
-        const juce::Rectangle<int> area = mEditor->getScreenBounds();
-        return ScreenGrab::Grab(area.getX(), area.getY(), area.getWidth(), area.getHeight());
-    }
-
     /** The pixels of the knob. */
     std::vector<std::uint32_t> KnobPixels() const
     {
@@ -98,28 +38,6 @@ protected:
                                                            2 * kKnobHalf, 2 * kKnobHalf);
         return pixels.rgb;
     }
-
-    /** Writes the pixels to a PNG in the temporary folder, to look at. */
-    static void SaveScreenshot(const ScreenGrab::Pixels& screen, const char* name)
-    {
-        SavePng(screen, juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name));
-    }
-
-    static void SavePng(const ScreenGrab::Pixels& screen, const juce::File& png)
-    {
-        juce::Image shot(juce::Image::RGB, screen.width, screen.height, false);
-        for (int y = 0; y < screen.height; ++y)
-            for (int x = 0; x < screen.width; ++x)
-                shot.setPixelAt(x, y, juce::Colour(0xFF000000u | screen.At(x, y)));
-        png.deleteFile();
-        juce::FileOutputStream stream(png);
-        juce::PNGImageFormat().writeImageToStream(shot, stream);
-        std::printf("screenshot: %s\n", png.getFullPathName().toRawUTF8());
-    }
-
-    std::unique_ptr<XTestInput::DisplayLock> mLock;
-    std::unique_ptr<juce::AudioPluginInstance> mInstance;
-    std::unique_ptr<juce::AudioProcessorEditor> mEditor;
 };
 
 TEST_F(HostedEditorOnDisplay, OpensPaintsAndMovesItsKnobsAndFollowsTheHost)

@@ -8,9 +8,10 @@ and the playable keyboard along the bottom. The pages:
 - Patch: a selector for patch 1-8 and, for the selected patch, its voice (both lines' oscillator,
   filters, LFO, key and touch response, the filter and amplifier envelopes with their editors, the
   line mix) or its modulation (the ten slots: source, destination, amount).
-- Cards: each card's patch, levels and tuning; the four keyboard zones; the arpeggiator; chorus
+- Cards: each card's patch, levels and tuning; the four keyboard zones with their key ranges on a
+  keyboard; the arpeggiator.
+- Global: vibrato, ring modulator, touch, keyboard scaling, pedals and performance settings, chorus
   and delay.
-- Global: vibrato, ring modulator, touch, keyboard scaling, pedals and performance settings.
 - Browser: the preset browser's place.
 Every control is drawn from one table layout: a row label, then per cell the control (a knob for a
 continuous parameter, an on/off switch for two values, a list for more) with its value text below,
@@ -20,6 +21,8 @@ tools/make_keyboard_images.py write both).
 Change the tables below and run the script again; the result is committed."""
 import os
 import re
+
+from zones_panel import zones_panel
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 OUT = os.path.join(ROOT, "resources", "harven_vst3_gui.xml")
@@ -305,8 +308,8 @@ def single_row(title, x, y, heading, columns, indent="      ", cell_w=CELL_W):
 
 
 def cards_page():
-    """The cards as columns, their settings as rows; beside them the zones, the effects, the
-    arpeggiator and the place of the zones' key range selector."""
+    """The cards as columns, their settings as rows; beside them the zones, the arpeggiator and the
+    zones' key ranges on a keyboard."""
     out = table("Cards", GAP, GAP, "CARDS", [f"Card {n}" for n in range(1, 9)],
                 [(label, param) for label, param in CARD_COLUMNS], lambda param, c: param.format(n=c + 1),
                 label_w=WIDE_LABEL_W)
@@ -316,13 +319,10 @@ def cards_page():
                  [(f"Zone {n}", n) for n in range(1, 5)], lambda n, c: ZONE_COLUMNS[c][1].format(n=n),
                  label_w=WIDE_LABEL_W)
     y += table_size(1, 4)[1] + GAP
-    out += table("Effects", x, y, "CHORUS / DELAY", EFFECTS_COLUMNS, [(name, name) for name in EFFECTS],
-                 lambda name, c: EFFECTS[name][c], label_w=WIDE_LABEL_W)
-    y += table_size(1, 2)[1] + GAP
     out += single_row("Arpeggiator", x, y, "ARPEGGIATOR", ARP, cell_w=[46] * len(ARP))
     y += table_size(1, 1)[1] + GAP
-    out += slot("Zones Range Slot", x, y, WIDTH - x - GAP, PAGE_H - y - GAP, "ZONE KEY RANGES",
-                "The zones' key ranges on a keyboard.")
+    out += zones_panel(x, y, WIDTH - x - GAP, PAGE_H - y - GAP,
+                       {"panel": PANEL, "accent": ACCENT, "dim": DIM, "field": VALUE_BG})
     return out
 
 
@@ -357,12 +357,18 @@ def global_page():
             out += single_row(title, x, y, heading, columns)
             x += table_size(len(columns), 1, label_w=NO_LABEL_W)[0] + GAP
         y += table_size(1, 1)[1] + GAP
+    # Chorus and delay beside the last row, clear of the copy and paste panel below it.
+    y -= table_size(1, 1)[1] + GAP
+    x = max(x, COPY_PANEL[0] + COPY_PANEL_W + GAP)
+    out += table("Effects", x, y, "CHORUS / DELAY", EFFECTS_COLUMNS, [(name, name) for name in EFFECTS],
+                 lambda name, c: EFFECTS[name][c], label_w=WIDE_LABEL_W)
     return out
 
 
 # ---- The copy and paste of patches (on the global page) ----------------------------------------
 
 COPY_PANEL = (GAP, 374)  # below the global tables, low enough that the paste list opens above its box
+COPY_PANEL_W = 330
 
 
 def copy_paste():
@@ -372,7 +378,7 @@ def copy_paste():
     x, y = COPY_PANEL
     button = f'bg-color="{CONTROL}" bg-active-color="{ACCENT}" text-color="{TEXT}" fontsize="12"'
     panel_lines = [
-        f'      <label title="CopyPaste Panel" x="{x}" y="{y}" w="330" h="118" bg-color="{PANEL}" rounded-corners-size="6">',
+        f'      <label title="CopyPaste Panel" x="{x}" y="{y}" w="{COPY_PANEL_W}" h="118" bg-color="{PANEL}" rounded-corners-size="6">',
         f'        <label title="CopyPaste Title" x="8" y="2" w="314" h="16" text="COPY / PASTE PATCHES" fontsize="12" '
         f'bold="1" text-color="{ACCENT}" text-justify="l"/>',
         f'        <label title="CopyPaste Source" x="8" y="22" w="200" h="16" text="Patches to copy" fontsize="{FONT}" '

@@ -149,6 +149,14 @@ IParameterController* IViewControlled::GetParameterController(std::uint32_t id)
     return found->controller.get();
 }
 
+IParameterController* IViewControlled::GetBindingController(std::uint32_t id)
+{
+    const ParamBinding* found = FindBinding(id);
+    if (found == nullptr || found->controller == nullptr)
+        HARVEN_THROW("An IViewControlled does not have its IParameterController param_id " + std::to_string(id));
+    return found->controller.get();
+}
+
 int IViewControlled::GetEngineParamIndex(std::uint32_t id) { return GetParameterController(id)->GetEngineParamIndex(); }
 std::string IViewControlled::GetParamName(std::uint32_t id) { return GetParameterController(id)->GetName(); }
 std::string IViewControlled::GetParamDisplayName(std::uint32_t id)

@@ -114,6 +114,9 @@ public:
     virtual std::vector<float> GetNotifiedParamValues();
     virtual std::string GetTooltipText(std::uint32_t id);
     virtual IParameterController* GetParameterController(std::uint32_t id);
+    /** The controller of `id`'s own binding whichever binding is active (the first binding's when
+        `id` is not bound): for widgets that address each of their parameters. */
+    IParameterController* GetBindingController(std::uint32_t id);
     virtual void SetParamDataValue(const void* data, std::size_t size, bool notify);
     virtual void SetParamValue(float value, bool notify);
     virtual void SetParamValueForId(std::uint32_t id, float value, bool notify);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "jucevelmoralib/widgets/FakeParameterController.h"
+#include "jucevelmoralib/widgets/WidgetsTestBench.h"
 #include "jucevelmoralib/widgets/XTestInput.h"
 
 /** Steps run one after the other on the message loop, each `delayMs` after the one before; the
@@ -84,6 +85,26 @@ protected:
     {
         const juce::Point<int> at = OnScreen(component, x, y);
         XTestInput::MoveTo(at.x, at.y);
+    }
+
+    /** A person's drag on `component`: press at `from`, move to `to` in `steps`, run `whileHeld`
+        (when given) with the button still down, release. */
+    static void DragOn(juce::Component& component, juce::Point<int> from, juce::Point<int> to, int steps = 6,
+                       const std::function<void()>& whileHeld = {})
+    {
+        MoveOver(component, from.x, from.y);
+        Pump(60);
+        XTestInput::Button(1, true);
+        Pump(60);
+        for (int i = 1; i <= steps; ++i) {
+            const juce::Point<int> at = from + (to - from) * i / steps;
+            MoveOver(component, at.x, at.y);
+            Pump(40);
+        }
+        if (whileHeld)
+            whileHeld();
+        XTestInput::Button(1, false);
+        Pump(80);
     }
 
     /** Writes a snapshot of `component` as `name`.png (SaveScreenshot); the image. */

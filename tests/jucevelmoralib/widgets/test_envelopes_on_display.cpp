@@ -23,22 +23,6 @@ protected:
         Pump(100);
     }
 
-    /** A person's drag on `widget`: press at `from`, move there in `steps`, release. */
-    static void DragOn(juce::Component& widget, juce::Point<int> from, juce::Point<int> to, int steps = 6)
-    {
-        MoveOver(widget, from.x, from.y);
-        Pump(60);
-        XTestInput::Button(1, true);
-        Pump(60);
-        for (int i = 1; i <= steps; ++i) {
-            const juce::Point<int> at = from + (to - from) * i / steps;
-            MoveOver(widget, at.x, at.y);
-            Pump(40);
-        }
-        XTestInput::Button(1, false);
-        Pump(80);
-    }
-
     static int Gestures(const FakeParam& param) { return param.begins == param.ends ? param.begins : -1; }
 };
 

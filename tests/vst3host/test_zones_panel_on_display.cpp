@@ -1,0 +1,69 @@
+// The keyboard zones panel of the plug-in's editor in a stock host under Xvfb: a person drags a
+// zone's key-range corner with the mouse and the host sees the zone's key parameters change.
+#include "vst3host/EditorLayout.h"
+#include "vst3host/HostedEditorTestSupport.h"
+
+namespace {
+
+class ZonesPanelOnDisplay : public HostedEditorTest
+{
+protected:
+    juce::AudioProcessorParameter& Parameter(const char* name)
+    {
+        juce::AudioProcessorParameter* parameter = Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, name);
+        EXPECT_NE(parameter, nullptr) << name;
+        return *parameter;
+    }
+    /** A person's drag from `from` to `to` (screen points). */
+    static void Drag(juce::Point<int> from, juce::Point<int> to)
+    {
+        XTestInput::MoveTo(from.x, from.y);
+        Pump(100);
+        XTestInput::Button(1, true);
+        Pump(60);
+        for (int step = 1; step <= 10; ++step) {
+            const juce::Point<int> at = from + (to - from) * step / 10;
+            XTestInput::MoveTo(at.x, at.y);
+            Pump(30);
+        }
+        XTestInput::Button(1, false);
+        Pump(300);
+    }
+};
+
+TEST_F(ZonesPanelOnDisplay, DraggingAZoneRangeChangesItsKeyParameters)
+{
+    const juce::Rectangle<int> range = EditorLayout::Bounds("Zone 2 Key Range");
+    ASSERT_FALSE(range.isEmpty()) << "the editor description has the zones panel";
+    juce::AudioProcessorParameter& lower = Parameter("ZONE2_INF");
+    juce::AudioProcessorParameter& upper = Parameter("ZONE2_SUP");
+    juce::AudioProcessorParameter& otherZone = Parameter("ZONE1_INF");
+    lower.setValue(0.0f);
+    upper.setValue(1.0f);
+    const float otherBefore = otherZone.getValue();
+
+    ASSERT_NE(OpenEditor(), nullptr);
+    const juce::Point<int> origin = mEditor->getScreenPosition();
+    const juce::Point<int> tab = origin + EditorLayout::Centre("Cards Tab");
+    XTestInput::Click(tab.x, tab.y);
+    Pump(500);
+
+    // The lower corner at the range's bottom left, dragged 20 keys right (keys are width / 128).
+    const float keyWidth = static_cast<float>(range.getWidth()) / 128.0f;
+    const juce::Point<int> corner = origin + range.getBottomLeft() + juce::Point<int>(2, -3);
+    Drag(corner, corner + juce::Point<int>(juce::roundToInt(20.0f * keyWidth), 0));
+    EXPECT_NEAR(lower.getValue(), 20.0f / 127.0f, 0.5f / 127.0f);
+    EXPECT_FLOAT_EQ(upper.getValue(), 1.0f);
+    // The upper corner at the bottom right, dragged left past the lower key: it stops there.
+    const juce::Point<int> right = origin + range.getBottomRight() + juce::Point<int>(-2, -3);
+    Drag(right, right - juce::Point<int>(range.getWidth() - 4, 0));
+    EXPECT_NEAR(upper.getValue(), lower.getValue(), 1e-6f);
+    EXPECT_FLOAT_EQ(otherZone.getValue(), otherBefore) << "the other zones keep their keys";
+
+    const ScreenGrab::Pixels screen = GrabEditor();
+    SaveScreenshot(screen, "harven_editor_zones.png");
+    const juce::Rectangle<int> zone1 = EditorLayout::Bounds("Zone 1 Key Range");
+    EXPECT_NE(screen.At(zone1.getCentreX(), zone1.getCentreY()), 0x202328u) << "zone 1's range drawn";
+}
+
+} // namespace
