@@ -8,6 +8,8 @@ grid from the tables below; change them and run the script again; the result is 
 knob strip comes from make_knob_images.py."""
 import os
 
+import browser_page
+
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "harven_vst3_gui.xml")
 
 WIDTH, HEIGHT = 1000, 650
@@ -153,6 +155,7 @@ def main():
              "<rootnode>",
              "  <!-- The preset database: the instruments whose presets the browser lists. -->",
              '  <database instruments="Harven"/>',
+             *browser_page.constants(),
              "  <resolutions>",
              f'    <resolution name="normal" w="{WIDTH}" h="{HEIGHT}"/>',
              f'    <resolution name="large" w="{WIDTH * 3 // 2}" h="{HEIGHT * 3 // 2}"/>',
@@ -160,10 +163,11 @@ def main():
              f'  <components x="0" y="0" w="{WIDTH}" h="{HEIGHT}">',
              f'    <label title="Background" x="0" y="0" w="{WIDTH}" h="{HEIGHT}" bg-color="{BACKGROUND}"/>',
              f'    <label title="Header" x="0" y="0" w="{WIDTH}" h="{HEADER}" bg-color="{PANEL}">',
-             f'      <label title="Product Name" x="16" y="10" w="240" h="36" text="HARVEN 3" fontsize="26" bold="1" '
+             f'      <label title="Product Name" x="16" y="10" w="160" h="36" text="HARVEN 3" fontsize="26" bold="1" '
              f'text-color="{TEXT}" text-justify="l"/>',
-             *[f'      <button title="{page} Tab" x="{280 + 100 * i + (100 if i >= 2 else 0)}" y="14" w="90" h="28" text="{page}" '
+             *[f'      <button title="{page} Tab" x="{184 + 100 * i}" y="14" w="90" h="28" text="{page}" '
                f'bg-color="FF3A3F47" bg-active-color="{ACCENT}" text-color="{TEXT}"/>' for i, page in enumerate(PAGES)],
+             *browser_page.preset_toolbar(504, 14, 172, 28),
              f'      <cpumeter title="CPU Meter" x="{WIDTH - 320}" y="20" w="63" h="16" param="CPU" internal="1" '
              f'bg-color="FF3A3F47" fg-color="{ACCENT}"/>',
              f'      <toolbar_midiconfig title="Midi Config" x="{WIDTH - 232}" y="14" w="128" h="28" extension="xml">',
@@ -182,6 +186,8 @@ def main():
         if page == "Sound":
             lines += copy_panel
         lines.append("    </smartcomponent>")
+    lines += [f'    <smartcomponent title="Browser Page" x="0" y="{HEADER}" w="{WIDTH}" h="{HEIGHT - HEADER}">',
+              *browser_page.browser_page(0, 0, WIDTH, HEIGHT - HEADER), "    </smartcomponent>"]
     lines += [f'    <aboutpanel title="AboutPanel" x="300" y="180" w="400" h="220" bg-color="F0101215" hide="1" '
               f'rounded-corners-size="8" border="1" border-color="{ACCENT}">',
               f'      <label title="AboutPanel_Name" x="0" y="36" w="400" h="40" fontsize="30" bold="1" '
@@ -192,6 +198,7 @@ def main():
               f'      <label title="About Close" x="0" y="176" w="400" h="20" text="Click outside to close" fontsize="12" '
               f'text-color="{DIM}"/>',
               "    </aboutpanel>",
+              *browser_page.save_popup(WIDTH, HEIGHT),
               "  </components>",
               "  <actions>",
               '    <connect title="open about" src="About Button" signal="MouseDownVoid" dest="AboutPanel" '
@@ -199,8 +206,10 @@ def main():
               '    <tabbed_group title="Pages">',
               '      <default idx="0"/>',
               *[f'      <controller control="{page} Tab" component="{page} Page"/>' for page in PAGES],
+              '      <controller control="Browser Tab" component="Browser Page"/>',
               "    </tabbed_group>",
               *copy_actions,
+              *browser_page.connections(),
               "  </actions>",
               "</rootnode>", ""]
     with open(OUT, "w", encoding="utf-8") as f:
