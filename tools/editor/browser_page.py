@@ -55,15 +55,12 @@ def browser_page(x, y, w, h):
         _label("Factory Packs Label", 8, 4, 200, "FACTORY BANKS", i + "    "),
         f'{i}    <smartfilledcomponent title="Factory Packs Filter" x="4" y="24" w="{left - 20}" h="20" table="Packs" '
         f'column="pi.pack" filter-column="factory" filter-value="1" {ITEM}/>',
-        _label("User Packs Label", 8, 80, 200, "USER BANKS", i + "    "),
-        f'{i}    <smartfilledcomponent title="User Packs Filter" x="4" y="100" w="{left - 20}" h="20" table="Packs" '
+        _label("User Packs Label", 8, 156, 200, "USER BANKS", i + "    "),
+        f'{i}    <smartfilledcomponent title="User Packs Filter" x="4" y="176" w="{left - 20}" h="20" table="Packs" '
         f'column="pi.pack" filter-column="factory" filter-value="0" {ITEM}/>',
-        _label("Types Label", 8, 160, 200, "TYPES", i + "    "),
-        f'{i}    <smartfilledcomponent title="Types Filter" x="4" y="180" w="{left - 20}" h="20" table="Types" '
+        _label("Types Label", 8, 266, 200, "TYPES", i + "    "),
+        f'{i}    <smartfilledcomponent title="Types Filter" x="4" y="286" w="{left - 20}" h="20" table="Types" '
         f'column="pi.type" {ITEM}/>',
-        _label("Characteristics Label", 8, 420, 200, "CHARACTERISTICS", i + "    "),
-        f'{i}    <filtercharacteristicsholder title="Characteristics Filter" x="4" y="440" w="{left - 20}" h="20" '
-        f'table="Characteristics" {ITEM.replace(ACCENT, "FFC8783C")}/>',
         f'{i}    <smartfilledcomponent title="Instruments Filter" x="4" y="{h - 30}" w="{left - 20}" h="20" '
         f'table="Instruments" column="pi.instrument_key" {ITEM} not-matching="show"/>',
         f"{i}  </smartcomponent>",
@@ -95,6 +92,9 @@ def browser_page(x, y, w, h):
         f'{i}<playlistcomponent title="Playlists Filter" x="{px}" y="30" w="{right - 4}" h="20" table="Playlists" '
         f'elem-by-row="1" edit-width="{right - 14}" text-justification="left" '
         f'{playlist_item}/>',
+        _label("Characteristics Label", px + 4, 150, right - 8, "CHARACTERISTICS", i),
+        f'{i}<filtercharacteristicsholder title="Characteristics Filter" x="{px}" y="170" w="{right - 4}" h="20" '
+        f'table="Characteristics" {ITEM.replace(ACCENT, "FFC8783C")}/>',
     ]
     return [f'      <presetbrowser title="Smart_preset_browser" x="{x}" y="{y}" w="{w}" h="{h}" bg-color="{PANEL}" '
             f'highlight-color="{ACCENT}">',
@@ -106,7 +106,7 @@ def preset_toolbar(x, y, w, h):
     """The preset toolbar "Preset Toolbar" at (x, y, w, h) of the header: previous, the current preset's
     name (with "*" while modified; a click lists the results), next, the browser page's tab and the
     settings menu (save, save as, import, export, window size, about). The type box is kept hidden."""
-    arrow, tab, menu, gap = 18, 46, 20, 2
+    arrow, tab, menu, gap = 16, 50, 16, 2
     name_w = w - 2 * arrow - tab - menu - 4 * gap
     parts = [("Toolbar_Preset_Previous", 0, arrow, "&lt;"), ("Toolbar_Preset_Preset", arrow + gap, name_w, ""),
              ("Toolbar_Preset_Next", arrow + 2 * gap + name_w, arrow, "&gt;"),

@@ -170,7 +170,7 @@ void BrowserToolbarPreset::UpdateAfterChildrenLoading()
     }
     for (Button* button : {mTypeBox, mPresetBox, mSettingsButton, mNextButton, mPreviousButton})
         button->AddListener(this);
-    mTypeBox->SetButtonText(kAllTypes);
+    mTypeBox->SetText(kAllTypes);
     mTypeBox->repaint();
     mPopupItemRatio = getHeight() > 0 ? static_cast<float>(mPopupItemHeight) / static_cast<float>(getHeight()) : 0.0f;
     VelmoraImageManager& images = *VelmoraImageManager::Instance();
@@ -375,7 +375,7 @@ void BrowserToolbarPreset::OnPresetManagerChanged()
 void BrowserToolbarPreset::OnCurrentPresetChanged()
 {
     if (mPresetBox != nullptr) {
-        mPresetBox->SetButtonText(SlotPreset().mName + mPresetManager->GetModifiedMark());
+        mPresetBox->SetText(SlotPreset().mName + mPresetManager->GetModifiedMark());
         mPresetBox->repaint();
     }
     if (mSlotIndex == 0 && mPresetBrowser != nullptr) {
@@ -393,7 +393,7 @@ void BrowserToolbarPreset::OnPresetModifiedStateChanged(const PresetDataId& id, 
 {
     const std::string text = (isChild ? SlotPreset().mName : id.mName) + mPresetManager->GetModifiedMark();
     if (mPresetBox != nullptr && text != GetPresetBoxText()) {
-        mPresetBox->SetButtonText(text);
+        mPresetBox->SetText(text);
         mPresetBox->repaint();
     }
     AnnounceNames();
@@ -461,7 +461,7 @@ void BrowserToolbarPreset::StartReloadDelay()
     CLog::Instance()->Log("preset", 2, "PreviousNextReloadTimer Selected : ", model.mCurrentPreset.mPack, ",",
                           model.mCurrentPreset.mName);
     if (mPresetBox != nullptr) {
-        mPresetBox->SetButtonText(model.mCurrentPreset.mName);
+        mPresetBox->SetText(model.mCurrentPreset.mName);
         mPresetBox->repaint();
     }
     startTimer(kReloadDelayMs);
@@ -528,7 +528,7 @@ void BrowserToolbarPreset::UpdateTypeBoxText()
                     text = info.name;
         }
     }
-    mTypeBox->SetButtonText(text);
+    mTypeBox->SetText(text);
     mTypeBox->repaint();
 }
 

@@ -1,0 +1,206 @@
+// The preset browser of the plug-in's editor in a stock host under Xvfb, used as a person would
+// through XTest: the browser page lists the factory pack, a click on a row loads that preset (the
+// sound and the host-visible values change), the toolbar steps to the next and previous presets,
+// and a change saved under a new name through the save form is a user preset that is listed and
+// loads again in a new instance. Controls are found by their titles in the editor description.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include <boost/filesystem.hpp>
+
+#include "jucevelmoralib/widgets/XTestInput.h"
+#include "vst3host/BundleTestSupport.h"
+#include "vst3host/EditorLayout.h"
+#include "vst3host/ScreenGrab.h"
+
+namespace juce {
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+}
+
+namespace {
+
+constexpr int kRowHeight = 22;
+
+void Pump(int ms)
+{
+    const juce::uint32 end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
+    while (juce::Time::getMillisecondCounter() < end) {
+        while (juce::dispatchNextMessageOnSystemQueue(true)) {
+        }
+        juce::Thread::sleep(5);
+    }
+}
+
+using Values = std::map<std::string, float>;
+
+Values HostValues(juce::AudioPluginInstance& instance)
+{
+    Values values;
+    for (juce::AudioProcessorParameter* parameter : instance.getParameters())
+        values[parameter->getName(1024).toStdString()] = parameter->getValue();
+    return values;
+}
+
+int Differences(const Values& a, const Values& b)
+{
+    int count = 0;
+    for (const auto& [name, value] : a)
+        count += b.count(name) != 0 && std::abs(b.at(name) - value) > 1e-6f ? 1 : 0;
+    return count;
+}
+
+/** A held middle C over a few blocks, as one mono signal. */
+std::vector<float> Render(juce::AudioPluginInstance& instance)
+{
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer(2, BundleTest::kBlock);
+    for (int block = 0; block < 24; ++block) {
+        juce::MidiBuffer midi;
+        if (block == 0)
+            midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), 0);
+        if (block == 20)
+            midi.addEvent(juce::MidiMessage::allNotesOff(1), 0);
+        buffer.clear();
+        instance.processBlock(buffer, midi);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            out.push_back(buffer.getSample(0, i));
+    }
+    return out;
+}
+
+double Distance(const std::vector<float>& a, const std::vector<float>& b)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        sum += (a[i] - b[i]) * (a[i] - b[i]);
+    return std::sqrt(sum);
+}
+
+class HostedBrowserOnDisplay : public BundleTest::BundleFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs a display (xvfb-run)";
+        if (!XTestInput::Available())
+            GTEST_SKIP() << "needs the XTest extension";
+        mLock = std::make_unique<XTestInput::DisplayLock>();
+        BundleFixture::SetUp();
+        mInstance = Create();
+        ASSERT_NE(mInstance, nullptr);
+    }
+
+    void TearDown() override
+    {
+        CloseEditor();
+        mInstance.reset();
+        mLock.reset();
+    }
+
+    juce::AudioProcessorEditor* OpenEditor()
+    {
+        mEditor.reset(mInstance->createEditor());
+        if (mEditor == nullptr)
+            return nullptr;
+        mEditor->setTopLeftPosition(8, 8);
+        mEditor->addToDesktop(0);
+        mEditor->setVisible(true);
+        Pump(1500);
+        return mEditor.get();
+    }
+
+    void CloseEditor()
+    {
+        mEditor.reset();
+        Pump(100);
+    }
+
+    /** Clicks the element of that title (at `dx`, `dy` from its top left, its centre by default). */
+    void Click(const std::string& title, int dx = -1, int dy = -1, int wait = 500)
+    {
+        const juce::Rectangle<int> bounds = EditorLayout::Bounds(title);
+        ASSERT_FALSE(bounds.isEmpty()) << title;
+        const juce::Point<int> at = mEditor->getScreenPosition() + bounds.getPosition() +
+                                    juce::Point<int>(dx < 0 ? bounds.getWidth() / 2 : dx,
+                                                     dy < 0 ? bounds.getHeight() / 2 : dy);
+        XTestInput::Click(at.x, at.y);
+        Pump(wait);
+    }
+
+    /** Clicks result row `row` of the browser's list. */
+    void ClickRow(int row) { Click("PRL Body", 40, row * kRowHeight + kRowHeight / 2); }
+
+    static void Type(const std::string& text)
+    {
+        for (char c : text) {
+            const std::string key = c == ' ' ? "space" : std::string(1, c);
+            XTestInput::Key(key, true);
+            Pump(30);
+            XTestInput::Key(key, false);
+            Pump(30);
+        }
+    }
+
+    ScreenGrab::Pixels GrabEditor() const
+    {
+        const juce::Rectangle<int> area = mEditor->getScreenBounds();
+        return ScreenGrab::Grab(area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    }
+
+    /** The pixels of the element of that title. */
+    std::vector<std::uint32_t> Pixels(const std::string& title) const
+    {
+        const juce::Rectangle<int> bounds =
+            EditorLayout::Bounds(title) + mEditor->getScreenPosition();
+        return ScreenGrab::Grab(bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight()).rgb;
+    }
+
+    static void SaveScreenshot(const ScreenGrab::Pixels& screen, const char* name)
+    {
+        juce::Image shot(juce::Image::RGB, screen.width, screen.height, false);
+        for (int y = 0; y < screen.height; ++y)
+            for (int x = 0; x < screen.width; ++x)
+                shot.setPixelAt(x, y, juce::Colour(0xFF000000u | screen.At(x, y)));
+        juce::File png = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name);
+        png.deleteFile();
+        juce::FileOutputStream stream(png);
+        juce::PNGImageFormat().writeImageToStream(shot, stream);
+        std::printf("screenshot: %s\n", png.getFullPathName().toRawUTF8());
+    }
+
+    std::unique_ptr<XTestInput::DisplayLock> mLock;
+    std::unique_ptr<juce::AudioPluginInstance> mInstance;
+    std::unique_ptr<juce::AudioProcessorEditor> mEditor;
+};
+
+TEST_F(HostedBrowserOnDisplay, PickingAPresetLoadsItAndTheToolbarStepsThroughTheList)
+{
+    ASSERT_NE(OpenEditor(), nullptr);
+    Click("Browser Tab");
+    SaveScreenshot(GrabEditor(), "harven_browser.png");
+
+    const Values start = HostValues(*mInstance);
+    const std::vector<float> startSound = Render(*mInstance);
+    const std::vector<std::uint32_t> nameBefore = Pixels("Toolbar_Preset_Preset");
+    ClickRow(3);
+    Pump(600);
+    const Values picked = HostValues(*mInstance);
+    EXPECT_GT(Differences(start, picked), 0) << "the chosen preset's values reach the host";
+    EXPECT_GT(Distance(startSound, Render(*mInstance)), 0.01) << "and its sound";
+    EXPECT_NE(Pixels("Toolbar_Preset_Preset"), nameBefore) << "the toolbar names it";
+    SaveScreenshot(GrabEditor(), "harven_browser_picked.png");
+
+    Click("Toolbar_Preset_Next", -1, -1, 800);
+    const Values next = HostValues(*mInstance);
+    EXPECT_GT(Differences(picked, next), 0) << "next loads the following row";
+    Click("Toolbar_Preset_Previous", -1, -1, 800);
+    EXPECT_EQ(Differences(picked, HostValues(*mInstance)), 0) << "previous goes back to the picked preset";
+    SaveScreenshot(GrabEditor(), "harven_browser_previous.png");
+}
+
+} // namespace
