@@ -135,6 +135,25 @@ protected:
     /** Clicks result row `row` of the browser's list. */
     void ClickRow(int row) { Click("PRL Body", 40, row * kRowHeight + kRowHeight / 2); }
 
+    /** Opens the menu of the element of that title and clicks its `item`-th entry (from 1): the menu
+        opens below the element, its entries 22 pixels high. */
+    void ChooseMenuItem(const std::string& title, int item)
+    {
+        Click(title, -1, -1, 600);
+        const juce::Rectangle<int> bounds = EditorLayout::Bounds(title) + mEditor->getScreenPosition();
+        XTestInput::Click(bounds.getX() + 40, bounds.getBottom() + 12 + (item - 1) * kRowHeight);
+        Pump(600);
+    }
+
+    static void SelectAll()
+    {
+        XTestInput::Key("Control_L", true);
+        XTestInput::Key("a", true);
+        XTestInput::Key("a", false);
+        XTestInput::Key("Control_L", false);
+        Pump(100);
+    }
+
     static void Type(const std::string& text)
     {
         for (char c : text) {
@@ -201,6 +220,59 @@ TEST_F(HostedBrowserOnDisplay, PickingAPresetLoadsItAndTheToolbarStepsThroughThe
     Click("Toolbar_Preset_Previous", -1, -1, 800);
     EXPECT_EQ(Differences(picked, HostValues(*mInstance)), 0) << "previous goes back to the picked preset";
     SaveScreenshot(GrabEditor(), "harven_browser_previous.png");
+}
+
+/** The files below `folder` whose name starts with `stem`. */
+std::vector<std::string> FilesNamed(const std::string& folder, const std::string& stem)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : boost::filesystem::recursive_directory_iterator(folder))
+        if (boost::filesystem::is_regular_file(entry.status()) && entry.path().filename().string().rfind(stem, 0) == 0)
+            found.push_back(entry.path().string());
+    return found;
+}
+
+TEST_F(HostedBrowserOnDisplay, AChangeSavedUnderANewNameIsAUserPresetListedAfterARestart)
+{
+    ASSERT_NE(OpenEditor(), nullptr);
+    Click("Browser Tab");
+    ClickRow(3);
+    Pump(600);
+    juce::AudioProcessorParameter* width = Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, "Patch1_OSC1_WIDTH");
+    ASSERT_NE(width, nullptr);
+    width->setValue(0.77f);
+    Pump(600);
+
+    // "..." opens the settings menu below it; "Save As..." is its second item, and the form asks for
+    // the new name with its name field focused.
+    ChooseMenuItem("Toolbar_Settings_Button", 2);
+    SaveScreenshot(GrabEditor(), "harven_browser_save_form.png");
+    Click("Save Preset Name Editor");
+    SelectAll();
+    Type("wide split");
+    Click("Save Buttons Ok", -1, -1, 1200);
+    SaveScreenshot(GrabEditor(), "harven_browser_saved.png");
+    const std::vector<std::string> files = FilesNamed(mHome.Path(), "wide split");
+    ASSERT_EQ(files.size(), 1u) << "one user preset file";
+    EXPECT_NE(files.front().find("/User/"), std::string::npos) << files.front();
+
+    // A new instance lists it: searching its name leaves it as the first row, which loads the change.
+    CloseEditor();
+    mInstance.reset();
+    mInstance = Create();
+    ASSERT_NE(mInstance, nullptr);
+    ASSERT_NE(OpenEditor(), nullptr);
+    width = Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, "Patch1_OSC1_WIDTH");
+    width->setValue(0.0f);
+    Pump(300);
+    Click("Browser Tab");
+    Click("searchbar");
+    Type("wide spl");
+    Pump(800);
+    ClickRow(0);
+    Pump(800);
+    SaveScreenshot(GrabEditor(), "harven_browser_found_after_restart.png");
+    EXPECT_NEAR(width->getValue(), 0.77f, 1e-3f);
 }
 
 } // namespace

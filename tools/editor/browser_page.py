@@ -124,7 +124,7 @@ def preset_toolbar(x, y, w, h):
 
 def save_popup(w, h):
     """The save-as form "PresetSavePopup", centred over an editor of w x h."""
-    fw, fh = 420, 340
+    fw, fh = 420, 560
     i = "      "
     field = f'bg-color="{FIELD}" text-color="{TEXT}" fontsize="13" editable="1"'
 
