@@ -48,6 +48,7 @@ def browser_page(x, y, w, h):
     i = "        "
     left, right = 220, 200
     mid_x, mid_w = left + 12, w - left - right - 24
+    list_h = 200
     filters = [
         f'{i}<zoomablecomponent title="Filter Viewport" x="0" y="0" w="{left}" h="{h}" attached_comp="Filter Content" '
         f'zooming="0" show-scrollbar="vertical" scroll-x-on-drag="0" scrollbar-width="8">',
@@ -79,11 +80,12 @@ def browser_page(x, y, w, h):
         f'{i}  <icon-button title="PRL Header Sel Button" x="{mid_w - 40}" y="30" w="24" h="24" '
         f'icon-font="Velmora.ttf" icon-text="&#xE913;" text-color="{TEXT}"/>',
         f"{i}</presetbrowserresultlistheader>",
-        f'{i}<zoomablecomponent title="Result Viewport" x="{mid_x}" y="100" w="{mid_w + 10}" h="{h - 150}" '
+        f'{i}<zoomablecomponent title="Result Viewport" x="{mid_x}" y="100" w="{mid_w + 10}" h="{list_h}" '
         f'attached_comp="PRL Body" zooming="0" show-scrollbar="vertical" scroll-x-on-drag="0" scrollbar-width="10">',
-        f'{i}  <presetbrowserresultlist title="PRL Body" x="0" y="0" w="{mid_w}" h="{h - 150}"/>',
+        f'{i}  <presetbrowserresultlist title="PRL Body" x="0" y="0" w="{mid_w}" h="{list_h}"/>',
         f"{i}</zoomablecomponent>",
-        f'{i}<presetbrowserresultlistfooter title="PRL Footer" x="{mid_x}" y="{h - 44}" w="{mid_w}" h="36"/>',
+        f'{i}<presetbrowserresultlistfooter title="PRL Footer" x="{mid_x}" y="{102 + list_h}" w="{mid_w}" h="32"/>',
+        *info_viewer(mid_x, 140 + list_h, mid_w + 10, h - 144 - list_h, i),
     ]
     px = w - right
     playlist_item = ITEM.replace(ACCENT, "FF3C9C6C").replace('item-h="22"', 'item-h="24"')
@@ -100,6 +102,35 @@ def browser_page(x, y, w, h):
             f'highlight-color="{ACCENT}">',
             *filters, *results, *playlists,
             "      </presetbrowser>"]
+
+
+def info_viewer(x, y, w, h, i):
+    """The information panel "Preset Info Viewer" of the selected presets: name, instrument, favourite,
+    edit/save and delete/cancel, designer, type, bank, comment and characteristics."""
+    field = f'bg-color="{FIELD}" text-color="{TEXT}" fontsize="12"'
+    small = f'fontsize="12" {BUTTON_LOOK}'
+
+    def combo(title, kind, cx, cw):
+        return [f'{i}  <browsercombobox title="{title}" x="{cx}" y="36" w="{cw}" h="24" item-type="{kind}">',
+                f'{i}    <textbox title="{title} text" x="0" y="0" w="{cw - 22}" h="24" {field}/>',
+                f'{i}    <button title="{title} button" x="{cw - 22}" y="0" w="22" h="24" text="v" {BUTTON_LOOK}/>',
+                f"{i}  </browsercombobox>"]
+
+    return [f'{i}<preset-viewer title="Preset Info Viewer" x="{x}" y="{y}" w="{w}" h="{h}" bg-color="{FIELD}">',
+            f'{i}  <textbox title="Preset Name Editor" x="8" y="6" w="200" h="24" {field}/>',
+            f'{i}  <textbox title="Preset Instrument Editor" x="214" y="6" w="90" h="24" {field}/>',
+            f'{i}  <button title="Preset Favorite Selector" x="310" y="6" w="60" h="24" text="Favorite" '
+            f'{small}/>',
+            f'{i}  <button title="edit save preset view button" x="{w - 148}" y="6" w="68" h="24" text="Edit" '
+            f'monostable="1" {small}/>',
+            f'{i}  <button title="delete cancel preset button" x="{w - 76}" y="6" w="68" h="24" text="Delete" '
+            f'monostable="1" {small}/>',
+            f'{i}  <textbox title="Preset Sound Designer Editor" x="8" y="36" w="150" h="24" {field}/>',
+            *combo("Preset Type Selector", "Types", 164, 150), *combo("Preset Pack Selector", "Packs", 320, 150),
+            f'{i}  <textbox title="Preset Comments Editor" x="8" y="66" w="{w - 16}" h="24" {field}/>',
+            f'{i}  <smartfilledcomponent title="preset_viewer_characteristics" x="8" y="96" w="{w - 16}" h="20" '
+            f'table="Characteristics" elem-by-row="7" not-matching="show" {ITEM}/>',
+            f"{i}</preset-viewer>"]
 
 
 def preset_toolbar(x, y, w, h):
@@ -155,9 +186,23 @@ def save_popup(w, h):
             "    </preset-save-popup>"]
 
 
+def dialogs():
+    """The confirmation of the information panel, over the whole editor."""
+    return ['    <okcanceldialog title="confirm delete preset dialog" x="0" y="0" w="1" h="1" '
+            'window-title="Delete Presets" hide="1"/>']
+
+
 def connections():
-    """The browser's signals joined to the toolbar and back."""
-    return ['    <connect title="browser loads" src="Smart_preset_browser" signal="NewPresetSelected" '
+    """The browser's signals joined to the toolbar, the information panel and back."""
+    return ['    <connect title="info follows" src="Smart_preset_browser" signal="NewPresetToDisplay" '
+            'dest="Preset Info Viewer" slot="component-event"/>',
+            '    <connect title="info edit" src="edit save preset view button" signal="ToggleStateChanged" '
+            'dest="Preset Info Viewer" slot="switch-edit-mode"/>',
+            '    <connect title="info delete" src="delete cancel preset button" signal="ToggleStateChanged" '
+            'dest="Preset Info Viewer" slot="delete-preset"/>',
+            '    <connect title="info save as" src="Preset Info Viewer" signal="SaveAs" dest="Preset Toolbar" '
+            'slot="SaveAs"/>',
+            '    <connect title="browser loads" src="Smart_preset_browser" signal="NewPresetSelected" '
             'dest="Preset Toolbar" slot="NewPresetToLoad"/>',
             '    <connect title="search refresh" src="searchbar" signal="SearchChanged" dest="Smart_preset_browser" '
             'slot="UpdateResult"/>',

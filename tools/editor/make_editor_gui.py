@@ -199,6 +199,7 @@ def main():
               f'text-color="{DIM}"/>',
               "    </aboutpanel>",
               *browser_page.save_popup(WIDTH, HEIGHT),
+              *browser_page.dialogs(),
               "  </components>",
               "  <actions>",
               '    <connect title="open about" src="About Button" signal="MouseDownVoid" dest="AboutPanel" '

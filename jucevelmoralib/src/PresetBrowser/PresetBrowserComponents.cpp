@@ -5,6 +5,7 @@
 #include "jucevelmoralib/src/PresetBrowser/PlaylistComponent.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowser.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserResultList.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetInfoViewer.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetSavePopup.h"
 #include "jucevelmoralib/src/PresetBrowser/SmartFilledComponent.h"
 #include "jucevelmoralib/src/PresetBrowser/SmartSearchBar.h"
@@ -26,6 +27,7 @@ void RegisterPresetBrowserComponents()
     table.RegisterElement("browser_toolbar_preset", &BrowserToolbarPreset::Create);
     table.RegisterElement("browsercombobox", &BrowserCombobox::Create);
     table.RegisterElement("preset-save-popup", &PresetSavePopup::Create);
+    table.RegisterElement("preset-viewer", &PresetInfoViewer::Create);
 }
 
 } // namespace Velmora::JuceVelmoraLib
