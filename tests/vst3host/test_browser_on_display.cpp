@@ -5,8 +5,10 @@
 // loads again in a new instance. Controls are found by their titles in the editor description.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -24,6 +26,23 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 namespace {
 
 constexpr int kRowHeight = 22;
+constexpr int kScreenW = 1024, kScreenH = 768;
+
+/** The bounding box of the screen pixels that differ from `before` now. */
+juce::Rectangle<int> ChangedArea(const ScreenGrab::Pixels& before)
+{
+    const ScreenGrab::Pixels now = ScreenGrab::Grab(0, 0, before.width, before.height);
+    int left = now.width, top = now.height, right = -1, bottom = -1;
+    for (int y = 0; y < now.height; ++y)
+        for (int x = 0; x < now.width; ++x)
+            if (now.At(x, y) != before.At(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>(left, top, right - left + 1, bottom - top + 1);
+}
 
 void Pump(int ms)
 {
@@ -135,14 +154,47 @@ protected:
     /** Clicks result row `row` of the browser's list. */
     void ClickRow(int row) { Click("PRL Body", 40, row * kRowHeight + kRowHeight / 2); }
 
+    /** Pumps the message loop until `done` answers true, at most `ms` milliseconds; its last answer.
+        The machine may be loaded: steps wait for what they bring about rather than for a fixed time. */
+    static bool WaitFor(const std::function<bool()>& done, int ms = 5000)
+    {
+        const juce::uint32 end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
+        while (!done()) {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            Pump(50);
+        }
+        return true;
+    }
+
+    /** Waits until the screen area changes from what it shows now once `action` ran. */
+    static bool ChangesAfter(juce::Rectangle<int> area, const std::function<void()>& action)
+    {
+        const std::vector<std::uint32_t> before =
+            ScreenGrab::Grab(area.getX(), area.getY(), area.getWidth(), area.getHeight()).rgb;
+        action();
+        return WaitFor([&] {
+            return ScreenGrab::Grab(area.getX(), area.getY(), area.getWidth(), area.getHeight()).rgb != before;
+        });
+    }
+
     /** Opens the menu of the element of that title and clicks its `item`-th entry (from 1): the menu
         opens below the element, its entries 22 pixels high. */
     void ChooseMenuItem(const std::string& title, int item)
     {
-        Click(title, -1, -1, 600);
         const juce::Rectangle<int> bounds = EditorLayout::Bounds(title) + mEditor->getScreenPosition();
-        XTestInput::Click(bounds.getX() + 40, bounds.getBottom() + 12 + (item - 1) * kRowHeight);
+        const juce::Point<int> entry(bounds.getX() + 40, bounds.getBottom() + 12 + (item - 1) * kRowHeight);
+        ASSERT_TRUE(ChangesAfter({entry.x - 20, entry.y - 4, 40, 8}, [&] { Click(title, -1, -1, 100); }))
+            << "the menu opens";
+        Pump(300);
+        XTestInput::Click(entry.x, entry.y);
         Pump(600);
+    }
+
+    /** The element's bounds on the screen. */
+    juce::Rectangle<int> ScreenBounds(const std::string& title) const
+    {
+        return EditorLayout::Bounds(title) + mEditor->getScreenPosition();
     }
 
     static void SelectAll()
@@ -245,15 +297,18 @@ TEST_F(HostedBrowserOnDisplay, AChangeSavedUnderANewNameIsAUserPresetListedAfter
 
     // "..." opens the settings menu below it; "Save As..." is its second item, and the form asks for
     // the new name with its name field focused.
-    ChooseMenuItem("Toolbar_Settings_Button", 2);
+    ASSERT_TRUE(ChangesAfter(ScreenBounds("Save Title"), [&] { ChooseMenuItem("Toolbar_Settings_Button", 2); }))
+        << "the save form opens";
+    Pump(300);
     SaveScreenshot(GrabEditor(), "harven_browser_save_form.png");
     Click("Save Preset Name Editor");
     SelectAll();
     Type("wide split");
-    Click("Save Buttons Ok", -1, -1, 1200);
+    Click("Save Buttons Ok", -1, -1, 300);
+    ASSERT_TRUE(WaitFor([&] { return FilesNamed(mHome.Path(), "wide split").size() == 1; })) << "one user preset file";
+    Pump(500);
     SaveScreenshot(GrabEditor(), "harven_browser_saved.png");
     const std::vector<std::string> files = FilesNamed(mHome.Path(), "wide split");
-    ASSERT_EQ(files.size(), 1u) << "one user preset file";
     EXPECT_NE(files.front().find("/User/"), std::string::npos) << files.front();
 
     // A new instance lists it: searching its name leaves it as the first row, which loads the change.
@@ -270,9 +325,36 @@ TEST_F(HostedBrowserOnDisplay, AChangeSavedUnderANewNameIsAUserPresetListedAfter
     Type("wide spl");
     Pump(800);
     ClickRow(0);
-    Pump(800);
+    WaitFor([&] { return std::abs(width->getValue() - 0.77f) < 1e-3f; });
     SaveScreenshot(GrabEditor(), "harven_browser_found_after_restart.png");
     EXPECT_NEAR(width->getValue(), 0.77f, 1e-3f);
+
+    // The information panel renames it: Edit, a new name, Save.
+    Click("edit save preset view button");
+    Click("Preset Name Editor");
+    SelectAll();
+    Type("wide renamed");
+    Click("edit save preset view button", -1, -1, 300);
+    ASSERT_TRUE(WaitFor([&] { return FilesNamed(mHome.Path(), "wide renamed").size() == 1; })) << "renamed";
+    SaveScreenshot(GrabEditor(), "harven_browser_renamed.png");
+    EXPECT_TRUE(FilesNamed(mHome.Path(), "wide split").empty());
+
+    // And deletes it once the question is answered with Ok.
+    // (The pointer rests on the button first, so its hover look is no part of the change.)
+    const juce::Point<int> del = ScreenBounds("delete cancel preset button").getCentre();
+    XTestInput::MoveTo(del.x, del.y);
+    Pump(500);
+    const ScreenGrab::Pixels before = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
+    Click("delete cancel preset button", -1, -1, 300);
+    juce::Rectangle<int> question;
+    ASSERT_TRUE(WaitFor([&] { return !(question = ChangedArea(before)).isEmpty(); })) << "the question opens";
+    Pump(500);
+    question = ChangedArea(before);
+    SaveScreenshot(ScreenGrab::Grab(0, 0, kScreenW, kScreenH), "harven_browser_delete_question.png");
+    // Its Ok button sits at the bottom right of its window.
+    XTestInput::Click(question.getRight() - 61, question.getBottom() - 17);
+    EXPECT_TRUE(WaitFor([&] { return FilesNamed(mHome.Path(), "wide renamed").empty(); })) << "deleted";
+    SaveScreenshot(GrabEditor(), "harven_browser_deleted.png");
 }
 
 } // namespace

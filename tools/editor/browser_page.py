@@ -179,7 +179,7 @@ def save_popup(w, h):
             row(4, "Comment"), f'{i}<textbox title="Save Comment Name Editor" x="110" y="192" w="290" h="26" {field}/>',
             f'{i}<editablesmartfilledcomponent title="Save Viewer Characteristics" x="16" y="228" w="384" h="20" '
             f'table="Characteristics" elem-by-row="4" {ITEM}/>',
-            f'{i}<okcanceldialog title="missing save as information dialog" x="0" y="0" w="1" h="1" '
+            f'{i}<okcanceldialog title="missing save as information dialog" x="0" y="0" w="400" h="170" '
             f'window-title="Missing information" hide="1"/>',
             f'{i}<button title="Save Buttons Cancel" x="200" y="{fh - 40}" w="96" h="28" text="Cancel" {BUTTON_LOOK}/>',
             f'{i}<button title="Save Buttons Ok" x="304" y="{fh - 40}" w="96" h="28" text="Ok" {BUTTON_LOOK}/>',
@@ -188,7 +188,7 @@ def save_popup(w, h):
 
 def dialogs():
     """The confirmation of the information panel, over the whole editor."""
-    return ['    <okcanceldialog title="confirm delete preset dialog" x="0" y="0" w="1" h="1" '
+    return ['    <okcanceldialog title="confirm delete preset dialog" x="0" y="0" w="400" h="170" '
             'window-title="Delete Presets" hide="1"/>']
 
 

@@ -348,10 +348,13 @@ bool PresetBrowser::SelectPreviousPreset()
 
 void PresetBrowser::SetSelectedPreset(int index)
 {
-    if (index >= 0 && index < ListSize())
+    // Only a listed preset is announced for loading: after a delete the current path may name a
+    // file that is gone.
+    if (index >= 0 && index < ListSize()) {
         mController->selectResult(index);
-    EmitSelected(mController->GetModel().mCurrentPresetPath);
-    SelectRow(index);
+        EmitSelected(mController->GetModel().mCurrentPresetPath);
+    }
+    SelectRow(index < ListSize() ? index : -1);
     EmitDisplay("");
 }
 
