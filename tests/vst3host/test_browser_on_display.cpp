@@ -99,6 +99,16 @@ double Distance(const std::vector<float>& a, const std::vector<float>& b)
     return std::sqrt(sum);
 }
 
+/** The files below `folder` whose name starts with `stem`. */
+std::vector<std::string> FilesNamed(const std::string& folder, const std::string& stem)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : boost::filesystem::recursive_directory_iterator(folder))
+        if (boost::filesystem::is_regular_file(entry.status()) && entry.path().filename().string().rfind(stem, 0) == 0)
+            found.push_back(entry.path().string());
+    return found;
+}
+
 class HostedBrowserOnDisplay : public BundleTest::BundleFixture
 {
 protected:
@@ -156,7 +166,7 @@ protected:
 
     /** Pumps the message loop until `done` answers true, at most `ms` milliseconds; its last answer.
         The machine may be loaded: steps wait for what they bring about rather than for a fixed time. */
-    static bool WaitFor(const std::function<bool()>& done, int ms = 5000)
+    static bool WaitFor(const std::function<bool()>& done, int ms = 8000)
     {
         const juce::uint32 end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
         while (!done()) {
@@ -191,6 +201,48 @@ protected:
         Pump(600);
     }
 
+    /** Runs `open`, which brings up a question in a window of its own, and answers it with its Ok
+        button (at the bottom right of that window). The pointer should rest where `open` clicks, so
+        that only the question changes the screen. */
+    static bool ConfirmWithOk(const std::function<void()>& open)
+    {
+        const ScreenGrab::Pixels before = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
+        open();
+        juce::Rectangle<int> question;
+        if (!WaitFor([&] { return !(question = ChangedArea(before)).isEmpty(); }))
+            return false;
+        Pump(500);
+        question = ChangedArea(before);
+        XTestInput::Click(question.getRight() - 61, question.getBottom() - 17);
+        Pump(300);
+        return true;
+    }
+
+    /** "Save As..." from the settings menu, the name typed into the save form, Ok; true once the
+        preset's file is there. */
+    bool SaveCurrentAs(const std::string& name)
+    {
+        if (!ChangesAfter(ScreenBounds("Save Title"), [&] { ChooseMenuItem("Toolbar_Settings_Button", 2); }))
+            return false;
+        Pump(500);
+        Click("Save Preset Name Editor");
+        SelectAll();
+        Type(name);
+        Pump(300);
+        SaveScreenshot(GrabEditor(), "harven_browser_save_form.png");
+        Click("Save Buttons Ok", -1, -1, 300);
+        return WaitFor([&] { return FilesNamed(mHome.Path(), name).size() == 1; });
+    }
+
+    /** The information panel's Delete, confirmed. */
+    void DeleteSelection()
+    {
+        const juce::Point<int> del = ScreenBounds("delete cancel preset button").getCentre();
+        XTestInput::MoveTo(del.x, del.y);
+        Pump(500);
+        ASSERT_TRUE(ConfirmWithOk([&] { Click("delete cancel preset button", -1, -1, 300); })) << "the question opens";
+    }
+
     /** The element's bounds on the screen. */
     juce::Rectangle<int> ScreenBounds(const std::string& title) const
     {
@@ -209,11 +261,15 @@ protected:
     static void Type(const std::string& text)
     {
         for (char c : text) {
-            const std::string key = c == ' ' ? "space" : std::string(1, c);
+            const std::string key = c == ' '   ? "space"
+                                    : c == '/' ? "slash"
+                                    : c == '.' ? "period"
+                                    : c == '-' ? "minus"
+                                               : std::string(1, c);
             XTestInput::Key(key, true);
-            Pump(30);
+            Pump(40);
             XTestInput::Key(key, false);
-            Pump(30);
+            Pump(40);
         }
     }
 
@@ -274,16 +330,6 @@ TEST_F(HostedBrowserOnDisplay, PickingAPresetLoadsItAndTheToolbarStepsThroughThe
     SaveScreenshot(GrabEditor(), "harven_browser_previous.png");
 }
 
-/** The files below `folder` whose name starts with `stem`. */
-std::vector<std::string> FilesNamed(const std::string& folder, const std::string& stem)
-{
-    std::vector<std::string> found;
-    for (const auto& entry : boost::filesystem::recursive_directory_iterator(folder))
-        if (boost::filesystem::is_regular_file(entry.status()) && entry.path().filename().string().rfind(stem, 0) == 0)
-            found.push_back(entry.path().string());
-    return found;
-}
-
 TEST_F(HostedBrowserOnDisplay, AChangeSavedUnderANewNameIsAUserPresetListedAfterARestart)
 {
     ASSERT_NE(OpenEditor(), nullptr);
@@ -297,15 +343,7 @@ TEST_F(HostedBrowserOnDisplay, AChangeSavedUnderANewNameIsAUserPresetListedAfter
 
     // "..." opens the settings menu below it; "Save As..." is its second item, and the form asks for
     // the new name with its name field focused.
-    ASSERT_TRUE(ChangesAfter(ScreenBounds("Save Title"), [&] { ChooseMenuItem("Toolbar_Settings_Button", 2); }))
-        << "the save form opens";
-    Pump(300);
-    SaveScreenshot(GrabEditor(), "harven_browser_save_form.png");
-    Click("Save Preset Name Editor");
-    SelectAll();
-    Type("wide split");
-    Click("Save Buttons Ok", -1, -1, 300);
-    ASSERT_TRUE(WaitFor([&] { return FilesNamed(mHome.Path(), "wide split").size() == 1; })) << "one user preset file";
+    ASSERT_TRUE(SaveCurrentAs("wide split")) << "one user preset file";
     Pump(500);
     SaveScreenshot(GrabEditor(), "harven_browser_saved.png");
     const std::vector<std::string> files = FilesNamed(mHome.Path(), "wide split");
@@ -341,18 +379,7 @@ TEST_F(HostedBrowserOnDisplay, AChangeSavedUnderANewNameIsAUserPresetListedAfter
 
     // And deletes it once the question is answered with Ok.
     // (The pointer rests on the button first, so its hover look is no part of the change.)
-    const juce::Point<int> del = ScreenBounds("delete cancel preset button").getCentre();
-    XTestInput::MoveTo(del.x, del.y);
-    Pump(500);
-    const ScreenGrab::Pixels before = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
-    Click("delete cancel preset button", -1, -1, 300);
-    juce::Rectangle<int> question;
-    ASSERT_TRUE(WaitFor([&] { return !(question = ChangedArea(before)).isEmpty(); })) << "the question opens";
-    Pump(500);
-    question = ChangedArea(before);
-    SaveScreenshot(ScreenGrab::Grab(0, 0, kScreenW, kScreenH), "harven_browser_delete_question.png");
-    // Its Ok button sits at the bottom right of its window.
-    XTestInput::Click(question.getRight() - 61, question.getBottom() - 17);
+    DeleteSelection();
     EXPECT_TRUE(WaitFor([&] { return FilesNamed(mHome.Path(), "wide renamed").empty(); })) << "deleted";
     SaveScreenshot(GrabEditor(), "harven_browser_deleted.png");
 }

@@ -13,7 +13,7 @@ FIELD = "FF202328"
 
 # The result list, its header and footer read these.
 CONSTANTS = [
-    '    <string name="BROWSER_FONT" value="DejaVuSans.ttf"/>',
+    '    <string name="BROWSER_FONT" value="HarvenSans-Book.ttf"/>',
     f'    <string name="BROWSER_GLOB_COLOR_1" value="{TEXT}"/>',
     '    <string name="BROWSER_GLOB_COLOR_2" value="FF5A6070"/>',
     f'    <string name="BROWSER_GLOB_COLOR_3" value="{FIELD}"/>',

@@ -759,10 +759,11 @@ std::string DateText()
     return text;
 }
 
-juce::File InDocuments(const std::string& name)
+juce::File InDocuments(const std::string& name, const std::string& extension)
 {
+    const std::string file = extension.empty() ? name : name + "." + extension;
     return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
-        .getChildFile(juce::File::createLegalFileName(juce::String::fromUTF8(name.c_str())));
+        .getChildFile(juce::File::createLegalFileName(juce::String::fromUTF8(file.c_str())));
 }
 
 } // namespace
@@ -772,7 +773,7 @@ void BrowserToolbarPreset::ExportPreset()
     const PresetData& current = mPresetManager->GetCurrentState().mPreset;
     const std::string title = std::string("Export Preset ") + (current.mId.mFactory ? "Factory" : "User") + "/" +
                               current.mId.mPack + "/" + current.mId.mName;
-    const juce::File file = InDocuments(InstrumentText() + "_Preset_" + current.mId.mName + "_" + DateText());
+    const juce::File file = InDocuments(InstrumentText() + "_Preset_" + current.mId.mName + "_" + DateText(), mExtension);
     juce::Component::SafePointer<BrowserToolbarPreset> self(this);
     ChooseExportFile(title, file, [self](const std::string& path) {
         if (self != nullptr && !self->mPresetManager->Export(path, {self->mPresetManager->GetCurrentState().mPreset}))
@@ -784,24 +785,28 @@ void BrowserToolbarPreset::ExportBank(const std::string& pack)
 {
     const PresetData& current = mPresetManager->GetCurrentState().mPreset;
     const std::string title = std::string("Export Bank ") + (current.mId.mFactory ? "Factory" : "User") + "/" + pack;
-    const juce::File file = InDocuments(InstrumentText() + "_Bank_" + pack + "_" + DateText());
+    const juce::File file = InDocuments(InstrumentText() + "_Bank_" + pack + "_" + DateText(), mExtension);
     juce::Component::SafePointer<BrowserToolbarPreset> self(this);
     ChooseExportFile(title, file, [self, pack](const std::string& path) {
-        if (self == nullptr)
-            return;
-        PresetBrowserController* controller = self->mPresetManager->FindPresetBrowserController();
-        if (controller == nullptr)
-            return;
-        std::vector<PresetData> presets;
-        for (const PresetDataId& id : GetFilteredPresetIds(*controller, kAnyMode, pack, self->ExportPackKind(), "",
-                                                           self->ExportInstrument())) {
-            PresetData preset;
-            self->mPresetManager->ReadPresetOfId(id, preset);
-            presets.push_back(std::move(preset));
-        }
-        if (!self->mPresetManager->Export(path, presets))
+        if (self != nullptr && !self->ExportBankTo(pack, path))
             self->ShowNotice("The bank could not be exported.");
     });
+}
+
+bool BrowserToolbarPreset::ExportBankTo(const std::string& pack, const std::string& path)
+{
+    PresetBrowserController* controller = mPresetManager->FindPresetBrowserController();
+    if (controller == nullptr)
+        return false;
+    std::vector<PresetData> presets;
+    for (const PresetDataId& id :
+         GetFilteredPresetIds(*controller, kAnyMode, pack, ExportPackKind(), "", ExportInstrument())) {
+        // A preset whose file cannot be read is left out rather than written as an empty record.
+        PresetData preset;
+        if (mPresetManager->ReadPresetOfId(id, preset))
+            presets.push_back(std::move(preset));
+    }
+    return !presets.empty() && mPresetManager->Export(path, presets);
 }
 
 } // namespace Velmora::JuceVelmoraLib

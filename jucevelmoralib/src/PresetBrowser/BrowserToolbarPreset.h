@@ -87,6 +87,8 @@ public:
     juce::PopupMenu BuildSettingsMenu();
     void HandleSettingsMenuResult(int result);
     void UpdateTypeBoxText();
+    /** Writes the presets of the pack (as the "Export Bank" menu lists them) into one archive. */
+    bool ExportBankTo(const std::string& pack, const std::string& path);
     /** "*." and the extension, or "*" without one. */
     std::string FilePattern() const;
 

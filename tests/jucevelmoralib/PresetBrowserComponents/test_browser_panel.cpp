@@ -42,6 +42,8 @@ public:
         mPreferences[name] = static_cast<std::int32_t>(value);
     }
 
+    void SetPresetsFolder(const std::string& folder) { mPresetsFolder = folder; }
+
     int mPreloads = 0;
     bool mPreloadAnswer = true;
     std::vector<std::string> mLoaded;
@@ -133,6 +135,7 @@ protected:
     PanelTest() : mLibrary(30)
     {
         RegisterPresetBrowserComponents();
+        mPresets.SetPresetsFolder(mLibrary.Presets() + "/");
         mController = &mLibrary.Open(mPresets);
         mBrowserRoot.setSize(900, 640);
     }
@@ -359,6 +362,29 @@ TEST_F(PanelTest, FilteredPresetIdsBindTheirNames)
     ASSERT_FALSE(pads.empty());
     for (const PresetDataId& id : pads)
         EXPECT_EQ(id.mType, "Pad");
+}
+
+TEST_F(PanelTest, AnExportedBankImportsIntoAFreshUserFolder)
+{
+    ASSERT_NO_FATAL_FAILURE(BuildBrowser());
+    const std::string archive = mFiles.Path() + "/night.h3p";
+    // The banks offered are those of the loaded preset's instrument.
+    mToolbar->NewPresetToLoad(mController->GetResults().front().path, 0);
+    ASSERT_EQ(mPresets.mLoaded.size(), 1u);
+    ASSERT_TRUE(mToolbar->ExportBankTo("Night Pack", archive));
+    ASSERT_TRUE(boost::filesystem::exists(archive));
+
+    PresetLibrary fresh(0);
+    RecordingPresets presets;
+    presets.SetPresetsFolder(fresh.Presets() + "/");
+    PresetBrowserController& controller = fresh.Open(presets);
+    const std::vector<PresetData> stored = presets.Import(archive);
+    EXPECT_EQ(stored.size(), 10u);
+    controller.filterPresetList("", false, 1, false, 2, false);
+    std::size_t imported = 0;
+    for (const PresetResult& result : controller.GetResults())
+        imported += result.id.mName.rfind("Gen 10", 0) == 0 && !result.id.mFactory ? 1 : 0;
+    EXPECT_EQ(imported, 10u) << "listed in the fresh folder's browser as user presets";
 }
 
 } // namespace
