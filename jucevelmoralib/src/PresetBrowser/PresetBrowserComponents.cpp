@@ -2,6 +2,7 @@
 
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/PresetBrowser/BrowserToolbarPreset.h"
+#include "jucevelmoralib/src/PresetBrowser/DropPresetComponent.h"
 #include "jucevelmoralib/src/PresetBrowser/PlaylistComponent.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowser.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserResultList.h"
@@ -28,6 +29,7 @@ void RegisterPresetBrowserComponents()
     table.RegisterElement("browsercombobox", &BrowserCombobox::Create);
     table.RegisterElement("preset-save-popup", &PresetSavePopup::Create);
     table.RegisterElement("preset-viewer", &PresetInfoViewer::Create);
+    table.RegisterElement("droppresetcomponent", &DropPresetComponent::Create);
 }
 
 } // namespace Velmora::JuceVelmoraLib

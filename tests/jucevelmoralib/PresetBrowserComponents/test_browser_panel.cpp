@@ -2,14 +2,17 @@
 // built from one description over a real database, without a display: re-queries keep the
 // selection on the same preset, the sort keys swap, the toolbar's load waits for the preload at
 // most 599 times and loads only the last of quick steps, the save form checks its entries in order,
-// and the information panel merges what the selected presets share.
+// the information panel merges what the selected presets share, and the drop zone takes one row.
 #include "jucevelmoralib/PresetBrowserComponents/BrowserComponentsTestSupport.h"
 
 #include "jucevelmoralib/src/PresetBrowser/BrowserToolbarPreset.h"
+#include "jucevelmoralib/src/PresetBrowser/DropPresetComponent.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowser.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetInfoViewer.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetSavePopup.h"
 #include "jucevelmoralib/src/widgets/TextBox.h"
+
+#include <rapidxml/rapidxml.hpp>
 
 namespace {
 
@@ -385,6 +388,67 @@ TEST_F(PanelTest, AnExportedBankImportsIntoAFreshUserFolder)
     for (const PresetResult& result : controller.GetResults())
         imported += result.id.mName.rfind("Gen 10", 0) == 0 && !result.id.mFactory ? 1 : 0;
     EXPECT_EQ(imported, 10u) << "listed in the fresh folder's browser as user presets";
+}
+
+TEST_F(PanelTest, TheDropZoneTakesOnePresetRowAndAnnouncesItsPathAndSlot)
+{
+    ASSERT_NO_FATAL_FAILURE(BuildBrowser());
+    mBrowserBuilder->GetRootAttribute().mStringConstants["DRAG"] = "FF3C78C8";
+    const std::string bad = "<droppresetcomponent fg_drag_color=\"FF3C78C8\"/>";
+    std::vector<char> badText(bad.begin(), bad.end());
+    badText.push_back(0);
+    rapidxml::xml_document<> badDocument;
+    badDocument.parse<0>(badText.data());
+    try {
+        delete DropPresetComponent::Create(badDocument.first_node(), "zone", *mBrowserBuilder);
+        ADD_FAILURE() << "a colour that is no constant's name";
+    } catch (const std::exception& error) {
+        EXPECT_NE(std::string(error.what()).find("Color constant is missing : FF3C78C8"), std::string::npos);
+    }
+    const std::string good = "<droppresetcomponent slot=\"2\" fg_drag_color=\"DRAG\"/>";
+    std::vector<char> goodText(good.begin(), good.end());
+    goodText.push_back(0);
+    rapidxml::xml_document<> goodDocument;
+    goodDocument.parse<0>(goodText.data());
+    std::unique_ptr<DropPresetComponent> zone(dynamic_cast<DropPresetComponent*>(
+        DropPresetComponent::Create(goodDocument.first_node(), "zone", *mBrowserBuilder)));
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->GetSlot(), 2);
+    std::string announced;
+    int announcedSlot = -1;
+    ui::SignalSlotEntry entry;
+    ASSERT_TRUE(zone->GetSignal("SlotToLoad", entry));
+    boost::any_cast<ui::Signal<void(const std::string&, int)>*>(entry.object)->connect(
+        [&](const std::string& path, int slot) {
+            announced = path;
+            announcedSlot = slot;
+        });
+
+    PresetBrowserResultList& list = *mPanel->GetResultList();
+    const juce::DragAndDropTarget::SourceDetails drag(PresetBrowserResultList::kDragDescription, &list, {});
+    const juce::DragAndDropTarget::SourceDetails other("DRAG_PLAYLIST", &list, {});
+    list.mDraggedRows = {1, 2};
+    EXPECT_FALSE(zone->isInterestedInDragSource(drag)) << "two rows";
+    list.mDraggedRows = {3};
+    EXPECT_FALSE(zone->isInterestedInDragSource(other));
+    ASSERT_TRUE(zone->isInterestedInDragSource(drag));
+    zone->itemDragEnter(drag);
+    EXPECT_EQ(zone->GetBackgroundColour(), juce::Colour(0xFF3C78C8u));
+    zone->itemDragExit(drag);
+    EXPECT_EQ(zone->GetBackgroundColour(), juce::Colour(0x00FFFFFFu));
+    zone->itemDropped(drag);
+    EXPECT_EQ(announced, mController->getPresetPath(mController->GetResults()[3].id));
+    EXPECT_EQ(announcedSlot, 2);
+
+    // A starting drag fades the highlight in ten steps; a slot zone ignores the drag of a multi.
+    zone->StartDraggingPreset(1);
+    EXPECT_FALSE(zone->isTimerRunning());
+    zone->StartDraggingPreset(0);
+    zone->timerCallback();
+    EXPECT_EQ(zone->GetBackgroundColour(), juce::Colour(0xFF3C78C8u));
+    zone->timerCallback();
+    EXPECT_NEAR(zone->GetBackgroundColour().getFloatAlpha(), 0.9f, 0.01f);
+    EXPECT_EQ(zone->GetFadeStepsLeft(), 8);
 }
 
 } // namespace
