@@ -30,12 +30,6 @@ constexpr int kScrollBorderRows = 3;
 juce::Colour sBrowserHighlightColour{0xFF808080};
 float sBrowserDarkerColourCoef = 0.5f;
 
-template <class T>
-T* FindAs(SmartComponent& root, const char* name)
-{
-    return dynamic_cast<T*>(root.FindSmartChild(name, true));
-}
-
 } // namespace
 
 PresetBrowser::PresetBrowser(const std::string& name, IPresetManager* presets, PresetBrowserController* controller)
@@ -121,12 +115,12 @@ void PresetBrowser::LinkComponents()
     PresetBrowserController& controller = *mController;
     if (controller.IsGuiBuilt())
         return;
-    mFactoryPacks = FindAs<SmartFilledComponent>(*this, "Factory Packs Filter");
-    mUserPacks = FindAs<SmartFilledComponent>(*this, "User Packs Filter");
-    mTypes = FindAs<SmartFilledComponent>(*this, "Types Filter");
-    mCharacteristics = FindAs<FilterCharacteristicsHolder>(*this, "Characteristics Filter");
-    mPlaylists = FindAs<PlaylistComponent>(*this, "Playlists Filter");
-    mInstruments = FindAs<SmartFilledComponent>(*this, "Instruments Filter");
+    mFactoryPacks = FindSmartChildAs<SmartFilledComponent>("Factory Packs Filter", true);
+    mUserPacks = FindSmartChildAs<SmartFilledComponent>("User Packs Filter", true);
+    mTypes = FindSmartChildAs<SmartFilledComponent>("Types Filter", true);
+    mCharacteristics = FindSmartChildAs<FilterCharacteristicsHolder>("Characteristics Filter", true);
+    mPlaylists = FindSmartChildAs<PlaylistComponent>("Playlists Filter", true);
+    mInstruments = FindSmartChildAs<SmartFilledComponent>("Instruments Filter", true);
     if (mFactoryPacks == nullptr || mUserPacks == nullptr)
         throw std::runtime_error("Failed to load mandatory banks filters");
     if (mTypes == nullptr)
@@ -146,25 +140,25 @@ void PresetBrowser::LinkComponents()
             label->setVisible(show);
     }
     controller.RefreshFilterLists();
-    mClearFilterButton = FindAs<Button>(*this, "clear_filter_button");
+    mClearFilterButton = FindSmartChildAs<Button>("clear_filter_button", true);
     if (mClearFilterButton == nullptr)
         throw std::runtime_error("Failed to load mandatory component clear_filter_button to clear filters");
-    mResultList = FindAs<PresetBrowserResultList>(*this, "PRL Body");
+    mResultList = FindSmartChildAs<PresetBrowserResultList>("PRL Body", true);
     if (mResultList == nullptr)
         throw std::runtime_error("Failed to load mandatory component PRL Body");
     mResultList->mListeners.insert(this);
     controller.loadInitialResults();
-    mHeader = FindAs<PresetBrowserResultListHeader>(*this, "PRL Header");
+    mHeader = FindSmartChildAs<PresetBrowserResultListHeader>("PRL Header", true);
     if (mHeader == nullptr)
         throw std::runtime_error("Failed to load mandatory component PRL Header");
     mHeader->mListeners.insert(this);
-    mFooter = FindAs<PresetBrowserResultListFooter>(*this, "PRL Footer");
+    mFooter = FindSmartChildAs<PresetBrowserResultListFooter>("PRL Footer", true);
     if (mFooter == nullptr)
         throw std::runtime_error("Failed to load mandatory component PRL Footer");
-    mSearchBar = FindAs<SmartSearchBar>(*this, "searchbar");
+    mSearchBar = FindSmartChildAs<SmartSearchBar>("searchbar", true);
     if (mSearchBar == nullptr)
         throw std::runtime_error("Failed to load mandatory component searchbar");
-    mFilterViewport = FindAs<ZoomableComponent>(*this, "Filter Viewport");
+    mFilterViewport = FindSmartChildAs<ZoomableComponent>("Filter Viewport", true);
     if (mFilterViewport == nullptr)
         throw std::runtime_error("Failed to load mandatory component filter viewport");
 }

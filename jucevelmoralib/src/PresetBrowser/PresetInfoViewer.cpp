@@ -31,7 +31,7 @@ const char* const kAddItem = " + ";
 template <class T>
 T* FindChild(SmartComponent& root, const std::string& name, const std::string& missing = {})
 {
-    T* child = dynamic_cast<T*>(root.FindSmartChild(name, true));
+    T* child = root.FindSmartChildAs<T>(name, true);
     if (child == nullptr && !missing.empty())
         throw std::runtime_error(missing);
     return child;

@@ -31,12 +31,6 @@ constexpr std::int32_t kPackField = 16;
 constexpr std::int32_t kCommentField = 250;
 const char* const kFile = "PresetBrowser/PresetSavePopup";
 
-template <class T>
-T* FindAs(SmartComponent& root, const char* name)
-{
-    return dynamic_cast<T*>(root.FindSmartChild(name, true));
-}
-
 bool Contains(const std::string& text, const char* word)
 {
     return text.find(word) != std::string::npos;
@@ -221,15 +215,15 @@ SmartComponent* PresetSavePopup::Create(const rapidxml::xml_node<>* element, con
 void PresetSavePopup::UpdateAfterChildrenLoading()
 {
     ATopLevelComponent::UpdateAfterChildrenLoading();
-    mNameEditor = FindAs<TextBox>(*this, "Save Preset Name Editor");
-    mAuthorEditor = FindAs<TextBox>(*this, "Save Author Name Editor");
-    mPackSelector = FindAs<BrowserCombobox>(*this, "Save Pack Selector");
-    mTypeSelector = FindAs<BrowserCombobox>(*this, "Save Type Selector");
-    mCommentEditor = FindAs<TextBox>(*this, "Save Comment Name Editor");
-    mCharacteristics = FindAs<EditableSmartFilledComponent>(*this, "Save Viewer Characteristics");
-    mInformationDialog = FindAs<OkCancelDialog>(*this, "missing save as information dialog");
-    mCancelButton = FindAs<Button>(*this, "Save Buttons Cancel");
-    mOkButton = FindAs<Button>(*this, "Save Buttons Ok");
+    mNameEditor = FindSmartChildAs<TextBox>("Save Preset Name Editor", true);
+    mAuthorEditor = FindSmartChildAs<TextBox>("Save Author Name Editor", true);
+    mPackSelector = FindSmartChildAs<BrowserCombobox>("Save Pack Selector", true);
+    mTypeSelector = FindSmartChildAs<BrowserCombobox>("Save Type Selector", true);
+    mCommentEditor = FindSmartChildAs<TextBox>("Save Comment Name Editor", true);
+    mCharacteristics = FindSmartChildAs<EditableSmartFilledComponent>("Save Viewer Characteristics", true);
+    mInformationDialog = FindSmartChildAs<OkCancelDialog>("missing save as information dialog", true);
+    mCancelButton = FindSmartChildAs<Button>("Save Buttons Cancel", true);
+    mOkButton = FindSmartChildAs<Button>("Save Buttons Ok", true);
     if (!IsMandatoryButtonsDefined())
         throw CException("Missing mandatory button in PresetSavePopup", kFile, 43);
     const std::string& characters = SharedNames::kFileNameCharacters;
