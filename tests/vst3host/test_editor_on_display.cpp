@@ -404,7 +404,7 @@ protected:
                               {"patch_modulation", "Modulation Section Tab", "Patch1 Modulation1 Panel"},
                               {"cards", "Cards Tab", "Cards Panel"},
                               {"global", "Global Tab", "Vibrato Panel"},
-                              {"browser", "Browser Tab", "Browser Slot Panel"}};
+                              {"browser", "Browser Tab", "Smart_preset_browser"}};
         for (const View& view : views) {
             if (std::string(view.tab) == "Cards Tab")
                 Click("Voice Section Tab", scale); // leave the patch page as it opened

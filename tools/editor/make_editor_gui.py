@@ -2,7 +2,7 @@
 """Writes resources/harven_vst3_gui.xml, the editor's GUI description, from the content file
 resources/harven_vst3.xml (which tells a knob's parameter from a switch's or a list's).
 
-The window: a header (product name, the page tabs, the preset toolbar's place, MIDI learn, the MIDI
+The window: a header (product name, the page tabs, the preset toolbar (with the browser's tab), MIDI learn, the MIDI
 configuration menu, the CPU meter, the output level meter, the size switch, About) over the pages,
 and the playable keyboard along the bottom. The pages:
 - Patch: a selector for patch 1-8 and, for the selected patch, its voice (both lines' oscillator,
@@ -12,7 +12,7 @@ and the playable keyboard along the bottom. The pages:
   keyboard; the arpeggiator.
 - Global: vibrato, ring modulator, touch, keyboard scaling, pedals and performance settings, chorus
   and delay.
-- Browser: the preset browser's place.
+- Browser: the preset browser (filters, search, results, playlists, the selected presets' information).
 Every control is drawn from one table layout: a row label, then per cell the control (a knob for a
 continuous parameter, an on/off switch for two values, a list for more) with its value text below,
 and a tooltip naming it. Coordinates are at the base resolution ("normal"); the "large" resolution
@@ -22,6 +22,7 @@ Change the tables below and run the script again; the result is committed."""
 import os
 import re
 
+import browser_page
 from zones_panel import zones_panel
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -415,6 +416,7 @@ def copy_paste():
 # ---- The header, the keyboard and the window ----------------------------------------------------
 
 PAGES = ["Patch", "Cards", "Global", "Browser"]
+HEADER_TABS = PAGES[:-1]  # the browser's tab is the preset toolbar's
 
 
 def header():
@@ -425,8 +427,8 @@ def header():
         f'      <label title="Product Name" x="12" y="12" w="144" h="32" text="HARVEN 3" fontsize="21" bold="1" '
         f'text-color="{TEXT}" text-justify="l"/>',
         *[f'      <button title="{page} Tab" x="{160 + 70 * i}" y="14" w="64" h="28" text="{page}" {button} '
-          f'tooltip="The {page.lower()} page"/>' for i, page in enumerate(PAGES)],
-        *slot("Preset Toolbar Slot", 444, 4, 260, HEADER - 8, "PRESET", "Preset name, browse and save."),
+          f'tooltip="The {page.lower()} page"/>' for i, page in enumerate(HEADER_TABS)],
+        *browser_page.preset_toolbar(160 + 70 * len(HEADER_TABS) + 4, 14, 316, 28),
         f'      <buttoncontrolled title="Midi Learn" x="{right - 278}" y="6" w="84" h="20" text="MIDI Learn" '
         f'param="MIDI Assign" internal="1" {button} tooltip="MIDI learn: click a control, move a controller"/>',
         f'      <toolbar_midiconfig title="Midi Config" x="{right - 188}" y="6" w="100" h="20" extension="xml">',
@@ -472,16 +474,11 @@ def about_panel():
             "    </aboutpanel>"]
 
 
-def browser_slot():
-    return slot("Browser Slot", GAP, GAP, WIDTH - 2 * GAP, PAGE_H - 2 * GAP, "PRESET BROWSER",
-                "Presets by name, bank and tags.")
-
-
 def main():
     patch_lines, patch_actions = patch_page()
     copy_panel, copy_actions = copy_paste()
     pages = {"Patch": patch_lines, "Cards": cards_page(), "Global": global_page() + copy_panel,
-             "Browser": browser_slot()}
+             "Browser": browser_page.browser_page(0, 0, WIDTH, PAGE_H)}
     lines = ['<?xml version="1.0" encoding="utf-8"?>',
              "<!-- Written by tools/editor/make_editor_gui.py: change the script, not this file. -->",
              "<rootnode>",
@@ -489,6 +486,7 @@ def main():
              '  <database instruments="Harven"/>',
              "  <constants>",
              '    <string name="__SIZE__" param="Size" internal="1"/>',
+             *browser_page.CONSTANTS,
              "  </constants>",
              "  <resolutions>",
              *[f'    <resolution name="{name}" w="{round(WIDTH * scale)}" h="{round(HEIGHT * scale)}"/>'
@@ -507,6 +505,8 @@ def main():
         lines.append("    </smartcomponent>")
     lines += keyboard()
     lines += about_panel()
+    lines += browser_page.save_popup(WIDTH, HEIGHT)
+    lines += browser_page.dialogs()
     lines += ["  </components>",
               "  <actions>",
               '    <connect title="open about" src="About Button" signal="MouseDownVoid" dest="AboutPanel" '
@@ -517,6 +517,7 @@ def main():
               "    </tabbed_group>",
               *patch_actions,
               *copy_actions,
+              *browser_page.connections(),
               "  </actions>",
               "</rootnode>", ""]
     titles = re.findall(r'<(?!multiple_params|controller|target)\w+ title="([^"]+)"', "\n".join(lines))

@@ -104,6 +104,12 @@ public:
     SmartComponent* GetSmartChild(std::size_t index) const;
     std::size_t GetNbSmartChildren() const { return mSmartChildren.size(); }
     SmartComponent* FindSmartChild(const std::string& name, bool recursive, int depth = 0) const;
+    /** FindSmartChild with a type check: null for a missing child or one of another class. */
+    template <class T>
+    T* FindSmartChildAs(const std::string& name, bool recursive) const
+    {
+        return dynamic_cast<T*>(FindSmartChild(name, recursive));
+    }
     SmartComponent* FindLastSmartChild() const { return FindSmartChild(mLastChildName, false, 0); }
     void SetSmartChildRelBounds(SmartComponent* child, int x, int y, int width, int height);
 

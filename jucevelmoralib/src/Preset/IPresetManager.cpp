@@ -6,6 +6,7 @@
 #include <boost/serialization/nvp.hpp>
 
 #include "basictools/CException.h"
+#include "basictools/Resources.h"
 #include "basictools/Timing.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "jucevelmoralib/src/Preset/PresetArchive.h"
@@ -422,9 +423,13 @@ bool IPresetManager::ReadPresetOfId(const PresetDataId& id, PresetData& preset)
 {
     if (mPresetBrowserController == nullptr)
         return false;
-    const std::string path = mPresetBrowserController->getPresetPath(id);
+    std::string path = mPresetBrowserController->getPresetPath(id);
     if (path.empty())
         return false;
+    // The database stores paths relative to the resource folders; the file is found there.
+    std::string folder;
+    if (!boost::filesystem::path(path).is_absolute() && Resources::Instance()->FindFile(path, folder, false))
+        path = folder + path;
     return PresetData::ReadPresetFile(path, preset, true);
 }
 

@@ -87,6 +87,15 @@ private:
     IPresetManager* mPresetManager; ///< not owned
 };
 
+/** Who opened the preset save form: told the identity to save once the form's entries passed
+    their checks (and an overwrite was confirmed). */
+class SavePopupListener
+{
+public:
+    virtual ~SavePopupListener() = default;
+    virtual void PopupSaveOk(const PresetDataId& id) = 0;
+};
+
 class IPresetManager
 {
 public:
@@ -209,6 +218,9 @@ public:
     /** Registered listeners (not owned): a listener inserts itself and removes itself before it
         is destroyed. */
     std::set<IListener*> mListeners;
+    /** Set while the information panel announces new information of the current preset: a load
+        requested meanwhile is refused. */
+    bool mInfoChangedInPanel = false;
 
     template <class Archive>
     void serialize(Archive& archive, unsigned int version);

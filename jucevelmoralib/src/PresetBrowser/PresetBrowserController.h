@@ -162,6 +162,10 @@ public:
     void getPackNames(std::vector<std::string>& names, std::int32_t packKind);
     void getCharacteristicNames(std::vector<std::string>& names);
     void getPresetList(std::vector<PresetDataId>& ids, std::int32_t mode, std::int32_t instrument);
+    /** The presets of a pack (empty: any), pack kind (0 factory, 1 user, 2 any), type (empty: any),
+        mode (2: any) and instrument (20: any), by type name; names are bound values. */
+    void getFilteredPresetIds(std::vector<PresetDataId>& ids, std::int32_t mode, const std::string& pack,
+                              std::int32_t packKind, const std::string& type, std::int32_t instrument);
     void addPresetCharacteristics(const std::string& key, std::vector<std::string>& names);
     std::int32_t queryInt(const std::string& statement, const std::vector<std::string>& parameters = {});
 
@@ -196,6 +200,8 @@ public:
 
     bool mGuiBuilt = false;
     bool mPlaylistMode = false;
+    /** The preset manager's sound-design mode, copied by the editor: every pack is offered. */
+    bool mSoundDesignMode = false;
 
 protected:
     /** Starts or restarts a timer; StopTimer stops it. Both record the interval and tell

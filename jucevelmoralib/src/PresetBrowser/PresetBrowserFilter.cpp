@@ -411,6 +411,32 @@ void PresetBrowserController::getPresetList(std::vector<PresetDataId>& ids, std:
                              &ids);
 }
 
+void PresetBrowserController::getFilteredPresetIds(std::vector<PresetDataId>& ids, std::int32_t mode,
+                                                   const std::string& pack, std::int32_t packKind,
+                                                   const std::string& type, std::int32_t instrument)
+{
+    SqlClause conditions;
+    if (!pack.empty())
+        Join(conditions, SqlClause{"p.name = ?", {pack}});
+    if (packKind == 0 || packKind == 1)
+        Join(conditions, SqlClause{packKind == 1 ? "p.factory = 0" : "p.factory = 1", {}});
+    if (!type.empty())
+        Join(conditions, SqlClause{"t.name = ?", {type}});
+    Join(conditions.text, ModeCondition(" pi.mode =", mode));
+    Join(conditions.text, InstrumentCondition(instrument));
+    std::uint64_t count = 0;
+    mModel.mDatabase.execute(
+        "SELECT COUNT(pi.key_id)  FROM Preset_Id pi  INNER JOIN Instruments i ON i.key_id = pi.instrument_key INNER "
+        "JOIN Types t ON t.key_id = pi.type INNER JOIN Sound_Designers sd ON sd.key_id = pi.sound_designer INNER "
+        "JOIN Packs p ON p.key_id = pi.pack " +
+            conditions.text,
+        conditions.parameters, CollectCount, &count);
+    if (ids.capacity() < ids.size() + count)
+        ids.reserve(ids.size() + count);
+    mModel.mDatabase.execute(kIdentityQuery + conditions.text + " ORDER BY LOWER(t.name) ASC", conditions.parameters,
+                             appendPresetIdRow, &ids);
+}
+
 std::string PresetBrowserController::getPresetPath(const PresetDataId& id)
 {
     std::string path;

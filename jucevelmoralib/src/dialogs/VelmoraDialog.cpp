@@ -272,6 +272,8 @@ void VelmoraDialog::ShowModal(Completion onFinished)
         return;
     }
     mCompletion = std::move(onFinished);
+    // A dialog of the description waits hidden in the editor until it runs in its own window.
+    setVisible(true);
     mWindow = std::make_unique<TempDialog>(juce::String(), AColour::Instance()->GetColour("window-bg"));
     mWindow->setContentNonOwned(this, true);
     mWindow->setName(juce::String::fromUTF8(mTitle.c_str()));

@@ -9,6 +9,8 @@
 #include "basictools/Resources.h"
 #include "jucevelmoralib/src/ALookAndFeel.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserComponents.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucevelmoralib/src/widgets/StandardWidgets.h"
 #include "log/LogLocation.h"
 #include "platform/vst3/JuceRunLoop.h"
@@ -131,6 +133,7 @@ bool BaseController::BuildGui()
         UnloadSlotGui(slot);
     }
     JuceVelmoraLib::RegisterStandardWidgets();
+    JuceVelmoraLib::RegisterPresetBrowserComponents();
     if (mRootComponent == nullptr)
         TakeLookAndFeel();
     auto* root = new JucedViewComp(kRootName);
@@ -140,6 +143,11 @@ bool BaseController::BuildGui()
     // The tree goes before its builder: widgets let go of their bindings as they are deleted.
     delete mRootComponent;
     mRootComponent = root;
+    // The new browser links its lists to the database controller afresh.
+    if (JuceVelmoraLib::PresetBrowserController* browser = mPresetManager->FindPresetBrowserController()) {
+        browser->SetGuiBuilt(false);
+        browser->mPlaylistsList = nullptr;
+    }
     delete mUIBuilders[0];
     mUIBuilders[0] = builder;
 

@@ -1,0 +1,454 @@
+// The browser panel, the preset toolbar, the save form, the combo box and the information panel
+// built from one description over a real database, without a display: re-queries keep the
+// selection on the same preset, the sort keys swap, the toolbar's load waits for the preload at
+// most 599 times and loads only the last of quick steps, the save form checks its entries in order,
+// the information panel merges what the selected presets share, and the drop zone takes one row.
+#include "jucevelmoralib/PresetBrowserComponents/BrowserComponentsTestSupport.h"
+
+#include "jucevelmoralib/src/PresetBrowser/BrowserToolbarPreset.h"
+#include "jucevelmoralib/src/PresetBrowser/DropPresetComponent.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowser.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetInfoViewer.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetSavePopup.h"
+#include "jucevelmoralib/src/widgets/TextBox.h"
+
+#include <rapidxml/rapidxml.hpp>
+
+namespace {
+
+using namespace BrowserOnDisplay;
+
+/** A preset manager that records preloads and loads; its preload answers as told. */
+class RecordingPresets : public IPresetManager
+{
+public:
+    bool Preload(const PresetData&, std::int32_t) override
+    {
+        ++mPreloads;
+        return mPreloadAnswer;
+    }
+    bool Load(const PresetData& preset, std::int32_t slot) override
+    {
+        mLoaded.push_back(preset.mId.mName);
+        return SetCurrentPreset(preset, slot);
+    }
+    bool GetPreference(const std::string& name, std::int32_t& value) override
+    {
+        const auto found = mPreferences.find(name);
+        if (found == mPreferences.end())
+            return false;
+        value = found->second;
+        return true;
+    }
+    void SetPreference(const std::string& name, float value) override
+    {
+        mPreferences[name] = static_cast<std::int32_t>(value);
+    }
+
+    void SetPresetsFolder(const std::string& folder) { mPresetsFolder = folder; }
+
+    int mPreloads = 0;
+    bool mPreloadAnswer = true;
+    std::vector<std::string> mLoaded;
+    std::map<std::string, std::int32_t> mPreferences;
+};
+
+const char* kPanel = R"(
+  <presetbrowser title="Smart_preset_browser" x="0" y="0" w="900" h="640">
+    <zoomablecomponent title="Filter Viewport" x="0" y="0" w="240" h="640" attached_comp="Filter Content" zooming="0">
+      <smartcomponent title="Filter Content" x="0" y="0" w="240" h="640">
+        <smartfilledcomponent title="Factory Packs Filter" h="20" x="10" y="10" w="220" table="Packs" column="pi.pack"
+            filter-column="factory" filter-value="1" item-h="22"/>
+        <smartfilledcomponent title="User Packs Filter" h="20" x="10" y="160" w="220" table="Packs" column="pi.pack"
+            filter-column="factory" filter-value="0" item-h="22"/>
+        <smartfilledcomponent title="Types Filter" h="20" x="10" y="240" w="220" table="Types" column="pi.type"
+            item-h="22"/>
+        <filtercharacteristicsholder title="Characteristics Filter" h="20" x="10" y="360" w="220"
+            table="Characteristics" item-h="22"/>
+        <smartfilledcomponent title="Instruments Filter" h="20" x="10" y="610" w="220" table="Instruments"
+            column="pi.instrument_key" item-h="22" not-matching="show"/>
+      </smartcomponent>
+    </zoomablecomponent>
+    <playlistcomponent title="Playlists Filter" h="20" x="680" y="50" w="210" table="Playlists" elem-by-row="1"
+        item-h="24" edit-width="200"/>
+    <smartsearchbar title="searchbar" x="250" y="10" w="300" h="26" refresh-delay="150"/>
+    <button title="clear_filter_button" x="560" y="10" w="100" h="26" text="Clear"/>
+    <presetbrowserresultlistheader title="PRL Header" x="250" y="40" w="420" h="60">
+      <icon-button title="PRL Header Sort Button 1" x="130" y="30" w="24" h="24" icon-font="Velmora.ttf"
+                   icon-text="&#xE906;"/>
+      <icon-button title="PRL Header Sort Button 2" x="350" y="30" w="24" h="24" icon-font="Velmora.ttf"
+                   icon-text="&#xE906;"/>
+      <icon-button title="PRL Header Sel Button" x="380" y="30" w="24" h="24" icon-font="Velmora.ttf"
+                   icon-text="&#xE913;"/>
+    </presetbrowserresultlistheader>
+    <presetbrowserresultlist title="PRL Body" x="250" y="100" w="420" h="300"/>
+    <presetbrowserresultlistfooter title="PRL Footer" x="250" y="400" w="420" h="30"/>
+    <preset-viewer title="Preset Info Viewer" x="250" y="430" w="420" h="200">
+      <textbox title="Preset Name Editor" x="0" y="0" w="200" h="24" editable="1"/>
+      <textbox title="Preset Instrument Editor" x="210" y="0" w="90" h="24"/>
+      <button title="Preset Favorite Selector" x="310" y="0" w="50" h="24" text="Fav"/>
+      <button title="edit save preset view button" x="0" y="170" w="60" h="24" text="Edit" monostable="1"/>
+      <button title="delete cancel preset button" x="70" y="170" w="60" h="24" text="Delete" monostable="1"/>
+      <textbox title="Preset Sound Designer Editor" x="0" y="30" w="140" h="24" editable="1"/>
+      <browsercombobox title="Preset Type Selector" x="150" y="30" w="120" h="24" item-type="Types">
+        <textbox title="Preset Type Selector text" x="0" y="0" w="100" h="24" editable="1"/>
+        <button title="Preset Type Selector button" x="100" y="0" w="20" h="24"/>
+      </browsercombobox>
+      <browsercombobox title="Preset Pack Selector" x="280" y="30" w="120" h="24" item-type="Packs">
+        <textbox title="Preset Pack Selector text" x="0" y="0" w="100" h="24" editable="1"/>
+        <button title="Preset Pack Selector button" x="100" y="0" w="20" h="24"/>
+      </browsercombobox>
+      <textbox title="Preset Comments Editor" x="0" y="60" w="400" h="24" editable="1"/>
+      <smartfilledcomponent title="preset_viewer_characteristics" x="0" y="90" w="400" h="20" table="Characteristics"
+          elem-by-row="5" item-h="20" not-matching="show"/>
+    </preset-viewer>
+  </presetbrowser>
+  <browser_toolbar_preset title="Preset Toolbar" x="0" y="0" w="300" h="28" popup-item-height="22">
+    <button title="Toolbar_Preset_Previous" x="0" y="0" w="20" h="28"/>
+    <button title="Toolbar_Preset_Preset" x="22" y="0" w="150" h="28"/>
+    <button title="Toolbar_Preset_Next" x="174" y="0" w="20" h="28"/>
+    <button title="Toolbar_Settings_Button" x="196" y="0" w="20" h="28"/>
+    <button title="Toolbar_Preset_Type" x="220" y="0" w="80" h="28"/>
+  </browser_toolbar_preset>
+  <preset-save-popup title="PresetSavePopup" x="200" y="100" w="420" h="400" hide="1">
+    <textbox title="Save Preset Name Editor" x="10" y="10" w="200" h="24" editable="1"/>
+    <textbox title="Save Author Name Editor" x="10" y="40" w="200" h="24" editable="1"/>
+    <browsercombobox title="Save Pack Selector" x="10" y="70" w="200" h="24" item-type="Packs">
+      <textbox title="Save Pack Selector text" x="0" y="0" w="180" h="24" editable="1"/>
+      <button title="Save Pack Selector button" x="180" y="0" w="20" h="24"/>
+    </browsercombobox>
+    <browsercombobox title="Save Type Selector" x="10" y="100" w="200" h="24" item-type="Types">
+      <textbox title="Save Type Selector text" x="0" y="0" w="180" h="24" editable="1"/>
+      <button title="Save Type Selector button" x="180" y="0" w="20" h="24"/>
+    </browsercombobox>
+    <textbox title="Save Comment Name Editor" x="10" y="130" w="400" h="24" editable="1"/>
+    <editablesmartfilledcomponent title="Save Viewer Characteristics" x="10" y="160" w="400" h="20"
+        table="Characteristics" elem-by-row="4" item-h="20"/>
+    <okcanceldialog title="missing save as information dialog" x="0" y="0" w="400" h="170" window-title="Info"
+        hide="1"/>
+    <button title="Save Buttons Cancel" x="200" y="360" w="90" h="28" text="Cancel"/>
+    <button title="Save Buttons Ok" x="300" y="360" w="90" h="28" text="Ok"/>
+  </preset-save-popup>
+  <okcanceldialog title="confirm delete preset dialog" x="0" y="0" w="400" h="170" window-title="Delete" hide="1"/>
+)";
+
+class PanelTest : public WidgetTest
+{
+protected:
+    PanelTest() : mLibrary(30)
+    {
+        RegisterPresetBrowserComponents();
+        mPresets.SetPresetsFolder(mLibrary.Presets() + "/");
+        mController = &mLibrary.Open(mPresets);
+        mBrowserRoot.setSize(900, 640);
+    }
+    ~PanelTest() override
+    {
+        mBrowserBuilder.reset();
+        mBrowserRoot.ClearSmartChildren();
+    }
+
+    void BuildBrowser()
+    {
+        const std::string text = std::string("<rootnode>") + kBrowserConstants +
+                                 "<components x=\"0\" y=\"0\" w=\"900\" h=\"640\">" + kPanel + "</components></rootnode>";
+        WriteTextFile(mFiles.Path() + "/browser.xml", text);
+        ASSERT_TRUE(mBrowserBuilder->BuildUI(mFiles.Path() + "/browser.xml", "", false));
+        mPanel = Find<PresetBrowser>(PresetBrowser::kComponentName);
+        mToolbar = Find<BrowserToolbarPreset>("Preset Toolbar");
+        ASSERT_NE(mPanel, nullptr);
+        ASSERT_NE(mToolbar, nullptr);
+    }
+    template <class T>
+    T* Find(const std::string& name)
+    {
+        return dynamic_cast<T*>(mBrowserBuilder->GetSmartComponent(name));
+    }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const PresetResult& result : mController->GetResults())
+            names.push_back(result.id.mName);
+        return names;
+    }
+    int RowOf(const std::string& name) const
+    {
+        const std::vector<std::string> names = Names();
+        return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+    }
+
+    PresetLibrary mLibrary;
+    RecordingPresets mPresets;
+    PresetBrowserController* mController = nullptr;
+    DropRoot mBrowserRoot{"Browser"};
+    std::unique_ptr<BrowserBuilder> mBrowserBuilder = std::make_unique<BrowserBuilder>(&mPresets, &mBrowserRoot);
+    PresetBrowser* mPanel = nullptr;
+    BrowserToolbarPreset* mToolbar = nullptr;
+};
+
+TEST_F(PanelTest, ARequeryKeepsTheSelectedPresetAndTheSortKeysSwapWithTheirDirections)
+{
+    ASSERT_NO_FATAL_FAILURE(BuildBrowser());
+    PresetBrowserResultList& list = *mPanel->GetResultList();
+    ASSERT_EQ(list.GetRows().size(), mController->GetResultCount());
+    const int gen5 = RowOf("Gen 1005");
+    list.SetSelection({gen5}, false);
+
+    mPanel->OnSortChanged(1, false); // name descending
+    EXPECT_EQ(Names().front() > Names().back(), true);
+    ASSERT_EQ(list.GetSelection().size(), 1u);
+    EXPECT_EQ(list.GetSelection().front(), RowOf("Gen 1005")) << "the same preset, at its new row";
+    EXPECT_NE(RowOf("Gen 1005"), gen5);
+    EXPECT_EQ(mPanel->GetFooter()->GetCountText(), "1 of " + std::to_string(Names().size()) + " Selected");
+
+    // The second column's button makes the type primary; the name takes the old direction.
+    mPanel->OnSortChanged(2, true);
+    EXPECT_EQ(mPanel->GetPrimarySortKey(), 2);
+    EXPECT_EQ(mPanel->GetSecondarySortKey(), 1);
+    EXPECT_TRUE(mPanel->IsSecondaryDescending());
+    EXPECT_FALSE(mPanel->IsPrimaryDescending());
+    // A new kind while the second column is primary changes the primary key, not the preference.
+    mPanel->OnColumnTypeChanged(3);
+    EXPECT_EQ(mPanel->GetPrimarySortKey(), 3);
+    EXPECT_TRUE(mPresets.mPreferences.empty());
+    mPanel->OnSortChanged(1, true);
+    mPanel->OnColumnTypeChanged(6);
+    EXPECT_EQ(mPresets.mPreferences.at(PresetBrowser::kColumnPreference), 6);
+    EXPECT_EQ(list.GetRows().front().mColumn2, mController->GetResults().front().id.mPack) << "the bank column";
+
+    // A search that drops the selected preset leaves nothing selected.
+    Find<SmartSearchBar>("searchbar")->SetTextBoxText("gen 101");
+    mPanel->UpdateResults(true);
+    EXPECT_TRUE(list.GetSelection().empty());
+    EXPECT_EQ(mPanel->GetFooter()->GetCountText(), "0 of 10 Selected");
+}
+
+TEST_F(PanelTest, TheToolbarAsksThePreloadAtMost599TimesAndLoadsOnlyTheLastOfQuickSteps)
+{
+    ASSERT_NO_FATAL_FAILURE(BuildBrowser());
+    const std::string path = mController->GetResults()[2].path;
+    const std::string name = mController->GetResults()[2].id.mName;
+
+    BrowserToolbarPreset other("other", &mPresets, 1);
+    other.NewPresetToLoad(path, 0);
+    EXPECT_EQ(mPresets.mPreloads, 0) << "slot 0 belongs to the main toolbar";
+
+    mPresets.mPreloadAnswer = false;
+    mToolbar->NewPresetToLoad(path, 0);
+    EXPECT_EQ(mPresets.mPreloads, 1);
+    EXPECT_TRUE(mPresets.mLoaded.empty());
+    for (int tick = 2; tick < 600; ++tick)
+        mToolbar->timerCallback();
+    EXPECT_EQ(mPresets.mPreloads, 599);
+    EXPECT_TRUE(mPresets.mLoaded.empty());
+    mToolbar->timerCallback();
+    EXPECT_EQ(mPresets.mPreloads, 599) << "the 600th tick loads without asking";
+    ASSERT_EQ(mPresets.mLoaded, std::vector<std::string>{name});
+    EXPECT_EQ(mToolbar->GetPresetBoxText(), name);
+
+    // Three steps in a row: the reload delay keeps only the last.
+    mPresets.mPreloadAnswer = true;
+    mPresets.mLoaded.clear();
+    for (int step = 0; step < 3; ++step)
+        ASSERT_TRUE(mToolbar->GetNext(1.0));
+    EXPECT_TRUE(mPresets.mLoaded.empty());
+    EXPECT_EQ(mToolbar->GetPendingPath(), mController->GetResults()[5].path);
+    mToolbar->timerCallback();
+    EXPECT_EQ(mPresets.mLoaded, std::vector<std::string>{mController->GetResults()[5].id.mName});
+
+    // No wrap-around: at the end of the list next does nothing.
+    mPanel->SetSelectedPreset(static_cast<int>(mController->GetResultCount()) - 1);
+    mToolbar->timerCallback();
+    EXPECT_FALSE(mToolbar->GetNext(1.0));
+    EXPECT_FALSE(mToolbar->IsLoadPending());
+}
+
+TEST_F(PanelTest, TheSaveFormChecksItsEntriesInOrderAndOpensUnsavedMultisWithoutAName)
+{
+    ASSERT_NO_FATAL_FAILURE(BuildBrowser());
+    auto* popup = Find<PresetSavePopup>("PresetSavePopup");
+    ASSERT_NE(popup, nullptr);
+    struct Case
+    {
+        const char* name;
+        const char* author;
+        const char* pack;
+        const char* type;
+        std::vector<std::string> failure;
+    };
+    const std::vector<Case> cases{
+        {"", "Ada", "Mine", "Pad", {"Preset", "Missing information", "'s name is mandatory."}},
+        {"New Multi", "Ada", "Mine", "Pad", {"Preset Name", "Reserved Name", " 'New Multi' is a reserved name."}},
+        {"Mine", "", "Mine", "Pad", {"Author", "Missing information", "'s name is mandatory."}},
+        {"Mine", "Ada", "", "Pad", {"Bank", "Missing information", "'s name is mandatory."}},
+        {"Mine", "Ada", "Mine", "", {"Type", "Missing information", "'s name is mandatory."}},
+        {"Mine", "Ada", "FaCtOrY", "Pad", {"FaCtOrY", "Reserved bank name", " is a reserved bank name"}},
+        {"Mine", "Ada", "Mine", "Pad", {}},
+    };
+    PresetDataId id;
+    id.mPack = "Pads"; // a factory pack: the form offers "User" instead
+    id.mFactory = true;
+    popup->Prepare(id, nullptr);
+    EXPECT_EQ(popup->GetPackSelector()->GetText(), "User");
+    for (const Case& c : cases) {
+        popup->GetNameEditor()->SetTextBoxText(c.name);
+        Find<TextBox>("Save Author Name Editor")->SetTextBoxText(c.author);
+        popup->GetPackSelector()->GetTextBox()->SetTextBoxText(c.pack);
+        Find<BrowserCombobox>("Save Type Selector")->GetTextBox()->SetTextBoxText(c.type);
+        EXPECT_EQ(popup->CheckEntries(), c.failure) << c.name << "/" << c.author << "/" << c.pack << "/" << c.type;
+    }
+    EXPECT_FALSE(popup->BuildIdentity().mFactory) << "outside sound-design mode a save is a user preset";
+
+    PresetDataId multi;
+    multi.mName = "New Multi";
+    multi.mInstrumentId = 1;
+    popup->Prepare(multi, nullptr);
+    EXPECT_EQ(popup->GetNameEditor()->GetText(), "");
+}
+
+TEST_F(PanelTest, TheComboBoxMatchesOnlyTheChosenItemShownUnchanged)
+{
+    ASSERT_NO_FATAL_FAILURE(BuildBrowser());
+    auto& box = *Find<BrowserCombobox>("Save Type Selector");
+    box.RefreshItems();
+    ASSERT_GE(box.GetItems().size(), 4u);
+    EXPECT_EQ(box.GetMatchingSelectedIndex(), 0) << "nothing chosen";
+    box.ApplyMenuResult(4);
+    EXPECT_EQ(box.GetMatchingSelectedIndex(), 3);
+    EXPECT_EQ(box.GetText(), box.GetItems()[3]);
+    box.GetTextBox()->SetTextBoxText(box.GetItems()[3] + "x");
+    EXPECT_EQ(box.GetMatchingSelectedIndex(), 0) << "edited after the choice";
+    box.SetSelectedText("No Such Type");
+    EXPECT_EQ(box.GetSelectedIndex(), 3) << "a text that is no item keeps the tick";
+    box.setEnabled(false);
+    EXPECT_FALSE(box.GetButton()->isVisible());
+    EXPECT_FALSE(box.GetTextBox()->isEnabled());
+}
+
+TEST_F(PanelTest, TheInformationPanelMergesTheSelectionAndRenamesThroughTheController)
+{
+    ASSERT_NO_FATAL_FAILURE(BuildBrowser());
+    auto& viewer = *Find<PresetInfoViewer>("Preset Info Viewer");
+    // Gen 1000 (Ada) and Gen 1001 (Bo) share their type, not their designer.
+    viewer.FillFromRows({RowOf("Gen 1000"), RowOf("Gen 1001")});
+    EXPECT_EQ(viewer.GetInfo().keys.size(), 2u);
+    EXPECT_EQ(viewer.GetInfo().soundDesigner, "Multiple Selection");
+    EXPECT_EQ(viewer.GetInfo().typeName, "Pad");
+    EXPECT_FALSE(viewer.GetInfo().hasFactory);
+
+    std::string empty, field;
+    SelectionInfo::Merge(empty, "");
+    SelectionInfo::Merge(empty, "second");
+    EXPECT_EQ(empty, "second") << "an empty first comment takes the second";
+    SelectionInfo::Merge(field, "a");
+    SelectionInfo::Merge(field, "");
+    EXPECT_EQ(field, "Multiple Selection");
+
+    // One user preset: edit mode, a new name, save.
+    mPanel->GetResultList()->SetSelection({RowOf("Gen 1002")}, false);
+    viewer.RefreshFromSelection();
+    viewer.SwitchEditMode(1);
+    ASSERT_TRUE(viewer.IsEditMode());
+    Find<TextBox>("Preset Name Editor")->SetTextBoxText("Renamed One");
+    viewer.SwitchEditMode(1);
+    EXPECT_FALSE(viewer.IsEditMode());
+    EXPECT_NE(RowOf("Renamed One"), static_cast<int>(Names().size()));
+    EXPECT_EQ(RowOf("Gen 1002"), static_cast<int>(Names().size()));
+}
+
+TEST_F(PanelTest, FilteredPresetIdsBindTheirNames)
+{
+    ASSERT_NO_FATAL_FAILURE(BuildBrowser());
+    EXPECT_EQ(GetFilteredPresetIds(*mController, 2, "Night Pack", 1, "", 20).size(), 10u);
+    EXPECT_TRUE(GetFilteredPresetIds(*mController, 2, "Night' OR '1'='1", 2, "", 20).empty());
+    const std::vector<PresetDataId> pads = GetFilteredPresetIds(*mController, 2, "", 2, "Pad", 20);
+    ASSERT_FALSE(pads.empty());
+    for (const PresetDataId& id : pads)
+        EXPECT_EQ(id.mType, "Pad");
+}
+
+TEST_F(PanelTest, AnExportedBankImportsIntoAFreshUserFolder)
+{
+    ASSERT_NO_FATAL_FAILURE(BuildBrowser());
+    const std::string archive = mFiles.Path() + "/night.h3p";
+    // The banks offered are those of the loaded preset's instrument.
+    mToolbar->NewPresetToLoad(mController->GetResults().front().path, 0);
+    ASSERT_EQ(mPresets.mLoaded.size(), 1u);
+    ASSERT_TRUE(mToolbar->ExportBankTo("Night Pack", archive));
+    ASSERT_TRUE(boost::filesystem::exists(archive));
+
+    PresetLibrary fresh(0);
+    RecordingPresets presets;
+    presets.SetPresetsFolder(fresh.Presets() + "/");
+    PresetBrowserController& controller = fresh.Open(presets);
+    const std::vector<PresetData> stored = presets.Import(archive);
+    EXPECT_EQ(stored.size(), 10u);
+    controller.filterPresetList("", false, 1, false, 2, false);
+    std::size_t imported = 0;
+    for (const PresetResult& result : controller.GetResults())
+        imported += result.id.mName.rfind("Gen 10", 0) == 0 && !result.id.mFactory ? 1 : 0;
+    EXPECT_EQ(imported, 10u) << "listed in the fresh folder's browser as user presets";
+}
+
+TEST_F(PanelTest, TheDropZoneTakesOnePresetRowAndAnnouncesItsPathAndSlot)
+{
+    ASSERT_NO_FATAL_FAILURE(BuildBrowser());
+    mBrowserBuilder->GetRootAttribute().mStringConstants["DRAG"] = "FF3C78C8";
+    const std::string bad = "<droppresetcomponent fg_drag_color=\"FF3C78C8\"/>";
+    std::vector<char> badText(bad.begin(), bad.end());
+    badText.push_back(0);
+    rapidxml::xml_document<> badDocument;
+    badDocument.parse<0>(badText.data());
+    try {
+        delete DropPresetComponent::Create(badDocument.first_node(), "zone", *mBrowserBuilder);
+        ADD_FAILURE() << "a colour that is no constant's name";
+    } catch (const std::exception& error) {
+        EXPECT_NE(std::string(error.what()).find("Color constant is missing : FF3C78C8"), std::string::npos);
+    }
+    const std::string good = "<droppresetcomponent slot=\"2\" fg_drag_color=\"DRAG\"/>";
+    std::vector<char> goodText(good.begin(), good.end());
+    goodText.push_back(0);
+    rapidxml::xml_document<> goodDocument;
+    goodDocument.parse<0>(goodText.data());
+    std::unique_ptr<DropPresetComponent> zone(dynamic_cast<DropPresetComponent*>(
+        DropPresetComponent::Create(goodDocument.first_node(), "zone", *mBrowserBuilder)));
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->GetSlot(), 2);
+    std::string announced;
+    int announcedSlot = -1;
+    ui::SignalSlotEntry entry;
+    ASSERT_TRUE(zone->GetSignal("SlotToLoad", entry));
+    boost::any_cast<ui::Signal<void(const std::string&, int)>*>(entry.object)->connect(
+        [&](const std::string& path, int slot) {
+            announced = path;
+            announcedSlot = slot;
+        });
+
+    PresetBrowserResultList& list = *mPanel->GetResultList();
+    const juce::DragAndDropTarget::SourceDetails drag(PresetBrowserResultList::kDragDescription, &list, {});
+    const juce::DragAndDropTarget::SourceDetails other("DRAG_PLAYLIST", &list, {});
+    list.mDraggedRows = {1, 2};
+    EXPECT_FALSE(zone->isInterestedInDragSource(drag)) << "two rows";
+    list.mDraggedRows = {3};
+    EXPECT_FALSE(zone->isInterestedInDragSource(other));
+    ASSERT_TRUE(zone->isInterestedInDragSource(drag));
+    zone->itemDragEnter(drag);
+    EXPECT_EQ(zone->GetBackgroundColour(), juce::Colour(0xFF3C78C8u));
+    zone->itemDragExit(drag);
+    EXPECT_EQ(zone->GetBackgroundColour(), juce::Colour(0x00FFFFFFu));
+    zone->itemDropped(drag);
+    EXPECT_EQ(announced, mController->getPresetPath(mController->GetResults()[3].id));
+    EXPECT_EQ(announcedSlot, 2);
+
+    // A starting drag fades the highlight in ten steps; a slot zone ignores the drag of a multi.
+    zone->StartDraggingPreset(1);
+    EXPECT_FALSE(zone->isTimerRunning());
+    zone->StartDraggingPreset(0);
+    zone->timerCallback();
+    EXPECT_EQ(zone->GetBackgroundColour(), juce::Colour(0xFF3C78C8u));
+    zone->timerCallback();
+    EXPECT_NEAR(zone->GetBackgroundColour().getFloatAlpha(), 0.9f, 0.01f);
+    EXPECT_EQ(zone->GetFadeStepsLeft(), 8);
+}
+
+} // namespace

@@ -1,0 +1,387 @@
+// The preset browser of the plug-in's editor in a stock host under Xvfb, used as a person would
+// through XTest: the browser page lists the factory pack, a click on a row loads that preset (the
+// sound and the host-visible values change), the toolbar steps to the next and previous presets,
+// and a change saved under a new name through the save form is a user preset that is listed and
+// loads again in a new instance. Controls are found by their titles in the editor description.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+
+#include <boost/filesystem.hpp>
+
+#include "jucevelmoralib/widgets/XTestInput.h"
+#include "vst3host/BundleTestSupport.h"
+#include "vst3host/EditorLayout.h"
+#include "vst3host/ScreenGrab.h"
+
+namespace juce {
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+}
+
+namespace {
+
+constexpr int kRowHeight = 22;
+constexpr int kScreenW = 1024, kScreenH = 768;
+
+/** The bounding box of the screen pixels that differ from `before` now. */
+juce::Rectangle<int> ChangedArea(const ScreenGrab::Pixels& before)
+{
+    const ScreenGrab::Pixels now = ScreenGrab::Grab(0, 0, before.width, before.height);
+    int left = now.width, top = now.height, right = -1, bottom = -1;
+    for (int y = 0; y < now.height; ++y)
+        for (int x = 0; x < now.width; ++x)
+            if (now.At(x, y) != before.At(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>(left, top, right - left + 1, bottom - top + 1);
+}
+
+void Pump(int ms)
+{
+    const juce::uint32 end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
+    while (juce::Time::getMillisecondCounter() < end) {
+        while (juce::dispatchNextMessageOnSystemQueue(true)) {
+        }
+        juce::Thread::sleep(5);
+    }
+}
+
+using Values = std::map<std::string, float>;
+
+Values HostValues(juce::AudioPluginInstance& instance)
+{
+    Values values;
+    for (juce::AudioProcessorParameter* parameter : instance.getParameters())
+        values[parameter->getName(1024).toStdString()] = parameter->getValue();
+    return values;
+}
+
+int Differences(const Values& a, const Values& b)
+{
+    int count = 0;
+    for (const auto& [name, value] : a)
+        count += b.count(name) != 0 && std::abs(b.at(name) - value) > 1e-6f ? 1 : 0;
+    return count;
+}
+
+/** A held middle C over a few blocks, as one mono signal. */
+std::vector<float> Render(juce::AudioPluginInstance& instance)
+{
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer(2, BundleTest::kBlock);
+    for (int block = 0; block < 24; ++block) {
+        juce::MidiBuffer midi;
+        if (block == 0)
+            midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), 0);
+        if (block == 20)
+            midi.addEvent(juce::MidiMessage::allNotesOff(1), 0);
+        buffer.clear();
+        instance.processBlock(buffer, midi);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            out.push_back(buffer.getSample(0, i));
+    }
+    return out;
+}
+
+double Distance(const std::vector<float>& a, const std::vector<float>& b)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        sum += (a[i] - b[i]) * (a[i] - b[i]);
+    return std::sqrt(sum);
+}
+
+/** The files below `folder` whose name starts with `stem`. */
+std::vector<std::string> FilesNamed(const std::string& folder, const std::string& stem)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : boost::filesystem::recursive_directory_iterator(folder))
+        if (boost::filesystem::is_regular_file(entry.status()) && entry.path().filename().string().rfind(stem, 0) == 0)
+            found.push_back(entry.path().string());
+    return found;
+}
+
+class HostedBrowserOnDisplay : public BundleTest::BundleFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs a display (xvfb-run)";
+        if (!XTestInput::Available())
+            GTEST_SKIP() << "needs the XTest extension";
+        mLock = std::make_unique<XTestInput::DisplayLock>();
+        BundleFixture::SetUp();
+        mInstance = Create();
+        ASSERT_NE(mInstance, nullptr);
+    }
+
+    void TearDown() override
+    {
+        CloseEditor();
+        mInstance.reset();
+        mLock.reset();
+    }
+
+    juce::AudioProcessorEditor* OpenEditor()
+    {
+        mEditor.reset(mInstance->createEditor());
+        if (mEditor == nullptr)
+            return nullptr;
+        mEditor->setTopLeftPosition(8, 8);
+        mEditor->addToDesktop(0);
+        mEditor->setVisible(true);
+        Pump(1500);
+        return mEditor.get();
+    }
+
+    void CloseEditor()
+    {
+        mEditor.reset();
+        Pump(100);
+    }
+
+    /** Clicks the element of that title (at `dx`, `dy` from its top left, its centre by default). */
+    void Click(const std::string& title, int dx = -1, int dy = -1, int wait = 500)
+    {
+        const juce::Rectangle<int> bounds = EditorLayout::Bounds(title);
+        ASSERT_FALSE(bounds.isEmpty()) << title;
+        const juce::Point<int> at = mEditor->getScreenPosition() + bounds.getPosition() +
+                                    juce::Point<int>(dx < 0 ? bounds.getWidth() / 2 : dx,
+                                                     dy < 0 ? bounds.getHeight() / 2 : dy);
+        XTestInput::Click(at.x, at.y);
+        Pump(wait);
+    }
+
+    /** Clicks result row `row` of the browser's list. */
+    void ClickRow(int row) { Click("PRL Body", 40, row * kRowHeight + kRowHeight / 2); }
+
+    /** Pumps the message loop until `done` answers true, at most `ms` milliseconds; its last answer.
+        The machine may be loaded: steps wait for what they bring about rather than for a fixed time. */
+    static bool WaitFor(const std::function<bool()>& done, int ms = 8000)
+    {
+        const juce::uint32 end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
+        while (!done()) {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            Pump(50);
+        }
+        return true;
+    }
+
+    /** Waits until the screen area changes from what it shows now once `action` ran. */
+    static bool ChangesAfter(juce::Rectangle<int> area, const std::function<void()>& action)
+    {
+        const std::vector<std::uint32_t> before =
+            ScreenGrab::Grab(area.getX(), area.getY(), area.getWidth(), area.getHeight()).rgb;
+        action();
+        return WaitFor([&] {
+            return ScreenGrab::Grab(area.getX(), area.getY(), area.getWidth(), area.getHeight()).rgb != before;
+        });
+    }
+
+    /** Opens the menu of the element of that title and clicks its `item`-th entry (from 1): the menu
+        opens below the element, its entries 22 pixels high. */
+    void ChooseMenuItem(const std::string& title, int item)
+    {
+        const juce::Rectangle<int> bounds = EditorLayout::Bounds(title) + mEditor->getScreenPosition();
+        const juce::Point<int> entry(bounds.getX() + 40, bounds.getBottom() + 12 + (item - 1) * kRowHeight);
+        ASSERT_TRUE(ChangesAfter({entry.x - 20, entry.y - 4, 40, 8}, [&] { Click(title, -1, -1, 100); }))
+            << "the menu opens";
+        Pump(300);
+        XTestInput::Click(entry.x, entry.y);
+        Pump(600);
+    }
+
+    /** Runs `open`, which brings up a question in a window of its own, and answers it with its Ok
+        button (at the bottom right of that window). The pointer should rest where `open` clicks, so
+        that only the question changes the screen. */
+    static bool ConfirmWithOk(const std::function<void()>& open)
+    {
+        const ScreenGrab::Pixels before = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
+        open();
+        juce::Rectangle<int> question;
+        if (!WaitFor([&] { return !(question = ChangedArea(before)).isEmpty(); }))
+            return false;
+        Pump(500);
+        question = ChangedArea(before);
+        XTestInput::Click(question.getRight() - 61, question.getBottom() - 17);
+        Pump(300);
+        return true;
+    }
+
+    /** "Save As..." from the settings menu, the name typed into the save form, Ok; true once the
+        preset's file is there. */
+    bool SaveCurrentAs(const std::string& name)
+    {
+        if (!ChangesAfter(ScreenBounds("Save Title"), [&] { ChooseMenuItem("Toolbar_Settings_Button", 2); }))
+            return false;
+        Pump(500);
+        Click("Save Preset Name Editor");
+        SelectAll();
+        Type(name);
+        Pump(300);
+        SaveScreenshot(GrabEditor(), "harven_browser_save_form.png");
+        Click("Save Buttons Ok", -1, -1, 300);
+        return WaitFor([&] { return FilesNamed(mHome.Path(), name).size() == 1; });
+    }
+
+    /** The information panel's Delete, confirmed. */
+    void DeleteSelection()
+    {
+        const juce::Point<int> del = ScreenBounds("delete cancel preset button").getCentre();
+        XTestInput::MoveTo(del.x, del.y);
+        Pump(500);
+        ASSERT_TRUE(ConfirmWithOk([&] { Click("delete cancel preset button", -1, -1, 300); })) << "the question opens";
+    }
+
+    /** The element's bounds on the screen. */
+    juce::Rectangle<int> ScreenBounds(const std::string& title) const
+    {
+        return EditorLayout::Bounds(title) + mEditor->getScreenPosition();
+    }
+
+    static void SelectAll()
+    {
+        XTestInput::Key("Control_L", true);
+        XTestInput::Key("a", true);
+        XTestInput::Key("a", false);
+        XTestInput::Key("Control_L", false);
+        Pump(100);
+    }
+
+    static void Type(const std::string& text)
+    {
+        for (char c : text) {
+            const std::string key = c == ' '   ? "space"
+                                    : c == '/' ? "slash"
+                                    : c == '.' ? "period"
+                                    : c == '-' ? "minus"
+                                               : std::string(1, c);
+            XTestInput::Key(key, true);
+            Pump(40);
+            XTestInput::Key(key, false);
+            Pump(40);
+        }
+    }
+
+    ScreenGrab::Pixels GrabEditor() const
+    {
+        const juce::Rectangle<int> area = mEditor->getScreenBounds();
+        return ScreenGrab::Grab(area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    }
+
+    /** The pixels of the element of that title. */
+    std::vector<std::uint32_t> Pixels(const std::string& title) const
+    {
+        const juce::Rectangle<int> bounds =
+            EditorLayout::Bounds(title) + mEditor->getScreenPosition();
+        return ScreenGrab::Grab(bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight()).rgb;
+    }
+
+    static void SaveScreenshot(const ScreenGrab::Pixels& screen, const char* name)
+    {
+        juce::Image shot(juce::Image::RGB, screen.width, screen.height, false);
+        for (int y = 0; y < screen.height; ++y)
+            for (int x = 0; x < screen.width; ++x)
+                shot.setPixelAt(x, y, juce::Colour(0xFF000000u | screen.At(x, y)));
+        juce::File png = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name);
+        png.deleteFile();
+        juce::FileOutputStream stream(png);
+        juce::PNGImageFormat().writeImageToStream(shot, stream);
+        std::printf("screenshot: %s\n", png.getFullPathName().toRawUTF8());
+    }
+
+    std::unique_ptr<XTestInput::DisplayLock> mLock;
+    std::unique_ptr<juce::AudioPluginInstance> mInstance;
+    std::unique_ptr<juce::AudioProcessorEditor> mEditor;
+};
+
+TEST_F(HostedBrowserOnDisplay, PickingAPresetLoadsItAndTheToolbarStepsThroughTheList)
+{
+    ASSERT_NE(OpenEditor(), nullptr);
+    Click("Browser Tab");
+    SaveScreenshot(GrabEditor(), "harven_browser.png");
+
+    const Values start = HostValues(*mInstance);
+    const std::vector<float> startSound = Render(*mInstance);
+    const std::vector<std::uint32_t> nameBefore = Pixels("Toolbar_Preset_Preset");
+    ClickRow(3);
+    Pump(600);
+    const Values picked = HostValues(*mInstance);
+    EXPECT_GT(Differences(start, picked), 0) << "the chosen preset's values reach the host";
+    EXPECT_GT(Distance(startSound, Render(*mInstance)), 0.01) << "and its sound";
+    EXPECT_NE(Pixels("Toolbar_Preset_Preset"), nameBefore) << "the toolbar names it";
+    SaveScreenshot(GrabEditor(), "harven_browser_picked.png");
+
+    Click("Toolbar_Preset_Next", -1, -1, 800);
+    const Values next = HostValues(*mInstance);
+    EXPECT_GT(Differences(picked, next), 0) << "next loads the following row";
+    Click("Toolbar_Preset_Previous", -1, -1, 800);
+    EXPECT_EQ(Differences(picked, HostValues(*mInstance)), 0) << "previous goes back to the picked preset";
+    SaveScreenshot(GrabEditor(), "harven_browser_previous.png");
+}
+
+TEST_F(HostedBrowserOnDisplay, AChangeSavedUnderANewNameIsAUserPresetListedAfterARestart)
+{
+    ASSERT_NE(OpenEditor(), nullptr);
+    Click("Browser Tab");
+    ClickRow(3);
+    Pump(600);
+    juce::AudioProcessorParameter* width = Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, "Patch1_OSC1_WIDTH");
+    ASSERT_NE(width, nullptr);
+    width->setValue(0.77f);
+    Pump(600);
+
+    // "..." opens the settings menu below it; "Save As..." is its second item, and the form asks for
+    // the new name with its name field focused.
+    ASSERT_TRUE(SaveCurrentAs("wide split")) << "one user preset file";
+    Pump(500);
+    SaveScreenshot(GrabEditor(), "harven_browser_saved.png");
+    const std::vector<std::string> files = FilesNamed(mHome.Path(), "wide split");
+    EXPECT_NE(files.front().find("/User/"), std::string::npos) << files.front();
+
+    // A new instance lists it: searching its name leaves it as the first row, which loads the change.
+    CloseEditor();
+    mInstance.reset();
+    mInstance = Create();
+    ASSERT_NE(mInstance, nullptr);
+    ASSERT_NE(OpenEditor(), nullptr);
+    width = Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, "Patch1_OSC1_WIDTH");
+    width->setValue(0.0f);
+    Pump(300);
+    Click("Browser Tab");
+    Click("searchbar");
+    Type("wide spl");
+    Pump(800);
+    ClickRow(0);
+    WaitFor([&] { return std::abs(width->getValue() - 0.77f) < 1e-3f; });
+    SaveScreenshot(GrabEditor(), "harven_browser_found_after_restart.png");
+    EXPECT_NEAR(width->getValue(), 0.77f, 1e-3f);
+
+    // The information panel renames it: Edit, a new name, Save.
+    Click("edit save preset view button");
+    Click("Preset Name Editor");
+    SelectAll();
+    Type("wide renamed");
+    Click("edit save preset view button", -1, -1, 300);
+    ASSERT_TRUE(WaitFor([&] { return FilesNamed(mHome.Path(), "wide renamed").size() == 1; })) << "renamed";
+    SaveScreenshot(GrabEditor(), "harven_browser_renamed.png");
+    EXPECT_TRUE(FilesNamed(mHome.Path(), "wide split").empty());
+
+    // And deletes it once the question is answered with Ok.
+    // (The pointer rests on the button first, so its hover look is no part of the change.)
+    DeleteSelection();
+    EXPECT_TRUE(WaitFor([&] { return FilesNamed(mHome.Path(), "wide renamed").empty(); })) << "deleted";
+    SaveScreenshot(GrabEditor(), "harven_browser_deleted.png");
+}
+
+} // namespace
