@@ -478,7 +478,7 @@ def main():
     patch_lines, patch_actions = patch_page()
     copy_panel, copy_actions = copy_paste()
     pages = {"Patch": patch_lines, "Cards": cards_page(), "Global": global_page() + copy_panel,
-             "Browser": browser_page.browser_page(0, 0, WIDTH, PAGE_H)}
+             "Browser": browser_page.browser_page(GAP, GAP, WIDTH - 2 * GAP, PAGE_H - 2 * GAP)}
     lines = ['<?xml version="1.0" encoding="utf-8"?>',
              "<!-- Written by tools/editor/make_editor_gui.py: change the script, not this file. -->",
              "<rootnode>",
