@@ -26,6 +26,7 @@ protected:
             XTestInput::MoveTo(at.x, at.y);
             Pump(30);
         }
+        Pump(150); // the last move handled before the release, on a busy machine too
         XTestInput::Button(1, false);
         Pump(300);
     }
