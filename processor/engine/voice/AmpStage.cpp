@@ -209,7 +209,9 @@ bool AmpStage::Reads(const AmpStage& other) const
 void AmpStage::ApplyGains(const Prepared& prepared)
 {
     const int32_t n = mBlockLength;
+#if HARVEN_FLOAT_LANES_AVX2
     const bool eightLanes = FloatLanes::EightLanes();
+#endif
     for (int32_t k = 0; k < prepared.count; ++k) {
         const int32_t v = prepared.voices[k];
         const float* gains = mGainRows.data() + static_cast<size_t>(k) * static_cast<size_t>(n);
@@ -223,9 +225,11 @@ void AmpStage::ApplyGains(const Prepared& prepared)
         }
         const SignalPort* envelope = mSingle[v][kInputEnvelope - 4];
         const float* level = envelope != nullptr ? envelope->mData : nullptr;
+#if HARVEN_FLOAT_LANES_AVX2
         if (eightLanes)
             AmpLanes::ApplyGainRowEightLanes(out, signal->mData, gains, level, mBaseLevel[v], n);
         else
+#endif
             AmpLanes::ApplyGainRow(out, signal->mData, gains, level, mBaseLevel[v], n);
     }
 }
@@ -291,10 +295,12 @@ void AmpStage::SmoothGains(const Prepared* prepared, int32_t count)
         }
     }
     int32_t paired = 0;
+#if HARVEN_FLOAT_LANES_AVX2
     if (groups >= 2 && FloatLanes::EightLanes()) {
         paired = groups - groups % 2;
         AmpLanes::SmoothGroupsEightLanes(run, paired, n);
     }
+#endif
     AmpLanes::SmoothGroups<FloatLanes>(run + paired, groups - paired, n);
 }
 
