@@ -49,9 +49,11 @@ protected:
         mLock.reset();
     }
 
-    /** The editor in a window of its own at (8, 8), painted. */
+    /** The editor in a window of its own at (8, 8), painted, the pointer outside it. */
     juce::AudioProcessorEditor* OpenEditor()
     {
+        // The pointer starts outside the editor, wherever the last test left it on the display.
+        XTestInput::MoveTo(0, 0);
         mEditor.reset(mInstance->createEditor());
         if (mEditor == nullptr)
             return nullptr;

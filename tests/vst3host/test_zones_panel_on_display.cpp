@@ -20,7 +20,7 @@ protected:
         XTestInput::MoveTo(from.x, from.y);
         Pump(100);
         XTestInput::Button(1, true);
-        Pump(60);
+        Pump(200); // the press taken before the first move
         for (int step = 1; step <= 10; ++step) {
             const juce::Point<int> at = from + (to - from) * step / 10;
             XTestInput::MoveTo(at.x, at.y);
