@@ -60,7 +60,11 @@ std::vector<PresetDataId> GetFilteredPresetIds(PresetBrowserController& controll
 }
 
 BrowserToolbarPreset::BrowserToolbarPreset(const std::string& name, IPresetManager* presets, std::int32_t slotIndex)
-    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mPresetManager(presets), mSlotIndex(slotIndex)
+    : SmartComponent(name),
+      ISmartComponentListener(name + "_Listener"),
+      mPresetManager(presets),
+      mSlotIndex(slotIndex),
+      mTypesMenu(presets, kAnyMode)
 {
     mPendingPreset.mId.mType.clear();
     RegisterSignal<void()>("LoadPreset", e_void_void, &mLoadPreset);
@@ -426,7 +430,7 @@ void BrowserToolbarPreset::onSmartComponentClicked(SmartComponent* component, co
     } else if (component == mPresetBox) {
         ShowPresetsPopup();
     } else if (component == mTypeBox) {
-        UpdateTypeBoxText();
+        ShowTypesPopup();
     }
 }
 
@@ -498,6 +502,48 @@ void BrowserToolbarPreset::ShowPresetsPopup()
         self->mPresetBrowser->SelectRow(result - 1);
         self->StartReloadDelay();
     });
+}
+
+void BrowserToolbarPreset::ShowTypesPopup()
+{
+    if (mPresetBrowser == nullptr || mPresetManager->FindPresetBrowserController() == nullptr)
+        return;
+    mTypesMenu.SetTargetComponent(mTypeBox);
+    mTypesMenu.SetMinimumWidth(mTypeBox->getWidth());
+    mTypesMenu.SetItemHeight(PopupItemHeight());
+    mTypeBox->SetToggleState(true);
+    juce::Component::SafePointer<BrowserToolbarPreset> self(this);
+    mTypesMenu.ShowPopupMenu(PresetPopupMenu::kTypesMenu, true, [self](int result) {
+        if (self == nullptr)
+            return;
+        self->mTypeBox->SetToggleState(false);
+        self->HandleTypesMenuResult(result);
+    });
+}
+
+void BrowserToolbarPreset::HandleTypesMenuResult(int result)
+{
+    PresetBrowserController* controller = mPresetManager->FindPresetBrowserController();
+    if (result < 1 || mPresetBrowser == nullptr || controller == nullptr)
+        return;
+    const PresetDataId chosen = mTypesMenu.GetSelectedPresetId();
+    const std::int32_t allTypesFirst = mTypesMenu.mAllTypesStart + 1;
+    const std::int32_t allTypesLast = mTypesMenu.mAllTypesStart + mTypesMenu.mAllTypesCount;
+    if (result >= allTypesFirst && result <= allTypesLast) {
+        mTypeBox->SetText(kAllTypes);
+        mTypeBox->repaint();
+        mPresetBrowser->ClearFilters(true);
+    } else if (result > allTypesLast) {
+        mPresetBrowser->ClearPlaylistSelection();
+        mPresetBrowser->ClearFilters(true);
+        if (controller->mTypesList != nullptr)
+            controller->mTypesList->SetSelection({chosen.mType});
+        mPresetBrowser->UpdateResults(true);
+        mTypeBox->SetText(chosen.mType);
+        mTypeBox->repaint();
+    }
+    mPresetBrowser->SetSelectedPresetFromPath(chosen, controller->getPresetPath(chosen));
+    StartReloadDelay();
 }
 
 void BrowserToolbarPreset::UpdateTypeBoxText()
