@@ -5,6 +5,7 @@
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserNames.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetSavePopup.h"
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "log/Log.h"
@@ -12,6 +13,7 @@
 namespace Velmora::JuceVelmoraLib {
 
 using namespace DeclarativeUI;
+using namespace PresetBrowserNames;
 
 namespace {
 
@@ -182,7 +184,7 @@ void PresetMultiLoaderComponent::UpdateAfterChildrenLoading()
 
 void PresetMultiLoaderComponent::InitAfterAllGUILoaded(SmartComponent* root)
 {
-    mSavePopup = root != nullptr ? root->FindSmartChildAs<PresetSavePopup>("PresetSavePopup", true) : nullptr;
+    mSavePopup = root != nullptr ? root->FindSmartChildAs<PresetSavePopup>(kSavePopupComponent, true) : nullptr;
     if (mSavePopup == nullptr)
         throw std::runtime_error("Mandatory component preset save popup not found in PresetMultiLoaderComponent");
     OnCurrentPresetChanged();

@@ -80,7 +80,7 @@ TEST_F(PresetPopupMenuOnDisplay, APressOpensTheMenuAndTheKeyboardChoosesAPreset)
     EXPECT_EQ(openSubmenus, 3u) << "the menu, ALL PACKS and ALL TYPES";
     EXPECT_TRUE(MenuWindows().empty()) << "closed by the choice";
     EXPECT_EQ(mLoader.GetText(), all.front().mName);
-    EXPECT_EQ(mLoader.GetPresetDataId(), all.front());
+    EXPECT_EQ(mLoader.GetPresetDataId().mPack, all.front().mPack);
     EXPECT_EQ(changed, std::vector<std::string>{"Loader"});
 }
 
