@@ -1,5 +1,6 @@
 #include "jucevelmoralib/src/Preset/PresetLoaderComponents.h"
 
+#include <array>
 #include <cstring>
 
 #include "basictools/ArithmeticExpression.h"
@@ -21,6 +22,12 @@ const char* const kFile = "Preset/PresetLoaderComponents";
 const char* const kVoiceCountAttribute = "nb-child";
 const char* const kComponentChanged = "ComponentChanged";
 const char* const kPresetChangedSlot = "presetchanged";
+
+/** The parts of a voice whose clicks the multi-loader handles (any may be null). */
+std::array<SmartComponent*, 5> ClickableParts(const PresetMultiLoaderComponent::Voice& voice)
+{
+    return {voice.single, voice.previous, voice.next, voice.save, voice.badge};
+}
 
 } // namespace
 
@@ -126,9 +133,7 @@ PresetMultiLoaderComponent::~PresetMultiLoaderComponent()
 {
     *mAlive = false;
     for (Voice& voice : mVoices)
-        for (SmartComponent* part : {static_cast<SmartComponent*>(voice.previous),
-                                     static_cast<SmartComponent*>(voice.next), static_cast<SmartComponent*>(voice.save),
-                                     static_cast<SmartComponent*>(voice.single), voice.badge})
+        for (SmartComponent* part : ClickableParts(voice))
             if (part != nullptr)
                 part->RemoveListener(this);
     if (mPresetManager != nullptr)
@@ -164,9 +169,7 @@ void PresetMultiLoaderComponent::UpdateAfterChildrenLoading()
         voice.save = FindSmartChildAs<Button>("PresetMultiLoader_Button_save" + n, true);
         voice.badge = FindSmartChild("PresetMultiLoader_SC_Group" + n, true);
         voice.loader = FindSmartChildAs<PresetLoaderComponent>("PresetMultiLoader_Preset_Single" + n, true);
-        for (SmartComponent* part : {static_cast<SmartComponent*>(voice.single),
-                                     static_cast<SmartComponent*>(voice.previous), static_cast<SmartComponent*>(voice.next),
-                                     static_cast<SmartComponent*>(voice.save), voice.badge})
+        for (SmartComponent* part : ClickableParts(voice))
             if (part != nullptr)
                 part->AddListener(this);
         if (voice.loader == nullptr)
@@ -229,9 +232,7 @@ void PresetMultiLoaderComponent::OnCurrentPresetChanged()
                        : reference;
         voice.loader->SetPresetDataId(voice.id, false);
         voice.loader->setEnabled(hasChildren);
-        for (SmartComponent* part : {static_cast<SmartComponent*>(voice.next),
-                                     static_cast<SmartComponent*>(voice.previous),
-                                     static_cast<SmartComponent*>(voice.save), voice.badge})
+        for (SmartComponent* part : std::array<SmartComponent*, 4>{voice.next, voice.previous, voice.save, voice.badge})
             if (part != nullptr) {
                 if (hasChildren)
                     part->OpenComponent("");
@@ -336,7 +337,8 @@ void PresetMultiLoaderComponent::ChangeActiveGroup(int direction)
     };
     int start = -1;
     for (int i = 0; i < count; ++i)
-        if (groups[static_cast<std::size_t>(i)].group == mActiveGroup && groups[static_cast<std::size_t>(i)].index != -1) {
+        if (groups[static_cast<std::size_t>(i)].index != -1 &&
+            groups[static_cast<std::size_t>(i)].group == mActiveGroup) {
             start = i;
             if (direction > 0)
                 break;

@@ -180,12 +180,17 @@ void PresetPopupMenu::AddItems(juce::PopupMenu& menu, const std::vector<PresetDa
     }
 }
 
+void PresetPopupMenu::EnsureEntries()
+{
+    if (!mEntries.empty())
+        return;
+    RefreshInstrumentFilter();
+    mBuiltMenu = BuildPackMenu();
+}
+
 std::size_t PresetPopupMenu::SelectNext()
 {
-    if (mEntries.empty()) {
-        RefreshInstrumentFilter();
-        mBuiltMenu = BuildPackMenu();
-    }
+    EnsureEntries();
     for (std::size_t i = 0; i < mEntries.size(); ++i) {
         if (mEntries[i] == mSelectedPresetId) {
             if (i + 1 >= mEntries.size())
@@ -199,10 +204,7 @@ std::size_t PresetPopupMenu::SelectNext()
 
 std::size_t PresetPopupMenu::SelectPrevious()
 {
-    if (mEntries.empty()) {
-        RefreshInstrumentFilter();
-        mBuiltMenu = BuildPackMenu();
-    }
+    EnsureEntries();
     for (std::size_t i = 0; i < mEntries.size(); ++i) {
         if (mEntries[i] == mSelectedPresetId) {
             if (i == 0)

@@ -69,6 +69,8 @@ public:
 
 private:
     void RefreshInstrumentFilter();
+    /** Builds the pack menu without showing it when no entries are held. */
+    void EnsureEntries();
     juce::PopupMenu BuildPackMenu();
     juce::PopupMenu BuildTypesMenu(const std::string& pack, std::int32_t origin);
     juce::PopupMenu BuildPresetsMenu(const std::string& pack, std::int32_t origin, const std::string& type);

@@ -83,7 +83,8 @@ protected:
     void Build()
     {
         const std::string text = std::string("<rootnode>") + kBrowserConstants +
-                                 "<components x=\"0\" y=\"0\" w=\"900\" h=\"640\">" + kLoaders + "</components></rootnode>";
+                                 "<components x=\"0\" y=\"0\" w=\"900\" h=\"640\">" + kLoaders +
+                                 "</components></rootnode>";
         WriteTextFile(mFiles.Path() + "/loaders.xml", text);
         ASSERT_TRUE(mLoaderBuilder->BuildUI(mFiles.Path() + "/loaders.xml", "", false));
         mMulti = Find<PresetMultiLoaderComponent>("Multi Loader");
@@ -268,11 +269,13 @@ TEST_F(LoaderTest, VoicesSharingAPresetNameFormAGroupThatLoadsAndStepsTogether)
     // The badge menu lists the used groups, then "Create New group" with the first free number.
     const juce::PopupMenu menu = mMulti->BuildGroupMenu();
     std::vector<std::pair<int, std::string>> items;
-    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
-        items.emplace_back(it.getItem().itemID, it.getItem().isSectionHeader ? "[" + it.getItem().text.toStdString() + "]"
-                                                                             : it.getItem().text.toStdString());
-    EXPECT_EQ(items, (std::vector<std::pair<int, std::string>>{
-                         {0, "[Assign To]"}, {1, "G1: A"}, {2, "G2: B"}, {3, "G3: C"}, {0, ""}, {4, "Create New group"}}));
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();) {
+        const std::string text = it.getItem().text.toStdString();
+        items.emplace_back(it.getItem().itemID, it.getItem().isSectionHeader ? "[" + text + "]" : text);
+    }
+    const std::vector<std::pair<int, std::string>> expected{{0, "[Assign To]"}, {1, "G1: A"}, {2, "G2: B"},
+                                                            {3, "G3: C"},       {0, ""},      {4, "Create New group"}};
+    EXPECT_EQ(items, expected);
     // A free group only moves the voice.
     mPresets.mChildLoads.clear();
     mMulti->AssignVoiceToGroup(1, 4);
