@@ -25,6 +25,9 @@ const int kKnobX = kKnob.x;
 const int kKnobY = kKnob.y;
 const int kKnobHalf = EditorLayout::Bounds("Patch1 Oscillator Line 1 Width").getWidth() / 2;
 constexpr std::uint32_t kHeaderColour = 0x2A2E35;
+/** A point of the header that no control covers: below the middle of the preset toolbar. */
+const juce::Point<int> kHeaderPoint(EditorLayout::Bounds("Preset Toolbar").getCentreX(),
+                                    EditorLayout::Bounds("Preset Toolbar").getBottom() + 7);
 constexpr std::uint32_t kBackgroundColour = 0x1E2126;
 
 class HostedEditorOnDisplay : public HostedEditorTest
@@ -52,7 +55,7 @@ TEST_F(HostedEditorOnDisplay, OpensPaintsAndMovesItsKnobsAndFollowsTheHost)
     SaveScreenshot(screen, "harven_editor.png");
 
     // The header, the page's background and the knob strip are the description's.
-    EXPECT_EQ(screen.At(500, 30), kHeaderColour);
+    EXPECT_EQ(screen.At(kHeaderPoint.x, kHeaderPoint.y), kHeaderColour);
     EXPECT_EQ(screen.At(3, 300), kBackgroundColour);
     EXPECT_NE(screen.At(kKnobX, kKnobY - kKnobHalf + 2), 0x2A2E35u) << "the knob image covers its panel";
 
@@ -316,7 +319,7 @@ TEST_F(HostedEditorOnDisplay, ClosesAndReopensRepeatedly)
 {
     for (int round = 0; round < 6; ++round) {
         ASSERT_NE(OpenEditor(), nullptr) << round;
-        EXPECT_EQ(GrabEditor().At(500, 30), kHeaderColour) << round;
+        EXPECT_EQ(GrabEditor().At(kHeaderPoint.x, kHeaderPoint.y), kHeaderColour) << round;
         CloseEditor();
     }
 }
@@ -422,8 +425,12 @@ protected:
                 << view.name << ": its tab is lit";
             const juce::Point<int> panel = Inside(view.panel, scale);
             EXPECT_EQ(screen.At(panel.x, panel.y), kHeaderColour) << view.name << ": " << view.panel;
-            EXPECT_EQ(screen.At(juce::roundToInt(3 * scale), juce::roundToInt(300 * scale)), kBackgroundColour)
-                << view.name;
+            // The page's background shows beside its panels; a page that is one panel (the
+            // browser) covers it.
+            if (!EditorLayout::Bounds(view.panel).contains(3, 300)) {
+                EXPECT_EQ(screen.At(juce::roundToInt(3 * scale), juce::roundToInt(300 * scale)), kBackgroundColour)
+                    << view.name;
+            }
             const juce::Rectangle<int> keys = EditorLayout::Bounds("Keyboard");
             EXPECT_GT(screen.At(juce::roundToInt((keys.getX() + 10) * scale), juce::roundToInt((keys.getBottom() - 6) * scale)) &
                           0xFFu,
