@@ -134,24 +134,21 @@ def info_viewer(x, y, w, h, i):
 
 
 def preset_toolbar(x, y, w, h):
-    """The preset toolbar "Preset Toolbar" at (x, y, w, h) of the header: the type box (the type filter;
-    a click opens the presets by type), previous, the current preset's name (with "*" while modified; a
-    click lists the results), next, the browser page's tab and the settings menu (save, save as, import,
-    export, window size, about)."""
-    kind, arrow, tab, menu, gap = 70, 16, 50, 16, 2
-    name_w = w - kind - 2 * arrow - tab - menu - 5 * gap
-    left = kind + gap
-    parts = [("Toolbar_Preset_Type", 0, kind, "ALL TYPES"),
-             ("Toolbar_Preset_Previous", left, arrow, "&lt;"),
-             ("Toolbar_Preset_Preset", left + arrow + gap, name_w, ""),
-             ("Toolbar_Preset_Next", left + arrow + 2 * gap + name_w, arrow, "&gt;"),
-             ("Browser Tab", left + 2 * arrow + 3 * gap + name_w, tab, "Browser"),
+    """The preset toolbar "Preset Toolbar" at (x, y, w, h) of the header: previous, the current preset's
+    name (with "*" while modified; a click lists the results), next, the browser page's tab and the
+    settings menu (save, save as, import, export, window size, about). The type box is kept hidden."""
+    arrow, tab, menu, gap = 16, 50, 16, 2
+    name_w = w - 2 * arrow - tab - menu - 4 * gap
+    parts = [("Toolbar_Preset_Previous", 0, arrow, "&lt;"), ("Toolbar_Preset_Preset", arrow + gap, name_w, ""),
+             ("Toolbar_Preset_Next", arrow + 2 * gap + name_w, arrow, "&gt;"),
+             ("Browser Tab", 2 * arrow + 3 * gap + name_w, tab, "Browser"),
              ("Toolbar_Settings_Button", w - menu, menu, "...")]
     out = [f'      <browser_toolbar_preset title="Preset Toolbar" x="{x}" y="{y}" w="{w}" h="{h}" extension="h3p" '
            f'popup-item-height="22">']
     for title, bx, bw, text in parts:
         out.append(f'        <button title="{title}" x="{bx}" y="0" w="{bw}" h="{h}" text="{text}" fontsize="11" '
                    f'{BUTTON_LOOK}/>')
+    out.append(f'        <button title="Toolbar_Preset_Type" x="0" y="0" w="1" h="{h}" text="ALL TYPES" hide="1"/>')
     out.append("      </browser_toolbar_preset>")
     return out
 
