@@ -8,11 +8,13 @@
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowser.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserNames.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetSavePopup.h"
 #include "jucevelmoralib/src/PresetBrowser/SmartFilledComponent.h"
 #include "jucevelmoralib/src/PresetBrowser/PlaylistComponent.h"
@@ -25,6 +27,7 @@
 namespace Velmora::JuceVelmoraLib {
 
 using namespace DeclarativeUI;
+using namespace PresetBrowserNames;
 
 namespace {
 
@@ -60,36 +63,42 @@ std::vector<PresetDataId> GetFilteredPresetIds(PresetBrowserController& controll
 }
 
 BrowserToolbarPreset::BrowserToolbarPreset(const std::string& name, IPresetManager* presets, std::int32_t slotIndex)
-    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mPresetManager(presets), mSlotIndex(slotIndex)
+    : SmartComponent(name),
+      ISmartComponentListener(name + "_Listener"),
+      mPresetManager(presets),
+      mSlotIndex(slotIndex),
+      mTypesMenu(presets, kAnyMode)
 {
     mPendingPreset.mId.mType.clear();
-    RegisterSignal<void()>("LoadPreset", e_void_void, &mLoadPreset);
-    RegisterSignal<void()>("LoadPresetMulti", e_void_void, &mLoadPresetMulti);
-    RegisterSignal<void()>("StartLoadingSingleCanterelOnAnotherInstrument", e_void_void,
+    RegisterSignal<void()>(kToolbarSignalLoadPreset, e_void_void, &mLoadPreset);
+    RegisterSignal<void()>(kToolbarSignalLoadPresetMulti, e_void_void, &mLoadPresetMulti);
+    RegisterSignal<void()>(kToolbarSignalStartLoadingSingleCanterelOnAnotherInstrument, e_void_void,
                            &mStartLoadingOnAnotherInstrument);
-    RegisterSignal<void(const std::string&)>("ChangeCurrentPresetName", e_void_string, &mChangeCurrentPresetName);
-    RegisterSignal<void(const std::string&)>("ChangeCurrentPresetMultiName", e_void_string,
+    RegisterSignal<void(const std::string&)>(kToolbarSignalChangeCurrentPresetName, e_void_string,
+                                             &mChangeCurrentPresetName);
+    RegisterSignal<void(const std::string&)>(kToolbarSignalChangeCurrentPresetMultiName, e_void_string,
                                              &mChangeCurrentPresetMultiName);
-    RegisterSignal<void(const std::string&)>("ChangeCurrentInstrumentName", e_void_string,
+    RegisterSignal<void(const std::string&)>(kToolbarSignalChangeCurrentInstrumentName, e_void_string,
                                              &mChangeCurrentInstrumentName);
-    RegisterSignal<void()>("StartLoadPresetMulti", e_void_void, &mStartLoadPresetMulti);
-    RegisterSignal<void()>("StopLoadPresetMulti", e_void_void, &mStopLoadPresetMulti);
-    RegisterSignal<void()>("StartLoadPreset", e_void_void, &mStartLoadPreset);
-    RegisterSignal<void()>("StopLoadPreset", e_void_void, &mStopLoadPreset);
-    RegisterSignal<void(const std::string&, int)>("SlotX_PresetNameChanged", e_void_string_int,
+    RegisterSignal<void()>(kToolbarSignalStartLoadPresetMulti, e_void_void, &mStartLoadPresetMulti);
+    RegisterSignal<void()>(kToolbarSignalStopLoadPresetMulti, e_void_void, &mStopLoadPresetMulti);
+    RegisterSignal<void()>(kToolbarSignalStartLoadPreset, e_void_void, &mStartLoadPreset);
+    RegisterSignal<void()>(kToolbarSignalStopLoadPreset, e_void_void, &mStopLoadPreset);
+    RegisterSignal<void(const std::string&, int)>(kToolbarSignalSlotXPresetNameChanged, e_void_string_int,
                                                   &mSlotPresetNameChanged);
-    RegisterSignal<void(const std::string&, int)>("SlotX_InstrumentNameChanged", e_void_string_int,
+    RegisterSignal<void(const std::string&, int)>(kToolbarSignalSlotXInstrumentNameChanged, e_void_string_int,
                                                   &mSlotInstrumentNameChanged);
-    RegisterSignal<void()>("OpenAudioSettings", e_void_void, &mOpenAudioSettings);
-    RegisterSignal<void()>("OpenAbout", e_void_void, &mOpenAbout);
+    RegisterSignal<void()>(kToolbarSignalOpenAudioSettings, e_void_void, &mOpenAudioSettings);
+    RegisterSignal<void()>(kToolbarSignalOpenAbout, e_void_void, &mOpenAbout);
 
-    RegisterSlot<void(double)>("GetNext", e_void_double, [this](double value) { GetNext(value); });
-    RegisterSlot<void(double)>("GetPrevious", e_void_double, [this](double value) { GetPrevious(value); });
-    RegisterSlot<void(const std::string&, int)>("NewPresetToLoad", e_void_string_int,
-                                                [this](const std::string& path, int slot) { NewPresetToLoad(path, slot); });
-    RegisterSlot<void()>("ConvertSingleToMulti", e_void_void,
+    RegisterSlot<void(double)>(kToolbarSlotGetNext, e_void_double, [this](double value) { GetNext(value); });
+    RegisterSlot<void(double)>(kToolbarSlotGetPrevious, e_void_double, [this](double value) { GetPrevious(value); });
+    RegisterSlot<void(const std::string&, int)>(
+        kToolbarSlotNewPresetToLoad, e_void_string_int,
+        [this](const std::string& path, int slot) { NewPresetToLoad(path, slot); });
+    RegisterSlot<void()>(kToolbarSlotConvertSingleToMulti, e_void_void,
                          [this] { mPresetManager->ConvertCurrentEditedPresetFromSingleToMulti(); });
-    RegisterSlot<void()>("ConvertSingleToMultiUsingSlots", e_void_void, [this] {
+    RegisterSlot<void()>(kToolbarSlotConvertSingleToMultiUsingSlots, e_void_void, [this] {
         if (HasNameAndPack(mPendingPreset.mId)) {
             CLog::Instance()->Log("preset", 3, "Cannot convert to multi during a preset load");
             return;
@@ -99,15 +108,16 @@ BrowserToolbarPreset::BrowserToolbarPreset(const std::string& name, IPresetManag
             mPresetBrowser->ClearSelection();
         mCurrentPresetPath.clear();
     });
-    RegisterSlot<void()>("ResultListChanged", e_void_void, [this] { UpdateTypeBoxText(); });
-    RegisterSlot<void(int)>("ResetSlot", e_void_int, [this](int slot) { ResetSlot(slot); });
-    RegisterSlot<void(int)>("SaveSlot", e_void_int, [this](int slot) { SaveCurrentPreset(true, slot); });
-    RegisterSlot<void()>("SaveAs", e_void_void, [this] { SaveCurrentPreset(true, 0); });
-    RegisterSlot<void(int)>("SetSlotEdited", e_void_int, [this](int slot) { mPresetManager->SetEditedSlot(slot); });
-    RegisterSlot<void(int)>("SetAudioSettingsEnabled", e_void_int,
+    RegisterSlot<void()>(kToolbarSlotResultListChanged, e_void_void, [this] { UpdateTypeBoxText(); });
+    RegisterSlot<void(int)>(kToolbarSlotResetSlot, e_void_int, [this](int slot) { ResetSlot(slot); });
+    RegisterSlot<void(int)>(kToolbarSlotSaveSlot, e_void_int, [this](int slot) { SaveCurrentPreset(true, slot); });
+    RegisterSlot<void()>(kToolbarSlotSaveAs, e_void_void, [this] { SaveCurrentPreset(true, 0); });
+    RegisterSlot<void(int)>(kToolbarSlotSetSlotEdited, e_void_int,
+                            [this](int slot) { mPresetManager->SetEditedSlot(slot); });
+    RegisterSlot<void(int)>(kToolbarSlotSetAudioSettingsEnabled, e_void_int,
                             [this](int value) { mAudioSettingsEnabled = value > 0; });
     RegisterSlot<void(const std::string&, int)>(
-        "SetPresetName", e_void_string_int,
+        kToolbarSlotSetPresetName, e_void_string_int,
         [this](const std::string& name, int slot) { mPresetManager->SetSlotPresetName(name, slot); });
     mPresetManager->mListeners.insert(this);
 }
@@ -159,11 +169,11 @@ void BrowserToolbarPreset::UpdateAfterChildrenLoading()
     auto* next = dynamic_cast<ButtonControlled*>(mNextButton);
     auto* previous = dynamic_cast<ButtonControlled*>(mPreviousButton);
     if (next != nullptr && previous != nullptr) {
-        if (!SignalConnector(next, this).Connect("ParameterValueChanged", "GetNext"))
+        if (!SignalConnector(next, this).Connect(kSignalParameterValueChanged, kToolbarSlotGetNext))
             throw CException("Cannot connect signal ParameterValueChanged from ButtonControlled Next to slot GetNext "
                              "from BrowserToolbarPreset",
                              kFile, __LINE__);
-        if (!SignalConnector(previous, this).Connect("ParameterValueChanged", "GetPrevious"))
+        if (!SignalConnector(previous, this).Connect(kSignalParameterValueChanged, kToolbarSlotGetPrevious))
             throw CException("Cannot connect signal ParameterValueChanged from ButtonControlled Previous to slot "
                              "GetPrevious from BrowserToolbarPreset",
                              kFile, __LINE__);
@@ -190,7 +200,7 @@ void BrowserToolbarPreset::InitAfterAllGUILoaded(SmartComponent* root)
     if (mPresetBrowser == nullptr)
         throw std::runtime_error("Mandatory component preset browser not found in BrowserToolbarPreset");
     mPresetBrowser->GetController().mSoundDesignMode = mPresetManager->IsSoundDesignMode();
-    mSavePopup = dynamic_cast<PresetSavePopup*>(root->FindSmartChild("PresetSavePopup", true));
+    mSavePopup = dynamic_cast<PresetSavePopup*>(root->FindSmartChild(kSavePopupComponent, true));
     if (mSavePopup == nullptr)
         throw std::runtime_error("Mandatory component preset save popup not found in BrowserToolbarPreset");
     OnPresetManagerChanged();
@@ -426,7 +436,7 @@ void BrowserToolbarPreset::onSmartComponentClicked(SmartComponent* component, co
     } else if (component == mPresetBox) {
         ShowPresetsPopup();
     } else if (component == mTypeBox) {
-        UpdateTypeBoxText();
+        ShowTypesPopup();
     }
 }
 
@@ -498,6 +508,48 @@ void BrowserToolbarPreset::ShowPresetsPopup()
         self->mPresetBrowser->SelectRow(result - 1);
         self->StartReloadDelay();
     });
+}
+
+void BrowserToolbarPreset::ShowTypesPopup()
+{
+    if (mPresetBrowser == nullptr || mPresetManager->FindPresetBrowserController() == nullptr)
+        return;
+    mTypesMenu.SetTargetComponent(mTypeBox);
+    mTypesMenu.SetMinimumWidth(mTypeBox->getWidth());
+    mTypesMenu.SetItemHeight(PopupItemHeight());
+    mTypeBox->SetToggleState(true);
+    juce::Component::SafePointer<BrowserToolbarPreset> self(this);
+    mTypesMenu.ShowPopupMenu(PresetPopupMenu::kTypesMenu, true, [self](int result) {
+        if (self == nullptr)
+            return;
+        self->mTypeBox->SetToggleState(false);
+        self->HandleTypesMenuResult(result);
+    });
+}
+
+void BrowserToolbarPreset::HandleTypesMenuResult(int result)
+{
+    PresetBrowserController* controller = mPresetManager->FindPresetBrowserController();
+    if (result < 1 || mPresetBrowser == nullptr || controller == nullptr)
+        return;
+    const PresetDataId chosen = mTypesMenu.GetSelectedPresetId();
+    const std::int32_t allTypesFirst = mTypesMenu.mAllTypesStart + 1;
+    const std::int32_t allTypesLast = mTypesMenu.mAllTypesStart + mTypesMenu.mAllTypesCount;
+    if (result >= allTypesFirst && result <= allTypesLast) {
+        mTypeBox->SetText(kAllTypes);
+        mTypeBox->repaint();
+        mPresetBrowser->ClearFilters(true);
+    } else if (result > allTypesLast) {
+        mPresetBrowser->ClearPlaylistSelection();
+        mPresetBrowser->ClearFilters(true);
+        if (controller->mTypesList != nullptr)
+            controller->mTypesList->SetSelection({chosen.mType});
+        mPresetBrowser->UpdateResults(true);
+        mTypeBox->SetText(chosen.mType);
+        mTypeBox->repaint();
+    }
+    mPresetBrowser->SetSelectedPresetFromPath(chosen, controller->getPresetPath(chosen));
+    StartReloadDelay();
 }
 
 void BrowserToolbarPreset::UpdateTypeBoxText()

@@ -17,6 +17,7 @@
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
 #include "jucevelmoralib/src/Preset/IPresetManager.h"
 #include "jucevelmoralib/src/Preset/PresetData.h"
+#include "jucevelmoralib/src/Preset/PresetPopupMenu.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -97,6 +98,10 @@ public:
     std::uint64_t GetPreloadTicks() const { return mPreloadTicks; }
     const std::string& GetPendingPath() const { return mPendingPath; }
     bool IsLoadPending() const { return !mPendingPath.empty() || mPendingSlot != 0; }
+    /** The pop-up of presets by type that the type box opens. */
+    PresetPopupMenu& GetTypesMenu() { return mTypesMenu; }
+    /** Applies a choice `result` of the types pop-up: the type filter, the selection, the load. */
+    void HandleTypesMenuResult(int result);
     /** The file chooser open now (tests answer it), null when none. */
     juce::FileChooser* GetOpenChooser() const { return mChooser.get(); }
 
@@ -108,6 +113,7 @@ private:
     PresetDataId SlotPreset() const;
     void ShowSettingsMenu();
     void ShowPresetsPopup();
+    void ShowTypesPopup();
     void ShowNotice(const std::string& message);
     void Import();
     void ExportPreset();
@@ -146,6 +152,7 @@ private:
     std::unique_ptr<ErrorMessageDialog> mNotice;
     std::unique_ptr<juce::FileChooser> mChooser;
     std::vector<std::string> mExportPacks;
+    PresetPopupMenu mTypesMenu;
 
     DeclarativeUI::Signal<void()> mLoadPreset;
     DeclarativeUI::Signal<void()> mLoadPresetMulti;

@@ -6,12 +6,14 @@
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucevelmoralib/src/Preset/IPresetManager.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserNames.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserResultList.h"
 #include "log/Log.h"
 
 namespace Velmora::JuceVelmoraLib {
 
 using namespace DeclarativeUI;
+using namespace PresetBrowserNames;
 
 namespace {
 
@@ -24,8 +26,9 @@ DropPresetComponent::DropPresetComponent(const std::string& name, IPresetManager
                                          juce::Colour highlight)
     : SmartComponent(name), mPresetManager(presets), mSlot(slot), mHighlightColour(highlight)
 {
-    RegisterSlot<void(int)>("StartDraggingPreset", e_void_int, [this](int multi) { StartDraggingPreset(multi); });
-    RegisterSignal<void(const std::string&, int)>("SlotToLoad", e_void_string_int, &mSlotToLoad);
+    RegisterSlot<void(int)>(kDropSlotStartDraggingPreset, e_void_int,
+                            [this](int multi) { StartDraggingPreset(multi); });
+    RegisterSignal<void(const std::string&, int)>(kDropSignalSlotToLoad, e_void_string_int, &mSlotToLoad);
 }
 
 DropPresetComponent::~DropPresetComponent()
@@ -38,12 +41,12 @@ SmartComponent* DropPresetComponent::Create(const rapidxml::xml_node<>* element,
 {
     const SmartComponentAttribute& record = builder.GetRootAttribute();
     std::int32_t slot = 0;
-    if (const rapidxml::xml_attribute<>* text = element->first_attribute("slot"))
+    if (const rapidxml::xml_attribute<>* text = element->first_attribute(kDropSlotAttribute))
         slot = std::stoi(ReplaceConstants(text->value(), record.mStringConstants));
     juce::Colour highlight(0x00FFFFFFu);
     const rapidxml::xml_node<>* style =
         GetPredefinedStyle(element->first_attribute("predefined-style"), record.mPredefinedStyles);
-    if (const rapidxml::xml_attribute<>* colour = GetAttribute("fg_drag_color", element, style)) {
+    if (const rapidxml::xml_attribute<>* colour = GetAttribute(kDropColourAttribute, element, style)) {
         const auto constant = record.mStringConstants.find(colour->value());
         if (constant == record.mStringConstants.end())
             throw CException(std::string("Color constant is missing : ") + colour->value(),

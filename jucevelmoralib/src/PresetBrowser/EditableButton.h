@@ -10,6 +10,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserNames.h"
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "jucevelmoralib/src/widgets/TextBox.h"
 
@@ -49,7 +50,7 @@ private:
 class EditableButton : public Button, public MouseEnterGroup, public juce::TextEditor::Listener
 {
 public:
-    static constexpr const char* kAddLabel = " + ";
+    static constexpr const char* kAddLabel = PresetBrowserNames::kAddEntryLabel;
     static constexpr const char* kDeleteGlyph = "\xee\xa4\x85"; // U+E905
     static constexpr const char* kEditGlyph = "\xee\xa4\x87";   // U+E907
 

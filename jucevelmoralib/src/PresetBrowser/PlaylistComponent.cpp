@@ -5,11 +5,14 @@
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserNames.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserResultList.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
 
 namespace Velmora::JuceVelmoraLib {
+
+using namespace PresetBrowserNames;
 
 using DeclarativeUI::SmartComponent;
 
@@ -21,23 +24,24 @@ PlaylistComponent::PlaylistComponent(const std::string& name, PresetBrowserContr
     mSettings.notMatching = kShow;
     addChildComponent(mDraggingLine);
     mDraggingLine.setInterceptsMouseClicks(false, false);
-    RegisterSignal<void()>("UpdatePresetInfo", DeclarativeUI::e_void_void, &mUpdatePresetInfo);
-    RegisterSignal<void()>("StudioViewSwitchInstrument", DeclarativeUI::e_void_void, &mStudioViewSwitchInstrument);
-    RegisterSignal<void(int)>("StudioViewSwitchInstrument_Id", DeclarativeUI::e_void_int,
+    RegisterSignal<void()>(kPlaylistSignalUpdatePresetInfo, DeclarativeUI::e_void_void, &mUpdatePresetInfo);
+    RegisterSignal<void()>(kPlaylistSignalStudioViewSwitchInstrument, DeclarativeUI::e_void_void,
+                           &mStudioViewSwitchInstrument);
+    RegisterSignal<void(int)>(kPlaylistSignalStudioViewSwitchInstrumentId, DeclarativeUI::e_void_int,
                               &mStudioViewSwitchInstrumentId);
-    RegisterSlot<void(int)>("StartDraggingPresetList", DeclarativeUI::e_void_int, [this](int count) {
+    RegisterSlot<void(int)>(kPlaylistSlotStartDraggingPresetList, DeclarativeUI::e_void_int, [this](int count) {
         ComputeDroppable(count);
         mBlinkCountdown = 10;
         startTimer(10);
     });
-    RegisterSlot<void(int)>("SetStudioView", DeclarativeUI::e_void_int, [this](int value) {
+    RegisterSlot<void(int)>(kPlaylistSlotSetStudioView, DeclarativeUI::e_void_int, [this](int value) {
         mStudioView = value > 0;
         mCurrentPosition = -1;
         mStudioInstrument = 0;
         SelectPlaylist(value > 0 ? 0 : -1);
         mMouseDownVoid();
     });
-    RegisterSlot<void(int)>("StudioViewSwitchInstrument", DeclarativeUI::e_void_int, [this](int id) {
+    RegisterSlot<void(int)>(kPlaylistSlotStudioViewSwitchInstrument, DeclarativeUI::e_void_int, [this](int id) {
         if (id != 0)
             mStudioView = true;
         if (!mStudioView)

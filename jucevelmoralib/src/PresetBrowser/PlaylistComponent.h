@@ -12,6 +12,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserNames.h"
 #include "jucevelmoralib/src/PresetBrowser/SmartFilledComponent.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -22,7 +23,7 @@ class PlaylistComponent : public EditableSmartFilledComponent,
                           private juce::Timer
 {
 public:
-    static constexpr const char* kDragDescription = "DRAG_PLAYLIST";
+    static constexpr const char* kDragDescription = PresetBrowserNames::kPlaylistDrag;
     static constexpr std::int32_t kMaxPlaylists = 128;
     static constexpr std::int32_t kSlots = 128;
 

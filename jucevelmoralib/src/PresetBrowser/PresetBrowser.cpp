@@ -11,6 +11,7 @@
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "jucevelmoralib/src/PresetBrowser/PlaylistComponent.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserNames.h"
 #include "jucevelmoralib/src/PresetBrowser/SmartFilledComponent.h"
 #include "jucevelmoralib/src/PresetBrowser/SmartSearchBar.h"
 #include "jucevelmoralib/src/widgets/Button.h"
@@ -20,6 +21,7 @@
 namespace Velmora::JuceVelmoraLib {
 
 using namespace DeclarativeUI;
+using namespace PresetBrowserNames;
 
 namespace {
 
@@ -38,19 +40,21 @@ PresetBrowser::PresetBrowser(const std::string& name, IPresetManager* presets, P
       mPresetManager(presets),
       mController(controller)
 {
-    RegisterSignal<void(const std::string&, int)>("NewPresetSelected", e_void_string_int, &mNewPresetSelected);
-    RegisterSignal<void(const std::string&, int)>("NewPresetToDisplay", e_void_string_int, &mNewPresetToDisplay);
-    RegisterSlot<void()>("UpdateResult", e_void_void, [this] {
+    RegisterSignal<void(const std::string&, int)>(kBrowserSignalNewPresetSelected, e_void_string_int,
+                                                  &mNewPresetSelected);
+    RegisterSignal<void(const std::string&, int)>(kBrowserSignalNewPresetToDisplay, e_void_string_int,
+                                                  &mNewPresetToDisplay);
+    RegisterSlot<void()>(kBrowserSlotUpdateResult, e_void_void, [this] {
         mController->mPlaylistMode = false;
         if (mController->mBrowser != nullptr)
             mController->mBrowser->RefreshResults(true);
         UpdateResults(true);
     });
-    RegisterSlot<void(const std::string&)>("UpdateResultStr", e_void_string, [this](const std::string&) {
+    RegisterSlot<void(const std::string&)>(kBrowserSlotUpdateResultStr, e_void_string, [this](const std::string&) {
         UpdateResults(true);
         SetSelectedPresetFromPath(mController->GetModel().mCurrentPreset, mController->GetModel().mCurrentPresetPath);
     });
-    RegisterSlot<void()>("UpdateResultPlaylist", e_void_void, [this] {
+    RegisterSlot<void()>(kBrowserSlotUpdateResultPlaylist, e_void_void, [this] {
         mController->mPlaylistMode = true;
         if (mController->mBrowser != nullptr)
             mController->mBrowser->RefreshResults(true);
@@ -60,7 +64,7 @@ PresetBrowser::PresetBrowser(const std::string& name, IPresetManager* presets, P
         }
         UpdateResults(true);
     });
-    RegisterSlot<void(const std::string&, int)>("SetSelectedPreset", e_void_string_int,
+    RegisterSlot<void(const std::string&, int)>(kBrowserSlotSetSelectedPreset, e_void_string_int,
                                                 [this](const std::string&, int index) { SetSelectedPreset(index); });
     std::int32_t stored = 0;
     if (mPresetManager != nullptr && mPresetManager->GetPreference(kColumnPreference, stored))

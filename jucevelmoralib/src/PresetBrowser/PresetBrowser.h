@@ -13,6 +13,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserNames.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserResultList.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserTypes.h"
 
@@ -37,8 +38,8 @@ class PresetBrowser : public DeclarativeUI::SmartComponent,
                       public IBrowserView
 {
 public:
-    static constexpr const char* kComponentName = "Smart_preset_browser";
-    static constexpr const char* kColumnPreference = "Pref_presetbrowserresultlist_column2_type";
+    static constexpr const char* kComponentName = PresetBrowserNames::kPresetBrowserComponent;
+    static constexpr const char* kColumnPreference = PresetBrowserNames::kColumn2Preference;
 
     PresetBrowser(const std::string& name, IPresetManager* presets, PresetBrowserController* controller);
     ~PresetBrowser() override;

@@ -1,6 +1,7 @@
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserComponents.h"
 
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
+#include "jucevelmoralib/src/Preset/PresetLoaderComponents.h"
 #include "jucevelmoralib/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "jucevelmoralib/src/PresetBrowser/DropPresetComponent.h"
 #include "jucevelmoralib/src/PresetBrowser/PlaylistComponent.h"
@@ -30,6 +31,8 @@ void RegisterPresetBrowserComponents()
     table.RegisterElement("preset-save-popup", &PresetSavePopup::Create);
     table.RegisterElement("preset-viewer", &PresetInfoViewer::Create);
     table.RegisterElement("droppresetcomponent", &DropPresetComponent::Create);
+    table.RegisterElement("presetloader", &PresetLoaderComponent::Create);
+    table.RegisterElement("presetmultiloader", &PresetMultiLoaderComponent::Create);
 }
 
 } // namespace Velmora::JuceVelmoraLib

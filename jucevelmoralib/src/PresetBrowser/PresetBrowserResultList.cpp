@@ -9,11 +9,14 @@
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserNames.h"
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
 
 namespace Velmora::JuceVelmoraLib {
+
+using namespace PresetBrowserNames;
 
 using DeclarativeUI::SmartComponent;
 using DeclarativeUI::SmartComponentAttribute;
@@ -83,10 +86,11 @@ PresetBrowserResultList::PresetBrowserResultList(const std::string& name, const 
 {
     mColours.resize(kColourCount);
     setWantsKeyboardFocus(true);
-    RegisterSignal<void()>("ListChanged", DeclarativeUI::e_void_void, &mListChanged);
-    RegisterSignal<void()>("ListDoubleClicked", DeclarativeUI::e_void_void, &mListDoubleClicked);
-    RegisterSignal<void(int)>("StartDraggingPreset", DeclarativeUI::e_void_int, &mStartDraggingPreset);
-    RegisterSignal<void(int)>("StartDraggingPresetList", DeclarativeUI::e_void_int, &mStartDraggingPresetList);
+    RegisterSignal<void()>(kResultListSignalListChanged, DeclarativeUI::e_void_void, &mListChanged);
+    RegisterSignal<void()>(kResultListSignalListDoubleClicked, DeclarativeUI::e_void_void, &mListDoubleClicked);
+    RegisterSignal<void(int)>(kResultListSignalStartDraggingPreset, DeclarativeUI::e_void_int, &mStartDraggingPreset);
+    RegisterSignal<void(int)>(kResultListSignalStartDraggingPresetList, DeclarativeUI::e_void_int,
+                              &mStartDraggingPresetList);
 }
 
 SmartComponent* PresetBrowserResultList::Create(const rapidxml::xml_node<>*, const std::string& name,
@@ -564,7 +568,7 @@ void PresetBrowserResultListHeader::SetPlaylistMode(bool playlistMode, const std
     for (Button* button : {mSortButton1, mSortButton2})
         if (button != nullptr)
             button->setVisible(!playlistMode);
-    mTitle = playlistMode ? "Playlist : " + playlistName : "Results";
+    mTitle = playlistMode ? kPlaylistTitlePrefix + playlistName : kResultsTitle;
     repaint();
 }
 

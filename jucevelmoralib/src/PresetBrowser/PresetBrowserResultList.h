@@ -17,6 +17,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserNames.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -60,7 +61,7 @@ public:
         virtual void OnFavoriteToggled(int row, const ResultRow& value) = 0;
     };
 
-    static constexpr const char* kDragDescription = "ROW_PRESET_DRAG";
+    static constexpr const char* kDragDescription = PresetBrowserNames::kRowPresetDrag;
 
     /** Colour indexes of `mColours`. */
     enum ColourIndex
@@ -194,7 +195,7 @@ private:
     void ChooseColumnType(int menuResult);
 
     bool mInitialised = false;
-    std::string mTitle = "Results";
+    std::string mTitle = PresetBrowserNames::kResultsTitle;
     std::vector<juce::Colour> mColours;
     std::string mFontName;
     float mTitleFontSize;

@@ -6,6 +6,7 @@
 #include "basictools/Resources.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserNames.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
 
@@ -15,7 +16,7 @@ namespace Velmora::JuceVelmoraLib {
 
 namespace {
 
-constexpr const char* kMultipleSelection = "Multiple Selection";
+constexpr const char* kMultipleSelection = PresetBrowserNames::kMultipleSelection;
 /** Value rows per insert statement, well inside SQLite's limit on bound values. */
 constexpr std::size_t kRowsPerInsert = 400;
 

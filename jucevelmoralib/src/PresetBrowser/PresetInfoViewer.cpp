@@ -10,6 +10,7 @@
 #include "jucevelmoralib/src/PresetBrowser/Database.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowser.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserNames.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetSavePopup.h"
 #include "jucevelmoralib/src/PresetBrowser/SmartFilledComponent.h"
 #include "jucevelmoralib/src/dialogs/OkCancelDialog.h"
@@ -20,13 +21,14 @@
 namespace Velmora::JuceVelmoraLib {
 
 using namespace DeclarativeUI;
+using namespace PresetBrowserNames;
 
 namespace {
 
 constexpr std::int32_t kShortField = 21;
 constexpr std::int32_t kPackField = 16;
 constexpr std::int32_t kCommentField = 250;
-const char* const kAddItem = " + ";
+const char* const kAddItem = kAddEntryLabel;
 
 template <class T>
 T* FindChild(SmartComponent& root, const std::string& name, const std::string& missing = {})
@@ -89,18 +91,19 @@ std::string SelectionInfo::KeyList() const
 PresetInfoViewer::PresetInfoViewer(const std::string& name, IPresetManager* presets)
     : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mPresetManager(presets)
 {
-    RegisterSignal<void()>("SaveAs", e_void_void, &mSaveAs);
-    RegisterSlot<void(const std::string&, int)>("component-event", e_void_string_int, [this](const std::string&, int) {
-        mNewMulti = false;
-        UpdateEditButtons();
-        RefreshFromSelection();
-    });
-    RegisterSlot<void()>("UpdatePresetInfo", e_void_void, [this] {
+    RegisterSignal<void()>(kInfoViewerSignalSaveAs, e_void_void, &mSaveAs);
+    RegisterSlot<void(const std::string&, int)>(
+        kInfoViewerSlotComponentEvent, e_void_string_int, [this](const std::string&, int) {
+            mNewMulti = false;
+            UpdateEditButtons();
+            RefreshFromSelection();
+        });
+    RegisterSlot<void()>(kInfoViewerSlotUpdatePresetInfo, e_void_void, [this] {
         if (!mNewMulti)
             RefreshFromSelection();
     });
-    RegisterSlot<void(int)>("switch-edit-mode", e_void_int, [this](int value) { SwitchEditMode(value); });
-    RegisterSlot<void(int)>("delete-preset", e_void_int, [this](int value) { DeleteOrCancel(value); });
+    RegisterSlot<void(int)>(kInfoViewerSlotSwitchEditMode, e_void_int, [this](int value) { SwitchEditMode(value); });
+    RegisterSlot<void(int)>(kInfoViewerSlotDeletePreset, e_void_int, [this](int value) { DeleteOrCancel(value); });
     mPresetManager->mListeners.insert(this);
 }
 
@@ -175,7 +178,7 @@ void PresetInfoViewer::InitAfterAllGUILoaded(SmartComponent* root)
     mBrowser = dynamic_cast<PresetBrowser*>(root->FindSmartChild(PresetBrowser::kComponentName, true));
     if (mBrowser == nullptr)
         throw std::runtime_error("Mandatory component preset browser not found");
-    mConfirmDialog = dynamic_cast<OkCancelDialog*>(root->FindSmartChild("confirm delete preset dialog", true));
+    mConfirmDialog = dynamic_cast<OkCancelDialog*>(root->FindSmartChild(kConfirmDeleteDialogComponent, true));
     if (mConfirmDialog == nullptr)
         throw std::runtime_error("Mandatory component confirm delete preset dialog not found");
 }
@@ -233,13 +236,7 @@ void PresetInfoViewer::FillFromRows(const std::vector<int>& rows)
     mInfo = SelectionInfo();
     mSeveralRows = rows.size() > 1;
     Database& database = controller.GetDatabase();
-    database.execute("SELECT pi.key_id AS pID, pi.comment, pi.name AS pName,  pack AS pack_id, i.name AS iName, sd.name "
-                     "AS sdName, pi.type AS type_id, t.name AS tName, p.name AS pkName, pi.favorite AS pFav, "
-                     "pi.file_path AS pPath FROM Preset_Id pi INNER JOIN Types t ON t.key_id = pi.type INNER JOIN "
-                     "Instruments i ON i.key_id = pi.instrument_key INNER JOIN Sound_Designers sd ON sd.key_id = "
-                     "pi.sound_designer INNER JOIN Packs p ON p.key_id = pi.pack WHERE pi.key_id IN (" +
-                         keys + ")",
-                     {}, MergeRow, &mInfo);
+    database.execute(kSummaryQuery + keys + ")", {}, MergeRow, &mInfo);
     std::vector<std::string> factory;
     database.execute("SELECT factory FROM Packs WHERE key_id IN ( SELECT DISTINCT pack FROM Preset_Id WHERE key_id IN (" +
                          keys + "))",
@@ -275,11 +272,8 @@ void PresetInfoViewer::ShowCharacteristics()
     std::vector<std::string> selected;
     const std::string keys = mInfo.KeyList();
     if (!keys.empty())
-        controller.GetDatabase().execute(
-            "SELECT DISTINCT c.name FROM Characteristics c INNER JOIN Preset_Characteristics pc ON "
-            "pc.characteristic_key = c.key_id WHERE pc.preset_key IN (" +
-                keys + ") ORDER BY c.name ASC",
-            {}, CollectColumnTexts, &selected);
+        controller.GetDatabase().execute(kSelectionCharacteristicsQuery + ("(" + keys + ") ORDER BY c.name ASC"), {},
+                                         CollectColumnTexts, &selected);
     std::vector<std::string> items = selected;
     if (mEditMode) {
         items.clear();

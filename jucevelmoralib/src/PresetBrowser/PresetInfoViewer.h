@@ -12,6 +12,7 @@
 
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
 #include "jucevelmoralib/src/Preset/IPresetManager.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserNames.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -54,7 +55,7 @@ class PresetInfoViewer : public DeclarativeUI::SmartComponent,
                          public IPresetManager::IListener
 {
 public:
-    static constexpr const char* kMultipleSelection = "Multiple Selection";
+    static constexpr const char* kMultipleSelection = PresetBrowserNames::kMultipleSelection;
 
     PresetInfoViewer(const std::string& name, IPresetManager* presets);
     ~PresetInfoViewer() override;

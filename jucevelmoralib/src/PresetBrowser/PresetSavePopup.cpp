@@ -9,6 +9,7 @@
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserNames.h"
 #include "jucevelmoralib/src/PresetBrowser/SmartFilledComponent.h"
 #include "jucevelmoralib/src/dialogs/OkCancelDialog.h"
 #include "jucevelmoralib/src/widgets/Button.h"
@@ -19,6 +20,7 @@
 namespace Velmora::JuceVelmoraLib {
 
 using namespace DeclarativeUI;
+using namespace PresetBrowserNames;
 
 namespace {
 
@@ -275,7 +277,7 @@ void PresetSavePopup::Prepare(const PresetDataId& id, SavePopupListener* listene
     mNameEditor->SetTextBoxText(mPresetId.mName);
     std::vector<std::string> characteristics;
     controller.getCharacteristicNames(characteristics);
-    characteristics.push_back(" + ");
+    characteristics.push_back(kAddEntryLabel);
     mCharacteristics->SetItems(characteristics, true, false);
     mCharacteristics->SetSelection(
         std::set<std::string>(mPresetId.mCharacteristics.begin(), mPresetId.mCharacteristics.end()));
@@ -317,7 +319,7 @@ PresetDataId PresetSavePopup::BuildIdentity() const
     id.mComment = mCommentEditor->GetText();
     id.mCharacteristics.clear();
     for (const std::string& name : mCharacteristics->GetSelectedItems())
-        if (name != " + ")
+        if (name != kAddEntryLabel)
             id.mCharacteristics.push_back(name);
     id.mTimeLastSave = static_cast<std::uint64_t>(GetCurrentTimeInSeconds());
     id.mFactory = mPresetManager->IsSoundDesignMode();

@@ -8,9 +8,12 @@
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/Preset/IPresetManager.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserNames.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
 
 namespace Velmora::JuceVelmoraLib {
+
+using namespace PresetBrowserNames;
 
 using DeclarativeUI::SmartComponent;
 using DeclarativeUI::SmartComponentAttribute;
@@ -118,11 +121,11 @@ SmartFilledComponent::SmartFilledComponent(const std::string& name, PresetBrowse
 {
     // The list's own font keeps its size whatever the list's height.
     SetResizeFont(false);
-    RegisterSignal<void(const std::string&)>("UpdateListenersColor", DeclarativeUI::e_void_string,
+    RegisterSignal<void(const std::string&)>(kFilledListSignalUpdateListenersColor, DeclarativeUI::e_void_string,
                                              &mUpdateListenersColour);
-    RegisterSlot<void(const std::string&)>("update-filled-component", DeclarativeUI::e_void_string,
+    RegisterSlot<void(const std::string&)>(kFilledListSlotUpdateFilledComponent, DeclarativeUI::e_void_string,
                                            [this](const std::string&) { UpdateHeight(); });
-    RegisterSlot<void(int)>("clear-selection", DeclarativeUI::e_void_int, [this](int value) {
+    RegisterSlot<void(int)>(kFilledListSlotClearSelection, DeclarativeUI::e_void_int, [this](int value) {
         if (value != 0)
             ResetSelection();
     });

@@ -5,13 +5,16 @@
 
 #include "basictools/SharedNames.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserNames.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
 
 namespace Velmora::JuceVelmoraLib {
 
+using namespace PresetBrowserNames;
+
 SmartSearchBar::SmartSearchBar(const std::string& name, const TextBoxAttribute& attributes) : TextBox(name, attributes)
 {
-    RegisterSignal<void()>("SearchChanged", DeclarativeUI::e_void_void, &mSearchChanged);
+    RegisterSignal<void()>(kSearchBarSignalSearchChanged, DeclarativeUI::e_void_void, &mSearchChanged);
     mEditor.addKeyListener(this);
     SetInputRestrictions(kMaxLength, SharedNames::kFileNameCharacters);
 }

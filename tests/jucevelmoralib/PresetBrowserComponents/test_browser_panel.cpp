@@ -5,6 +5,7 @@
 // the information panel merges what the selected presets share, and the drop zone takes one row.
 #include "jucevelmoralib/PresetBrowserComponents/BrowserComponentsTestSupport.h"
 
+#include "jucevelmoralib/src/Preset/PresetPopupMenu.h"
 #include "jucevelmoralib/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "jucevelmoralib/src/PresetBrowser/DropPresetComponent.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowser.h"
@@ -365,6 +366,39 @@ TEST_F(PanelTest, FilteredPresetIdsBindTheirNames)
     ASSERT_FALSE(pads.empty());
     for (const PresetDataId& id : pads)
         EXPECT_EQ(id.mType, "Pad");
+}
+
+TEST_F(PanelTest, AChoiceInTheTypesPopupSetsTheTypeFilterAndSelectsThePreset)
+{
+    ASSERT_NO_FATAL_FAILURE(BuildBrowser());
+    auto* types = Find<SmartFilledComponent>("Types Filter");
+    PresetPopupMenu& menu = mToolbar->GetTypesMenu();
+    const auto choose = [&](int result) {
+        menu.ShowPopupMenu(PresetPopupMenu::kTypesMenu, false);
+        ASSERT_EQ(menu.ApplyResult(result), result);
+        mToolbar->HandleTypesMenuResult(result);
+    };
+
+    // The last entry sits under the last type: that type alone becomes the filter.
+    menu.ShowPopupMenu(PresetPopupMenu::kTypesMenu, false);
+    const PresetDataId last = menu.mEntries.back();
+    ASSERT_NO_FATAL_FAILURE(choose(static_cast<int>(menu.mEntries.size())));
+    EXPECT_EQ(types->GetSelectedItems(), std::vector<std::string>{last.mType});
+    EXPECT_EQ(mToolbar->GetTypeBoxText(), last.mType);
+    for (const PresetResult& row : mController->GetResults())
+        EXPECT_EQ(row.id.mType, last.mType);
+    EXPECT_EQ(mController->GetModel().mCurrentPreset, last);
+    EXPECT_TRUE(mToolbar->IsLoadPending()) << "loaded after the reload delay";
+
+    // A preset of "FILTER" (the current results) changes no filter.
+    ASSERT_NO_FATAL_FAILURE(choose(1));
+    EXPECT_EQ(types->GetSelectedItems(), std::vector<std::string>{last.mType});
+
+    // A preset of "ALL TYPES" clears the filters.
+    menu.ShowPopupMenu(PresetPopupMenu::kTypesMenu, false);
+    ASSERT_NO_FATAL_FAILURE(choose(menu.mAllTypesStart + menu.mAllTypesCount));
+    EXPECT_TRUE(types->GetSelectedItems().empty());
+    EXPECT_EQ(mToolbar->GetTypeBoxText(), "ALL TYPES");
 }
 
 TEST_F(PanelTest, AnExportedBankImportsIntoAFreshUserFolder)
