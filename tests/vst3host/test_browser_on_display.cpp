@@ -235,7 +235,17 @@ protected:
         preset's file is there. */
     bool SaveCurrentAs(const std::string& name)
     {
-        if (!ChangesAfter(ScreenBounds("Save Title"), [&] { ChooseMenuItem("Toolbar_Settings_Button", 2); }))
+        // A menu click that a busy display drops leaves the menu open: it is closed and chosen again.
+        bool shown = false;
+        for (int attempt = 0; attempt < 2 && !shown; ++attempt) {
+            if (attempt > 0) {
+                XTestInput::Key("Escape", true);
+                XTestInput::Key("Escape", false);
+                Pump(500);
+            }
+            shown = ChangesAfter(ScreenBounds("Save Title"), [&] { ChooseMenuItem("Toolbar_Settings_Button", 2); });
+        }
+        if (!shown)
             return false;
         Pump(500);
         Click("Save Preset Name Editor");
