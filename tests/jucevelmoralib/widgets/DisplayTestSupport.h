@@ -55,6 +55,8 @@ protected:
         if (!XTestInput::Available())
             GTEST_SKIP() << "needs the XTest extension";
         mDisplayLock = std::make_unique<XTestInput::DisplayLock>();
+        // The pointer starts outside every test window, wherever the last test left it.
+        XTestInput::MoveTo(0, 0);
     }
     ~DisplayWidgetTest() override
     {
