@@ -48,10 +48,9 @@ void SmoothGroups(const GainGroup* groups, int32_t count, int32_t n)
     }
 
     const auto store = [groups](const Lanes& samples, int32_t g, int32_t lane, int32_t i) {
-        constexpr int32_t kQuadsPerLanes = Lanes::kCount / 4; // clang will not read kQuads uncaptured
-        float* targets[kQuadsPerLanes];
-        for (int32_t q = 0; q < kQuadsPerLanes; ++q)
-            targets[q] = groups[g * kQuadsPerLanes + q].rows[lane] + i;
+        float* targets[kQuads];
+        for (int32_t q = 0; q < kQuads; ++q)
+            targets[q] = groups[g * kQuads + q].rows[lane] + i;
         samples.StoreEachQuad(targets);
     };
     const int32_t quads = n - n % 4;
