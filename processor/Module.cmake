@@ -30,8 +30,6 @@ if(HARVEN_ENGINE_CORE_SOURCES)
     target_compile_definitions(harven_float_lanes PRIVATE HARVEN_EIGHT_LANES)
     target_compile_definitions(harven_engine_core PRIVATE HARVEN_EIGHT_LANES)
     set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/engine/voice/LadderEightLanes.cpp
-                                ${CMAKE_CURRENT_SOURCE_DIR}/engine/voice/AmpSmoothingEightLanes.cpp
-                                ${CMAKE_CURRENT_SOURCE_DIR}/engine/voice/AmpGainRowEightLanes.cpp
                                 ${CMAKE_CURRENT_SOURCE_DIR}/engine/effects/SplineReadsEightLanes.cpp
       PROPERTIES COMPILE_OPTIONS "-mavx2;-mno-fma;-ffp-contract=off")
   endif()

@@ -67,8 +67,6 @@ public:
         group here, so the stride is not used). */
     static FloatLanes LoadQuads(const float* source, int32_t /*stride*/) { return Load(source); }
     void StoreQuads(float* target, int32_t /*stride*/) const { Store(target); }
-    /** Store as the eight-lane form writes each group of four to a place of its own. */
-    void StoreEachQuad(float* const* targets) const { Store(targets[0]); }
 
     friend FloatLanes operator+(FloatLanes a, FloatLanes b);
     friend FloatLanes operator-(FloatLanes a, FloatLanes b);

@@ -36,14 +36,6 @@ public:
         _mm_storeu_ps(target, _mm256_castps256_ps128(mV));
         _mm_storeu_ps(target + stride, _mm256_extractf128_ps(mV, 1));
     }
-    /** Lanes 0..3 to targets[0], lanes 4..7 to targets[1]. */
-    void StoreEachQuad(float* const* targets) const
-    {
-        _mm_storeu_ps(targets[0], _mm256_castps256_ps128(mV));
-        _mm_storeu_ps(targets[1], _mm256_extractf128_ps(mV, 1));
-    }
-    /** Writes the eight lanes to consecutive floats, any alignment. */
-    void Store(float* target) const { _mm256_storeu_ps(target, mV); }
     static FloatLanes8 Splat(float value) { return FloatLanes8(_mm256_set1_ps(value)); }
     /** A selection mask: lane l all ones where set[l] is true, zero otherwise. */
     static FloatLanes8 Mask(const bool* set)
@@ -69,20 +61,6 @@ public:
     static FloatLanes8 Select(FloatLanes8 mask, FloatLanes8 ifSet, FloatLanes8 ifClear)
     {
         return FloatLanes8(_mm256_blendv_ps(ifClear.mV, ifSet.mV, mask.mV));
-    }
-
-    /** FloatLanes::Transpose in each group of four: lanes 0..3 of a, b, c, d become four
-        columns, and so do lanes 4..7. */
-    static void Transpose(FloatLanes8& a, FloatLanes8& b, FloatLanes8& c, FloatLanes8& d)
-    {
-        const __m256 ab0 = _mm256_unpacklo_ps(a.mV, b.mV);
-        const __m256 ab1 = _mm256_unpackhi_ps(a.mV, b.mV);
-        const __m256 cd0 = _mm256_unpacklo_ps(c.mV, d.mV);
-        const __m256 cd1 = _mm256_unpackhi_ps(c.mV, d.mV);
-        a.mV = _mm256_shuffle_ps(ab0, cd0, _MM_SHUFFLE(1, 0, 1, 0));
-        b.mV = _mm256_shuffle_ps(ab0, cd0, _MM_SHUFFLE(3, 2, 3, 2));
-        c.mV = _mm256_shuffle_ps(ab1, cd1, _MM_SHUFFLE(1, 0, 1, 0));
-        d.mV = _mm256_shuffle_ps(ab1, cd1, _MM_SHUFFLE(3, 2, 3, 2));
     }
 
     /** Linear table read from a table of pairs {value j, value j + 1 - value j}: with
