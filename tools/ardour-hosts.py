@@ -10,6 +10,10 @@ full name; and 50 fresh VST2 starts in a row render sound.
 Ardour 7.3 under load now and then plays a session's MIDI region to no track at all: the plug-in
 then gets no note and the render is silent. The plug-in's log tells it ("send note ON (N times)",
 written when the instance ends), so such a render is the host's miss: it is counted, and run again.
+Its session tools also corrupt their own heap now and then, with any instrument (its own synth
+included; under valgrind they read a track's freed IO as the session closes), and abort on the way
+out; a render such a process made can carry stale heap bytes, so it is a host miss as well: told,
+and the host run again.
 
     tools/ardour-hosts.py BUILD_DIR [OUT_DIR]
 The scripts come from ../shared/hosts/ardour beside the clone (HARVEN_ARDOUR_SCRIPTS overrides).
@@ -78,7 +82,7 @@ def prepare(build, folder):
 
 def run_host(out, tag, kind, path):
     """run.sh once or, after a host miss, again; answers the run's renders and diffs."""
-    for attempt in range(3):
+    for attempt in range(4):
         with open(os.path.join(out, tag + ".log"), "w", encoding="utf-8") as log:
             subprocess.run(["bash", os.path.join(SCRIPTS, "run.sh"), tag, "Harven 3", kind, path,
                             "CUTOFF_LOW1", "0.15", "0.05"],
@@ -95,11 +99,16 @@ def run_host(out, tag, kind, path):
             elif line.startswith("diff "):
                 f = figures(line)
                 diffs[(f["a"][:-4], f["b"][:-4])] = f
+        codes = dict(re.findall(r"^STEP (\S+) rc=(\d+)", text, re.M))
         misses = [name for name, step in RENDERS.items()
                   if renders.get(name, {}).get("silent") == "True" and notes_in(f"{run}/logs/{step}.log") == 0]
-        if not misses:
+        crashes = [name for name, step in RENDERS.items() if codes.get(step, "0") != "0"]
+        if not misses and not crashes:
             return text, renders, diffs
-        print(f"note    {tag}: the host played no note in {', '.join(misses)}: run again", flush=True)
+        if misses:
+            print(f"note    {tag}: the host played no note in {', '.join(misses)}: run again", flush=True)
+        if crashes:
+            print(f"note    {tag}: the host process of {', '.join(crashes)} ended abnormally: run again", flush=True)
     return text, renders, diffs
 
 
