@@ -12,8 +12,8 @@ then gets no note and the render is silent. The plug-in's log tells it ("send no
 written when the instance ends), so such a render is the host's miss: it is counted, and run again.
 Its session tools also corrupt their own heap now and then, with any instrument (its own synth
 included; under valgrind they read a track's freed IO as the session closes), and abort on the way
-out; a render such a process made can carry stale heap bytes, so it is a host miss as well: told,
-and the host run again.
+out; a render such a process made can carry stale heap bytes, so an unsound render from a process
+that aborted is a host miss as well: told, and the host run again.
 
     tools/ardour-hosts.py BUILD_DIR [OUT_DIR]
 The scripts come from ../shared/hosts/ardour beside the clone (HARVEN_ARDOUR_SCRIPTS overrides).
@@ -80,6 +80,12 @@ def prepare(build, folder):
     return bundle, os.path.join(modules, "harven_vst3.so")
 
 
+def sound_ok(f):
+    """A render that sounds: not silent, finite, the session's length, below full scale."""
+    return (f.get("silent") == "False" and f.get("nonfinite") == "0" and float(f.get("seconds", 0)) > 5
+            and float(f.get("peak_dbfs", "inf")) < 0)
+
+
 def run_host(out, tag, kind, path):
     """run.sh once or, after a host miss, again; answers the run's renders and diffs."""
     for attempt in range(4):
@@ -102,13 +108,15 @@ def run_host(out, tag, kind, path):
         codes = dict(re.findall(r"^STEP (\S+) rc=(\d+)", text, re.M))
         misses = [name for name, step in RENDERS.items()
                   if renders.get(name, {}).get("silent") == "True" and notes_in(f"{run}/logs/{step}.log") == 0]
-        crashes = [name for name, step in RENDERS.items() if codes.get(step, "0") != "0"]
+        crashes = [name for name, step in RENDERS.items()
+                   if codes.get(step, "0") != "0" and not sound_ok(renders.get(name, {}))]
         if not misses and not crashes:
             return text, renders, diffs
         if misses:
             print(f"note    {tag}: the host played no note in {', '.join(misses)}: run again", flush=True)
         if crashes:
-            print(f"note    {tag}: the host process of {', '.join(crashes)} ended abnormally: run again", flush=True)
+            print(f"note    {tag}: the host process of {', '.join(crashes)} aborted and its render is unsound: "
+                  "run again", flush=True)
     return text, renders, diffs
 
 
@@ -124,8 +132,7 @@ def main():
         text, renders, diffs = run_host(out, tag, kind, path)
         for name in RENDERS:
             f = renders.get(name, {})
-            check(f.get("silent") == "False" and f.get("nonfinite") == "0" and float(f.get("seconds", 0)) > 5
-                  and float(f.get("peak_dbfs", "inf")) < 0, f"{tag}: {name} sounds ({f.get('rms_dbfs')} dBFS)")
+            check(sound_ok(f), f"{tag}: {name} sounds ({f.get('rms_dbfs')} dBFS)")
         same = lambda a, b: diffs.get((a, b), {}).get("identical")
         if kind == "VST3":
             check(same("default-1", "default-2") == "True", f"{tag}: two renders of one session are identical")
