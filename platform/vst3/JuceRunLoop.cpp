@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_events/juce_events.h>
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include "base/source/fobject.h"
 
@@ -128,6 +130,14 @@ void JuceRunLoop::Reattach()
 
 void JuceRunLoop::DispatchPending(int limit)
 {
+    // Xlib reads whatever events precede a reply it waits for into its own queue: those leave
+    // nothing on the display's descriptor, so the host's loop would hold them back until more data
+    // came (a click then takes effect with the next one). The display's callback takes every queued
+    // event and returns at once when there is none.
+    if (juce::XWindowSystem* windowing = juce::XWindowSystem::getInstanceWithoutCreating())
+        if (::Display* display = windowing->getDisplay())
+            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(
+                juce::X11Symbols::getInstance()->xConnectionNumber(display));
     for (int i = 0; i < limit; ++i)
         if (!juce::dispatchNextMessageOnSystemQueue(true))
             break;

@@ -350,10 +350,10 @@ TEST_F(HostedBrowserOnDisplay, PickingAPresetLoadsItAndTheToolbarStepsThroughThe
         << "next loads the following row";
     Pump(300);
     const Values next = HostValues(*mInstance);
-    // Previous steps back to another preset; that it is always the picked one does not hold yet
-    // (the README says so).
     EXPECT_TRUE(ClickUntil("Toolbar_Preset_Previous", [&] { return Differences(next, HostValues(*mInstance)) > 0; }))
         << "previous loads another preset";
+    EXPECT_TRUE(WaitFor([&] { return Differences(picked, HostValues(*mInstance)) == 0; }))
+        << "and it is the picked one";
     SaveScreenshot(GrabEditor(), "harven_browser_previous.png");
 }
 

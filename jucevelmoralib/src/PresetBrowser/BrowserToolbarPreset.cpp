@@ -388,7 +388,9 @@ void BrowserToolbarPreset::OnCurrentPresetChanged()
         mPresetBox->SetText(SlotPreset().mName + mPresetManager->GetModifiedMark());
         mPresetBox->repaint();
     }
-    if (mSlotIndex == 0 && mPresetBrowser != nullptr) {
+    // A load that a newer choice (next, previous, a pop-up pick) already follows leaves the
+    // browser's selection on that choice.
+    if (mSlotIndex == 0 && mPresetBrowser != nullptr && mPendingPath.empty()) {
         const PresetData& current = mPresetManager->GetCurrentState().mPreset;
         PresetDataId id = current.mId;
         if (id.mInstrumentId == 1 && id.mMode == kMode_Single && !current.mChildren.empty())

@@ -417,20 +417,28 @@ void PresetBrowser::SelectPresetInList(const PresetDataId& id)
     if (id.mName == model.mCurrentPreset.mName && id.mFactory == model.mCurrentPreset.mFactory &&
         id.mInstrumentId == model.mCurrentPreset.mInstrumentId)
         return;
+    // The row is found by the preset's file first: names repeat across packs, and the identity a
+    // preset file carries need not spell its pack as the database does. The current preset becomes
+    // that row's, so next and previous step from it.
     const std::string path = mController->getPresetPath(id);
-    if (id.mInstrumentId != 0 && !path.empty()) {
-        model.mCurrentPreset = id;
-        model.mCurrentPresetPath = path;
-        model.mCurrentIndex = -1;
-    }
     const std::vector<PresetResult>& results = mController->GetResults();
-    for (std::size_t i = 0; i < results.size(); ++i)
-        if (results[i].id.mName == id.mName && model.mCurrentPreset.mFactory == id.mFactory &&
-            model.mCurrentPreset.mInstrumentId == id.mInstrumentId) {
-            SelectRow(static_cast<int>(i));
-            EmitDisplay("");
-            return;
-        }
+    int found = -1;
+    for (std::size_t i = 0; i < results.size() && found < 0 && !path.empty(); ++i)
+        if (results[i].path == path)
+            found = static_cast<int>(i);
+    for (std::size_t i = 0; i < results.size() && found < 0; ++i)
+        if (results[i].id.mName == id.mName && results[i].id.mFactory == id.mFactory &&
+            results[i].id.mInstrumentId == id.mInstrumentId)
+            found = static_cast<int>(i);
+    if (id.mInstrumentId != 0 && !path.empty()) {
+        model.mCurrentPreset = found >= 0 ? results[static_cast<std::size_t>(found)].id : id;
+        model.mCurrentPresetPath = path;
+        model.mCurrentIndex = found;
+    }
+    if (found >= 0) {
+        SelectRow(found);
+        EmitDisplay("");
+    }
 }
 
 std::string PresetBrowser::GetSearchText() const
