@@ -86,7 +86,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::AddCustomContext("float_lanes", FloatLanes::kForm);
+    benchmark::AddCustomContext("float_lanes", FloatLanes::Form());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -13,9 +13,28 @@ endforeach()
 file(GLOB HARVEN_PROCESSOR_SHELL_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/shell/*.cpp)
 
 if(HARVEN_ENGINE_CORE_SOURCES)
+  # The eight-lane form of the voice path: its translation units are built for AVX2, without fused
+  # multiply-add or contraction so that every lane rounds as the four-lane forms do, and run only
+  # where the processor has AVX2. The choice of the form is a library of its own, so that the
+  # benchmarks report the form the engine chooses.
+  set(HARVEN_FLOAT_LANES_SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/engine/core/FloatLanes.cpp)
+  list(REMOVE_ITEM HARVEN_ENGINE_CORE_SOURCES ${HARVEN_FLOAT_LANES_SOURCE})
+  add_library(harven_float_lanes STATIC ${HARVEN_FLOAT_LANES_SOURCE})
+  target_include_directories(harven_float_lanes PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(harven_float_lanes PRIVATE harven_warnings)
+
   add_library(harven_engine_core STATIC ${HARVEN_ENGINE_CORE_SOURCES})
   target_include_directories(harven_engine_core PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(harven_engine_core PUBLIC harven_base PRIVATE harven_warnings)
+  target_link_libraries(harven_engine_core PUBLIC harven_base harven_float_lanes PRIVATE harven_warnings)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+    target_compile_definitions(harven_float_lanes PRIVATE HARVEN_EIGHT_LANES)
+    target_compile_definitions(harven_engine_core PRIVATE HARVEN_EIGHT_LANES)
+    set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/engine/voice/LadderEightLanes.cpp
+                                ${CMAKE_CURRENT_SOURCE_DIR}/engine/voice/AmpSmoothingEightLanes.cpp
+                                ${CMAKE_CURRENT_SOURCE_DIR}/engine/voice/AmpGainRowEightLanes.cpp
+                                ${CMAKE_CURRENT_SOURCE_DIR}/engine/effects/SplineReadsEightLanes.cpp
+      PROPERTIES COMPILE_OPTIONS "-mavx2;-mno-fma;-ffp-contract=off")
+  endif()
 endif()
 
 if(HARVEN_PROCESSOR_SHELL_SOURCES AND TARGET harven_engine_core)

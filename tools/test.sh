@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test. Installs what it needs first.
 #   1. the code outside the JUCE parts under AddressSanitizer and UndefinedBehaviorSanitizer;
-#   2. the whole tree in Release, every test;
+#   2. the whole tree in Release, every test (the engine's fingerprints on the eight-lane form where
+#      the processor has AVX2, and again on the four-lane SSE2 form);
 #   3. the tests that need a display again, under Xvfb (they skip themselves without DISPLAY);
 #   4. the lock-free exchange tests under ThreadSanitizer (a small build of just those);
 #   5. the fuzz targets (clang, libFuzzer, ASan + UBSan), each for a short fixed count of inputs.
 #   6. the preset database's threads under ThreadSanitizer (a build of just its tests).
 #   7. the engine with the portable FloatLanes (no SIMD): its tests and the module's fingerprint,
-#      which must match the SSE2 build's bit for bit (a build of just those).
+#      which must match the SSE2 and AVX2 forms bit for bit (a build of just those).
 #   8. the plug-in in a real host: Ardour 7 headless, the VST3 bundle and the VST2 module through
 #      the shared scripts (../shared/hosts/ardour), their checks, and 50 fresh VST2 starts.
 set -euo pipefail
@@ -53,7 +54,7 @@ TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan-presetdb/tests/test_preset_browse
   --gtest_filter='PresetBrowserThreads.*:PresetBrowserLifecycle.*' > "$root/build-tsan-presetdb/threads.log" 2>&1 \
   || { tail -n 80 "$root/build-tsan-presetdb/threads.log"; exit 1; }
 
-echo "== engine with portable FloatLanes (no SIMD), against the SSE2 fingerprint =="
+echo "== engine with portable FloatLanes (no SIMD), against the SSE2 and AVX2 fingerprint =="
 cmake -S "$root" -B "$root/build-portable" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHARVEN_BUILD_GUI=OFF \
   -DCMAKE_CXX_FLAGS=-DHARVEN_FLOAT_LANES_PORTABLE > /dev/null
 cmake --build "$root/build-portable" -j "$jobs" --target test_engine_core test_processor

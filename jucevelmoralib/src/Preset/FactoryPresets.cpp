@@ -4,8 +4,12 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
+#include <utility>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/crc.hpp>
@@ -84,18 +88,50 @@ void InstallPack(const fs::path& bundled, const fs::path& installed, const std::
     fs::remove_all(previous, ignored);
 }
 
+/** The files below a pack folder (the version marker left out), relative and sorted. */
+std::vector<fs::path> PackFiles(const fs::path& folder)
+{
+    std::vector<fs::path> files;
+    boost::system::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (fs::is_regular_file(it->path()) && it->path().filename() != kFactoryVersionFile)
+            files.push_back(fs::relative(it->path(), folder));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+/** FactoryFingerprint of a bundled pack. Every plug-in instance checks the pack, and reading it
+    all takes most of an instance's start: the fingerprint is kept per process with the pack's
+    listing (every file's name, size and modification time to the nanosecond) and read again only
+    when that listing changed. */
+std::string BundledFingerprint(const fs::path& folder)
+{
+    std::string listing;
+    for (const fs::path& file : PackFiles(folder)) {
+        struct stat info {};
+        if (::stat((folder / file).string().c_str(), &info) != 0)
+            return FactoryFingerprint(folder.string());
+        listing += file.generic_string();
+        listing += '\0';
+        listing += std::to_string(info.st_size) + ' ' + std::to_string(info.st_mtim.tv_sec) + '.' +
+                   std::to_string(info.st_mtim.tv_nsec) + '\n';
+    }
+    static std::mutex mutex;
+    static std::map<std::string, std::pair<std::string, std::string>> known;   // folder: listing, fingerprint
+    const std::lock_guard<std::mutex> lock(mutex);
+    auto& entry = known[folder.string()];
+    if (entry.first != listing || entry.second.empty())
+        entry = {listing, FactoryFingerprint(folder.string())};
+    return entry.second;
+}
+
 } // namespace
 
 std::string FactoryFingerprint(const std::string& factoryFolder)
 {
-    std::vector<fs::path> files;
-    boost::system::error_code error;
-    for (fs::recursive_directory_iterator it(factoryFolder, error), end; !error && it != end; it.increment(error))
-        if (fs::is_regular_file(it->path()) && it->path().filename() != kFactoryVersionFile)
-            files.push_back(fs::relative(it->path(), factoryFolder));
+    const std::vector<fs::path> files = PackFiles(factoryFolder);
     if (files.empty())
         return "";
-    std::sort(files.begin(), files.end());
     boost::crc_32_type crc;
     for (const fs::path& file : files) {
         const std::string name = file.generic_string();
@@ -129,7 +165,7 @@ bool InstallFactoryPresets(const std::string& bundledRoot, const std::string& pr
             if (!IsFolder(bundled))
                 continue;
             const fs::path installed = fs::path(presetsRoot) / it->path().filename() / SharedNames::kFactory;
-            const std::string fingerprint = FactoryFingerprint(bundled.string());
+            const std::string fingerprint = BundledFingerprint(bundled);
             std::string marker = ReadText(installed / kFactoryVersionFile);
             while (!marker.empty() && (marker.back() == '\n' || marker.back() == '\r'))
                 marker.pop_back();

@@ -5,6 +5,10 @@
 // in both forms, so a lane computes exactly what the same expression computes on one float. It is
 // the engine's only contact with vector instructions: the rest of the engine builds unchanged on
 // any processor.
+//
+// Where the processor has AVX2, the voice filter's ladders run eight lanes to a group instead
+// (FloatLanes8, in translation units of their own built for AVX2 without fused multiply-add),
+// chosen once per process at run time; the lanes compute the same bits in every form.
 
 // HARVEN_FLOAT_LANES_PORTABLE forces the plain form (to check it against the SSE2 form).
 #if !defined(HARVEN_FLOAT_LANES_PORTABLE) && (defined(__x86_64__) || defined(_M_X64))
@@ -12,6 +16,14 @@
 #define HARVEN_FLOAT_LANES_SSE2 1
 #else
 #define HARVEN_FLOAT_LANES_SSE2 0
+#endif
+
+// The build has the eight-lane form (HARVEN_EIGHT_LANES comes from the build on x86-64); whether it
+// runs is decided at run time.
+#if HARVEN_FLOAT_LANES_SSE2 && defined(HARVEN_EIGHT_LANES)
+#define HARVEN_FLOAT_LANES_AVX2 1
+#else
+#define HARVEN_FLOAT_LANES_AVX2 0
 #endif
 
 #include <cmath>
@@ -25,12 +37,18 @@ class FloatLanes
 {
 public:
     static constexpr int32_t kCount = 4;
-    /** The form this build uses, as benchmarks report it. */
-#if HARVEN_FLOAT_LANES_SSE2
-    static constexpr const char* kForm = "SSE2, 4 lanes";
-#else
-    static constexpr const char* kForm = "portable, 4 lanes";
-#endif
+
+    /** True when the voice path runs eight lanes to a group: the build has the eight-lane form,
+        the processor has AVX2 and HARVEN_FLOAT_LANES=4 is not set in the environment. Lock-free,
+        for the audio thread. */
+    static bool EightLanes();
+    /** Chooses the eight-lane form (where the processor has it) or the four-lane form for the
+        whole process, and returns EightLanes(). For comparisons of the forms: call it while no
+        engine renders. */
+    static bool UseEightLanes(bool use);
+    /** The form the voice path runs, as benchmarks report it: "AVX2, 8 lanes", "SSE2, 4 lanes"
+        or "portable, 4 lanes". */
+    static const char* Form();
 
     FloatLanes() = default;
 
@@ -45,6 +63,12 @@ public:
 
     /** Writes the four lanes to consecutive floats, any alignment. */
     void Store(float* target) const;
+    /** Load and Store as the eight-lane form reads groups of four floats `stride` apart (one
+        group here, so the stride is not used). */
+    static FloatLanes LoadQuads(const float* source, int32_t /*stride*/) { return Load(source); }
+    void StoreQuads(float* target, int32_t /*stride*/) const { Store(target); }
+    /** Store as the eight-lane form writes each group of four to a place of its own. */
+    void StoreEachQuad(float* const* targets) const { Store(targets[0]); }
 
     friend FloatLanes operator+(FloatLanes a, FloatLanes b);
     friend FloatLanes operator-(FloatLanes a, FloatLanes b);

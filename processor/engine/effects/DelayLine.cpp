@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <new>
 
+#include "processor/engine/core/FloatLanes.h"
+#include "processor/engine/effects/SplineReadsEightLanes.h"
+
 namespace Velmora {
 namespace Processor {
 
@@ -130,6 +133,13 @@ bool DelayLine::ReadAheadAt(const float* ms, int32_t count, float* out) const
         x[i] = ms[i] * mSamplesPerMs;
         outside |= static_cast<int32_t>(!(x[i] >= nearest)) | static_cast<int32_t>(!(x[i] < farthest));
     }
+#if HARVEN_FLOAT_LANES_AVX2
+    if (outside == 0 && FloatLanes::EightLanes() && mLastWrite == mWrite - 1 && mWrite + count - 1 <= 2 * mLength) {
+        // No wrap-around before the last read (see GatherSplines), four reads at a time.
+        SplineReads::ReadAtEightLanes(mBuffer.data() + (mWrite - 1), x, count, out);
+        return true;
+    }
+#endif
     // The split and the weights of every read first, in a pass of their own (it runs two reads
     // at a time).
     int32_t whole[kMaxAhead];

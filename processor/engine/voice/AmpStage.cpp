@@ -6,6 +6,7 @@
 #include <new>
 
 #include "processor/engine/core/FloatLanes.h"
+#include "processor/engine/voice/AmpLanes.h"
 
 namespace Velmora {
 namespace Processor {
@@ -21,28 +22,7 @@ inline float DataAt0(const SignalPort* port)
     return port != nullptr && port->mData != nullptr ? port->mData[0] : 0.0f;
 }
 
-inline uint32_t BitsOf(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-/** `product` where `scale` >= 0, else +0, decided on the scale's bits (+0 up to +infinity, and
-    -0) so that the compiler runs the selection four samples at a time, where a float comparison
-    would stay a branch. The bits decide as the comparison does for every value the render
-    sees: a denormal scale occurs only without flush-to-zero, and then denormals compare as
-    themselves. */
-inline float WhereNotNegative(float scale, float product)
-{
-    const uint32_t bits = BitsOf(scale);
-    const uint32_t keep = static_cast<uint32_t>(bits <= 0x7F800000u) |
-                          static_cast<uint32_t>(bits == 0x80000000u);
-    const uint32_t result = BitsOf(product) & (0u - keep);
-    float value;
-    std::memcpy(&value, &result, sizeof value);
-    return value;
-}
+using AmpLanes::BitsOf;
 
 /** The lowest voice of a non-empty voice set (bit v = voice v). */
 inline int32_t LowestVoice(uint32_t voices)
@@ -229,6 +209,9 @@ bool AmpStage::Reads(const AmpStage& other) const
 void AmpStage::ApplyGains(const Prepared& prepared)
 {
     const int32_t n = mBlockLength;
+#if HARVEN_FLOAT_LANES_AVX2
+    const bool eightLanes = FloatLanes::EightLanes();
+#endif
     for (int32_t k = 0; k < prepared.count; ++k) {
         const int32_t v = prepared.voices[k];
         const float* gains = mGainRows.data() + static_cast<size_t>(k) * static_cast<size_t>(n);
@@ -240,23 +223,14 @@ void AmpStage::ApplyGains(const Prepared& prepared)
             std::fill(out, out + n, 0.0f);
             continue;
         }
-        // Each sample reads its envelope and signal before writing its output, so an input
-        // that is this voice's own output reads the previous block as a separate pass would.
-        const float* in = signal->mData;
-        const float base = mBaseLevel[v];
         const SignalPort* envelope = mSingle[v][kInputEnvelope - 4];
-        if (envelope != nullptr && envelope->mData != nullptr) {
-            const float* level = envelope->mData;
-            for (int32_t i = 0; i < n; ++i) {
-                const float scale = gains[i] * (base * level[i]);
-                out[i] = WhereNotNegative(scale, scale * in[i]);
-            }
-        } else {
-            for (int32_t i = 0; i < n; ++i) {
-                const float scale = gains[i] * base;
-                out[i] = WhereNotNegative(scale, scale * in[i]);
-            }
-        }
+        const float* level = envelope != nullptr ? envelope->mData : nullptr;
+#if HARVEN_FLOAT_LANES_AVX2
+        if (eightLanes)
+            AmpLanes::ApplyGainRowEightLanes(out, signal->mData, gains, level, mBaseLevel[v], n);
+        else
+#endif
+            AmpLanes::ApplyGainRow(out, signal->mData, gains, level, mBaseLevel[v], n);
     }
 }
 
@@ -280,85 +254,54 @@ float AmpStage::ModulationGain(int32_t v)
 }
 
 // The 5 ms smoothing of the gain, g -= (g - target) x c per sample, is one recursion per voice.
-// The voices' recursions run four to a FloatLanes group (the groups of each stage its own) and
-// all groups step together, so that they overlap instead of waiting on each other; each lane
-// performs the scalar steps. A group takes four steps at a time in registers and turns the four
-// columns into four samples of each lane's row in each stage's mGainRows (one row of block
-// length per voice, in the order prepared). A group whose gains have settled takes none.
+// The voices' recursions go four to a group (the groups of each stage its own) and all groups
+// step together (AmpLanes::SmoothGroups), two groups as one of eight lanes where the processor
+// has them. A group whose gains have settled takes no steps.
 void AmpStage::SmoothGains(const Prepared* prepared, int32_t count)
 {
-    constexpr int32_t kLanes = FloatLanes::kCount;
-    constexpr int32_t kMaxGroups = kMaxJointStages * kVoiceCount / kLanes;
+    constexpr int32_t kLanes = 4;
+    static_assert(kMaxJointStages * kVoiceCount / kLanes <= AmpLanes::kMaxGroups, "every group fits");
     if (count == 0)
         return;
     const int32_t n = prepared[0].stage->mBlockLength;
-    FloatLanes gain[kMaxGroups];
-    FloatLanes target[kMaxGroups];
-    FloatLanes coefficient[kMaxGroups];
-    float* rows[kMaxGroups][kLanes];   // per group, each lane's row (padding: the last real one)
-    int32_t lanes[kMaxGroups];         // per group, its real lanes
+    AmpLanes::GainGroup run[AmpLanes::kMaxGroups];
     int32_t groups = 0;
     for (int32_t p = 0; p < count; ++p) {
         const Prepared& stage = prepared[p];
         float* stageRows = stage.stage->mGainRows.data();
+        const float c = stage.stage->mSampleCoef;
         for (int32_t first = 0; first < stage.count; first += kLanes) {
-            alignas(16) float start[kLanes] = {};
-            alignas(16) float aim[kLanes] = {};
-            lanes[groups] = std::min(kLanes, stage.count - first);
+            AmpLanes::GainGroup& group = run[groups];
+            group.lanes = std::min(kLanes, stage.count - first);
             for (int32_t l = 0; l < kLanes; ++l) {
-                const int32_t k = first + std::min(l, lanes[groups] - 1);
-                rows[groups][l] = stageRows + static_cast<size_t>(k) * static_cast<size_t>(n);
-                if (l < lanes[groups]) {
-                    start[l] = stage.starts[k];
-                    aim[l] = stage.targets[k];
-                }
+                const int32_t k = first + std::min(l, group.lanes - 1);
+                group.rows[l] = stageRows + static_cast<size_t>(k) * static_cast<size_t>(n);
+                const bool real = l < group.lanes;
+                group.gain[l] = real ? stage.starts[k] : 0.0f;
+                group.target[l] = real ? stage.targets[k] : 0.0f;
+                group.coefficient[l] = c;
             }
-            gain[groups] = FloatLanes::Load(start);
-            target[groups] = FloatLanes::Load(aim);
-            coefficient[groups] = FloatLanes::Splat(stage.stage->mSampleCoef);
             // Gains that a step leaves as they are (settled on a target that has not moved, or
             // restarted at it) stay so for the whole block: their rows are those gains.
-            const float c = stage.stage->mSampleCoef;
             uint32_t moved = 0;
-            for (int32_t l = 0; l < lanes[groups]; ++l)
-                moved |= BitsOf(start[l] - (start[l] - aim[l]) * c) ^ BitsOf(start[l]);
+            for (int32_t l = 0; l < group.lanes; ++l)
+                moved |= BitsOf(group.gain[l] - (group.gain[l] - group.target[l]) * c) ^ BitsOf(group.gain[l]);
             if (moved == 0) {
-                for (int32_t l = 0; l < lanes[groups]; ++l)
-                    std::fill(rows[groups][l], rows[groups][l] + n, start[l]);
+                for (int32_t l = 0; l < group.lanes; ++l)
+                    std::fill(group.rows[l], group.rows[l] + n, group.gain[l]);
                 continue;
             }
             ++groups;
         }
     }
-
-    const int32_t quads = n - n % kLanes;
-    for (int32_t i = 0; i < quads; i += kLanes) {
-        for (int32_t g = 0; g < groups; ++g) {
-            const FloatLanes aim = target[g];
-            const FloatLanes c = coefficient[g];
-            FloatLanes x = gain[g];
-            FloatLanes s0 = x = x - (x - aim) * c;
-            FloatLanes s1 = x = x - (x - aim) * c;
-            FloatLanes s2 = x = x - (x - aim) * c;
-            FloatLanes s3 = x = x - (x - aim) * c;
-            gain[g] = x;
-            FloatLanes::Transpose(s0, s1, s2, s3);
-            // Padding lanes write into the last real row first, which is then written again.
-            s3.Store(rows[g][3] + i);
-            s2.Store(rows[g][2] + i);
-            s1.Store(rows[g][1] + i);
-            s0.Store(rows[g][0] + i);
-        }
+    int32_t paired = 0;
+#if HARVEN_FLOAT_LANES_AVX2
+    if (groups >= 2 && FloatLanes::EightLanes()) {
+        paired = groups - groups % 2;
+        AmpLanes::SmoothGroupsEightLanes(run, paired, n);
     }
-    for (int32_t i = quads; i < n; ++i) {
-        for (int32_t g = 0; g < groups; ++g) {
-            gain[g] = gain[g] - (gain[g] - target[g]) * coefficient[g];
-            alignas(16) float column[kLanes];
-            gain[g].Store(column);
-            for (int32_t l = 0; l < lanes[g]; ++l)
-                rows[g][l][i] = column[l];
-        }
-    }
+#endif
+    AmpLanes::SmoothGroups<FloatLanes>(run + paired, groups - paired, n);
 }
 
 // ============================================================================================

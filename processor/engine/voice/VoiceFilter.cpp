@@ -8,6 +8,8 @@
 #include <new>
 
 #include "processor/engine/core/FloatLanes.h"
+#include "processor/engine/voice/LadderEightLanes.h"
+#include "processor/engine/voice/LadderStep.h"
 
 namespace Velmora {
 namespace Processor {
@@ -16,13 +18,8 @@ namespace {
 
 constexpr int32_t kAudioSlot = 5;               // index of the audio input among the singles
 
-constexpr float kStageInputWeight = 0.7692308f;     // one-zero pre-emphasis: 10 / 13 of the input
-constexpr float kStagePreviousWeight = 0.23076923f; // and 3 / 13 of the previous input
-constexpr float kDenormalGuard = 1e-25f;
 constexpr float kFeedbackScale = 0.52f;
 constexpr float kSaturationLevel = 1.33f;
-constexpr float kSaturationPositionScale = 7.5f;    // position 7.5 |y4| reads tanh(0.75 |y4|)
-constexpr float kSaturationLastPosition = 48.99999f;
 constexpr float kFeedbackFloor = 1e-37f;
 
 constexpr float kCutoffGlide = 0.05f;           // per block
@@ -60,27 +57,9 @@ inline const float* Block(const SignalPort* port)
     return port != nullptr ? port->mData : nullptr;
 }
 
-/** The ladder memory of four voices while a block runs. */
-struct LadderLanes
-{
-    FloatLanes previousInput;   ///< u of the last sample
-    FloatLanes previous1;       ///< last outputs of stages 1..3
-    FloatLanes previous2;
-    FloatLanes previous3;
-    FloatLanes pole1;           ///< one-pole states
-    FloatLanes pole2;
-    FloatLanes pole3;
-    FloatLanes pole4;
-    FloatLanes feedback;        ///< F
-    FloatLanes coefficient;     ///< g of the coming sample
-    FloatLanes coefficientStep;
-    FloatLanes feedbackGain;    ///< k x 0.52
-    FloatLanes lowPass;         ///< mask: output the tap
-    FloatLanes steep;           ///< mask: the tap is stage 4
-};
-
-/** Floats of one voice's ladder memory, in the order of VoiceFilter::MemoryField. */
-constexpr int32_t kFields = 9;
+using LadderLanes = Ladder::State<FloatLanes>;
+using LadderConstants = Ladder::Constants<FloatLanes>;
+constexpr int32_t kFields = Ladder::kMemoryFields;
 
 /** Memory of four voices into the lanes; `memory[l]` is the voice's state, null for a padding
     lane (which starts at rest). */
@@ -176,90 +155,6 @@ void ReadColumns(const float* columns, float* const* outputs, int32_t n)
     }
 }
 
-/** Constants of the ladder step, in lanes. */
-struct LadderConstants
-{
-    FloatLanes one = FloatLanes::Splat(1.0f);
-    FloatLanes inputWeight = FloatLanes::Splat(kStageInputWeight);
-    FloatLanes previousWeight = FloatLanes::Splat(kStagePreviousWeight);
-    FloatLanes guard = FloatLanes::Splat(kDenormalGuard);
-    FloatLanes positionScale = FloatLanes::Splat(kSaturationPositionScale);
-    FloatLanes lastPosition = FloatLanes::Splat(kSaturationLastPosition);
-};
-
-/** One sample of a group of four ladders. `memory1..3` are the one-zero memories of stages 2..4:
-    the previous outputs of stages 1..3, which equal the one-pole states y1..y3 except on the
-    first sample of a voice that has just started (its memories were cleared, not its states).
-
-    Each stage is y (1 - g) + g (0.769 x + 0.231 p) for its input x, its one-zero memory p and its
-    one-pole state y: a part a = y (1 - g) + 0.231 g p known before the sample, plus 0.769 g x.
-    The feedback loop runs from the saturated fourth stage back into the first stage's input
-    u = in - k F, and its latency sets the speed of a voice: so the fourth stage is computed
-    straight from F, as y4 = a4 + G a3 + G^2 a2 + G^3 a1 + G^4 u with G = 0.769 g (the four
-    stages in closed form, regrouped as D - G^4 k F), one multiply and one subtract behind F,
-    while stages 1..3 (the two-pole tap and the next sample's parts) follow from u as before.
-    The denormal guard (add and subtract 1e-25) acts on the stored states, off the loop. */
-inline FloatLanes StepLadder(LadderLanes& l, FloatLanes memory1, FloatLanes memory2, FloatLanes memory3,
-                             const LadderConstants& c, const float* saturation, FloatLanes in)
-{
-    const FloatLanes keep = c.one - l.coefficient;
-    const FloatLanes inputGain = c.inputWeight * l.coefficient;
-    const FloatLanes previousGain = c.previousWeight * l.coefficient;
-    l.coefficient = l.coefficient + l.coefficientStep;
-
-    const FloatLanes a1 = l.pole1 * keep + previousGain * l.previousInput;
-    const FloatLanes a2 = l.pole2 * keep + previousGain * memory1;
-    const FloatLanes a3 = l.pole3 * keep + previousGain * memory2;
-    const FloatLanes a4 = l.pole4 * keep + previousGain * memory3;
-    const FloatLanes gain2 = inputGain * inputGain;
-    const FloatLanes gain4 = gain2 * gain2;
-    const FloatLanes parts = (a4 + inputGain * a3) + gain2 * (a2 + inputGain * a1);
-    const FloatLanes drive = parts + gain4 * in;
-
-    const FloatLanes u = in - l.feedback * l.feedbackGain;
-    const FloatLanes y4 = drive - (gain4 * l.feedbackGain) * l.feedback;
-    const FloatLanes y1 = a1 + inputGain * u;
-    const FloatLanes y2 = a2 + inputGain * y1;
-    const FloatLanes y3 = a3 + inputGain * y2;
-
-    const FloatLanes position = FloatLanes::Min(FloatLanes::Abs(y4) * c.positionScale, c.lastPosition);
-    l.feedback = FloatLanes::WithSignOf(FloatLanes::ReadTable(saturation, position), y4);
-    const FloatLanes tap = FloatLanes::Select(l.steep, y4, y2);
-
-    l.previousInput = u;
-    l.pole1 = (y1 + c.guard) - c.guard;
-    l.pole2 = (y2 + c.guard) - c.guard;
-    l.pole3 = (y3 + c.guard) - c.guard;
-    l.pole4 = (y4 + c.guard) - c.guard;
-    return FloatLanes::Select(l.lowPass, tap, u - tap);
-}
-
-/** The lanes of `now` where the mask is set, of `before` elsewhere: a step undone for the lanes
-    that were not due. */
-inline void KeepLanes(FloatLanes mask, LadderLanes& now, const LadderLanes& before)
-{
-    now.previousInput = FloatLanes::Select(mask, now.previousInput, before.previousInput);
-    now.pole1 = FloatLanes::Select(mask, now.pole1, before.pole1);
-    now.pole2 = FloatLanes::Select(mask, now.pole2, before.pole2);
-    now.pole3 = FloatLanes::Select(mask, now.pole3, before.pole3);
-    now.pole4 = FloatLanes::Select(mask, now.pole4, before.pole4);
-    now.feedback = FloatLanes::Select(mask, now.feedback, before.feedback);
-    now.coefficient = FloatLanes::Select(mask, now.coefficient, before.coefficient);
-}
-
-/** One step at the edges of a run, where some lanes start (their first sample takes the one-zero
-    memories) or are not due (their step is computed and undone). */
-inline FloatLanes StepLadderAtEdge(LadderLanes& l, FloatLanes due, FloatLanes starting, const LadderConstants& c,
-                                   const float* saturation, FloatLanes in)
-{
-    const LadderLanes before = l;
-    const FloatLanes out = StepLadder(l, FloatLanes::Select(starting, l.previous1, l.pole1),
-                                      FloatLanes::Select(starting, l.previous2, l.pole2),
-                                      FloatLanes::Select(starting, l.previous3, l.pole3), c, saturation, in);
-    KeepLanes(due, l, before);
-    return out;
-}
-
 /** The feedback saturation of every filter: pairs {1.33 x tanh(j / 10), next minus this} for
     j = 0 .. 49, read at 7.5 |y4|. */
 const float* SaturationTable()
@@ -274,24 +169,6 @@ const float* SaturationTable()
         return pairs;
     }();
     return table.data();
-}
-
-/** Lanes due at step t of a run of n samples: those with t in [lag, n + lag). */
-inline FloatLanes DueMask(const int32_t* lags, int32_t t, int32_t n)
-{
-    bool due[FloatLanes::kCount];
-    for (int32_t w = 0; w < FloatLanes::kCount; ++w)
-        due[w] = t >= lags[w] && t < n + lags[w];
-    return FloatLanes::Mask(due);
-}
-
-/** Lanes whose first sample is step t. */
-inline FloatLanes StartMask(const int32_t* lags, int32_t t)
-{
-    bool starting[FloatLanes::kCount];
-    for (int32_t w = 0; w < FloatLanes::kCount; ++w)
-        starting[w] = t == lags[w];
-    return FloatLanes::Mask(starting);
 }
 
 /** The inputs a single group's lanes take from other lanes: from the previous step's outputs,
@@ -328,6 +205,14 @@ struct PairFeed
     FloatLanes operator()(FloatLanes previous) const { return FloatLanes::Permute<0, 0, 2, 2>(previous); }
 };
 
+/** Ladder::StepAtEdge at step t of n samples, for lanes of the given lags. */
+inline FloatLanes StepAtEdge(LadderLanes& l, int32_t t, int32_t n, const int32_t* lags, const LadderConstants& c,
+                             const float* saturation, FloatLanes in)
+{
+    return Ladder::StepAtEdge(l, Ladder::DueMask<FloatLanes>(lags, t, n), Ladder::StartMask<FloatLanes>(lags, t), c,
+                              saturation, in);
+}
+
 /** The steps of a run that has a single group of lanes (a voice or so sounding), whose speed is
     the latency of one ladder's feedback loop: the ladder stays in registers, and a lane fed by
     another lane takes that lane's output of the previous step from the step itself rather than
@@ -352,21 +237,47 @@ void RunSingleGroup(LadderLanes& ladder, const Feed& feed, FloatLanes fedLanes, 
     // due yet; then every lane runs, and at the last steps the leading lanes are done.
     for (; t < steps && ((maxLag > 0 && t <= maxLag) || t >= n || t == 0); ++t) {
         if (maxLag == 0 && t < n)
-            previous = StepLadder(l, l.previous1, l.previous2, l.previous3, constants, saturation, input(t));
+            previous = Ladder::Step(l, l.previous1, l.previous2, l.previous3, constants, saturation, input(t));
         else
-            previous = StepLadderAtEdge(l, DueMask(lags, t, n), StartMask(lags, t), constants, saturation, input(t));
+            previous = StepAtEdge(l, t, n, lags, constants, saturation, input(t));
         previous.Store(outputs + t * kWidth);
     }
     for (; t < n; ++t) {
-        previous = StepLadder(l, l.pole1, l.pole2, l.pole3, constants, saturation, input(t));
+        previous = Ladder::Step(l, l.pole1, l.pole2, l.pole3, constants, saturation, input(t));
         previous.Store(outputs + t * kWidth);
     }
     for (; t < steps; ++t) {
-        previous = StepLadderAtEdge(l, DueMask(lags, t, n), StartMask(lags, t), constants, saturation, input(t));
+        previous = StepAtEdge(l, t, n, lags, constants, saturation, input(t));
         previous.Store(outputs + t * kWidth);
     }
     ladder = l;
 }
+
+#if HARVEN_FLOAT_LANES_AVX2
+/** Ladder::StepGroups at eight lanes to a group. An odd last group of four runs beside a silent
+    one at rest; `ladders` and `lags` have room for it, and so has the run's input. */
+void StepGroupsEightLanes(LadderLanes* ladders, int32_t groups, const Ladder::Groups& run, int32_t* lags)
+{
+    constexpr int32_t kWidth = FloatLanes::kCount;
+    const int32_t quads = groups + groups % 2;
+    if (quads > groups) {
+        for (int32_t f = 0; f < Ladder::kStateFields; ++f)
+            ladders[groups].Fields()[f] = FloatLanes::Splat(0.0f);
+        std::fill_n(lags + groups * kWidth, kWidth, 0);
+        std::fill_n(run.input + groups * run.stride, run.steps * kWidth, 0.0f);
+    }
+    Ladder::QuadState states[VoiceFilter::kVoiceCount / kWidth];
+    for (int32_t g = 0; g < quads; ++g) {
+        for (int32_t f = 0; f < Ladder::kStateFields; ++f)
+            ladders[g].Fields()[f].Store(states[g].fields[f]);
+    }
+    Ladder::StepGroupsEightLanes(states, quads, run);
+    for (int32_t g = 0; g < groups; ++g) {
+        for (int32_t f = 0; f < Ladder::kStateFields; ++f)
+            ladders[g].Fields()[f] = FloatLanes::Load(states[g].fields[f]);
+    }
+}
+#endif
 
 } // namespace
 
@@ -756,8 +667,9 @@ void VoiceFilter::JointRun::Add(VoiceFilter& f, const VoiceRun& run, const Signa
 // silent lanes). Per group the working buffers hold one column of four lanes per step; a lane
 // with lag L holds its sample i in column i + L. The ladders of all groups then advance step by
 // step together, so that their feedback recursions overlap in the processor instead of waiting
-// on each other. At the first and last steps some lanes are not due yet or any more: their step
-// is computed and undone.
+// on each other; where the processor has AVX2, two groups of four step as one group of eight. At
+// the first and last steps some lanes are not due yet or any more: their step is computed and
+// undone.
 void VoiceFilter::JointRun::Run()
 {
     static_assert(kMemorySize == kFields, "the lanes carry every memory field");
@@ -771,10 +683,6 @@ void VoiceFilter::JointRun::Run()
     const int32_t groups = (mCount + kWidth - 1) / kWidth;
     float* input = owner.mLaneInput.data();
     float* output = owner.mLaneOutput.data();
-    const auto column = [stride](int32_t lane, int32_t step) {
-        return (lane / kWidth) * stride + step * kWidth + lane % kWidth;
-    };
-
     LadderLanes ladders[kLanes / kWidth];
     float* memories[kLanes];            // per lane; null for a padding lane
     int32_t lags[kLanes];               // padding lanes run at lag 0
@@ -843,37 +751,30 @@ void VoiceFilter::JointRun::Run()
         else
             RunSingleGroup(ladders[0], AnyFeed(sources), fedLanes, lags, mMaxLag, input, output, n, saturation);
     }
-    const LadderConstants constants;
-    int32_t fed[kLanes];   // the lanes fed by another lane
-    int32_t fedCount = 0;
-    for (int32_t j = 0; groups > 1 && j < mCount; ++j) {
-        if (mLanes[j].source >= 0)
-            fed[fedCount++] = j;
-    }
-    for (int32_t t = 0; groups > 1 && t < steps; ++t) {
-        // Lanes fed by another lane take its sample of the previous step.
-        for (int32_t k = 0; k < fedCount; ++k) {
-            const Lane& lane = mLanes[fed[k]];
-            if (t >= lane.lag && t < n + lane.lag)
-                input[column(fed[k], t)] =
-                    lane.filter->mNoiseBlock[static_cast<size_t>(t - lane.lag)] + output[column(lane.source, t - 1)];
+    if (groups > 1) {
+        int32_t fed[kLanes];   // the lanes fed by another lane, with their sources, lags and noise
+        int32_t fedSource[kLanes];
+        int32_t fedLag[kLanes];
+        const float* fedNoise[kLanes];
+        int32_t fedCount = 0;
+        for (int32_t j = 0; j < mCount; ++j) {
+            const Lane& lane = mLanes[j];
+            if (lane.source < 0)
+                continue;
+            fed[fedCount] = j;
+            fedSource[fedCount] = lane.source;
+            fedLag[fedCount] = lane.lag;
+            fedNoise[fedCount] = lane.filter->mNoiseBlock.data();
+            ++fedCount;
         }
-        // Steps where a lane starts (its first sample takes the one-zero memories) or some lane
-        // is not due.
-        const bool edge = (mMaxLag > 0 && t <= mMaxLag) || t >= n;
-        for (int32_t g = 0; g < groups; ++g) {
-            LadderLanes& l = ladders[g];
-            const int32_t at = g * stride + t * kWidth;
-            const FloatLanes in = FloatLanes::Load(input + at);
-            FloatLanes out;
-            if (!edge)
-                out = t == 0 ? StepLadder(l, l.previous1, l.previous2, l.previous3, constants, saturation, in)
-                             : StepLadder(l, l.pole1, l.pole2, l.pole3, constants, saturation, in);
-            else
-                out = StepLadderAtEdge(l, DueMask(lags + g * kWidth, t, n), StartMask(lags + g * kWidth, t),
-                                       constants, saturation, in);
-            out.Store(output + at);
-        }
+        const Ladder::Groups groupRun{input, output, stride, n, steps, mMaxLag, lags,
+                                      fed, fedSource, fedLag, fedNoise, fedCount, saturation};
+#if HARVEN_FLOAT_LANES_AVX2
+        if (FloatLanes::EightLanes())
+            StepGroupsEightLanes(ladders, groups, groupRun, lags);
+        else
+#endif
+            Ladder::StepGroups(ladders, groups, groupRun);
     }
 
     for (int32_t g = 0; g < groups; ++g) {

@@ -3,6 +3,7 @@
 // and routing; and the envelope generator's output driving the amplifier.
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -11,12 +12,14 @@
 #include "../BlockSource.h"
 #include "processor/engine/voice/AmpStage.h"
 #include "processor/engine/modulation/EnvelopeGenerator.h"
+#include "processor/engine/core/FloatLanes.h"
 #include "processor/engine/core/ModuleGeometry.h"
 
 using Velmora::Processor::AmpCommand;
 using Velmora::Processor::AmpStage;
 using Velmora::Processor::EnvelopeCommand;
 using Velmora::Processor::EnvelopeGenerator;
+using Velmora::Processor::FloatLanes;
 using Velmora::Processor::GateRecord;
 using Velmora::Processor::ModuleGeometry;
 using Velmora::Processor::SignalPort;
@@ -487,6 +490,102 @@ TEST(AmpWithEnvelope, TheAmplifierFollowsTheAmplitudeEnvelopeSampleBySample)
     EXPECT_EQ(envelope.GetState(0), EnvelopeGenerator::kStateFinished);
     for (int32_t i = 0; i < kBlock; ++i)
         ASSERT_EQ(h.output->mData[i], 0.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The lane forms
+
+/** The output bits of stages rendered together (voices[s] sounding voices on stage s), every
+    voice with its own signal and envelope and a level modulation that moves from block to
+    block, some voices restarting; the voices' gains glide through most blocks. */
+std::vector<uint32_t> RenderAmpBits(const std::vector<int32_t>& voices)
+{
+    const int32_t stageCount = static_cast<int32_t>(voices.size());
+    std::unique_ptr<AmpStage[]> stages(new AmpStage[stageCount]);
+    std::vector<std::unique_ptr<Source>> sources;
+    std::vector<SignalPort*> outputs;
+    const auto source = [&sources]() {
+        sources.push_back(std::make_unique<Source>());
+        return sources.back().get();
+    };
+    for (int32_t s = 0; s < stageCount; ++s) {
+        AmpStage& amp = stages[s];
+        AmpCommand record;
+        record.geometry = {32, kBlock, kHistory};
+        EXPECT_EQ(amp.SetUp(record, AmpStage::kSetUpCode, 44100), 0);
+        amp.SetSampleRate(48000.0f);
+        for (int32_t v = 0; v < voices[s]; ++v) {
+            Source* signal = source();
+            signal->Wave(0.7f * static_cast<float>(v + 3 * s));
+            amp.ConnectInput(AmpStage::kInputSignal, &signal->port, v, 0);
+            if (v % 3 != 2) {   // every third voice without an envelope
+                Source* envelope = source();
+                envelope->Wave(1.3f * static_cast<float>(v) + static_cast<float>(s));
+                envelope->Data()[v % kBlock] = -0.25f;   // a negative envelope silences its sample
+                amp.ConnectInput(AmpStage::kInputEnvelope, &envelope->port, v, 1);
+            }
+            outputs.push_back(amp.AcquireOutput(2, v));
+            AmpCommand state;
+            state.voice = v;
+            state.state = Velmora::Processor::kVoiceSounding;
+            amp.Command(state, 101);
+            AmpCommand level;
+            level.voice = v;
+            level.level = 0.3f + 0.02f * static_cast<float>(v);
+            amp.Command(level, 102);
+        }
+    }
+    // One level modulation port per stage and voice, read at its first sample.
+    std::vector<Source*> levels;
+    for (int32_t s = 0; s < stageCount; ++s) {
+        for (int32_t v = 0; v < voices[s]; ++v) {
+            levels.push_back(source());
+            stages[s].ConnectInput(AmpStage::kInputLevel, &levels.back()->port, v, 2);
+        }
+    }
+    std::vector<uint32_t> bits;
+    for (int32_t b = 0; b < 12; ++b) {
+        for (size_t k = 0; k < levels.size(); ++k) {
+            // Blocks 4 and 5 keep the sums of block 3, so settled and gliding groups mix.
+            const int32_t phase = b == 4 || b == 5 ? 3 : b;
+            levels[k]->Fill(-0.2f * std::sin(0.9f * static_cast<float>(phase) + static_cast<float>(k)));
+        }
+        uint8_t restart[32] = {};
+        for (int32_t v = 0; v < 32; ++v)
+            restart[v] = (b == 0 && v % 2 == 0) || (b == 7 && v % 5 == 1) ? 1 : 0;
+        AmpStage::ProcessBlocks(stages.get(), stageCount, restart);
+        for (const SignalPort* output : outputs) {
+            for (int32_t i = 0; i < kBlock; ++i) {
+                uint32_t value;
+                std::memcpy(&value, output->mData + i, sizeof value);
+                bits.push_back(value);
+            }
+        }
+    }
+    return bits;
+}
+
+// The eight-lane form (where the processor has it) renders every voice with the same bits as
+// the four-lane form: one group of four, odd and even counts of groups, and two stages whose
+// groups run side by side.
+TEST(AmpLanes, EightLanesRenderTheBitsOfFourLanes)
+{
+    struct Restore
+    {
+        bool eightLanes = FloatLanes::EightLanes();
+        ~Restore() { FloatLanes::UseEightLanes(eightLanes); }
+    } restore;
+    if (!FloatLanes::UseEightLanes(true))
+        GTEST_SKIP() << "no eight-lane form on this processor or build";
+    const std::vector<std::vector<int32_t>> cases = {{3}, {9}, {20}, {32}, {10, 7}, {32, 32}};
+    for (const std::vector<int32_t>& voices : cases) {
+        FloatLanes::UseEightLanes(true);
+        const std::vector<uint32_t> eight = RenderAmpBits(voices);
+        FloatLanes::UseEightLanes(false);
+        const std::vector<uint32_t> four = RenderAmpBits(voices);
+        ASSERT_EQ(eight.size(), four.size());
+        EXPECT_TRUE(eight == four) << testing::PrintToString(voices);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -17,6 +18,7 @@
 
 #include "../EngineTestSupport.h"
 #include "../BlockSource.h"
+#include "processor/engine/core/FloatLanes.h"
 #include "processor/engine/core/LookupTables.h"
 #include "processor/engine/core/ModuleGeometry.h"
 #include "processor/engine/voice/VoiceFilter.h"
@@ -936,3 +938,89 @@ INSTANTIATE_TEST_SUITE_P(Lanes, VoiceFilterReference,
                          [](const testing::TestParamInfo<ReferenceCase>& info) {
                              return std::to_string(info.param.voices) + "Voices" + (info.param.chained ? "HighIntoLow" : "");
                          });
+
+namespace {
+
+/** Every output sample's bits of `voices` voices (and, chained, of a low filter behind each
+    voice's high filter) over 30 blocks of loud noise; the voices start over the first blocks. */
+std::vector<uint32_t> RenderBits(int32_t voices, bool chained)
+{
+    constexpr int32_t kBlocks = 30;
+    const int32_t instances = chained ? 2 : 1;
+    std::vector<VoiceFilter> filters(2);
+    std::vector<Source> audio(VoiceFilter::kVoiceCount);
+    std::vector<SignalPort*> outputs[2];
+    for (int32_t f = 0; f < instances; ++f) {
+        FilterCommand record;
+        record.geometry = {32, kBlock, kHistory};
+        filters[f].SetUp(record, VoiceFilter::kSetUpCode, 44100);
+    }
+    std::vector<Signal> signals;
+    for (int32_t k = 0; k < voices; ++k)
+        signals.push_back(Noise(300 + static_cast<uint32_t>(k), 2.0f));
+    std::vector<uint32_t> bits;
+    for (int32_t b = 0; b < kBlocks; ++b) {
+        for (int32_t k = 0; k < voices; ++k) {
+            if (k % 4 != b)
+                continue;
+            const int32_t v = (k * 13 + 5) % VoiceFilter::kVoiceCount;
+            for (int32_t f = 0; f < instances; ++f) {
+                const Setting setting = ReferenceSetting(3 * k + f, chained ? (f == 0 ? kHighPass : kLowPass)
+                                                                            : (k % 3 == 0 ? kHighPass : kLowPass));
+                FilterCommand command;
+                command.voice = v;
+                command.cutoff = setting.cutoff;
+                command.resonance = setting.resonance;
+                command.typeOrSlope = setting.type;
+                filters[f].Command(command, 3);
+                command.typeOrSlope = setting.steep ? 1 : 0;
+                filters[f].Command(command, 9);
+                command.state = kSounding;
+                filters[f].Command(command, 4);
+                outputs[f].push_back(filters[f].AcquireOutput(v));
+                filters[f].ConnectAudio(f == 0 ? &audio[v].port : outputs[0].back(), v);
+            }
+        }
+        for (int32_t k = 0; k < voices; ++k) {
+            for (int32_t i = 0; i < kBlock; ++i)
+                audio[(k * 13 + 5) % VoiceFilter::kVoiceCount].Data()[i] = signals[k](0);
+        }
+        VoiceFilter::ProcessBlocks(filters.data(), instances);
+        for (int32_t f = 0; f < instances; ++f) {
+            for (const SignalPort* port : outputs[f]) {
+                for (int32_t i = 0; i < kBlock; ++i) {
+                    uint32_t sample = 0;
+                    std::memcpy(&sample, &port->mData[i], sizeof sample);
+                    bits.push_back(sample);
+                }
+            }
+        }
+    }
+    return bits;
+}
+
+} // namespace
+
+// The eight-lane form (where the processor has it) renders every lane with the same bits as the
+// four-lane form: one group, odd and even counts of groups of four, and high filters feeding
+// low filters in the same run.
+TEST(VoiceFilterLanes, EightLanesRenderTheBitsOfFourLanes)
+{
+    using Velmora::Processor::FloatLanes;
+    struct Restore
+    {
+        bool eightLanes = FloatLanes::EightLanes();
+        ~Restore() { FloatLanes::UseEightLanes(eightLanes); }
+    } restore;
+    if (!FloatLanes::UseEightLanes(true))
+        GTEST_SKIP() << "no eight-lane form on this processor or build";
+    const ReferenceCase cases[] = {{3, false}, {9, false}, {20, false}, {32, false}, {10, true}, {16, true}};
+    for (const ReferenceCase& c : cases) {
+        FloatLanes::UseEightLanes(true);
+        const std::vector<uint32_t> eight = RenderBits(c.voices, c.chained);
+        FloatLanes::UseEightLanes(false);
+        const std::vector<uint32_t> four = RenderBits(c.voices, c.chained);
+        ASSERT_EQ(eight.size(), four.size());
+        EXPECT_TRUE(eight == four) << testing::PrintToString(c);
+    }
+}
