@@ -1,6 +1,7 @@
 #include "processor/engine/effects/ChorusEffect.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Velmora {
 namespace Processor {
@@ -100,21 +101,59 @@ void ChorusEffect::ProcessSamples(const float* in1, const float* in2, float* out
 }
 
 // The same chain one stage at a time over the block: the sweeps, the band-pass and the two lines
-// are separate recursions, each run in its own order, so the bits are ProcessSamples'. Both lines
-// are read further back than the block reaches (3.2 ms and 1.7 ms at the least), so the taps of a
-// whole block are read at once, between the pushes that precede and follow them; at a rate where
-// they are not, the lines run sample by sample.
+// are separate recursions, each run in its own order with the operations of ProcessSamples, so
+// the bits are its own. What does not feed back (the noise, the band-pass's input terms, the
+// sweeps' table reads, the read times) is formed for the whole block apart from the recursions.
+// Both lines are read further back than the block reaches (3.2 ms and 1.7 ms at the least), so
+// the taps of a whole block are read at once, between the pushes that precede and follow them;
+// at a rate where they are not, the lines run sample by sample.
 void ChorusEffect::ProcessStages(const float* in1, const float* in2, float* out1, float* out2,
                                  int32_t count)
 {
+    static_assert(DenormalNoise::kMaxBlock >= DelayLine::kMaxAhead, "a block's noise at once");
     float m1[DelayLine::kMaxAhead], m2[DelayLine::kMaxAhead];
-    float x[DelayLine::kMaxAhead], y[DelayLine::kMaxAhead];
+    float x[DelayLine::kMaxAhead + 2], y[DelayLine::kMaxAhead];
     float delayA[DelayLine::kMaxAhead], delayB[DelayLine::kMaxAhead];
     float a[DelayLine::kMaxAhead], b[DelayLine::kMaxAhead];
+
+    // The depth: once a step toward the target leaves it as it is, it stays for good.
+    const float stepped = mDepth - (mDepth - mDepthTarget) * mSmoothing;
+    if (std::memcmp(&stepped, &mDepth, sizeof stepped) == 0) {
+        mSweep1.NextBlock(m1, count);
+        mSweep2.NextBlock(m2, count);
+        for (int32_t i = 0; i < count; ++i) {
+            m1[i] *= mDepth;
+            m2[i] *= mDepth;
+        }
+    } else {
+        for (int32_t i = 0; i < count; ++i)
+            Sweep(m1[i], m2[i]);
+    }
+
+    // The mono sum with its noise, after the band-pass's two previous inputs (x + 2 is sample 0).
+    float* const sum = x + 2;
+    mNoise.Block(sum, count);
+    x[0] = mX2;
+    x[1] = mX1;
+    for (int32_t i = 0; i < count; ++i)
+        sum[i] = (in1[i] + in2[i]) * 0.5f + sum[i];
+    for (int32_t i = 0; i < count; ++i)
+        y[i] = mB0 * sum[i] + mB1 * x[i + 1] + mB2 * x[i];
+    float y1 = mY1, y2 = mY2;
     for (int32_t i = 0; i < count; ++i) {
-        // The sweeps and the band-pass in one pass: their recursions overlap in the processor.
-        Sweep(m1[i], m2[i]);
-        BandPass(in1[i], in2[i], x[i], y[i]);
+        float v = y[i] - mA1 * y1 - mA2 * y2;
+        if (std::fabs(v) < 1e-37f)
+            v = 0.0f;
+        y[i] = v;
+        y2 = y1;
+        y1 = v;
+    }
+    mY1 = y1;
+    mY2 = y2;
+    mX2 = x[count];
+    mX1 = x[count + 1];
+
+    for (int32_t i = 0; i < count; ++i) {
         const float t = m1[i] - m2[i] + 2.0f;
         delayA[i] = DelayA(t);
         delayB[i] = DelayB(t);
@@ -139,7 +178,7 @@ void ChorusEffect::ProcessStages(const float* in1, const float* in2, float* out1
         }
     }
     for (int32_t i = 0; i < count; ++i)
-        Mix(m1[i], m2[i], x[i], a[i], b[i], out1[i], out2[i]);
+        Mix(m1[i], m2[i], sum[i], a[i], b[i], out1[i], out2[i]);
 }
 
 void ChorusEffect::Clear()

@@ -49,6 +49,29 @@ public:
         const float f = p - static_cast<float>(i);
         return (1.0f - f) * mTable[i] + f * mTable[i + 1];
     }
+    /** Next() of `count` samples into `out`: the phases first (a recursion of one addition),
+        then the table reads, which do not depend on each other. */
+    void NextBlock(float* out, int32_t count)
+    {
+        if (mTable == nullptr) {
+            for (int32_t n = 0; n < count; ++n)
+                out[n] = 0.0f;
+            return;
+        }
+        float p = mPhase;
+        for (int32_t n = 0; n < count; ++n) {
+            p = mStep + p;
+            while (p > static_cast<float>(mTableSize - 1))
+                p -= static_cast<float>(mTableSize);
+            out[n] = p;
+        }
+        mPhase = p;
+        for (int32_t n = 0; n < count; ++n) {
+            const int32_t i = static_cast<int32_t>(out[n]);
+            const float f = out[n] - static_cast<float>(i);
+            out[n] = (1.0f - f) * mTable[i] + f * mTable[i + 1];
+        }
+    }
     /** Frees an owned table; the oscillator outputs 0 until set up again. */
     void Free();
 
