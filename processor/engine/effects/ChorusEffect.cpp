@@ -116,20 +116,6 @@ void ChorusEffect::ProcessStages(const float* in1, const float* in2, float* out1
     float delayA[DelayLine::kMaxAhead], delayB[DelayLine::kMaxAhead];
     float a[DelayLine::kMaxAhead], b[DelayLine::kMaxAhead];
 
-    // The depth: once a step toward the target leaves it as it is, it stays for good.
-    const float stepped = mDepth - (mDepth - mDepthTarget) * mSmoothing;
-    if (std::memcmp(&stepped, &mDepth, sizeof stepped) == 0) {
-        mSweep1.NextBlock(m1, count);
-        mSweep2.NextBlock(m2, count);
-        for (int32_t i = 0; i < count; ++i) {
-            m1[i] *= mDepth;
-            m2[i] *= mDepth;
-        }
-    } else {
-        for (int32_t i = 0; i < count; ++i)
-            Sweep(m1[i], m2[i]);
-    }
-
     // The mono sum with its noise, after the band-pass's two previous inputs (x + 2 is sample 0).
     float* const sum = x + 2;
     mNoise.Block(sum, count);
@@ -139,14 +125,34 @@ void ChorusEffect::ProcessStages(const float* in1, const float* in2, float* out1
         sum[i] = (in1[i] + in2[i]) * 0.5f + sum[i];
     for (int32_t i = 0; i < count; ++i)
         y[i] = mB0 * sum[i] + mB1 * x[i + 1] + mB2 * x[i];
+
+    // The depth: once a step toward the target leaves it as it is, it stays for good, and the
+    // sweeps' phases join the band-pass's feedback in one pass (three recursions whose latencies
+    // overlap), their table reads following in a pass of their own.
+    const float stepped = mDepth - (mDepth - mDepthTarget) * mSmoothing;
+    const bool depthSettled = std::memcmp(&stepped, &mDepth, sizeof stepped) == 0;
+    if (!depthSettled) {
+        for (int32_t i = 0; i < count; ++i)
+            Sweep(m1[i], m2[i]);
+    }
     float y1 = mY1, y2 = mY2;
     for (int32_t i = 0; i < count; ++i) {
+        if (depthSettled) {
+            m1[i] = mSweep1.NextPhase();
+            m2[i] = mSweep2.NextPhase();
+        }
         float v = y[i] - mA1 * y1 - mA2 * y2;
         if (std::fabs(v) < 1e-37f)
             v = 0.0f;
         y[i] = v;
         y2 = y1;
         y1 = v;
+    }
+    if (depthSettled) {
+        for (int32_t i = 0; i < count; ++i) {
+            m1[i] = mSweep1.ReadAt(m1[i]) * mDepth;
+            m2[i] = mSweep2.ReadAt(m2[i]) * mDepth;
+        }
     }
     mY1 = y1;
     mY2 = y2;

@@ -36,41 +36,28 @@ public:
     void SetSampleRate(float sampleRate);
     /** One sample: the table read at the advanced phase (between -1 and 1 for a sine). Inline:
         the chorus asks two of them for every sample. */
-    float Next()
+    float Next() { return ReadAt(NextPhase()); }
+    /** Next() in two steps, for callers that advance several recursions in one pass: the phase
+        one sample on (kept without a table) ... */
+    float NextPhase()
     {
         if (mTable == nullptr)
-            return 0.0f;
+            return mPhase;
         float p = mStep + mPhase;
         while (p > static_cast<float>(mTableSize - 1))
             p -= static_cast<float>(mTableSize);
         mPhase = p;
+        return p;
+    }
+    /** ... and the table read at a phase NextPhase gave (0 without a table). */
+    float ReadAt(float p) const
+    {
+        if (mTable == nullptr)
+            return 0.0f;
         // p lies above -1: a phase just below 0 reads between the first two samples.
         const int32_t i = static_cast<int32_t>(p);
         const float f = p - static_cast<float>(i);
         return (1.0f - f) * mTable[i] + f * mTable[i + 1];
-    }
-    /** Next() of `count` samples into `out`: the phases first (a recursion of one addition),
-        then the table reads, which do not depend on each other. */
-    void NextBlock(float* out, int32_t count)
-    {
-        if (mTable == nullptr) {
-            for (int32_t n = 0; n < count; ++n)
-                out[n] = 0.0f;
-            return;
-        }
-        float p = mPhase;
-        for (int32_t n = 0; n < count; ++n) {
-            p = mStep + p;
-            while (p > static_cast<float>(mTableSize - 1))
-                p -= static_cast<float>(mTableSize);
-            out[n] = p;
-        }
-        mPhase = p;
-        for (int32_t n = 0; n < count; ++n) {
-            const int32_t i = static_cast<int32_t>(out[n]);
-            const float f = out[n] - static_cast<float>(i);
-            out[n] = (1.0f - f) * mTable[i] + f * mTable[i + 1];
-        }
     }
     /** Frees an owned table; the oscillator outputs 0 until set up again. */
     void Free();
