@@ -136,10 +136,13 @@ void ChorusEffect::ProcessStages(const float* in1, const float* in2, float* out1
             Sweep(m1[i], m2[i]);
     }
     float y1 = mY1, y2 = mY2;
+    float p1 = mSweep1.GetPhase(), p2 = mSweep2.GetPhase();
     for (int32_t i = 0; i < count; ++i) {
         if (depthSettled) {
-            m1[i] = mSweep1.NextPhase();
-            m2[i] = mSweep2.NextPhase();
+            p1 = mSweep1.PhaseAfter(p1);
+            p2 = mSweep2.PhaseAfter(p2);
+            m1[i] = p1;
+            m2[i] = p2;
         }
         float v = y[i] - mA1 * y1 - mA2 * y2;
         if (std::fabs(v) < 1e-37f)
@@ -149,6 +152,8 @@ void ChorusEffect::ProcessStages(const float* in1, const float* in2, float* out1
         y1 = v;
     }
     if (depthSettled) {
+        mSweep1.KeepPhase(p1);
+        mSweep2.KeepPhase(p2);
         for (int32_t i = 0; i < count; ++i) {
             m1[i] = mSweep1.ReadAt(m1[i]) * mDepth;
             m2[i] = mSweep2.ReadAt(m2[i]) * mDepth;

@@ -36,20 +36,26 @@ public:
     void SetSampleRate(float sampleRate);
     /** One sample: the table read at the advanced phase (between -1 and 1 for a sine). Inline:
         the chorus asks two of them for every sample. */
-    float Next() { return ReadAt(NextPhase()); }
-    /** Next() in two steps, for callers that advance several recursions in one pass: the phase
-        one sample on (kept without a table) ... */
-    float NextPhase()
+    float Next()
     {
         if (mTable == nullptr)
-            return mPhase;
-        float p = mStep + mPhase;
+            return 0.0f;
+        mPhase = PhaseAfter(mPhase);
+        return ReadAt(mPhase);
+    }
+
+    // Next() in steps, for a caller that runs the phase recursion of many samples in a pass of
+    // its own (held in a register) and the table reads after it: PhaseAfter from GetPhase() on,
+    // each phase read with ReadAt, the last one handed back to KeepPhase.
+    /** The phase one sample after `p`. */
+    float PhaseAfter(float p) const
+    {
+        p = mStep + p;
         while (p > static_cast<float>(mTableSize - 1))
             p -= static_cast<float>(mTableSize);
-        mPhase = p;
         return p;
     }
-    /** ... and the table read at a phase NextPhase gave (0 without a table). */
+    /** The table at phase `p`; 0 without a table. */
     float ReadAt(float p) const
     {
         if (mTable == nullptr)
@@ -59,6 +65,13 @@ public:
         const float f = p - static_cast<float>(i);
         return (1.0f - f) * mTable[i] + f * mTable[i + 1];
     }
+    /** Stores the phase a run of PhaseAfter reached (kept as it is without a table). */
+    void KeepPhase(float p)
+    {
+        if (mTable != nullptr)
+            mPhase = p;
+    }
+
     /** Frees an owned table; the oscillator outputs 0 until set up again. */
     void Free();
 
