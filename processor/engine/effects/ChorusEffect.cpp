@@ -122,9 +122,9 @@ void ChorusEffect::ProcessStages(const float* in1, const float* in2, float* out1
     x[0] = mX2;
     x[1] = mX1;
     for (int32_t i = 0; i < count; ++i)
-        sum[i] = (in1[i] + in2[i]) * 0.5f + sum[i];
+        sum[i] = MonoSum(in1[i], in2[i], sum[i]);
     for (int32_t i = 0; i < count; ++i)
-        y[i] = mB0 * sum[i] + mB1 * x[i + 1] + mB2 * x[i];
+        y[i] = BandPassInput(sum[i], x[i + 1], x[i]);
 
     // The depth: once a step toward the target leaves it as it is, it stays for good, and the
     // sweeps' phases join the band-pass's feedback in one pass (three recursions whose latencies
@@ -144,12 +144,9 @@ void ChorusEffect::ProcessStages(const float* in1, const float* in2, float* out1
             m1[i] = p1;
             m2[i] = p2;
         }
-        float v = y[i] - mA1 * y1 - mA2 * y2;
-        if (std::fabs(v) < 1e-37f)
-            v = 0.0f;
-        y[i] = v;
+        y[i] = BandPassFeedback(y[i], y1, y2);
         y2 = y1;
-        y1 = v;
+        y1 = y[i];
     }
     if (depthSettled) {
         mSweep1.KeepPhase(p1);

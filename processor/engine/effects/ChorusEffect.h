@@ -94,14 +94,23 @@ private:
     /** The mono sum with its noise (x) and through the band-pass (y). */
     void BandPass(float in1, float in2, float& x, float& y)
     {
-        x = (in1 + in2) * 0.5f + mNoise.Next();
-        y = mB0 * x + mB1 * mX1 + mB2 * mX2 - mA1 * mY1 - mA2 * mY2;
-        if (std::fabs(y) < 1e-37f)
-            y = 0.0f;
+        x = MonoSum(in1, in2, mNoise.Next());
+        y = BandPassFeedback(BandPassInput(x, mX1, mX2), mY1, mY2);
         mX2 = mX1;
         mX1 = x;
         mY2 = mY1;
         mY1 = y;
+    }
+    static float MonoSum(float in1, float in2, float noise) { return (in1 + in2) * 0.5f + noise; }
+    /** The band-pass's terms of the input x and its previous two, x1 and x2 ... */
+    float BandPassInput(float x, float x1, float x2) const { return mB0 * x + mB1 * x1 + mB2 * x2; }
+    /** ... and its output from them and the previous two outputs, y1 and y2. */
+    float BandPassFeedback(float input, float y1, float y2) const
+    {
+        float y = input - mA1 * y1 - mA2 * y2;
+        if (std::fabs(y) < 1e-37f)
+            y = 0.0f;
+        return y;
     }
     /** The read times of the lines (ms) for t = 2 plus the sweeps' difference. */
     static float DelayA(float t) { return 1.065f * t + 3.17f; }
