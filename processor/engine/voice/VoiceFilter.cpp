@@ -60,6 +60,7 @@ inline const float* Block(const SignalPort* port)
 using LadderLanes = Ladder::State<FloatLanes>;
 using LadderConstants = Ladder::Constants<FloatLanes>;
 constexpr int32_t kFields = Ladder::kMemoryFields;
+constexpr int32_t kFeedbackField = kFields - 1;   // the last field of a voice's memory
 
 /** Memory of four voices into the lanes; `memory[l]` is the voice's state, null for a padding
     lane (which starts at rest). */
@@ -67,7 +68,7 @@ void LoadMemory(LadderLanes& l, float* const* memory)
 {
     // Each lane's fields are loaded four at a time and turned into lanes in registers: a load of
     // four floats that single-float stores have just written waits for them to reach the cache.
-    static_assert(kFields == 9, "two groups of four fields, then the feedback");
+    static_assert(kFeedbackField == 8, "two groups of four fields, then the feedback");
     static const float kNoMemory[kFields] = {};
     const float* m[FloatLanes::kCount];
     for (int32_t lane = 0; lane < FloatLanes::kCount; ++lane)
@@ -82,7 +83,8 @@ void LoadMemory(LadderLanes& l, float* const* memory)
     l.pole3 = FloatLanes::Load(m[2] + 4);
     l.pole4 = FloatLanes::Load(m[3] + 4);
     FloatLanes::Transpose(l.pole1, l.pole2, l.pole3, l.pole4);
-    l.feedback = FloatLanes::FromValues(m[0][8], m[1][8], m[2][8], m[3][8]);
+    l.feedback = FloatLanes::FromValues(m[0][kFeedbackField], m[1][kFeedbackField], m[2][kFeedbackField],
+                                        m[3][kFeedbackField]);
 }
 
 /** The lanes' memory back to the voices (padding lanes are dropped). */
@@ -99,7 +101,7 @@ void StoreMemory(const LadderLanes& l, float* const* memory)
             continue;
         first[lane].Store(memory[lane]);
         second[lane].Store(memory[lane] + 4);
-        memory[lane][8] = feedback[lane];
+        memory[lane][kFeedbackField] = feedback[lane];
     }
 }
 
