@@ -60,33 +60,48 @@ inline const float* Block(const SignalPort* port)
 using LadderLanes = Ladder::State<FloatLanes>;
 using LadderConstants = Ladder::Constants<FloatLanes>;
 constexpr int32_t kFields = Ladder::kMemoryFields;
+constexpr int32_t kFeedbackField = kFields - 1;   // the last field of a voice's memory
 
 /** Memory of four voices into the lanes; `memory[l]` is the voice's state, null for a padding
     lane (which starts at rest). */
 void LoadMemory(LadderLanes& l, float* const* memory)
 {
-    alignas(16) float fields[kFields][FloatLanes::kCount] = {};
-    for (int32_t lane = 0; lane < FloatLanes::kCount; ++lane) {
-        for (int32_t f = 0; memory[lane] != nullptr && f < kFields; ++f)
-            fields[f][lane] = memory[lane][f];
-    }
-    FloatLanes* const targets[kFields] = {&l.previousInput, &l.previous1, &l.previous2, &l.previous3, &l.pole1,
-                                          &l.pole2, &l.pole3, &l.pole4, &l.feedback};
-    for (int32_t f = 0; f < kFields; ++f)
-        *targets[f] = FloatLanes::Load(fields[f]);
+    // Each lane's fields are loaded four at a time and turned into lanes in registers: a load of
+    // four floats that single-float stores have just written waits for them to reach the cache.
+    static_assert(kFeedbackField == 8, "two groups of four fields, then the feedback");
+    static const float kNoMemory[kFields] = {};
+    const float* m[FloatLanes::kCount];
+    for (int32_t lane = 0; lane < FloatLanes::kCount; ++lane)
+        m[lane] = memory[lane] != nullptr ? memory[lane] : kNoMemory;
+    l.previousInput = FloatLanes::Load(m[0]);
+    l.previous1 = FloatLanes::Load(m[1]);
+    l.previous2 = FloatLanes::Load(m[2]);
+    l.previous3 = FloatLanes::Load(m[3]);
+    FloatLanes::Transpose(l.previousInput, l.previous1, l.previous2, l.previous3);
+    l.pole1 = FloatLanes::Load(m[0] + 4);
+    l.pole2 = FloatLanes::Load(m[1] + 4);
+    l.pole3 = FloatLanes::Load(m[2] + 4);
+    l.pole4 = FloatLanes::Load(m[3] + 4);
+    FloatLanes::Transpose(l.pole1, l.pole2, l.pole3, l.pole4);
+    l.feedback = FloatLanes::FromValues(m[0][kFeedbackField], m[1][kFeedbackField], m[2][kFeedbackField],
+                                        m[3][kFeedbackField]);
 }
 
 /** The lanes' memory back to the voices (padding lanes are dropped). */
 void StoreMemory(const LadderLanes& l, float* const* memory)
 {
-    const FloatLanes* const sources[kFields] = {&l.previousInput, &l.previous1, &l.previous2, &l.previous3,
-                                                &l.pole1, &l.pole2, &l.pole3, &l.pole4, &l.feedback};
-    alignas(16) float fields[kFields][FloatLanes::kCount];
-    for (int32_t f = 0; f < kFields; ++f)
-        sources[f]->Store(fields[f]);
+    FloatLanes first[FloatLanes::kCount] = {l.previousInput, l.previous1, l.previous2, l.previous3};
+    FloatLanes second[FloatLanes::kCount] = {l.pole1, l.pole2, l.pole3, l.pole4};
+    FloatLanes::Transpose(first[0], first[1], first[2], first[3]);
+    FloatLanes::Transpose(second[0], second[1], second[2], second[3]);
+    alignas(16) float feedback[FloatLanes::kCount];
+    l.feedback.Store(feedback);
     for (int32_t lane = 0; lane < FloatLanes::kCount; ++lane) {
-        for (int32_t f = 0; memory[lane] != nullptr && f < kFields; ++f)
-            memory[lane][f] = fields[f][lane];
+        if (memory[lane] == nullptr)
+            continue;
+        first[lane].Store(memory[lane]);
+        second[lane].Store(memory[lane] + 4);
+        memory[lane][kFeedbackField] = feedback[lane];
     }
 }
 
@@ -692,9 +707,9 @@ void VoiceFilter::JointRun::Run()
         const int32_t first = g * kWidth;
         const float* inputs[kWidth] = {};
         const float* noises[kWidth] = {};
-        alignas(16) float coefficient[kWidth] = {};
-        alignas(16) float coefficientStep[kWidth] = {};
-        alignas(16) float feedbackGain[kWidth] = {};
+        float coefficient[kWidth] = {};
+        float coefficientStep[kWidth] = {};
+        float feedbackGain[kWidth] = {};
         bool lowPass[kWidth] = {};
         bool steep[kWidth] = {};
         for (int32_t l = 0; l < kWidth && first + l < mCount; ++l) {
@@ -714,9 +729,10 @@ void VoiceFilter::JointRun::Run()
         }
         LadderLanes& ladder = ladders[g];
         LoadMemory(ladder, memories + first);
-        ladder.coefficient = FloatLanes::Load(coefficient);
-        ladder.coefficientStep = FloatLanes::Load(coefficientStep);
-        ladder.feedbackGain = FloatLanes::Load(feedbackGain);
+        ladder.coefficient = FloatLanes::FromValues(coefficient[0], coefficient[1], coefficient[2], coefficient[3]);
+        ladder.coefficientStep =
+            FloatLanes::FromValues(coefficientStep[0], coefficientStep[1], coefficientStep[2], coefficientStep[3]);
+        ladder.feedbackGain = FloatLanes::FromValues(feedbackGain[0], feedbackGain[1], feedbackGain[2], feedbackGain[3]);
         ladder.lowPass = FloatLanes::Mask(lowPass);
         ladder.steep = FloatLanes::Mask(steep);
         float* columns = input + g * stride;
