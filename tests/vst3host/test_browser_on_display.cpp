@@ -257,6 +257,22 @@ protected:
         return WaitFor([&] { return FilesNamed(mHome.Path(), name).size() == 1; });
     }
 
+    /** Names `path` in the file chooser that covers `dialog` (found as the area the chooser
+        changed; its left and bottom edges are the chooser's) and confirms it: the first return
+        moves the chooser to the file's folder, the second takes the file. */
+    void ChooseFile(const juce::Rectangle<int>& dialog, const std::string& path)
+    {
+        XTestInput::Click(dialog.getX() + 300, dialog.getBottom() - 62);
+        Pump(300);
+        SelectAll();
+        Type(path);
+        for (int i = 0; i < 2; ++i) {
+            XTestInput::Key("Return", true);
+            XTestInput::Key("Return", false);
+            Pump(600);
+        }
+    }
+
     /** The information panel's Delete, confirmed. */
     void DeleteSelection()
     {
@@ -409,6 +425,55 @@ TEST_F(HostedBrowserOnDisplay, AChangeSavedUnderANewNameIsAUserPresetListedAfter
     DeleteSelection();
     EXPECT_TRUE(WaitFor([&] { return FilesNamed(mHome.Path(), "wide renamed").empty(); })) << "deleted";
     SaveScreenshot(GrabEditor(), "harven_browser_deleted.png");
+}
+
+TEST_F(HostedBrowserOnDisplay, ABankExportedToAnArchiveImportsBackAsUserPresets)
+{
+    ASSERT_NE(OpenEditor(), nullptr);
+    Click("Browser Tab");
+    ClickRow(3);
+    Pump(600);
+    // Only the user's own banks are offered for export: a change saved under a new name makes one.
+    ASSERT_TRUE(SaveCurrentAs("night one"));
+    Pump(500);
+
+    // "Export Bank" (the fifth entry) opens the banks of the loaded preset's instrument beside it.
+    const juce::Rectangle<int> button = ScreenBounds("Toolbar_Settings_Button");
+    const juce::Point<int> exportBank(button.getX() + 40, button.getBottom() + 12 + 4 * kRowHeight);
+    ASSERT_TRUE(ChangesAfter({exportBank.x - 20, exportBank.y - 4, 40, 8}, [&] { Click("Toolbar_Settings_Button", -1, -1, 100); }));
+    Pump(300);
+    const ScreenGrab::Pixels menuOpen = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
+    XTestInput::MoveTo(exportBank.x, exportBank.y);
+    Pump(800);
+    XTestInput::MoveTo(exportBank.x + 10, exportBank.y);
+    Pump(800);
+    SaveScreenshot(ScreenGrab::Grab(0, 0, kScreenW, kScreenH), "harven_export_menu.png");
+    const juce::Rectangle<int> banks = ChangedArea(menuOpen);
+    ASSERT_FALSE(banks.isEmpty()) << "the banks open beside the entry";
+    const ScreenGrab::Pixels beforeChooser = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
+    XTestInput::Click(banks.getRight() - 40, banks.getCentreY());
+    juce::Rectangle<int> chooser;
+    ASSERT_TRUE(WaitFor([&] { return !(chooser = ChangedArea(beforeChooser)).isEmpty(); })) << "the file chooser opens";
+    Pump(800);
+    SaveScreenshot(ScreenGrab::Grab(0, 0, kScreenW, kScreenH), "harven_browser_export_chooser.png");
+    const std::string archive = mHome.Path() + "/night.h3p";
+    ChooseFile(ChangedArea(beforeChooser), archive);
+    ASSERT_TRUE(WaitFor([&] { return boost::filesystem::exists(archive); })) << "the bank is written";
+
+    // With the user preset gone, importing the archive brings it back into the user folder.
+    DeleteSelection();
+    ASSERT_TRUE(WaitFor([&] { return FilesNamed(mHome.Path() + "/.local", "night one").empty(); })) << "deleted";
+    const ScreenGrab::Pixels beforeImport = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
+    ChooseMenuItem("Toolbar_Settings_Button", 3);
+    juce::Rectangle<int> importer;
+    ASSERT_TRUE(WaitFor([&] { return !(importer = ChangedArea(beforeImport)).isEmpty(); })) << "the file chooser opens";
+    Pump(800);
+    ChooseFile(ChangedArea(beforeImport), archive);
+    ASSERT_TRUE(WaitFor([&] { return FilesNamed(mHome.Path() + "/.local", "night one").size() == 1; }))
+        << "imported";
+    EXPECT_NE(FilesNamed(mHome.Path() + "/.local", "night one").front().find("/User/"), std::string::npos);
+    Pump(500);
+    SaveScreenshot(GrabEditor(), "harven_browser_imported.png");
 }
 
 } // namespace
