@@ -2,7 +2,8 @@
 // through XTest: the browser page lists the factory pack, a click on a row loads that preset (the
 // sound and the host-visible values change), the toolbar steps to the next and previous presets,
 // and a change saved under a new name through the save form is a user preset that is listed and
-// loads again in a new instance. Controls are found by their titles in the editor description.
+// loads again in a new instance, and a user bank exported to an archive imports back. Controls are
+// found by their titles in the editor description.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,14 +15,8 @@
 
 #include <boost/filesystem.hpp>
 
-#include "jucevelmoralib/widgets/XTestInput.h"
-#include "vst3host/BundleTestSupport.h"
 #include "vst3host/EditorLayout.h"
-#include "vst3host/ScreenGrab.h"
-
-namespace juce {
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
+#include "vst3host/HostedEditorTestSupport.h"
 
 namespace {
 
@@ -42,16 +37,6 @@ juce::Rectangle<int> ChangedArea(const ScreenGrab::Pixels& before)
                 bottom = std::max(bottom, y);
             }
     return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>(left, top, right - left + 1, bottom - top + 1);
-}
-
-void Pump(int ms)
-{
-    const juce::uint32 end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
-    while (juce::Time::getMillisecondCounter() < end) {
-        while (juce::dispatchNextMessageOnSystemQueue(true)) {
-        }
-        juce::Thread::sleep(5);
-    }
 }
 
 using Values = std::map<std::string, float>;
@@ -109,47 +94,9 @@ std::vector<std::string> FilesNamed(const std::string& folder, const std::string
     return found;
 }
 
-class HostedBrowserOnDisplay : public BundleTest::BundleFixture
+class HostedBrowserOnDisplay : public HostedEditorTest
 {
 protected:
-    void SetUp() override
-    {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs a display (xvfb-run)";
-        if (!XTestInput::Available())
-            GTEST_SKIP() << "needs the XTest extension";
-        mLock = std::make_unique<XTestInput::DisplayLock>();
-        BundleFixture::SetUp();
-        mInstance = Create();
-        ASSERT_NE(mInstance, nullptr);
-    }
-
-    void TearDown() override
-    {
-        CloseEditor();
-        mInstance.reset();
-        mLock.reset();
-    }
-
-    juce::AudioProcessorEditor* OpenEditor()
-    {
-        XTestInput::MoveTo(0, 0); // outside the editor, wherever the last test left the pointer
-        mEditor.reset(mInstance->createEditor());
-        if (mEditor == nullptr)
-            return nullptr;
-        mEditor->setTopLeftPosition(8, 8);
-        mEditor->addToDesktop(0);
-        mEditor->setVisible(true);
-        Pump(1500);
-        return mEditor.get();
-    }
-
-    void CloseEditor()
-    {
-        mEditor.reset();
-        Pump(100);
-    }
-
     /** Clicks the element of that title (at `dx`, `dy` from its top left, its centre by default). */
     void Click(const std::string& title, int dx = -1, int dy = -1, int wait = 500)
     {
@@ -312,12 +259,6 @@ protected:
         }
     }
 
-    ScreenGrab::Pixels GrabEditor() const
-    {
-        const juce::Rectangle<int> area = mEditor->getScreenBounds();
-        return ScreenGrab::Grab(area.getX(), area.getY(), area.getWidth(), area.getHeight());
-    }
-
     /** The pixels of the element of that title. */
     std::vector<std::uint32_t> Pixels(const std::string& title) const
     {
@@ -325,23 +266,6 @@ protected:
             EditorLayout::Bounds(title) + mEditor->getScreenPosition();
         return ScreenGrab::Grab(bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight()).rgb;
     }
-
-    static void SaveScreenshot(const ScreenGrab::Pixels& screen, const char* name)
-    {
-        juce::Image shot(juce::Image::RGB, screen.width, screen.height, false);
-        for (int y = 0; y < screen.height; ++y)
-            for (int x = 0; x < screen.width; ++x)
-                shot.setPixelAt(x, y, juce::Colour(0xFF000000u | screen.At(x, y)));
-        juce::File png = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name);
-        png.deleteFile();
-        juce::FileOutputStream stream(png);
-        juce::PNGImageFormat().writeImageToStream(shot, stream);
-        std::printf("screenshot: %s\n", png.getFullPathName().toRawUTF8());
-    }
-
-    std::unique_ptr<XTestInput::DisplayLock> mLock;
-    std::unique_ptr<juce::AudioPluginInstance> mInstance;
-    std::unique_ptr<juce::AudioProcessorEditor> mEditor;
 };
 
 TEST_F(HostedBrowserOnDisplay, PickingAPresetLoadsItAndTheToolbarStepsThroughTheList)
