@@ -2,7 +2,8 @@
 // through XTest: the browser page lists the factory pack, a click on a row loads that preset (the
 // sound and the host-visible values change), the toolbar steps to the next and previous presets,
 // and a change saved under a new name through the save form is a user preset that is listed and
-// loads again in a new instance. Controls are found by their titles in the editor description.
+// loads again in a new instance, and a user bank exported to an archive imports back. Controls are
+// found by their titles in the editor description.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,14 +15,8 @@
 
 #include <boost/filesystem.hpp>
 
-#include "jucevelmoralib/widgets/XTestInput.h"
-#include "vst3host/BundleTestSupport.h"
 #include "vst3host/EditorLayout.h"
-#include "vst3host/ScreenGrab.h"
-
-namespace juce {
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
+#include "vst3host/HostedEditorTestSupport.h"
 
 namespace {
 
@@ -42,16 +37,6 @@ juce::Rectangle<int> ChangedArea(const ScreenGrab::Pixels& before)
                 bottom = std::max(bottom, y);
             }
     return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>(left, top, right - left + 1, bottom - top + 1);
-}
-
-void Pump(int ms)
-{
-    const juce::uint32 end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
-    while (juce::Time::getMillisecondCounter() < end) {
-        while (juce::dispatchNextMessageOnSystemQueue(true)) {
-        }
-        juce::Thread::sleep(5);
-    }
 }
 
 using Values = std::map<std::string, float>;
@@ -109,47 +94,9 @@ std::vector<std::string> FilesNamed(const std::string& folder, const std::string
     return found;
 }
 
-class HostedBrowserOnDisplay : public BundleTest::BundleFixture
+class HostedBrowserOnDisplay : public HostedEditorTest
 {
 protected:
-    void SetUp() override
-    {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs a display (xvfb-run)";
-        if (!XTestInput::Available())
-            GTEST_SKIP() << "needs the XTest extension";
-        mLock = std::make_unique<XTestInput::DisplayLock>();
-        BundleFixture::SetUp();
-        mInstance = Create();
-        ASSERT_NE(mInstance, nullptr);
-    }
-
-    void TearDown() override
-    {
-        CloseEditor();
-        mInstance.reset();
-        mLock.reset();
-    }
-
-    juce::AudioProcessorEditor* OpenEditor()
-    {
-        XTestInput::MoveTo(0, 0); // outside the editor, wherever the last test left the pointer
-        mEditor.reset(mInstance->createEditor());
-        if (mEditor == nullptr)
-            return nullptr;
-        mEditor->setTopLeftPosition(8, 8);
-        mEditor->addToDesktop(0);
-        mEditor->setVisible(true);
-        Pump(1500);
-        return mEditor.get();
-    }
-
-    void CloseEditor()
-    {
-        mEditor.reset();
-        Pump(100);
-    }
-
     /** Clicks the element of that title (at `dx`, `dy` from its top left, its centre by default). */
     void Click(const std::string& title, int dx = -1, int dy = -1, int wait = 500)
     {
@@ -257,6 +204,22 @@ protected:
         return WaitFor([&] { return FilesNamed(mHome.Path(), name).size() == 1; });
     }
 
+    /** Names `path` in the file chooser that covers `dialog` (found as the area the chooser
+        changed; its left and bottom edges are the chooser's) and confirms it: the first return
+        moves the chooser to the file's folder, the second takes the file. */
+    void ChooseFile(const juce::Rectangle<int>& dialog, const std::string& path)
+    {
+        XTestInput::Click(dialog.getX() + 300, dialog.getBottom() - 62);
+        Pump(300);
+        SelectAll();
+        Type(path);
+        for (int i = 0; i < 2; ++i) {
+            XTestInput::Key("Return", true);
+            XTestInput::Key("Return", false);
+            Pump(600);
+        }
+    }
+
     /** The information panel's Delete, confirmed. */
     void DeleteSelection()
     {
@@ -296,12 +259,6 @@ protected:
         }
     }
 
-    ScreenGrab::Pixels GrabEditor() const
-    {
-        const juce::Rectangle<int> area = mEditor->getScreenBounds();
-        return ScreenGrab::Grab(area.getX(), area.getY(), area.getWidth(), area.getHeight());
-    }
-
     /** The pixels of the element of that title. */
     std::vector<std::uint32_t> Pixels(const std::string& title) const
     {
@@ -309,23 +266,6 @@ protected:
             EditorLayout::Bounds(title) + mEditor->getScreenPosition();
         return ScreenGrab::Grab(bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight()).rgb;
     }
-
-    static void SaveScreenshot(const ScreenGrab::Pixels& screen, const char* name)
-    {
-        juce::Image shot(juce::Image::RGB, screen.width, screen.height, false);
-        for (int y = 0; y < screen.height; ++y)
-            for (int x = 0; x < screen.width; ++x)
-                shot.setPixelAt(x, y, juce::Colour(0xFF000000u | screen.At(x, y)));
-        juce::File png = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name);
-        png.deleteFile();
-        juce::FileOutputStream stream(png);
-        juce::PNGImageFormat().writeImageToStream(shot, stream);
-        std::printf("screenshot: %s\n", png.getFullPathName().toRawUTF8());
-    }
-
-    std::unique_ptr<XTestInput::DisplayLock> mLock;
-    std::unique_ptr<juce::AudioPluginInstance> mInstance;
-    std::unique_ptr<juce::AudioProcessorEditor> mEditor;
 };
 
 TEST_F(HostedBrowserOnDisplay, PickingAPresetLoadsItAndTheToolbarStepsThroughTheList)
@@ -409,6 +349,55 @@ TEST_F(HostedBrowserOnDisplay, AChangeSavedUnderANewNameIsAUserPresetListedAfter
     DeleteSelection();
     EXPECT_TRUE(WaitFor([&] { return FilesNamed(mHome.Path(), "wide renamed").empty(); })) << "deleted";
     SaveScreenshot(GrabEditor(), "harven_browser_deleted.png");
+}
+
+TEST_F(HostedBrowserOnDisplay, ABankExportedToAnArchiveImportsBackAsUserPresets)
+{
+    ASSERT_NE(OpenEditor(), nullptr);
+    Click("Browser Tab");
+    ClickRow(3);
+    Pump(600);
+    // Only the user's own banks are offered for export: a change saved under a new name makes one.
+    ASSERT_TRUE(SaveCurrentAs("night one"));
+    Pump(500);
+
+    // "Export Bank" (the fifth entry) opens the banks of the loaded preset's instrument beside it.
+    const juce::Rectangle<int> button = ScreenBounds("Toolbar_Settings_Button");
+    const juce::Point<int> exportBank(button.getX() + 40, button.getBottom() + 12 + 4 * kRowHeight);
+    ASSERT_TRUE(ChangesAfter({exportBank.x - 20, exportBank.y - 4, 40, 8}, [&] { Click("Toolbar_Settings_Button", -1, -1, 100); }));
+    Pump(300);
+    const ScreenGrab::Pixels menuOpen = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
+    XTestInput::MoveTo(exportBank.x, exportBank.y);
+    Pump(800);
+    XTestInput::MoveTo(exportBank.x + 10, exportBank.y);
+    Pump(800);
+    SaveScreenshot(ScreenGrab::Grab(0, 0, kScreenW, kScreenH), "harven_export_menu.png");
+    const juce::Rectangle<int> banks = ChangedArea(menuOpen);
+    ASSERT_FALSE(banks.isEmpty()) << "the banks open beside the entry";
+    const ScreenGrab::Pixels beforeChooser = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
+    XTestInput::Click(banks.getRight() - 40, banks.getCentreY());
+    juce::Rectangle<int> chooser;
+    ASSERT_TRUE(WaitFor([&] { return !(chooser = ChangedArea(beforeChooser)).isEmpty(); })) << "the file chooser opens";
+    Pump(800);
+    SaveScreenshot(ScreenGrab::Grab(0, 0, kScreenW, kScreenH), "harven_browser_export_chooser.png");
+    const std::string archive = mHome.Path() + "/night.h3p";
+    ChooseFile(ChangedArea(beforeChooser), archive);
+    ASSERT_TRUE(WaitFor([&] { return boost::filesystem::exists(archive); })) << "the bank is written";
+
+    // With the user preset gone, importing the archive brings it back into the user folder.
+    DeleteSelection();
+    ASSERT_TRUE(WaitFor([&] { return FilesNamed(mHome.Path() + "/.local", "night one").empty(); })) << "deleted";
+    const ScreenGrab::Pixels beforeImport = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
+    ChooseMenuItem("Toolbar_Settings_Button", 3);
+    juce::Rectangle<int> importer;
+    ASSERT_TRUE(WaitFor([&] { return !(importer = ChangedArea(beforeImport)).isEmpty(); })) << "the file chooser opens";
+    Pump(800);
+    ChooseFile(ChangedArea(beforeImport), archive);
+    ASSERT_TRUE(WaitFor([&] { return FilesNamed(mHome.Path() + "/.local", "night one").size() == 1; }))
+        << "imported";
+    EXPECT_NE(FilesNamed(mHome.Path() + "/.local", "night one").front().find("/User/"), std::string::npos);
+    Pump(500);
+    SaveScreenshot(GrabEditor(), "harven_browser_imported.png");
 }
 
 } // namespace

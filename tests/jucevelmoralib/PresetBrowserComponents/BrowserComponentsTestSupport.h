@@ -30,6 +30,29 @@ namespace BrowserOnDisplay {
 
 using namespace Velmora::JuceVelmoraLib;
 
+/** The save form's element as the toolbar and the loaders expect it, with its mandatory children. */
+inline const char* const kSavePopupElement = R"(
+  <preset-save-popup title="PresetSavePopup" x="200" y="100" w="420" h="400" hide="1">
+    <textbox title="Save Preset Name Editor" x="10" y="10" w="200" h="24" editable="1"/>
+    <textbox title="Save Author Name Editor" x="10" y="40" w="200" h="24" editable="1"/>
+    <browsercombobox title="Save Pack Selector" x="10" y="70" w="200" h="24" item-type="Packs">
+      <textbox title="Save Pack Selector text" x="0" y="0" w="180" h="24" editable="1"/>
+      <button title="Save Pack Selector button" x="180" y="0" w="20" h="24"/>
+    </browsercombobox>
+    <browsercombobox title="Save Type Selector" x="10" y="100" w="200" h="24" item-type="Types">
+      <textbox title="Save Type Selector text" x="0" y="0" w="180" h="24" editable="1"/>
+      <button title="Save Type Selector button" x="180" y="0" w="20" h="24"/>
+    </browsercombobox>
+    <textbox title="Save Comment Name Editor" x="10" y="130" w="400" h="24" editable="1"/>
+    <editablesmartfilledcomponent title="Save Viewer Characteristics" x="10" y="160" w="400" h="20"
+        table="Characteristics" elem-by-row="4" item-h="20"/>
+    <okcanceldialog title="missing save as information dialog" x="0" y="0" w="400" h="170" window-title="Info"
+        hide="1"/>
+    <button title="Save Buttons Cancel" x="200" y="360" w="90" h="28" text="Cancel"/>
+    <button title="Save Buttons Ok" x="300" y="360" w="90" h="28" text="Ok"/>
+  </preset-save-popup>
+)";
+
 inline const std::vector<std::string> kTypes{"Pad", "Bass", "Lead", "Keys", "Pluck"};
 inline const std::vector<std::string> kUserPacks{"Night Pack", "Day Pack", "Dust Pack"};
 inline const std::vector<std::string> kCharacteristics{"Dark", "Soft", "Bright", "Warm"};

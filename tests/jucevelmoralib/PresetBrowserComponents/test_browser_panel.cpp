@@ -111,25 +111,6 @@ const char* kPanel = R"(
     <button title="Toolbar_Settings_Button" x="196" y="0" w="20" h="28"/>
     <button title="Toolbar_Preset_Type" x="220" y="0" w="80" h="28"/>
   </browser_toolbar_preset>
-  <preset-save-popup title="PresetSavePopup" x="200" y="100" w="420" h="400" hide="1">
-    <textbox title="Save Preset Name Editor" x="10" y="10" w="200" h="24" editable="1"/>
-    <textbox title="Save Author Name Editor" x="10" y="40" w="200" h="24" editable="1"/>
-    <browsercombobox title="Save Pack Selector" x="10" y="70" w="200" h="24" item-type="Packs">
-      <textbox title="Save Pack Selector text" x="0" y="0" w="180" h="24" editable="1"/>
-      <button title="Save Pack Selector button" x="180" y="0" w="20" h="24"/>
-    </browsercombobox>
-    <browsercombobox title="Save Type Selector" x="10" y="100" w="200" h="24" item-type="Types">
-      <textbox title="Save Type Selector text" x="0" y="0" w="180" h="24" editable="1"/>
-      <button title="Save Type Selector button" x="180" y="0" w="20" h="24"/>
-    </browsercombobox>
-    <textbox title="Save Comment Name Editor" x="10" y="130" w="400" h="24" editable="1"/>
-    <editablesmartfilledcomponent title="Save Viewer Characteristics" x="10" y="160" w="400" h="20"
-        table="Characteristics" elem-by-row="4" item-h="20"/>
-    <okcanceldialog title="missing save as information dialog" x="0" y="0" w="400" h="170" window-title="Info"
-        hide="1"/>
-    <button title="Save Buttons Cancel" x="200" y="360" w="90" h="28" text="Cancel"/>
-    <button title="Save Buttons Ok" x="300" y="360" w="90" h="28" text="Ok"/>
-  </preset-save-popup>
   <okcanceldialog title="confirm delete preset dialog" x="0" y="0" w="400" h="170" window-title="Delete" hide="1"/>
 )";
 
@@ -152,7 +133,8 @@ protected:
     void BuildBrowser()
     {
         const std::string text = std::string("<rootnode>") + kBrowserConstants +
-                                 "<components x=\"0\" y=\"0\" w=\"900\" h=\"640\">" + kPanel + "</components></rootnode>";
+                                 "<components x=\"0\" y=\"0\" w=\"900\" h=\"640\">" + kPanel + kSavePopupElement +
+                                 "</components></rootnode>";
         WriteTextFile(mFiles.Path() + "/browser.xml", text);
         ASSERT_TRUE(mBrowserBuilder->BuildUI(mFiles.Path() + "/browser.xml", "", false));
         mPanel = Find<PresetBrowser>(PresetBrowser::kComponentName);

@@ -44,25 +44,6 @@ const char* kLoaders = R"(
     <button title="PresetMultiLoader_Button_Single4" x="100" y="60" w="20" h="20" toggle="1"/>
     <smartcomponent title="PresetMultiLoader_SC_Group4" x="120" y="60" w="20" h="20"/>
   </presetmultiloader>
-  <preset-save-popup title="PresetSavePopup" x="200" y="100" w="420" h="400" hide="1">
-    <textbox title="Save Preset Name Editor" x="10" y="10" w="200" h="24" editable="1"/>
-    <textbox title="Save Author Name Editor" x="10" y="40" w="200" h="24" editable="1"/>
-    <browsercombobox title="Save Pack Selector" x="10" y="70" w="200" h="24" item-type="Packs">
-      <textbox title="Save Pack Selector text" x="0" y="0" w="180" h="24" editable="1"/>
-      <button title="Save Pack Selector button" x="180" y="0" w="20" h="24"/>
-    </browsercombobox>
-    <browsercombobox title="Save Type Selector" x="10" y="100" w="200" h="24" item-type="Types">
-      <textbox title="Save Type Selector text" x="0" y="0" w="180" h="24" editable="1"/>
-      <button title="Save Type Selector button" x="180" y="0" w="20" h="24"/>
-    </browsercombobox>
-    <textbox title="Save Comment Name Editor" x="10" y="130" w="400" h="24" editable="1"/>
-    <editablesmartfilledcomponent title="Save Viewer Characteristics" x="10" y="160" w="400" h="20"
-        table="Characteristics" elem-by-row="4" item-h="20"/>
-    <okcanceldialog title="missing save as information dialog" x="0" y="0" w="400" h="170" window-title="Info"
-        hide="1"/>
-    <button title="Save Buttons Cancel" x="200" y="360" w="90" h="28" text="Cancel"/>
-    <button title="Save Buttons Ok" x="300" y="360" w="90" h="28" text="Ok"/>
-  </preset-save-popup>
 )";
 
 class LoaderTest : public WidgetTest
@@ -83,7 +64,7 @@ protected:
     void Build()
     {
         const std::string text = std::string("<rootnode>") + kBrowserConstants +
-                                 "<components x=\"0\" y=\"0\" w=\"900\" h=\"640\">" + kLoaders +
+                                 "<components x=\"0\" y=\"0\" w=\"900\" h=\"640\">" + kLoaders + kSavePopupElement +
                                  "</components></rootnode>";
         WriteTextFile(mFiles.Path() + "/loaders.xml", text);
         ASSERT_TRUE(mLoaderBuilder->BuildUI(mFiles.Path() + "/loaders.xml", "", false));
