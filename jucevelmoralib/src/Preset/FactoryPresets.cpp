@@ -4,8 +4,12 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
+#include <tuple>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/crc.hpp>
@@ -84,6 +88,46 @@ void InstallPack(const fs::path& bundled, const fs::path& installed, const std::
     fs::remove_all(previous, ignored);
 }
 
+/** What identifies a file's bytes without reading them: its name, size and change times. */
+using FileStamp = std::tuple<std::string, off_t, long, long, long, long>;
+
+/** The stamps of every file below `folder`, in walk order; empty when the folder holds none. */
+std::vector<FileStamp> FolderStamps(const fs::path& folder)
+{
+    std::vector<FileStamp> stamps;
+    boost::system::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        struct stat info{};
+        if (::stat(it->path().c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            stamps.emplace_back(it->path().string(), info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec,
+                                info.st_ctim.tv_sec, info.st_ctim.tv_nsec);
+    }
+    return stamps;
+}
+
+/** The bundled pack's fingerprint, read again only when a file below it changed: every instance
+    of the plug-in checks the pack at start, and reading the whole pack each time is most of the
+    cost of making one. */
+std::string BundledFingerprint(const fs::path& bundled)
+{
+    struct Known
+    {
+        std::vector<FileStamp> mStamps;
+        std::string mFingerprint;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Known> known;
+
+    std::vector<FileStamp> stamps = FolderStamps(bundled);
+    const std::lock_guard<std::mutex> lock(mutex);
+    Known& entry = known[bundled.string()];
+    if (entry.mFingerprint.empty() || entry.mStamps != stamps) {
+        entry.mFingerprint = FactoryFingerprint(bundled.string());
+        entry.mStamps = std::move(stamps);
+    }
+    return entry.mFingerprint;
+}
+
 } // namespace
 
 std::string FactoryFingerprint(const std::string& factoryFolder)
@@ -129,7 +173,7 @@ bool InstallFactoryPresets(const std::string& bundledRoot, const std::string& pr
             if (!IsFolder(bundled))
                 continue;
             const fs::path installed = fs::path(presetsRoot) / it->path().filename() / SharedNames::kFactory;
-            const std::string fingerprint = FactoryFingerprint(bundled.string());
+            const std::string fingerprint = BundledFingerprint(bundled);
             std::string marker = ReadText(installed / kFactoryVersionFile);
             while (!marker.empty() && (marker.back() == '\n' || marker.back() == '\r'))
                 marker.pop_back();

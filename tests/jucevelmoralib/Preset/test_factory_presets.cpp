@@ -69,6 +69,16 @@ TEST_F(FactoryInstall, FirstStartInstallsThePackWithItsMarkerAndLaterStartsKeepI
         EXPECT_EQ(entry.path().filename(), "Presets") << "no staging folder left";
 }
 
+TEST_F(FactoryInstall, ABundledFileRewrittenWithTheSameSizeIsANewPack)
+{
+    ASSERT_TRUE(InstallFactoryPresets(Bundle(), Root()));
+    WriteBundled("Basics/Init", "tini");
+    ASSERT_TRUE(InstallFactoryPresets(Bundle(), Root()));
+    EXPECT_EQ(ReadTextFile(Installed() + "/Basics/Init"), "tini");
+    EXPECT_EQ(ReadTextFile(Installed() + "/.factory-version"),
+              FactoryFingerprint(Bundle() + "/Harven 3/Factory") + "\n");
+}
+
 TEST_F(FactoryInstall, NothingBundledOrNoRootToInstallInto)
 {
     EXPECT_TRUE(InstallFactoryPresets(mFolder.Path() + "/none", Root()));
