@@ -6,10 +6,9 @@
 #include <iterator>
 #include <map>
 #include <mutex>
-#include <tuple>
+#include <utility>
 #include <vector>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/crc.hpp>
@@ -17,6 +16,7 @@
 #include <boost/interprocess/sync/file_lock.hpp>
 #include <boost/interprocess/sync/scoped_lock.hpp>
 
+#include "basictools/PathTools.h"
 #include "basictools/SharedNames.h"
 #include "log/Log.h"
 
@@ -88,19 +88,17 @@ void InstallPack(const fs::path& bundled, const fs::path& installed, const std::
     fs::remove_all(previous, ignored);
 }
 
-/** What identifies a file's bytes without reading them: its name, size and change times. */
-using FileStamp = std::tuple<std::string, off_t, long, long, long, long>;
+using FileStamps = std::vector<std::pair<std::string, PathTools::FileStamp>>;
 
-/** The stamps of every file below `folder`, in walk order; empty when the folder holds none. */
-std::vector<FileStamp> FolderStamps(const fs::path& folder)
+/** The stamps of every regular file below `folder`, in walk order. */
+FileStamps FolderStamps(const fs::path& folder)
 {
-    std::vector<FileStamp> stamps;
+    FileStamps stamps;
     boost::system::error_code error;
     for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        struct stat info{};
-        if (::stat(it->path().c_str(), &info) == 0 && S_ISREG(info.st_mode))
-            stamps.emplace_back(it->path().string(), info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec,
-                                info.st_ctim.tv_sec, info.st_ctim.tv_nsec);
+        PathTools::FileStamp stamp = PathTools::StampOf(it->path().string());
+        if (stamp.mSize >= 0)
+            stamps.emplace_back(it->path().string(), stamp);
     }
     return stamps;
 }
@@ -112,13 +110,13 @@ std::string BundledFingerprint(const fs::path& bundled)
 {
     struct Known
     {
-        std::vector<FileStamp> mStamps;
+        FileStamps mStamps;
         std::string mFingerprint;
     };
     static std::mutex mutex;
     static std::map<std::string, Known> known;
 
-    std::vector<FileStamp> stamps = FolderStamps(bundled);
+    FileStamps stamps = FolderStamps(bundled);
     const std::lock_guard<std::mutex> lock(mutex);
     Known& entry = known[bundled.string()];
     if (entry.mFingerprint.empty() || entry.mStamps != stamps) {
