@@ -2,6 +2,9 @@
 
 #include <exception>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include <boost/filesystem.hpp>
 
@@ -18,6 +21,24 @@
 #include "wrapperlib/src/Params/TextConversions.h"
 
 namespace Velmora::WrapperLib {
+
+namespace {
+
+/** The start presets read so far, each with its file's stamp when read: every instance starts on
+    the same file, and both its processor and its controller read it. Host threads only. */
+struct KnownPresets
+{
+    std::mutex mMutex;
+    std::map<std::string, std::pair<PathTools::FileStamp, JuceVelmoraLib::PresetData>> mPresets;
+};
+
+KnownPresets& StartPresets()
+{
+    static KnownPresets known;
+    return known;
+}
+
+} // namespace
 
 float LoadingStepValue(std::uint32_t stage)
 {
@@ -76,23 +97,40 @@ void PrepareUserFolders()
 bool InitPresetPath(const std::string& fileName, const std::string& folder, JuceVelmoraLib::PresetData& preset)
 {
     const std::string path = folder + "/" + fileName;
-    std::ifstream file;
-    if (!fileName.empty())
-        file.open(path, std::ios::binary);
-    if (!file.is_open()) {
-        CLog::Instance()->Log("init", CLog::kLevelError, "Load preset failed [File not found] ",
-                              HARVEN_LOG_NAMED_VALUE("initPresetPath", fileName), HARVEN_LOG_VALUE(path));
-        return false;
-    }
-    // A damaged start preset must not stop the plug-in from starting: it starts on the content's
-    // defaults, which the caller's record still holds.
+    const PathTools::FileStamp stamp = fileName.empty() ? PathTools::FileStamp{} : PathTools::StampOf(path);
+    KnownPresets& known = StartPresets();
     JuceVelmoraLib::PresetData loaded;
-    try {
-        JuceVelmoraLib::LoadPresetDataFromStream(loaded, file);
-    } catch (const std::exception& error) {
-        CLog::Instance()->Log("init", CLog::kLevelError, "Load preset failed [Bad file] ", error.what(),
-                              HARVEN_LOG_VALUE(path));
-        return false;
+    bool read = false;
+    if (stamp.mSize >= 0) {
+        const std::lock_guard<std::mutex> lock(known.mMutex);
+        const auto found = known.mPresets.find(path);
+        if (found != known.mPresets.end() && found->second.first == stamp) {
+            loaded = found->second.second;
+            read = true;
+        }
+    }
+    if (!read) {
+        std::ifstream file;
+        if (!fileName.empty())
+            file.open(path, std::ios::binary);
+        if (!file.is_open()) {
+            CLog::Instance()->Log("init", CLog::kLevelError, "Load preset failed [File not found] ",
+                                  HARVEN_LOG_NAMED_VALUE("initPresetPath", fileName), HARVEN_LOG_VALUE(path));
+            return false;
+        }
+        // A damaged start preset must not stop the plug-in from starting: it starts on the
+        // content's defaults, which the caller's record still holds.
+        try {
+            JuceVelmoraLib::LoadPresetDataFromStream(loaded, file);
+        } catch (const std::exception& error) {
+            CLog::Instance()->Log("init", CLog::kLevelError, "Load preset failed [Bad file] ", error.what(),
+                                  HARVEN_LOG_VALUE(path));
+            return false;
+        }
+        if (stamp.mSize >= 0) {
+            const std::lock_guard<std::mutex> lock(known.mMutex);
+            known.mPresets[path] = {stamp, loaded};
+        }
     }
     preset = std::move(loaded);
     if (JuceVelmoraLib::GetCurrentInstrumentId() == JuceVelmoraLib::kInstrumentCanterel &&
