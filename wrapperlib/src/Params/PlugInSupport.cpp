@@ -2,12 +2,10 @@
 
 #include <exception>
 #include <fstream>
-#include <map>
-#include <mutex>
-#include <utility>
 
 #include <boost/filesystem.hpp>
 
+#include "basictools/KeptPerFile.h"
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
 #include "basictools/SharedNames.h"
@@ -24,17 +22,11 @@ namespace Velmora::WrapperLib {
 
 namespace {
 
-/** The start presets read so far, each with its file's stamp when read: every instance starts on
-    the same file, and both its processor and its controller read it. Host threads only. */
-struct KnownPresets
+/** The start presets read so far: every instance starts on the same file, and both its processor
+    and its controller read it. */
+PathTools::KeptPerFile<JuceVelmoraLib::PresetData>& StartPresets()
 {
-    std::mutex mMutex;
-    std::map<std::string, std::pair<PathTools::FileStamp, JuceVelmoraLib::PresetData>> mPresets;
-};
-
-KnownPresets& StartPresets()
-{
-    static KnownPresets known;
+    static PathTools::KeptPerFile<JuceVelmoraLib::PresetData> known;
     return known;
 }
 
@@ -98,18 +90,8 @@ bool InitPresetPath(const std::string& fileName, const std::string& folder, Juce
 {
     const std::string path = folder + "/" + fileName;
     const PathTools::FileStamp stamp = fileName.empty() ? PathTools::FileStamp{} : PathTools::StampOf(path);
-    KnownPresets& known = StartPresets();
     JuceVelmoraLib::PresetData loaded;
-    bool read = false;
-    if (stamp.mSize >= 0) {
-        const std::lock_guard<std::mutex> lock(known.mMutex);
-        const auto found = known.mPresets.find(path);
-        if (found != known.mPresets.end() && found->second.first == stamp) {
-            loaded = found->second.second;
-            read = true;
-        }
-    }
-    if (!read) {
+    if (!StartPresets().Find(path, stamp, loaded)) {
         std::ifstream file;
         if (!fileName.empty())
             file.open(path, std::ios::binary);
@@ -127,10 +109,7 @@ bool InitPresetPath(const std::string& fileName, const std::string& folder, Juce
                                   HARVEN_LOG_VALUE(path));
             return false;
         }
-        if (stamp.mSize >= 0) {
-            const std::lock_guard<std::mutex> lock(known.mMutex);
-            known.mPresets[path] = {stamp, loaded};
-        }
+        StartPresets().Keep(path, stamp, loaded);
     }
     preset = std::move(loaded);
     if (JuceVelmoraLib::GetCurrentInstrumentId() == JuceVelmoraLib::kInstrumentCanterel &&

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <exception>
 #include <fstream>
-#include <map>
-#include <mutex>
-#include <utility>
 
 #include <boost/filesystem.hpp>
 
 #include "basictools/CException.h"
+#include "basictools/KeptPerFile.h"
 #include "basictools/MultiThreadLoader.h"
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
@@ -71,18 +69,10 @@ struct DatabaseElement
     per file until the file changes. False, with the reason logged, when it cannot be read. */
 bool ReadDatabaseElement(const std::string& guiXml, DatabaseElement& element)
 {
-    static std::mutex mutex;
-    static std::map<std::string, std::pair<PathTools::FileStamp, DatabaseElement>> known;
+    static PathTools::KeptPerFile<DatabaseElement> known;
     const PathTools::FileStamp stamp = PathTools::StampOf(guiXml);
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        const auto found = known.find(guiXml);
-        if (found != known.end() && stamp.mSize >= 0 && found->second.first == stamp)
-        {
-            element = found->second.second;
-            return true;
-        }
-    }
+    if (known.Find(guiXml, stamp, element))
+        return true;
 
     rapidxml::xml_document<> document;
     std::string buffer;
@@ -114,11 +104,7 @@ bool ReadDatabaseElement(const std::string& guiXml, DatabaseElement& element)
         if (const rapidxml::xml_attribute<>* multi = database->first_attribute("multi-instrument"))
             element.mMultiInstrument = multi->value();
     }
-    if (stamp.mSize >= 0)
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        known[guiXml] = {stamp, element};
-    }
+    known.Keep(guiXml, stamp, element);
     return true;
 }
 
