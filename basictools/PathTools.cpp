@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 #include <boost/algorithm/string/replace.hpp>
 
 namespace PathTools {
@@ -53,6 +55,19 @@ std::string Extension(const std::string& path)
 std::string RemoveLibPrefix(const std::string& name)
 {
     return name.compare(0, 3, "lib") == 0 ? name.substr(3) : name;
+}
+
+FileStamp StampOf(const std::string& path)
+{
+    struct stat info{};
+    FileStamp stamp;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return stamp;
+    constexpr long long kNanoseconds = 1000000000LL;
+    stamp.mSize = static_cast<long long>(info.st_size);
+    stamp.mModified = static_cast<long long>(info.st_mtim.tv_sec) * kNanoseconds + info.st_mtim.tv_nsec;
+    stamp.mChanged = static_cast<long long>(info.st_ctim.tv_sec) * kNanoseconds + info.st_ctim.tv_nsec;
+    return stamp;
 }
 
 } // namespace PathTools

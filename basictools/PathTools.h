@@ -31,6 +31,24 @@ std::string Extension(const std::string& path);
 /** The name without a leading "lib" (shared-library file names); unchanged otherwise. */
 std::string RemoveLibPrefix(const std::string& name);
 
+/** What tells a file's versions apart without reading it: its size and its modification and
+    change times in nanoseconds. Equal stamps mean the file was not written in between. */
+struct FileStamp
+{
+    long long mSize = -1; ///< -1: not a regular file that can be looked at
+    long long mModified = 0;
+    long long mChanged = 0;
+
+    bool operator==(const FileStamp& other) const
+    {
+        return mSize == other.mSize && mModified == other.mModified && mChanged == other.mChanged;
+    }
+    bool operator!=(const FileStamp& other) const { return !(*this == other); }
+};
+
+/** The stamp of the regular file at `path` (symbolic links followed); mSize -1 otherwise. */
+FileStamp StampOf(const std::string& path);
+
 } // namespace PathTools
 
 /** A copy of `text` in which each occurrence of `from`, searched left to right from the end of the

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/crc.hpp>
@@ -17,6 +16,7 @@
 #include <boost/interprocess/sync/file_lock.hpp>
 #include <boost/interprocess/sync/scoped_lock.hpp>
 
+#include "basictools/PathTools.h"
 #include "basictools/SharedNames.h"
 #include "log/Log.h"
 
@@ -88,50 +88,56 @@ void InstallPack(const fs::path& bundled, const fs::path& installed, const std::
     fs::remove_all(previous, ignored);
 }
 
-/** The files below a pack folder (the version marker left out), relative and sorted. */
-std::vector<fs::path> PackFiles(const fs::path& folder)
+using FileStamps = std::vector<std::pair<std::string, PathTools::FileStamp>>;
+
+/** The stamps of every regular file below `folder`, in walk order. */
+FileStamps FolderStamps(const fs::path& folder)
 {
-    std::vector<fs::path> files;
+    FileStamps stamps;
     boost::system::error_code error;
-    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (fs::is_regular_file(it->path()) && it->path().filename() != kFactoryVersionFile)
-            files.push_back(fs::relative(it->path(), folder));
-    std::sort(files.begin(), files.end());
-    return files;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        PathTools::FileStamp stamp = PathTools::StampOf(it->path().string());
+        if (stamp.mSize >= 0)
+            stamps.emplace_back(it->path().string(), stamp);
+    }
+    return stamps;
 }
 
-/** FactoryFingerprint of a bundled pack. Every plug-in instance checks the pack, and reading it
-    all takes most of an instance's start: the fingerprint is kept per process with the pack's
-    listing (every file's name, size and modification time to the nanosecond) and read again only
-    when that listing changed. */
-std::string BundledFingerprint(const fs::path& folder)
+/** The bundled pack's fingerprint, read again only when a file below it changed: every instance
+    of the plug-in checks the pack at start, and reading the whole pack each time is most of the
+    cost of making one. */
+std::string BundledFingerprint(const fs::path& bundled)
 {
-    std::string listing;
-    for (const fs::path& file : PackFiles(folder)) {
-        struct stat info {};
-        if (::stat((folder / file).string().c_str(), &info) != 0)
-            return FactoryFingerprint(folder.string());
-        listing += file.generic_string();
-        listing += '\0';
-        listing += std::to_string(info.st_size) + ' ' + std::to_string(info.st_mtim.tv_sec) + '.' +
-                   std::to_string(info.st_mtim.tv_nsec) + '\n';
-    }
+    struct Known
+    {
+        FileStamps mStamps;
+        std::string mFingerprint;
+    };
     static std::mutex mutex;
-    static std::map<std::string, std::pair<std::string, std::string>> known;   // folder: listing, fingerprint
+    static std::map<std::string, Known> known;
+
+    FileStamps stamps = FolderStamps(bundled);
     const std::lock_guard<std::mutex> lock(mutex);
-    auto& entry = known[folder.string()];
-    if (entry.first != listing || entry.second.empty())
-        entry = {listing, FactoryFingerprint(folder.string())};
-    return entry.second;
+    Known& entry = known[bundled.string()];
+    if (entry.mFingerprint.empty() || entry.mStamps != stamps) {
+        entry.mFingerprint = FactoryFingerprint(bundled.string());
+        entry.mStamps = std::move(stamps);
+    }
+    return entry.mFingerprint;
 }
 
 } // namespace
 
 std::string FactoryFingerprint(const std::string& factoryFolder)
 {
-    const std::vector<fs::path> files = PackFiles(factoryFolder);
+    std::vector<fs::path> files;
+    boost::system::error_code error;
+    for (fs::recursive_directory_iterator it(factoryFolder, error), end; !error && it != end; it.increment(error))
+        if (fs::is_regular_file(it->path()) && it->path().filename() != kFactoryVersionFile)
+            files.push_back(fs::relative(it->path(), factoryFolder));
     if (files.empty())
         return "";
+    std::sort(files.begin(), files.end());
     boost::crc_32_type crc;
     for (const fs::path& file : files) {
         const std::string name = file.generic_string();

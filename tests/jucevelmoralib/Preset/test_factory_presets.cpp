@@ -69,9 +69,7 @@ TEST_F(FactoryInstall, FirstStartInstallsThePackWithItsMarkerAndLaterStartsKeepI
         EXPECT_EQ(entry.path().filename(), "Presets") << "no staging folder left";
 }
 
-// One process checks the pack at every start of an instance: a file rewritten with the same size
-// (at once, within the same second) still counts as a newer pack.
-TEST_F(FactoryInstall, APackRewrittenWithinOneProcessIsInstalledAgain)
+TEST_F(FactoryInstall, ABundledFileRewrittenWithTheSameSizeIsANewPack)
 {
     ASSERT_TRUE(InstallFactoryPresets(Bundle(), Root()));
     WriteBundled("Basics/Init", "tini");

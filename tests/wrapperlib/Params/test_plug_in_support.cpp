@@ -120,6 +120,21 @@ TEST(PlugInSupport, StartPreset)
     EXPECT_TRUE(InitPresetPath("start.preset", folder.Path(), preset));
     EXPECT_EQ(preset, SomePreset()); // this product converts nothing
 
+    // Read again, and after the file was written over: each time what the file holds then.
+    EXPECT_TRUE(InitPresetPath("start.preset", folder.Path(), preset));
+    EXPECT_EQ(preset, SomePreset());
+    PresetData changed = SomePreset();
+    changed.mId.mName = "Changed";
+    {
+        std::ofstream file(folder.Path() + "/start.preset", std::ios::binary | std::ios::trunc);
+        Velmora::JuceVelmoraLib::SavePresetDataToStream(file, changed);
+    }
+    EXPECT_TRUE(InitPresetPath("start.preset", folder.Path(), preset));
+    EXPECT_EQ(preset, changed);
+    std::ofstream(folder.Path() + "/start.preset", std::ios::binary | std::ios::trunc) << "22 serialization::archive 18 garbage";
+    EXPECT_FALSE(InitPresetPath("start.preset", folder.Path(), preset));
+    EXPECT_EQ(preset, changed);
+
     struct Case
     {
         const char* mFile;

@@ -5,6 +5,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include "basictools/KeptPerFile.h"
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
 #include "basictools/SharedNames.h"
@@ -18,6 +19,18 @@
 #include "wrapperlib/src/Params/TextConversions.h"
 
 namespace Velmora::WrapperLib {
+
+namespace {
+
+/** The start presets read so far: every instance starts on the same file, and both its processor
+    and its controller read it. */
+PathTools::KeptPerFile<JuceVelmoraLib::PresetData>& StartPresets()
+{
+    static PathTools::KeptPerFile<JuceVelmoraLib::PresetData> known;
+    return known;
+}
+
+} // namespace
 
 float LoadingStepValue(std::uint32_t stage)
 {
@@ -76,23 +89,27 @@ void PrepareUserFolders()
 bool InitPresetPath(const std::string& fileName, const std::string& folder, JuceVelmoraLib::PresetData& preset)
 {
     const std::string path = folder + "/" + fileName;
-    std::ifstream file;
-    if (!fileName.empty())
-        file.open(path, std::ios::binary);
-    if (!file.is_open()) {
-        CLog::Instance()->Log("init", CLog::kLevelError, "Load preset failed [File not found] ",
-                              HARVEN_LOG_NAMED_VALUE("initPresetPath", fileName), HARVEN_LOG_VALUE(path));
-        return false;
-    }
-    // A damaged start preset must not stop the plug-in from starting: it starts on the content's
-    // defaults, which the caller's record still holds.
+    const PathTools::FileStamp stamp = fileName.empty() ? PathTools::FileStamp{} : PathTools::StampOf(path);
     JuceVelmoraLib::PresetData loaded;
-    try {
-        JuceVelmoraLib::LoadPresetDataFromStream(loaded, file);
-    } catch (const std::exception& error) {
-        CLog::Instance()->Log("init", CLog::kLevelError, "Load preset failed [Bad file] ", error.what(),
-                              HARVEN_LOG_VALUE(path));
-        return false;
+    if (!StartPresets().Find(path, stamp, loaded)) {
+        std::ifstream file;
+        if (!fileName.empty())
+            file.open(path, std::ios::binary);
+        if (!file.is_open()) {
+            CLog::Instance()->Log("init", CLog::kLevelError, "Load preset failed [File not found] ",
+                                  HARVEN_LOG_NAMED_VALUE("initPresetPath", fileName), HARVEN_LOG_VALUE(path));
+            return false;
+        }
+        // A damaged start preset must not stop the plug-in from starting: it starts on the
+        // content's defaults, which the caller's record still holds.
+        try {
+            JuceVelmoraLib::LoadPresetDataFromStream(loaded, file);
+        } catch (const std::exception& error) {
+            CLog::Instance()->Log("init", CLog::kLevelError, "Load preset failed [Bad file] ", error.what(),
+                                  HARVEN_LOG_VALUE(path));
+            return false;
+        }
+        StartPresets().Keep(path, stamp, loaded);
     }
     preset = std::move(loaded);
     if (JuceVelmoraLib::GetCurrentInstrumentId() == JuceVelmoraLib::kInstrumentCanterel &&

@@ -64,7 +64,7 @@ VstParam::VstParam(std::uint32_t paramId, bool discrete, const std::string& name
 {
     mValue.SetFloat(defaultNormalized);
     setNormalized(defaultNormalized);
-    std::memcpy(info.shortTitle, Text16(name).mText, sizeof(String128));
+    std::memcpy(info.shortTitle, info.title, sizeof(String128)); // the same text, converted once
 }
 
 VstParam::~VstParam() = default;

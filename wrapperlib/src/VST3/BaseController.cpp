@@ -7,6 +7,7 @@
 #include <boost/filesystem.hpp>
 
 #include "basictools/CException.h"
+#include "basictools/KeptPerFile.h"
 #include "basictools/MultiThreadLoader.h"
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
@@ -52,6 +53,59 @@ std::string FindResourceFile(const std::string& fileName, const char* fileVariab
                           HARVEN_LOG_NAMED_VALUE(fileVariable, fileName),
                           HARVEN_LOG_NAMED_VALUE(memberVariable, empty));
     return empty;
+}
+
+/** The <database> element of a GUI description: whether it is there, and its attributes. */
+struct DatabaseElement
+{
+    bool mPresent = false;
+    bool mHasInstruments = false;
+    std::string mInstruments;
+    std::string mMultiInstrument;
+};
+
+/** Reads the <database> element of the GUI description `guiXml`. The description is large and,
+    without an open editor, this element is all an instance needs of it, so what was read is kept
+    per file until the file changes. False, with the reason logged, when it cannot be read. */
+bool ReadDatabaseElement(const std::string& guiXml, DatabaseElement& element)
+{
+    static PathTools::KeptPerFile<DatabaseElement> known;
+    const PathTools::FileStamp stamp = PathTools::StampOf(guiXml);
+    if (known.Find(guiXml, stamp, element))
+        return true;
+
+    rapidxml::xml_document<> document;
+    std::string buffer;
+    rapidxml::xml_node<>* root = nullptr;
+    try
+    {
+        root = XmlTools::LoadXmlFile(guiXml, document, buffer);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Instance()->Log("init", CLog::kLevelError, "GUI XML file unreadable for database initialization ",
+                              guiXml, " : ", error.what());
+    }
+    if (root == nullptr)
+    {
+        CLog::Instance()->Log("init", CLog::kLevelError, "GUI XML file not found for database initialization ",
+                              guiXml);
+        return false;
+    }
+    element = DatabaseElement{};
+    if (const rapidxml::xml_node<>* database = root->first_node("database"))
+    {
+        element.mPresent = true;
+        if (const rapidxml::xml_attribute<>* list = database->first_attribute("instruments"))
+        {
+            element.mHasInstruments = true;
+            element.mInstruments = list->value();
+        }
+        if (const rapidxml::xml_attribute<>* multi = database->first_attribute("multi-instrument"))
+            element.mMultiInstrument = multi->value();
+    }
+    known.Keep(guiXml, stamp, element);
+    return true;
 }
 
 /** True when the file opens for reading. */
@@ -381,36 +435,20 @@ void BaseController::ShutdownJuceGui(BaseController* controller)
 
 bool BaseController::InitPresetDatabase()
 {
-    rapidxml::xml_document<> document;
-    std::string buffer;
-    rapidxml::xml_node<>* root = nullptr;
-    try
-    {
-        root = XmlTools::LoadXmlFile(mGUIXML, document, buffer);
-    }
-    catch (const std::exception& error)
-    {
-        CLog::Instance()->Log("init", CLog::kLevelError, "GUI XML file unreadable for database initialization ",
-                              mGUIXML, " : ", error.what());
-    }
-    if (root == nullptr)
-    {
-        CLog::Instance()->Log("init", CLog::kLevelError, "GUI XML file not found for database initialization ",
-                              mGUIXML);
+    DatabaseElement element;
+    if (!ReadDatabaseElement(mGUIXML, element))
         return false;
-    }
     std::string database = (boost::filesystem::path(mPresetManager->GetPresetsFolder()) / "db.db3").generic_string();
     const std::string instrument = JuceVelmoraLib::GetInstrumentName(JuceVelmoraLib::GetCurrentInstrumentId());
     std::vector<std::string> instruments;
     std::string multiInstrument;
-    if (const rapidxml::xml_node<>* element = root->first_node("database"))
+    if (element.mPresent)
     {
-        if (const rapidxml::xml_attribute<>* list = element->first_attribute("instruments"))
-            instruments = XmlTools::SplitString(list->value(), ",", true);
+        if (element.mHasInstruments)
+            instruments = XmlTools::SplitString(element.mInstruments, ",", true);
         else if (!instrument.empty())
             instruments.push_back(instrument);
-        if (const rapidxml::xml_attribute<>* multi = element->first_attribute("multi-instrument"))
-            multiInstrument = multi->value();
+        multiInstrument = element.mMultiInstrument;
     }
     else if (!instrument.empty())
         instruments.push_back(instrument);
