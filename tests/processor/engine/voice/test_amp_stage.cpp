@@ -13,6 +13,7 @@
 #include "processor/engine/voice/AmpStage.h"
 #include "processor/engine/modulation/EnvelopeGenerator.h"
 #include "processor/engine/core/FloatLanes.h"
+#include "processor/engine/core/LaneFormScope.h"
 #include "processor/engine/core/ModuleGeometry.h"
 
 using Velmora::Processor::AmpCommand;
@@ -570,11 +571,7 @@ std::vector<uint32_t> RenderAmpBits(const std::vector<int32_t>& voices)
 // groups run side by side.
 TEST(AmpLanes, EightLanesRenderTheBitsOfFourLanes)
 {
-    struct Restore
-    {
-        bool eightLanes = FloatLanes::EightLanes();
-        ~Restore() { FloatLanes::UseEightLanes(eightLanes); }
-    } restore;
+    const LaneFormScope laneForm;
     if (!FloatLanes::UseEightLanes(true))
         GTEST_SKIP() << "no eight-lane form on this processor or build";
     const std::vector<std::vector<int32_t>> cases = {{3}, {9}, {20}, {32}, {10, 7}, {32, 32}};

@@ -19,6 +19,7 @@
 #include "../EngineTestSupport.h"
 #include "../BlockSource.h"
 #include "processor/engine/core/FloatLanes.h"
+#include "processor/engine/core/LaneFormScope.h"
 #include "processor/engine/core/LookupTables.h"
 #include "processor/engine/core/ModuleGeometry.h"
 #include "processor/engine/voice/VoiceFilter.h"
@@ -1007,11 +1008,7 @@ std::vector<uint32_t> RenderBits(int32_t voices, bool chained)
 TEST(VoiceFilterLanes, EightLanesRenderTheBitsOfFourLanes)
 {
     using Velmora::Processor::FloatLanes;
-    struct Restore
-    {
-        bool eightLanes = FloatLanes::EightLanes();
-        ~Restore() { FloatLanes::UseEightLanes(eightLanes); }
-    } restore;
+    const LaneFormScope laneForm;
     if (!FloatLanes::UseEightLanes(true))
         GTEST_SKIP() << "no eight-lane form on this processor or build";
     const ReferenceCase cases[] = {{3, false}, {9, false}, {20, false}, {32, false}, {10, true}, {16, true}};
