@@ -390,15 +390,18 @@ void PresetBrowser::ClearSelection()
     SelectRow(-1);
 }
 
-void PresetBrowser::SetSelectedPresetFromPath(const PresetDataId& id, const std::string& path)
+int PresetBrowser::RowOfPath(const std::string& path) const
 {
     const std::vector<PresetResult>& results = mController->GetResults();
-    int found = -1;
     for (std::size_t i = 0; i < results.size(); ++i)
-        if (results[i].path == path) {
-            found = static_cast<int>(i);
-            break;
-        }
+        if (results[i].path == path)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void PresetBrowser::SetSelectedPresetFromPath(const PresetDataId& id, const std::string& path)
+{
+    const int found = RowOfPath(path);
     if (found >= 0)
         SelectListRow(found);
     if (id.mInstrumentId != 0 && !path.empty()) {
@@ -422,10 +425,7 @@ void PresetBrowser::SelectPresetInList(const PresetDataId& id)
     // that row's, so next and previous step from it.
     const std::string path = mController->getPresetPath(id);
     const std::vector<PresetResult>& results = mController->GetResults();
-    int found = -1;
-    for (std::size_t i = 0; i < results.size() && found < 0 && !path.empty(); ++i)
-        if (results[i].path == path)
-            found = static_cast<int>(i);
+    int found = path.empty() ? -1 : RowOfPath(path);
     for (std::size_t i = 0; i < results.size() && found < 0; ++i)
         if (results[i].id.mName == id.mName && results[i].id.mFactory == id.mFactory &&
             results[i].id.mInstrumentId == id.mInstrumentId)

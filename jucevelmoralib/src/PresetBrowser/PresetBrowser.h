@@ -106,6 +106,8 @@ private:
     void SetFooterCounts(int selected);
     void SelectListRow(int index);
     int ListSize() const;
+    /** The first result row of the preset file `path`, or -1. */
+    int RowOfPath(const std::string& path) const;
     void EmitSelected(const std::string& path) { mNewPresetSelected(path, 0); }
     void EmitDisplay(const std::string& text) { mNewPresetToDisplay(text, 0); }
 
