@@ -69,6 +69,7 @@ protected:
             GTEST_SKIP() << "needs a display with XTest (xvfb-run)";
         mLock = std::make_unique<XTestInput::DisplayLock>();
         EditorTest::SetUp();
+        mDelivery = std::make_unique<XTestInput::QueuedEventDelivery>();
     }
     void TearDown() override
     {
@@ -103,6 +104,7 @@ protected:
     }
 
     std::unique_ptr<XTestInput::DisplayLock> mLock;
+    std::unique_ptr<XTestInput::QueuedEventDelivery> mDelivery;
 };
 
 TEST_F(EditorOnDisplay, AKnobDraggedAndADestinationChosenFromTheSelectorsMenu)

@@ -110,6 +110,7 @@ protected:
             GTEST_SKIP() << "needs a display (xvfb-run)";
         mLock = std::make_unique<XTestInput::DisplayLock>();
         EditorTest::SetUp();
+        mDelivery = std::make_unique<XTestInput::QueuedEventDelivery>();
     }
     ~MidiConfigMenuOnDisplay() override { DropEditor(); }
 
@@ -132,6 +133,7 @@ protected:
     }
 
     std::unique_ptr<XTestInput::DisplayLock> mLock;
+    std::unique_ptr<XTestInput::QueuedEventDelivery> mDelivery;
 };
 
 TEST_F(MidiConfigMenuOnDisplay, SaveAsksForANameAndBeforeOverwritingDeleteAsksFirst)

@@ -55,6 +55,8 @@ protected:
         if (!XTestInput::Available())
             GTEST_SKIP() << "needs the XTest extension";
         mDisplayLock = std::make_unique<XTestInput::DisplayLock>();
+        juce::MessageManager::getInstance();
+        mDelivery = std::make_unique<XTestInput::QueuedEventDelivery>();
         // The pointer starts outside every test window, wherever the last test left it.
         XTestInput::MoveTo(0, 0);
     }
@@ -67,6 +69,7 @@ protected:
 
     /** Held from SetUp until the window is gone. */
     std::unique_ptr<XTestInput::DisplayLock> mDisplayLock;
+    std::unique_ptr<XTestInput::QueuedEventDelivery> mDelivery;
 
     /** Puts the built root on the desktop as a window at (100, 100), with the editor's look. */
     void Show()

@@ -1,6 +1,11 @@
 // In a file of its own: X11's Font clashes with juce::Font.
 #include "XTestInput.h"
 
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_events/juce_events.h>
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -21,6 +26,25 @@ Display* Connection()
 }
 
 } // namespace
+
+class QueuedEventDelivery::Ticker : public juce::Timer
+{
+public:
+    Ticker() { startTimer(2); }
+    ~Ticker() override { stopTimer(); }
+
+    void timerCallback() override
+    {
+        // The toolkit's display callback takes every queued event and returns at once when none is.
+        if (juce::XWindowSystem* windowing = juce::XWindowSystem::getInstanceWithoutCreating())
+            if (::Display* display = windowing->getDisplay())
+                juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(
+                    juce::X11Symbols::getInstance()->xConnectionNumber(display));
+    }
+};
+
+QueuedEventDelivery::QueuedEventDelivery() : mTicker(std::make_unique<Ticker>()) {}
+QueuedEventDelivery::~QueuedEventDelivery() = default;
 
 DisplayLock::DisplayLock()
 {

@@ -2,6 +2,7 @@
 // Mouse and key input sent through the X server as a person's would be (XTest), for the suites
 // that run under Xvfb. Screen coordinates; every call flushes its events.
 
+#include <memory>
 #include <string>
 
 namespace XTestInput {
@@ -18,6 +19,24 @@ public:
 
 private:
     int mFile = -1;
+};
+
+/** While alive, hands the toolkit every few milliseconds the events its own X connection has
+    already read. Xlib reads the events that precede a reply it waits for into its queue, which
+    leaves nothing on the connection's descriptor, so a message loop that polls the descriptor holds
+    them back until more input comes (a hover or a click then takes effect late). Made and dropped
+    on the message thread while JUCE's message manager exists. */
+class QueuedEventDelivery
+{
+public:
+    QueuedEventDelivery();
+    ~QueuedEventDelivery();
+    QueuedEventDelivery(const QueuedEventDelivery&) = delete;
+    QueuedEventDelivery& operator=(const QueuedEventDelivery&) = delete;
+
+private:
+    class Ticker;
+    std::unique_ptr<Ticker> mTicker;
 };
 
 /** False when no display can be opened or the server lacks the XTest extension. */
