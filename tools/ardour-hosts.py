@@ -14,10 +14,16 @@ Its session tools also corrupt their own heap now and then, with any instrument 
 included; under valgrind they read a track's freed IO as the session closes), and abort on the way
 out; a render such a process made can carry stale heap bytes, so an unsound render from a process
 that aborted is a host miss as well: told, and the host run again.
+The engine renders fixed blocks of 44 samples from its first call on, so a note starts at the first
+block boundary after its event; under load the host now and then runs its engine a cycle more or less
+before an export, which moves every note of that render to another point of the block grid (all by
+one amount modulo 44 samples). Renders that must be identical and differ only so are told, and the
+host run again.
 
     tools/ardour-hosts.py BUILD_DIR [OUT_DIR]
 The scripts come from ../shared/hosts/ardour beside the clone (HARVEN_ARDOUR_SCRIPTS overrides).
 """
+import array
 import os
 import re
 import shutil
@@ -29,6 +35,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCRIPTS = os.environ.get("HARVEN_ARDOUR_SCRIPTS", os.path.join(ROOT, "..", "shared", "hosts", "ardour"))
 STARTS = int(os.environ.get("HARVEN_ARDOUR_STARTS", "50"))
 MAX_HOST_MISSES = 20
+ENGINE_BLOCK = 44
 NOTES = re.compile(r"midi +\| notice \| send note ON \((\d+) times?\)")
 
 # render name -> the step log of the process that made it (run.sh's names)
@@ -37,6 +44,11 @@ RENDERS = {
     "default-inproc": "simple-inspect", "set-reload": "simple-export-set", "set-inproc": "simple-set",
     "resave-reload": "simple-export-resave", "auto-reload": "simple-export-auto", "auto-inproc": "simple-automate",
 }
+
+# the renders that must be identical, for each plug-in kind (through VST2 the renders of one
+# session vary a little from process to process)
+IDENTICAL = {"VST3": [("default-1", "default-2"), ("resave-reload", "set-reload")],
+             "LXVST": [("resave-reload", "set-reload")]}
 
 failures = []
 
@@ -86,6 +98,47 @@ def sound_ok(f):
             and float(f.get("peak_dbfs", "inf")) < 0)
 
 
+def samples(wav):
+    """The interleaved 32-bit float samples of a render (the format run.sh exports)."""
+    try:
+        with open(wav, "rb") as f:
+            data = f.read()
+    except OSError:
+        return array.array("f")
+    at = 12
+    while at + 8 <= len(data):
+        size = int.from_bytes(data[at + 4:at + 8], "little")
+        if data[at:at + 4] == b"data":
+            found = array.array("f")
+            found.frombytes(data[at + 8:at + 8 + size - size % 4])
+            return found
+        at += 8 + size + (size & 1)
+    return array.array("f")
+
+
+def onsets(x, channels=2, gap=100):
+    """The frames where sound starts after at least `gap` silent frames."""
+    found, silent = [], gap
+    for frame in range(len(x) // channels):
+        if any(x[frame * channels:(frame + 1) * channels]):
+            if silent >= gap:
+                found.append(frame)
+            silent = 0
+        else:
+            silent += 1
+    return found
+
+
+def on_another_block_grid(a, b):
+    """True when renders `a` and `b` play the same notes with every note moved by one amount
+    modulo the engine's block, that amount not zero."""
+    oa, ob = onsets(a), onsets(b)
+    if not oa or len(oa) != len(ob):
+        return False
+    moves = {(x - y) % ENGINE_BLOCK for x, y in zip(oa, ob)}
+    return len(moves) == 1 and 0 not in moves
+
+
 def run_host(out, tag, kind, path):
     """run.sh once or, after a host miss, again; answers the run's renders and diffs."""
     for attempt in range(4):
@@ -110,8 +163,14 @@ def run_host(out, tag, kind, path):
                   if renders.get(name, {}).get("silent") == "True" and notes_in(f"{run}/logs/{step}.log") == 0]
         crashes = [name for name, step in RENDERS.items()
                    if codes.get(step, "0") != "0" and not sound_ok(renders.get(name, {}))]
-        if not misses and not crashes:
+        wav = lambda name: samples(os.path.join(run, "simple", "wav", name + ".wav"))
+        moved = [f"{a} and {b}" for a, b in IDENTICAL[kind]
+                 if diffs.get((a, b), {}).get("identical") == "False" and on_another_block_grid(wav(a), wav(b))]
+        if not misses and not crashes and not moved:
             return text, renders, diffs
+        if moved:
+            print(f"note    {tag}: the host started {', '.join(moved)} on other points of the engine's block grid: "
+                  "run again", flush=True)
         if misses:
             print(f"note    {tag}: the host played no note in {', '.join(misses)}: run again", flush=True)
         if crashes:
