@@ -35,6 +35,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCRIPTS = os.environ.get("HARVEN_ARDOUR_SCRIPTS", os.path.join(ROOT, "..", "shared", "hosts", "ardour"))
 STARTS = int(os.environ.get("HARVEN_ARDOUR_STARTS", "50"))
 MAX_HOST_MISSES = 20
+# run.sh runs a whole sequence of host processes, any of which can miss under load
+MAX_HOST_RUNS = 8
 ENGINE_BLOCK = 44
 NOTES = re.compile(r"midi +\| notice \| send note ON \((\d+) times?\)")
 
@@ -141,7 +143,7 @@ def on_another_block_grid(a, b):
 
 def run_host(out, tag, kind, path):
     """run.sh once or, after a host miss, again; answers the run's renders and diffs."""
-    for attempt in range(4):
+    for attempt in range(MAX_HOST_RUNS):
         with open(os.path.join(out, tag + ".log"), "w", encoding="utf-8") as log:
             subprocess.run(["bash", os.path.join(SCRIPTS, "run.sh"), tag, "Harven 3", kind, path,
                             "CUTOFF_LOW1", "0.15", "0.05"],
