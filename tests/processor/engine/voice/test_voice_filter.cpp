@@ -845,6 +845,22 @@ private:
     float mTanh[50] = {};
 };
 
+/** Sets a voice of `filter`, starts it and returns its output. */
+SignalPort* StartVoice(VoiceFilter& filter, int32_t voice, const Setting& setting)
+{
+    FilterCommand command;
+    command.voice = voice;
+    command.cutoff = setting.cutoff;
+    command.resonance = setting.resonance;
+    command.typeOrSlope = setting.type;
+    filter.Command(command, 3);
+    command.typeOrSlope = setting.steep ? 1 : 0;
+    filter.Command(command, 9);
+    command.state = kSounding;
+    filter.Command(command, 4);
+    return filter.AcquireOutput(voice);
+}
+
 /** Setting of the k-th voice of a reference case: both types, both slopes, cutoffs over the
     range, resonances up to a strong peak. */
 Setting ReferenceSetting(int32_t k, int32_t type)
@@ -895,17 +911,7 @@ TEST_P(VoiceFilterReference, ProcessBlocksFollowsThePlainLadder)
             const Setting setting = ReferenceSetting(k + 7 * f, c.chained ? (f == 0 ? kHighPass : kLowPass)
                                                                           : (k % 3 == 0 ? kHighPass : kLowPass));
             references[f].emplace_back(setting, kRate);
-            FilterCommand command;
-            command.voice = v;
-            command.cutoff = setting.cutoff;
-            command.resonance = setting.resonance;
-            command.typeOrSlope = setting.type;
-            filters[f].Command(command, 3);
-            command.typeOrSlope = setting.steep ? 1 : 0;
-            filters[f].Command(command, 9);
-            command.state = kSounding;
-            filters[f].Command(command, 4);
-            outputs[f].push_back(filters[f].AcquireOutput(v));
+            outputs[f].push_back(StartVoice(filters[f], v, setting));
             filters[f].ConnectAudio(f == 0 ? &audio[v].port : outputs[0][k], v);
         }
     }
@@ -969,17 +975,7 @@ std::vector<uint32_t> RenderBits(int32_t voices, bool chained)
             for (int32_t f = 0; f < instances; ++f) {
                 const Setting setting = ReferenceSetting(3 * k + f, chained ? (f == 0 ? kHighPass : kLowPass)
                                                                             : (k % 3 == 0 ? kHighPass : kLowPass));
-                FilterCommand command;
-                command.voice = v;
-                command.cutoff = setting.cutoff;
-                command.resonance = setting.resonance;
-                command.typeOrSlope = setting.type;
-                filters[f].Command(command, 3);
-                command.typeOrSlope = setting.steep ? 1 : 0;
-                filters[f].Command(command, 9);
-                command.state = kSounding;
-                filters[f].Command(command, 4);
-                outputs[f].push_back(filters[f].AcquireOutput(v));
+                outputs[f].push_back(StartVoice(filters[f], v, setting));
                 filters[f].ConnectAudio(f == 0 ? &audio[v].port : outputs[0].back(), v);
             }
         }
@@ -1018,17 +1014,7 @@ std::vector<std::vector<float>> RenderChained(const std::vector<int32_t>& ks)
             const int32_t k = ks[j];
             const int32_t v = (k * 11 + 2) % VoiceFilter::kVoiceCount;
             const Setting setting = ReferenceSetting(5 * k + f, f == 0 ? kHighPass : kLowPass);
-            FilterCommand command;
-            command.voice = v;
-            command.cutoff = setting.cutoff;
-            command.resonance = setting.resonance;
-            command.typeOrSlope = setting.type;
-            filters[f].Command(command, 3);
-            command.typeOrSlope = setting.steep ? 1 : 0;
-            filters[f].Command(command, 9);
-            command.state = kSounding;
-            filters[f].Command(command, 4);
-            outputs[f].push_back(filters[f].AcquireOutput(v));
+            outputs[f].push_back(StartVoice(filters[f], v, setting));
             filters[f].ConnectAudio(f == 0 ? &audio[v].port : outputs[0][j], v);
         }
     }
