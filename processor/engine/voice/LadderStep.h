@@ -208,7 +208,7 @@ void StepGroups(State<Lanes>* ladders, int32_t count, const Groups& run)
     };
     // Steps where a lane starts (its first sample takes the one-zero memories) or some lane is
     // not due.
-    const auto stepAtEdge = [&](int32_t t) {
+    const auto edgeStep = [&](int32_t t) {
         feed(t);
         for (int32_t g = 0; g < count; ++g) {
             const int32_t at = g * groupStride + t * 4;
@@ -230,7 +230,7 @@ void StepGroups(State<Lanes>* ladders, int32_t count, const Groups& run)
         t = 1;
     }
     for (; t <= run.maxLag && t < steps; ++t)
-        stepAtEdge(t);
+        edgeStep(t);
     for (; t < n; ++t) {
         if (run.fedCount > 0)
             feed(t);
@@ -244,7 +244,7 @@ void StepGroups(State<Lanes>* ladders, int32_t count, const Groups& run)
         }
     }
     for (; t < steps; ++t)
-        stepAtEdge(t);
+        edgeStep(t);
 }
 
 } // namespace Ladder
