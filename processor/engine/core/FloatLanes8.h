@@ -92,27 +92,21 @@ public:
     {
         const __m256i whole = _mm256_cvttps_epi32(position.mV);
         const __m256 fraction = _mm256_sub_ps(position.mV, _mm256_cvtepi32_ps(whole));
-        // One 64-bit load per lane, its byte offset taken to an integer register two lanes at a
-        // time (the processor's gather is slower here, and a round trip through memory would
-        // make the loads wait for the store).
-        const __m256i offsets = _mm256_slli_epi32(whole, 3);
-        const auto* bytes = reinterpret_cast<const char*>(pairs);
-        const auto pair = [bytes](uint64_t offset) {
-            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + offset));
+        // One 64-bit load per lane, the entries taken to an integer register two lanes at a time
+        // (the processor's gather is slower here, and a round trip through memory would make the
+        // loads wait for the store); the second pair of each half is loaded into its upper half.
+        const auto* entries = reinterpret_cast<const double*>(pairs);
+        const auto twoPairs = [entries](uint64_t two) {
+            return _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd(entries + (two & 0xFFFFFFFFu)), entries + (two >> 32)));
         };
-        const auto twoPairs = [&pair](uint64_t offsets) {
-            return _mm_unpacklo_epi64(pair(offsets & 0xFFFFFFFFu), pair(offsets >> 32));
-        };
-        const __m128i low = _mm256_castsi256_si128(offsets);
-        const __m128i high = _mm256_extracti128_si256(offsets, 1);
-        const __m256i pairs0145 = _mm256_setr_m128i(twoPairs(static_cast<uint64_t>(_mm_cvtsi128_si64(low))),
-                                                    twoPairs(static_cast<uint64_t>(_mm_cvtsi128_si64(high))));
-        const __m256i pairs2367 = _mm256_setr_m128i(twoPairs(static_cast<uint64_t>(_mm_extract_epi64(low, 1))),
-                                                    twoPairs(static_cast<uint64_t>(_mm_extract_epi64(high, 1))));
-        const __m256 values = _mm256_shuffle_ps(_mm256_castsi256_ps(pairs0145), _mm256_castsi256_ps(pairs2367),
-                                                _MM_SHUFFLE(2, 0, 2, 0));
-        const __m256 slopes = _mm256_shuffle_ps(_mm256_castsi256_ps(pairs0145), _mm256_castsi256_ps(pairs2367),
-                                                _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128i low = _mm256_castsi256_si128(whole);
+        const __m128i high = _mm256_extracti128_si256(whole, 1);
+        const __m256 pairs0145 = _mm256_set_m128(twoPairs(static_cast<uint64_t>(_mm_cvtsi128_si64(high))),
+                                                 twoPairs(static_cast<uint64_t>(_mm_cvtsi128_si64(low))));
+        const __m256 pairs2367 = _mm256_set_m128(twoPairs(static_cast<uint64_t>(_mm_extract_epi64(high, 1))),
+                                                 twoPairs(static_cast<uint64_t>(_mm_extract_epi64(low, 1))));
+        const __m256 values = _mm256_shuffle_ps(pairs0145, pairs2367, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m256 slopes = _mm256_shuffle_ps(pairs0145, pairs2367, _MM_SHUFFLE(3, 1, 3, 1));
         return FloatLanes8(_mm256_add_ps(values, _mm256_mul_ps(fraction, slopes)));
     }
 

@@ -178,39 +178,73 @@ struct Groups
 
 /** Every step of a run of `count` groups of Lanes::kCount lanes (a group of eight is two groups
     of four of the buffers): the ladders of all groups advance step by step together, so that
-    their feedback recursions overlap in the processor instead of waiting on each other. */
+    their feedback recursions overlap in the processor instead of waiting on each other. The
+    steps where lanes start or are not due are taken apart from the steps between them, where
+    every lane runs: that loop holds nothing but the groups' steps. */
 template <class Lanes>
 void StepGroups(State<Lanes>* ladders, int32_t count, const Groups& run)
 {
     constexpr int32_t kWidth = Lanes::kCount;
     constexpr int32_t kQuads = kWidth / 4;
     const Constants<Lanes> constants;
-    const auto column = [&run](int32_t lane, int32_t step) {
-        return (lane / 4) * run.stride + step * 4 + lane % 4;
+    // The run's fields in locals: the stores of the outputs could otherwise change them, as far
+    // as the compiler knows, and it would read them again at every step.
+    const float* const saturation = run.saturation;
+    float* const input = run.input;
+    float* const output = run.output;
+    const int32_t stride = run.stride;
+    const int32_t groupStride = kQuads * stride;
+    const int32_t n = run.n;
+    const int32_t steps = run.steps;
+    const auto column = [stride](int32_t lane, int32_t step) {
+        return (lane / 4) * stride + step * 4 + lane % 4;
     };
-    for (int32_t t = 0; t < run.steps; ++t) {
+    const auto feed = [&](int32_t t) {
         for (int32_t k = 0; k < run.fedCount; ++k) {
             const int32_t lag = run.fedLag[k];
-            if (t >= lag && t < run.n + lag)
-                run.input[column(run.fed[k], t)] = run.fedNoise[k][t - lag] + run.output[column(run.fedSource[k], t - 1)];
+            if (t >= lag && t < n + lag)
+                input[column(run.fed[k], t)] = run.fedNoise[k][t - lag] + output[column(run.fedSource[k], t - 1)];
         }
-        // Steps where a lane starts (its first sample takes the one-zero memories) or some lane
-        // is not due.
-        const bool edge = (run.maxLag > 0 && t <= run.maxLag) || t >= run.n;
+    };
+    // Steps where a lane starts (its first sample takes the one-zero memories) or some lane is
+    // not due.
+    const auto edgeStep = [&](int32_t t) {
+        feed(t);
+        for (int32_t g = 0; g < count; ++g) {
+            const int32_t at = g * groupStride + t * 4;
+            StepAtEdge(ladders[g], DueMask<Lanes>(run.lags + g * kWidth, t, n),
+                       StartMask<Lanes>(run.lags + g * kWidth, t), constants, saturation,
+                       Lanes::LoadQuads(input + at, stride))
+                .StoreQuads(output + at, stride);
+        }
+    };
+    int32_t t = 0;
+    if (run.maxLag == 0 && n > 0) {
+        // Every lane starts at the first step.
         for (int32_t g = 0; g < count; ++g) {
             State<Lanes>& l = ladders[g];
-            const int32_t at = g * kQuads * run.stride + t * 4;
-            const Lanes in = Lanes::LoadQuads(run.input + at, run.stride);
-            Lanes out;
-            if (!edge)
-                out = t == 0 ? Step(l, l.previous1, l.previous2, l.previous3, constants, run.saturation, in)
-                             : Step(l, l.pole1, l.pole2, l.pole3, constants, run.saturation, in);
-            else
-                out = StepAtEdge(l, DueMask<Lanes>(run.lags + g * kWidth, t, run.n),
-                                 StartMask<Lanes>(run.lags + g * kWidth, t), constants, run.saturation, in);
-            out.StoreQuads(run.output + at, run.stride);
+            const int32_t at = g * groupStride;
+            Step(l, l.previous1, l.previous2, l.previous3, constants, saturation, Lanes::LoadQuads(input + at, stride))
+                .StoreQuads(output + at, stride);
+        }
+        t = 1;
+    }
+    for (; t <= run.maxLag && t < steps; ++t)
+        edgeStep(t);
+    for (; t < n; ++t) {
+        if (run.fedCount > 0)
+            feed(t);
+        const float* in = input + t * 4;
+        float* out = output + t * 4;
+        for (int32_t g = 0; g < count; ++g) {
+            State<Lanes>& l = ladders[g];
+            Step(l, l.pole1, l.pole2, l.pole3, constants, saturation, Lanes::LoadQuads(in, stride)).StoreQuads(out, stride);
+            in += groupStride;
+            out += groupStride;
         }
     }
+    for (; t < steps; ++t)
+        edgeStep(t);
 }
 
 } // namespace Ladder

@@ -107,7 +107,9 @@ void StoreMemory(const LadderLanes& l, float* const* memory)
 
 /** Four lanes' blocks of n samples, each plus its lane's own noise block, into n columns of four
     lanes; a lane with a noise block and no input takes the noise alone, a lane with neither is
-    silent. Only the lanes set in `lanes` are written: the others keep what the columns hold. */
+    silent. Only the lanes set in `lanes` are written: the others keep what the columns hold.
+    kEveryLane: every lane is set and has both blocks (the usual case), which needs no selection. */
+template <bool kEveryLane>
 void WriteColumns(const float* const* inputs, const float* const* noises, float* columns, int32_t n,
                   FloatLanes lanes)
 {
@@ -122,13 +124,17 @@ void WriteColumns(const float* const* inputs, const float* const* noises, float*
         FloatLanes rows[kLanes];
         FloatLanes noise[kLanes];
         for (int32_t l = 0; l < kLanes; ++l) {
-            rows[l] = inputs[l] != nullptr ? FloatLanes::Load(inputs[l] + i) : silence;
-            noise[l] = noises[l] != nullptr ? FloatLanes::Load(noises[l] + i) : silence;
+            rows[l] = kEveryLane || inputs[l] != nullptr ? FloatLanes::Load(inputs[l] + i) : silence;
+            noise[l] = kEveryLane || noises[l] != nullptr ? FloatLanes::Load(noises[l] + i) : silence;
         }
         FloatLanes::Transpose(rows[0], rows[1], rows[2], rows[3]);
         FloatLanes::Transpose(noise[0], noise[1], noise[2], noise[3]);
         for (int32_t k = 0; k < kLanes; ++k) {
             float* column = columns + (i + k) * kLanes;
+            if (kEveryLane) {
+                (noise[k] + rows[k]).Store(column);
+                continue;
+            }
             const FloatLanes value = FloatLanes::Select(inputLanes, noise[k] + rows[k], noise[k]);
             FloatLanes::Select(lanes, value, FloatLanes::Load(column)).Store(column);
         }
@@ -737,7 +743,13 @@ void VoiceFilter::JointRun::Run()
         ladder.steep = FloatLanes::Mask(steep);
         float* columns = input + g * stride;
         const bool all[kWidth] = {true, true, true, true};
-        WriteColumns(inputs, noises, columns, n, FloatLanes::Mask(all));
+        bool everyLane = true;
+        for (int32_t l = 0; l < kWidth; ++l)
+            everyLane &= inputs[l] != nullptr && noises[l] != nullptr;
+        if (everyLane)
+            WriteColumns<true>(inputs, noises, columns, n, FloatLanes::Mask(all));
+        else
+            WriteColumns<false>(inputs, noises, columns, n, FloatLanes::Mask(all));
         std::fill(columns + n * kWidth, columns + steps * kWidth, 0.0f);
     }
 
@@ -756,7 +768,7 @@ void VoiceFilter::JointRun::Run()
                 if (lanes[j])
                     noises[j] = lane.filter->mNoiseBlock.data();
             }
-            WriteColumns(noInputs, noises, input + lag * kWidth, n, FloatLanes::Mask(lanes));
+            WriteColumns<false>(noInputs, noises, input + lag * kWidth, n, FloatLanes::Mask(lanes));
         }
         bool fed[kWidth];
         for (int32_t w = 0; w < kWidth; ++w)

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <ostream>
 #include <random>
 #include <string>
@@ -844,6 +845,22 @@ private:
     float mTanh[50] = {};
 };
 
+/** Sets a voice of `filter`, starts it and returns its output. */
+SignalPort* StartVoice(VoiceFilter& filter, int32_t voice, const Setting& setting)
+{
+    FilterCommand command;
+    command.voice = voice;
+    command.cutoff = setting.cutoff;
+    command.resonance = setting.resonance;
+    command.typeOrSlope = setting.type;
+    filter.Command(command, 3);
+    command.typeOrSlope = setting.steep ? 1 : 0;
+    filter.Command(command, 9);
+    command.state = kSounding;
+    filter.Command(command, 4);
+    return filter.AcquireOutput(voice);
+}
+
 /** Setting of the k-th voice of a reference case: both types, both slopes, cutoffs over the
     range, resonances up to a strong peak. */
 Setting ReferenceSetting(int32_t k, int32_t type)
@@ -894,17 +911,7 @@ TEST_P(VoiceFilterReference, ProcessBlocksFollowsThePlainLadder)
             const Setting setting = ReferenceSetting(k + 7 * f, c.chained ? (f == 0 ? kHighPass : kLowPass)
                                                                           : (k % 3 == 0 ? kHighPass : kLowPass));
             references[f].emplace_back(setting, kRate);
-            FilterCommand command;
-            command.voice = v;
-            command.cutoff = setting.cutoff;
-            command.resonance = setting.resonance;
-            command.typeOrSlope = setting.type;
-            filters[f].Command(command, 3);
-            command.typeOrSlope = setting.steep ? 1 : 0;
-            filters[f].Command(command, 9);
-            command.state = kSounding;
-            filters[f].Command(command, 4);
-            outputs[f].push_back(filters[f].AcquireOutput(v));
+            outputs[f].push_back(StartVoice(filters[f], v, setting));
             filters[f].ConnectAudio(f == 0 ? &audio[v].port : outputs[0][k], v);
         }
     }
@@ -968,17 +975,7 @@ std::vector<uint32_t> RenderBits(int32_t voices, bool chained)
             for (int32_t f = 0; f < instances; ++f) {
                 const Setting setting = ReferenceSetting(3 * k + f, chained ? (f == 0 ? kHighPass : kLowPass)
                                                                             : (k % 3 == 0 ? kHighPass : kLowPass));
-                FilterCommand command;
-                command.voice = v;
-                command.cutoff = setting.cutoff;
-                command.resonance = setting.resonance;
-                command.typeOrSlope = setting.type;
-                filters[f].Command(command, 3);
-                command.typeOrSlope = setting.steep ? 1 : 0;
-                filters[f].Command(command, 9);
-                command.state = kSounding;
-                filters[f].Command(command, 4);
-                outputs[f].push_back(filters[f].AcquireOutput(v));
+                outputs[f].push_back(StartVoice(filters[f], v, setting));
                 filters[f].ConnectAudio(f == 0 ? &audio[v].port : outputs[0].back(), v);
             }
         }
@@ -1000,7 +997,56 @@ std::vector<uint32_t> RenderBits(int32_t voices, bool chained)
     return bits;
 }
 
+/** The low filter's output of each listed voice k behind its high filter (settings and noise by
+    k), over 20 blocks; the voices run together, each pair of filters lanes of the same run. */
+std::vector<std::vector<float>> RenderChained(const std::vector<int32_t>& ks)
+{
+    constexpr int32_t kBlocks = 20;
+    std::vector<VoiceFilter> filters(2);
+    std::vector<Source> audio(VoiceFilter::kVoiceCount);
+    std::vector<SignalPort*> outputs[2];
+    std::vector<Signal> signals;
+    for (int32_t f = 0; f < 2; ++f) {
+        FilterCommand record;
+        record.geometry = {32, kBlock, kHistory};
+        filters[f].SetUp(record, VoiceFilter::kSetUpCode, 44100);
+        for (size_t j = 0; j < ks.size(); ++j) {
+            const int32_t k = ks[j];
+            const int32_t v = (k * 11 + 2) % VoiceFilter::kVoiceCount;
+            const Setting setting = ReferenceSetting(5 * k + f, f == 0 ? kHighPass : kLowPass);
+            outputs[f].push_back(StartVoice(filters[f], v, setting));
+            filters[f].ConnectAudio(f == 0 ? &audio[v].port : outputs[0][j], v);
+        }
+    }
+    for (const int32_t k : ks)
+        signals.push_back(Noise(900 + static_cast<uint32_t>(k), 1.5f));
+    std::vector<std::vector<float>> rendered(ks.size());
+    for (int32_t b = 0; b < kBlocks; ++b) {
+        for (size_t j = 0; j < ks.size(); ++j) {
+            for (int32_t i = 0; i < kBlock; ++i)
+                audio[(ks[j] * 11 + 2) % VoiceFilter::kVoiceCount].Data()[i] = signals[j](0);
+        }
+        VoiceFilter::ProcessBlocks(filters.data(), 2);
+        for (size_t j = 0; j < ks.size(); ++j)
+            rendered[j].insert(rendered[j].end(), outputs[1][j]->mData, outputs[1][j]->mData + kBlock);
+    }
+    return rendered;
+}
+
 } // namespace
+
+// A low filter behind a high filter, in a run of several groups (its lanes a sample behind the
+// lanes that feed them), renders the bits it renders as the only pair of its run.
+TEST(VoiceFilterVoices, ChainedVoicesRenderedTogetherSoundAsEachAlone)
+{
+    for (const int32_t count : {3, 7, 16}) {
+        std::vector<int32_t> ks(static_cast<size_t>(count));
+        std::iota(ks.begin(), ks.end(), 0);
+        const std::vector<std::vector<float>> together = RenderChained(ks);
+        for (const int32_t k : ks)
+            EXPECT_EQ(RenderChained({k})[0], together[static_cast<size_t>(k)]) << count << " voices, voice " << k;
+    }
+}
 
 // The eight-lane form (where the processor has it) renders every lane with the same bits as the
 // four-lane form: one group, odd and even counts of groups of four, and high filters feeding
