@@ -590,15 +590,17 @@ void VoiceOscillator::AddShortRun(Voice& voice, const Parts& parts, int32_t posi
     float* saw = voice.sawRing + position;
     float* pulse = voice.pulseRing + position;
     float* trianglePulse = voice.trianglePulseRing + position;
+    // Copies, so that the ring stores leave them in registers.
+    const bool sawOn = parts.saw, pulseOn = parts.pulse, triangleOn = parts.triangle;
     // One group; the last one, when the run ends inside it, with the lanes past the end weighted 0.
     const auto group = [&](int32_t g, auto weigh) {
-        if (parts.saw) {
+        if (sawOn) {
             const FloatLanes k = lanes + FloatLanes::Splat(static_cast<float>(g));
             (FloatLanes::Load(saw + g) + weigh(first + slope * k)).Store(saw + g);
         }
-        if (parts.pulse)
+        if (pulseOn)
             (FloatLanes::Load(pulse + g) + weigh(pulseValue)).Store(pulse + g);
-        if (parts.triangle)
+        if (triangleOn)
             (FloatLanes::Load(trianglePulse + g) + weigh(triangleValue)).Store(trianglePulse + g);
     };
     // The last group goes in even when the run fills it (all its weights 0 then), which spares
