@@ -6,7 +6,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <type_traits>
 
 #include "processor/engine/core/FloatLanes.h"
 #include "processor/engine/voice/BandLimitedStep.h"
