@@ -68,7 +68,7 @@ void BandLimitedStep::Fill(std::vector<float>& table, double cutoff) const
         s /= sum;
 
     const int32_t width = 2 * mReach;
-    table.assign(static_cast<size_t>(mOversampling) * static_cast<size_t>(width), 0.0f);
+    table.assign(static_cast<size_t>(mOversampling) * static_cast<size_t>(width) + kPadding, 0.0f);
     for (int32_t offset = 0; offset < mOversampling; ++offset) {
         float* row = table.data() + static_cast<size_t>(offset) * static_cast<size_t>(width);
         for (int32_t k = 0; k < width; ++k) {

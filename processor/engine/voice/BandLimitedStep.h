@@ -22,7 +22,8 @@
 // fall on the oversampled grid reads one contiguous row per edge: row h (0..O-1, the jump lies h
 // oversampled steps before the current sample) holds 2 x reach values for the samples -reach ..
 // reach - 1 around the current one (the step before the jump, the step minus 1 from the current
-// sample on). The three sets are built once per process, on the first request.
+// sample on). The last row is followed by kPadding zeros, so that a reader in groups of four may
+// pass its end. The three sets are built once per process, on the first request.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,9 @@ namespace Processor {
 class BandLimitedStep
 {
 public:
+    /** Zeros after the last row of each table. */
+    static constexpr int32_t kPadding = 4;
+
     /** The set for a sample rate in Hz (up to 44100, up to 48000, above). Builds all sets on the
         first call; may throw std::bad_alloc then. */
     static const BandLimitedStep& ForRate(float sampleRate);

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <type_traits>
 
+#include "processor/engine/core/FloatLanes.h"
 #include "processor/engine/voice/BandLimitedStep.h"
 
 namespace Velmora {
@@ -49,6 +49,26 @@ int64_t Round(double x)
 int32_t CounterValue(int64_t counter)
 {
     return static_cast<int32_t>(std::min<int64_t>(counter, std::numeric_limits<int32_t>::max()));
+}
+
+// Per lane of a group of four samples: 1 for those of `remaining` samples still to render, 0 for
+// those past the end.
+FloatLanes GroupWeights(int32_t remaining)
+{
+    static constexpr float kWeights[8] = {1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    return FloatLanes::Load(kWeights + 4 - std::min(remaining, 4));
+}
+
+// out[k] += step x residual[k] for `count` samples, in groups of four: the lanes of the last
+// group past the end add a zero (the residual rows and the rings are padded for them).
+void AddScaled(float* out, const float* residual, float step, int32_t count)
+{
+    const FloatLanes scale = FloatLanes::Splat(step);
+    int32_t g = 0;
+    for (; g + FloatLanes::kCount <= count; g += FloatLanes::kCount)
+        (FloatLanes::Load(out + g) + scale * FloatLanes::Load(residual + g)).Store(out + g);
+    if (g < count)
+        (FloatLanes::Load(out + g) + scale * FloatLanes::Load(residual + g) * GroupWeights(count - g)).Store(out + g);
 }
 
 // A copy of an int32 block's last history entries in front of it.
@@ -104,7 +124,7 @@ int32_t VoiceOscillator::SetUp(const OscillatorCommand& record, int32_t sampleRa
     if (allocated) {
         try {
             mSyncEvents.assign(kVoiceCount * eventLength, kNoEvent);
-            mRingSamples.assign(static_cast<size_t>(kVoiceCount) * kFloatRings * kRingSize, 0.0f);
+            mRingSamples.assign(static_cast<size_t>(kVoiceCount) * kFloatRings * kRingStride, 0.0f);
             mCounterRings.assign(static_cast<size_t>(kVoiceCount) * kRingSize, kNoEvent);
             mSineWindows.resize(kSineSize + 3);
             if (record.sineTable == nullptr) {
@@ -138,13 +158,13 @@ int32_t VoiceOscillator::SetUp(const OscillatorCommand& record, int32_t sampleRa
     for (int32_t v = 0; v < kVoiceCount; ++v) {
         Voice& voice = mVoices[v];
         voice = Voice();
-        float* rings = mRingSamples.data() + static_cast<size_t>(v) * kFloatRings * kRingSize;
+        float* rings = mRingSamples.data() + static_cast<size_t>(v) * kFloatRings * kRingStride;
         voice.sawRing = rings;
-        voice.pulseRing = rings + kRingSize;
-        voice.trianglePulseRing = rings + 2 * kRingSize;
-        voice.triangleScaleRing = rings + 3 * kRingSize;
-        voice.triangleRing = rings + 4 * kRingSize;
-        voice.sineRing = rings + 5 * kRingSize;
+        voice.pulseRing = rings + kRingStride;
+        voice.trianglePulseRing = rings + 2 * kRingStride;
+        voice.triangleScaleRing = rings + 3 * kRingStride;
+        voice.triangleRing = rings + 4 * kRingStride;
+        voice.sineRing = rings + 5 * kRingStride;
         voice.counterRing = mCounterRings.data() + static_cast<size_t>(v) * kRingSize;
         SignalPort& sync = mOutputs[1].Port(v);
         sync.mPortKind = SignalPort::kPortSync;
@@ -152,6 +172,14 @@ int32_t VoiceOscillator::SetUp(const OscillatorCommand& record, int32_t sampleRa
     }
     mPhaseRandom = 0.1 * instance;
     mEdgeImperfection = 0.01 * instance;
+    // A slight per-line shortfall of the steps, strongest on low notes; none above the bands.
+    static constexpr float kSaw[kEdgeBands] = {0.01f, 0.005f, 0.004f, 0.001f, 0.0005f, 0.0001f};
+    static constexpr float kPulse[kEdgeBands] = {0.01f, 0.004f, 0.003f, 0.0005f, 0.0001f, 0.0001f};
+    for (int32_t b = 0; b < kEdgeBands; ++b) {
+        mSawEdgeGains[b] = static_cast<float>(1.0 - kSaw[b] * mEdgeImperfection);
+        mPulseEdgeGains[b] = static_cast<float>(1.0 - kPulse[b] * mEdgeImperfection);
+    }
+    mSawEdgeGains[kEdgeBands] = mPulseEdgeGains[kEdgeBands] = 1.0f;
     mJitter = 0;
     mPitchRange = 24.0f;
     mUsers = 0;
@@ -217,7 +245,7 @@ void VoiceOscillator::ReleaseBuffers()
 
 void VoiceOscillator::ClearRings(Voice& voice)
 {
-    std::fill_n(voice.sawRing, kFloatRings * kRingSize, 0.0f);
+    std::fill_n(voice.sawRing, kFloatRings * kRingStride, 0.0f);
     std::fill_n(voice.counterRing, kRingSize, kNoEvent);
     std::fill_n(voice.pending, kPendingRings, 0);
 }
@@ -416,18 +444,14 @@ void VoiceOscillator::ApplyFrequency(Voice& voice, float frequency, bool keepPha
     }
     voice.sineIncrement = static_cast<uint32_t>(frequency * mSineStepsPerHz + 0.5);
 
-    // A slight per-line shortfall of the steps, strongest on low notes.
-    static constexpr float kBands[6] = {32.0f, 65.0f, 130.0f, 500.0f, 1000.0f, 1500.0f};
-    static constexpr float kSaw[6] = {0.01f, 0.005f, 0.004f, 0.001f, 0.0005f, 0.0001f};
-    static constexpr float kPulse[6] = {0.01f, 0.004f, 0.003f, 0.0005f, 0.0001f, 0.0001f};
-    voice.sawEdgeGain = voice.pulseEdgeGain = 1.0f;
-    for (int32_t b = 0; b < 6; ++b) {
-        if (frequency < kBands[b]) {
-            voice.sawEdgeGain = static_cast<float>(1.0 - kSaw[b] * mEdgeImperfection);
-            voice.pulseEdgeGain = static_cast<float>(1.0 - kPulse[b] * mEdgeImperfection);
-            break;
-        }
-    }
+    // The band of the frequency: the first whose top lies above it, counted without branches
+    // (kEdgeBands when none does).
+    static constexpr float kEdgeBandTops[kEdgeBands] = {32.0f, 65.0f, 130.0f, 500.0f, 1000.0f, 1500.0f};
+    int32_t band = 0;
+    for (int32_t b = 0; b < kEdgeBands; ++b)
+        band += !(frequency < kEdgeBandTops[b]) ? 1 : 0;
+    voice.sawEdgeGain = mSawEdgeGains[band];
+    voice.pulseEdgeGain = mPulseEdgeGains[band];
 }
 
 // The first block of a note: a random point in the second half of the period, the pulse and
@@ -457,6 +481,14 @@ void VoiceOscillator::StartPeriod(Voice& voice, float width)
     UpdateTriangleScale(voice);
     voice.pulseHigh = true;
     voice.naivePulse = 0.5f;
+}
+
+// The counter value of the voice's next edge: the pulse's end while it is high, else the period's
+// end. A select without a branch, as the walk through a block asks for it at every edge.
+int64_t VoiceOscillator::NextEdge(const Voice& voice)
+{
+    const int64_t high = -static_cast<int64_t>(voice.pulseHigh);   // all bits set while high
+    return voice.periodSteps ^ ((voice.periodSteps ^ voice.pulseSteps) & high);
 }
 
 // Resets of the sync source in its current event block: a drop of its counter by more than a
@@ -493,26 +525,22 @@ void VoiceOscillator::AddStep(float* ring, int32_t position, const float* residu
     const float* r = residual + (mReach - back);
     const int32_t count = back + mReach;
     const int32_t run = std::min(count, kRingSize - first);
-    float* out = ring + first;
-    for (int32_t k = 0; k < run; ++k)
-        out[k] += step * r[k];
-    for (int32_t k = run; k < count; ++k)
-        ring[k - run] += step * r[k];
+    AddScaled(ring + first, r, step, run);
+    if (run < count)
+        AddScaled(ring, r + run, step, count - run);
 }
 
-// The naive values of `count` samples from ring slot `position` on, advancing the counter. A
-// whole block without an edge, the usual run, goes through the same loops with the length fixed
-// at compile time, which leaves them without a remainder to handle.
+// The naive values of `count` samples from ring slot `position` on, advancing the counter.
 void VoiceOscillator::AddNaive(Voice& voice, const Parts& parts, int32_t position, int32_t count)
 {
     if (count == kBlockLength)
-        AddNaiveRun(voice, parts, position, std::integral_constant<int32_t, kBlockLength>());
+        AddNaiveBlock(voice, parts, position);
     else if (count > 0)
-        AddNaiveRun(voice, parts, position, count);
+        AddShortRun(voice, parts, position, count);
 }
 
-template <typename Count>
-void VoiceOscillator::AddNaiveRun(Voice& voice, const Parts& parts, int32_t position, Count count)
+// A whole block without an edge, the usual run: loops of a length fixed at compile time.
+void VoiceOscillator::AddNaiveBlock(Voice& voice, const Parts& parts, int32_t position)
 {
     const int64_t o = mOversampling;
     if (parts.saw) {
@@ -520,13 +548,13 @@ void VoiceOscillator::AddNaiveRun(Voice& voice, const Parts& parts, int32_t posi
         const float first = static_cast<float>(0.5 - static_cast<double>(voice.counter + o) * voice.inversePeriod);
         const float slope = static_cast<float>(-static_cast<double>(o) * voice.inversePeriod);
         float* saw = voice.sawRing + position;
-        for (int32_t k = 0; k < count; ++k)
+        for (int32_t k = 0; k < kBlockLength; ++k)
             saw[k] += first + slope * static_cast<float>(k);
     }
     if (parts.pulse) {
         const float value = voice.naivePulse;
         float* pulse = voice.pulseRing + position;
-        for (int32_t k = 0; k < count; ++k)
+        for (int32_t k = 0; k < kBlockLength; ++k)
             pulse[k] += value;
     }
     if (parts.triangle) {
@@ -534,26 +562,76 @@ void VoiceOscillator::AddNaiveRun(Voice& voice, const Parts& parts, int32_t posi
         const float scaleValue = voice.triangleScale;
         float* pulse = voice.trianglePulseRing + position;
         float* scale = voice.triangleScaleRing + position;
-        for (int32_t k = 0; k < count; ++k) {
+        for (int32_t k = 0; k < kBlockLength; ++k) {
             pulse[k] += value;
             scale[k] = scaleValue;
         }
     }
-    if (parts.counters) {
-        int32_t* counters = voice.counterRing + position;
-        if (voice.counter + count * o < std::numeric_limits<int32_t>::max()) {
-            int32_t value = static_cast<int32_t>(voice.counter);
-            const int32_t step = mOversampling;
-            for (int32_t k = 0; k < count; ++k) {
-                value += step;
-                counters[k] = value;
-            }
-        } else {
-            for (int32_t k = 0; k < count; ++k)
-                counters[k] = CounterValue(voice.counter + (k + 1) * o);
+    if (parts.counters)
+        AddCounters(voice, position, kBlockLength);
+    voice.counter += kBlockLength * o;
+}
+
+// A run between edges, in whole groups of kGroup samples and one pass for all waves, so that
+// the loop has no remainder to handle. The samples of the last group past the run's end (or the
+// ring's end, into its padding) take the values x 0: a zero, which leaves them as they are,
+// since a sum that starts at +0.0, as every ring slot does, never holds -0.0.
+void VoiceOscillator::AddShortRun(Voice& voice, const Parts& parts, int32_t position, int32_t count)
+{
+    static_assert(kGroup == FloatLanes::kCount, "a group is one set of lanes");
+    const int64_t o = mOversampling;
+    const FloatLanes first = FloatLanes::Splat(
+        parts.saw ? static_cast<float>(0.5 - static_cast<double>(voice.counter + o) * voice.inversePeriod) : 0.0f);
+    const FloatLanes slope = FloatLanes::Splat(static_cast<float>(-static_cast<double>(o) * voice.inversePeriod));
+    const FloatLanes lanes = FloatLanes::FromValues(0.0f, 1.0f, 2.0f, 3.0f);
+    const FloatLanes pulseValue = FloatLanes::Splat(voice.naivePulse);
+    const FloatLanes triangleValue = FloatLanes::Splat(voice.naiveTriangle);
+    float* saw = voice.sawRing + position;
+    float* pulse = voice.pulseRing + position;
+    float* trianglePulse = voice.trianglePulseRing + position;
+    // Copies, so that the ring stores leave them in registers.
+    const bool sawOn = parts.saw, pulseOn = parts.pulse, triangleOn = parts.triangle;
+    // One group; the last one, when the run ends inside it, with the lanes past the end weighted 0.
+    const auto group = [&](int32_t g, auto weigh) {
+        if (sawOn) {
+            const FloatLanes k = lanes + FloatLanes::Splat(static_cast<float>(g));
+            (FloatLanes::Load(saw + g) + weigh(first + slope * k)).Store(saw + g);
         }
-    }
+        if (pulseOn)
+            (FloatLanes::Load(pulse + g) + weigh(pulseValue)).Store(pulse + g);
+        if (triangleOn)
+            (FloatLanes::Load(trianglePulse + g) + weigh(triangleValue)).Store(trianglePulse + g);
+    };
+    // The last group goes in even when the run fills it (all its weights 0 then), which spares
+    // a branch that the run lengths would leave unpredictable.
+    int32_t g = 0;
+    for (; g + kGroup <= count; g += kGroup)
+        group(g, [](FloatLanes values) { return values; });
+    const FloatLanes weights = GroupWeights(count - g);
+    group(g, [weights](FloatLanes values) { return values * weights; });
+    if (parts.triangle)
+        std::fill_n(voice.triangleScaleRing + position, count, voice.triangleScale);
+    if (parts.counters)
+        AddCounters(voice, position, count);
     voice.counter += count * o;
+}
+
+// The counter after each of `count` samples from ring slot `position` on, for the sync output.
+void VoiceOscillator::AddCounters(const Voice& voice, int32_t position, int32_t count) const
+{
+    const int64_t o = mOversampling;
+    int32_t* counters = voice.counterRing + position;
+    if (voice.counter + count * o < std::numeric_limits<int32_t>::max()) {
+        int32_t value = static_cast<int32_t>(voice.counter);
+        const int32_t step = mOversampling;
+        for (int32_t k = 0; k < count; ++k) {
+            value += step;
+            counters[k] = value;
+        }
+    } else {
+        for (int32_t k = 0; k < count; ++k)
+            counters[k] = CounterValue(voice.counter + (k + 1) * o);
+    }
 }
 
 // The period ends and pulse ends the counter has reached in the current sample (whose ring slot
@@ -564,7 +642,7 @@ void VoiceOscillator::ProcessEdges(Voice& voice, const Parts& parts, int32_t pos
 {
     const int32_t last = mOversampling - 1;
     for (;;) {
-        const int64_t threshold = voice.pulseHigh ? voice.pulseSteps : voice.periodSteps;
+        const int64_t threshold = NextEdge(voice);
         const int64_t since = voice.counter - threshold;
         if (since < 0 || since < earliest)
             return;
@@ -692,9 +770,9 @@ void VoiceOscillator::RenderBlock(Voice& voice, const Parts& parts)
         int32_t i = 0;
         while (i < kBlockLength) {
             // Plain samples up to the next edge or sync event.
-            const int64_t threshold = voice.pulseHigh ? voice.pulseSteps : voice.periodSteps;
+            const int64_t threshold = NextEdge(voice);
             const int64_t until = std::max<int64_t>(1, (threshold - voice.counter + o - 1) >> mOversamplingBits);
-            int32_t next = until - 1 < kBlockLength - i ? i + static_cast<int32_t>(until - 1) : kBlockLength;
+            int32_t next = static_cast<int32_t>(std::min<int64_t>(i + until - 1, kBlockLength));
             if (e < eventCount && events[e].sample < next)
                 next = events[e].sample;
             AddNaive(voice, parts, position + i, next - i);

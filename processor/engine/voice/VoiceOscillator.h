@@ -150,6 +150,8 @@ public:
 
 private:
     static constexpr int32_t kRingSize = 4 * kBlockLength;  ///< blocks stay contiguous in it
+    static constexpr int32_t kGroup = 4;                    ///< samples a short run renders at once
+    static constexpr int32_t kRingStride = kRingSize + kGroup; ///< a ring and the padding a group may pass into
     static constexpr int32_t kLookAhead = 2 * kBlockLength; ///< rendering leads the output by this
     static constexpr int32_t kFloatRings = 6;
     static constexpr int32_t kPendingBlocks = 3; ///< blocks a ring slot may hold data after rendering
@@ -237,7 +239,7 @@ private:
 
         int32_t users[3] = {};        ///< main, sync, sine
 
-        // Rings of kRingSize slots, indexed like the output position.
+        // Rings of kRingSize slots (and a padding of kGroup), indexed like the output position.
         float* sawRing = nullptr;          ///< naive saw + residuals
         float* pulseRing = nullptr;        ///< naive pulse + residuals
         float* trianglePulseRing = nullptr; ///< zero-mean pulse + residuals
@@ -267,10 +269,12 @@ private:
     void ApplyFrequency(Voice& voice, float frequency, bool keepPhase);
     void StartPeriod(Voice& voice, float width);
     void UpdateTriangleScale(Voice& voice);
+    static int64_t NextEdge(const Voice& voice);
     int32_t CollectSyncEvents(Voice& voice, SyncEvent* events);
     void AddNaive(Voice& voice, const Parts& parts, int32_t position, int32_t count);
-    template <typename Count>
-    void AddNaiveRun(Voice& voice, const Parts& parts, int32_t position, Count count);
+    void AddNaiveBlock(Voice& voice, const Parts& parts, int32_t position);
+    void AddShortRun(Voice& voice, const Parts& parts, int32_t position, int32_t count);
+    void AddCounters(const Voice& voice, int32_t position, int32_t count) const;
     void ProcessEdges(Voice& voice, const Parts& parts, int32_t position, int32_t back, float width,
                       int64_t earliest);
     void HardSync(Voice& voice, const Parts& parts, int32_t position, int32_t back, float width,
@@ -316,6 +320,9 @@ private:
     int32_t mReadPosition = 0;         ///< ring slot of the next output block
     double mPhaseRandom = 0.0;         ///< logistic map of the start phases, 0..1
     double mEdgeImperfection = 0.0;    ///< 0.01 x instance
+    static constexpr int32_t kEdgeBands = 6;
+    float mSawEdgeGains[kEdgeBands + 1] = {}; ///< the steps' shortfall per frequency band, last: none
+    float mPulseEdgeGains[kEdgeBands + 1] = {};
     uint32_t mJitter = 0;              ///< frequency jitter generator
     float mValue4 = 0.0f, mValue6A = 0.0f, mValue6B = 0.0f;
     float mLfoPitchDepth = 0.0f;       ///< semitones / 12 per unit of the LFO

@@ -644,3 +644,76 @@ TEST(OscillatorInTheEngine, PlaysTheVoicePitchAndSyncsLineOneToLineTwo)
         EXPECT_NEAR(one / (sync != 0 ? lineTwo : lineOne), 1.0, 0.005);
     }
 }
+
+// ============================================================================================
+// Exact renders
+
+struct RenderCase
+{
+    const char* name;
+    float rate;
+    int32_t saw, pulse, triangle;
+    int32_t syncMode;     ///< line II (master) drives line I through its sync port; 0 = free
+    float frequency;      ///< Hz of line I, swept up and down by a third of an octave
+    float widthDepth;     ///< amount of a width input that swings every few blocks
+    std::uint64_t hash;   ///< of both lines' main, sync and sine outputs over the render
+};
+
+class OscillatorRenders : public ::testing::TestWithParam<RenderCase> {};
+
+// Every waveform, edge, hard-sync reset and note start lands on the same bits: the outputs of
+// a played, swept, modulated and restarted pair of lines hash to the recorded value.
+TEST_P(OscillatorRenders, MatchTheirRecordedHash)
+{
+    const RenderCase c = GetParam();
+    Line slave(c.rate, 1), master(c.rate, 2);
+    slave.Waves(c.saw, c.pulse, c.triangle);
+    master.Waves(1, 1, 0);
+    SignalPort* sync = master.osc->AcquireOutput(VoiceOscillator::kOutputSync, 0);
+    const SignalPort* slaveSync = slave.osc->AcquireOutput(VoiceOscillator::kOutputSync, 0);
+    const SignalPort* sine = slave.osc->AcquireOutput(VoiceOscillator::kOutputSine, 0);
+    if (c.syncMode != 0)
+        slave.osc->Connect(VoiceOscillator::kInputSync, sync, 0, 5);
+    ControlPort width(0.0f);
+    slave.command.widthAmount = c.widthDepth;
+    slave.osc->Command(slave.command, VoiceOscillator::kWidthAmountCode);
+    slave.osc->Connect(VoiceOscillator::kInputWidth, &width.port, 0, 6);
+
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    const auto add = [&hash](const void* data, size_t size) {
+        for (size_t i = 0; i < size; ++i) {
+            hash ^= static_cast<const unsigned char*>(data)[i];
+            hash *= 0x100000001b3ull;
+        }
+    };
+    for (int32_t b = 0; b < 600; ++b) {
+        std::fill(width.buffer.begin(), width.buffer.end(), (b / 7) % 2 == 0 ? 0.6f : -0.6f);
+        const float sweep = static_cast<float>(std::exp2((b % 200 < 100 ? b % 200 : 200 - b % 200) / 300.0));
+        if (b >= 250 && b < 253) {   // a rest, then a new note on both lines
+            slave.Free();
+            master.Free();
+        } else {
+            slave.Play(c.frequency * sweep, 0.4f, c.syncMode);
+            master.Play(c.frequency * 0.77f, 0.3f);
+        }
+        slave.osc->ProcessBlock();
+        master.osc->ProcessBlock();
+        add(slave.main->mData, kBlock * sizeof(float));
+        add(master.main->mData, kBlock * sizeof(float));
+        add(sine->mData, kBlock * sizeof(float));
+        add(slaveSync->mAux, kBlock * sizeof(int32_t));
+    }
+    EXPECT_EQ(hash, c.hash) << std::hex << "0x" << hash;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OscillatorRenders,
+    ::testing::Values(RenderCase{"SawAndPulse", 44100.0f, 1, 1, 0, 0, 1900.0f, 0.5f, 0x2fa2f6f667dbab9dull},
+                      RenderCase{"LowSawAndPulse", 48000.0f, 1, 1, 0, 0, 70.0f, 0.9f, 0xe2b0b61c467741b3ull},
+                      RenderCase{"NarrowPulseNearTheTop", 44100.0f, 0, 1, 0, 0, 14000.0f, 1.0f, 0x97f683c89ded45e0ull},
+                      RenderCase{"TriangleAndPulse", 96000.0f, 0, 1, 1, 0, 2500.0f, 0.5f, 0x5ee753bdaf8afe3full},
+                      RenderCase{"Triangle", 44100.0f, 0, 0, 1, 0, 9000.0f, 0.3f, 0xe4f1232b5816c1cbull},
+                      RenderCase{"HardSync", 44100.0f, 1, 1, 0, 1, 3100.0f, 0.5f, 0x789635163b4029b3ull},
+                      RenderCase{"LateSync", 48000.0f, 1, 1, 0, 2, 800.0f, 0.5f, 0x4465586a9deaa4b8ull},
+                      RenderCase{"HardSyncHigh", 96000.0f, 1, 0, 0, 1, 12000.0f, 0.0f, 0x5f93a01d04529e95ull}),
+    [](const ::testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.name); });
