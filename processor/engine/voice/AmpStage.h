@@ -100,6 +100,11 @@ public:
     /** One user less (not below 0); the instance sleeps when none is left. */
     void ReleaseOutput(int32_t voice);
 
+    /** The gain 10^(3 m) of a modulation sum m: static_cast<float>(std::pow(10.0, 3.0 * m)),
+        bit for bit, from a table and a short series where that float is certain (nearly every
+        sum), from the power itself elsewhere. Real-time safe. */
+    static float ModulationPower(float m);
+
     // ----------------------------------------------------------------------------------------
     // Observers (tests, diagnostics)
 
@@ -138,8 +143,8 @@ private:
     void GlideBaseLevels();
     /** True when a sounding voice reads one of `other`'s outputs. */
     bool Reads(const AmpStage& other) const;
-    /** The gain the voice's modulation inputs ask for in this block (kept with its sum). */
-    float ModulationGain(int32_t v);
+    /** The sum of the voice's modulation inputs in this block, whose power is the gain. */
+    float ModulationSum(int32_t v) const;
     /** The per-sample smoothing of the prepared voices' gains, into each stage's mGainRows
         (one row of block length per voice, in the prepared order). */
     static void SmoothGains(const Prepared* prepared, int32_t count);

@@ -239,6 +239,52 @@ TEST(AmpGain, AGainAtRestOnAnUnchangingSumGlidesOnFromExactlyWhereItRestsWhenThe
     }
 }
 
+TEST(AmpGain, TheModulationPowerHasTheBitsOfTheDoublePowerForEverySum)
+{
+    const auto expectPowerBits = [](float m) {
+        const float expected = static_cast<float>(std::pow(10.0, 3.0 * static_cast<double>(m)));
+        const float actual = AmpStage::ModulationPower(m);
+        uint32_t expectedBits = 0, actualBits = 0;
+        std::memcpy(&expectedBits, &expected, sizeof expectedBits);
+        std::memcpy(&actualBits, &actual, sizeof actualBits);
+        if (expectedBits == actualBits)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "m = " << std::hexfloat << m << ": " << actual << " for " << expected;
+    };
+    // Runs of consecutive floats where the table's range, the float range and the rounding to the
+    // nearest integer change, and at the usual sums.
+    struct Run
+    {
+        float from;
+        int32_t floats;
+    };
+    const Run runs[] = {{0.0f, 4096},      {-0.0f, 4096},      {1e-30f, 4096},     {-1.0f / 3.0f, 200000},
+                        {0.1f, 200000},    {-2.0f, 100000},    {12.5418f, 200000}, {-12.5418f, 200000},
+                        {12.84f, 100000},  {-12.9f, 100000},   {-15.0f, 4096},     {1.0f / 192.0f, 100000}};
+    for (const Run& run : runs) {
+        float m = run.from;
+        for (int32_t k = 0; k < run.floats; ++k, m = std::nextafter(m, 2.0f * m + 1.0f))
+            ASSERT_TRUE(expectPowerBits(m));
+    }
+    // Evenly over the sums a voice meets, and over every float's bits (infinities and not a number
+    // among them).
+    for (int32_t k = -2000000; k <= 2000000; ++k)
+        ASSERT_TRUE(expectPowerBits(static_cast<float>(k) * 2e-6f));
+    uint32_t bits = 12345u;
+    for (int32_t k = 0; k < 1000000; ++k) {
+        bits = bits * 1664525u + 1013904223u;
+        float m = 0.0f;
+        std::memcpy(&m, &bits, sizeof m);
+        ASSERT_TRUE(expectPowerBits(m));
+    }
+    // Sums whose power lies within 5e-15 of halfway between two floats (found by a search): no
+    // estimate decides them, the power does.
+    for (const float m : {-0x1.bd35d8p+1f, 0x1.d52108p+1f, -0x1.abfa2cp+1f, -0x1.7a6c0cp+1f, -0x1.6b348p-1f})
+        ASSERT_TRUE(expectPowerBits(m));
+    for (const float m : {INFINITY, -INFINITY, NAN})
+        ASSERT_TRUE(expectPowerBits(m));
+}
+
 TEST(AmpGain, TheGainStartsAtZeroWithoutARestartFlag)
 {
     AmpHarness h;
