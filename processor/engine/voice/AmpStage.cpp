@@ -75,11 +75,6 @@ inline int32_t LowestVoice(uint32_t voices)
 
 } // namespace
 
-int32_t AmpStage::ClampVoice(int32_t voice)
-{
-    return std::min(std::max(voice, 0), kVoiceCount - 1);
-}
-
 // ============================================================================================
 // Set-up and rate
 
@@ -361,21 +356,12 @@ void AmpStage::SmoothGains(const Prepared* prepared, int32_t count)
 // ============================================================================================
 // Commands
 
-int32_t AmpStage::Command(const AmpCommand& record, int32_t code)
+void AmpStage::SettingsCommand(const AmpCommand& record, int32_t code)
 {
     const int32_t v = ClampVoice(record.voice);
     switch (code) {
     case kVoiceCountCode:
         mVoiceLimit = std::min(record.geometry.voiceCount, kVoiceCount);
-        break;
-    case kStateCode:
-        if (record.state == kVoiceFree && mState[v] == kVoiceSounding && mOutputs.IsAllocated())
-            mOutputs.Zero(v);
-        mState[v] = record.state;
-        if (record.state == kVoiceSounding)
-            mSounding |= 1u << v;
-        else
-            mSounding &= ~(1u << v);
         break;
     case kLevelCode:
         mBaseTarget[v] = record.level;
@@ -391,7 +377,6 @@ int32_t AmpStage::Command(const AmpCommand& record, int32_t code)
     default:
         break;
     }
-    return 0;
 }
 
 // ============================================================================================
