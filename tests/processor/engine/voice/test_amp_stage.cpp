@@ -413,6 +413,63 @@ TEST(AmpVoices, ASoundingVoiceWithoutASignalIsSilent)
         ASSERT_EQ(other->mData[i], 0.0f);
 }
 
+// A stage whose voice reads another stage's output as a modulation input renders after that stage,
+// so it reads the output of the same block: also when it starts reading after blocks that did not
+// (a new connection, a voice that starts to sound) and when it stops.
+TEST(AmpVoices, AStageReadingAnothersOutputTakesItsOutputOfTheSameBlock)
+{
+    std::unique_ptr<AmpStage[]> stages(new AmpStage[2]);
+    AmpStage& first = stages[0];
+    AmpStage& second = stages[1];
+    const auto state = [](AmpStage& amp, int32_t voice) {
+        AmpCommand record;
+        record.voice = voice;
+        record.state = Velmora::Processor::kVoiceSounding;
+        amp.Command(record, 101);
+    };
+    Source signal;
+    Source unit;
+    unit.Fill(1.0f);
+    SignalPort* firstOutputs[2];
+    SignalPort* secondOutputs[2];
+    for (AmpStage* amp : {&first, &second}) {
+        AmpCommand record;
+        record.geometry = {32, kBlock, kHistory};
+        ASSERT_EQ(amp->SetUp(record, AmpStage::kSetUpCode, 44100), 0);
+        amp->SetSampleRate(44100.0f);
+    }
+    for (int32_t v = 0; v < 2; ++v) {
+        first.ConnectInput(AmpStage::kInputSignal, &signal.port, v, 0);
+        second.ConnectInput(AmpStage::kInputSignal, &unit.port, v, 0);
+        firstOutputs[v] = first.AcquireOutput(2, v);
+        secondOutputs[v] = second.AcquireOutput(2, v);
+        state(first, v);
+    }
+    state(second, 0);
+    // Voice 1 of the second stage reads the first stage's voice 1, but does not sound yet.
+    second.ConnectInput(AmpStage::kInputLevel, firstOutputs[1], 1, 5);
+
+    uint8_t restart[32];
+    std::fill(std::begin(restart), std::end(restart), 1);   // every gain at its target at once
+    for (int32_t b = 0; b < 6; ++b) {
+        if (b == 2)
+            second.ConnectInput(AmpStage::kInputLevel, firstOutputs[0], 0, 6);
+        if (b == 3)
+            second.DisconnectInput(AmpStage::kInputLevel, 0, 6);
+        if (b == 4)
+            state(second, 1);
+        const float level = 0.05f * static_cast<float>(b + 1);   // each block another sum
+        signal.Fill(level);
+        AmpStage::ProcessBlocks(stages.get(), 2, restart);
+        ASSERT_EQ(firstOutputs[0]->mData[0], level) << b;
+        const float gain = AmpStage::ModulationPower(level);
+        EXPECT_EQ(secondOutputs[0]->mData[0], b == 2 ? gain : 1.0f) << b;
+        if (b >= 4) {
+            EXPECT_EQ(secondOutputs[1]->mData[0], gain) << b;
+        }
+    }
+}
+
 TEST(AmpVoices, VoiceNumbersAreClamped)
 {
     AmpHarness h;
