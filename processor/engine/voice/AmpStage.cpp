@@ -301,9 +301,13 @@ float AmpStage::ModulationSum(int32_t v) const
     m += mAmountB[v] * DataAt0(mSingle[v][kInputAmountB - 4]);
     m += mAmountA[v] * DataAt0(mSingle[v][kInputAmountA - 4]);
     m += DataAt0(mSingle[v][kInputLevel - 4]);
+    // A free slot adds +0, which changes no sum but -0; and a sum of zero has the gain 1 either
+    // way, so a group with nothing connected is left out.
     const InputGroup& group = mGroup[v];
-    for (int32_t slot = 0; slot < InputGroup::kSlotCount; ++slot)
-        m += DataAt0(group.GetPort(slot));
+    if (group.GetCount() > 0) {
+        for (int32_t slot = 0; slot < InputGroup::kSlotCount; ++slot)
+            m += DataAt0(group.GetPort(slot));
+    }
     return m;
 }
 
