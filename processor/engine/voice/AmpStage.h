@@ -203,7 +203,7 @@ private:
     int32_t mClearPending = 0;                ///< 1 = zero the buffers at the next inactive block
     int32_t mState[kVoiceCount] = {};         ///< 16 sounding, 18 free
     uint32_t mSounding = 0;                   ///< bit v set: voice v is sounding
-    ReadsAnswer mReadsAnswer = {};
+    ReadsAnswer mReadsAnswer = {};            ///< Reads' last answer
     bool mBaseSettled = false;                ///< true: the last glide moved no base level
     int32_t mSignalConnections = 0;           ///< input-1 connections over all voices
     int32_t mOutputUsers = 0;
