@@ -203,6 +203,8 @@ void AmpStage::Prepare(Prepared& prepared, const uint8_t* restart)
     prepared.count = 0;
     if (!mBaseSettled)
         GlideBaseLevels();
+    if (mSounding == 0)
+        return;
     float sums[kVoiceCount];
     for (uint32_t voices = mSounding; voices != 0; voices &= voices - 1) {
         const int32_t v = LowestVoice(voices);
@@ -246,6 +248,8 @@ void AmpStage::GlideBaseLevels()
 // `other`'s outputs change, so it is kept for the next blocks.
 bool AmpStage::Reads(const AmpStage& other)
 {
+    if (mSounding == 0)
+        return false;
     const SignalPort* first = &other.mOutputs.Port(0);
     const SignalPort* end = first + other.mOutputs.GetCount();
     ReadsAnswer& kept = mReadsAnswer;
