@@ -112,7 +112,6 @@ int32_t AmpStage::SetUp(const AmpCommand& record, int32_t code, int32_t sampleRa
         mState[v] = kVoiceFree;
     }
     mSounding = 0;
-    mReadsAnswer.known = false;
     mBaseSettled = false;
     mInput5Depth = 0.0f;
     mActive = 0;
@@ -244,29 +243,23 @@ void AmpStage::GlideBaseLevels()
 }
 
 // True when an input of a sounding voice is one of `other`'s outputs: then this stage has to
-// read it after `other` has rendered. The answer holds until the sounding voices, the inputs or
-// `other`'s outputs change, so it is kept for the next blocks.
-bool AmpStage::Reads(const AmpStage& other)
+// read it after `other` has rendered.
+bool AmpStage::Reads(const AmpStage& other) const
 {
-    if (mSounding == 0)
-        return false;
     const SignalPort* first = &other.mOutputs.Port(0);
     const SignalPort* end = first + other.mOutputs.GetCount();
-    ReadsAnswer& kept = mReadsAnswer;
-    if (kept.known && kept.first == first && kept.end == end && kept.sounding == mSounding)
-        return kept.reads;
     const auto theirs = [first, end](const SignalPort* port) { return port >= first && port < end; };
-    bool reads = false;
-    for (uint32_t voices = mSounding; voices != 0 && !reads; voices &= voices - 1) {
+    for (uint32_t voices = mSounding; voices != 0; voices &= voices - 1) {
         const int32_t v = LowestVoice(voices);
-        reads = theirs(mSignal[v]);
+        bool reads = theirs(mSignal[v]);
         for (const SignalPort* port : mSingle[v])
             reads |= theirs(port);
         for (int32_t slot = 0; slot < InputGroup::kSlotCount; ++slot)
             reads |= theirs(mGroup[v].GetPort(slot));
+        if (reads)
+            return true;
     }
-    kept = ReadsAnswer{first, end, mSounding, reads, true};
-    return reads;
+    return false;
 }
 
 // Voice by voice: base level x envelope x smoothed gain, applied to the signal.
@@ -398,7 +391,6 @@ void AmpStage::SettingsCommand(const AmpCommand& record, int32_t code)
 int32_t AmpStage::ConnectInput(int32_t input, SignalPort* port, int32_t voice, int32_t routeId)
 {
     const int32_t v = ClampVoice(voice);
-    mReadsAnswer.known = false;
     if (input == kInputSignal) {
         mSignal[v] = port;
         ++mSignalConnections;
@@ -420,7 +412,6 @@ int32_t AmpStage::ConnectInput(int32_t input, SignalPort* port, int32_t voice, i
 void AmpStage::DisconnectInput(int32_t input, int32_t voice, int32_t routeId)
 {
     const int32_t v = ClampVoice(voice);
-    mReadsAnswer.known = false;
     if (input == kInputSignal) {
         mSignal[v] = nullptr;
         if (--mSignalConnections <= 0)

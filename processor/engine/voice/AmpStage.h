@@ -163,16 +163,7 @@ private:
     /** One block's glide of every voice's base level towards its target. */
     void GlideBaseLevels();
     /** True when a sounding voice reads one of `other`'s outputs. */
-    bool Reads(const AmpStage& other);
-    /** The last answer of Reads with what it was given; a change of the inputs forgets it. */
-    struct ReadsAnswer
-    {
-        const SignalPort* first;   ///< the other stage's outputs
-        const SignalPort* end;
-        uint32_t sounding;         ///< this stage's sounding voices
-        bool reads;
-        bool known;
-    };
+    bool Reads(const AmpStage& other) const;
     /** The sum of the voice's modulation inputs in this block, whose power is the gain. */
     float ModulationSum(int32_t v) const;
     /** The per-sample smoothing of the prepared voices' gains, into each stage's mGainRows
@@ -203,7 +194,6 @@ private:
     int32_t mClearPending = 0;                ///< 1 = zero the buffers at the next inactive block
     int32_t mState[kVoiceCount] = {};         ///< 16 sounding, 18 free
     uint32_t mSounding = 0;                   ///< bit v set: voice v is sounding
-    ReadsAnswer mReadsAnswer = {};            ///< Reads' last answer
     bool mBaseSettled = false;                ///< true: the last glide moved no base level
     int32_t mSignalConnections = 0;           ///< input-1 connections over all voices
     int32_t mOutputUsers = 0;
