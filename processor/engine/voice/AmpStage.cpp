@@ -1,6 +1,7 @@
 #include "processor/engine/voice/AmpStage.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -24,6 +25,48 @@ inline float DataAt0(const SignalPort* port)
 
 using AmpLanes::BitsOf;
 
+// 10^y = 2^(i / 64) e^x with i = round(64 y log2 10) and |x| <= ln 2 / 128: a table of 2^(j / 64)
+// and five terms of e^x's series (the sixth is below 1e-16 of the result).
+constexpr double kSixtyFourthsPerDecade = 64.0 * 3.321928094887362;   // 64 log2 10
+constexpr double kLn2BySixtyFour = 0.6931471805599453 / 64.0;
+// |64 y log2 10| below this: the result lies between 2^-125 and 2^125, well inside the floats.
+constexpr double kTableRange = 64.0 * 125.0;
+// Relative distance from 10^y within which the power's own result lies, with a wide margin: the
+// table, the series and their rounding stay below 1e-14, the power below 1e-15.
+constexpr double kPowerBound = 1e-12;
+constexpr double kRoundingShift = 6755399441055744.0;   // 1.5 x 2^52: adding it rounds to an integer
+
+const std::array<double, 64> kSixtyFourthRoots = [] {
+    std::array<double, 64> roots{};
+    for (int32_t j = 0; j < 64; ++j)
+        roots[static_cast<size_t>(j)] = std::exp2(j / 64.0);
+    return roots;
+}();
+
+/** AmpStage::ModulationPower, inline for the voice loop. Rounding to float is monotonic: where
+    both ends of the span around the estimate that holds the power's double round to one float,
+    the power's double rounds to it as well. */
+inline float PowerOfSum(float m)
+{
+    const double y = 3.0 * static_cast<double>(m);   // exact
+    const double t = y * kSixtyFourthsPerDecade;
+    if (!(std::fabs(t) < kTableRange))
+        return static_cast<float>(std::pow(10.0, y));   // also not a number or infinite
+    const double rounded = (t + kRoundingShift) - kRoundingShift;   // the nearest integer
+    const double x = (t - rounded) * kLn2BySixtyFour;   // t - rounded is exact
+    const double series = 1.0 + x * (1.0 + x * (0.5 + x * (1.0 / 6.0 + x * (1.0 / 24.0 + x * (1.0 / 120.0)))));
+    const int64_t i = static_cast<int64_t>(rounded);
+    const uint64_t scaleBits = static_cast<uint64_t>((i >> 6) + 1023) << 52;   // 2^floor(i / 64)
+    double scale = 0.0;
+    std::memcpy(&scale, &scaleBits, sizeof scale);
+    const double estimate = kSixtyFourthRoots[static_cast<size_t>(i & 63)] * series * scale;
+    const float low = static_cast<float>(estimate * (1.0 - kPowerBound));
+    const float high = static_cast<float>(estimate * (1.0 + kPowerBound));
+    if (low == high)
+        return high;
+    return static_cast<float>(std::pow(10.0, y));
+}
+
 /** The lowest voice of a non-empty voice set (bit v = voice v). */
 inline int32_t LowestVoice(uint32_t voices)
 {
@@ -31,11 +74,6 @@ inline int32_t LowestVoice(uint32_t voices)
 }
 
 } // namespace
-
-int32_t AmpStage::ClampVoice(int32_t voice)
-{
-    return std::min(std::max(voice, 0), kVoiceCount - 1);
-}
 
 // ============================================================================================
 // Set-up and rate
@@ -151,6 +189,11 @@ void AmpStage::ProcessBlocks(AmpStage* stages, int32_t count, const uint8_t* res
     render();
 }
 
+float AmpStage::ModulationPower(float m)
+{
+    return PowerOfSum(m);
+}
+
 // The base levels' glide, then for each sounding voice the gain its modulation aims at and the
 // gain the block starts from.
 void AmpStage::Prepare(Prepared& prepared, const uint8_t* restart)
@@ -159,11 +202,25 @@ void AmpStage::Prepare(Prepared& prepared, const uint8_t* restart)
     prepared.count = 0;
     if (!mBaseSettled)
         GlideBaseLevels();
+    if (mSounding == 0)
+        return;
+    float sums[kVoiceCount];
     for (uint32_t voices = mSounding; voices != 0; voices &= voices - 1) {
         const int32_t v = LowestVoice(voices);
-        const float g = ModulationGain(v);
         const int32_t k = prepared.count++;
         prepared.voices[k] = v;
+        sums[k] = ModulationSum(v);
+    }
+    // The gains in a loop of their own, so that the voices' powers overlap in the processor; the
+    // same sum as in the voice's last block gives the same gain without the power.
+    for (int32_t k = 0; k < prepared.count; ++k) {
+        const int32_t v = prepared.voices[k];
+        const float m = sums[k];
+        if (BitsOf(m) != BitsOf(mPowerSum[v])) {
+            mPowerSum[v] = m;
+            mPower[v] = m != 0.0f ? PowerOfSum(m) : 1.0f;
+        }
+        const float g = mPower[v];
         prepared.targets[k] = g;
         prepared.starts[k] = restart != nullptr && restart[v] != 0 ? g : mGain[v];
     }
@@ -234,23 +291,21 @@ void AmpStage::ApplyGains(const Prepared& prepared)
     }
 }
 
-// Modulation sum, added in this fixed order (a float sum depends on it), and its gain 10^(3 m);
-// the same sum as in the voice's last block gives the same gain without the power.
-float AmpStage::ModulationGain(int32_t v)
+// Modulation sum, added in this fixed order (a float sum depends on it).
+float AmpStage::ModulationSum(int32_t v) const
 {
     float m = DataAt0(mSingle[v][kInputVibrato - 4]) * mInput5Depth;
     m += mAmountB[v] * DataAt0(mSingle[v][kInputAmountB - 4]);
     m += mAmountA[v] * DataAt0(mSingle[v][kInputAmountA - 4]);
     m += DataAt0(mSingle[v][kInputLevel - 4]);
+    // A free slot adds +0, which changes no sum but -0; and a sum of zero has the gain 1 either
+    // way, so a group with nothing connected is left out.
     const InputGroup& group = mGroup[v];
-    for (int32_t slot = 0; slot < InputGroup::kSlotCount; ++slot)
-        m += DataAt0(group.GetPort(slot));
-    if (BitsOf(m) != BitsOf(mPowerSum[v])) {
-        mPowerSum[v] = m;
-        mPower[v] = m != 0.0f ? static_cast<float>(std::pow(10.0, 3.0 * static_cast<double>(m)))
-                              : 1.0f;
+    if (group.GetCount() > 0) {
+        for (int32_t slot = 0; slot < InputGroup::kSlotCount; ++slot)
+            m += DataAt0(group.GetPort(slot));
     }
-    return mPower[v];
+    return m;
 }
 
 // The 5 ms smoothing of the gain, g -= (g - target) x c per sample, is one recursion per voice.
@@ -307,21 +362,12 @@ void AmpStage::SmoothGains(const Prepared* prepared, int32_t count)
 // ============================================================================================
 // Commands
 
-int32_t AmpStage::Command(const AmpCommand& record, int32_t code)
+void AmpStage::SettingsCommand(const AmpCommand& record, int32_t code)
 {
     const int32_t v = ClampVoice(record.voice);
     switch (code) {
     case kVoiceCountCode:
         mVoiceLimit = std::min(record.geometry.voiceCount, kVoiceCount);
-        break;
-    case kStateCode:
-        if (record.state == kVoiceFree && mState[v] == kVoiceSounding && mOutputs.IsAllocated())
-            mOutputs.Zero(v);
-        mState[v] = record.state;
-        if (record.state == kVoiceSounding)
-            mSounding |= 1u << v;
-        else
-            mSounding &= ~(1u << v);
         break;
     case kLevelCode:
         mBaseTarget[v] = record.level;
@@ -337,7 +383,6 @@ int32_t AmpStage::Command(const AmpCommand& record, int32_t code)
     default:
         break;
     }
-    return 0;
 }
 
 // ============================================================================================

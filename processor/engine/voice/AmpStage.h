@@ -14,6 +14,7 @@
 // 5 vibrato (x depth), 6 keyboard level scaling, 7 pressure (x amount B), 8 velocity (x amount A).
 // Its output block per voice is read by the engine's voice mix (output 2) and by route source 10.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -84,8 +85,16 @@ public:
     static void ProcessBlocks(AmpStage* stages, int32_t count, const uint8_t* restart);
 
     /** Codes 100 voice count, 101 voice state, 102 base level target, 103 amounts A and B,
-        104 input-5 depth (x 0.25); others do nothing. Returns 0. */
-    int32_t Command(const AmpCommand& record, int32_t code);
+        104 input-5 depth (x 0.25); others do nothing. Returns 0. Code 101 comes for every voice
+        in every block: it is inline. */
+    int32_t Command(const AmpCommand& record, int32_t code)
+    {
+        if (code == kStateCode)
+            SetState(ClampVoice(record.voice), record.state);
+        else
+            SettingsCommand(record, code);
+        return 0;
+    }
 
     // ----------------------------------------------------------------------------------------
     // Routing
@@ -99,6 +108,11 @@ public:
     SignalPort* AcquireOutput(int32_t sourceId, int32_t voice);
     /** One user less (not below 0); the instance sleeps when none is left. */
     void ReleaseOutput(int32_t voice);
+
+    /** The gain 10^(3 m) of a modulation sum m: static_cast<float>(std::pow(10.0, 3.0 * m)),
+        bit for bit, from a table and a short series where that float is certain (nearly every
+        sum), from the power itself elsewhere. Real-time safe. */
+    static float ModulationPower(float m);
 
     // ----------------------------------------------------------------------------------------
     // Observers (tests, diagnostics)
@@ -118,7 +132,19 @@ public:
     int32_t IsActive() const { return mActive; }
 
 private:
-    static int32_t ClampVoice(int32_t voice);
+    static int32_t ClampVoice(int32_t voice) { return std::min(std::max(voice, 0), kVoiceCount - 1); }
+    void SetState(int32_t v, int32_t state)
+    {
+        if (state == kVoiceFree && mState[v] == kVoiceSounding && mOutputs.IsAllocated())
+            mOutputs.Zero(v);
+        mState[v] = state;
+        if (state == kVoiceSounding)
+            mSounding |= 1u << v;
+        else
+            mSounding &= ~(1u << v);
+    }
+    /** Command's codes other than 101. */
+    void SettingsCommand(const AmpCommand& record, int32_t code);
     static constexpr int32_t kMaxJointStages = 2;
 
     /** A stage's sounding voices for the coming block: the gain each aims at and starts from. */
@@ -138,8 +164,8 @@ private:
     void GlideBaseLevels();
     /** True when a sounding voice reads one of `other`'s outputs. */
     bool Reads(const AmpStage& other) const;
-    /** The gain the voice's modulation inputs ask for in this block (kept with its sum). */
-    float ModulationGain(int32_t v);
+    /** The sum of the voice's modulation inputs in this block, whose power is the gain. */
+    float ModulationSum(int32_t v) const;
     /** The per-sample smoothing of the prepared voices' gains, into each stage's mGainRows
         (one row of block length per voice, in the prepared order). */
     static void SmoothGains(const Prepared* prepared, int32_t count);

@@ -31,8 +31,6 @@ constexpr float kSteepQFactor = 2.8f;           // four-pole output: Q after lim
 constexpr float kSteepResonanceModScale = 0.25f;
 constexpr float kResonanceModDepth = 20.0f;     // Q per unit of resonance modulation
 constexpr float kQToFeedback = 0.17241378f;     // 1 / 5.8
-constexpr float kResonanceOffset = 0.707f;      // added to the resonance setting
-constexpr float kFlatResonanceOffset = 0.0001f; // instead, for types 4, 7 and 10
 constexpr float kTwoPi = 6.2831855f;
 // The tuning polynomial stays between 0.67 and 1.16 up to 4 radians per sample and leaves its
 // stable range beyond; only cutoffs above 0.64 of the sample rate (rates below 19.8 kHz) get there.
@@ -303,11 +301,6 @@ void StepGroupsEightLanes(LadderLanes* ladders, int32_t groups, const Ladder::Gr
 } // namespace
 
 // ------------------------------------------------------------------------------------------------
-
-int32_t VoiceFilter::ClampVoice(int32_t voice)
-{
-    return std::min(std::max(voice, 0), kVoiceCount - 1);
-}
 
 int32_t VoiceFilter::SingleIndex(int32_t type)
 {
@@ -838,25 +831,10 @@ void VoiceFilter::JointRun::Run()
 
 // ------------------------------------------------------------------------------------------------
 
-int32_t VoiceFilter::Command(const FilterCommand& record, int32_t code)
+void VoiceFilter::SettingsCommand(const FilterCommand& record, int32_t code)
 {
     const int32_t v = ClampVoice(record.voice);
     switch (code) {
-    case kCutoffCode: {
-        const int32_t type = record.typeOrSlope;
-        mType[v] = type;
-        mCutoffTarget[v] = record.cutoff;
-        const bool flat = type == 4 || type == 7 || type == 10;
-        mResonanceBase[v] = record.resonance + (flat ? kFlatResonanceOffset : kResonanceOffset);
-        break;
-    }
-    case kStateCode:
-        if (record.state == kVoiceFree && mState[v] == kVoiceSounding && mOutputs.IsAllocated())
-            mOutputs.Zero(v);
-        mState[v] = record.state;
-        mSounding = (mSounding & ~(1u << v)) | (record.state == kVoiceSounding ? 1u << v : 0u);
-        mFree = (mFree & ~(1u << v)) | (record.state == kVoiceFree ? 1u << v : 0u);
-        break;
     case kAmountsCode:
         mDepthAmount[v] = record.depthAmount;
         mSecondAmount[v] = record.secondAmount;
@@ -873,7 +851,6 @@ int32_t VoiceFilter::Command(const FilterCommand& record, int32_t code)
     case kSlopeCode: mSlope[v] = record.typeOrSlope != 0 ? 4 : 2; break;
     default: break;
     }
-    return 0;
 }
 
 int32_t VoiceFilter::Connect(int32_t type, SignalPort* port, int32_t voice, int32_t routeId)

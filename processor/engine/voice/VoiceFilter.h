@@ -14,6 +14,7 @@
 // coefficient then runs linearly over the block); the sample loop runs the sounding voices four
 // at a time in FloatLanes, all groups interleaved so that their recursions overlap.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -90,8 +91,18 @@ public:
 
     /** Codes 3 (type, cutoff Hz, resonance), 4 (voice state), 5 (input amounts), 6 (LFO depth),
         7 (voice count), 8 (offset, resonance modulation base), 9 (slope flag: 4 poles when
-        non-zero); others do nothing. Returns 0. */
-    int32_t Command(const FilterCommand& record, int32_t code);
+        non-zero); others do nothing. Returns 0. Codes 3 and 4 come for every voice in every
+        block: they are inline. */
+    int32_t Command(const FilterCommand& record, int32_t code)
+    {
+        if (code == kCutoffCode)
+            SetCutoff(ClampVoice(record.voice), record);
+        else if (code == kStateCode)
+            SetState(ClampVoice(record.voice), record.state);
+        else
+            SettingsCommand(record, code);
+        return 0;
+    }
 
     /** Single inputs 16..19, 22 (replace), groups 20, 21. 0 = done, 1 = full or unknown. */
     int32_t Connect(int32_t type, SignalPort* port, int32_t voice, int32_t routeId);
@@ -136,8 +147,30 @@ private:
         bool steep;             ///< slope 4: the tap is stage 4, else stage 2
     };
 
-    static int32_t ClampVoice(int32_t voice);
+    static constexpr float kResonanceOffset = 0.707f;      ///< added to the resonance setting
+    static constexpr float kFlatResonanceOffset = 0.0001f; ///< instead, for types 4, 7 and 10
+
+    static int32_t ClampVoice(int32_t voice) { return std::min(std::max(voice, 0), kVoiceCount - 1); }
     static int32_t SingleIndex(int32_t type);
+
+    void SetCutoff(int32_t v, const FilterCommand& record)
+    {
+        const int32_t type = record.typeOrSlope;
+        mType[v] = type;
+        mCutoffTarget[v] = record.cutoff;
+        const bool flat = type == 4 || type == 7 || type == 10;
+        mResonanceBase[v] = record.resonance + (flat ? kFlatResonanceOffset : kResonanceOffset);
+    }
+    void SetState(int32_t v, int32_t state)
+    {
+        if (state == kVoiceFree && mState[v] == kVoiceSounding && mOutputs.IsAllocated())
+            mOutputs.Zero(v);
+        mState[v] = state;
+        mSounding = (mSounding & ~(1u << v)) | (state == kVoiceSounding ? 1u << v : 0u);
+        mFree = (mFree & ~(1u << v)) | (state == kVoiceFree ? 1u << v : 0u);
+    }
+    /** Command's codes other than 3 and 4. */
+    void SettingsCommand(const FilterCommand& record, int32_t code);
 
     void ComputeSampleRateValues();
     bool BuildOwnExponential();

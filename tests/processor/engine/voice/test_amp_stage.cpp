@@ -239,6 +239,52 @@ TEST(AmpGain, AGainAtRestOnAnUnchangingSumGlidesOnFromExactlyWhereItRestsWhenThe
     }
 }
 
+TEST(AmpGain, TheModulationPowerHasTheBitsOfTheDoublePowerForEverySum)
+{
+    const auto expectPowerBits = [](float m) {
+        const float expected = static_cast<float>(std::pow(10.0, 3.0 * static_cast<double>(m)));
+        const float actual = AmpStage::ModulationPower(m);
+        uint32_t expectedBits = 0, actualBits = 0;
+        std::memcpy(&expectedBits, &expected, sizeof expectedBits);
+        std::memcpy(&actualBits, &actual, sizeof actualBits);
+        if (expectedBits == actualBits)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "m = " << std::hexfloat << m << ": " << actual << " for " << expected;
+    };
+    // Runs of consecutive floats where the table's range, the float range and the rounding to the
+    // nearest integer change, and at the usual sums.
+    struct Run
+    {
+        float from;
+        int32_t floats;
+    };
+    const Run runs[] = {{0.0f, 4096},      {-0.0f, 4096},      {1e-30f, 4096},     {-1.0f / 3.0f, 200000},
+                        {0.1f, 200000},    {-2.0f, 100000},    {12.5418f, 200000}, {-12.5418f, 200000},
+                        {12.84f, 100000},  {-12.9f, 100000},   {-15.0f, 4096},     {1.0f / 192.0f, 100000}};
+    for (const Run& run : runs) {
+        float m = run.from;
+        for (int32_t k = 0; k < run.floats; ++k, m = std::nextafter(m, 2.0f * m + 1.0f))
+            ASSERT_TRUE(expectPowerBits(m));
+    }
+    // Evenly over the sums a voice meets, and over every float's bits (infinities and not a number
+    // among them).
+    for (int32_t k = -2000000; k <= 2000000; ++k)
+        ASSERT_TRUE(expectPowerBits(static_cast<float>(k) * 2e-6f));
+    uint32_t bits = 12345u;
+    for (int32_t k = 0; k < 1000000; ++k) {
+        bits = bits * 1664525u + 1013904223u;
+        float m = 0.0f;
+        std::memcpy(&m, &bits, sizeof m);
+        ASSERT_TRUE(expectPowerBits(m));
+    }
+    // Sums whose power lies within 5e-15 of halfway between two floats (found by a search): no
+    // estimate decides them, the power does.
+    for (const float m : {-0x1.bd35d8p+1f, 0x1.d52108p+1f, -0x1.abfa2cp+1f, -0x1.7a6c0cp+1f, -0x1.6b348p-1f})
+        ASSERT_TRUE(expectPowerBits(m));
+    for (const float m : {INFINITY, -INFINITY, NAN})
+        ASSERT_TRUE(expectPowerBits(m));
+}
+
 TEST(AmpGain, TheGainStartsAtZeroWithoutARestartFlag)
 {
     AmpHarness h;
@@ -365,6 +411,63 @@ TEST(AmpVoices, ASoundingVoiceWithoutASignalIsSilent)
     h.Block(true);
     for (int32_t i = 0; i < kBlock; ++i)
         ASSERT_EQ(other->mData[i], 0.0f);
+}
+
+// A stage whose voice reads another stage's output as a modulation input renders after that stage,
+// so it reads the output of the same block: also when it starts reading after blocks that did not
+// (a new connection, a voice that starts to sound) and when it stops.
+TEST(AmpVoices, AStageReadingAnothersOutputTakesItsOutputOfTheSameBlock)
+{
+    std::unique_ptr<AmpStage[]> stages(new AmpStage[2]);
+    AmpStage& first = stages[0];
+    AmpStage& second = stages[1];
+    const auto state = [](AmpStage& amp, int32_t voice) {
+        AmpCommand record;
+        record.voice = voice;
+        record.state = Velmora::Processor::kVoiceSounding;
+        amp.Command(record, 101);
+    };
+    Source signal;
+    Source unit;
+    unit.Fill(1.0f);
+    SignalPort* firstOutputs[2];
+    SignalPort* secondOutputs[2];
+    for (AmpStage* amp : {&first, &second}) {
+        AmpCommand record;
+        record.geometry = {32, kBlock, kHistory};
+        ASSERT_EQ(amp->SetUp(record, AmpStage::kSetUpCode, 44100), 0);
+        amp->SetSampleRate(44100.0f);
+    }
+    for (int32_t v = 0; v < 2; ++v) {
+        first.ConnectInput(AmpStage::kInputSignal, &signal.port, v, 0);
+        second.ConnectInput(AmpStage::kInputSignal, &unit.port, v, 0);
+        firstOutputs[v] = first.AcquireOutput(2, v);
+        secondOutputs[v] = second.AcquireOutput(2, v);
+        state(first, v);
+    }
+    state(second, 0);
+    // Voice 1 of the second stage reads the first stage's voice 1, but does not sound yet.
+    second.ConnectInput(AmpStage::kInputLevel, firstOutputs[1], 1, 5);
+
+    uint8_t restart[32];
+    std::fill(std::begin(restart), std::end(restart), 1);   // every gain at its target at once
+    for (int32_t b = 0; b < 6; ++b) {
+        if (b == 2)
+            second.ConnectInput(AmpStage::kInputLevel, firstOutputs[0], 0, 6);
+        if (b == 3)
+            second.DisconnectInput(AmpStage::kInputLevel, 0, 6);
+        if (b == 4)
+            state(second, 1);
+        const float level = 0.05f * static_cast<float>(b + 1);   // each block another sum
+        signal.Fill(level);
+        AmpStage::ProcessBlocks(stages.get(), 2, restart);
+        ASSERT_EQ(firstOutputs[0]->mData[0], level) << b;
+        const float gain = AmpStage::ModulationPower(level);
+        EXPECT_EQ(secondOutputs[0]->mData[0], b == 2 ? gain : 1.0f) << b;
+        if (b >= 4) {
+            EXPECT_EQ(secondOutputs[1]->mData[0], gain) << b;
+        }
+    }
 }
 
 TEST(AmpVoices, VoiceNumbersAreClamped)
