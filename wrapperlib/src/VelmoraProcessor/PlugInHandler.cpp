@@ -1,6 +1,7 @@
 #include "wrapperlib/src/VelmoraProcessor/PlugInHandler.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 
 #include "basictools/TimeToString.h"
@@ -36,6 +37,38 @@ std::int32_t StepIndex(float value, std::int32_t count)
 }
 
 } // namespace
+
+struct PlugInHandler::ParamTables
+{
+    std::vector<std::pair<std::uint32_t, ParamInfo>> mListed; ///< (engine id, description) as listed
+    std::map<std::uint32_t, ParamInfo> mInfos;                ///< engine id -> description
+    std::map<std::string, std::uint32_t> mIds;                ///< engine name -> engine id
+};
+
+std::shared_ptr<const PlugInHandler::ParamTables> PlugInHandler::SharedTables(
+    std::vector<std::pair<std::uint32_t, ParamInfo>>&& listed)
+{
+    const auto same = [](const std::pair<std::uint32_t, ParamInfo>& a, const std::pair<std::uint32_t, ParamInfo>& b) {
+        return a.first == b.first && std::memcmp(&a.second, &b.second, sizeof(ParamInfo)) == 0;
+    };
+    static std::mutex keptMutex;
+    static std::shared_ptr<const ParamTables> kept;
+    {
+        std::lock_guard<std::mutex> lock(keptMutex);
+        if (kept != nullptr && std::equal(kept->mListed.begin(), kept->mListed.end(), listed.begin(), listed.end(), same))
+            return kept;
+    }
+    // A later entry of a repeated id or name replaces the earlier one.
+    auto tables = std::make_shared<ParamTables>();
+    for (const auto& [engineId, info] : listed) {
+        tables->mIds[info.mName] = engineId;
+        tables->mInfos[engineId] = info;
+    }
+    tables->mListed = std::move(listed);
+    std::lock_guard<std::mutex> lock(keptMutex);
+    kept = tables;
+    return kept;
+}
 
 PlugInHandler::PlugInHandler(const std::string& name, IProcessorFactory* factory)
     : mProcessor(factory != nullptr ? factory->CreateProcessor() : nullptr), mName(name)
@@ -92,19 +125,21 @@ bool PlugInHandler::Initialize()
         CLog::Instance()->Log("process", CLog::kLevelError, "Processor init failed");
         return false;
     }
-    mParamIds.clear();
-    mParamInfos.clear();
+    mTables.reset();
+    std::vector<std::pair<std::uint32_t, ParamInfo>> listed;
+    listed.reserve(static_cast<std::size_t>(std::max(mProcessor->GetInfo()->mParameterNumber, 0)));
     for (std::int32_t index = 0; index < mProcessor->GetInfo()->mParameterNumber; ++index) {
         ParamInfo info;
         std::uint32_t engineId = 0xFFFFFFFFu;
         if (!mProcessor->GetParamInfo(static_cast<std::uint32_t>(index), engineId, info)) {
             CLog::Instance()->Log("process", CLog::kLevelError, "ERROR : Processor Parameters info can not be accessed");
+            mTables = SharedTables(std::move(listed)); // what was read stays readable, as before
             return false;
         }
         info.mName[sizeof info.mName - 1] = '\0';
-        mParamIds[info.mName] = engineId;
-        mParamInfos[engineId] = info;
+        listed.emplace_back(engineId, info);
     }
+    mTables = SharedTables(std::move(listed));
     if (mProcessor->GetInfo()->mParameterNumber == 0)
         HARVEN_LOG_FAILED_CHECK("process", "mProcessor->GetInfo().mParameterNumber!=0",
                                 "ERROR : mProcessor->GetInfo().mParameterNumber empty !");
@@ -158,8 +193,7 @@ bool PlugInHandler::Terminate()
     if (!mProcessor->Terminate())
         return false;
     mInitialized.store(false, std::memory_order_release);
-    mParamIds.clear();
-    mParamInfos.clear();
+    mTables.reset();
     return true;
 }
 
@@ -223,11 +257,21 @@ bool PlugInHandler::GetParameterData(std::uint32_t engineId, void* data, std::in
 
 bool PlugInHandler::FindProcessorParamId(const std::string& name, std::uint32_t& outEngineId) const
 {
-    const auto found = mParamIds.find(name);
-    if (found == mParamIds.end())
+    if (mTables == nullptr)
+        return false;
+    const auto found = mTables->mIds.find(name);
+    if (found == mTables->mIds.end())
         return false;
     outEngineId = found->second;
     return true;
+}
+
+const ParamInfo* PlugInHandler::FindInfo(std::uint32_t engineId) const
+{
+    if (mTables == nullptr)
+        return nullptr;
+    const auto found = mTables->mInfos.find(engineId);
+    return found != mTables->mInfos.end() ? &found->second : nullptr;
 }
 
 bool PlugInHandler::CreateParameterPacket(const ParamDescriptor& descriptor, float value,
@@ -240,13 +284,13 @@ bool PlugInHandler::CreateParameterPacket(const ParamDescriptor& descriptor, flo
                               HARVEN_LOG_LOCATION);
         return false;
     }
-    const auto found = mParamInfos.find(outPacket.mId);
-    if (found == mParamInfos.end()) {
+    const ParamInfo* found = FindInfo(outPacket.mId);
+    if (found == nullptr) {
         CLog::Instance()->Log("internal", CLog::kLevelError, HARVEN_LOG_LOCATION, "processor param id ",
                               outPacket.mId, " not found on audio engine");
         return false;
     }
-    const ParamInfo& info = found->second;
+    const ParamInfo& info = *found;
     if (info.mName[0] == '\0') {
         CLog::Instance()->Log("process", CLog::kLevelError, HARVEN_LOG_LOCATION, "error paramid unknown");
         return false;
@@ -296,14 +340,14 @@ float PlugInHandler::ScaleIProcessorValueToParam(const ParamDescriptor& descript
     if (!descriptor.mIsDiscrete)
         return engineValue;
     const auto engineId = static_cast<std::uint32_t>(descriptor.mPlugInsBinding);
-    const auto found = mParamInfos.find(engineId);
-    if (found == mParamInfos.end()) {
+    const ParamInfo* found = FindInfo(engineId);
+    if (found == nullptr) {
         CLog::Instance()->Log("internal", CLog::kLevelError, HARVEN_LOG_LOCATION, "processor param id ", engineId,
                               " not found on audio engine");
         return 0.0f;
     }
     const std::int32_t n = ItemCount(descriptor);
-    const std::int32_t valuesNb = found->second.mValuesNb;
+    const std::int32_t valuesNb = found->mValuesNb;
     const std::int32_t count = valuesNb != 0 ? valuesNb : n;
     const std::int32_t engineIndex = StepIndex(engineValue, count);
     std::int32_t position = -1;
