@@ -38,11 +38,61 @@ std::int32_t StepIndex(float value, std::int32_t count)
 
 } // namespace
 
+/** The descriptions as the engine listed them, with two sorted indexes into them. Where an id
+    or a name is listed twice, the later entry is the one found. */
 struct PlugInHandler::ParamTables
 {
-    std::vector<std::pair<std::uint32_t, ParamInfo>> mListed; ///< (engine id, description) as listed
-    std::map<std::uint32_t, ParamInfo> mInfos;                ///< engine id -> description
-    std::map<std::string, std::uint32_t> mIds;                ///< engine name -> engine id
+    using Listed = std::vector<std::pair<std::uint32_t, ParamInfo>>;
+
+    explicit ParamTables(Listed&& listed) : mListed(std::move(listed))
+    {
+        for (std::size_t i = 0; i < mListed.size(); ++i) {
+            mById.push_back(i);
+            mByName.push_back(i);
+        }
+        // Stable sorts, then the last of each run of equals kept: the later entry wins.
+        std::stable_sort(mById.begin(), mById.end(), [this](std::size_t a, std::size_t b) { return Id(a) < Id(b); });
+        std::stable_sort(mByName.begin(), mByName.end(),
+                         [this](std::size_t a, std::size_t b) { return std::strcmp(Name(a), Name(b)) < 0; });
+        KeepLastOfEach(mById, [this](std::size_t a, std::size_t b) { return Id(a) == Id(b); });
+        KeepLastOfEach(mByName, [this](std::size_t a, std::size_t b) { return std::strcmp(Name(a), Name(b)) == 0; });
+    }
+
+    const ParamInfo* Find(std::uint32_t engineId) const
+    {
+        const auto found = std::lower_bound(mById.begin(), mById.end(), engineId,
+                                            [this](std::size_t i, std::uint32_t id) { return Id(i) < id; });
+        return found != mById.end() && Id(*found) == engineId ? &mListed[*found].second : nullptr;
+    }
+
+    const std::pair<std::uint32_t, ParamInfo>* Find(const std::string& name) const
+    {
+        const auto found = std::lower_bound(mByName.begin(), mByName.end(), name, [this](std::size_t i, const std::string& n) {
+            return std::strcmp(Name(i), n.c_str()) < 0;
+        });
+        return found != mByName.end() && name == Name(*found) ? &mListed[*found] : nullptr;
+    }
+
+    const Listed mListed;
+
+private:
+    template <class Same>
+    static void KeepLastOfEach(std::vector<std::size_t>& sorted, Same same)
+    {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            if (i + 1 < sorted.size() && same(sorted[i], sorted[i + 1]))
+                continue;
+            sorted[kept++] = sorted[i];
+        }
+        sorted.resize(kept);
+        sorted.shrink_to_fit();
+    }
+    std::uint32_t Id(std::size_t i) const { return mListed[i].first; }
+    const char* Name(std::size_t i) const { return mListed[i].second.mName; }
+
+    std::vector<std::size_t> mById;   ///< indexes into mListed by engine id
+    std::vector<std::size_t> mByName; ///< indexes into mListed by name
 };
 
 std::shared_ptr<const PlugInHandler::ParamTables> PlugInHandler::SharedTables(
@@ -58,16 +108,11 @@ std::shared_ptr<const PlugInHandler::ParamTables> PlugInHandler::SharedTables(
         if (kept != nullptr && std::equal(kept->mListed.begin(), kept->mListed.end(), listed.begin(), listed.end(), same))
             return kept;
     }
-    // A later entry of a repeated id or name replaces the earlier one.
-    auto tables = std::make_shared<ParamTables>();
-    for (const auto& [engineId, info] : listed) {
-        tables->mIds[info.mName] = engineId;
-        tables->mInfos[engineId] = info;
-    }
-    tables->mListed = std::move(listed);
+    listed.shrink_to_fit();
+    auto tables = std::make_shared<const ParamTables>(std::move(listed));
     std::lock_guard<std::mutex> lock(keptMutex);
     kept = tables;
-    return kept;
+    return tables;
 }
 
 PlugInHandler::PlugInHandler(const std::string& name, IProcessorFactory* factory)
@@ -257,21 +302,16 @@ bool PlugInHandler::GetParameterData(std::uint32_t engineId, void* data, std::in
 
 bool PlugInHandler::FindProcessorParamId(const std::string& name, std::uint32_t& outEngineId) const
 {
-    if (mTables == nullptr)
+    const auto* found = mTables != nullptr ? mTables->Find(name) : nullptr;
+    if (found == nullptr)
         return false;
-    const auto found = mTables->mIds.find(name);
-    if (found == mTables->mIds.end())
-        return false;
-    outEngineId = found->second;
+    outEngineId = found->first;
     return true;
 }
 
 const ParamInfo* PlugInHandler::FindInfo(std::uint32_t engineId) const
 {
-    if (mTables == nullptr)
-        return nullptr;
-    const auto found = mTables->mInfos.find(engineId);
-    return found != mTables->mInfos.end() ? &found->second : nullptr;
+    return mTables != nullptr ? mTables->Find(engineId) : nullptr;
 }
 
 bool PlugInHandler::CreateParameterPacket(const ParamDescriptor& descriptor, float value,
