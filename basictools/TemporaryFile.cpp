@@ -4,8 +4,11 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 
 namespace Velmora {
 
@@ -53,6 +56,18 @@ void RemoveStaleTemporaries(const fs::path& folder)
     }
 }
 
+/** Whether the files at `a` and `b` hold the same bytes; false when either cannot be read. */
+bool SameContent(const fs::path& a, const fs::path& b)
+{
+    std::ifstream first(a.string(), std::ios::binary);
+    std::ifstream second(b.string(), std::ios::binary);
+    if (!first || !second)
+        return false;
+    const std::istreambuf_iterator<char> end;
+    return std::equal(std::istreambuf_iterator<char>(first), end, std::istreambuf_iterator<char>(second), end) &&
+           !first.bad() && !second.bad();
+}
+
 } // namespace
 
 TemporaryFile::TemporaryFile(const fs::path& destination)
@@ -83,6 +98,21 @@ void TemporaryFile::Commit()
     // already whatever this answers (some file systems cannot flush a folder at all).
     const fs::path folder = mDestination.parent_path();
     Platform::FlushToDisk(folder.empty() ? "." : folder.string());
+}
+
+bool TemporaryFile::CommitIfChanged()
+{
+    boost::system::error_code error;
+    const fs::file_status destination = fs::symlink_status(mDestination, error);
+    if (!error && fs::is_regular_file(destination) &&
+        fs::file_size(mDestination, error) == fs::file_size(mTemporary, error) && !error &&
+        SameContent(mTemporary, mDestination)) {
+        fs::remove(mTemporary, error);
+        mCommitted = true; // nothing is left to remove
+        return false;
+    }
+    Commit();
+    return true;
 }
 
 } // namespace Velmora

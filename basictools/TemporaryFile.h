@@ -27,6 +27,12 @@ public:
         destination is then unchanged). The writer must have closed the temporary file. */
     void Commit();
 
+    /** Commit, unless the destination is already a regular file holding exactly the new content:
+        then the temporary file goes and the destination stays untouched (no flush, no rename, its
+        time kept). For files written back whether or not anything changed. True when it
+        committed; throws as Commit does. */
+    bool CommitIfChanged();
+
 private:
     boost::filesystem::path mDestination;
     boost::filesystem::path mTemporary;

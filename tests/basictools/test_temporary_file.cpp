@@ -110,6 +110,55 @@ TEST_F(TemporaryFileCommit, FlushesTheFileBeforeTheRenameAndTheFolderAfterIt)
     EXPECT_EQ(ReadTextFile(mDestination), "new");
 }
 
+// A file written back unchanged is left as it is; any difference, a missing file or a link in its
+// place is a full commit.
+TEST_F(TemporaryFileCommit, AnUnchangedContentLeavesTheDestinationUntouched)
+{
+    const struct
+    {
+        const char* label;
+        const char* before; ///< null: no file; "->": a link to a file holding the new content
+        const char* written;
+        bool committed;
+    } cases[] = {
+        {"same bytes", "same", "same", false},
+        {"same size, other bytes", "same", "sane", true},
+        {"longer", "same", "same!", true},
+        {"empty both", "", "", false},
+        {"no file yet", nullptr, "new", true},
+        {"a link to the same bytes", "->", "same", true},
+    };
+    const std::time_t old = std::time(nullptr) - 3600;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove(mDestination);
+        if (c.before == nullptr) {
+        } else if (std::string(c.before) == "->") {
+            WriteTextFile(mFolder + "/target", c.written);
+            fs::create_symlink(mFolder + "/target", mDestination);
+        } else {
+            WriteTextFile(mDestination, c.before);
+            fs::last_write_time(mDestination, old);
+        }
+        Velmora::TemporaryFile temporary(mDestination);
+        const std::string written = temporary.Path().string();
+        WriteTextFile(written, c.written);
+        gRecording = true;
+        EXPECT_EQ(temporary.CommitIfChanged(), c.committed);
+        gRecording = false;
+        EXPECT_EQ(ReadTextFile(mDestination), c.written);
+        EXPECT_FALSE(fs::exists(written));
+        EXPECT_EQ(fs::is_symlink(mDestination), false);
+        if (!c.committed) {
+            EXPECT_TRUE(gCalls.empty());
+            EXPECT_EQ(fs::last_write_time(mDestination), old);
+        } else {
+            EXPECT_EQ(gCalls.size(), 3u);
+        }
+        gCalls.clear();
+    }
+}
+
 TEST_F(TemporaryFileCommit, AFailedFlushThrowsAndKeepsTheOldFile)
 {
     std::string written;

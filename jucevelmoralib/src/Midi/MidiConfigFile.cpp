@@ -327,7 +327,7 @@ bool MidiConfigManager::SaveMIDIConfigs(const std::string& fileName, const std::
         }
         try
         {
-            temporary.Commit();
+            temporary.CommitIfChanged();
         }
         catch (const std::exception&)
         {

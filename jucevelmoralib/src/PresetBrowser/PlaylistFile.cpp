@@ -150,7 +150,7 @@ bool PlaylistFile::SaveToFile(PresetBrowserController& controller)
                                   path);
             return false;
         }
-        temporary.Commit();
+        temporary.CommitIfChanged();
         return true;
     } catch (const std::exception& error) {
         CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, "[XML] Error on write playlist file ",

@@ -91,16 +91,23 @@ bool IsDirectory(const fs::path& path)
 /** Instrument, level, pack and file: the depth of a preset file below the presets root. */
 constexpr int kPresetDepth = 4;
 
-/** Whether `path` resolves (links and ".." followed) to a place `kPresetDepth` levels below the
-    presets root `root`. */
-bool IsAtPresetDepthInside(const std::string& root, const std::string& path)
+/** The presets root `root` resolved (links and ".." followed); empty when it cannot be. */
+fs::path ResolvedRoot(const std::string& root)
 {
-    if (root.empty() || path.empty())
+    if (root.empty())
+        return {};
+    boost::system::error_code error;
+    fs::path base = fs::canonical(fs::absolute(root), error);
+    return error ? fs::path() : base;
+}
+
+/** Whether `path` resolves (links and ".." followed) to a place `kPresetDepth` levels below the
+    resolved presets root `base` (empty: no root, never inside). */
+bool IsAtPresetDepthInside(const fs::path& base, const std::string& path)
+{
+    if (base.empty() || path.empty())
         return false;
     boost::system::error_code error;
-    const fs::path base = fs::canonical(fs::absolute(root), error);
-    if (error)
-        return false;
     const fs::path resolved = fs::weakly_canonical(fs::absolute(path), error);
     if (error)
         return false;
@@ -119,12 +126,12 @@ bool IsAtPresetDepthInside(const std::string& root, const std::string& path)
     return depth == kPresetDepth;
 }
 
-/** The pack folders of one update pass, each resolved once: whether a folder lies inside the
-    presets folders at pack depth. */
+/** The pack folders of one update pass, each resolved once, and the presets root resolved once
+    for the pass: whether a folder lies inside the presets folders at pack depth. */
 class PackFolders
 {
 public:
-    explicit PackFolders(std::string root) : mRoot(std::move(root)) {}
+    explicit PackFolders(const std::string& root) : mRoot(ResolvedRoot(root)) {}
 
     bool IsInside(const std::string& folder)
     {
@@ -145,7 +152,7 @@ public:
     }
 
 private:
-    std::string mRoot;
+    fs::path mRoot;
     std::map<std::string, bool> mFolders;
 };
 
@@ -158,7 +165,7 @@ std::string PresetBrowserController::getDatabaseFolder() const
 
 bool PresetBrowserController::isInsidePresetsFolders(const std::string& path) const
 {
-    return IsAtPresetDepthInside(getDatabaseFolder(), path);
+    return IsAtPresetDepthInside(ResolvedRoot(getDatabaseFolder()), path);
 }
 
 std::string PresetBrowserController::normalizedPresetPath(const std::string& path)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ParamsTestSupport.h"
+#include "base/source/fstring.h"
 #include "wrapperlib/src/Params/VstParam.h"
 
 using namespace Velmora::WrapperLib;
@@ -76,6 +77,31 @@ TEST(VstParam, ConstructionFillsTheHostInformation)
 
     EXPECT_EQ(Discrete({"x"}).getInfo().stepCount, 0);
     EXPECT_EQ(Discrete({}).getInfo().stepCount, 0);
+}
+
+// Titles and units are the SDK string class's default conversion of the UTF-8 text, whichever
+// way they are converted: plain ASCII, accented text, cut at 127 code units, empty.
+TEST(VstParam, TextsAreTheSdkConversion)
+{
+    const auto sdk = [](const std::string& text) {
+        Steinberg::String converted(text.c_str());
+        converted.toWideString(Steinberg::kCP_Default);
+        const auto* wide = reinterpret_cast<const char16_t*>(converted.text16());
+        return std::u16string(wide != nullptr ? wide : u"").substr(0, 127);
+    };
+    const auto wide = [](const Steinberg::Vst::TChar* text) {
+        return std::u16string(reinterpret_cast<const char16_t*>(text));
+    };
+    for (const std::string& text : {std::string("Cutoff"), std::string(), std::string("Fl\xC3\xBCgel \xC3\x96" "ffnung"),
+                                    std::string(130, 'a'), std::string(120, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+                                    std::string("\x7F~ 0")}) {
+        VstParam param(1, false, text, text, 0.0f, 1, {}, 0, Velmora::MappingTools::Mapping());
+        EXPECT_EQ(wide(param.getInfo().title), sdk(text)) << text;
+        EXPECT_EQ(wide(param.getInfo().shortTitle), sdk(text)) << text;
+        EXPECT_EQ(wide(param.getInfo().units), sdk(text)) << text;
+        param.SetName(text + "!");
+        EXPECT_EQ(wide(param.getInfo().title), sdk(text + "!")) << text;
+    }
 }
 
 TEST(VstParam, DiscreteConversions)

@@ -262,6 +262,33 @@ TEST(PlugInHandlerLifecycle, InitialiseReadsTheEngineParametersOrReportsWhy)
     }
 }
 
+// Handlers side by side, of engines describing the same parameters or not: each answers from
+// its own engine's descriptions, also after another was initialised or terminated.
+TEST(PlugInHandlerLifecycle, EachHandlerAnswersFromItsOwnEngine)
+{
+    const std::vector<FakeParam> first = {{1, "A", 3}, {2, "B", 0}};
+    const std::vector<FakeParam> renamed = {{1, "A", 3}, {2, "C", 0}};
+    const std::vector<FakeParam> recounted = {{1, "A", 4}, {2, "B", 0}};
+    FakeEngine a(first), same(first), b(renamed), c(recounted);
+    for (FakeEngine* engine : {&a, &same, &b, &c})
+        ASSERT_TRUE(engine->handler->Initialize());
+    ASSERT_TRUE(same.handler->Terminate());
+
+    std::uint32_t id = 0;
+    EXPECT_TRUE(a.handler->FindProcessorParamId("B", id));
+    EXPECT_FALSE(a.handler->FindProcessorParamId("C", id));
+    EXPECT_FALSE(same.handler->FindProcessorParamId("A", id)); // terminated: no tables
+    EXPECT_TRUE(b.handler->FindProcessorParamId("C", id));
+    EXPECT_EQ(id, 2u);
+    EXPECT_FALSE(b.handler->FindProcessorParamId("B", id));
+    // The last item, engine value 2: of three engine values in a, of four in c.
+    Processor::ParameterPacket packet;
+    ASSERT_TRUE(a.handler->CreateParameterPacket(Discrete({0, 1, 2}, 1), 1.0f, packet));
+    EXPECT_FLOAT_EQ(packet.mValue, 1.0f);
+    ASSERT_TRUE(c.handler->CreateParameterPacket(Discrete({0, 1, 2}, 1), 1.0f, packet));
+    EXPECT_FLOAT_EQ(packet.mValue, 2.0f / 3.0f);
+}
+
 TEST(PlugInHandlerLifecycle, TerminateAndDestructionFollowTheInitialisedState)
 {
     ParamsTest::ConfigureLog("process info\n");

@@ -29,8 +29,8 @@ std::string FormatValue(float value)
     return text;
 }
 
-/** Writes the document into a fresh file beside `path` and renames it over `path`; false, with
-    `path` as it was, when either step fails. */
+/** Writes the document into a fresh file beside `path` and renames it over `path`, unless `path`
+    holds that content already; false, with `path` as it was, when either step fails. */
 bool WriteReplacing(const std::string& path, const rapidxml::xml_document<>& document)
 {
     try
@@ -45,7 +45,7 @@ bool WriteReplacing(const std::string& path, const rapidxml::xml_document<>& doc
             if (!file)
                 return false;
         }
-        temporary.Commit();
+        temporary.CommitIfChanged();
         return true;
     }
     catch (const boost::filesystem::filesystem_error&)

@@ -30,15 +30,27 @@ void CopyText(const char16_t* text, std::size_t length, String128 out)
 }
 
 /** An 8-bit text in UTF-16 through the SDK string class's default conversion, cut to 127 code
-    units. */
+    units. Plain ASCII, what almost every name and unit is, converts to the same code units by
+    widening each byte, without the conversion's allocations. */
 struct Text16
 {
     explicit Text16(const std::string& text)
     {
-        Steinberg::String converted(text.c_str());
+        const char* bytes = text.c_str(); // the conversion, too, ends at the first NUL
+        std::size_t length = 0;
+        while (bytes[length] != 0 && static_cast<unsigned char>(bytes[length]) < 0x80)
+            ++length;
+        if (bytes[length] == 0) {
+            const std::size_t count = std::min(length, kMaxCodeUnits);
+            for (std::size_t i = 0; i < count; ++i)
+                mText[i] = static_cast<TChar>(bytes[i]);
+            mText[count] = 0;
+            return;
+        }
+        Steinberg::String converted(bytes);
         converted.toWideString(Steinberg::kCP_Default);
         const TChar* wide = converted.text16();
-        std::size_t length = 0;
+        length = 0;
         while (wide != nullptr && wide[length] != 0)
             ++length;
         CopyText(reinterpret_cast<const char16_t*>(wide), length, mText);

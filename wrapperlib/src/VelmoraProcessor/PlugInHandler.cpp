@@ -1,6 +1,7 @@
 #include "wrapperlib/src/VelmoraProcessor/PlugInHandler.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 
 #include "basictools/TimeToString.h"
@@ -36,6 +37,83 @@ std::int32_t StepIndex(float value, std::int32_t count)
 }
 
 } // namespace
+
+/** The descriptions as the engine listed them, with two sorted indexes into them. Where an id
+    or a name is listed twice, the later entry is the one found. */
+struct PlugInHandler::ParamTables
+{
+    using Listed = std::vector<std::pair<std::uint32_t, ParamInfo>>;
+
+    explicit ParamTables(Listed&& listed) : mListed(std::move(listed))
+    {
+        for (std::size_t i = 0; i < mListed.size(); ++i) {
+            mById.push_back(i);
+            mByName.push_back(i);
+        }
+        // Stable sorts, then the last of each run of equals kept: the later entry wins.
+        std::stable_sort(mById.begin(), mById.end(), [this](std::size_t a, std::size_t b) { return Id(a) < Id(b); });
+        std::stable_sort(mByName.begin(), mByName.end(),
+                         [this](std::size_t a, std::size_t b) { return std::strcmp(Name(a), Name(b)) < 0; });
+        KeepLastOfEach(mById, [this](std::size_t a, std::size_t b) { return Id(a) == Id(b); });
+        KeepLastOfEach(mByName, [this](std::size_t a, std::size_t b) { return std::strcmp(Name(a), Name(b)) == 0; });
+    }
+
+    const ParamInfo* Find(std::uint32_t engineId) const
+    {
+        const auto found = std::lower_bound(mById.begin(), mById.end(), engineId,
+                                            [this](std::size_t i, std::uint32_t id) { return Id(i) < id; });
+        return found != mById.end() && Id(*found) == engineId ? &mListed[*found].second : nullptr;
+    }
+
+    const std::pair<std::uint32_t, ParamInfo>* Find(const std::string& name) const
+    {
+        const auto found = std::lower_bound(mByName.begin(), mByName.end(), name, [this](std::size_t i, const std::string& n) {
+            return std::strcmp(Name(i), n.c_str()) < 0;
+        });
+        return found != mByName.end() && name == Name(*found) ? &mListed[*found] : nullptr;
+    }
+
+    const Listed mListed;
+
+private:
+    template <class Same>
+    static void KeepLastOfEach(std::vector<std::size_t>& sorted, Same same)
+    {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            if (i + 1 < sorted.size() && same(sorted[i], sorted[i + 1]))
+                continue;
+            sorted[kept++] = sorted[i];
+        }
+        sorted.resize(kept);
+        sorted.shrink_to_fit();
+    }
+    std::uint32_t Id(std::size_t i) const { return mListed[i].first; }
+    const char* Name(std::size_t i) const { return mListed[i].second.mName; }
+
+    std::vector<std::size_t> mById;   ///< indexes into mListed by engine id
+    std::vector<std::size_t> mByName; ///< indexes into mListed by name
+};
+
+std::shared_ptr<const PlugInHandler::ParamTables> PlugInHandler::SharedTables(
+    std::vector<std::pair<std::uint32_t, ParamInfo>>&& listed)
+{
+    const auto same = [](const std::pair<std::uint32_t, ParamInfo>& a, const std::pair<std::uint32_t, ParamInfo>& b) {
+        return a.first == b.first && std::memcmp(&a.second, &b.second, sizeof(ParamInfo)) == 0;
+    };
+    static std::mutex keptMutex;
+    static std::shared_ptr<const ParamTables> kept;
+    {
+        std::lock_guard<std::mutex> lock(keptMutex);
+        if (kept != nullptr && std::equal(kept->mListed.begin(), kept->mListed.end(), listed.begin(), listed.end(), same))
+            return kept;
+    }
+    listed.shrink_to_fit();
+    auto tables = std::make_shared<const ParamTables>(std::move(listed));
+    std::lock_guard<std::mutex> lock(keptMutex);
+    kept = tables;
+    return tables;
+}
 
 PlugInHandler::PlugInHandler(const std::string& name, IProcessorFactory* factory)
     : mProcessor(factory != nullptr ? factory->CreateProcessor() : nullptr), mName(name)
@@ -92,19 +170,21 @@ bool PlugInHandler::Initialize()
         CLog::Instance()->Log("process", CLog::kLevelError, "Processor init failed");
         return false;
     }
-    mParamIds.clear();
-    mParamInfos.clear();
+    mTables.reset();
+    std::vector<std::pair<std::uint32_t, ParamInfo>> listed;
+    listed.reserve(static_cast<std::size_t>(std::max(mProcessor->GetInfo()->mParameterNumber, 0)));
     for (std::int32_t index = 0; index < mProcessor->GetInfo()->mParameterNumber; ++index) {
         ParamInfo info;
         std::uint32_t engineId = 0xFFFFFFFFu;
         if (!mProcessor->GetParamInfo(static_cast<std::uint32_t>(index), engineId, info)) {
             CLog::Instance()->Log("process", CLog::kLevelError, "ERROR : Processor Parameters info can not be accessed");
+            mTables = SharedTables(std::move(listed)); // what was read stays readable, as before
             return false;
         }
         info.mName[sizeof info.mName - 1] = '\0';
-        mParamIds[info.mName] = engineId;
-        mParamInfos[engineId] = info;
+        listed.emplace_back(engineId, info);
     }
+    mTables = SharedTables(std::move(listed));
     if (mProcessor->GetInfo()->mParameterNumber == 0)
         HARVEN_LOG_FAILED_CHECK("process", "mProcessor->GetInfo().mParameterNumber!=0",
                                 "ERROR : mProcessor->GetInfo().mParameterNumber empty !");
@@ -158,8 +238,7 @@ bool PlugInHandler::Terminate()
     if (!mProcessor->Terminate())
         return false;
     mInitialized.store(false, std::memory_order_release);
-    mParamIds.clear();
-    mParamInfos.clear();
+    mTables.reset();
     return true;
 }
 
@@ -223,11 +302,16 @@ bool PlugInHandler::GetParameterData(std::uint32_t engineId, void* data, std::in
 
 bool PlugInHandler::FindProcessorParamId(const std::string& name, std::uint32_t& outEngineId) const
 {
-    const auto found = mParamIds.find(name);
-    if (found == mParamIds.end())
+    const auto* found = mTables != nullptr ? mTables->Find(name) : nullptr;
+    if (found == nullptr)
         return false;
-    outEngineId = found->second;
+    outEngineId = found->first;
     return true;
+}
+
+const ParamInfo* PlugInHandler::FindInfo(std::uint32_t engineId) const
+{
+    return mTables != nullptr ? mTables->Find(engineId) : nullptr;
 }
 
 bool PlugInHandler::CreateParameterPacket(const ParamDescriptor& descriptor, float value,
@@ -240,13 +324,13 @@ bool PlugInHandler::CreateParameterPacket(const ParamDescriptor& descriptor, flo
                               HARVEN_LOG_LOCATION);
         return false;
     }
-    const auto found = mParamInfos.find(outPacket.mId);
-    if (found == mParamInfos.end()) {
+    const ParamInfo* found = FindInfo(outPacket.mId);
+    if (found == nullptr) {
         CLog::Instance()->Log("internal", CLog::kLevelError, HARVEN_LOG_LOCATION, "processor param id ",
                               outPacket.mId, " not found on audio engine");
         return false;
     }
-    const ParamInfo& info = found->second;
+    const ParamInfo& info = *found;
     if (info.mName[0] == '\0') {
         CLog::Instance()->Log("process", CLog::kLevelError, HARVEN_LOG_LOCATION, "error paramid unknown");
         return false;
@@ -296,14 +380,14 @@ float PlugInHandler::ScaleIProcessorValueToParam(const ParamDescriptor& descript
     if (!descriptor.mIsDiscrete)
         return engineValue;
     const auto engineId = static_cast<std::uint32_t>(descriptor.mPlugInsBinding);
-    const auto found = mParamInfos.find(engineId);
-    if (found == mParamInfos.end()) {
+    const ParamInfo* found = FindInfo(engineId);
+    if (found == nullptr) {
         CLog::Instance()->Log("internal", CLog::kLevelError, HARVEN_LOG_LOCATION, "processor param id ", engineId,
                               " not found on audio engine");
         return 0.0f;
     }
     const std::int32_t n = ItemCount(descriptor);
-    const std::int32_t valuesNb = found->second.mValuesNb;
+    const std::int32_t valuesNb = found->mValuesNb;
     const std::int32_t count = valuesNb != 0 ? valuesNb : n;
     const std::int32_t engineIndex = StepIndex(engineValue, count);
     std::int32_t position = -1;

@@ -14,10 +14,11 @@
 
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "processor/shell/ProcessorInterfaces.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
@@ -120,9 +121,20 @@ private:
     std::mutex mMutex;                                        ///< keeps two Terminate calls apart
     std::atomic<bool> mInBlock{false};                        ///< a block runs the engine
     std::atomic<bool> mTerminating{false};                    ///< Terminate runs: blocks are skipped
+    /** The engine's parameter descriptions as tables. Engines of one kind describe the same
+        parameters in every instance, so handlers whose engines list identical descriptions share
+        one read-only table. */
+    struct ParamTables;
+    /** The tables for the descriptions just read: the ones kept by the process when they list
+        the same, else new ones, kept from then on. */
+    static std::shared_ptr<const ParamTables> SharedTables(
+        std::vector<std::pair<std::uint32_t, Processor::ParamInfo>>&& listed);
+
+    /** The engine's description of `engineId`; null when it has none. */
+    const Processor::ParamInfo* FindInfo(std::uint32_t engineId) const;
+
     std::string mName;
-    std::map<std::uint32_t, Processor::ParamInfo> mParamInfos; ///< engine id -> description
-    std::map<std::string, std::uint32_t> mParamIds;            ///< engine name -> engine id
+    std::shared_ptr<const ParamTables> mTables; ///< null while not initialised
     std::atomic<bool> mInitialized{false};
     Processor::ProcessorInfo mInfo;
 };
