@@ -311,13 +311,23 @@ void VoiceOscillator::ProcessBlock()
         }
         return;
     }
+    // The modulation inputs of every voice that renders, first: each is a chain of dependent
+    // reads, which overlap here and would stall each voice's rendering. A voice's inputs are
+    // outputs of the same voice, which no other voice's rendering writes, and which its own
+    // writes only after it has rendered.
+    const uint32_t rendering = mSoundingVoices & mUsedVoices;
+    Modulation modulations[kVoiceCount];
+    for (uint32_t work = rendering; work != 0; work &= work - 1) {
+        const int32_t v = __builtin_ctz(work);
+        modulations[v] = ReadModulation(mVoices[v]);
+    }
     // Only the voices with work, in ascending order as the shared jitter, phase random and
     // noise filter require: a voice that neither renders nor owes a reset does nothing here.
     for (uint32_t work = (mSoundingVoices & mUsedVoices) | mResetDue; work != 0; work &= work - 1) {
         const int32_t v = __builtin_ctz(work);
         const uint32_t bit = 1u << v;
         Voice& voice = mVoices[v];
-        if ((mSoundingVoices & mUsedVoices & bit) != 0) {
+        if ((rendering & bit) != 0) {
             if (voice.start != 0) {
                 voice.writePosition = mReadPosition;
                 voice.rendered = 0;
@@ -326,7 +336,7 @@ void VoiceOscillator::ProcessBlock()
             }
             const Parts parts = PartsOf(voice);
             while ((voice.writePosition - mReadPosition + kRingSize) % kRingSize < kLookAhead)
-                RenderBlock(voice, parts);
+                RenderBlock(voice, parts, modulations[v]);
             // Slots the rendering wrote stay in use up to three blocks on.
             const bool written[kPendingRings] = {parts.saw, parts.pulse, parts.triangle, parts.sine,
                                                  parts.counters};
@@ -351,13 +361,14 @@ float VoiceOscillator::NextPhaseRandom()
     return static_cast<float>(mPhaseRandom);
 }
 
-// The block's frequency, width modulation and noise gain from the base frequency and the first
-// samples of the modulation inputs' current blocks.
-VoiceOscillator::Modulation VoiceOscillator::ReadModulation(const Voice& voice, float base) const
+// The frequency factors, width modulation and noise gain from the first samples of the
+// modulation inputs' current blocks.
+VoiceOscillator::Modulation VoiceOscillator::ReadModulation(const Voice& voice) const
 {
     Modulation modulation;
+    modulation.ratio = 1.0f;   // also without a range input
+    modulation.shift = 1.0f;
     float semitones = 0.0f;
-    float ratio = 1.0f;   // also without a range input
     if (voice.pitchLfo != nullptr) {
         float depth = mLfoPitchDepth;
         if (voice.depth != nullptr)
@@ -366,7 +377,7 @@ VoiceOscillator::Modulation VoiceOscillator::ReadModulation(const Voice& voice, 
     }
     if (voice.range != nullptr) {
         if (mPitchRange == 0.0f)
-            ratio = FirstSample(voice.range) + 1.0f;
+            modulation.ratio = FirstSample(voice.range) + 1.0f;
         else if (mPitchRange > 0.0f)
             semitones += mPitchRange * FirstSample(voice.range);
     }
@@ -376,18 +387,26 @@ VoiceOscillator::Modulation VoiceOscillator::ReadModulation(const Voice& voice, 
     const float noise = GroupSum(voice.noiseGroup);
     modulation.noiseGain = noise != 0.0f ? std::exp(2.7631021f * noise) : 1.0f;   // 10^(1.2 x noise)
 
-    float frequency = base * ratio;
-    if (semitones != 0.0f) {
+    modulation.shifted = semitones != 0.0f;
+    if (modulation.shifted) {
         // Held inside the table; NaN takes its first entry (std::max and std::min pass NaN on).
         const float top = static_cast<float>(kSemitoneSize - 1);
         const float shifted = semitones + kSemitoneCentre;
         const float x = shifted > 0.0f ? (shifted < top ? shifted : top) : 0.0f;
         const int32_t i = std::min(static_cast<int32_t>(x), kSemitoneSize - 2);
         const float t = x - static_cast<float>(i);
-        frequency *= mSemitoneTable[i] + t * (mSemitoneTable[i + 1] - mSemitoneTable[i]);
+        modulation.shift = mSemitoneTable[i] + t * (mSemitoneTable[i + 1] - mSemitoneTable[i]);
     }
-    modulation.frequency = frequency >= kMinFrequency ? std::min(frequency, kMaxFrequency) : kMinFrequency;
     return modulation;
+}
+
+// The block's frequency from the base frequency (with its jitter) and the modulation.
+float VoiceOscillator::ModulatedFrequency(const Modulation& modulation, float base)
+{
+    float frequency = base * modulation.ratio;
+    if (modulation.shifted)
+        frequency *= modulation.shift;
+    return frequency >= kMinFrequency ? std::min(frequency, kMaxFrequency) : kMinFrequency;
 }
 
 // Glides the width towards its target (0.48 x modulation + base) over 0.4 ms, per sample while
@@ -747,19 +766,19 @@ void VoiceOscillator::RenderSine(Voice& voice, int32_t position)
     }
 }
 
-void VoiceOscillator::RenderBlock(Voice& voice, const Parts& parts)
+void VoiceOscillator::RenderBlock(Voice& voice, const Parts& parts, const Modulation& modulation)
 {
     // A few tenths of a hertz of random drift per block keep stacked voices from locking.
     mJitter = mJitter * 196314165u + 907633515u;
     const float base = voice.baseFrequency + static_cast<float>(static_cast<int32_t>(mJitter)) * kJitterPerUnit;
-    const Modulation modulation = ReadModulation(voice, base);
+    const float frequency = ModulatedFrequency(modulation, base);
     voice.noiseGain = modulation.noiseGain;
     float widths[kBlockLength];
     const bool widthMoving = GlideWidth(voice, modulation.width, parts.triangle, widths);
     if (voice.start != 0)
-        StartNote(voice, modulation.frequency);
-    else if (modulation.frequency != voice.frequency)
-        ApplyFrequency(voice, modulation.frequency, true);
+        StartNote(voice, frequency);
+    else if (frequency != voice.frequency)
+        ApplyFrequency(voice, frequency, true);
 
     const int32_t position = voice.writePosition;
     if (parts.edges) {

@@ -170,12 +170,17 @@ private:
         bool counters = false;  ///< the sync output is in use
     };
 
-    /** What the modulation inputs make of one rendered block. */
+    /** What the modulation inputs make of a voice's blocks rendered in one call: the frequency
+        factors (the base frequency, with its jitter, is applied per rendered block), the width
+        modulation and the noise gain. */
     struct Modulation
     {
-        float frequency = 0.0f;  ///< Hz, limited to 0.001..20000
-        float width = 0.0f;      ///< width modulation, x 0.48 on the width
-        float noiseGain = 1.0f;  ///< 10^(1.2 x the noise group)
+        // No initialisers: a block keeps one per voice, and fills only those of the voices it renders.
+        float ratio;      ///< of the range input at range 0, else 1
+        float shift;      ///< the pitch shift's ratio, used when `shifted`
+        bool shifted;     ///< the pitch moves by a number of semitones other than 0
+        float width;      ///< width modulation, x 0.48 on the width
+        float noiseGain;  ///< 10^(1.2 x the noise group)
     };
 
     /** A period reset of the sync source inside the block being rendered. */
@@ -262,8 +267,9 @@ private:
     Parts PartsOf(const Voice& voice) const;
 
     // Rendering one block of 44 samples at the voice's write position.
-    void RenderBlock(Voice& voice, const Parts& parts);
-    Modulation ReadModulation(const Voice& voice, float base) const;
+    void RenderBlock(Voice& voice, const Parts& parts, const Modulation& modulation);
+    Modulation ReadModulation(const Voice& voice) const;
+    static float ModulatedFrequency(const Modulation& modulation, float base);
     bool GlideWidth(Voice& voice, float modulation, bool triangle, float* widths) const;
     void StartNote(Voice& voice, float frequency);
     void ApplyFrequency(Voice& voice, float frequency, bool keepPhase);
