@@ -183,6 +183,14 @@ private:
         float noiseGain;  ///< 10^(1.2 x the noise group)
     };
 
+    /** A rendered block's frequency and the period it makes. */
+    struct Pitch
+    {
+        float frequency;         ///< Hz, limited to 0.001..20000
+        int64_t periodSteps;     ///< oversampled steps per period, at least 1
+        double inversePeriod;    ///< 1 / periodSteps
+    };
+
     /** A period reset of the sync source inside the block being rendered. */
     struct SyncEvent
     {
@@ -267,12 +275,12 @@ private:
     Parts PartsOf(const Voice& voice) const;
 
     // Rendering one block of 44 samples at the voice's write position.
-    void RenderBlock(Voice& voice, const Parts& parts, const Modulation& modulation);
+    void RenderBlock(Voice& voice, const Parts& parts, const Modulation& modulation, const Pitch& pitch);
     Modulation ReadModulation(const Voice& voice) const;
-    static float ModulatedFrequency(const Modulation& modulation, float base);
+    Pitch NextPitch(const Voice& voice, const Modulation& modulation);
     bool GlideWidth(Voice& voice, float modulation, bool triangle, float* widths) const;
-    void StartNote(Voice& voice, float frequency);
-    void ApplyFrequency(Voice& voice, float frequency, bool keepPhase);
+    void StartNote(Voice& voice, const Pitch& pitch);
+    void ApplyFrequency(Voice& voice, const Pitch& pitch, bool keepPhase);
     void StartPeriod(Voice& voice, float width);
     void UpdateTriangleScale(Voice& voice);
     static int64_t NextEdge(const Voice& voice);
