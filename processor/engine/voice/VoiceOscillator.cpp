@@ -311,12 +311,12 @@ void VoiceOscillator::ProcessBlock()
         }
         return;
     }
-    // The modulation inputs of every voice that renders, first: each is a chain of dependent
-    // reads, which overlap here and would stall each voice's rendering. A voice's inputs are
-    // outputs of the same voice, which no other voice's rendering writes, and which its own
-    // writes only after it has rendered.
-    // So are the pitches of the blocks each will render, which take the shared jitter in the
-    // order of the rendering below: the voices in ascending order, a voice's blocks in turn.
+    // First, for every voice that renders, its modulation inputs and the pitch and period of each
+    // block it will render: chains of dependent reads and divisions, which overlap from voice to
+    // voice here but would stall each voice's rendering. A voice's inputs are outputs of the same
+    // voice, which no other voice's rendering writes and its own writes only after it rendered.
+    // The pitches take the shared jitter in the order of the rendering below: the voices in
+    // ascending order, a voice's blocks in turn.
     static_assert(kLookAhead % kBlockLength == 0, "the rendering leads by whole blocks");
     constexpr int32_t kMaxBlocks = kLookAhead / kBlockLength;   // rendered per voice and call
     const uint32_t rendering = mSoundingVoices & mUsedVoices;
