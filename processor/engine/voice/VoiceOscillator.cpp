@@ -311,13 +311,33 @@ void VoiceOscillator::ProcessBlock()
         }
         return;
     }
+    // First, for every voice that renders, its modulation inputs and the pitch and period of each
+    // block it will render: chains of dependent reads and divisions, which overlap from voice to
+    // voice here but would stall each voice's rendering. A voice's inputs are outputs of the same
+    // voice, which no other voice's rendering writes and its own writes only after it rendered.
+    // The pitches take the shared jitter in the order of the rendering below: the voices in
+    // ascending order, a voice's blocks in turn.
+    static_assert(kLookAhead % kBlockLength == 0, "the rendering leads by whole blocks");
+    constexpr int32_t kMaxBlocks = kLookAhead / kBlockLength;   // rendered per voice and call
+    const uint32_t rendering = mSoundingVoices & mUsedVoices;
+    Modulation modulations[kVoiceCount];
+    Pitch pitches[kVoiceCount][kMaxBlocks];
+    for (uint32_t work = rendering; work != 0; work &= work - 1) {
+        const int32_t v = __builtin_ctz(work);
+        const Voice& voice = mVoices[v];
+        modulations[v] = ReadModulation(voice);
+        // A starting voice renders from the read position on, as below.
+        const int32_t lead = voice.start != 0 ? 0 : (voice.writePosition - mReadPosition + kRingSize) % kRingSize;
+        for (int32_t b = 0; lead + b * kBlockLength < kLookAhead; ++b)
+            pitches[v][b] = NextPitch(voice, modulations[v]);
+    }
     // Only the voices with work, in ascending order as the shared jitter, phase random and
     // noise filter require: a voice that neither renders nor owes a reset does nothing here.
     for (uint32_t work = (mSoundingVoices & mUsedVoices) | mResetDue; work != 0; work &= work - 1) {
         const int32_t v = __builtin_ctz(work);
         const uint32_t bit = 1u << v;
         Voice& voice = mVoices[v];
-        if ((mSoundingVoices & mUsedVoices & bit) != 0) {
+        if ((rendering & bit) != 0) {
             if (voice.start != 0) {
                 voice.writePosition = mReadPosition;
                 voice.rendered = 0;
@@ -325,8 +345,8 @@ void VoiceOscillator::ProcessBlock()
                 mResetDue |= bit;   // the note starts in the first block rendered below
             }
             const Parts parts = PartsOf(voice);
-            while ((voice.writePosition - mReadPosition + kRingSize) % kRingSize < kLookAhead)
-                RenderBlock(voice, parts);
+            for (int32_t b = 0; (voice.writePosition - mReadPosition + kRingSize) % kRingSize < kLookAhead; ++b)
+                RenderBlock(voice, parts, modulations[v], pitches[v][b]);
             // Slots the rendering wrote stay in use up to three blocks on.
             const bool written[kPendingRings] = {parts.saw, parts.pulse, parts.triangle, parts.sine,
                                                  parts.counters};
@@ -351,13 +371,14 @@ float VoiceOscillator::NextPhaseRandom()
     return static_cast<float>(mPhaseRandom);
 }
 
-// The block's frequency, width modulation and noise gain from the base frequency and the first
-// samples of the modulation inputs' current blocks.
-VoiceOscillator::Modulation VoiceOscillator::ReadModulation(const Voice& voice, float base) const
+// The frequency factors, width modulation and noise gain from the first samples of the
+// modulation inputs' current blocks.
+VoiceOscillator::Modulation VoiceOscillator::ReadModulation(const Voice& voice) const
 {
     Modulation modulation;
+    modulation.ratio = 1.0f;   // also without a range input
+    modulation.shift = 1.0f;
     float semitones = 0.0f;
-    float ratio = 1.0f;   // also without a range input
     if (voice.pitchLfo != nullptr) {
         float depth = mLfoPitchDepth;
         if (voice.depth != nullptr)
@@ -366,7 +387,7 @@ VoiceOscillator::Modulation VoiceOscillator::ReadModulation(const Voice& voice, 
     }
     if (voice.range != nullptr) {
         if (mPitchRange == 0.0f)
-            ratio = FirstSample(voice.range) + 1.0f;
+            modulation.ratio = FirstSample(voice.range) + 1.0f;
         else if (mPitchRange > 0.0f)
             semitones += mPitchRange * FirstSample(voice.range);
     }
@@ -376,18 +397,34 @@ VoiceOscillator::Modulation VoiceOscillator::ReadModulation(const Voice& voice, 
     const float noise = GroupSum(voice.noiseGroup);
     modulation.noiseGain = noise != 0.0f ? std::exp(2.7631021f * noise) : 1.0f;   // 10^(1.2 x noise)
 
-    float frequency = base * ratio;
-    if (semitones != 0.0f) {
+    modulation.shifted = semitones != 0.0f;
+    if (modulation.shifted) {
         // Held inside the table; NaN takes its first entry (std::max and std::min pass NaN on).
         const float top = static_cast<float>(kSemitoneSize - 1);
         const float shifted = semitones + kSemitoneCentre;
         const float x = shifted > 0.0f ? (shifted < top ? shifted : top) : 0.0f;
         const int32_t i = std::min(static_cast<int32_t>(x), kSemitoneSize - 2);
         const float t = x - static_cast<float>(i);
-        frequency *= mSemitoneTable[i] + t * (mSemitoneTable[i + 1] - mSemitoneTable[i]);
+        modulation.shift = mSemitoneTable[i] + t * (mSemitoneTable[i + 1] - mSemitoneTable[i]);
     }
-    modulation.frequency = frequency >= kMinFrequency ? std::min(frequency, kMaxFrequency) : kMinFrequency;
     return modulation;
+}
+
+// The next rendered block's frequency and period: the base frequency with the block's jitter,
+// then the modulation.
+VoiceOscillator::Pitch VoiceOscillator::NextPitch(const Voice& voice, const Modulation& modulation)
+{
+    // A few tenths of a hertz of random drift per block keep stacked voices from locking.
+    mJitter = mJitter * 196314165u + 907633515u;
+    const float base = voice.baseFrequency + static_cast<float>(static_cast<int32_t>(mJitter)) * kJitterPerUnit;
+    float frequency = base * modulation.ratio;
+    if (modulation.shifted)
+        frequency *= modulation.shift;
+    Pitch pitch;
+    pitch.frequency = frequency >= kMinFrequency ? std::min(frequency, kMaxFrequency) : kMinFrequency;
+    pitch.periodSteps = std::max<int64_t>(1, Round(mStepsPerSecond / pitch.frequency));
+    pitch.inversePeriod = 1.0 / static_cast<double>(pitch.periodSteps);
+    return pitch;
 }
 
 // Glides the width towards its target (0.48 x modulation + base) over 0.4 ms, per sample while
@@ -429,16 +466,17 @@ void VoiceOscillator::UpdateTriangleScale(Voice& voice)
 
 // A new frequency: the period in whole oversampled steps, and (keepPhase) the counter scaled
 // with it so that the waveform goes on from the same point of its cycle.
-void VoiceOscillator::ApplyFrequency(Voice& voice, float frequency, bool keepPhase)
+void VoiceOscillator::ApplyFrequency(Voice& voice, const Pitch& pitch, bool keepPhase)
 {
+    const float frequency = pitch.frequency;
     voice.frequency = frequency;
-    const int64_t steps = std::max<int64_t>(1, Round(mStepsPerSecond / frequency));
+    const int64_t steps = pitch.periodSteps;
     if (steps != voice.periodSteps) {
         if (keepPhase && voice.periodSteps > 0)
             voice.counter = Round(static_cast<double>(voice.counter) * static_cast<double>(steps) *
                                   voice.inversePeriod);
         voice.periodSteps = steps;
-        voice.inversePeriod = 1.0 / static_cast<double>(steps);
+        voice.inversePeriod = pitch.inversePeriod;
         voice.pulseSteps = Round(static_cast<double>(steps) * voice.widthInUse);
         UpdateTriangleScale(voice);
     }
@@ -456,12 +494,12 @@ void VoiceOscillator::ApplyFrequency(Voice& voice, float frequency, bool keepPha
 
 // The first block of a note: a random point in the second half of the period, the pulse and
 // the triangle's sum set to that point.
-void VoiceOscillator::StartNote(Voice& voice, float frequency)
+void VoiceOscillator::StartNote(Voice& voice, const Pitch& pitch)
 {
     voice.start = 0;
     voice.widthInUse = voice.width;
     voice.periodSteps = 0;
-    ApplyFrequency(voice, frequency, false);
+    ApplyFrequency(voice, pitch, false);
     const double phase = 0.5 + 0.5 * NextPhaseRandom();
     voice.counter = std::min<int64_t>(Round(phase * static_cast<double>(voice.periodSteps)), voice.periodSteps - 1);
     const float w = voice.widthInUse;
@@ -747,19 +785,16 @@ void VoiceOscillator::RenderSine(Voice& voice, int32_t position)
     }
 }
 
-void VoiceOscillator::RenderBlock(Voice& voice, const Parts& parts)
+void VoiceOscillator::RenderBlock(Voice& voice, const Parts& parts, const Modulation& modulation,
+                                  const Pitch& pitch)
 {
-    // A few tenths of a hertz of random drift per block keep stacked voices from locking.
-    mJitter = mJitter * 196314165u + 907633515u;
-    const float base = voice.baseFrequency + static_cast<float>(static_cast<int32_t>(mJitter)) * kJitterPerUnit;
-    const Modulation modulation = ReadModulation(voice, base);
     voice.noiseGain = modulation.noiseGain;
     float widths[kBlockLength];
     const bool widthMoving = GlideWidth(voice, modulation.width, parts.triangle, widths);
     if (voice.start != 0)
-        StartNote(voice, modulation.frequency);
-    else if (modulation.frequency != voice.frequency)
-        ApplyFrequency(voice, modulation.frequency, true);
+        StartNote(voice, pitch);
+    else if (pitch.frequency != voice.frequency)
+        ApplyFrequency(voice, pitch, true);
 
     const int32_t position = voice.writePosition;
     if (parts.edges) {

@@ -170,12 +170,25 @@ private:
         bool counters = false;  ///< the sync output is in use
     };
 
-    /** What the modulation inputs make of one rendered block. */
+    /** What the modulation inputs make of a voice's blocks rendered in one call: the frequency
+        factors (the base frequency, with its jitter, is applied per rendered block), the width
+        modulation and the noise gain. */
     struct Modulation
     {
-        float frequency = 0.0f;  ///< Hz, limited to 0.001..20000
-        float width = 0.0f;      ///< width modulation, x 0.48 on the width
-        float noiseGain = 1.0f;  ///< 10^(1.2 x the noise group)
+        // No initialisers: a block keeps one per voice, and fills only those of the voices it renders.
+        float ratio;      ///< of the range input at range 0, else 1
+        float shift;      ///< the pitch shift's ratio, used when `shifted`
+        bool shifted;     ///< the pitch moves by a number of semitones other than 0
+        float width;      ///< width modulation, x 0.48 on the width
+        float noiseGain;  ///< 10^(1.2 x the noise group)
+    };
+
+    /** A rendered block's frequency and the period it makes. */
+    struct Pitch
+    {
+        float frequency;         ///< Hz, limited to 0.001..20000
+        int64_t periodSteps;     ///< oversampled steps per period, at least 1
+        double inversePeriod;    ///< 1 / periodSteps
     };
 
     /** A period reset of the sync source inside the block being rendered. */
@@ -262,11 +275,12 @@ private:
     Parts PartsOf(const Voice& voice) const;
 
     // Rendering one block of 44 samples at the voice's write position.
-    void RenderBlock(Voice& voice, const Parts& parts);
-    Modulation ReadModulation(const Voice& voice, float base) const;
+    void RenderBlock(Voice& voice, const Parts& parts, const Modulation& modulation, const Pitch& pitch);
+    Modulation ReadModulation(const Voice& voice) const;
+    Pitch NextPitch(const Voice& voice, const Modulation& modulation);
     bool GlideWidth(Voice& voice, float modulation, bool triangle, float* widths) const;
-    void StartNote(Voice& voice, float frequency);
-    void ApplyFrequency(Voice& voice, float frequency, bool keepPhase);
+    void StartNote(Voice& voice, const Pitch& pitch);
+    void ApplyFrequency(Voice& voice, const Pitch& pitch, bool keepPhase);
     void StartPeriod(Voice& voice, float width);
     void UpdateTriangleScale(Voice& voice);
     static int64_t NextEdge(const Voice& voice);

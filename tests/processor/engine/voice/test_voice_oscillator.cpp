@@ -661,6 +661,19 @@ struct RenderCase
 
 class OscillatorRenders : public ::testing::TestWithParam<RenderCase> {};
 
+/** FNV-1a over the bytes of rendered blocks. */
+struct RenderHash
+{
+    void Add(const void* data, size_t size)
+    {
+        for (size_t i = 0; i < size; ++i) {
+            value ^= static_cast<const unsigned char*>(data)[i];
+            value *= 0x100000001b3ull;
+        }
+    }
+    std::uint64_t value = 0xcbf29ce484222325ull;
+};
+
 // Every waveform, edge, hard-sync reset and note start lands on the same bits: the outputs of
 // a played, swept, modulated and restarted pair of lines hash to the recorded value.
 TEST_P(OscillatorRenders, MatchTheirRecordedHash)
@@ -679,13 +692,7 @@ TEST_P(OscillatorRenders, MatchTheirRecordedHash)
     slave.osc->Command(slave.command, VoiceOscillator::kWidthAmountCode);
     slave.osc->Connect(VoiceOscillator::kInputWidth, &width.port, 0, 6);
 
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    const auto add = [&hash](const void* data, size_t size) {
-        for (size_t i = 0; i < size; ++i) {
-            hash ^= static_cast<const unsigned char*>(data)[i];
-            hash *= 0x100000001b3ull;
-        }
-    };
+    RenderHash hash;
     for (int32_t b = 0; b < 600; ++b) {
         std::fill(width.buffer.begin(), width.buffer.end(), (b / 7) % 2 == 0 ? 0.6f : -0.6f);
         const float sweep = static_cast<float>(std::exp2((b % 200 < 100 ? b % 200 : 200 - b % 200) / 300.0));
@@ -698,12 +705,12 @@ TEST_P(OscillatorRenders, MatchTheirRecordedHash)
         }
         slave.osc->ProcessBlock();
         master.osc->ProcessBlock();
-        add(slave.main->mData, kBlock * sizeof(float));
-        add(master.main->mData, kBlock * sizeof(float));
-        add(sine->mData, kBlock * sizeof(float));
-        add(slaveSync->mAux, kBlock * sizeof(int32_t));
+        hash.Add(slave.main->mData, kBlock * sizeof(float));
+        hash.Add(master.main->mData, kBlock * sizeof(float));
+        hash.Add(sine->mData, kBlock * sizeof(float));
+        hash.Add(slaveSync->mAux, kBlock * sizeof(int32_t));
     }
-    EXPECT_EQ(hash, c.hash) << std::hex << "0x" << hash;
+    EXPECT_EQ(hash.value, c.hash) << std::hex << "0x" << hash.value;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -717,3 +724,58 @@ INSTANTIATE_TEST_SUITE_P(
                       RenderCase{"LateSync", 48000.0f, 1, 1, 0, 2, 800.0f, 0.5f, 0x4465586a9deaa4b8ull},
                       RenderCase{"HardSyncHigh", 96000.0f, 1, 0, 0, 1, 12000.0f, 0.0f, 0x5f93a01d04529e95ull}),
     [](const ::testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.name); });
+
+// Several voices, each with other modulation inputs (the pitch LFO and its depth, the range
+// input as a linear ratio, the pitch group, the width and the noise group) swinging from block to
+// block, and notes starting, resting and starting again at different blocks: the voices share
+// the frequency jitter, the start phases and the noise filter, so their renders, hashed
+// together, also pin the order in which the voices take those.
+TEST(OscillatorVoices, TheirModulatedRendersMatchTheirRecordedHash)
+{
+    constexpr int32_t kVoices = 5;
+    Line line(48000.0f, 1);
+    line.Waves(1, 1, 0);
+    line.command.lfoPitchDepth = 1.0f / 12.0f;
+    line.command.depthPerUnit = 1.0f / 24.0f;
+    line.osc->Command(line.command, VoiceOscillator::kLfoDepthCode);
+    line.command.pitchRange = 0.0f;   // the range input scales the frequency linearly
+    line.osc->Command(line.command, VoiceOscillator::kPitchRangeCode);
+    ControlPort lfo(0.0f), depth(0.0f), range(0.0f), pitch(0.0f), width(0.0f), noise(0.0f);
+    line.osc->Connect(VoiceOscillator::kInputPitchLfo, &lfo.port, 0, 31);
+    line.osc->Connect(VoiceOscillator::kInputDepth, &depth.port, 0, 25);
+    line.osc->Connect(VoiceOscillator::kInputRange, &range.port, 1, 26);
+    line.osc->Connect(VoiceOscillator::kInputPitch, &pitch.port, 2, 27);
+    line.osc->Connect(VoiceOscillator::kInputWidthGroup, &width.port, 3, 28);
+    line.osc->Connect(VoiceOscillator::kInputNoise, &noise.port, 4, 29);
+    line.command.voice = 4;
+    line.Noise(0.2f);
+    std::vector<const SignalPort*> outputs;
+    for (int32_t v = 0; v < kVoices; ++v)
+        outputs.push_back(v == 0 ? line.main : line.osc->AcquireOutput(VoiceOscillator::kOutputMain, v));
+    const SignalPort* sine = line.osc->AcquireOutput(VoiceOscillator::kOutputSine, 2);
+
+    RenderHash hash;
+    for (int32_t b = 0; b < 400; ++b) {
+        const float swing = static_cast<float>(std::sin(0.37 * b));
+        std::fill(lfo.buffer.begin(), lfo.buffer.end(), 1.5f * swing);
+        std::fill(depth.buffer.begin(), depth.buffer.end(), 0.5f + 0.5f * swing);
+        std::fill(range.buffer.begin(), range.buffer.end(), 0.3f * swing);
+        std::fill(pitch.buffer.begin(), pitch.buffer.end(), 0.2f * swing);
+        std::fill(width.buffer.begin(), width.buffer.end(), 0.8f * swing);
+        std::fill(noise.buffer.begin(), noise.buffer.end(), swing);
+        for (int32_t v = 0; v < kVoices; ++v) {
+            line.command.voice = v;
+            // Voice v starts at block 3 v, rests for 4 blocks every 60 + 7 v, and starts again.
+            const int32_t cycle = 60 + 7 * v;
+            if (b < 3 * v || (b - 3 * v) % cycle >= cycle - 4)
+                line.Free();
+            else
+                line.Play(110.0f * (1.0f + 0.61f * static_cast<float>(v)), 0.3f + 0.1f * static_cast<float>(v));
+        }
+        line.osc->ProcessBlock();
+        for (const SignalPort* output : outputs)
+            hash.Add(output->mData, kBlock * sizeof(float));
+        hash.Add(sine->mData, kBlock * sizeof(float));
+    }
+    EXPECT_EQ(hash.value, 0x9c842ce05c6b35fdull) << std::hex << "0x" << hash.value;
+}
