@@ -47,10 +47,11 @@ RENDERS = {
     "resave-reload": "simple-export-resave", "auto-reload": "simple-export-auto", "auto-inproc": "simple-automate",
 }
 
-# the renders that must be identical, for each plug-in kind (through VST2 the renders of one
-# session vary a little from process to process)
-IDENTICAL = {"VST3": [("default-1", "default-2"), ("resave-reload", "set-reload")],
-             "LXVST": [("resave-reload", "set-reload")]}
+# the renders that must be identical, with what their sameness shows, for each plug-in kind
+# (through VST2 the renders of one session vary a little from process to process)
+IDENTICAL = {"VST3": [("default-1", "default-2", "two renders of one session are identical"),
+                      ("resave-reload", "set-reload", "a load and save changes nothing")],
+             "LXVST": [("resave-reload", "set-reload", "a load and save changes nothing")]}
 
 failures = []
 
@@ -166,7 +167,7 @@ def run_host(out, tag, kind, path):
         crashes = [name for name, step in RENDERS.items()
                    if codes.get(step, "0") != "0" and not sound_ok(renders.get(name, {}))]
         wav = lambda name: samples(os.path.join(run, "simple", "wav", name + ".wav"))
-        moved = [f"{a} and {b}" for a, b in IDENTICAL[kind]
+        moved = [f"{a} and {b}" for a, b, _ in IDENTICAL[kind]
                  if diffs.get((a, b), {}).get("identical") == "False" and on_another_block_grid(wav(a), wav(b))]
         if not misses and not crashes and not moved:
             return text, renders, diffs
@@ -195,13 +196,11 @@ def main():
             f = renders.get(name, {})
             check(sound_ok(f), f"{tag}: {name} sounds ({f.get('rms_dbfs')} dBFS)")
         same = lambda a, b: diffs.get((a, b), {}).get("identical")
-        if kind == "VST3":
-            check(same("default-1", "default-2") == "True", f"{tag}: two renders of one session are identical")
-        elif same("default-1", "default-2") != "True":
-            # Through VST2 the renders of one session vary a little from process to process.
+        for a, b, what in IDENTICAL[kind]:
+            check(same(a, b) == "True", f"{tag}: {what}")
+        if kind != "VST3" and same("default-1", "default-2") != "True":
             print(f"note    {tag}: two renders of one session differ", flush=True)
         check(same("set-reload", "default-1") == "False", f"{tag}: the host-set value survives the reopen")
-        check(same("resave-reload", "set-reload") == "True", f"{tag}: a load and save changes nothing")
         check(same("auto-reload", "set-reload") == "False", f"{tag}: the automation is heard")
         chunk = re.search(r"plugin state <chunk>.*identical=(\w+)", text)
         check(chunk is not None and chunk.group(1) == "True", f"{tag}: the state chunk is the same after a load and save")

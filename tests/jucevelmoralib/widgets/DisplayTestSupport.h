@@ -55,7 +55,6 @@ protected:
         if (!XTestInput::Available())
             GTEST_SKIP() << "needs the XTest extension";
         mDisplayLock = std::make_unique<XTestInput::DisplayLock>();
-        juce::MessageManager::getInstance();
         mDelivery = std::make_unique<XTestInput::QueuedEventDelivery>();
         // The pointer starts outside every test window, wherever the last test left it.
         XTestInput::MoveTo(0, 0);
