@@ -5,7 +5,6 @@
 #include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -34,12 +33,19 @@ bool IsFolder(const fs::path& path)
     return fs::is_directory(path, error) && !error;
 }
 
+/** The bytes of a regular file; empty for anything else. */
 std::string ReadText(const fs::path& path)
 {
+    boost::system::error_code error;
+    const boost::uintmax_t size = fs::file_size(path, error); // fails for all but regular files
+    std::string text;
+    if (error || size == 0)
+        return text;
     std::ifstream file(path.string(), std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    text.resize(static_cast<size_t>(size));
+    file.read(&text[0], static_cast<std::streamsize>(size));
+    text.resize(static_cast<size_t>(file.gcount()));
+    return text;
 }
 
 /** Copies the tree below `from` into the new folder `to`; throws boost's filesystem_error. */
@@ -136,7 +142,7 @@ std::string FactoryFingerprint(const std::string& factoryFolder)
     boost::system::error_code error;
     for (fs::recursive_directory_iterator it(factoryFolder, error), end; !error && it != end; it.increment(error))
         if (fs::is_regular_file(it->path()) && it->path().filename() != kFactoryVersionFile)
-            files.push_back(fs::relative(it->path(), factoryFolder));
+            files.push_back(it->path().lexically_relative(factoryFolder));
     if (files.empty())
         return "";
     std::sort(files.begin(), files.end());

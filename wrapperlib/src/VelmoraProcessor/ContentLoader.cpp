@@ -1,5 +1,6 @@
 #include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -123,6 +124,16 @@ std::string JoinName(const std::string& prefix, const std::string& separator, co
     if (prefix.empty())
         return name;
     return name.empty() ? prefix : prefix + separator + name;
+}
+
+/** Room for `count` more entries (no more than a list may hold). A reallocation copies every
+    descriptor held (their values have no cheap move), so the room is made at once, still at least
+    doubling the capacity. */
+void MakeRoom(ContentLoader::Entries& entries, std::size_t count)
+{
+    const std::size_t needed = entries.size() + std::min<std::size_t>(count, ContentLoader::kMaxParamsPerList);
+    if (needed > entries.capacity())
+        entries.reserve(std::max(needed, 2 * entries.capacity()));
 }
 
 constexpr const char* kMandatoryInternalNames[] = {
@@ -310,6 +321,10 @@ ContentLoader::Entries ContentLoader::ReadParamsTags(const rapidxml::xml_node<>*
 {
     CLog::Instance()->Log(kCategory, CLog::kLevelInfo, "ReadParamsTags ", NameOf(element), ", inBlockNodeName:", prefix);
     Entries entries;
+    std::size_t children = 0;
+    for (const Node* child = element->first_node(); child != nullptr; child = child->next_sibling())
+        ++children;
+    MakeRoom(entries, children);
     for (const Node* child = element->first_node(); child != nullptr; child = child->next_sibling()) {
         const std::string childName = NameOf(child);
         if (childName == "param") {
@@ -359,6 +374,8 @@ ContentLoader::Entries ContentLoader::ReadParamsTags(const rapidxml::xml_node<>*
             if (inner.empty())
                 break; // the same children every instance: the remaining ones are empty too
             const std::int64_t stride = static_cast<std::int64_t>(inner.size());
+            if (k == 0)
+                MakeRoom(entries, inner.size() * static_cast<std::size_t>(nbBlock));
             for (Entry& entry : inner) {
                 if (entry.first != -1)
                     entry.first = static_cast<std::int32_t>(base + entry.first + k * stride);
@@ -674,7 +691,9 @@ ContentLoader::Entry ContentLoader::ReadParam(const rapidxml::xml_node<>* elemen
     const std::string idText = ValueOf(paramId);
     const std::int32_t id = idText == "next" ? -1 : ReadInt(idText);
 
-    CLog::Instance()->Log(kCategory, CLog::kLevelInfo, NameOf(element), ": ", d.Dump());
+    CLog* log = CLog::Instance();
+    if (log->IsEnabled(kCategory, CLog::kLevelInfo)) // the dump is built only for a log that shows it
+        log->Log(kCategory, CLog::kLevelInfo, NameOf(element), ": ", d.Dump());
     return {id, std::move(d)};
 }
 
