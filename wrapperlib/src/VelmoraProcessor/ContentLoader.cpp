@@ -49,6 +49,38 @@ std::string Required(const Node* element, const char* name)
     return ValueOf(attribute);
 }
 
+/** The attributes of one element, asked for by name many times: most names asked for are
+    absent, and a set of keys (length, first and last character) of the present ones answers
+    those without walking the attributes. */
+class AttributeIndex
+{
+public:
+    explicit AttributeIndex(const Node* element) : mElement(element)
+    {
+        for (const Attribute* a = element->first_attribute(); a != nullptr; a = a->next_attribute())
+            mKeys |= Key(a->name(), a->name_size());
+    }
+
+    /** The element's first attribute `name`, or null. */
+    const Attribute* Find(const char* name) const
+    {
+        const std::size_t size = std::strlen(name);
+        return (mKeys & Key(name, size)) == 0 ? nullptr : mElement->first_attribute(name, size);
+    }
+
+private:
+    static std::uint64_t Key(const char* name, std::size_t size)
+    {
+        const std::size_t bit = size == 0 ? 0
+                                          : (size * 7 + static_cast<unsigned char>(name[0]) * 3 +
+                                             static_cast<unsigned char>(name[size - 1])) & 63;
+        return std::uint64_t{1} << bit;
+    }
+
+    const Node* mElement;
+    std::uint64_t mKeys = 0;
+};
+
 /** Lenient decimal integer: leading blanks and a sign, up to the first non-digit; no digit gives
     0; beyond 32 bits saturates. */
 std::int32_t ReadInt(const std::string& text)
@@ -485,7 +517,8 @@ ContentLoader::Entry ContentLoader::ReadParam(const rapidxml::xml_node<>* elemen
 {
     const bool internal = kind == "internal";
     ParamDescriptor d;
-    auto attribute = [element](const char* name) { return element->first_attribute(name); };
+    const AttributeIndex attributes(element);
+    auto attribute = [&attributes](const char* name) { return attributes.Find(name); };
 
     const std::string plainName = Required(element, "name");
     const std::string fullName = JoinName(prefix, separator ? "_" : "", plainName);
