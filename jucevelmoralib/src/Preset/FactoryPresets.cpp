@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 #include <unistd.h>
+#include <zlib.h>
 
-#include <boost/crc.hpp>
 #include <boost/filesystem.hpp>
 #include <boost/interprocess/sync/file_lock.hpp>
 #include <boost/interprocess/sync/scoped_lock.hpp>
@@ -34,10 +33,19 @@ bool IsFolder(const fs::path& path)
     return fs::is_directory(path, error) && !error;
 }
 
+/** The bytes of a regular file; empty for anything else. */
 std::string ReadText(const fs::path& path)
 {
+    boost::system::error_code error;
+    const boost::uintmax_t size = fs::file_size(path, error); // fails for all but regular files
+    std::string text;
+    if (error || size == 0)
+        return text;
     std::ifstream file(path.string(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    text.resize(static_cast<size_t>(size));
+    file.read(&text[0], static_cast<std::streamsize>(size));
+    text.resize(static_cast<size_t>(file.gcount()));
+    return text;
 }
 
 /** Copies the tree below `from` into the new folder `to`; throws boost's filesystem_error. */
@@ -134,19 +142,21 @@ std::string FactoryFingerprint(const std::string& factoryFolder)
     boost::system::error_code error;
     for (fs::recursive_directory_iterator it(factoryFolder, error), end; !error && it != end; it.increment(error))
         if (fs::is_regular_file(it->path()) && it->path().filename() != kFactoryVersionFile)
-            files.push_back(fs::relative(it->path(), factoryFolder));
+            files.push_back(it->path().lexically_relative(factoryFolder));
     if (files.empty())
         return "";
     std::sort(files.begin(), files.end());
-    boost::crc_32_type crc;
+    // The standard CRC-32 (reflected 0x04C11DB7, all ones at start and end), over every file.
+    uLong crc = crc32_z(0, Z_NULL, 0);
     for (const fs::path& file : files) {
         const std::string name = file.generic_string();
-        crc.process_bytes(name.data(), name.size() + 1); // with its terminator: names never run into bytes
+        // with its terminator: names never run into bytes
+        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(name.c_str()), name.size() + 1);
         const std::string bytes = ReadText(fs::path(factoryFolder) / file);
-        crc.process_bytes(bytes.data(), bytes.size());
+        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
     }
     char text[9];
-    std::snprintf(text, sizeof(text), "%08x", static_cast<unsigned>(crc.checksum()));
+    std::snprintf(text, sizeof(text), "%08x", static_cast<unsigned>(crc));
     return text;
 }
 

@@ -23,7 +23,7 @@
 // oversampled steps before the current sample) holds 2 x reach values for the samples -reach ..
 // reach - 1 around the current one (the step before the jump, the step minus 1 from the current
 // sample on). The last row is followed by kPadding zeros, so that a reader in groups of four may
-// pass its end. The three sets are built once per process, on the first request.
+// pass its end. Each set is built once per process, on the first request for its rate.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,12 +38,14 @@ public:
     /** Zeros after the last row of each table. */
     static constexpr int32_t kPadding = 4;
 
-    /** The set for a sample rate in Hz (up to 44100, up to 48000, above). Builds all sets on the
-        first call; may throw std::bad_alloc then. */
+    /** The set for a sample rate in Hz (up to 44100, up to 48000, above), built on the first
+        request for its rate (a host thread's set-up or rate change, never a block). Where the
+        memory for a set is not available, the set up to 44100 Hz stands in for it once Prepare
+        has built that one; before, std::bad_alloc is thrown. */
     static const BandLimitedStep& ForRate(float sampleRate);
 
-    /** Builds the sets ahead of use, so that no later rate change computes or allocates.
-        False when the memory for them is not available. */
+    /** Builds the set up to 44100 Hz, the one every engine starts with and the stand-in for a
+        set that cannot be built. False when the memory for it is not available. */
     static bool Prepare();
 
     /** O: table points per output sample. */
@@ -64,11 +66,15 @@ public:
 private:
     BandLimitedStep(int32_t oversampling, int32_t length, double sawCutoff, double pulseCutoff);
 
+    static const BandLimitedStep& Standard();
+    static const BandLimitedStep& Wide();
+    static const BandLimitedStep& High();
+
     const float* Row(const std::vector<float>& table, int32_t offset) const
     {
         return table.data() + static_cast<size_t>(offset) * static_cast<size_t>(2 * mReach);
     }
-    void Fill(std::vector<float>& table, double cutoff) const;
+    void Fill(std::vector<float>& table, const std::vector<double>& window, double cutoff) const;
 
     int32_t mOversampling;      ///< O, table points per output sample
     int32_t mLength;            ///< L, table points of the whole step (even)

@@ -79,6 +79,19 @@ TEST_F(FactoryInstall, ABundledFileRewrittenWithTheSameSizeIsANewPack)
               FactoryFingerprint(Bundle() + "/Harven 3/Factory") + "\n");
 }
 
+// Installed packs carry the fingerprint in their marker: its value for given files never changes
+// (the CRC-32 of each file's name, with its terminator, and bytes, in name order).
+TEST_F(FactoryInstall, TheFingerprintOfAPackKeepsItsValue)
+{
+    EXPECT_EQ(FactoryFingerprint(Bundle() + "/Harven 3/Factory"), "3f790e8e");
+    std::string bytes;
+    for (uint32_t i = 0, x = 1; i < 300000; ++i, x = x * 1664525u + 1013904223u)
+        bytes.push_back(static_cast<char>(x >> 24));
+    WriteBundled("Keys/Bright \xc3\xa9", bytes);
+    WriteBundled("Keys/Empty", "");
+    EXPECT_EQ(FactoryFingerprint(Bundle() + "/Harven 3/Factory"), "8221130c");
+}
+
 TEST_F(FactoryInstall, NothingBundledOrNoRootToInstallInto)
 {
     EXPECT_TRUE(InstallFactoryPresets(mFolder.Path() + "/none", Root()));

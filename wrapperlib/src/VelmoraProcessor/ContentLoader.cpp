@@ -1,5 +1,6 @@
 #include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -47,6 +48,38 @@ std::string Required(const Node* element, const char* name)
     xml_tools::RequireAttribute(attribute, kLocation, __LINE__, name);
     return ValueOf(attribute);
 }
+
+/** The attributes of one element, asked for by name many times: most names asked for are
+    absent, and a set of keys (length, first and last character) of the present ones answers
+    those without walking the attributes. */
+class AttributeIndex
+{
+public:
+    explicit AttributeIndex(const Node* element) : mElement(element)
+    {
+        for (const Attribute* a = element->first_attribute(); a != nullptr; a = a->next_attribute())
+            mKeys |= Key(a->name(), a->name_size());
+    }
+
+    /** The element's first attribute `name`, or null. */
+    const Attribute* Find(const char* name) const
+    {
+        const std::size_t size = std::strlen(name);
+        return (mKeys & Key(name, size)) == 0 ? nullptr : mElement->first_attribute(name, size);
+    }
+
+private:
+    static std::uint64_t Key(const char* name, std::size_t size)
+    {
+        const std::size_t bit = size == 0 ? 0
+                                          : (size * 7 + static_cast<unsigned char>(name[0]) * 3 +
+                                             static_cast<unsigned char>(name[size - 1])) & 63;
+        return std::uint64_t{1} << bit;
+    }
+
+    const Node* mElement;
+    std::uint64_t mKeys = 0;
+};
 
 /** Lenient decimal integer: leading blanks and a sign, up to the first non-digit; no digit gives
     0; beyond 32 bits saturates. */
@@ -123,6 +156,16 @@ std::string JoinName(const std::string& prefix, const std::string& separator, co
     if (prefix.empty())
         return name;
     return name.empty() ? prefix : prefix + separator + name;
+}
+
+/** Room for `count` more entries (no more than a list may hold). A reallocation copies every
+    descriptor held (their values have no cheap move), so the room is made at once, still at least
+    doubling the capacity. */
+void MakeRoom(ContentLoader::Entries& entries, std::size_t count)
+{
+    const std::size_t needed = entries.size() + std::min<std::size_t>(count, ContentLoader::kMaxParamsPerList);
+    if (needed > entries.capacity())
+        entries.reserve(std::max(needed, 2 * entries.capacity()));
 }
 
 constexpr const char* kMandatoryInternalNames[] = {
@@ -310,6 +353,10 @@ ContentLoader::Entries ContentLoader::ReadParamsTags(const rapidxml::xml_node<>*
 {
     CLog::Instance()->Log(kCategory, CLog::kLevelInfo, "ReadParamsTags ", NameOf(element), ", inBlockNodeName:", prefix);
     Entries entries;
+    std::size_t children = 0;
+    for (const Node* child = element->first_node(); child != nullptr; child = child->next_sibling())
+        ++children;
+    MakeRoom(entries, children);
     for (const Node* child = element->first_node(); child != nullptr; child = child->next_sibling()) {
         const std::string childName = NameOf(child);
         if (childName == "param") {
@@ -359,6 +406,8 @@ ContentLoader::Entries ContentLoader::ReadParamsTags(const rapidxml::xml_node<>*
             if (inner.empty())
                 break; // the same children every instance: the remaining ones are empty too
             const std::int64_t stride = static_cast<std::int64_t>(inner.size());
+            if (k == 0)
+                MakeRoom(entries, inner.size() * static_cast<std::size_t>(nbBlock));
             for (Entry& entry : inner) {
                 if (entry.first != -1)
                     entry.first = static_cast<std::int32_t>(base + entry.first + k * stride);
@@ -468,7 +517,8 @@ ContentLoader::Entry ContentLoader::ReadParam(const rapidxml::xml_node<>* elemen
 {
     const bool internal = kind == "internal";
     ParamDescriptor d;
-    auto attribute = [element](const char* name) { return element->first_attribute(name); };
+    const AttributeIndex attributes(element);
+    auto attribute = [&attributes](const char* name) { return attributes.Find(name); };
 
     const std::string plainName = Required(element, "name");
     const std::string fullName = JoinName(prefix, separator ? "_" : "", plainName);
@@ -674,7 +724,9 @@ ContentLoader::Entry ContentLoader::ReadParam(const rapidxml::xml_node<>* elemen
     const std::string idText = ValueOf(paramId);
     const std::int32_t id = idText == "next" ? -1 : ReadInt(idText);
 
-    CLog::Instance()->Log(kCategory, CLog::kLevelInfo, NameOf(element), ": ", d.Dump());
+    CLog* log = CLog::Instance();
+    if (log->IsEnabled(kCategory, CLog::kLevelInfo)) // the dump is built only for a log that shows it
+        log->Log(kCategory, CLog::kLevelInfo, NameOf(element), ": ", d.Dump());
     return {id, std::move(d)};
 }
 
