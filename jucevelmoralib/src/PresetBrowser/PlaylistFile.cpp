@@ -166,6 +166,7 @@ bool PlaylistFile::LoadFromFileIntoDB(PresetBrowserController& controller,
                                       const std::vector<PlaylistRecord>& playlists, bool resolveAgainstPresetsRoot)
 {
     const std::string base = resolveAgainstPresetsRoot ? PresetBase() : std::string();
+    PresetBrowserController::PresetPathResolver resolver; // the items share a few pack folders
     for (const PlaylistRecord& playlist : playlists) {
         controller.addPlaylist(playlist.name, playlist.idx, playlist.factory);
         for (const PlaylistSlot& item : playlist.items) {
@@ -178,7 +179,7 @@ bool PlaylistFile::LoadFromFileIntoDB(PresetBrowserController& controller,
                     continue;
                 }
             }
-            controller.addPresetToPlaylist(path, playlist.idx, item.idx);
+            controller.addNormalisedPresetToPlaylist(resolver.Normalised(path), playlist.idx, item.idx);
         }
     }
     return true;

@@ -67,6 +67,8 @@ public:
     // --- playlists -------------------------------------------------------------------------
     virtual void addPlaylist(const std::string& name, std::int32_t idx, bool factory);
     virtual void addPresetToPlaylist(const std::string& presetPath, std::int32_t playlistIdx, std::int32_t slotIdx);
+    /** addPresetToPlaylist for a path already in normalizedPresetPath's form. */
+    void addNormalisedPresetToPlaylist(const std::string& path, std::int32_t playlistIdx, std::int32_t slotIdx);
     virtual void deletePlaylist(std::int32_t playlistIdx);
     virtual void removePresetFromPlaylist(const std::string& presetPath, std::int32_t playlistIdx);
     virtual std::vector<PlaylistInfo> getPlaylists();
@@ -97,6 +99,16 @@ public:
     void processPresetsFiles(const std::string& folder, bool synchronous, const ExistingRows& existing);
     std::string getDatabaseFolder() const;
     static std::string normalizedPresetPath(const std::string& path);
+    /** normalizedPresetPath over a run of paths on one thread: each folder is resolved once, and
+        only a file that is itself a link (or cannot be looked at) is resolved on its own. */
+    class PresetPathResolver
+    {
+    public:
+        std::string Normalised(const std::string& path);
+
+    private:
+        std::map<std::string, std::string> mFolders; ///< folder -> resolved form, empty when it cannot be
+    };
     /** Whether `path`, links and ".." followed, names a file at preset depth inside the presets
         folders (instrument, level, pack, file below the database's folder): the only files the
         edits rewrite or delete, and the only rows the update keeps. */

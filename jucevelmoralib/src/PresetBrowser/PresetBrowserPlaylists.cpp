@@ -125,8 +125,13 @@ void PresetBrowserController::addPlaylist(const std::string& name, std::int32_t 
 void PresetBrowserController::addPresetToPlaylist(const std::string& presetPath, std::int32_t playlistIdx,
                                                   std::int32_t slotIdx)
 {
+    addNormalisedPresetToPlaylist(normalizedPresetPath(presetPath), playlistIdx, slotIdx);
+}
+
+void PresetBrowserController::addNormalisedPresetToPlaylist(const std::string& path, std::int32_t playlistIdx,
+                                                            std::int32_t slotIdx)
+{
     Database& database = mModel.mDatabase;
-    const std::string path = normalizedPresetPath(presetPath);
     const std::string playlist = PlaylistKey(database, playlistIdx);
     const std::string preset = PresetKey(database, path);
     if (!playlist.empty()) {

@@ -175,6 +175,28 @@ std::string PresetBrowserController::normalizedPresetPath(const std::string& pat
     return UpperCaseDriveLetter(error ? path : canonical.generic_string());
 }
 
+std::string PresetBrowserController::PresetPathResolver::Normalised(const std::string& path)
+{
+    // The resolved folder followed by the file's own name is the resolved path exactly when that
+    // name is neither a link nor "." or "..", and the file exists.
+    const fs::path absolute = fs::absolute(path);
+    const fs::path name = absolute.filename();
+    boost::system::error_code error;
+    const fs::file_status status = fs::symlink_status(absolute, error);
+    if (error || !fs::exists(status) || fs::is_symlink(status) || name.empty() || name == "." || name == ".." ||
+        !absolute.has_parent_path())
+        return normalizedPresetPath(path);
+    const std::string folder = absolute.parent_path().string();
+    auto found = mFolders.find(folder);
+    if (found == mFolders.end()) {
+        const fs::path resolved = fs::canonical(folder, error);
+        found = mFolders.emplace(folder, error ? std::string() : resolved.generic_string()).first;
+    }
+    if (found->second.empty())
+        return normalizedPresetPath(path);
+    return UpperCaseDriveLetter((fs::path(found->second) / name).generic_string());
+}
+
 void PresetBrowserController::incrementUpdateCounter()
 {
     std::string value;

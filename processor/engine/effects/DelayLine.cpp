@@ -19,17 +19,23 @@ int32_t DelayLine::SetUp(float sampleRate, float maximumMs)
 
 void DelayLine::SetSampleRate(float sampleRate)
 {
+    const bool silent = IsUntouched();
+    const int32_t previousLength = mLength;
     mSampleRate = sampleRate;
     mSamplesPerMs = sampleRate * 0.001f;
     const float samples = mSamplesPerMs * mMaximumMs;
     // A rate or maximum that gives no sample (or not a number) leaves the line empty.
     mLength = samples >= 1.0f && samples < 1.0e9f ? static_cast<int32_t>(samples) : 0;
-    try {
-        // Keeps the allocation when it is large enough; the contents are lost either way.
-        mBuffer.assign(2 * static_cast<size_t>(mLength), 0.0f);
-    } catch (const std::bad_alloc&) {
-        Free();
-        mLength = 0;
+    // A line of the same length with nothing written since it was emptied is empty already (the
+    // engine sets the rate again at every set-up before anything plays).
+    if (!silent || mLength != previousLength) {
+        try {
+            // Keeps the allocation when it is large enough; the contents are lost either way.
+            mBuffer.assign(2 * static_cast<size_t>(mLength), 0.0f);
+        } catch (const std::bad_alloc&) {
+            Free();
+            mLength = 0;
+        }
     }
     mWrite = mLength;
     mLastWrite = mLength;
@@ -55,7 +61,17 @@ void DelayLine::Free()
 
 void DelayLine::Clear()
 {
-    std::fill(mBuffer.begin(), mBuffer.end(), 0.0f);
+    if (!IsUntouched())
+        std::fill(mBuffer.begin(), mBuffer.end(), 0.0f);
+}
+
+bool DelayLine::IsUntouched() const
+{
+    // Every write moves the last write index off N or, after a whole turn, to 2N - 1, so with
+    // N >= 2 the indices the line was emptied with mean that nothing was written since; the
+    // buffer may have been freed or reallocated (zeroed) in between.
+    return mLength >= 2 && mBuffer.size() == 2 * static_cast<size_t>(mLength) && mWrite == mLength &&
+           mLastWrite == mLength && mMirror == 0;
 }
 
 void DelayLine::SplitDelay(float ms, int32_t oldest, int32_t& whole, float& fraction) const

@@ -77,6 +77,9 @@ public:
     int32_t GetMode() const { return mMode; }
 
 private:
+    /** True when the line holds its whole buffer and nothing was written since it was last
+        emptied by a rate change (every sample is then 0). */
+    bool IsUntouched() const;
     /** The index one sample older than `index` (index 0 counts as 2N). */
     int32_t Older(int32_t index) const { return (index == 0 ? 2 * mLength : index) - 1; }
     /** The whole and fractional sample delay a read at `ms` uses, held as Read holds it. */

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <boost/filesystem.hpp>
 
 #include "BrowserTestSupport.h"
@@ -117,6 +119,37 @@ TEST(PresetIndexUpdate, ARemovedFileTakesItsLinksAndSlotsAlong)
     const std::string freshKey = One(indexed.Db(), "SELECT key_id FROM Preset_Id WHERE name = 'Fresh'");
     EXPECT_EQ(One(indexed.Db(), "SELECT COUNT(*) FROM Preset_Characteristics WHERE preset_key = " + freshKey), "0");
     EXPECT_TRUE(controller.getPlaylistsOfPreset(fresh).empty());
+}
+
+TEST(PresetIndexUpdate, AResolverOverManyPathsGivesTheFormOfEachPathResolvedAlone)
+{
+    PresetRoot tree;
+    const std::string file = tree.Write("User", "Pack", "a.hvp");
+    const std::string folder = fs::path(file).parent_path().string();
+    fs::create_directory_symlink(folder, tree.OwnFolder() + "/User/Linked");
+    fs::create_symlink(file, folder + "/link.hvp");
+    fs::create_directories(tree.Root() + "/elsewhere");
+    std::ofstream(tree.Root() + "/elsewhere/out.hvp") << "x";
+    fs::create_symlink(tree.Root() + "/elsewhere/out.hvp", folder + "/out.hvp");
+    const std::string cwd = fs::current_path().string();
+    fs::current_path(tree.OwnFolder());
+    const std::vector<std::string> paths{
+        file,                                        // plain, then again from the kept folder
+        file,
+        tree.OwnFolder() + "/User/Linked/a.hvp",     // a file in a linked folder
+        folder + "/link.hvp",                        // a link to a file inside
+        folder + "/out.hvp",                         // a link leading outside
+        folder + "/../Pack/a.hvp",                   // ".." inside the path
+        folder + "/.",                               // a folder named by "."
+        folder + "/missing.hvp",                     // no such file
+        tree.Root() + "/gone/a.hvp",                 // no such folder
+        "User/Pack/a.hvp",                           // relative to the working folder
+        folder + "/",                                // a trailing separator
+    };
+    PresetBrowserController::PresetPathResolver resolver;
+    for (const std::string& path : paths)
+        EXPECT_EQ(resolver.Normalised(path), PresetBrowserController::normalizedPresetPath(path)) << path;
+    fs::current_path(cwd);
 }
 
 TEST(PresetRows, SavingUnderTheStoredPathKeepsTheKey)

@@ -75,7 +75,12 @@ VstParam::VstParam(std::uint32_t paramId, bool discrete, const std::string& name
       mMapping(mapping)
 {
     mValue.SetFloat(defaultNormalized);
-    setNormalized(defaultNormalized);
+    // The SDK value held within 0 .. 1 (as setNormalized keeps it); a new object has no
+    // dependents to be told of the change.
+    if (valueNormalized > 1.0)
+        valueNormalized = 1.0;
+    else if (valueNormalized < 0.0)
+        valueNormalized = 0.0;
     std::memcpy(info.shortTitle, info.title, sizeof(String128)); // the same text, converted once
 }
 

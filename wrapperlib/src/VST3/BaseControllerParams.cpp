@@ -84,6 +84,10 @@ void BaseController::CreateAndAddAllParameters(std::uint32_t slot, std::int32_t 
         param->release();
     mVstParams[slot].clear();
     const std::uint32_t nbVst = proxy.GetNbVstParams(slotId);
+    if (slot == 0)
+        parameters.init(static_cast<Steinberg::int32>(nbVst)); // room for all of them, when first made
+    else
+        mVstParams[slot].reserve(nbVst);
     for (std::uint32_t i = 0; i < nbVst; ++i)
     {
         std::uint32_t id = 0;

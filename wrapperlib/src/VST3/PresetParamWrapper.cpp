@@ -75,13 +75,16 @@ void PresetParamWrapper::GetParamIds(std::vector<std::uint32_t>& ids, std::int32
     }
 }
 
-bool PresetParamWrapper::MakeKey(std::uint32_t paramId, std::string& outKey) const
+const std::string* PresetParamWrapper::FindKey(std::uint32_t paramId, std::string& scratch) const
 {
     std::int32_t slot = -1;
     if (!mParamsModifier->GetDescProxy().GetSlotIdFromParamId(paramId, slot))
-        return false;
-    outKey = MakeSlotParamName(slot, mParamsModifier->GetDescriptor(static_cast<std::int32_t>(paramId)).mName);
-    return true;
+        return nullptr;
+    const std::string& name = mParamsModifier->GetDescriptor(static_cast<std::int32_t>(paramId)).mName;
+    if (slot == 0)
+        return &name; // slot 0 has no prefix: no copy of the name for each parameter
+    scratch = MakeSlotParamName(slot, name);
+    return &scratch;
 }
 
 void PresetParamWrapper::ApplyDefault(std::uint32_t paramId, const ParamDescriptor& descriptor)
@@ -100,9 +103,11 @@ void PresetParamWrapper::ApplyDefault(std::uint32_t paramId, const ParamDescript
 
 void PresetParamWrapper::SetParamFromPresetData(const JuceVelmoraLib::PresetData& preset, std::uint32_t paramId)
 {
-    std::string key;
-    if (!MakeKey(paramId, key))
+    std::string scratch;
+    const std::string* const keyOf = FindKey(paramId, scratch);
+    if (keyOf == nullptr)
         return;
+    const std::string& key = *keyOf;
     const ParamDescriptor& d = mParamsModifier->GetDescriptor(static_cast<std::int32_t>(paramId));
     const auto id = static_cast<std::int32_t>(paramId);
     const bool internal = InternalParamIds::IsInternalParam(paramId);
@@ -144,9 +149,11 @@ void PresetParamWrapper::SetParamFromPresetData(const JuceVelmoraLib::PresetData
 
 void PresetParamWrapper::StoreParamInPresetData(JuceVelmoraLib::PresetData& preset, std::uint32_t paramId)
 {
-    std::string key;
-    if (!MakeKey(paramId, key))
+    std::string scratch;
+    const std::string* const keyOf = FindKey(paramId, scratch);
+    if (keyOf == nullptr)
         return;
+    const std::string& key = *keyOf;
     const auto id = static_cast<std::int32_t>(paramId);
     if (!InternalParamIds::IsInternalParam(paramId))
     {

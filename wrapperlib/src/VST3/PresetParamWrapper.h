@@ -50,8 +50,9 @@ public:
     std::int32_t GetChangeType() const { return mChangeType; }
 
 private:
-    /** The key of a parameter in a preset; false when the id has no slot. */
-    bool MakeKey(std::uint32_t paramId, std::string& outKey) const;
+    /** The key of a parameter in a preset: the descriptor's name itself in slot 0, else the slot's
+        prefix and the name, built in `scratch`. Null when the id has no slot. */
+    const std::string* FindKey(std::uint32_t paramId, std::string& scratch) const;
     void ApplyDefault(std::uint32_t paramId, const ParamDescriptor& descriptor);
 
     IParametersModifier* mParamsModifier; ///< not owned

@@ -211,6 +211,40 @@ TEST(DelayLine, RateChangeEmptiesTheLineAndTheAllpassState)
         EXPECT_EQ(line.Read(1.25f), 0.0f);
 }
 
+TEST(DelayLine, ARateSetAgainOrAClearEmptiesWhateverWasWritten)
+{
+    // Lines of 8 samples and of 1 (where a whole turn leaves the indices as they started).
+    struct Case
+    {
+        float maximumMs;
+        int32_t pushes;
+        bool asBlock;
+    };
+    const Case cases[] = {{8.0f, 0, false}, {8.0f, 1, false},  {8.0f, 7, false}, {8.0f, 8, false},
+                          {8.0f, 9, false}, {8.0f, 8, true},   {8.0f, 19, true}, {1.0f, 1, false},
+                          {1.0f, 2, true}};
+    for (const Case& c : cases) {
+        for (const bool clear : {false, true}) {
+            DelayLine line = MakeLine(DelayLine::kNearest, c.maximumMs);
+            line.SetSampleRate(kRate); // the engine's second set-up of the same rate
+            const std::vector<float> ones(static_cast<size_t>(c.pushes), 1.0f);
+            if (c.asBlock)
+                line.PushBlock(ones.data(), c.pushes);
+            else
+                for (const float x : ones)
+                    line.Push(x);
+            if (clear)
+                line.Clear();
+            else
+                line.SetSampleRate(kRate);
+            for (int32_t delay = 0; delay < line.GetLength(); ++delay)
+                EXPECT_EQ(line.Read(static_cast<float>(delay)), 0.0f)
+                    << c.maximumMs << " ms, " << c.pushes << (c.asBlock ? " in a block" : "")
+                    << (clear ? ", cleared" : ", rate set again") << ", delay " << delay;
+        }
+    }
+}
+
 TEST(DelayLine, ClearFreeAndAllocate)
 {
     DelayLine line = MakeLine(1);
