@@ -31,11 +31,16 @@ target_link_options(harven_vst3 PRIVATE
   -Wl,--no-undefined
   -Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/src/VST3/harven_vst3.map)
 
-# The engine and the resources go into the bundle with every build of the module.
-add_dependencies(harven_vst3 harvenProcessor)
-add_custom_command(TARGET harven_vst3 POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:harvenProcessor> ${HARVEN_VST3_BUNDLE}/Contents/x86_64-linux/
+# The engine goes into the bundle whenever it is built again, whether or not the module links
+# again with it.
+set(HARVEN_VST3_BUNDLED_ENGINE ${HARVEN_VST3_BUNDLE}/Contents/x86_64-linux/harvenProcessor.so)
+add_custom_command(OUTPUT ${HARVEN_VST3_BUNDLED_ENGINE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${HARVEN_VST3_BUNDLE}/Contents/x86_64-linux
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:harvenProcessor> ${HARVEN_VST3_BUNDLED_ENGINE}
+  DEPENDS harvenProcessor
   VERBATIM)
+add_custom_target(harven_vst3_engine ALL DEPENDS ${HARVEN_VST3_BUNDLED_ENGINE})
+add_dependencies(harven_vst3 harven_vst3_engine)
 # The resources are copied on every build, so an edited description reaches the bundle without a
 # new link of the module.
 add_custom_target(harven_vst3_resources ALL
