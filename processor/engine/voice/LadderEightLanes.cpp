@@ -26,6 +26,41 @@ void StepGroupsEightLanes(QuadState* states, int32_t quads, const Groups& run)
     }
 }
 
+// Eight samples of four lanes are two 4 x 4 blocks side by side: a transpose in each half of
+// the registers turns the lanes' rows into columns i + k (lower half) and i + 4 + k (upper half).
+int32_t WriteColumnsEightLanes(const float* const* inputs, const float* noise, float* columns, int32_t n)
+{
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        FloatLanes8 rows[4];
+        for (int32_t l = 0; l < 4; ++l)
+            rows[l] = FloatLanes8::Load(inputs[l] + i);
+        FloatLanes8::Transpose(rows[0], rows[1], rows[2], rows[3]);
+        const FloatLanes8 noises = FloatLanes8::Load(noise + i);
+        (FloatLanes8::Spread<0>(noises) + rows[0]).StoreQuads(columns + i * 4, 16);
+        (FloatLanes8::Spread<1>(noises) + rows[1]).StoreQuads(columns + i * 4 + 4, 16);
+        (FloatLanes8::Spread<2>(noises) + rows[2]).StoreQuads(columns + i * 4 + 8, 16);
+        (FloatLanes8::Spread<3>(noises) + rows[3]).StoreQuads(columns + i * 4 + 12, 16);
+    }
+    return i;
+}
+
+int32_t ReadColumnsEightLanes(const float* columns, float* const* outputs, int32_t n)
+{
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        FloatLanes8 rows[4];
+        for (int32_t k = 0; k < 4; ++k)
+            rows[k] = FloatLanes8::LoadQuads(columns + (i + k) * 4, 16);
+        FloatLanes8::Transpose(rows[0], rows[1], rows[2], rows[3]);
+        for (int32_t l = 0; l < 4; ++l) {
+            if (outputs[l] != nullptr)
+                rows[l].Store(outputs[l] + i);
+        }
+    }
+    return i;
+}
+
 } // namespace Ladder
 } // namespace Processor
 } // namespace Velmora

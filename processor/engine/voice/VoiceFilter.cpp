@@ -106,9 +106,10 @@ void StoreMemory(const LadderLanes& l, float* const* memory)
 /** Four lanes' blocks of n samples, each plus its lane's own noise block, into n columns of four
     lanes; a lane with a noise block and no input takes the noise alone, a lane with neither is
     silent. Only the lanes set in `lanes` are written: the others keep what the columns hold.
-    kEveryLane: every lane is set and has both blocks (the usual case), which needs no selection. */
+    kEveryLane: every lane is set and has both blocks (the usual case), which needs no selection.
+    Always inline: a constant lane mask then folds its selection away. */
 template <bool kEveryLane>
-void WriteColumns(const float* const* inputs, const float* const* noises, float* columns, int32_t n,
+[[gnu::always_inline]] inline void WriteColumns(const float* const* inputs, const float* const* noises, float* columns, int32_t n,
                   FloatLanes lanes)
 {
     constexpr int32_t kLanes = FloatLanes::kCount;
@@ -151,12 +152,44 @@ void WriteColumns(const float* const* inputs, const float* const* noises, float*
     }
 }
 
+/** WriteColumns<true> for four lanes that take the same noise block (the lanes of one filter):
+    lane l of column i is noise[i] + inputs[l][i]. The noise of a column is one sample spread to
+    every lane, so it needs no transpose. */
+void WriteColumnsOneNoise(const float* const* inputs, const float* noise, float* columns, int32_t n)
+{
+    constexpr int32_t kLanes = FloatLanes::kCount;
+    int32_t i = 0;
+#if HARVEN_FLOAT_LANES_AVX2
+    if (FloatLanes::EightLanes())
+        i = Ladder::WriteColumnsEightLanes(inputs, noise, columns, n);
+#endif
+    for (; i + kLanes <= n; i += kLanes) {
+        FloatLanes rows[kLanes];
+        for (int32_t l = 0; l < kLanes; ++l)
+            rows[l] = FloatLanes::Load(inputs[l] + i);
+        FloatLanes::Transpose(rows[0], rows[1], rows[2], rows[3]);
+        const FloatLanes noises = FloatLanes::Load(noise + i);
+        (FloatLanes::Permute<0, 0, 0, 0>(noises) + rows[0]).Store(columns + i * kLanes);
+        (FloatLanes::Permute<1, 1, 1, 1>(noises) + rows[1]).Store(columns + (i + 1) * kLanes);
+        (FloatLanes::Permute<2, 2, 2, 2>(noises) + rows[2]).Store(columns + (i + 2) * kLanes);
+        (FloatLanes::Permute<3, 3, 3, 3>(noises) + rows[3]).Store(columns + (i + 3) * kLanes);
+    }
+    for (; i < n; ++i) {
+        for (int32_t l = 0; l < kLanes; ++l)
+            columns[i * kLanes + l] = noise[i] + inputs[l][i];
+    }
+}
+
 /** n columns of four lanes back into four output blocks (a null output: lane dropped). */
 void ReadColumns(const float* columns, float* const* outputs, int32_t n)
 {
     constexpr int32_t kLanes = FloatLanes::kCount;
-    const int32_t quads = n - n % kLanes;
-    for (int32_t i = 0; i < quads; i += kLanes) {
+    int32_t i = 0;
+#if HARVEN_FLOAT_LANES_AVX2
+    if (FloatLanes::EightLanes())
+        i = Ladder::ReadColumnsEightLanes(columns, outputs, n);
+#endif
+    for (; i + kLanes <= n; i += kLanes) {
         FloatLanes rows[kLanes];
         for (int32_t k = 0; k < kLanes; ++k)
             rows[k] = FloatLanes::Load(columns + (i + k) * kLanes);
@@ -166,7 +199,7 @@ void ReadColumns(const float* columns, float* const* outputs, int32_t n)
                 rows[l].Store(outputs[l] + i);
         }
     }
-    for (int32_t i = quads; i < n; ++i) {
+    for (; i < n; ++i) {
         for (int32_t l = 0; l < kLanes; ++l) {
             if (outputs[l] != nullptr)
                 outputs[l][i] = columns[i * kLanes + l];
@@ -737,9 +770,14 @@ void VoiceFilter::JointRun::Run()
         float* columns = input + g * stride;
         const bool all[kWidth] = {true, true, true, true};
         bool everyLane = true;
-        for (int32_t l = 0; l < kWidth; ++l)
+        bool oneNoise = true;
+        for (int32_t l = 0; l < kWidth; ++l) {
             everyLane &= inputs[l] != nullptr && noises[l] != nullptr;
-        if (everyLane)
+            oneNoise &= noises[l] == noises[0];
+        }
+        if (everyLane && oneNoise)
+            WriteColumnsOneNoise(inputs, noises[0], columns, n);
+        else if (everyLane)
             WriteColumns<true>(inputs, noises, columns, n, FloatLanes::Mask(all));
         else
             WriteColumns<false>(inputs, noises, columns, n, FloatLanes::Mask(all));

@@ -561,16 +561,19 @@ TEST(VoiceFilterLimits, AnInputThatIsNotANumberSpoilsOneBlockOnly)
 // ---------------------------------------------------------------------------------------------
 // Voices
 
-// The voices run four side by side; each must sound exactly as it does alone.
+// The voices run four side by side; each must sound exactly as it does alone. Inputs as quiet as
+// the filter's own noise terms let every noise sample show in the bits: each voice of a filter
+// takes the same noise block.
 TEST(VoiceFilterVoices, VoicesRenderedTogetherSoundAsEachAlone)
 {
+    for (const float level : {0.3f, 1e-29f})
     for (const int32_t count : {1, 5, 13, 32}) {
         std::vector<int32_t> voices;
         std::vector<Signal> signals;
         std::vector<Setting> settings;
         for (int32_t k = 0; k < count; ++k) {
             voices.push_back((k * 7 + 3) % 32);
-            signals.push_back(Noise(100 + static_cast<uint32_t>(k), 0.3f));
+            signals.push_back(Noise(100 + static_cast<uint32_t>(k), level));
             settings.push_back(Setting{k % 3 == 0 ? kHighPass : kLowPass, 150.0f * static_cast<float>(k + 1),
                                        static_cast<float>(k % 11), k % 2 == 1});
         }
@@ -581,8 +584,8 @@ TEST(VoiceFilterVoices, VoicesRenderedTogetherSoundAsEachAlone)
         for (int32_t k = 0; k < count; ++k) {
             FilterHarness alone;
             alone.Start(voices[k], settings[k]);
-            EXPECT_EQ(alone.Render(voices[k], Noise(100 + static_cast<uint32_t>(k), 0.3f), 60), outputs[k])
-                << count << " voices, voice " << voices[k];
+            EXPECT_EQ(alone.Render(voices[k], Noise(100 + static_cast<uint32_t>(k), level), 60), outputs[k])
+                << count << " voices, voice " << voices[k] << ", level " << level;
         }
     }
 }
