@@ -437,6 +437,8 @@ void VoiceFilter::SetSampleRate(float sampleRate)
 void VoiceFilter::ComputeSampleRateValues()
 {
     mSamplePeriod = 1.0f / mSampleRate;
+    // Every coefficient is taken again at the new rate.
+    std::fill(std::begin(mCoefficientCutoff), std::end(mCoefficientCutoff), 0.0f);
     mOffsetGlide = 1.0f - std::exp(-20.0f * static_cast<float>(mBlockLength) / mSampleRate);
 }
 
@@ -521,18 +523,25 @@ VoiceFilter::VoiceRun VoiceFilter::PrepareVoice(int32_t v, const float* input)
         q *= kSteepQFactor;
     const bool lowPass = mType[v] == kLowPassType;
     const float k = q * kQToFeedback + (lowPass ? 0.0f : 1.0f);
-    const float w = std::min(cutoff * kTwoPi / mSampleRate, kMaxAngularFrequency);
-    const float g = TunedCoefficient(w);
 
     VoiceRun run;
     run.voice = v;
     run.input = input;
     run.coefficient = mCoefficient[v];
-    run.coefficientStep = (g - mCoefficient[v]) / static_cast<float>(mBlockLength);
+    // The coefficient follows from the cutoff and the rate alone: a cutoff as it was in the last
+    // block (one held at a limit, say) keeps the coefficient reached, which then stays flat.
+    if (cutoff == mCoefficientCutoff[v]) {
+        run.coefficientStep = 0.0f;
+    } else {
+        const float w = std::min(cutoff * kTwoPi / mSampleRate, kMaxAngularFrequency);
+        const float g = TunedCoefficient(w);
+        run.coefficientStep = (g - mCoefficient[v]) / static_cast<float>(mBlockLength);
+        mCoefficient[v] = g;
+        mCoefficientCutoff[v] = cutoff;
+    }
     run.feedbackGain = k * kFeedbackScale;
     run.lowPass = lowPass;
     run.steep = steep;
-    mCoefficient[v] = g;
 
     if (std::fabs(memory[kFeedback]) < kFeedbackFloor)
         memory[kFeedback] = 0.0f;
