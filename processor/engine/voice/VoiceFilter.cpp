@@ -155,15 +155,11 @@ template <bool kEveryLane>
 /** WriteColumns<true> for four lanes that take the same noise block (the lanes of one filter):
     lane l of column i is noise[i] + inputs[l][i]. The noise of a column is one sample spread to
     every lane, so it needs no transpose. */
-void WriteColumnsOneNoise(const float* const* inputs, const float* noise, float* columns, int32_t n)
+void WriteColumnsOneNoiseFourLanes(const float* const* inputs, const float* noise, float* columns, int32_t n)
 {
     constexpr int32_t kLanes = FloatLanes::kCount;
-    int32_t i = 0;
-#if HARVEN_FLOAT_LANES_AVX2
-    if (FloatLanes::EightLanes())
-        i = Ladder::WriteColumnsEightLanes(inputs, noise, columns, n);
-#endif
-    for (; i + kLanes <= n; i += kLanes) {
+    const int32_t quads = n - n % kLanes;
+    for (int32_t i = 0; i < quads; i += kLanes) {
         FloatLanes rows[kLanes];
         for (int32_t l = 0; l < kLanes; ++l)
             rows[l] = FloatLanes::Load(inputs[l] + i);
@@ -174,22 +170,18 @@ void WriteColumnsOneNoise(const float* const* inputs, const float* noise, float*
         (FloatLanes::Permute<2, 2, 2, 2>(noises) + rows[2]).Store(columns + (i + 2) * kLanes);
         (FloatLanes::Permute<3, 3, 3, 3>(noises) + rows[3]).Store(columns + (i + 3) * kLanes);
     }
-    for (; i < n; ++i) {
+    for (int32_t i = quads; i < n; ++i) {
         for (int32_t l = 0; l < kLanes; ++l)
             columns[i * kLanes + l] = noise[i] + inputs[l][i];
     }
 }
 
 /** n columns of four lanes back into four output blocks (a null output: lane dropped). */
-void ReadColumns(const float* columns, float* const* outputs, int32_t n)
+void ReadColumnsFourLanes(const float* columns, float* const* outputs, int32_t n)
 {
     constexpr int32_t kLanes = FloatLanes::kCount;
-    int32_t i = 0;
-#if HARVEN_FLOAT_LANES_AVX2
-    if (FloatLanes::EightLanes())
-        i = Ladder::ReadColumnsEightLanes(columns, outputs, n);
-#endif
-    for (; i + kLanes <= n; i += kLanes) {
+    const int32_t quads = n - n % kLanes;
+    for (int32_t i = 0; i < quads; i += kLanes) {
         FloatLanes rows[kLanes];
         for (int32_t k = 0; k < kLanes; ++k)
             rows[k] = FloatLanes::Load(columns + (i + k) * kLanes);
@@ -199,12 +191,36 @@ void ReadColumns(const float* columns, float* const* outputs, int32_t n)
                 rows[l].Store(outputs[l] + i);
         }
     }
-    for (; i < n; ++i) {
+    for (int32_t i = quads; i < n; ++i) {
         for (int32_t l = 0; l < kLanes; ++l) {
             if (outputs[l] != nullptr)
                 outputs[l][i] = columns[i * kLanes + l];
         }
     }
+}
+
+/** WriteColumnsOneNoiseFourLanes, eight samples at a time where the processor has AVX2. */
+void WriteColumnsOneNoise(const float* const* inputs, const float* noise, float* columns, int32_t n)
+{
+#if HARVEN_FLOAT_LANES_AVX2
+    if (FloatLanes::EightLanes()) {
+        Ladder::WriteColumnsEightLanes(inputs, noise, columns, n);
+        return;
+    }
+#endif
+    WriteColumnsOneNoiseFourLanes(inputs, noise, columns, n);
+}
+
+/** ReadColumnsFourLanes, eight samples at a time where the processor has AVX2. */
+void ReadColumns(const float* columns, float* const* outputs, int32_t n)
+{
+#if HARVEN_FLOAT_LANES_AVX2
+    if (FloatLanes::EightLanes()) {
+        Ladder::ReadColumnsEightLanes(columns, outputs, n);
+        return;
+    }
+#endif
+    ReadColumnsFourLanes(columns, outputs, n);
 }
 
 /** The feedback saturation of every filter: pairs {1.33 x tanh(j / 10), next minus this} for
