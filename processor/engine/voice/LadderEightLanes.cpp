@@ -28,7 +28,8 @@ void StepGroupsEightLanes(QuadState* states, int32_t quads, const Groups& run)
 
 // Eight samples of four lanes are two 4 x 4 blocks side by side: a transpose in each half of
 // the registers turns the lanes' rows into columns i + k (lower half) and i + 4 + k (upper half).
-// What is left over goes four samples at a time, then one at a time.
+// What is left over goes four samples at a time (in SSE registers: this unit takes none of
+// FloatLanes' inline functions, which must not get AVX2 copies), then one at a time.
 void WriteColumnsEightLanes(const float* const* inputs, const float* noise, float* columns, int32_t n)
 {
     int32_t i = 0;

@@ -109,8 +109,8 @@ void StoreMemory(const LadderLanes& l, float* const* memory)
     kEveryLane: every lane is set and has both blocks (the usual case), which needs no selection.
     Always inline: a constant lane mask then folds its selection away. */
 template <bool kEveryLane>
-[[gnu::always_inline]] inline void WriteColumns(const float* const* inputs, const float* const* noises, float* columns, int32_t n,
-                  FloatLanes lanes)
+[[gnu::always_inline]] inline void WriteColumns(const float* const* inputs, const float* const* noises,
+                                                float* columns, int32_t n, FloatLanes lanes)
 {
     constexpr int32_t kLanes = FloatLanes::kCount;
     const int32_t quads = n - n % kLanes;
