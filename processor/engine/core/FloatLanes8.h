@@ -30,6 +30,8 @@ public:
         return FloatLanes8(_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(source)),
                                                 _mm_loadu_ps(source + stride), 1));
     }
+    /** Eight consecutive floats, any alignment. */
+    static FloatLanes8 Load(const float* source) { return FloatLanes8(_mm256_loadu_ps(source)); }
     /** Lanes 0..3 to `target`, lanes 4..7 to `target + stride`. */
     void StoreQuads(float* target, int32_t stride) const
     {
@@ -69,6 +71,13 @@ public:
     static FloatLanes8 Select(FloatLanes8 mask, FloatLanes8 ifSet, FloatLanes8 ifClear)
     {
         return FloatLanes8(_mm256_blendv_ps(ifClear.mV, ifSet.mV, mask.mV));
+    }
+
+    /** Lane k of each group of four in all four lanes of its group. */
+    template <int32_t k>
+    static FloatLanes8 Spread(FloatLanes8 a)
+    {
+        return FloatLanes8(_mm256_shuffle_ps(a.mV, a.mV, _MM_SHUFFLE(k, k, k, k)));
     }
 
     /** FloatLanes::Transpose in each group of four: lanes 0..3 of a, b, c, d become four

@@ -783,6 +783,7 @@ void HarvenEngine::MixVoice(int32_t v, float* fifo0, float* fifo1)
     const float* amp1 = mAmpOutput[v][0];
     const float* amp2 = mAmpOutput[v][1];
     float* out = mVoiceBuffer;
+    const bool levelStage = g.wahPedal != 0 || g.expressionPedal != 0;
 
     const float targetI = std::sqrt(voice.lineMix) * voice.voiceVolume * g.masterVolume;
     const float targetII = std::sqrt(1.0f - voice.lineMix) * voice.voiceVolume * g.masterVolume;
@@ -790,12 +791,15 @@ void HarvenEngine::MixVoice(int32_t v, float* fifo0, float* fifo1)
         voice.lineGain[0] = targetI;
         voice.lineGain[1] = targetII;
     }
-    if (std::fabs(voice.lineGain[0] - targetI) <= 0.0001f &&
-        std::fabs(voice.lineGain[1] - targetII) <= 0.0001f) {
+    const bool settled = std::fabs(voice.lineGain[0] - targetI) <= 0.0001f &&
+                         std::fabs(voice.lineGain[1] - targetII) <= 0.0001f;
+    if (settled) {
         voice.lineGain[0] = targetI;
         voice.lineGain[1] = targetII;
-        for (int32_t i = 0; i < mBlockLength; ++i)
-            out[i] = amp1[i] * targetI + amp2[i] * targetII;
+        if (levelStage) {
+            for (int32_t i = 0; i < mBlockLength; ++i)
+                out[i] = amp1[i] * targetI + amp2[i] * targetII;
+        }
     } else {
         for (int32_t i = 0; i < mBlockLength; ++i) {
             voice.lineGain[0] = Flush(voice.lineGain[0] + (targetI - voice.lineGain[0]) * mCoef10ms);
@@ -804,7 +808,7 @@ void HarvenEngine::MixVoice(int32_t v, float* fifo0, float* fifo1)
         }
     }
 
-    if (g.wahPedal != 0 || g.expressionPedal != 0) {
+    if (levelStage) {
         const int32_t mode = g.wahPedal == 0 ? VoiceLevelStage::kModeLevel
                            : g.expressionPedal == 0 ? VoiceLevelStage::kModeWah
                                                     : VoiceLevelStage::kModeLevelThenWah;
@@ -840,16 +844,25 @@ void HarvenEngine::MixVoice(int32_t v, float* fifo0, float* fifo1)
         destination[1] = mRingBuses[1];
         target = kMixRing;
     }
-    if (!mMixUsed[target]) {   // the first voice into a destination clears it
-        std::fill_n(destination[0], kBlockLength, 0.0f);
-        std::fill_n(destination[1], kBlockLength, 0.0f);
-        mMixUsed[target] = true;
+    // The first voice into a destination adds to silence in place of what it holds.
+    const bool first = !mMixUsed[target];
+    mMixUsed[target] = true;
+    const float* sum0 = first ? kSilence : destination[0];
+    const float* sum1 = first ? kSilence : destination[1];
+    float* channel0 = destination[0];
+    float* channel1 = destination[1];
+    if (settled && !levelStage) {
+        // The usual voice: each of its samples is made once and goes straight to both channels.
+        for (int32_t i = 0; i < kBlockLength; ++i) {
+            const float sample = amp1[i] * targetI + amp2[i] * targetII;
+            channel0[i] = sum0[i] + sample * pan[0];
+            channel1[i] = sum1[i] + sample * pan[1];
+        }
+        return;
     }
-    for (int32_t c = 0; c < 2; ++c) {
-        float* channel = destination[c];
-        const float gain = pan[c];
-        for (int32_t i = 0; i < kBlockLength; ++i)
-            channel[i] += out[i] * gain;
+    for (int32_t i = 0; i < kBlockLength; ++i) {
+        channel0[i] = sum0[i] + out[i] * pan[0];
+        channel1[i] = sum1[i] + out[i] * pan[1];
     }
 }
 

@@ -20,6 +20,14 @@ struct QuadState
     FloatLanes::EightLanes() holds. */
 void StepGroupsEightLanes(QuadState* states, int32_t quads, const Groups& run);
 
+/** The columns of a group of four lanes whose blocks all take the same noise block, eight
+    samples at a time: n columns of four, lane l of column i being noise[i] + inputs[l][i]. */
+void WriteColumnsEightLanes(const float* const* inputs, const float* noise, float* columns, int32_t n);
+
+/** n columns of four lanes back into four output blocks (a null output: lane dropped), eight
+    samples at a time. */
+void ReadColumnsEightLanes(const float* columns, float* const* outputs, int32_t n);
+
 } // namespace Ladder
 } // namespace Processor
 } // namespace Velmora

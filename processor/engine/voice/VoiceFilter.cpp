@@ -106,10 +106,11 @@ void StoreMemory(const LadderLanes& l, float* const* memory)
 /** Four lanes' blocks of n samples, each plus its lane's own noise block, into n columns of four
     lanes; a lane with a noise block and no input takes the noise alone, a lane with neither is
     silent. Only the lanes set in `lanes` are written: the others keep what the columns hold.
-    kEveryLane: every lane is set and has both blocks (the usual case), which needs no selection. */
+    kEveryLane: every lane is set and has both blocks (the usual case), which needs no selection.
+    Always inline: a constant lane mask then folds its selection away. */
 template <bool kEveryLane>
-void WriteColumns(const float* const* inputs, const float* const* noises, float* columns, int32_t n,
-                  FloatLanes lanes)
+[[gnu::always_inline]] inline void WriteColumns(const float* const* inputs, const float* const* noises,
+                                                float* columns, int32_t n, FloatLanes lanes)
 {
     constexpr int32_t kLanes = FloatLanes::kCount;
     const int32_t quads = n - n % kLanes;
@@ -151,8 +152,32 @@ void WriteColumns(const float* const* inputs, const float* const* noises, float*
     }
 }
 
+/** WriteColumns<true> for four lanes that take the same noise block (the lanes of one filter):
+    lane l of column i is noise[i] + inputs[l][i]. The noise of a column is one sample spread to
+    every lane, so it needs no transpose. */
+void WriteColumnsOneNoiseFourLanes(const float* const* inputs, const float* noise, float* columns, int32_t n)
+{
+    constexpr int32_t kLanes = FloatLanes::kCount;
+    const int32_t quads = n - n % kLanes;
+    for (int32_t i = 0; i < quads; i += kLanes) {
+        FloatLanes rows[kLanes];
+        for (int32_t l = 0; l < kLanes; ++l)
+            rows[l] = FloatLanes::Load(inputs[l] + i);
+        FloatLanes::Transpose(rows[0], rows[1], rows[2], rows[3]);
+        const FloatLanes noises = FloatLanes::Load(noise + i);
+        (FloatLanes::Permute<0, 0, 0, 0>(noises) + rows[0]).Store(columns + i * kLanes);
+        (FloatLanes::Permute<1, 1, 1, 1>(noises) + rows[1]).Store(columns + (i + 1) * kLanes);
+        (FloatLanes::Permute<2, 2, 2, 2>(noises) + rows[2]).Store(columns + (i + 2) * kLanes);
+        (FloatLanes::Permute<3, 3, 3, 3>(noises) + rows[3]).Store(columns + (i + 3) * kLanes);
+    }
+    for (int32_t i = quads; i < n; ++i) {
+        for (int32_t l = 0; l < kLanes; ++l)
+            columns[i * kLanes + l] = noise[i] + inputs[l][i];
+    }
+}
+
 /** n columns of four lanes back into four output blocks (a null output: lane dropped). */
-void ReadColumns(const float* columns, float* const* outputs, int32_t n)
+void ReadColumnsFourLanes(const float* columns, float* const* outputs, int32_t n)
 {
     constexpr int32_t kLanes = FloatLanes::kCount;
     const int32_t quads = n - n % kLanes;
@@ -172,6 +197,30 @@ void ReadColumns(const float* columns, float* const* outputs, int32_t n)
                 outputs[l][i] = columns[i * kLanes + l];
         }
     }
+}
+
+/** WriteColumnsOneNoiseFourLanes, eight samples at a time where the processor has AVX2. */
+void WriteColumnsOneNoise(const float* const* inputs, const float* noise, float* columns, int32_t n)
+{
+#if HARVEN_FLOAT_LANES_AVX2
+    if (FloatLanes::EightLanes()) {
+        Ladder::WriteColumnsEightLanes(inputs, noise, columns, n);
+        return;
+    }
+#endif
+    WriteColumnsOneNoiseFourLanes(inputs, noise, columns, n);
+}
+
+/** ReadColumnsFourLanes, eight samples at a time where the processor has AVX2. */
+void ReadColumns(const float* columns, float* const* outputs, int32_t n)
+{
+#if HARVEN_FLOAT_LANES_AVX2
+    if (FloatLanes::EightLanes()) {
+        Ladder::ReadColumnsEightLanes(columns, outputs, n);
+        return;
+    }
+#endif
+    ReadColumnsFourLanes(columns, outputs, n);
 }
 
 /** The feedback saturation of every filter: pairs {1.33 x tanh(j / 10), next minus this} for
@@ -404,6 +453,8 @@ void VoiceFilter::SetSampleRate(float sampleRate)
 void VoiceFilter::ComputeSampleRateValues()
 {
     mSamplePeriod = 1.0f / mSampleRate;
+    // Every coefficient is taken again at the new rate.
+    std::fill(std::begin(mCoefficientCutoff), std::end(mCoefficientCutoff), 0.0f);
     mOffsetGlide = 1.0f - std::exp(-20.0f * static_cast<float>(mBlockLength) / mSampleRate);
 }
 
@@ -488,18 +539,25 @@ VoiceFilter::VoiceRun VoiceFilter::PrepareVoice(int32_t v, const float* input)
         q *= kSteepQFactor;
     const bool lowPass = mType[v] == kLowPassType;
     const float k = q * kQToFeedback + (lowPass ? 0.0f : 1.0f);
-    const float w = std::min(cutoff * kTwoPi / mSampleRate, kMaxAngularFrequency);
-    const float g = TunedCoefficient(w);
 
     VoiceRun run;
     run.voice = v;
     run.input = input;
     run.coefficient = mCoefficient[v];
-    run.coefficientStep = (g - mCoefficient[v]) / static_cast<float>(mBlockLength);
+    // The coefficient follows from the cutoff and the rate alone: a cutoff as it was in the last
+    // block (one held at a limit, say) keeps the coefficient reached, which then stays flat.
+    if (cutoff == mCoefficientCutoff[v]) {
+        run.coefficientStep = 0.0f;
+    } else {
+        const float w = std::min(cutoff * kTwoPi / mSampleRate, kMaxAngularFrequency);
+        const float g = TunedCoefficient(w);
+        run.coefficientStep = (g - mCoefficient[v]) / static_cast<float>(mBlockLength);
+        mCoefficient[v] = g;
+        mCoefficientCutoff[v] = cutoff;
+    }
     run.feedbackGain = k * kFeedbackScale;
     run.lowPass = lowPass;
     run.steep = steep;
-    mCoefficient[v] = g;
 
     if (std::fabs(memory[kFeedback]) < kFeedbackFloor)
         memory[kFeedback] = 0.0f;
@@ -737,9 +795,14 @@ void VoiceFilter::JointRun::Run()
         float* columns = input + g * stride;
         const bool all[kWidth] = {true, true, true, true};
         bool everyLane = true;
-        for (int32_t l = 0; l < kWidth; ++l)
+        bool oneNoise = true;
+        for (int32_t l = 0; l < kWidth; ++l) {
             everyLane &= inputs[l] != nullptr && noises[l] != nullptr;
-        if (everyLane)
+            oneNoise &= noises[l] == noises[0];
+        }
+        if (everyLane && oneNoise)
+            WriteColumnsOneNoise(inputs, noises[0], columns, n);
+        else if (everyLane)
             WriteColumns<true>(inputs, noises, columns, n, FloatLanes::Mask(all));
         else
             WriteColumns<false>(inputs, noises, columns, n, FloatLanes::Mask(all));

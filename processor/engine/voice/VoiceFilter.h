@@ -232,6 +232,7 @@ private:
     // Filter memory per voice.
     float mMemory[kVoiceCount][kMemorySize] = {}; ///< the ladder's state, by MemoryField
     float mCoefficient[kVoiceCount] = {};        ///< one-pole coefficient g reached at block end
+    float mCoefficientCutoff[kVoiceCount] = {};  ///< Hz the coefficient was taken for, 0: none
 
     // Settings per voice.
     float mResonanceBase[kVoiceCount] = {};      ///< Q before modulation

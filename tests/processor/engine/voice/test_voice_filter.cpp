@@ -170,12 +170,17 @@ double Amplitude(const std::vector<float>& signal, double hz, double rate)
     return 2.0 * std::sqrt(s * s + c * c) / static_cast<double>(count);
 }
 
-/** Gain in dB of a started voice for a small sine at `hz` (small, so the saturation is linear). */
-double GainDb(const Setting& setting, double hz, float rate = 44100.0f)
+/** Gain in dB of a started voice for a small sine at `hz` (small, so the saturation is linear);
+    with an earlier rate, the voice sounds at that rate for a while before the rate changes. */
+double GainDb(const Setting& setting, double hz, float rate = 44100.0f, float earlierRate = 0.0f)
 {
-    FilterHarness h(rate);
+    FilterHarness h(earlierRate > 0.0f ? earlierRate : rate);
     h.Start(0, setting);
     constexpr float kAmplitude = 0.01f;
+    if (earlierRate > 0.0f) {
+        h.Render(0, Sine(hz, earlierRate, kAmplitude), 20);
+        h.filter->SetSampleRate(rate);
+    }
     const int32_t blocks = static_cast<int32_t>(std::max(0.4 * rate, 16.0 * rate / hz) / kBlock);
     const std::vector<float> out = h.Render(0, Sine(hz, rate, kAmplitude), blocks);
     return 20.0 * std::log10(Amplitude(out, hz, rate) / kAmplitude);
@@ -283,6 +288,9 @@ TEST(VoiceFilterResponse, TheCutoffIsInHertzAtEverySampleRate)
     for (const float rate : {48000.0f, 96000.0f}) {
         EXPECT_NEAR(GainDb(Setting{kLowPass, 2000.0f, 0.0f, false}, 2000.0, rate), -6.0, 1.0) << rate;
         EXPECT_NEAR(GainDb(Setting{kLowPass, 2000.0f, 0.0f, true}, 2000.0, rate), -12.0, 1.0) << rate;
+        // A voice that sounded at another rate, its cutoff unchanged, follows the new rate.
+        EXPECT_NEAR(GainDb(Setting{kLowPass, 2000.0f, 0.0f, true}, 2000.0, rate, 44100.0f), -12.0, 1.0)
+            << rate << " after 44100 Hz";
     }
 }
 
@@ -561,16 +569,19 @@ TEST(VoiceFilterLimits, AnInputThatIsNotANumberSpoilsOneBlockOnly)
 // ---------------------------------------------------------------------------------------------
 // Voices
 
-// The voices run four side by side; each must sound exactly as it does alone.
+// The voices run four side by side; each must sound exactly as it does alone. Inputs as quiet as
+// the filter's own noise terms let every noise sample show in the bits: each voice of a filter
+// takes the same noise block.
 TEST(VoiceFilterVoices, VoicesRenderedTogetherSoundAsEachAlone)
 {
+    for (const float level : {0.3f, 1e-29f})
     for (const int32_t count : {1, 5, 13, 32}) {
         std::vector<int32_t> voices;
         std::vector<Signal> signals;
         std::vector<Setting> settings;
         for (int32_t k = 0; k < count; ++k) {
             voices.push_back((k * 7 + 3) % 32);
-            signals.push_back(Noise(100 + static_cast<uint32_t>(k), 0.3f));
+            signals.push_back(Noise(100 + static_cast<uint32_t>(k), level));
             settings.push_back(Setting{k % 3 == 0 ? kHighPass : kLowPass, 150.0f * static_cast<float>(k + 1),
                                        static_cast<float>(k % 11), k % 2 == 1});
         }
@@ -581,8 +592,8 @@ TEST(VoiceFilterVoices, VoicesRenderedTogetherSoundAsEachAlone)
         for (int32_t k = 0; k < count; ++k) {
             FilterHarness alone;
             alone.Start(voices[k], settings[k]);
-            EXPECT_EQ(alone.Render(voices[k], Noise(100 + static_cast<uint32_t>(k), 0.3f), 60), outputs[k])
-                << count << " voices, voice " << voices[k];
+            EXPECT_EQ(alone.Render(voices[k], Noise(100 + static_cast<uint32_t>(k), level), 60), outputs[k])
+                << count << " voices, voice " << voices[k] << ", level " << level;
         }
     }
 }
