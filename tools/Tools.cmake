@@ -26,6 +26,9 @@ if(TARGET harven_enginehost AND TARGET harven_preset)
   target_link_libraries(harven_presetpack PUBLIC harven_enginehost harven_preset PRIVATE harven_warnings)
   add_executable(harven-make-presets ${CMAKE_CURRENT_SOURCE_DIR}/preset-pack/MakePresetPack.cpp)
   target_link_libraries(harven-make-presets PRIVATE harven_presetpack harven_warnings)
+  # The training run of the engine's profile-guided build (processor/ProfileGuided.cmake).
+  add_executable(harven-engine-training ${CMAKE_CURRENT_SOURCE_DIR}/engine-training/EngineTraining.cpp)
+  target_link_libraries(harven-engine-training PRIVATE harven_presetpack harven_warnings)
 endif()
 
 # The JUCE-hosted VST3 test host: its own JUCE library with VST3 hosting, never our SDK library.
