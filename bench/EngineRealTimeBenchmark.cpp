@@ -37,17 +37,7 @@ void RenderEngine(benchmark::State& state, Scenario scenario)
     }
     engine.Engine().SetSampleRate(&kSampleRate);
 
-    const auto ids = engine.ParameterIds();
-    std::vector<ParameterPacket> parameters;
-    for (const auto& [name, value] : ScenarioSettings(scenario)) {
-        const auto found = ids.find(name);
-        if (found == ids.end())
-            continue;
-        ParameterPacket packet;
-        packet.mId = found->second;
-        packet.mValue = value;
-        parameters.push_back(packet);
-    }
+    const std::vector<ParameterPacket> parameters = engine.Packets(ScenarioSettings(scenario));
     std::vector<MIDIPacket> notes;
     for (int i = 0; i < scenario.mVoices; ++i)
         notes.push_back(MakeMidi(0x90, static_cast<std::uint8_t>(36 + 2 * i), 100, 0));

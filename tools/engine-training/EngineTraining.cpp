@@ -26,23 +26,6 @@ using Velmora::Bench::kSampleRate;
 using Velmora::Bench::Scenario;
 using Velmora::Tools::EngineHost;
 
-/** The named values as the engine's parameter packets (names it does not know are skipped). */
-std::vector<ParameterPacket> Packets(const EngineHost& engine, const std::vector<std::pair<std::string, float>>& settings)
-{
-    const auto ids = engine.ParameterIds();
-    std::vector<ParameterPacket> packets;
-    for (const auto& [name, value] : settings) {
-        const auto found = ids.find(name);
-        if (found == ids.end())
-            continue;
-        ParameterPacket packet;
-        packet.mId = found->second;
-        packet.mValue = value;
-        packets.push_back(packet);
-    }
-    return packets;
-}
-
 bool Load(EngineHost& engine, const char* path, Velmora::Tools::StderrProcessorHandler& handler)
 {
     if (!engine.Load(path, &handler)) {
@@ -67,7 +50,7 @@ bool PlayScenario(const char* path, const Scenario& scenario, double seconds)
     const std::vector<MIDIPacket> noMidi;
     const std::vector<ParameterPacket> noParameters;
     bool ok = engine.Process(left.data(), right.data(), kFrames, kSampleRate, noMidi,
-                             Packets(engine, Velmora::Bench::ScenarioSettings(scenario)));
+                             engine.Packets(Velmora::Bench::ScenarioSettings(scenario)));
     ok = ok && engine.Process(left.data(), right.data(), kFrames, kSampleRate, notes, noParameters);
     const int calls = static_cast<int>(seconds * kSampleRate / kFrames);
     for (int i = 0; ok && i < calls; ++i)
@@ -84,7 +67,7 @@ bool PlayDesign(const char* path, const Velmora::Tools::PresetDesign& design, do
         return false;
     std::vector<float> left(kFrames), right(kFrames);
     if (!engine.Process(left.data(), right.data(), kFrames, kSampleRate, {},
-                        Packets(engine, Velmora::Tools::DesignSettings(design))))
+                        engine.Packets(Velmora::Tools::DesignSettings(design))))
         return false;
     Velmora::Tools::Rendering rendering;
     rendering.mSampleRate = rate;

@@ -82,6 +82,22 @@ std::map<std::string, std::uint32_t> EngineHost::ParameterIds() const
     return ids;
 }
 
+std::vector<ParameterPacket> EngineHost::Packets(const std::vector<std::pair<std::string, float>>& values) const
+{
+    const auto ids = ParameterIds();
+    std::vector<ParameterPacket> packets;
+    for (const auto& [name, value] : values) {
+        const auto found = ids.find(name);
+        if (found == ids.end())
+            continue;
+        ParameterPacket packet;
+        packet.mId = found->second;
+        packet.mValue = value;
+        packets.push_back(packet);
+    }
+    return packets;
+}
+
 bool EngineHost::Process(float* left, float* right, int frames, float sampleRate,
                          const std::vector<MIDIPacket>& midi, const std::vector<ParameterPacket>& parameters)
 {

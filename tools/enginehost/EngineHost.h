@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -45,6 +46,10 @@ public:
 
     /** Engine parameter id of every named parameter ("UNUSED" ids excluded). */
     std::map<std::string, std::uint32_t> ParameterIds() const;
+
+    /** Normalised values by parameter name as the packets Process takes; names the engine does not
+        know are left out. */
+    std::vector<Processor::ParameterPacket> Packets(const std::vector<std::pair<std::string, float>>& values) const;
 
     /** Renders `frames` (1..4096) frames into `left` and `right` with the given input lists
         (either may be empty). False when the engine refused the call. */
