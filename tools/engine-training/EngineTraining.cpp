@@ -84,15 +84,17 @@ int main(int argc, char** argv)
     }
     const char* path = argv[1];
     // Idle, one voice, 32 voices, 32 voices with the effects, idle with the effects, idle with
-    // the delay only; the idle ones with effects long enough for the delay's line to fall silent.
+    // the delay only. An idle block runs about a fortieth of the code of 32 voices' block, so the
+    // idle ones play longer, for their paths to weigh in the counts as they do in a session; those
+    // with effects long enough for the delay's line to fall silent.
     const struct
     {
         Scenario scenario;
         double seconds;
     } scenarios[] = {
-        {{0, 8, false, false}, 2.0},       {{1, 1, true, false}, 2.0},
+        {{0, 8, false, false}, 20.0},      {{1, 1, true, false}, 2.0},
         {{32, 8, true, false}, 2.0},       {{32, 8, true, true}, 2.0},
-        {{0, 8, false, true}, 8.0},        {{0, 8, false, true, false}, 8.0},
+        {{0, 8, false, true}, 20.0},       {{0, 8, false, true, false}, 20.0},
     };
     for (const auto& played : scenarios) {
         if (!PlayScenario(path, played.scenario, played.seconds))
