@@ -9,7 +9,7 @@
 // The counts are written by the instrumented module itself when the process ends.
 
 #include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 #include <string>
 #include <vector>
 
