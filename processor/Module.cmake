@@ -34,6 +34,9 @@ if(HARVEN_ENGINE_CORE_SOURCES)
                                 ${CMAKE_CURRENT_SOURCE_DIR}/engine/voice/AmpGainRowEightLanes.cpp
                                 ${CMAKE_CURRENT_SOURCE_DIR}/engine/effects/SplineReadsEightLanes.cpp
       PROPERTIES COMPILE_OPTIONS "-mavx2;-mno-fma;-ffp-contract=off")
+    # The filter's ladders at sixteen lanes, for processors with AVX-512, on the same terms.
+    set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/engine/voice/LadderSixteenLanes.cpp
+      PROPERTIES COMPILE_OPTIONS "-mavx512f;-mavx512dq;-mno-fma;-ffp-contract=off")
   endif()
 endif()
 

@@ -6,9 +6,10 @@
 // the engine's only contact with vector instructions: the rest of the engine builds unchanged on
 // any processor.
 //
-// Where the processor has AVX2, the voice filter's ladders run eight lanes to a group instead
-// (FloatLanes8, in translation units of their own built for AVX2 without fused multiply-add),
-// chosen once per process at run time; the lanes compute the same bits in every form.
+// Where the processor has AVX2, the voice path runs eight lanes to a group instead (FloatLanes8,
+// in translation units of their own built for AVX2 without fused multiply-add), and where it has
+// AVX-512 the filter's ladders run sixteen (FloatLanes16, likewise); the form is chosen once per
+// process at run time, and the lanes compute the same bits in every form.
 
 // HARVEN_FLOAT_LANES_PORTABLE forces the plain form (to check it against the SSE2 form).
 #if !defined(HARVEN_FLOAT_LANES_PORTABLE) && (defined(__x86_64__) || defined(_M_X64))
@@ -18,8 +19,8 @@
 #define HARVEN_FLOAT_LANES_SSE2 0
 #endif
 
-// The build has the eight-lane form (HARVEN_EIGHT_LANES comes from the build on x86-64); whether it
-// runs is decided at run time.
+// The build has the eight- and sixteen-lane forms (HARVEN_EIGHT_LANES comes from the build on
+// x86-64); which one runs is decided at run time.
 #if HARVEN_FLOAT_LANES_SSE2 && defined(HARVEN_EIGHT_LANES)
 #define HARVEN_FLOAT_LANES_AVX2 1
 #else
@@ -38,16 +39,21 @@ class FloatLanes
 public:
     static constexpr int32_t kCount = 4;
 
-    /** True when the voice path runs eight lanes to a group: the build has the eight-lane form,
-        the processor has AVX2 and HARVEN_FLOAT_LANES=4 is not set in the environment. Lock-free,
-        for the audio thread. */
-    static bool EightLanes();
-    /** Chooses the eight-lane form (where the processor has it) or the four-lane form for the
-        whole process, and returns EightLanes(). For comparisons of the forms: call it while no
-        engine renders. */
-    static bool UseEightLanes(bool use);
-    /** The form the voice path runs, as benchmarks report it: "AVX2, 8 lanes", "SSE2, 4 lanes"
-        or "portable, 4 lanes". */
+    /** True when the voice path runs (at least) eight lanes to a group: the build has the
+        eight-lane form, the processor has AVX2 and HARVEN_FLOAT_LANES=4 is not set in the
+        environment. Lock-free, for the audio thread. */
+    static bool EightLanes() { return Width() >= 8; }
+    /** True when the filter's ladders run sixteen lanes to a group (the rest of the voice path
+        eight): the processor has AVX-512 (F and DQ) and HARVEN_FLOAT_LANES is neither 4 nor 8. */
+    static bool SixteenLanes() { return Width() >= 16; }
+    /** Lanes to a group of the widest form in use: 4, 8 or 16. Lock-free. */
+    static int32_t Width();
+    /** Chooses, for the whole process, the widest form of at most `lanes` lanes that the build
+        and the processor have, and returns its width. For comparisons of the forms: call it while
+        no engine renders. */
+    static int32_t UseLanes(int32_t lanes);
+    /** The form the voice path runs, as benchmarks report it: "AVX-512, 16-lane filter, 8 lanes",
+        "AVX2, 8 lanes", "SSE2, 4 lanes" or "portable, 4 lanes". */
     static const char* Form();
 
     FloatLanes() = default;

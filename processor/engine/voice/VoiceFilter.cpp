@@ -9,6 +9,7 @@
 
 #include "processor/engine/core/FloatLanes.h"
 #include "processor/engine/voice/LadderEightLanes.h"
+#include "processor/engine/voice/LadderSixteenLanes.h"
 #include "processor/engine/voice/LadderStep.h"
 
 namespace Velmora {
@@ -322,24 +323,30 @@ void RunSingleGroup(LadderLanes& ladder, const Feed& feed, FloatLanes fedLanes, 
 }
 
 #if HARVEN_FLOAT_LANES_AVX2
-/** Ladder::StepGroups at eight lanes to a group. An odd last group of four runs beside a silent
-    one at rest; `ladders` and `lags` have room for it, and so has the run's input. */
-void StepGroupsEightLanes(LadderLanes* ladders, int32_t groups, const Ladder::Groups& run, int32_t* lags)
+/** Ladder::StepGroups at eight lanes to a group, or sixteen where the processor has them. A last
+    group that is not full runs beside silent groups of four at rest; `ladders` and `lags` have
+    room for them, and so has the run's input. */
+void StepGroupsWide(LadderLanes* ladders, int32_t groups, const Ladder::Groups& run, int32_t* lags)
 {
     constexpr int32_t kWidth = FloatLanes::kCount;
-    const int32_t quads = groups + groups % 2;
-    if (quads > groups) {
+    const bool sixteen = FloatLanes::SixteenLanes();
+    const int32_t perGroup = sixteen ? 4 : 2;   // groups of four to a wide group
+    const int32_t quads = (groups + perGroup - 1) / perGroup * perGroup;
+    for (int32_t g = groups; g < quads; ++g) {
         for (int32_t f = 0; f < Ladder::kStateFields; ++f)
-            ladders[groups].Fields()[f] = FloatLanes::Splat(0.0f);
-        std::fill_n(lags + groups * kWidth, kWidth, 0);
-        std::fill_n(run.input + groups * run.stride, run.steps * kWidth, 0.0f);
+            ladders[g].Fields()[f] = FloatLanes::Splat(0.0f);
+        std::fill_n(lags + g * kWidth, kWidth, 0);
+        std::fill_n(run.input + g * run.stride, run.steps * kWidth, 0.0f);
     }
     Ladder::QuadState states[VoiceFilter::kVoiceCount / kWidth];
     for (int32_t g = 0; g < quads; ++g) {
         for (int32_t f = 0; f < Ladder::kStateFields; ++f)
             ladders[g].Fields()[f].Store(states[g].fields[f]);
     }
-    Ladder::StepGroupsEightLanes(states, quads, run);
+    if (sixteen)
+        Ladder::StepGroupsSixteenLanes(states, quads, run);
+    else
+        Ladder::StepGroupsEightLanes(states, quads, run);
     for (int32_t g = 0; g < groups; ++g) {
         for (int32_t f = 0; f < Ladder::kStateFields; ++f)
             ladders[g].Fields()[f] = FloatLanes::Load(states[g].fields[f]);
@@ -855,7 +862,7 @@ void VoiceFilter::JointRun::Run()
                                       fed, fedSource, fedLag, fedNoise, fedCount, saturation};
 #if HARVEN_FLOAT_LANES_AVX2
         if (FloatLanes::EightLanes())
-            StepGroupsEightLanes(ladders, groups, groupRun, lags);
+            StepGroupsWide(ladders, groups, groupRun, lags);
         else
 #endif
             Ladder::StepGroups(ladders, groups, groupRun);

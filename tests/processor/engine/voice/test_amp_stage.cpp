@@ -675,13 +675,13 @@ std::vector<uint32_t> RenderAmpBits(const std::vector<int32_t>& voices)
 TEST(AmpLanes, EightLanesRenderTheBitsOfFourLanes)
 {
     const LaneFormScope laneForm;
-    if (!FloatLanes::UseEightLanes(true))
+    if (FloatLanes::UseLanes(8) != 8)
         GTEST_SKIP() << "no eight-lane form on this processor or build";
     const std::vector<std::vector<int32_t>> cases = {{3}, {9}, {20}, {32}, {10, 7}, {32, 32}};
     for (const std::vector<int32_t>& voices : cases) {
-        FloatLanes::UseEightLanes(true);
+        FloatLanes::UseLanes(8);
         const std::vector<uint32_t> eight = RenderAmpBits(voices);
-        FloatLanes::UseEightLanes(false);
+        FloatLanes::UseLanes(4);
         const std::vector<uint32_t> four = RenderAmpBits(voices);
         ASSERT_EQ(eight.size(), four.size());
         EXPECT_TRUE(eight == four) << testing::PrintToString(voices);

@@ -1059,22 +1059,26 @@ TEST(VoiceFilterVoices, ChainedVoicesRenderedTogetherSoundAsEachAlone)
     }
 }
 
-// The eight-lane form (where the processor has it) renders every lane with the same bits as the
-// four-lane form: one group, odd and even counts of groups of four, and high filters feeding
-// low filters in the same run.
-TEST(VoiceFilterLanes, EightLanesRenderTheBitsOfFourLanes)
+// The eight- and sixteen-lane forms (where the processor has them) render every lane with the
+// same bits as the four-lane form: one group, counts of groups of four that fill no wide group,
+// and high filters feeding low filters in the same run.
+TEST(VoiceFilterLanes, WideFormsRenderTheBitsOfFourLanes)
 {
     using Velmora::Processor::FloatLanes;
     const LaneFormScope laneForm;
-    if (!FloatLanes::UseEightLanes(true))
+    if (FloatLanes::UseLanes(8) != 8)
         GTEST_SKIP() << "no eight-lane form on this processor or build";
-    const ReferenceCase cases[] = {{3, false}, {9, false}, {20, false}, {32, false}, {10, true}, {16, true}};
-    for (const ReferenceCase& c : cases) {
-        FloatLanes::UseEightLanes(true);
-        const std::vector<uint32_t> eight = RenderBits(c.voices, c.chained);
-        FloatLanes::UseEightLanes(false);
-        const std::vector<uint32_t> four = RenderBits(c.voices, c.chained);
-        ASSERT_EQ(eight.size(), four.size());
-        EXPECT_TRUE(eight == four) << testing::PrintToString(c);
+    const ReferenceCase cases[] = {{3, false}, {9, false}, {20, false}, {28, false}, {32, false}, {10, true}, {16, true}};
+    for (const int32_t width : {8, 16}) {
+        if (FloatLanes::UseLanes(width) != width)
+            continue;   // no sixteen-lane form here
+        for (const ReferenceCase& c : cases) {
+            FloatLanes::UseLanes(width);
+            const std::vector<uint32_t> wide = RenderBits(c.voices, c.chained);
+            FloatLanes::UseLanes(4);
+            const std::vector<uint32_t> four = RenderBits(c.voices, c.chained);
+            ASSERT_EQ(wide.size(), four.size());
+            EXPECT_TRUE(wide == four) << width << " lanes, " << testing::PrintToString(c);
+        }
     }
 }
