@@ -6,10 +6,11 @@
 // the engine's only contact with vector instructions: the rest of the engine builds unchanged on
 // any processor.
 //
-// Where the processor has AVX2, the voice path runs eight lanes to a group instead (FloatLanes8,
-// in translation units of their own built for AVX2 without fused multiply-add), and where it has
-// AVX-512 the filter's ladders run sixteen (FloatLanes16, likewise); the form is chosen once per
-// process at run time, and the lanes compute the same bits in every form.
+// Where the processor has AVX2, the filters' ladders, the amplifiers and the chorus's reads run
+// eight lanes to a group instead (FloatLanes8, in translation units of their own built for AVX2
+// without fused multiply-add), and where it has AVX-512 the ladders run sixteen (FloatLanes16,
+// likewise); the form is chosen once per process at run time, and the lanes compute the same bits
+// in every form.
 
 // HARVEN_FLOAT_LANES_PORTABLE forces the plain form (to check it against the SSE2 form).
 #if !defined(HARVEN_FLOAT_LANES_PORTABLE) && (defined(__x86_64__) || defined(_M_X64))
@@ -39,12 +40,13 @@ class FloatLanes
 public:
     static constexpr int32_t kCount = 4;
 
-    /** True when the voice path runs (at least) eight lanes to a group: the build has the
+    /** True when the eight-lane code runs (the sixteen-lane form includes it): the build has the
         eight-lane form, the processor has AVX2 and HARVEN_FLOAT_LANES=4 is not set in the
         environment. Lock-free, for the audio thread. */
     static bool EightLanes() { return Width() >= 8; }
-    /** True when the filter's ladders run sixteen lanes to a group (the rest of the voice path
-        eight): the processor has AVX-512 (F and DQ) and HARVEN_FLOAT_LANES is neither 4 nor 8. */
+    /** True when the filters' ladders run sixteen lanes to a group (the rest of the eight-lane
+        code stays at eight): the processor has AVX-512 (F and DQ) and HARVEN_FLOAT_LANES is
+        neither 4 nor 8. */
     static bool SixteenLanes() { return Width() >= 16; }
     /** Lanes to a group of the widest form in use: 4, 8 or 16. Lock-free. */
     static int32_t Width();
