@@ -207,8 +207,8 @@ void StepGroups(State<Lanes>* ladders, int32_t count, const Groups& run)
         }
     };
     // Steps where a lane starts (its first sample takes the one-zero memories) or some lane is
-    // not due.
-    const auto edgeStep = [&](int32_t t) {
+    // not due. Inline in every form: out of line, each call stores and reloads the groups' state.
+    const auto edgeStep = [&](int32_t t) __attribute__((always_inline)) {
         feed(t);
         for (int32_t g = 0; g < count; ++g) {
             const int32_t at = g * groupStride + t * 4;
