@@ -34,9 +34,11 @@ if(HARVEN_ENGINE_CORE_SOURCES)
                                 ${CMAKE_CURRENT_SOURCE_DIR}/engine/voice/AmpGainRowEightLanes.cpp
                                 ${CMAKE_CURRENT_SOURCE_DIR}/engine/effects/SplineReadsEightLanes.cpp
       PROPERTIES COMPILE_OPTIONS "-mavx2;-mno-fma;-ffp-contract=off")
-    # The filter's ladders at sixteen lanes, for processors with AVX-512, on the same terms.
+    # The filter's ladders at sixteen lanes, for processors with AVX-512, without contraction.
+    # (Clang counts AVX-512 as implying FMA, so -mno-fma would take AVX-512 away there; nothing
+    # but contraction would emit a fused operation, and the module's check fails on any.)
     set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/engine/voice/LadderSixteenLanes.cpp
-      PROPERTIES COMPILE_OPTIONS "-mavx512f;-mavx512dq;-mno-fma;-ffp-contract=off")
+      PROPERTIES COMPILE_OPTIONS "-mavx512f;-mavx512dq;-ffp-contract=off")
   endif()
 endif()
 

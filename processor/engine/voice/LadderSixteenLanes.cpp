@@ -1,4 +1,4 @@
-// Built with -mavx512f -mavx512dq -mno-fma -ffp-contract=off where the engine has the wide forms;
+// Built with -mavx512f -mavx512dq -ffp-contract=off where the engine has the wide forms;
 // it holds nothing that code outside it could pick up in place of its own.
 #include "processor/engine/voice/LadderSixteenLanes.h"
 
