@@ -2,7 +2,9 @@
 
 #include "basictools/CException.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -116,10 +118,15 @@ rapidxml::xml_node<>* LoadXmlFile(const std::string& inPath, rapidxml::xml_docum
     if (!file.is_open())
         return nullptr;
 
-    std::string line;
-    while (std::getline(file, line))
-        ioBuffer += line;
+    // The file's lines joined without their line breaks: its bytes, read in large pieces, with
+    // every '\n' taken out (a line at a time costs a copy and a growth of the buffer per line).
+    const size_t start = ioBuffer.size();
+    char piece[1 << 16];
+    while (file.read(piece, sizeof piece) || file.gcount() > 0)
+        ioBuffer.append(piece, static_cast<size_t>(file.gcount()));
     file.close();
+    ioBuffer.erase(std::remove(ioBuffer.begin() + static_cast<std::ptrdiff_t>(start), ioBuffer.end(), '\n'),
+                   ioBuffer.end());
 
     if (ioBuffer.empty())
         throw std::out_of_range("invalid string position");

@@ -110,6 +110,14 @@ TEST_F(XmlFiles, LinesAreJoinedWithoutBreaks)
     EXPECT_EQ(ValueOf(root, "a"), "1");
     EXPECT_EQ(ValueOf(root, "b"), "2");
     EXPECT_NE(root->first_node("child"), nullptr);
+
+    // Inside a value the break goes too; a carriage return stays, and so does a last line
+    // without a break.
+    mBuffer.clear();
+    root = LoadText("<rootnode v=\"x\ny\" w=\"p\r\nq\"/>");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(ValueOf(root, "v"), "xy");
+    EXPECT_EQ(ValueOf(root, "w"), "p\rq");
 }
 
 TEST_F(XmlFiles, FindsTheFirstRootnodeAtTheTop)
