@@ -12,18 +12,7 @@ namespace Ladder {
 
 void StepGroupsEightLanes(QuadState* states, int32_t quads, const Groups& run)
 {
-    constexpr int32_t kStride = kStateFields * 4;   // floats from one group of four to the next
-    State<FloatLanes8> ladders[4];
-    const int32_t count = quads / 2;
-    for (int32_t g = 0; g < count; ++g) {
-        for (int32_t f = 0; f < kStateFields; ++f)
-            ladders[g].Fields()[f] = FloatLanes8::LoadQuads(states[2 * g].fields[f], kStride);
-    }
-    StepGroups(ladders, count, run);
-    for (int32_t g = 0; g < count; ++g) {
-        for (int32_t f = 0; f < kStateFields; ++f)
-            ladders[g].Fields()[f].StoreQuads(states[2 * g].fields[f], kStride);
-    }
+    StepQuadGroups<FloatLanes8>(states, quads, run);
 }
 
 // Eight samples of four lanes are two 4 x 4 blocks side by side: a transpose in each half of

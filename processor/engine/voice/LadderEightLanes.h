@@ -15,6 +15,28 @@ struct QuadState
     alignas(16) float fields[kStateFields][4];
 };
 
+/** StepGroups at Lanes::kCount lanes to a group on `quads` groups of four held in memory (a
+    multiple of Lanes::kCount / 4): each group's state is loaded from its groups of four, the run
+    steps, and the states go back. For the wide-lane units, which instantiate it with their own
+    lane type. */
+template <class Lanes>
+void StepQuadGroups(QuadState* states, int32_t quads, const Groups& run)
+{
+    constexpr int32_t kStride = kStateFields * 4;   // floats from one group of four to the next
+    constexpr int32_t kQuads = Lanes::kCount / 4;
+    State<Lanes> ladders[32 / Lanes::kCount];       // a run has at most 32 lanes
+    const int32_t count = quads / kQuads;
+    for (int32_t g = 0; g < count; ++g) {
+        for (int32_t f = 0; f < kStateFields; ++f)
+            ladders[g].Fields()[f] = Lanes::LoadQuads(states[kQuads * g].fields[f], kStride);
+    }
+    StepGroups(ladders, count, run);
+    for (int32_t g = 0; g < count; ++g) {
+        for (int32_t f = 0; f < kStateFields; ++f)
+            ladders[g].Fields()[f].StoreQuads(states[kQuads * g].fields[f], kStride);
+    }
+}
+
 /** StepGroups for `quads` groups of four (an even number), two at a time as a group of eight,
     with the same bits as StepGroups on the groups of four. Call it only where
     FloatLanes::EightLanes() holds. */

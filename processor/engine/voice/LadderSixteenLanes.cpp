@@ -12,18 +12,7 @@ namespace Ladder {
 
 void StepGroupsSixteenLanes(QuadState* states, int32_t quads, const Groups& run)
 {
-    constexpr int32_t kStride = kStateFields * 4;   // floats from one group of four to the next
-    State<FloatLanes16> ladders[2];
-    const int32_t count = quads / 4;
-    for (int32_t g = 0; g < count; ++g) {
-        for (int32_t f = 0; f < kStateFields; ++f)
-            ladders[g].Fields()[f] = FloatLanes16::LoadQuads(states[4 * g].fields[f], kStride);
-    }
-    StepGroups(ladders, count, run);
-    for (int32_t g = 0; g < count; ++g) {
-        for (int32_t f = 0; f < kStateFields; ++f)
-            ladders[g].Fields()[f].StoreQuads(states[4 * g].fields[f], kStride);
-    }
+    StepQuadGroups<FloatLanes16>(states, quads, run);
 }
 
 } // namespace Ladder
