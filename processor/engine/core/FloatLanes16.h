@@ -2,10 +2,9 @@
 // FloatLanes16: sixteen float32 values handled as one, the AVX-512 form of FloatLanes. Only
 // translation units built for AVX-512 (F and DQ) without contraction (-ffp-contract=off: no
 // multiply and add may fuse) include it, and they run only where the processor has AVX-512 (see
-// FloatLanes::SixteenLanes). Every operation is the one of
-// FloatLanes, lane by lane, so that sixteen lanes compute the same bits as four groups of four.
-// Everything here has internal linkage: no AVX-512 copy of it can stand in for code the rest of
-// the engine calls.
+// FloatLanes::SixteenLanes). Every operation is the one of FloatLanes, lane by lane, so that
+// sixteen lanes compute the same bits as four groups of four. Everything here has internal
+// linkage: no AVX-512 copy of it can stand in for code the rest of the engine calls.
 
 #if !defined(__AVX512F__) || !defined(__AVX512DQ__)
 #error "FloatLanes16.h is for translation units built with -mavx512f -mavx512dq -ffp-contract=off"
