@@ -140,3 +140,87 @@ TEST(PlaylistFile, OnlyACompleteReadPrunesTheDatabasesPlaylists)
     EXPECT_EQ(controller->getPlaylistPresetPaths(0)[0].path, p.paths[0]);
     EXPECT_EQ(controller->getPlaylistPresetPaths(0)[3].path, "");
 }
+
+// Indexes are whole numbers from 0 to INT32_MAX: another number leaves its element out, logged,
+// and the rest of the file is read. Two members of one list with one index are both kept, the
+// later one renumbered to a free index (logged).
+TEST(PlaylistFile, OutOfRangeIndexesAreLeftOutAndDuplicatesRenumbered)
+{
+    struct Case
+    {
+        const char* what;
+        std::string body;
+        std::string read; ///< "name@idx:item,item;" per playlist
+        const char* logged;
+    };
+    const auto item = [](const char* idx, const char* path) {
+        return std::string("<item idx=\"") + idx + "\" path=\"" + path + "\"/>";
+    };
+    const auto playlist = [](const char* idx, const char* name, const std::string& items = "") {
+        return std::string("<playlist idx=\"") + idx + "\" name=\"" + name + "\" factory=\"0\">" + items +
+               "</playlist>";
+    };
+    const Case cases[] = {
+        {"item index 2^32 - 1", playlist("0", "A", item("4294967295", "/x") + item("1", "/y")), "A@0:1=/y;",
+         "the item index 4294967295 is out of range (0 to 2147483647): the item is left out"},
+        {"item index -1", playlist("0", "A", item("-1", "/x") + item("2", "/y")), "A@0:2=/y;",
+         "the item index -1 is out of range"},
+        {"playlist index 2^31", playlist("2147483648", "A", item("0", "/x")) + playlist("1", "B"), "B@1:;",
+         "the playlist index 2147483648 is out of range (0 to 2147483647): the playlist is left out"},
+        {"a long number", playlist("00000000000000000001", "A") + playlist("99999999999999999999", "B"), "A@1:;",
+         "the playlist index 99999999999999999999 is out of range"},
+        {"the largest index", playlist("2147483647", "A", item("2147483647", "/x")), "A@2147483647:2147483647=/x;",
+         nullptr},
+        {"-0 is 0", playlist("-0", "A"), "A@0:;", nullptr},
+        {"two playlists at 0", playlist("0", "A") + playlist("0", "B") + playlist("1", "C"), "A@0:;B@2:;C@1:;",
+         "the playlist B has the index 0 of another one: renumbered to 2"},
+        {"two items at 3", playlist("0", "A", item("3", "/x") + item("3", "/y") + item("4", "/z")),
+         "A@0:3=/x,5=/y,4=/z;", "the item /y of the playlist A has the index 3 of another one: renumbered to 5"},
+        {"the last slot taken twice", playlist("0", "A", item("127", "/x") + item("127", "/y")),
+         "A@0:127=/x,0=/y;", "renumbered to 0"},
+    };
+    Playlists p;
+    for (const Case& c : cases) {
+        p.WriteUserCopy("<?xml version=\"1.0\"?><rootnode>" + c.body + "</rootnode>");
+        const int before = c.logged != nullptr ? p.log.Count(c.logged) : 0;
+        std::vector<PlaylistRecord> read;
+        EXPECT_TRUE(p.file.ParseFromFile(read, false)) << c.what;
+        std::string text;
+        for (const PlaylistRecord& record : read) {
+            text += record.name + "@" + std::to_string(record.idx) + ":";
+            for (std::size_t i = 0; i < record.items.size(); ++i)
+                text += (i == 0 ? "" : ",") + std::to_string(record.items[i].idx) + "=" + record.items[i].path;
+            text += ";";
+        }
+        EXPECT_EQ(text, c.read) << c.what;
+        if (c.logged != nullptr) {
+            EXPECT_EQ(p.log.Count(c.logged), before + 1) << c.what << "\n" << p.log.Text();
+        }
+    }
+}
+
+// The file the product writes back after such a read reads again, with every member kept.
+TEST(PlaylistFile, AFileWithDuplicateIndexesIsWrittenBackWhole)
+{
+    Playlists p;
+    p.WriteUserCopy("<?xml version=\"1.0\"?><rootnode>"
+                    "<playlist idx=\"0\" name=\"A\" factory=\"0\"><item idx=\"0\" path=\"/Harven 3/Factory/Pack/Alpha\"/>"
+                    "<item idx=\"0\" path=\"/Harven 3/Factory/Sub/Beta\"/>"
+                    "<item idx=\"4294967295\" path=\"/Harven 3/Factory/Sub/Beta\"/></playlist>"
+                    "<playlist idx=\"0\" name=\"B\" factory=\"0\"/></rootnode>");
+    {
+        auto controller = p.Index();
+        EXPECT_TRUE(p.file.SaveToFile(*controller));
+    }
+    std::vector<PlaylistRecord> read;
+    ASSERT_TRUE(p.file.ParseFromFile(read, false));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].name, "A");
+    EXPECT_EQ(read[1].name, "B");
+    EXPECT_EQ(read[1].idx, 1);
+    ASSERT_EQ(read[0].items.size(), 2u);
+    EXPECT_EQ(read[0].items[0].idx, 0);
+    EXPECT_EQ(read[0].items[1].idx, 1);
+    EXPECT_EQ(read[0].items[1].path, "/Harven 3/Factory/Sub/Beta");
+    EXPECT_EQ(ReadTextFile(sPlaylistConfFile).find("idx=\"-"), std::string::npos);
+}
