@@ -4,6 +4,7 @@
 #include <exception>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <set>
 
 #include <boost/filesystem.hpp>
@@ -91,6 +92,19 @@ const rapidxml::xml_attribute<>* Required(const rapidxml::xml_node<>* element, c
     const rapidxml::xml_attribute<>* attribute = element->first_attribute(name);
     xml_tools::RequireAttribute(attribute, __FILE__, __LINE__, name);
     return attribute;
+}
+
+/** The playlist of the file that `playlist` of the database stands for: the one at its index,
+    else (moved since) the one of its name; null when none. */
+const PlaylistRecord* FindPlaylist(const std::vector<PlaylistRecord>& playlists, const PlaylistInfo& playlist)
+{
+    for (const PlaylistRecord& record : playlists)
+        if (record.idx == playlist.idx)
+            return &record;
+    for (const PlaylistRecord& record : playlists)
+        if (record.name == playlist.name)
+            return &record;
+    return nullptr;
 }
 
 bool CanOpen(const std::string& path)
@@ -193,21 +207,33 @@ bool PlaylistFile::SaveToFile(PresetBrowserController& controller)
             return false;
         }
         const std::string base = PresetBase();
+        // The file as it is: its items whose preset the database has no row for (missing from
+        // the disk, or not indexed yet) stay in their slots until the user fills the slot or
+        // deletes the playlist.
+        std::vector<PlaylistRecord> written;
+        ParseFromFile(written, false);
         for (const PlaylistInfo& playlist : controller.getPlaylists()) {
             rapidxml::xml_node<>* element =
                 XmlTools::AddNodeWithAttributes("playlist", root,
                                                 {{"idx", std::to_string(playlist.idx)},
                                                  {"name", playlist.name},
                                                  {"factory", playlist.factory ? "1" : "0"}});
+            std::map<std::int32_t, std::string> items;
             for (const PlaylistSlot& slot : controller.getPlaylistPresetPaths(playlist.idx)) {
                 if (slot.path.empty())
                     continue;
                 std::string itemPath = slot.path;
                 if (itemPath.size() > base.size() && itemPath.compare(0, base.size(), base) == 0)
                     itemPath.erase(0, base.size());
-                XmlTools::AddNodeWithAttributes("item", element,
-                                                {{"idx", std::to_string(slot.idx)}, {"path", itemPath}});
+                items[slot.idx] = itemPath;
             }
+            if (const PlaylistRecord* before = FindPlaylist(written, playlist)) {
+                for (const PlaylistSlot& item : before->items)
+                    if (items.count(item.idx) == 0 && !controller.hasPresetRow(base + "/" + item.path))
+                        items[item.idx] = item.path;
+            }
+            for (const auto& [idx, itemPath] : items)
+                XmlTools::AddNodeWithAttributes("item", element, {{"idx", std::to_string(idx)}, {"path", itemPath}});
         }
         fs::create_directories(fs::path(path).parent_path());
         TemporaryFile temporary(path);
