@@ -237,7 +237,9 @@ void PresetBrowserController::completeDatabaseUpdate(bool synchronous)
         std::vector<PlaylistRecord> playlists;
         bool parsed = false;
         bool loadFile = false;
-        if (mPlaylistFile != nullptr) {
+        // A run asked to stop (the controller closing) leaves the playlists as they are: the
+        // presets may not be indexed, so the file's items would find no rows.
+        if (mPlaylistFile != nullptr && !mStopRequested.load()) {
             const LoadingPlaylistFile loading;
             const bool unsaved = HasUnsavedPlaylists();
             std::string loaded;
