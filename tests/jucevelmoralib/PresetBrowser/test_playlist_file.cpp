@@ -349,15 +349,18 @@ TEST(PlaylistFile, AnItemWhosePresetIsMissingStaysInTheFile)
 TEST(PlaylistFile, AFailedSaveIsReportedAndTheChangeKeptUntilASaveSucceeds)
 {
     Playlists p;
-    const std::string stale = ReadTextFile(sPlaylistConfFile);
+    // The user's own playlists come first, where the start prunes the database to the file.
+    const std::string stale = "<?xml version=\"1.0\"?><rootnode><playlist idx=\"0\" name=\"Mine\" factory=\"0\">"
+                              "<item idx=\"0\" path=\"/Harven 3/Factory/Pack/Alpha\"/></playlist></rootnode>";
+    p.WriteUserCopy(stale);
     {
         auto controller = p.Index();
         AttachedBrowser attached(*controller);
         // The file's place taken by a folder: every write fails.
         fs::remove(sPlaylistConfFile);
         fs::create_directories(sPlaylistConfFile + "/blocked");
-        controller->addPlaylist("Mine", 5, false);
-        controller->addPresetToPlaylist(p.paths[1], 5, 0);
+        controller->addPresetToPlaylist(p.paths[1], 0, 3);
+        controller->addPlaylist("Two", 1, false);
         ASSERT_EQ(attached.browser.mErrors.size(), 2u);
         EXPECT_EQ(attached.browser.mErrors[0], PresetBrowserController::kPlaylistsNotSavedMessage);
         EXPECT_TRUE(controller->HasUnsavedPlaylists());
@@ -369,8 +372,8 @@ TEST(PlaylistFile, AFailedSaveIsReportedAndTheChangeKeptUntilASaveSucceeds)
     {
         auto controller = p.Index();
         EXPECT_FALSE(controller->HasUnsavedPlaylists()) << "written after the update";
-        ASSERT_EQ(controller->getPlaylists().size(), 3u);
-        EXPECT_EQ(controller->getPlaylistPresetPaths(5)[0].path, p.paths[1]);
+        ASSERT_EQ(controller->getPlaylists().size(), 2u);
+        EXPECT_EQ(controller->getPlaylistPresetPaths(0)[3].path, p.paths[1]);
     }
-    EXPECT_EQ(FileText(p.file), kFactoryText + "Mine@5:0=/Harven 3/Factory/Sub/Beta;");
+    EXPECT_EQ(FileText(p.file), "Mine@0:0=/Harven 3/Factory/Pack/Alpha,3=/Harven 3/Factory/Sub/Beta;Two@1:;");
 }
