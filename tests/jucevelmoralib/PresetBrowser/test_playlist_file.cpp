@@ -262,6 +262,8 @@ TEST(PlaylistFile, AStartAfterAKilledStartRunsTheUpdateAndKeepsEveryItem)
 {
     Playlists p;
     ASSERT_EQ(FileText(p.file), kFactoryText);
+    for (int i = 0; i < 200; ++i) // an update long enough to be killed in its middle
+        p.tree.Write("User", "Pack" + std::to_string(i % 4), "P" + std::to_string(i));
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
