@@ -158,9 +158,11 @@ void MoveUserFilesAside(const fs::path& installed, const fs::path& bundled)
     if (!fs::is_directory(installed, error))
         return;
     std::vector<fs::path> files;
-    for (fs::recursive_directory_iterator it(installed, error), end; !error && it != end; it.increment(error))
-        if (fs::is_regular_file(it->symlink_status()))
+    for (fs::recursive_directory_iterator it(installed, error), end; !error && it != end; it.increment(error)) {
+        boost::system::error_code status;
+        if (fs::is_regular_file(it->symlink_status(status)) && !status)
             files.push_back(it->path());
+    }
     if (error)
         throw fs::filesystem_error("cannot list the factory folder", installed, error);
     const fs::path userFolder = installed.parent_path() / SharedNames::kUser;
