@@ -206,6 +206,7 @@ public:
     void SetBrowseHighlight(std::int32_t row) override { mList->SetHighlightRow(row); }
     bool HasResultList() const override { return true; }
     void ShowFilterItem(IFilterList&, std::int32_t) override {}
+    void ReportError(const std::string&) override {}
 
     // Result list and header
     void OnPlaylistItemChanged(int, int) override {}
