@@ -24,6 +24,7 @@ host run again.
 The scripts come from ../shared/hosts/ardour beside the clone (HARVEN_ARDOUR_SCRIPTS overrides).
 """
 import array
+import glob
 import os
 import re
 import shutil
@@ -182,6 +183,20 @@ def run_host(out, tag, kind, path):
     return text, renders, diffs
 
 
+def vst2_editor(run):
+    """The VST2 editor as Ardour sees it: its scan of the module must offer the editor. Opening it
+    needs Ardour's GTK application; the headless tools this step runs have no plug-in GUI, so the
+    step says so (the editor is opened through the VST2 entry points by Vst2EditorOnDisplay)."""
+    scanned = ""
+    for cache in glob.glob(os.path.join(run, "home", ".cache", "ardour7", "vst", "*.v2i")):
+        with open(cache, encoding="utf-8", errors="replace") as f:
+            scanned += f.read()
+    check('has_editor="1"' in scanned, "harven-lxvst: Ardour's scan offers the VST2 editor")
+    print("note    harven-lxvst: the VST2 editor is not opened in Ardour: headless, Ardour runs only "
+          "ardour7-lua and ardour7-export, which have no plug-in GUI (Vst2EditorOnDisplay opens it "
+          "through the VST2 entry points)", flush=True)
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
     out = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(build, "ardour-hosts"))
@@ -209,6 +224,7 @@ def main():
 
     # Fresh VST2 processes rendering the saved session, one after the other.
     run = os.path.join(out, "runs", "harven-lxvst")
+    vst2_editor(run)
     starts = os.path.join(out, "starts")
     os.makedirs(starts)
     env = dict(os.environ, HOME=os.path.join(run, "home"), LXVST_PATH=os.path.dirname(vst2))
