@@ -32,6 +32,14 @@ public:
     }
     /** Eight consecutive floats, any alignment. */
     static FloatLanes8 Load(const float* source) { return FloatLanes8(_mm256_loadu_ps(source)); }
+    /** Four consecutive floats as lanes 0..3, lanes 4..7 zero: one group of four, for what is left
+        after the groups of eight (the operations below work on it as on any lanes). */
+    static FloatLanes8 LoadQuad(const float* source)
+    {
+        return FloatLanes8(_mm256_zextps128_ps256(_mm_loadu_ps(source)));
+    }
+    /** Lanes 0..3 to four consecutive floats. */
+    void StoreQuad(float* target) const { _mm_storeu_ps(target, _mm256_castps256_ps128(mV)); }
     /** Lanes 0..3 to `target`, lanes 4..7 to `target + stride`. */
     void StoreQuads(float* target, int32_t stride) const
     {
