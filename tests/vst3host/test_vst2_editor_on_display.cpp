@@ -148,7 +148,7 @@ protected:
         mWindow->Resize(width, height);
     }
 
-    ScreenGrab::Pixels Grab(int x, int y, int width, int height) const
+    static ScreenGrab::Pixels Grab(int x, int y, int width, int height)
     {
         return ScreenGrab::Grab(kWindowX + x, kWindowY + y, width, height);
     }
@@ -218,6 +218,36 @@ TEST_F(Vst2EditorOnDisplay, OpensPaintsFollowsADragAndAsksTheHostToSizeItsWindow
     ASSERT_TRUE(IdleUntil([] { return !gHost.windowSizes.empty(); }, 5000)) << "no audioMasterSizeWindow";
     EXPECT_EQ(gHost.windowSizes.back().first, 1500);
     EXPECT_EQ(EditorSize(), gHost.windowSizes.back()) << "the editor's size is the one it asked for";
+}
+
+// Ardour opens, idles and closes a VST2 editor on a GUI thread of its own, not on the thread that
+// made the plug-in: the editor runs there all the same.
+TEST_F(Vst2EditorOnDisplay, RunsOnAnEditorThreadOtherThanTheOneThatMadeThePlugIn)
+{
+    bool opened = false;
+    bool painted = false;
+    bool reopened = false;
+    std::thread editorThread([&] {
+        OpenEditor();
+        opened = mOpen;
+        if (!opened)
+            return;
+        painted = IdleUntil([] { return Grab(3, 300, 1, 1).rgb == std::vector<std::uint32_t>{kBackgroundColour}; },
+                            15000);
+        Dispatch(effEditClose);
+        mOpen = false;
+        // Opened again in a fresh window, it paints again.
+        mWindow.reset();
+        OpenEditor();
+        reopened = mOpen && IdleUntil([] { return Grab(3, 300, 1, 1).rgb == std::vector<std::uint32_t>{kBackgroundColour}; },
+                                      15000);
+        Dispatch(effEditClose);
+        mOpen = false;
+    });
+    editorThread.join();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(painted) << "the editor never painted on the editor thread";
+    EXPECT_TRUE(reopened) << "the reopened editor never painted";
 }
 
 } // namespace
