@@ -214,6 +214,7 @@ TEST_F(Vst2EditorOnDisplay, OpensPaintsFollowsADragAndAsksTheHostToSizeItsWindow
 
     // The size switch: the editor asks the host to size its window to the large editor.
     const juce::Point<int> sizeSwitch = EditorLayout::Centre("Size Switch");
+    gHost.windowSizes.clear();
     XTestInput::Click(kWindowX + sizeSwitch.x, kWindowY + sizeSwitch.y);
     ASSERT_TRUE(IdleUntil([] { return !gHost.windowSizes.empty(); }, 5000)) << "no audioMasterSizeWindow";
     EXPECT_EQ(gHost.windowSizes.back().first, 1500);
