@@ -92,6 +92,11 @@ def main():
     with open(os.path.join(config, "config"), "w", encoding="utf-8") as f:
         f.write('<?xml version="1.0" encoding="UTF-8"?>\n<Ardour>\n  <Config>\n'
                 '    <Option name="hide-dummy-backend" value="0"/>\n  </Config>\n</Ardour>\n')
+    # A pending state left by a headless tool that aborted would hold the GUI in its crash
+    # recovery dialog.
+    for name in os.listdir(session):
+        if name.endswith(".pending"):
+            os.remove(os.path.join(session, name))
     env = dict(os.environ, HOME=home, LXVST_PATH=lxvst)
     with open(os.path.join(out, "ardour-gui.log"), "w", encoding="utf-8") as log:
         ardour = subprocess.Popen(["ardour", "-n", "-a", os.path.join(session, "host.ardour")], env=env,
