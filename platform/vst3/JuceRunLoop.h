@@ -30,6 +30,11 @@ public:
     /** Dispatches JUCE's pending messages and events without waiting (at most `limit`). */
     static void DispatchPending(int limit = 64);
 
+    /** For hosts that offer no run loop and call the editor from a thread of their choosing (a
+        VST2 host's editor calls; Ardour makes them on a GUI thread of its own): the calling thread
+        becomes JUCE's message thread, then DispatchPending. */
+    static void DispatchOnCallingThread();
+
     /** How many run loops are attached now (for tests). */
     std::size_t GetNbAttached() const { return mLoops.size(); }
 

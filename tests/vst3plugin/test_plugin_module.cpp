@@ -188,6 +188,17 @@ TEST_F(PluginModule, Vst2EntryAnswersTheNKSQuestions)
     dispatch(effClose, 0, 0, nullptr);
 }
 
+// A VST2 host offers the plug-in's own editor and shows the version of the VST3 class.
+TEST_F(PluginModule, Vst2EffectOffersItsEditorAndTheClassVersion)
+{
+    AEffect* effect = Symbol<AEffect* (*)(audioMasterCallback)>("VSTPluginMain")(TestHost);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_TRUE(effect->flags & effFlagsHasEditor);
+    EXPECT_EQ(effect->version, 3040); // class version 3.0.4.1095
+    EXPECT_EQ(effect->dispatcher(effect, effGetVendorVersion, 0, 0, nullptr, 0.0f), 3040);
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+}
+
 // VST2 names hold 8 bytes; the full name comes with the parameter's properties, so a host can
 // tell parameters apart whose names agree in their first 7 characters.
 TEST_F(PluginModule, Vst2ParametersAnswerTheirFullNames)

@@ -13,8 +13,6 @@
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucevelmoralib/src/widgets/StandardWidgets.h"
 #include "log/LogLocation.h"
-#include "platform/vst3/JuceRunLoop.h"
-#include "platform/vst3/Vst2Wrapper.h"
 #include "wrapperlib/src/GUI/JucedBaseView.h"
 #include "wrapperlib/src/GUI/JucedUIBuilder.h"
 #include "wrapperlib/src/GUI/JucedViewComp.h"
@@ -61,7 +59,6 @@ std::string SlotName(std::uint32_t slot, const char* suffix)
 IPlugView* PLUGIN_API BaseController::createView(FIDString /*name*/)
 {
     HARVEN_LOG_IN("init", CLog::kLevelDebug);
-    Vst::Vst2Wrapper::SetEditorIdle([] { Platform::JuceRunLoop::DispatchPending(); });
     try {
         const bool built = mRootComponent == nullptr || mUIBuilders[0] == nullptr ? BuildGui() : true;
         ViewRect rect(0, 0, mRootComponent->getWidth(), mRootComponent->getHeight());
