@@ -13,6 +13,8 @@
 #include "jucevelmoralib/src/PresetBrowser/PresetSavePopup.h"
 #include "jucevelmoralib/src/widgets/TextBox.h"
 
+#include <map>
+
 #include <rapidxml/rapidxml.hpp>
 
 namespace {
@@ -465,6 +467,48 @@ TEST_F(PanelTest, TheDropZoneTakesOnePresetRowAndAnnouncesItsPathAndSlot)
     zone->timerCallback();
     EXPECT_NEAR(zone->GetBackgroundColour().getFloatAlpha(), 0.9f, 0.01f);
     EXPECT_EQ(zone->GetFadeStepsLeft(), 8);
+}
+
+// The information panel keeps every characteristic's key by name, read with the characteristic
+// map query; its reader takes only rows of the two named columns with both values.
+TEST_F(PanelTest, TheInformationPanelKeepsTheCharacteristicKeysByName)
+{
+    ASSERT_NO_FATAL_FAILURE(BuildBrowser());
+    auto& viewer = *Find<PresetInfoViewer>("Preset Info Viewer");
+    std::vector<std::string> expected;
+    mController->GetDatabase().execute("SELECT name || '=' || key_id FROM Characteristics ORDER BY name", {},
+                                       CollectColumnTexts, &expected);
+    ASSERT_FALSE(expected.empty());
+    std::vector<std::string> read;
+    for (const auto& [name, key] : viewer.GetCharacteristicKeys())
+        read.push_back(name + "=" + key);
+    EXPECT_EQ(read, expected);
+
+    struct Row
+    {
+        std::vector<const char*> names;
+        std::vector<const char*> values;
+    };
+    const Row rows[] = {
+        {{"name", "key_id"}, {"Dark", "7"}},      // the columns in either order
+        {{"key_id", "name"}, {"8", "Soft"}},
+        {{"key_id", "name"}, {"9", "Dark"}},      // a later row of a name wins
+        {{"key_id", "name"}, {"10", ""}},         // no name
+        {{"key_id", "name"}, {nullptr, "Warm"}},  // no key
+        {{"key_id"}, {"11"}},                     // one column
+        {{"key_id", "name", "x"}, {"12", "Bright", "y"}},
+        {{"id", "title"}, {"13", "Loud"}},        // other columns
+    };
+    std::map<std::string, std::string> keys;
+    for (const Row& row : rows)
+        EXPECT_EQ(PresetInfoViewer::ReadCharacteristicMapRow(&keys, static_cast<int>(row.names.size()),
+                                                             const_cast<char**>(row.values.data()),
+                                                             const_cast<char**>(row.names.data())),
+                  0);
+    EXPECT_EQ(keys, (std::map<std::string, std::string>{{"Dark", "9"}, {"Soft", "8"}}));
+    EXPECT_EQ(PresetInfoViewer::ReadCharacteristicMapRow(nullptr, 2, const_cast<char**>(rows[0].values.data()),
+                                                         const_cast<char**>(rows[0].names.data())),
+              0);
 }
 
 } // namespace
