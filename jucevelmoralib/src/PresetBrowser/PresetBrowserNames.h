@@ -90,6 +90,8 @@ inline const std::string kSearchBarSignalSearchChanged = "SearchChanged";
 inline constexpr const char* kPresetBrowserComponent = "Smart_preset_browser";
 inline constexpr const char* kSavePopupComponent = "PresetSavePopup";
 inline constexpr const char* kConfirmDeleteDialogComponent = "confirm delete preset dialog";
+/** The playlists list's delete confirmation, inside the browser panel. */
+inline constexpr const char* kPlaylistDeleteDialogComponent = "missing playlist delete dialog";
 
 // --- drag-and-drop descriptions -----------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <functional>
 
+#include "jucevelmoralib/src/dialogs/OkCancelDialog.h"
 
 namespace {
 
@@ -295,6 +296,45 @@ bool PumpUntil(const std::function<bool()>& done, int ms = 3000)
     while (!done() && juce::Time::currentTimeMillis() < end)
         Pump(20);
     return done();
+}
+
+// A playlist's deletion is confirmed in the description's delete dialog, which names the
+// playlist: Cancel keeps it, OK deletes it.
+TEST_F(PresetBrowserOnDisplay, APlaylistIsDeletedOnlyAfterItsDialogConfirms)
+{
+    mController->addPlaylist("Spare", 5, false);
+    ASSERT_NO_FATAL_FAILURE(BuildBrowser());
+    Show();
+    Pump(200);
+    PlaylistComponent& playlists = *mPanel->playlists;
+    OkCancelDialog* dialog = playlists.GetDeleteDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getName(), "missing playlist delete dialog");
+    const auto hasSpare = [&] {
+        for (const PlaylistInfo& info : mController->getPlaylists())
+            if (info.idx == 5)
+                return true;
+        return false;
+    };
+
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "OK" : "Cancel");
+        playlists.RequestDeletePlaylist(5);
+        ASSERT_TRUE(PumpUntil([&] { return dialog->IsRunning() && dialog->GetWindow()->isShowing(); }));
+        EXPECT_EQ(dialog->mTitle, "Delete Playlist");
+        EXPECT_EQ(dialog->GetMessageLabel().getText(), "Are you sure you want to delete the playlist Spare ?");
+        Pump(200);
+        ClickOn(dialog->GetButton(confirm ? 1 : 0));
+        ASSERT_TRUE(PumpUntil([&] { return !dialog->IsRunning(); }));
+        if (confirm) {
+            EXPECT_TRUE(PumpUntil([&] { return !hasSpare(); })) << "deleted once the dialog confirms";
+            EXPECT_EQ(playlists.GetItemCount(), 2) << "1 - Factory and the add item";
+        } else {
+            Pump(400);
+            EXPECT_TRUE(hasSpare()) << "a cancelled deletion changes nothing";
+            EXPECT_EQ(playlists.GetItemCount(), 3);
+        }
+    }
 }
 
 // The preset identity button drags its preset with the description "PresetBrowser_drag_type";

@@ -105,6 +105,8 @@ const char* kPanel = R"(
       <smartfilledcomponent title="preset_viewer_characteristics" x="0" y="90" w="400" h="20" table="Characteristics"
           elem-by-row="5" item-h="20" not-matching="show"/>
     </preset-viewer>
+    <okcanceldialog title="missing playlist delete dialog" x="0" y="0" w="400" h="170" window-title="Delete Playlist"
+        hide="1"/>
   </presetbrowser>
   <browser_toolbar_preset title="Preset Toolbar" x="0" y="0" w="300" h="28" popup-item-height="22">
     <button title="Toolbar_Preset_Previous" x="0" y="0" w="20" h="28"/>
@@ -509,6 +511,22 @@ TEST_F(PanelTest, TheInformationPanelKeepsTheCharacteristicKeysByName)
     EXPECT_EQ(PresetInfoViewer::ReadCharacteristicMapRow(nullptr, 2, const_cast<char**>(rows[0].values.data()),
                                                          const_cast<char**>(rows[0].names.data())),
               0);
+}
+
+// The playlists list needs its delete confirmation in the browser panel: without it the
+// description is refused.
+TEST_F(PanelTest, APanelWithoutThePlaylistDeleteDialogIsRefused)
+{
+    std::string panel = kPanel;
+    const std::size_t at = panel.find("    <okcanceldialog title=\"missing playlist delete dialog\"");
+    ASSERT_NE(at, std::string::npos);
+    panel.erase(at, panel.find("/>", at) + 2 - at);
+    const std::string text = std::string("<rootnode>") + kBrowserConstants +
+                             "<components x=\"0\" y=\"0\" w=\"900\" h=\"640\">" + panel + kSavePopupElement +
+                             "</components></rootnode>";
+    WriteTextFile(mFiles.Path() + "/browser.xml", text);
+    EXPECT_FALSE(mBrowserBuilder->BuildUI(mFiles.Path() + "/browser.xml", "", false));
+    EXPECT_TRUE(mLog.Contains("Missing mandatory delete dialog in PresetBrowser")) << mLog.Text();
 }
 
 } // namespace
