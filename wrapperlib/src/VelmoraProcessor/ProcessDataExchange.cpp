@@ -95,7 +95,7 @@ void ProcessDataExchange::FlushPendingParams(std::uint32_t slot, bool discard)
         return;
     CLog::Instance()->Log("message", CLog::kLevelWarning, "Push failed in mParamInputQueue of slot ", slot, ": ",
                           mPendingBurst[slot], " changes waited for the engine",
-                          discard ? ", dropped with the slot's queues" : ", the last value of each parameter sent");
+                          discard ? ", dropped unsent" : ", the last value of each parameter sent");
     mPendingBurst[slot] = 0;
 }
 
