@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <regex>
 
 #include <juce_dsp/juce_dsp.h>
@@ -156,6 +157,38 @@ double Level(const juce::AudioBuffer<float>& audio, int begin, int end)
         for (int i = begin; i < end; ++i)
             sum += static_cast<double>(audio.getSample(channel, i)) * audio.getSample(channel, i);
     return end > begin ? std::sqrt(sum / (2.0 * (end - begin))) : 0.0;
+}
+
+/** The repetition rate (20 Hz to 2 kHz) of `length` samples of `signal` from `begin`: the
+    shortest lag whose normalised autocorrelation comes within 10 % of the strongest (so that a
+    period and its double, which repeat almost as well, give the same answer). 0 when the
+    segment is silent or too short. */
+double PeriodicityHz(const std::vector<float>& signal, double sampleRate, std::size_t begin, std::size_t length)
+{
+    const auto shortest = static_cast<std::size_t>(sampleRate / 2000.0);
+    const auto longest = static_cast<std::size_t>(sampleRate / 20.0);
+    if (begin + length + longest > signal.size())
+        return 0.0;
+    std::vector<double> correlation(longest + 1, 0.0);
+    double best = 0.0;
+    for (std::size_t lag = shortest; lag <= longest; ++lag) {
+        double both = 0.0;
+        double first = 0.0;
+        double second = 0.0;
+        for (std::size_t i = begin; i < begin + length; ++i) {
+            both += static_cast<double>(signal[i]) * signal[i + lag];
+            first += static_cast<double>(signal[i]) * signal[i];
+            second += static_cast<double>(signal[i + lag]) * signal[i + lag];
+        }
+        correlation[lag] = first > 0.0 && second > 0.0 ? both / std::sqrt(first * second) : 0.0;
+        best = std::max(best, correlation[lag]);
+    }
+    // The first peak that comes near the strongest one.
+    for (std::size_t lag = shortest + 1; best > 0.0 && lag < longest; ++lag)
+        if (correlation[lag] >= 0.9 * best && correlation[lag] >= correlation[lag - 1] &&
+            correlation[lag] >= correlation[lag + 1])
+            return sampleRate / static_cast<double>(lag);
+    return 0.0;
 }
 
 std::string Lower(std::string text)
@@ -497,15 +530,12 @@ bool PackReport::MeasureNote(const PackPreset& preset, PresetMeasures& measures,
     }
     for (std::size_t n = 0; n < measures.mHarmonics.size(); ++n)
         spectrum.PartialNear(keyHz * static_cast<double>(n + 1), 30.0, measures.mHarmonics[n]);
-    // The onset: the key's partial (in whichever octave it is strongest) in the first 100 ms,
-    // where a glide from elsewhere would leave it out.
-    const Spectrum onset(mono, mRate, Sample(kNoteStart + 0.01, mRate), Sample(kNoteStart + 0.11, mRate));
-    measures.mOnsetPitchLevel = -200.0;
-    for (int octave = -2; octave <= 2; ++octave) {
-        double level = 0.0;
-        onset.PartialNear(keyHz * std::pow(2.0, octave), 50.0, level);
-        measures.mOnsetPitchLevel = std::max(measures.mOnsetPitchLevel, level);
-    }
+    // The onset's pitch against the held note's, each by the same measure: a glide from
+    // elsewhere leaves the first 40 ms far from where the note settles.
+    const double onset = PeriodicityHz(mono, mRate, Sample(kNoteStart + 0.01, mRate), Sample(0.03, mRate));
+    const double settled = PeriodicityHz(mono, mRate, Sample(kNoteStart + 1.0, mRate), Sample(0.03, mRate));
+    measures.mOnsetCents = onset > 0.0 && settled > 0.0 ? 1200.0 * std::log2(onset / settled)
+                                                        : std::numeric_limits<double>::infinity();
     // Wobble: the same partial in four successive quarter seconds of the held note (those still
     // sounding within 30 dB of the peak).
     double lowest = measures.mPitchHz;
@@ -619,11 +649,11 @@ std::string ReportTable(const std::vector<PackPreset>& presets, const std::vecto
 {
     std::string table =
         "| preset | category | peak dBFS | RMS dBFS | 400 ms dBFS | 10 ms in dB | DC dBFS | pitch cents | "
-        "wobble cents | voices | attack s | decay s | held end dB | centroid Hz | below 250 Hz | inharmonic | "
+        "onset cents | wobble cents | voices | attack s | decay s | held end dB | centroid Hz | below 250 Hz | inharmonic | "
         "H2 dB | H3 dB | H4 dB | chord peak dBFS | phrase peak dBFS | phrase L/R corr | phrase L-R dB | "
         "demo peak dBFS | demo L/R corr | demo s |\n"
         "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
-        "---:|---:|---:|---:|---:|\n";
+        "---:|---:|---:|---:|---:|---:|\n";
     char line[768];
     for (std::size_t i = 0; i < presets.size() && i < measures.size(); ++i) {
         const PresetMeasures& m = measures[i];
@@ -633,11 +663,14 @@ std::string ReportTable(const std::vector<PackPreset>& presets, const std::vecto
         char heldEnd[16] = "gone"; // died away before the key was let go
         if (m.mHeldEnd > -120.0)
             std::snprintf(heldEnd, sizeof heldEnd, "%.1f", m.mHeldEnd);
+        char onset[16] = "none"; // no clear pitch yet, as in a glide
+        if (std::isfinite(m.mOnsetCents))
+            std::snprintf(onset, sizeof onset, "%+.0f", m.mOnsetCents);
         std::snprintf(line, sizeof line,
-                      "| %s | %s | %.1f | %.1f | %.1f | %.1f | %.0f | %+.2f | %.2f | %d | %.2f | %s | %s | %.0f | "
+                      "| %s | %s | %.1f | %.1f | %.1f | %.1f | %.0f | %+.2f | %s | %.2f | %d | %.2f | %s | %s | %.0f | "
                       "%.0f%% | %.0f%% | %.0f | %.0f | %.0f | %.1f | %.1f | %.2f | %+.2f | %.1f | %.2f | %.1f |\n",
                       presets[i].mName.c_str(), presets[i].mPack.c_str(), m.mPeak, m.mRms, m.mLoudest, m.mStrike,
-                      m.mDc, m.mPitchCents, m.mWobble, m.mVoices, m.mAttack, decay, heldEnd, m.mCentroid,
+                      m.mDc, m.mPitchCents, onset, m.mWobble, m.mVoices, m.mAttack, decay, heldEnd, m.mCentroid,
                       100.0 * m.mLowShare, 100.0 * m.mInharmonic, m.mHarmonics[1], m.mHarmonics[2], m.mHarmonics[3],
                       m.mChordPeak, m.mPhrasePeak, m.mPhraseCorrelation, m.mPhraseBalance, m.mDemoPeak,
                       m.mDemoCorrelation, m.mDemoSeconds);

@@ -90,7 +90,9 @@ struct PresetMeasures
     double mInharmonic = 0.0;    ///< share of the energy away from the key's harmonics
     double mLoudest = -200.0;    ///< the loudest 400 ms while the key is held
     double mStrike = -200.0;     ///< the 10 ms around 10 ms after the key against the loudest 10 ms, dB
-    double mOnsetPitchLevel = -200.0; ///< the key's partial in the note's first 100 ms, as mPitchLevel
+    /** The pitch 10 to 40 ms after the key against the held note's, cents; infinite when either
+        has no clear pitch (as a note in the middle of a glide). */
+    double mOnsetCents = 0.0;
     /** Harmonics 1..8 of the key against the strongest partial of the held note, dB. */
     std::array<double, 8> mHarmonics{};
     // The chord at velocity 127.

@@ -255,7 +255,7 @@ TEST_F(PackReportTest, EveryPhraseKeepsHeadroomAndBalanceAndWideSoundsAreWide)
 TEST_F(PackReportTest, GlidingPresetsStartTheirFirstNoteAtItsPitchAndSaySo)
 {
     // A fresh instance's glide starts from its initial key, far above a bass note: a first note
-    // that glided would leave its own pitch out of its first 100 ms.
+    // that glided would start more than an octave above where it settles.
     int gliding = 0;
     for (const PackPreset& preset : mPresets) {
         bool glides = false;
@@ -273,8 +273,17 @@ TEST_F(PackReportTest, GlidingPresetsStartTheirFirstNoteAtItsPitchAndSaySo)
             continue; // its gliding part plays on MIDI channel 2, which the note does not reach
         PresetMeasures m;
         ASSERT_TRUE(mReport.MeasureNote(preset, m, 36)) << mReport.Error();
-        EXPECT_GT(m.mOnsetPitchLevel, -20.0);
+        EXPECT_LT(std::fabs(m.mOnsetCents), 50.0);
         EXPECT_LT(std::fabs(m.mPitchCents), 5.0);
+        if (preset.Value("PEDALE_PORTAMENTO_ON") >= 0.5f) {
+            // With the pedal down the same note glides, from the glide's start far above.
+            PackPreset pedalDown = preset;
+            pedalDown.mValues["VST3_CtrlSustainOnOff"] = 1.0f;
+            PresetMeasures glided;
+            ASSERT_TRUE(mReport.MeasureNote(pedalDown, glided, 36)) << mReport.Error();
+            EXPECT_GT(std::fabs(glided.mOnsetCents), 1200.0);
+            EXPECT_LT(std::fabs(glided.mPitchCents), 5.0); // and arrives
+        }
     }
     EXPECT_GE(gliding, 3);
 }
