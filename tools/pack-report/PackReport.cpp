@@ -533,7 +533,7 @@ bool PackReport::MeasureNote(const PackPreset& preset, PresetMeasures& measures,
     // The onset's pitch against the held note's, each by the same measure: a glide from
     // elsewhere leaves the first 40 ms far from where the note settles.
     const double onset = PeriodicityHz(mono, mRate, Sample(kNoteStart + 0.01, mRate), Sample(0.03, mRate));
-    const double settled = PeriodicityHz(mono, mRate, Sample(kNoteStart + 1.0, mRate), Sample(0.03, mRate));
+    const double settled = PeriodicityHz(mono, mRate, Sample(kNoteStart + 0.5, mRate), Sample(0.03, mRate));
     measures.mOnsetCents = onset > 0.0 && settled > 0.0 ? 1200.0 * std::log2(onset / settled)
                                                         : std::numeric_limits<double>::infinity();
     // Wobble: the same partial in four successive quarter seconds of the held note (those still
