@@ -7,6 +7,8 @@
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
 #include "gui/GuiTestSupport.h"
+#include "jucevelmoralib/src/Midi/ParamMidiAssignDialog.h"
+#include "jucevelmoralib/src/widgets/Slider.h"
 #include "wrapperlib/src/GUI/JucedBaseView.h"
 #include "wrapperlib/src/GUI/JucedViewComp.h"
 
@@ -25,6 +27,8 @@ using Steinberg::kResultTrue;
 using Steinberg::ViewRect;
 using Velmora::WrapperLib::JucedBaseView;
 using Velmora::WrapperLib::JucedViewComp;
+using Velmora::JuceVelmoraLib::ParamMidiAssignDialog;
+using Velmora::JuceVelmoraLib::Slider;
 
 const char* const kDescription = R"(<rootnode>
   <resolutions>
@@ -259,6 +263,80 @@ TEST_F(EditorView, SlotGuiRefreshesOnlyForItsSlotsAndARebuildKeepsTheView)
     EXPECT_NE(after, before);
     EXPECT_EQ(after->GetBaseView(), static_cast<JucedBaseView*>(view));
     EXPECT_EQ(static_cast<JucedBaseView*>(view)->GetRoot(), after);
+    view->release();
+}
+
+TEST_F(EditorView, ALearnClickOpensTheMidiLearnDialogBesideTheWidgetThroughTheController)
+{
+    std::string description = kDescription;
+    description.replace(description.find("<resolutions>"), 0,
+                        "<sharedcomponents><dialog_midi_assign/></sharedcomponents>");
+    description.replace(description.find("<aboutpanel"), 0,
+                        "<knob title=\"cutoff\" x=\"300\" y=\"200\" w=\"48\" h=\"48\" param=\"Cutoff\"/>");
+    mProduct.WriteResource(BaseController::ModuleBaseName(GetDyLibFullPath()) + "_gui.xml", description);
+    IPlugView* view = Controller().createView("editor");
+    ASSERT_NE(view, nullptr);
+    JucedUIBuilder* builder = Controller().GetUIBuilder(0);
+    ParamMidiAssignDialog* dialog = ParamMidiAssignDialog::Find(*builder);
+    ASSERT_NE(dialog, nullptr) << mLog.Text();
+    auto* volume = dynamic_cast<Slider*>(builder->GetSmartComponent("volume"));
+    auto* cutoff = dynamic_cast<Slider*>(builder->GetSmartComponent("cutoff"));
+    ASSERT_NE(volume, nullptr);
+    ASSERT_NE(cutoff, nullptr);
+    EXPECT_FALSE(dialog->isVisible());
+
+    // In learn mode a click on the knob selects its parameter and opens the dialog for it, right
+    // of the knob (which sits at the left edge) and below it, in front.
+    Set(ControllerTest::kMidiAssign, 1.0f);
+    ASSERT_TRUE(volume->GetParameterController(ControllerTest::kVolume)->NotifyMouseDown(false));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->GetParamId(), ControllerTest::kVolume);
+    EXPECT_EQ(dialog->GetNameLabel().getText(), "Volume");
+    EXPECT_EQ(dialog->getX(), volume->getRight() + ParamMidiAssignDialog::kGap);
+    EXPECT_EQ(dialog->getY(), volume->getBottom() + ParamMidiAssignDialog::kGap);
+    EXPECT_FALSE(dialog->IsPlacedLeft());
+    EXPECT_FALSE(dialog->IsPlacedAbove());
+    const auto& siblings = dialog->getParentComponent()->getChildren();
+    EXPECT_EQ(siblings.getLast(), dialog) << "brought to the front";
+
+    // A controller moved now is shown in the open dialog; the controller's close closes it.
+    Controller().LearnMidiController(74, 15);
+    EXPECT_EQ(dialog->GetAssignmentLabel().getText(), "CC# 74, Ch 16");
+    Controller().CloseMidiAssignDialog();
+    EXPECT_FALSE(dialog->isVisible());
+
+    // A disabled widget: the dialog takes the parameter and its content, and stays closed where
+    // it was.
+    const juce::Rectangle<int> placed = dialog->getBounds();
+    cutoff->setEnabled(false);
+    Controller().OpenMidiAssignDialog(ControllerTest::kCutoff, static_cast<ui::SmartComponent*>(cutoff));
+    EXPECT_EQ(dialog->GetParamId(), ControllerTest::kCutoff);
+    EXPECT_EQ(dialog->GetNameLabel().getText(), "Cutoff");
+    EXPECT_EQ(dialog->GetStateLabel().getText(), "UNASSIGNED");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->getBounds(), placed);
+
+    // Without a view the controller's operations reach nothing; the GUI (and its dialog) stays.
+    view->release();
+    Controller().OpenMidiAssignDialog(ControllerTest::kVolume, static_cast<ui::SmartComponent*>(volume));
+    EXPECT_EQ(dialog->GetParamId(), ControllerTest::kCutoff);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(EditorView, WithoutAMidiLearnDialogInTheDescriptionALearnClickOnlySelects)
+{
+    IPlugView* view = Controller().createView("editor");
+    ASSERT_NE(view, nullptr);
+    JucedUIBuilder* builder = Controller().GetUIBuilder(0);
+    EXPECT_EQ(ParamMidiAssignDialog::Find(*builder), nullptr);
+    auto* volume = dynamic_cast<Slider*>(builder->GetSmartComponent("volume"));
+    ASSERT_NE(volume, nullptr);
+    const int children = Controller().GetRootComponent()->getNumChildComponents();
+    Set(ControllerTest::kMidiAssign, 1.0f);
+    EXPECT_TRUE(volume->GetParameterController(ControllerTest::kVolume)->NotifyMouseDown(false));
+    EXPECT_EQ(Controller().MIDICCAssignmentParamChanged(), ControllerTest::kVolume);
+    static_cast<JucedBaseView*>(view)->CloseMidiAssignDialog();
+    EXPECT_EQ(Controller().GetRootComponent()->getNumChildComponents(), children);
     view->release();
 }
 

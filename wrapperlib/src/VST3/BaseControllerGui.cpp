@@ -51,6 +51,13 @@ void ReleaseLookAndFeel()
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
+/** The widget behind the untyped context the editor's widgets hand to the parameter service:
+    always their SmartComponent. */
+JuceVelmoraLib::DeclarativeUI::SmartComponent* WidgetOf(void* context)
+{
+    return static_cast<JuceVelmoraLib::DeclarativeUI::SmartComponent*>(context);
+}
+
 std::string SlotName(std::uint32_t slot, const char* suffix)
 {
     return "Slot " + std::to_string(slot) + suffix;
@@ -92,6 +99,36 @@ tresult PLUGIN_API BaseController::openAboutBox(TBool onlyCheck)
     if (!onlyCheck && mPlugView != nullptr)
         static_cast<JucedBaseView*>(mPlugView)->OpenAboutBox();
     return kResultTrue;
+}
+
+void BaseController::OpenMidiAssignDialog(std::int32_t paramId, void* component)
+{
+    if (mPlugView != nullptr)
+        static_cast<JucedBaseView*>(mPlugView)->OpenMidiAssignDialog(paramId, WidgetOf(component));
+}
+
+void BaseController::CloseMidiAssignDialog()
+{
+    if (mPlugView != nullptr)
+        static_cast<JucedBaseView*>(mPlugView)->CloseMidiAssignDialog();
+}
+
+void BaseController::OnGuiValueChange(std::int32_t paramId, void* context)
+{
+    if (mPlugView != nullptr)
+        static_cast<JucedBaseView*>(mPlugView)->OnGuiValueSet(paramId, WidgetOf(context));
+}
+
+void BaseController::OnGuiBeginEdit(std::int32_t paramId, void* context)
+{
+    if (mPlugView != nullptr)
+        static_cast<JucedBaseView*>(mPlugView)->OnGuiBeginEdit(paramId, WidgetOf(context));
+}
+
+void BaseController::OnGuiEndEdit(std::int32_t paramId, void* context)
+{
+    if (mPlugView != nullptr)
+        static_cast<JucedBaseView*>(mPlugView)->OnGuiEndEdit(paramId, WidgetOf(context));
 }
 
 void BaseController::editorAttached(Vst::EditorView* /*view*/)
