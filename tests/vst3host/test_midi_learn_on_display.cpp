@@ -31,7 +31,8 @@ protected:
         it when there is room, else below. */
     static juce::Rectangle<int> DialogBeside(juce::Rectangle<int> widget, juce::Rectangle<int> editor)
     {
-        const int x = widget.getX() > kDialogWidth + kGap ? widget.getX() - kDialogWidth - kGap : widget.getRight() + kGap;
+        const int x = widget.getX() > kDialogWidth + kGap ? widget.getX() - kDialogWidth - kGap
+                                                          : widget.getRight() + kGap;
         const int y = widget.getY() > kDialogHeight + kGap ? widget.getY() - kDialogHeight - kGap
                                                             : widget.getBottom() + kGap;
         EXPECT_TRUE(editor.contains(juce::Rectangle<int>(x, y, kDialogWidth, kDialogHeight)));
@@ -150,7 +151,8 @@ TEST_F(MidiLearnOnDisplay, AKnobLearnsAControllerThatThenDrivesItAlsoAfterAResta
     Pump(900); // the tooltip of the knob fades
     const std::vector<std::uint32_t> unassigned = Pixels(dialog);
     SaveScreenshot(GrabEditor(), "harven_editor_midi_learn_dialog.png");
-    const std::uint32_t body = ScreenGrab::Grab(origin.x + dialog.getX() + 40, origin.y + dialog.getY() + 104, 1, 1).At(0, 0);
+    const std::uint32_t body =
+        ScreenGrab::Grab(origin.x + dialog.getX() + 40, origin.y + dialog.getY() + 104, 1, 1).At(0, 0);
     EXPECT_LT(body & 0xFFu, 0x40u) << "the balloon's dark body";
     EXPECT_NEAR(static_cast<int>((body >> 16) & 0xFFu), static_cast<int>(body & 0xFFu), 6) << "grey";
     EXPECT_EQ(parameter->getValue(), before) << "a learn click does not change the value";
