@@ -340,4 +340,127 @@ TEST_F(EditorView, WithoutAMidiLearnDialogInTheDescriptionALearnClickOnlySelects
     view->release();
 }
 
+/** A main description with the places of slot 1's GUI part, and a slot description with the
+    pieces of its two toolbars, a message manager and a component that follows a root signal. */
+const char* const kSlotMain = R"(<rootnode>
+  <resolutions><resolution name="normal" w="400" h="300"/></resolutions>
+  <components x="0" y="0" w="400" h="300">
+    <smartcomponent title="Top Toolbar" x="0" y="0" w="400" h="30">
+      <smartcomponent title="Slot 1 Toolbar_Specific" x="100" y="0" w="10" h="30"/>
+    </smartcomponent>
+    <smartcomponent title="Slot 1 View" x="0" y="30" w="400" h="240"/>
+    <smartcomponent title="Bottom Toolbar" x="0" y="270" w="400" h="30">
+      <smartcomponent title="Slot 1 Toolbar_bottom_Specific" x="0" y="0" w="10" h="30"/>
+      <smartcomponent title="Toolbar_bottom_Instruments_1" x="300" y="0" w="100" h="30"/>
+    </smartcomponent>
+  </components>
+</rootnode>)";
+
+std::string SlotDescription(bool toolbars)
+{
+    const std::string pieces = toolbars ? R"(
+    <smartcomponent title="toolbarfile" x="0" y="0" w="200" h="20">
+      <smartcomponent title="Toolbar_BG" x="0" y="0" w="200" h="20">
+        <smartcomponent title="Toolbar_Specific" x="40" y="2" w="60" h="16"/>
+      </smartcomponent>
+    </smartcomponent>
+    <smartcomponent title="bottomtoolbarfile" x="0" y="80" w="200" h="20">
+      <smartcomponent title="Toolbar_bottom_BG" x="0" y="0" w="200" h="20">
+        <smartcomponent title="Toolbar_bottom_Specific" x="10" y="0" w="50" h="20"/>
+      </smartcomponent>
+    </smartcomponent>)"
+                                        : "";
+    return R"(<rootnode>
+  <resolutions><resolution name="normal" w="200" h="100"/></resolutions>
+  <sharedcomponents><messagemanager x="0" y="30" w="100" h="20"/></sharedcomponents>
+  <components x="0" y="0" w="200" h="100">)" +
+           pieces + R"(
+    <smartcomponent title="lamp" x="20" y="40" w="30" h="30"/>
+  </components>
+  <actions>
+    <connect title="failure shows" src="View Component" signal="SlotBuildGuiFailed" dest="lamp" slot="OpenOrClose"/>
+  </actions>
+</rootnode>)";
+}
+
+class SlotGuiView : public EditorView
+{
+protected:
+    void SetUp() override
+    {
+        EditorView::SetUp();
+        mProduct.WriteResource(BaseController::ModuleBaseName(GetDyLibFullPath()) + "_gui.xml", kSlotMain);
+    }
+    ui::SmartComponent* Main(const std::string& name)
+    {
+        return Controller().GetRootComponent()->FindSmartChild(name, true);
+    }
+    std::size_t RootConnections() { return Controller().GetRootComponent()->GetConnections().size(); }
+};
+
+TEST_F(SlotGuiView, ASlotPartTakesItsToolbarPiecesBoundsAndMessagesAndGivesThemBack)
+{
+    mProduct.WriteResource("Fixture_gui.xml", SlotDescription(true));
+    mProduct.WriteResource("Fixture_normal_bounds.xml", R"(<rootnode><component title="Slot 1 View Comp">
+      <component title="lamp" x="120" y="50"/></component></rootnode>)");
+    IPlugView* view = Controller().createView("editor");
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(Controller().GetRootComponent()->GetResolutionName(), "normal");
+    const std::size_t connectionsBefore = RootConnections();
+    ASSERT_TRUE(Controller().BuildSlotGui(1, "Fixture")) << mLog.Text();
+    JucedUIBuilder* slot = Controller().GetUIBuilder(1);
+    ASSERT_NE(slot, nullptr);
+
+    // The editor's root is the slot description's "View Component": its signal reaches the lamp.
+    EXPECT_EQ(slot->GetSmartComponent("View Component"), Controller().GetRootComponent());
+    EXPECT_EQ(RootConnections(), connectionsBefore + 1);
+
+    // The pieces sit in the main toolbars, which take their widths; the slot's toolbars close.
+    ui::SmartComponent* top = Main("Slot 1 Toolbar_Specific");
+    ui::SmartComponent* bottom = Main("Slot 1 Toolbar_bottom_Specific");
+    ASSERT_NE(top->FindSmartChild("Toolbar_Specific", false), nullptr);
+    EXPECT_EQ(top->FindSmartChild("Toolbar_Specific", false)->getPosition(), juce::Point<int>(0, 2));
+    EXPECT_EQ(top->getWidth(), 60);
+    ASSERT_NE(bottom->FindSmartChild("Toolbar_bottom_Specific", false), nullptr);
+    EXPECT_EQ(bottom->getWidth(), 49);
+    EXPECT_FALSE(slot->GetSmartComponent("toolbarfile")->isVisible());
+    EXPECT_FALSE(slot->GetSmartComponent("bottomtoolbarfile")->isVisible());
+    EXPECT_EQ(slot->GetSmartComponent("Message Manager")->getParentComponent(), Main("Toolbar_bottom_Instruments_1"));
+    // The slot's bounds file of the resolution placed the lamp.
+    EXPECT_EQ(slot->GetSmartComponent("lamp")->getPosition(), juce::Point<int>(120, 50));
+
+    // Unloading gives the pieces back and ends the root's connection to the slot's lamp.
+    Controller().UnloadSlotGui(1);
+    EXPECT_EQ(Controller().GetUIBuilder(1), nullptr);
+    EXPECT_EQ(top->FindSmartChild("Toolbar_Specific", false), nullptr);
+    EXPECT_EQ(bottom->FindSmartChild("Toolbar_bottom_Specific", false), nullptr);
+    EXPECT_EQ(Main("Slot 1 View")->GetNbSmartChildren(), 0u);
+    EXPECT_EQ(RootConnections(), connectionsBefore);
+    Controller().GetRootComponent()->EmitSlotBuildGuiFailed(0); // reaches nothing deleted
+    view->release();
+}
+
+TEST_F(SlotGuiView, WithoutToolbarsOrWithADamagedBoundsFileTheSlotPartStillBuilds)
+{
+    mProduct.WriteResource("Fixture_gui.xml", SlotDescription(false));
+    mProduct.WriteResource("Fixture_normal_bounds.xml", "<rootnode><component title=\"Slot 1 View Comp\"><component");
+    IPlugView* view = Controller().createView("editor");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(Controller().BuildSlotGui(1, "Fixture")) << mLog.Text();
+    JucedUIBuilder* slot = Controller().GetUIBuilder(1);
+    ASSERT_NE(slot, nullptr);
+    // Nothing to move: the main toolbars keep their own widths; the message manager stays with
+    // the slot's part.
+    EXPECT_EQ(Main("Slot 1 Toolbar_Specific")->getWidth(), 10);
+    EXPECT_EQ(Main("Slot 1 Toolbar_Specific")->GetNbSmartChildren(), 0u);
+    EXPECT_EQ(Main("Slot 1 Toolbar_bottom_Specific")->getWidth(), 10);
+    EXPECT_EQ(Main("Toolbar_bottom_Instruments_1")->getNumChildComponents(), 0);
+    // The damaged bounds file is refused with a line; the lamp stays where the description has it.
+    EXPECT_TRUE(mLog.Contains("Refused the damaged components bounds file")) << mLog.Text();
+    EXPECT_EQ(slot->GetSmartComponent("lamp")->getPosition(), juce::Point<int>(20, 40));
+    Controller().UnloadSlotGui(1);
+    EXPECT_EQ(Main("Slot 1 View")->GetNbSmartChildren(), 0u);
+    view->release();
+}
+
 } // namespace

@@ -207,6 +207,26 @@ bool BaseController::BuildGui()
     return built;
 }
 
+namespace {
+
+using JuceVelmoraLib::DeclarativeUI::SmartComponent;
+
+/** Moves the smart child `name` of `from` into `to` (which then owns it), at its own height on
+    `to`'s left edge when `align`; answers the piece, null when `from` has no such child. */
+SmartComponent* MovePiece(SmartComponent& from, const std::string& name, SmartComponent& to, bool align)
+{
+    SmartComponent* piece = from.RemoveSmartChild(name);
+    if (piece == nullptr)
+        return nullptr;
+    if (align)
+        piece->setTopLeftPosition(0, piece->getY());
+    to.addAndMakeVisible(piece, -1);
+    to.AddSmartChild(piece);
+    return piece;
+}
+
+} // namespace
+
 bool BaseController::BuildSlotGui(std::uint32_t slot, const std::string& instrumentName)
 {
     if (slot == 0 || slot >= kNbSlots)
@@ -214,22 +234,39 @@ bool BaseController::BuildSlotGui(std::uint32_t slot, const std::string& instrum
     const std::string path = FindResource(instrumentName + "_gui.xml", true);
     if (path.empty() || mRootComponent == nullptr)
         return false;
-    JuceVelmoraLib::DeclarativeUI::SmartComponent* placeholder =
-        mRootComponent->FindSmartChild(SlotName(slot, " View"), true);
+    SmartComponent* placeholder = mRootComponent->FindSmartChild(SlotName(slot, " View"), true);
     if (placeholder == nullptr) {
         CLog::Instance()->Log("gui", CLog::kLevelError, "The GUI file does not contain any instrument View");
         return false;
     }
     placeholder->ClearSmartChildren();
-    auto* content = new JuceVelmoraLib::DeclarativeUI::SmartComponent(SlotName(slot, " View Comp"));
+    auto* content = new SmartComponent(SlotName(slot, " View Comp"));
+    const std::string resolution = mRootComponent->GetResolutionName();
     delete mUIBuilders[slot];
-    mUIBuilders[slot] = new JucedUIBuilder(this, this, mPresetManager, &mMappingMgr, content, &GetDescProxy(),
-                                           static_cast<std::int32_t>(slot));
-    const bool built = mUIBuilders[slot]->BuildUI(path, instrumentName, true);
+    JucedUIBuilder* builder = new JucedUIBuilder(this, this, mPresetManager, &mMappingMgr, content, &GetDescProxy(),
+                                                 static_cast<std::int32_t>(slot));
+    mUIBuilders[slot] = builder;
+    // The slot's description reaches the editor's root (its signals among them) by this name.
+    builder->RegisterRootComponent(mRootComponent);
+    builder->SetSlotBuild(true);
+    const bool built = builder->BuildUI(path, instrumentName, true);
     if (built) {
-        mUIBuilders[slot]->SetResolution(mRootComponent->GetResolutionName());
+        builder->SetResolution(resolution);
+        LoadSlotGuiBounds(slot, instrumentName, resolution);
         placeholder->setSize(content->getWidth(), content->getHeight());
         content->setBounds(0, 0, placeholder->getWidth(), placeholder->getHeight());
+        MoveSlotToolbarPiece(slot, "toolbarfile", "Toolbar_BG", "Toolbar_Specific", " Toolbar_Specific", 0);
+        if (MoveSlotToolbarPiece(slot, "bottomtoolbarfile", "Toolbar_bottom_BG", "Toolbar_bottom_Specific",
+                                 " Toolbar_bottom_Specific", -1)) {
+            // The slot's messages show in the bottom toolbar's place for its instrument.
+            SmartComponent* messages = builder->GetSmartComponent("Message Manager");
+            SmartComponent* place =
+                mUIBuilders[0] != nullptr
+                    ? mUIBuilders[0]->GetSmartComponent("Toolbar_bottom_Instruments_" + std::to_string(slot))
+                    : nullptr;
+            if (messages != nullptr && place != nullptr)
+                place->addAndMakeVisible(messages, -1);
+        }
     }
     placeholder->addAndMakeVisible(content, -1);
     placeholder->AddSmartChild(content);
@@ -237,11 +274,61 @@ bool BaseController::BuildSlotGui(std::uint32_t slot, const std::string& instrum
     return built;
 }
 
+bool BaseController::MoveSlotToolbarPiece(std::uint32_t slot, const std::string& toolbar, const std::string& background,
+                                          const std::string& piece, const char* mainSuffix, int widthChange)
+{
+    JucedUIBuilder* builder = mUIBuilders[slot];
+    SmartComponent* file = builder->GetSmartComponent(toolbar);
+    SmartComponent* from = builder->GetSmartComponent(background);
+    SmartComponent* to = mUIBuilders[0] != nullptr ? mUIBuilders[0]->GetSmartComponent(SlotName(slot, mainSuffix))
+                                                   : nullptr;
+    if (file == nullptr || from == nullptr || to == nullptr)
+        return false;
+    if (SmartComponent* found = from->FindSmartChild(piece, false)) {
+        to->SetWidth(found->getWidth() + widthChange);
+        MovePiece(*from, piece, *to, true);
+    }
+    file->CloseComponent("");
+    return true;
+}
+
+void BaseController::LoadSlotGuiBounds(std::uint32_t slot, const std::string& instrumentName,
+                                       const std::string& resolution)
+{
+    const std::string bounds = FindResource(instrumentName + "_" + resolution + "_bounds.xml", true);
+    // A damaged file is refused (and logged) by the builder: the description's positions stay.
+    if (!bounds.empty() && mUIBuilders[slot] != nullptr)
+        mUIBuilders[slot]->LoadComponentsState(bounds);
+}
+
 void BaseController::UnloadSlotGui(std::uint32_t slot)
 {
     mSlotGuiParts[slot].clear();
     if (slot == 0 || slot >= kNbSlots)
         return;
+    if (JucedUIBuilder* builder = mUIBuilders[slot]; builder != nullptr && mRootComponent != nullptr) {
+        // The toolbar pieces go back into the slot's own toolbars, to go with its tree.
+        const std::pair<const char*, const char*> pieces[] = {{"toolbarfile", "Toolbar_Specific"},
+                                                              {"bottomtoolbarfile", "Toolbar_bottom_Specific"}};
+        for (const auto& [toolbar, piece] : pieces) {
+            SmartComponent* file = builder->GetSmartComponent(toolbar);
+            SmartComponent* holder = mRootComponent->FindSmartChild(SlotName(slot, " ") + piece, true);
+            if (file != nullptr && holder != nullptr)
+                MovePiece(*holder, piece, *file, false);
+        }
+        // The editor's root outlives the slot's components: its signals let go of them.
+        for (const auto& [key, connection] : mRootComponent->GetConnections()) {
+            const auto* destination = std::get<2>(key);
+            const auto* component = dynamic_cast<const SmartComponent*>(destination);
+            const auto* listener =
+                dynamic_cast<const JuceVelmoraLib::DeclarativeUI::ISmartComponentListener*>(destination);
+            const bool ofSlot =
+                (component != nullptr && builder->GetSmartComponent(component->getName().toStdString()) == component) ||
+                (listener != nullptr && builder->GetComponentListener(listener->GetListenerName()) == listener);
+            if (ofSlot)
+                mRootComponent->DisconnectConnection(key);
+        }
+    }
     if (mRootComponent != nullptr) {
         if (auto* placeholder = mRootComponent->FindSmartChild(SlotName(slot, " View"), true))
             placeholder->ClearSmartChildren();
@@ -329,6 +416,7 @@ void BaseController::SetGuiResolution(const std::string& resolution)
         if (mUIBuilders[slot] == nullptr || mSlotGuiParts[slot].empty())
             continue;
         mUIBuilders[slot]->SetResolution(resolution);
+        LoadSlotGuiBounds(slot, mSlotGuiParts[slot], resolution);
         auto* placeholder = mRootComponent->FindSmartChild(SlotName(slot, " View"), true);
         auto* content = mRootComponent->FindSmartChild(SlotName(slot, " View Comp"), true);
         if (placeholder != nullptr && content != nullptr)
