@@ -343,7 +343,10 @@ TEST_F(EditorView, WithoutAMidiLearnDialogInTheDescriptionALearnClickOnlySelects
 /** A main description with the places of slot 1's GUI part, and a slot description with the
     pieces of its two toolbars, a message manager and a component that follows a root signal. */
 const char* const kSlotMain = R"(<rootnode>
-  <resolutions><resolution name="normal" w="400" h="300"/></resolutions>
+  <resolutions>
+    <resolution name="normal" w="400" h="300"/>
+    <resolution name="large" w="600" h="450"/>
+  </resolutions>
   <components x="0" y="0" w="400" h="300">
     <smartcomponent title="Top Toolbar" x="0" y="0" w="400" h="30">
       <smartcomponent title="Slot 1 Toolbar_Specific" x="100" y="0" w="10" h="30"/>
@@ -371,7 +374,10 @@ std::string SlotDescription(bool toolbars)
     </smartcomponent>)"
                                         : "";
     return R"(<rootnode>
-  <resolutions><resolution name="normal" w="200" h="100"/></resolutions>
+  <resolutions>
+    <resolution name="normal" w="200" h="100"/>
+    <resolution name="large" w="200" h="100"/>
+  </resolutions>
   <sharedcomponents><messagemanager x="0" y="30" w="100" h="20"/></sharedcomponents>
   <components x="0" y="0" w="200" h="100">)" +
            pieces + R"(
@@ -400,14 +406,19 @@ protected:
 
 TEST_F(SlotGuiView, ASlotPartTakesItsToolbarPiecesBoundsAndMessagesAndGivesThemBack)
 {
-    mProduct.WriteResource("Fixture_gui.xml", SlotDescription(true));
-    mProduct.WriteResource("Fixture_normal_bounds.xml", R"(<rootnode><component title="Slot 1 View Comp">
-      <component title="lamp" x="120" y="50"/></component></rootnode>)");
+    // Instrument 2 in slot 1 (a multi preset's second part): its description and its bounds
+    // files of both resolutions.
+    mProduct.WriteResource("Instrument 2_gui.xml", SlotDescription(true));
+    for (const auto& [resolution, x] : {std::pair<const char*, int>{"large", 120}, {"normal", 60}})
+        mProduct.WriteResource(std::string("Instrument 2_") + resolution + "_bounds.xml",
+                               R"(<rootnode><component title="Slot 1 View Comp"><component title="lamp" x=")" +
+                                   std::to_string(x) + R"(" y="50"/></component></rootnode>)");
     IPlugView* view = Controller().createView("editor");
     ASSERT_NE(view, nullptr);
-    ASSERT_EQ(Controller().GetRootComponent()->GetResolutionName(), "normal");
+    ASSERT_EQ(Controller().GetRootComponent()->GetResolutionName(), "large");
     const std::size_t connectionsBefore = RootConnections();
-    ASSERT_TRUE(Controller().BuildSlotGui(1, "Fixture")) << mLog.Text();
+    Controller().SetSlotInstrument(1, 2);
+    Controller().RefreshSlotGui(1);
     JucedUIBuilder* slot = Controller().GetUIBuilder(1);
     ASSERT_NE(slot, nullptr);
 
@@ -426,8 +437,13 @@ TEST_F(SlotGuiView, ASlotPartTakesItsToolbarPiecesBoundsAndMessagesAndGivesThemB
     EXPECT_FALSE(slot->GetSmartComponent("toolbarfile")->isVisible());
     EXPECT_FALSE(slot->GetSmartComponent("bottomtoolbarfile")->isVisible());
     EXPECT_EQ(slot->GetSmartComponent("Message Manager")->getParentComponent(), Main("Toolbar_bottom_Instruments_1"));
-    // The slot's bounds file of the resolution placed the lamp.
-    EXPECT_EQ(slot->GetSmartComponent("lamp")->getPosition(), juce::Point<int>(120, 50));
+    // The slot's bounds file of the resolution placed the lamp, and that of the next one does
+    // when the editor switches (at x 60 of the slot's 200 pixels, which then fill its
+    // placeholder's width).
+    ui::SmartComponent* lamp = slot->GetSmartComponent("lamp");
+    EXPECT_EQ(lamp->getPosition(), juce::Point<int>(120, 50));
+    Controller().GetUIBuilder(0)->SetResolution("normal");
+    EXPECT_EQ(lamp->getX() * 200, 60 * Main("Slot 1 View Comp")->getWidth());
 
     // Unloading gives the pieces back and ends the root's connection to the slot's lamp.
     Controller().UnloadSlotGui(1);
@@ -443,17 +459,19 @@ TEST_F(SlotGuiView, ASlotPartTakesItsToolbarPiecesBoundsAndMessagesAndGivesThemB
 TEST_F(SlotGuiView, WithoutToolbarsOrWithADamagedBoundsFileTheSlotPartStillBuilds)
 {
     mProduct.WriteResource("Fixture_gui.xml", SlotDescription(false));
-    mProduct.WriteResource("Fixture_normal_bounds.xml", "<rootnode><component title=\"Slot 1 View Comp\"><component");
+    mProduct.WriteResource("Fixture_large_bounds.xml", "<rootnode><component title=\"Slot 1 View Comp\"><component");
     IPlugView* view = Controller().createView("editor");
     ASSERT_NE(view, nullptr);
+    const int topWidth = Main("Slot 1 Toolbar_Specific")->getWidth();
+    const int bottomWidth = Main("Slot 1 Toolbar_bottom_Specific")->getWidth();
     ASSERT_TRUE(Controller().BuildSlotGui(1, "Fixture")) << mLog.Text();
     JucedUIBuilder* slot = Controller().GetUIBuilder(1);
     ASSERT_NE(slot, nullptr);
     // Nothing to move: the main toolbars keep their own widths; the message manager stays with
     // the slot's part.
-    EXPECT_EQ(Main("Slot 1 Toolbar_Specific")->getWidth(), 10);
+    EXPECT_EQ(Main("Slot 1 Toolbar_Specific")->getWidth(), topWidth);
     EXPECT_EQ(Main("Slot 1 Toolbar_Specific")->GetNbSmartChildren(), 0u);
-    EXPECT_EQ(Main("Slot 1 Toolbar_bottom_Specific")->getWidth(), 10);
+    EXPECT_EQ(Main("Slot 1 Toolbar_bottom_Specific")->getWidth(), bottomWidth);
     EXPECT_EQ(Main("Toolbar_bottom_Instruments_1")->getNumChildComponents(), 0);
     // The damaged bounds file is refused with a line; the lamp stays where the description has it.
     EXPECT_TRUE(mLog.Contains("Refused the damaged components bounds file")) << mLog.Text();
