@@ -445,6 +445,11 @@ TEST_F(SlotGuiView, ASlotPartTakesItsToolbarPiecesBoundsAndMessagesAndGivesThemB
     Controller().GetUIBuilder(0)->SetResolution("normal");
     EXPECT_EQ(lamp->getX() * 200, 60 * Main("Slot 1 View Comp")->getWidth());
 
+    // Built again over itself: the pieces and the connection are there once.
+    ASSERT_TRUE(Controller().BuildSlotGui(1, "Instrument 2"));
+    EXPECT_EQ(top->GetNbSmartChildren(), 1u);
+    EXPECT_EQ(RootConnections(), connectionsBefore + 1);
+
     // Unloading gives the pieces back and ends the root's connection to the slot's lamp.
     Controller().UnloadSlotGui(1);
     EXPECT_EQ(Controller().GetUIBuilder(1), nullptr);

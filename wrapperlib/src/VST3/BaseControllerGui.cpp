@@ -203,7 +203,8 @@ bool BaseController::BuildGui()
         view->setTopLeftPosition(0, 0);
     }
     for (const auto& [slot, part] : slotParts)
-        BuildSlotGui(slot, part);
+        if (BuildSlotGui(slot, part))
+            mSlotGuiParts[slot] = part;
     return built;
 }
 
@@ -239,6 +240,9 @@ bool BaseController::BuildSlotGui(std::uint32_t slot, const std::string& instrum
         CLog::Instance()->Log("gui", CLog::kLevelError, "The GUI file does not contain any instrument View");
         return false;
     }
+    // A part built before takes its toolbar pieces and the root's connections to it along.
+    if (mUIBuilders[slot] != nullptr)
+        UnloadSlotGui(slot);
     placeholder->ClearSmartChildren();
     auto* content = new SmartComponent(SlotName(slot, " View Comp"));
     const std::string resolution = mRootComponent->GetResolutionName();
