@@ -88,6 +88,9 @@ TEST_F(ProcessorTest, SilencedWhileAPresetOrEnginesLoad)
     EXPECT_TRUE(held.IsZero());
     SetFloat(engineLoading, 0.0f);
     EXPECT_EQ(mProcessor->GetNbEnginesToLoad(), 0u);
+    // Each silenced block is counted for the log: a silent render tells it was held back.
+    EXPECT_EQ(mProcessor->GetProcessDataManager()->GetAudioLog().Total(Velmora::WrapperLib::AudioLine::kBlockSilencedWhileLoading), 5u)
+        << "four blocks of the chord while the preset loads, one while engines load";
     EXPECT_TRUE(mProcessor->IsPresetLoading()) << "a count of 0 leaves the preset-loading flag alone";
 }
 
