@@ -42,6 +42,7 @@ constexpr LineText kLines[] = {
     {"midi", CLog::kLevelNotice, "event ignored"},
     {"midi", CLog::kLevelNotice, "Receive Sysex Data"},
     {"midi", CLog::kLevelInfo, "event outside the selected MIDI channel"},
+    {"process", CLog::kLevelNotice, "block silenced while a state, a preset or engines load"},
 };
 static_assert(sizeof kLines / sizeof kLines[0] == static_cast<std::size_t>(AudioLine::kCount),
               "one text for each kind of line");

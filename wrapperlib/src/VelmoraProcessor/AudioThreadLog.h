@@ -39,6 +39,7 @@ enum class AudioLine : std::uint8_t {
     kEventIgnored,
     kSysExReceived,
     kChannelFiltered,
+    kBlockSilencedWhileLoading,
     kCount
 };
 
