@@ -127,9 +127,9 @@ def info_viewer(x, y, w, h, i):
             f'monostable="1" {small}/>',
             f'{i}  <textbox title="Preset Sound Designer Editor" x="8" y="36" w="150" h="24" {field}/>',
             *combo("Preset Type Selector", "Types", 164, 150), *combo("Preset Pack Selector", "Packs", 320, 150),
-            f'{i}  <textbox title="Preset Comments Editor" x="8" y="66" w="{w - 16}" h="24" {field}/>',
-            f'{i}  <smartfilledcomponent title="preset_viewer_characteristics" x="8" y="96" w="{w - 16}" h="20" '
-            f'table="Characteristics" elem-by-row="7" not-matching="show" {ITEM}/>',
+            f'{i}  <textbox title="Preset Comments Editor" x="8" y="66" w="{w - 16}" h="36" multiline="1" {field}/>',
+            f'{i}  <smartfilledcomponent title="preset_viewer_characteristics" x="8" y="108" w="{w - 16}" h="20" '
+            f'table="Characteristics" elem-by-row="5" not-matching="show" {ITEM}/>',
             f"{i}</preset-viewer>"]
 
 
