@@ -4,7 +4,9 @@ tools/editor/make_editor_gui.py) in a copy of the tree and compares what they wr
 committed files byte for byte: a hand edit of a generated file, or a generator changed without
 its output being written again, fails. Prints the files that differ and exits 1.
 
-Usage: check_generated.py SOURCE_DIR"""
+Usage: check_generated.py SOURCE_DIR [--planted-edit]
+(--planted-edit: the committed description as if edited by hand, one label's text changed; the
+check must then fail.)"""
 import filecmp
 import os
 import shutil
@@ -20,7 +22,16 @@ def generators(tools):
 
 def main():
     source = os.path.abspath(sys.argv[1])
+    planted = "--planted-edit" in sys.argv[2:]
     with tempfile.TemporaryDirectory(prefix="harven-generated-") as scratch:
+        committed = source
+        if planted:
+            committed = os.path.join(scratch, "committed")
+            shutil.copytree(os.path.join(source, "resources"), os.path.join(committed, "resources"))
+            description = os.path.join(committed, "resources", "harven_vst3_gui.xml")
+            text = open(description, encoding="utf-8").read()
+            with open(description, "w", encoding="utf-8") as f:
+                f.write(text.replace('text="Slot 1"', 'text="Slot one"', 1))
         shutil.copytree(os.path.join(source, "tools"), os.path.join(scratch, "tools"),
                         ignore=shutil.ignore_patterns("__pycache__"))
         # The generators' inputs: the content file the editor's description is written from.
@@ -37,8 +48,8 @@ def main():
                 relative = os.path.relpath(os.path.join(folder, name), scratch)
                 if relative not in inputs:
                     written.append(relative)
-        differing = [f for f in sorted(written) if not os.path.isfile(os.path.join(source, f))
-                     or not filecmp.cmp(os.path.join(scratch, f), os.path.join(source, f), shallow=False)]
+        differing = [f for f in sorted(written) if not os.path.isfile(os.path.join(committed, f))
+                     or not filecmp.cmp(os.path.join(scratch, f), os.path.join(committed, f), shallow=False)]
         print(f"{len(written)} generated files compared")
         for f in differing:
             print(f"differs from its generator: {f}")
