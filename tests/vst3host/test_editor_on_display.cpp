@@ -288,19 +288,27 @@ TEST_F(HostedEditorOnDisplay, TheOnScreenKeyboardPlaysWhileAKeyIsHeld)
     };
     EXPECT_EQ(level(), 0.0f) << "silent before a key is pressed";
 
-    // Middle C's white key, low on the key where no black key covers it.
+    // The first key (the C of MIDI note 36, the keyboard's lowest, which must play note 36 and
+    // not note 0, below every zone) and middle C, each low on its white key where no black key
+    // covers it.
     const juce::Rectangle<int> keys = EditorLayout::Bounds("Keyboard");
     const int whiteKeys = 36; // five octaves and a top C from MIDI note 36
-    const int x = keys.getX() + keys.getWidth() * 14 / whiteKeys + keys.getWidth() / whiteKeys / 2;
-    const juce::Point<int> key = mEditor->getScreenPosition() + juce::Point<int>(x, keys.getBottom() - 8);
-    XTestInput::MoveTo(key.x, key.y);
-    Pump(100);
-    XTestInput::Button(1, true);
-    Pump(300);
-    EXPECT_GT(level(), 0.001f) << "the held key sounds";
-    SaveScreenshot(GrabEditor(), "harven_editor_key_held.png");
-    XTestInput::Button(1, false);
-    Pump(300);
+    for (const int white : {0, 14}) {
+        SCOPED_TRACE(white);
+        const int x = keys.getX() + keys.getWidth() * white / whiteKeys + keys.getWidth() / whiteKeys / 2;
+        const juce::Point<int> key = mEditor->getScreenPosition() + juce::Point<int>(x, keys.getBottom() - 8);
+        XTestInput::MoveTo(key.x, key.y);
+        Pump(100);
+        XTestInput::Button(1, true);
+        Pump(300);
+        EXPECT_GT(level(), 0.001f) << "the held key sounds";
+        SaveScreenshot(GrabEditor(), "harven_editor_key_held.png");
+        XTestInput::Button(1, false);
+        Pump(300);
+        // The released note dies away before the next key is tried.
+        for (int block = 0; block < 100 && level() > 0.0f; ++block) {
+        }
+    }
 }
 
 TEST_F(HostedEditorOnDisplay, AControlUnderTheMouseIsNamedInABubble)

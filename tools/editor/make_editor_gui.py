@@ -449,11 +449,17 @@ def header():
         "    </label>"]
 
 
+# The on-screen keyboard's lowest note. Key i of the keyboard writes the parameter after its first
+# one, and "KeyboardNote<n>" plays MIDI note n - 1, so the first parameter is that of this note.
+FIRST_KEY_NOTE = 36
+
+
 def keyboard():
     y = HEIGHT - KEYBOARD_H
     return [f'    <label title="Keyboard Panel" x="0" y="{y}" w="{WIDTH}" h="{KEYBOARD_H}" bg-color="{PANEL}">',
             f'      <soft-keyboard title="Keyboard" x="{GAP}" y="4" w="{WIDTH - 2 * GAP}" h="{KEYBOARD_H - 8}" '
-            'param="KeyboardNote1" internal="1" nb-keys="61" first-midi-note="36" white-margin="1" '
+            f'param="KeyboardNote{FIRST_KEY_NOTE + 1}" internal="1" nb-keys="61" first-midi-note="{FIRST_KEY_NOTE}" '
+            'white-margin="1" '
             'black-released="bitmap/softkeyboard/__SIZE__/BlackReleased.png" black-pressed="bitmap/softkeyboard/__SIZE__/BlackPressed.png" '
             'white-released="bitmap/softkeyboard/__SIZE__/WhiteReleased.png" white-pressed="bitmap/softkeyboard/__SIZE__/WhitePressed.png" '
             'tooltip="Play the instrument"/>',
