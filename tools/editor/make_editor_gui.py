@@ -346,20 +346,25 @@ GLOBAL_ROWS = [
 ]
 
 
+GLOBAL_CELL_W = {"Pedals": 64}  # "Sus time" and "Sus mode" side by side
+EFFECTS_CELL_W = 64  # "Type/Sync"
+
+
 def global_page():
     out = []
     y = GAP
     for row in GLOBAL_ROWS:
         x = GAP
         for title, heading, columns in row:
-            out += single_row(title, x, y, heading, columns)
-            x += table_size(len(columns), 1, label_w=NO_LABEL_W)[0] + GAP
+            cell_w = GLOBAL_CELL_W.get(title, CELL_W)
+            out += single_row(title, x, y, heading, columns, cell_w=cell_w)
+            x += table_size(len(columns), 1, cell_w, label_w=NO_LABEL_W)[0] + GAP
         y += table_size(1, 1)[1] + GAP
     # Chorus and delay beside the last row, clear of the copy and paste panel below it.
     y -= table_size(1, 1)[1] + GAP
     x = max(x, COPY_PANEL[0] + COPY_PANEL_W + GAP)
     out += table("Effects", x, y, "CHORUS / DELAY", EFFECTS_COLUMNS, [(name, name) for name in EFFECTS],
-                 lambda name, c: EFFECTS[name][c], label_w=WIDE_LABEL_W)
+                 lambda name, c: EFFECTS[name][c], label_w=WIDE_LABEL_W, cell_w=EFFECTS_CELL_W)
     return out
 
 
