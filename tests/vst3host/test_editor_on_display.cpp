@@ -186,6 +186,38 @@ TEST_F(HostedEditorOnDisplay, CopyingPatchOneAndPastingIntoPatchTwoMovesExactlyP
     EXPECT_GE(moved, 2);
 }
 
+TEST_F(HostedEditorOnDisplay, ChoosingAModulationSourceByNameSetsTheSlotAsTheHostSeesIt)
+{
+    juce::AudioProcessorParameter* source =
+        Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, "Patch1_MODULATION01_INPUT");
+    ASSERT_NE(source, nullptr);
+    source->setValue(12.0f / 13.0f);
+    ASSERT_EQ(source->getText(source->getValue(), 128), "Key");
+    ASSERT_NE(OpenEditor(), nullptr);
+    const juce::Point<int> origin = mEditor->getScreenPosition();
+    const auto click = [&](juce::Point<int> at) {
+        XTestInput::Click(origin.x + at.x, origin.y + at.y);
+        Pump(400);
+    };
+    click(EditorLayout::Centre("Modulation Section Tab"));
+    const juce::Rectangle<int> box = EditorLayout::Bounds("Patch1 Modulation1 Slot 1 Source");
+    ASSERT_FALSE(box.isEmpty());
+    const auto boxPixels = [&] {
+        const ScreenGrab::Pixels pixels =
+            ScreenGrab::Grab(origin.x + box.getX(), origin.y + box.getY(), box.getWidth(), box.getHeight());
+        return pixels.rgb;
+    };
+    const std::vector<std::uint32_t> showingKey = boxPixels();
+    // The list of the sources' names opens below the box, one 20-pixel item each: the second is
+    // "LFO 2".
+    click(box.getCentre());
+    click({box.getCentreX(), box.getBottom() + 2 + 20 + 10});
+    SaveScreenshot(GrabEditor(), "harven_editor_modulation_source.png");
+    EXPECT_NEAR(source->getValue(), 1.0f / 13.0f, 1e-6f) << "the slot's source value the host sees";
+    EXPECT_EQ(source->getText(source->getValue(), 128), "LFO 2");
+    EXPECT_NE(boxPixels(), showingKey) << "the box shows the new source's name";
+}
+
 TEST_F(HostedEditorOnDisplay, TheOutputMeterFollowsAPlayedNoteAndFallsBackAfterIt)
 {
     ASSERT_NE(OpenEditor(), nullptr);
@@ -258,19 +290,27 @@ TEST_F(HostedEditorOnDisplay, TheOnScreenKeyboardPlaysWhileAKeyIsHeld)
     };
     EXPECT_EQ(level(), 0.0f) << "silent before a key is pressed";
 
-    // Middle C's white key, low on the key where no black key covers it.
+    // The first key (the C of MIDI note 36, the keyboard's lowest, which must play note 36 and
+    // not note 0, below every zone) and middle C, each low on its white key where no black key
+    // covers it.
     const juce::Rectangle<int> keys = EditorLayout::Bounds("Keyboard");
     const int whiteKeys = 36; // five octaves and a top C from MIDI note 36
-    const int x = keys.getX() + keys.getWidth() * 14 / whiteKeys + keys.getWidth() / whiteKeys / 2;
-    const juce::Point<int> key = mEditor->getScreenPosition() + juce::Point<int>(x, keys.getBottom() - 8);
-    XTestInput::MoveTo(key.x, key.y);
-    Pump(100);
-    XTestInput::Button(1, true);
-    Pump(300);
-    EXPECT_GT(level(), 0.001f) << "the held key sounds";
-    SaveScreenshot(GrabEditor(), "harven_editor_key_held.png");
-    XTestInput::Button(1, false);
-    Pump(300);
+    for (const int white : {0, 14}) {
+        SCOPED_TRACE(white);
+        const int x = keys.getX() + keys.getWidth() * white / whiteKeys + keys.getWidth() / whiteKeys / 2;
+        const juce::Point<int> key = mEditor->getScreenPosition() + juce::Point<int>(x, keys.getBottom() - 8);
+        XTestInput::MoveTo(key.x, key.y);
+        Pump(100);
+        XTestInput::Button(1, true);
+        Pump(300);
+        EXPECT_GT(level(), 0.001f) << "the held key sounds";
+        SaveScreenshot(GrabEditor(), "harven_editor_key_held.png");
+        XTestInput::Button(1, false);
+        Pump(300);
+        // The released note dies away before the next key is tried.
+        for (int block = 0; block < 100 && level() > 0.0f; ++block) {
+        }
+    }
 }
 
 TEST_F(HostedEditorOnDisplay, AControlUnderTheMouseIsNamedInABubble)
