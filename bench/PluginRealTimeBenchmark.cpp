@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/BenchScenarios.h"
+#include "bench/ProcessFigures.h"
 #include "tools/enginehost/EngineHost.h"
 #include "platform/vst3/HostProcessing.h"
 #include "pluginterfaces/base/ipluginbase.h"
@@ -36,6 +37,9 @@ namespace {
 
 using namespace Steinberg;
 using Velmora::Bench::kFrames;
+using Velmora::Bench::Median;
+using Velmora::Bench::ProcessCpuSeconds;
+using Velmora::Bench::ResidentMegabytes;
 using Velmora::Bench::kSampleRate;
 using Velmora::Bench::Scenario;
 using Velmora::Bench::ScenarioSettings;
@@ -130,24 +134,6 @@ const char* ModulePath()
 {
     const char* path = std::getenv("HARVEN_VST3");
     return path != nullptr ? path : HARVEN_VST3_MODULE;
-}
-
-/** CPU seconds of the whole process (every thread the module starts included). */
-double ProcessCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-
-/** Resident memory of the process, MB. */
-double ResidentMegabytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 // The first instance loads the module as well (its statics and shared tables); the later ones,
@@ -359,13 +345,9 @@ void PluginLayer(benchmark::State& state, Scenario scenario)
         hosted.push_back(p);
         layer.push_back(p - e);
     }
-    const auto median = [](std::vector<double> v) {
-        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
-    state.counters["engine_us_per_call"] = median(bare);
-    state.counters["plugin_us_per_call"] = median(hosted);
-    state.counters["layer_us_per_call"] = median(layer);
+    state.counters["engine_us_per_call"] = Median(bare);
+    state.counters["plugin_us_per_call"] = Median(hosted);
+    state.counters["layer_us_per_call"] = Median(layer);
     state.SetLabel("target: layer_us_per_call <= 1");
 }
 

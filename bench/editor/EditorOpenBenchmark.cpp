@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ProcessFigures.h"
 #include "bench/editor/GlxPresent.h"
 #include "jucevelmoralib/widgets/XTestInput.h"
 #include "tools/vst3host/Vst3TestHost.h"
@@ -41,6 +42,9 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 }
 
 namespace {
+
+using Velmora::Bench::Median;
+using Velmora::Bench::ResidentMegabytes;
 
 constexpr const char* kChildFlag = "--open-in-this-process";
 constexpr int kReopens = 6;
@@ -68,29 +72,7 @@ double WallMs()
 }
 
 /** CPU milliseconds of the whole process (the editor's OpenGL thread included). */
-double ProcessCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return 1e3 * static_cast<double>(now.tv_sec) + 1e-6 * static_cast<double>(now.tv_nsec);
-}
-
-double ResidentMegabytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
+double ProcessCpuMs() { return 1e3 * Velmora::Bench::ProcessCpuSeconds(); }
 
 /** The instance the benchmarks open the editor of. */
 struct Hosted
