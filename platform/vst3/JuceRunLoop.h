@@ -3,8 +3,9 @@
 // plug-in gets no event loop of its own: the host offers Steinberg::Linux::IRunLoop (through the
 // editor's frame), and everything JUCE waits on (its message queue, the X display connection,
 // timers posted as messages) is a file descriptor JUCE has registered. Each of them is handed to
-// the host's loop through IEventHandler, and a host timer dispatches whatever JUCE has queued in
-// between, so the editor paints and the plug-in's timers run in hosts that pump no JUCE loop.
+// the host's loop through IEventHandler, and a slow host timer dispatches whatever JUCE has
+// queued in between, so the editor paints and the plug-in's timers run in hosts that pump no JUCE
+// loop.
 //
 // One driver serves every instance of the module: the first run loop attached carries all of
 // JUCE's descriptors; when it goes the next one known takes over. Message thread only.
@@ -30,11 +31,15 @@ public:
     /** Dispatches JUCE's pending messages and events without waiting (at most `limit`). */
     static void DispatchPending(int limit = 64);
 
+    /** Handles the display events Xlib has already read into its own queue, if any. */
+    static void DispatchDisplayQueue();
+
     /** How many run loops are attached now (for tests). */
     std::size_t GetNbAttached() const { return mLoops.size(); }
 
-    /** The host timer's period. */
-    static constexpr Steinberg::uint64 kTimerMs = 10;
+    /** The host timer's period: only a safety net, since every descriptor JUCE waits on is in the
+        host's loop and each wake-up through one also handles the display events Xlib queued. */
+    static constexpr Steinberg::uint64 kTimerMs = 50;
 
 private:
     JuceRunLoop() = default;
