@@ -31,8 +31,9 @@ public:
     /** Dispatches JUCE's pending messages and events without waiting (at most `limit`). */
     static void DispatchPending(int limit = 64);
 
-    /** Handles the display events Xlib has already read into its own queue, if any. */
-    static void DispatchDisplayQueue();
+    /** Handles the display's events: with `queuedOnly` only when Xlib has already read some into
+        its own queue (the descriptor tells of the rest), else also what the connection holds. */
+    static void DispatchDisplayQueue(bool queuedOnly);
 
     /** How many run loops are attached now (for tests). */
     std::size_t GetNbAttached() const { return mLoops.size(); }
