@@ -5,6 +5,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <ctime>
 #include <fstream>
@@ -85,19 +86,43 @@ TemporaryFile::~TemporaryFile()
         fs::remove(mTemporary, error);
 }
 
-void TemporaryFile::Commit()
+void TemporaryFile::FlushContent() const
 {
     // The content must be on the disk before it takes the real name: a rename that reaches the
     // disk first would leave an empty file under that name after a power cut.
     if (const int error = Platform::FlushToDisk(mTemporary.string()))
         throw fs::filesystem_error("cannot flush the new content to disk", mTemporary, mDestination,
                                    boost::system::error_code(error, boost::system::system_category()));
-    fs::rename(mTemporary, mDestination);
-    mCommitted = true;
-    // Then the folder's entry, so the rename itself survives a power cut. The file is in place
+}
+
+void TemporaryFile::FlushFolder() const
+{
+    // The folder's entry, so the rename itself survives a power cut. The file is in place
     // already whatever this answers (some file systems cannot flush a folder at all).
     const fs::path folder = mDestination.parent_path();
     Platform::FlushToDisk(folder.empty() ? "." : folder.string());
+}
+
+void TemporaryFile::Commit()
+{
+    FlushContent();
+    fs::rename(mTemporary, mDestination);
+    mCommitted = true;
+    FlushFolder();
+}
+
+bool TemporaryFile::CommitAsNew()
+{
+    FlushContent();
+    const int error = Platform::RenameNoReplace(mTemporary.string(), mDestination.string());
+    if (error == EEXIST)
+        return false;
+    if (error != 0)
+        throw fs::filesystem_error("cannot rename the new content into place", mTemporary, mDestination,
+                                   boost::system::error_code(error, boost::system::system_category()));
+    mCommitted = true;
+    FlushFolder();
+    return true;
 }
 
 bool TemporaryFile::CommitIfChanged()

@@ -33,7 +33,16 @@ public:
         committed; throws as Commit does. */
     bool CommitIfChanged();
 
+    /** Commit, unless something exists at the destination already: the check and the rename are
+        one step, so of two writers claiming one name only one gets it. False (the destination
+        untouched, the temporary file removed at destruction) when the name is taken; throws as
+        Commit does on any other failure. */
+    bool CommitAsNew();
+
 private:
+    void FlushContent() const;
+    void FlushFolder() const;
+
     boost::filesystem::path mDestination;
     boost::filesystem::path mTemporary;
     bool mCommitted = false;

@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <link.h>
 #include <pwd.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -122,6 +124,32 @@ int FlushToDisk(const std::string& path)
     const int error = ::fsync(descriptor) == 0 ? 0 : errno;
     ::close(descriptor);
     return error;
+}
+
+int CurrentProcessId()
+{
+    return static_cast<int>(::getpid());
+}
+
+bool ProcessExists(int pid)
+{
+    if (pid <= 0)
+        return false;
+    // Signal 0 only asks whether the process could be signalled: EPERM says it exists.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    const int error = errno;
+    if (error != EINVAL && error != ENOSYS && error != ENOTSUP)
+        return error;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return errno;
+    ::unlink(from.c_str());
+    return 0;
 }
 
 namespace {

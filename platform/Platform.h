@@ -48,11 +48,26 @@ void Sleep(std::uint32_t milliseconds);
 int LastErrorCode();
 
 // ---------------------------------------------------------------------------------------------
+// Processes
+
+/** Identifier of the calling process. */
+int CurrentProcessId();
+
+/** Whether a process with identifier `pid` exists (one of another user's counts too). */
+bool ProcessExists(int pid);
+
+// ---------------------------------------------------------------------------------------------
 // Files
 
 /** Waits until what was written to the file or folder at `path` is on the disk (for a folder:
     its entries, such as a file just renamed into it). Answers 0, or the system error code. */
 int FlushToDisk(const std::string& path);
+
+/** Renames `from` to `to` unless something exists at `to`: the check and the rename are one
+    step, so two writers never both take one name. Answers 0, EEXIST when `to` is taken, or
+    another system error code. Where the file system cannot rename that way, a file is linked
+    under the new name and its old name removed, which is as safe for files. */
+int RenameNoReplace(const std::string& from, const std::string& to);
 
 // ---------------------------------------------------------------------------------------------
 // Known folders

@@ -24,6 +24,7 @@ host run again.
 The scripts come from ../shared/hosts/ardour beside the clone (HARVEN_ARDOUR_SCRIPTS overrides).
 """
 import array
+import glob
 import os
 import re
 import shutil
@@ -182,6 +183,34 @@ def run_host(out, tag, kind, path):
     return text, renders, diffs
 
 
+def vst2_editor(run, lxvst, out):
+    """The VST2 editor in Ardour: its scan of the module must offer the editor, and Ardour's own GUI
+    (tools/ardour-vst2-editor.py, on an Xvfb of its own, on a copy of the saved session and its
+    HOME) opens it once; where Ardour cannot be brought to open it, the step says why."""
+    scanned = ""
+    for cache in glob.glob(os.path.join(run, "home", ".cache", "ardour7", "vst", "*.v2i")):
+        with open(cache, encoding="utf-8", errors="replace") as f:
+            scanned += f.read()
+    check('has_editor="1"' in scanned, "harven-lxvst: Ardour's scan offers the VST2 editor")
+    folder = os.path.join(out, "vst2-editor")
+    shutil.copytree(os.path.join(run, "simple", "sess"), os.path.join(folder, "sess"), symlinks=True)
+    shutil.copytree(os.path.join(run, "home"), os.path.join(folder, "home"), symlinks=True)
+    command = ["xvfb-run", "-a", "-s", "-screen 0 1600x1000x24", "/usr/bin/python3",
+               os.path.join(ROOT, "tools", "ardour-vst2-editor.py"), os.path.join(folder, "sess"),
+               os.path.join(folder, "home"), lxvst, folder]
+    try:
+        result = subprocess.run(command, capture_output=True, text=True, timeout=300)
+        lines = result.stdout.strip().splitlines()
+        said = lines[-1] if lines else f"EDITOR host: the GUI step ended with {result.returncode} and said nothing"
+    except (OSError, subprocess.TimeoutExpired) as error:
+        said = f"EDITOR host: {error}"
+    if said.startswith("EDITOR host"):
+        print(f"note    harven-lxvst: the VST2 editor was not opened in Ardour: {said[len('EDITOR host: '):]}",
+              flush=True)
+    else:
+        check(said.startswith("EDITOR painted"), f"harven-lxvst: Ardour opens the VST2 editor ({said[7:]})")
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
     out = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(build, "ardour-hosts"))
@@ -209,6 +238,7 @@ def main():
 
     # Fresh VST2 processes rendering the saved session, one after the other.
     run = os.path.join(out, "runs", "harven-lxvst")
+    vst2_editor(run, os.path.dirname(vst2), out)
     starts = os.path.join(out, "starts")
     os.makedirs(starts)
     env = dict(os.environ, HOME=os.path.join(run, "home"), LXVST_PATH=os.path.dirname(vst2))

@@ -153,4 +153,12 @@ void JuceRunLoop::DispatchPending(int limit)
             break;
 }
 
+void JuceRunLoop::DispatchOnCallingThread()
+{
+    if (juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating())
+        if (!manager->isThisTheMessageThread())
+            manager->setCurrentThreadAsMessageThread();
+    DispatchPending();
+}
+
 } // namespace Platform

@@ -35,6 +35,11 @@ public:
         its own queue (the descriptor tells of the rest), else also what the connection holds. */
     static void DispatchDisplayQueue(bool queuedOnly);
 
+    /** For hosts that offer no run loop and call the editor from a thread of their choosing (a
+        VST2 host's editor calls; Ardour makes them on a GUI thread of its own): the calling thread
+        becomes JUCE's message thread, then DispatchPending. */
+    static void DispatchOnCallingThread();
+
     /** How many run loops are attached now (for tests). */
     std::size_t GetNbAttached() const { return mLoops.size(); }
 

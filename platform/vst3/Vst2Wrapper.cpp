@@ -101,6 +101,26 @@ void ReleaseAndClear(Interface*& object)
 
 } // namespace
 
+VstInt32 Vst2VersionOf(const char* classVersion)
+{
+    if (classVersion == nullptr || classVersion[0] < '0' || classVersion[0] > '9')
+        return 0;
+    int parts[3] = {0, 0, 0};
+    const char* at = classVersion;
+    for (int& part : parts) {
+        long value = 0;
+        while (*at >= '0' && *at <= '9') {
+            value = std::min<long>(value * 10 + (*at - '0'), 1000000L);
+            ++at;
+        }
+        part = static_cast<int>(value);
+        if (*at != '.')
+            break;
+        ++at;
+    }
+    return static_cast<VstInt32>(parts[0] * 1000 + std::min(parts[1], 9) * 100 + std::min(parts[2], 9) * 10);
+}
+
 ::AEffect* Vst2Wrapper::create(IPluginFactory* factory, const TUID vst3ComponentID, VstInt32 vst2ID,
                                audioMasterCallback audioMaster)
 {
@@ -197,6 +217,10 @@ bool Vst2Wrapper::init(IPluginFactory* factory, const TUID vst3ComponentID)
         }
     }
 
+    // The edit controller's view is the editor (a controller without one answers no view at
+    // effEditOpen).
+    if (mController != nullptr)
+        mEffect.flags |= effFlagsHasEditor;
     mEffect.numParams = static_cast<VstInt32>(mParameterIds.size());
     mEffect.numInputs = 0;
     mEffect.numOutputs = 0;
@@ -211,10 +235,13 @@ bool Vst2Wrapper::init(IPluginFactory* factory, const TUID vst3ComponentID)
     if (factory2 != nullptr) {
         PClassInfo2 info2{};
         for (int32 i = 0; i < factory2->countClasses(); ++i) {
-            if (factory2->getClassInfo2(i, &info2) == kResultOk &&
-                std::memcmp(info2.cid, vst3ComponentID, sizeof(TUID)) == 0 &&
-                std::strstr(info2.subCategories, "Instrument") != nullptr)
+            if (factory2->getClassInfo2(i, &info2) != kResultOk ||
+                std::memcmp(info2.cid, vst3ComponentID, sizeof(TUID)) != 0)
+                continue;
+            if (std::strstr(info2.subCategories, "Instrument") != nullptr)
                 mEffect.flags |= effFlagsIsSynth;
+            info2.version[sizeof info2.version - 1] = '\0';
+            mEffect.version = Vst2VersionOf(info2.version);
         }
         factory2->release();
     }
@@ -491,10 +518,15 @@ VstIntPtr Vst2Wrapper::openEditor(void* window)
     if (mController == nullptr || window == nullptr)
         return 0;
     closeEditor();
+    if (sEditorIdle != nullptr)
+        sEditorIdle();
     mEditor = mController->createView(ViewType::kEditor);
     if (mEditor == nullptr)
         return 0;
+    // The frame before the window: the view learns there is no run loop, and may ask for a size.
+    mEditor->setFrame(&mEditorFrame);
     if (mEditor->attached(window, kPlatformTypeX11EmbedWindowID) != kResultOk) {
+        mEditor->setFrame(nullptr);
         ReleaseAndClear(mEditor);
         return 0;
     }
@@ -505,8 +537,45 @@ void Vst2Wrapper::closeEditor()
 {
     if (mEditor == nullptr)
         return;
+    if (sEditorIdle != nullptr)
+        sEditorIdle();
     mEditor->removed();
+    mEditor->setFrame(nullptr);
     ReleaseAndClear(mEditor);
+}
+
+VstIntPtr Vst2Wrapper::getEditorRect(ERect** rect)
+{
+    ViewRect size;
+    if (rect == nullptr || mEditor == nullptr || mEditor->getSize(&size) != kResultOk)
+        return 0;
+    mEditorRect = ERect{0, 0, static_cast<short>(size.getHeight()), static_cast<short>(size.getWidth())};
+    *rect = &mEditorRect;
+    return 1;
+}
+
+tresult PLUGIN_API Vst2Wrapper::EditorFrame::resizeView(IPlugView* view, ViewRect* newSize)
+{
+    if (view == nullptr || newSize == nullptr || view != mOwner.mEditor)
+        return kInvalidArgument;
+    // The host sizes its window, then the view learns its new size, as a VST3 host does it.
+    if (mOwner.mAudioMaster(&mOwner.mEffect, audioMasterSizeWindow, newSize->getWidth(), newSize->getHeight(),
+                            nullptr, 0.0f) != 1)
+        return kResultFalse;
+    view->onSize(newSize);
+    return kResultTrue;
+}
+
+tresult PLUGIN_API Vst2Wrapper::EditorFrame::queryInterface(const TUID iid, void** obj)
+{
+    if (obj == nullptr)
+        return kInvalidArgument;
+    if (FUnknownPrivate::iidEqual(iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid)) {
+        *obj = static_cast<IPlugFrame*>(this);
+        return kResultOk;
+    }
+    *obj = nullptr;
+    return kNoInterface;
 }
 
 VstIntPtr Vst2Wrapper::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
@@ -571,15 +640,8 @@ VstIntPtr Vst2Wrapper::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
         else if (value == 0 && mActive)
             suspend();
         return 0;
-    case effEditGetRect: {
-        static ERect rect{0, 0, 0, 0};
-        ViewRect size;
-        if (mEditor == nullptr || mEditor->getSize(&size) != kResultOk || ptr == nullptr)
-            return 0;
-        rect = ERect{0, 0, static_cast<short>(size.getHeight()), static_cast<short>(size.getWidth())};
-        *static_cast<ERect**>(ptr) = &rect;
-        return 1;
-    }
+    case effEditGetRect:
+        return getEditorRect(static_cast<ERect**>(ptr));
     case effEditOpen:
         return openEditor(ptr);
     case effEditClose:
@@ -623,7 +685,7 @@ VstIntPtr Vst2Wrapper::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
         CopyText(static_cast<char*>(ptr), "Velmora", 64);
         return 1;
     case effGetVendorVersion:
-        return 1;
+        return mEffect.version;
     case effVendorSpecific:
         return vendorSpecific(index, value, ptr, opt);
     case effCanDo:

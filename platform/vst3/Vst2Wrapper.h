@@ -27,45 +27,12 @@
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "platform/vst3/HostProcessing.h"
+#include "platform/vst3/Vst2Interface.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "wrapperlib/src/VST3/NKSHostNotifier.h"
 
-#ifndef FST2VST
-#define FST2VST 1
-#endif
-#include <pluginterfaces/fst/fst.h>
-
 namespace Steinberg {
 namespace Vst {
-
-/** The VST2 parameter-properties request, which the free header leaves out: a host passes a
-    zeroed record and reads the full label (the name effGetParamName must cut to 8 bytes). */
-constexpr VstInt32 kEffGetParameterProperties = 56;
-
-struct Vst2ParameterProperties
-{
-    enum Flags : int32 { kIsSwitch = 1 << 0 };
-    static constexpr size_t kLabelSize = 64;
-    static constexpr size_t kShortLabelSize = 8;
-
-    float stepFloat;
-    float smallStepFloat;
-    float largeStepFloat;
-    char label[kLabelSize];
-    int32 flags;
-    int32 minInteger;
-    int32 maxInteger;
-    int32 stepInteger;
-    int32 largeStepInteger;
-    char shortLabel[kShortLabelSize];
-    int16 displayIndex;
-    int16 category;
-    int16 numParametersInCategory;
-    int16 reserved;
-    char categoryLabel[24];
-    char future[16];
-};
-static_assert(sizeof(Vst2ParameterProperties) == 152, "the host's record layout");
 
 /** The latest value of each parameter, set from any thread and taken by one reader; a value set
     again before it was taken replaces the earlier one. Lock-free, sized once. */
@@ -109,16 +76,24 @@ private:
     std::vector<std::atomic<uint64>> mPending;
 };
 
+/** The version a VST2 host reads (effGetVendorVersion, AEffect::version), in VST2's decimal
+    form, from a VST3 class version "major.minor.sub[.build]": major * 1000 + minor * 100 +
+    sub * 10 (3.0.4 is 3040; the build is left out, minor and sub above 9 count as 9); 0 for a text
+    that does not start with a number. */
+VstInt32 Vst2VersionOf(const char* classVersion);
+
 class Vst2Wrapper : public HostOwned<IComponentHandler>
 {
 public:
-    /** Makes the processor of class `vst3ComponentID` and its controller through `factory`, and
-        answers the initialised wrapper, or null when a part cannot be made. */
-    /** What a VST2 host's editor idle call runs: a VST2 host offers no run loop, so the editor's
-        toolkit dispatches its pending events there. Set once by the editor's library. */
+    /** What a VST2 host's editor calls run before they touch the editor (effEditOpen, effEditIdle,
+        effEditClose): a VST2 host offers no run loop, so the editor's toolkit takes the calling
+        thread as its own and dispatches its pending events there. Set once by the editor's
+        library. */
     using EditorIdle = void (*)();
     static void SetEditorIdle(EditorIdle idle) { sEditorIdle = idle; }
 
+    /** Makes the processor of class `vst3ComponentID` and its controller through `factory`, and
+        answers the initialised wrapper, or null when a part cannot be made. */
     static ::AEffect* create(IPluginFactory* factory, const TUID vst3ComponentID, VstInt32 vst2ID,
                              audioMasterCallback audioMaster);
 
@@ -151,6 +126,22 @@ public:
     tresult PLUGIN_API restartComponent(int32 flags) SMTG_OVERRIDE;
 
 private:
+    /** The editor's frame as the view sees it: a size the view asks for goes to the host's window
+        (audioMasterSizeWindow); no run loop is offered, the host's idle calls drive the editor. */
+    class EditorFrame : public IPlugFrame
+    {
+    public:
+        explicit EditorFrame(Vst2Wrapper& owner) : mOwner(owner) {}
+        tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* newSize) SMTG_OVERRIDE;
+        tresult PLUGIN_API queryInterface(const TUID iid, void** obj) SMTG_OVERRIDE;
+        // Part of the wrapper: never freed through its count.
+        uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return 1; }
+        uint32 PLUGIN_API release() SMTG_OVERRIDE { return 1; }
+
+    private:
+        Vst2Wrapper& mOwner;
+    };
+
     Vst2Wrapper(audioMasterCallback audioMaster, VstInt32 vst2ID);
     bool init(IPluginFactory* factory, const TUID vst3ComponentID);
 
@@ -168,6 +159,8 @@ private:
     VstIntPtr setChunk(const void* data, VstIntPtr size);
     VstIntPtr openEditor(void* window);
     void closeEditor();
+    /** Points `rect` at the open editor's size; 0 without an editor. */
+    VstIntPtr getEditorRect(ERect** rect);
 
     static inline EditorIdle sEditorIdle = nullptr;
 
@@ -184,6 +177,8 @@ private:
     IConnectionPoint* mComponentConnection = nullptr;
     IConnectionPoint* mControllerConnection = nullptr;
     IPlugView* mEditor = nullptr;
+    EditorFrame mEditorFrame{*this};
+    ERect mEditorRect{}; ///< what effEditGetRect answers points here
     TUID mComponentId{};
     bool mHasComponentId = false;
     bool mControllerIsComponent = false;

@@ -210,3 +210,32 @@ TEST_F(TemporaryFileCommit, ANewWriteRemovesWhatKilledWritersLeftInTheFolder)
 }
 
 } // namespace
+
+namespace {
+
+// A file that must take a free name: a taken name is refused and left as it was, a free one is
+// taken with the same flushes as a replacing commit.
+TEST_F(TemporaryFileCommit, CommitAsNewTakesOnlyAFreeName)
+{
+    {
+        Velmora::TemporaryFile temporary(mDestination);
+        WriteTextFile(temporary.Path().string(), "new");
+        EXPECT_FALSE(temporary.CommitAsNew());
+        EXPECT_EQ(ReadTextFile(mDestination), "old");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(mFolder), fs::directory_iterator()), 1) << "temporary removed";
+
+    const std::string fresh = mFolder + "/fresh.xml";
+    Velmora::TemporaryFile temporary(fresh);
+    const std::string written = temporary.Path().string();
+    WriteTextFile(written, "new");
+    gRecording = true;
+    EXPECT_TRUE(temporary.CommitAsNew());
+    gRecording = false;
+    EXPECT_EQ(ReadTextFile(fresh), "new");
+    ASSERT_EQ(gCalls.size(), 2u);
+    EXPECT_EQ(gCalls.front(), "fsync " + written);
+    EXPECT_EQ(gCalls.back(), "fsync " + mFolder);
+}
+
+} // namespace

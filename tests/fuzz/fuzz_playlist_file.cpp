@@ -1,10 +1,12 @@
 // Fuzz target: the playlist file reader. Any input reads or is refused without a crash, a
-// first-only read holds at most one playlist of at most one item, and a complete read is the
-// first-only read's superset.
+// first-only read holds at most one playlist of at most one item, a complete read is the
+// first-only read's superset, and every index read is from 0 to INT32_MAX and unique in its list
+// (playlists of the file, items of a playlist).
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <vector>
 
 #include "FuzzFiles.h"
@@ -26,5 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     if (whole && !all.empty() && (first.empty() || first.front().name != all.front().name))
         std::abort();
+    std::set<std::int32_t> playlists;
+    for (const PlaylistRecord& playlist : all) {
+        if (playlist.idx < 0 || !playlists.insert(playlist.idx).second)
+            std::abort();
+        std::set<std::int32_t> items;
+        for (const auto& item : playlist.items)
+            if (item.idx < 0 || !items.insert(item.idx).second)
+                std::abort();
+    }
     return 0;
 }

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <boost/filesystem.hpp>
 
@@ -91,4 +96,42 @@ TEST(Platform, TheDataFolderIsXdgDataHomeWhenItNamesAnAbsoluteFolder)
     EXPECT_EQ(programData, "/tmp/harven-home/.local/share") << "a home override stands in for the user";
     Platform::SetHomeFolderOverride("");
     ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST(Platform, RenameNoReplaceTakesAFreeNameAndRefusesATakenOne)
+{
+    namespace fs = boost::filesystem;
+    const fs::path folder = fs::temp_directory_path() / fs::unique_path("harven-rename-%%%%%%");
+    fs::create_directories(folder);
+    const auto write = [](const fs::path& path, const char* text) {
+        std::FILE* file = std::fopen(path.string().c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs(text, file);
+        std::fclose(file);
+    };
+    write(folder / "a", "a");
+    write(folder / "b", "b");
+    EXPECT_EQ(Platform::RenameNoReplace((folder / "a").string(), (folder / "b").string()), EEXIST);
+    EXPECT_TRUE(fs::exists(folder / "a")) << "a refused rename leaves both files";
+    EXPECT_EQ(fs::file_size(folder / "b"), 1u);
+    EXPECT_EQ(Platform::RenameNoReplace((folder / "a").string(), (folder / "c").string()), 0);
+    EXPECT_FALSE(fs::exists(folder / "a"));
+    EXPECT_TRUE(fs::exists(folder / "c"));
+    EXPECT_EQ(Platform::RenameNoReplace((folder / "missing").string(), (folder / "d").string()), ENOENT);
+    fs::remove_all(folder);
+}
+
+TEST(Platform, ProcessExistsUntilTheProcessIsGone)
+{
+    EXPECT_TRUE(Platform::ProcessExists(Platform::CurrentProcessId()));
+    EXPECT_TRUE(Platform::ProcessExists(1));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(Platform::ProcessExists(child));
+    EXPECT_FALSE(Platform::ProcessExists(0));
+    EXPECT_FALSE(Platform::ProcessExists(-1));
 }

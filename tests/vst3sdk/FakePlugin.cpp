@@ -79,6 +79,49 @@ tresult PLUGIN_API Controller::setComponentState(IBStream* state)
     return setParamNormalized(kLevelId, level);
 }
 
+ViewRecord View::sRecord;
+View* View::sOpen = nullptr;
+
+View::View()
+{
+    ViewRect size(0, 0, 300, 200);
+    rect = size;
+}
+
+tresult PLUGIN_API View::attached(void* parent, FIDString type)
+{
+    sRecord.parent = parent;
+    ++sRecord.opened;
+    sOpen = this;
+    return CPluginView::attached(parent, type);
+}
+
+tresult PLUGIN_API View::removed()
+{
+    ++sRecord.removed;
+    sOpen = nullptr;
+    return CPluginView::removed();
+}
+
+tresult PLUGIN_API View::setFrame(IPlugFrame* frame)
+{
+    sRecord.frame = frame;
+    return CPluginView::setFrame(frame);
+}
+
+tresult View::RequestSize(int32 width, int32 height)
+{
+    if (plugFrame == nullptr)
+        return kResultFalse;
+    ViewRect size(0, 0, width, height);
+    return plugFrame->resizeView(this, &size);
+}
+
+IPlugView* PLUGIN_API Controller::createView(FIDString)
+{
+    return new View;
+}
+
 CPluginFactory* MakeFactory()
 {
     static const PFactoryInfo info("Test Vendor", "https://example.invalid", "mailto:none@example.invalid",
@@ -87,7 +130,7 @@ CPluginFactory* MakeFactory()
     TUID cid;
     kProcessorId.toTUID(cid);
     const PClassInfo2 processor(cid, PClassInfo::kManyInstances, kVstAudioEffectClass, "Fake Synth",
-                                Vst::kDistributable, "Instrument|Synth", nullptr, "1.0", kVstVersionString);
+                                Vst::kDistributable, "Instrument|Synth", nullptr, "2.5.1.17", kVstVersionString);
     factory->registerClass(&processor, Processor::create);
     kControllerId.toTUID(cid);
     const PClassInfo2 controller(cid, PClassInfo::kManyInstances, kVstComponentControllerClass, "Fake Synth",

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "FakePlugin.h"
 #include "platform/vst3/HostProcessing.h"
@@ -305,6 +307,110 @@ TEST_F(Vst2WrapperTest, ChunkRestoresProcessorAndController)
     EXPECT_EQ(Dispatch(effSetChunk, 0, sizeof foreign, const_cast<char*>(foreign)), 0);
     EXPECT_EQ(Dispatch(effSetChunk, 0, 6, const_cast<char*>(chunk.data())), 0);
     EXPECT_FLOAT_EQ(FakePlugin::Processor::sLast->mLevel, 0.5f);
+}
+
+TEST(Vst2Version, IsTheClassVersionInVst2sDecimalForm)
+{
+    const std::pair<const char*, VstInt32> cases[] = {
+        {"3.0.4.1095", 3040}, {"2.5.1.17", 2510}, {"1.0", 1000}, {"7", 7000}, {"10.2.1", 10210},
+        {"1.12.3", 1930}, {"", 0}, {"v1.0", 0}, {nullptr, 0}};
+    for (const auto& [text, version] : cases)
+        EXPECT_EQ(Vst::Vst2VersionOf(text), version) << (text != nullptr ? text : "null");
+}
+
+// A VST2 host that sizes its editor window when asked (or refuses, with sAcceptSize false) and
+// records the sizes asked for.
+bool sAcceptSize = true;
+std::vector<std::pair<VstIntPtr, VstIntPtr>> sWindowSizes;
+
+VstIntPtr SizingHost(AEffect* /*effect*/, int opcode, int index, VstIntPtr value, void* const /*ptr*/, float /*opt*/)
+{
+    if (opcode == audioMasterSizeWindow) {
+        sWindowSizes.emplace_back(index, value);
+        return sAcceptSize ? 1 : 0;
+    }
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+int gEditorIdles = 0;
+
+TEST_F(Vst2WrapperTest, OffersTheControllersViewAsItsEditorWithTheClassVersion)
+{
+    EXPECT_TRUE(mEffect->flags & effFlagsHasEditor);
+    EXPECT_EQ(mEffect->version, 2510);
+    EXPECT_EQ(Dispatch(effGetVendorVersion), 2510);
+
+    Vst::Vst2Wrapper::SetEditorIdle([] { ++gEditorIdles; });
+    gEditorIdles = 0;
+    ERect* rect = nullptr;
+    EXPECT_EQ(Dispatch(effEditGetRect, 0, 0, &rect), 0) << "no editor open yet";
+    EXPECT_EQ(Dispatch(effEditOpen, 0, 0, nullptr), 0) << "no window";
+    int window = 0;
+    FakePlugin::View::sRecord = {};
+    ASSERT_EQ(Dispatch(effEditOpen, 0, 0, &window), 1);
+    EXPECT_EQ(FakePlugin::View::sRecord.parent, &window);
+    EXPECT_NE(FakePlugin::View::sRecord.frame, nullptr) << "the frame comes before the window";
+    EXPECT_EQ(gEditorIdles, 1) << "the toolkit runs before the view is made";
+    ASSERT_EQ(Dispatch(effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right - rect->left, 300);
+    EXPECT_EQ(rect->bottom - rect->top, 200);
+
+    // The frame offers no run loop: the host's idle calls drive the editor.
+    void* loop = reinterpret_cast<void*>(1);
+    EXPECT_EQ(FakePlugin::View::sRecord.frame->queryInterface(Linux::IRunLoop::iid, &loop), kNoInterface);
+    EXPECT_EQ(loop, nullptr);
+    Dispatch(effEditIdle);
+    Dispatch(effEditIdle);
+    EXPECT_EQ(gEditorIdles, 3);
+
+    // This host does not size its window: the view keeps its size.
+    ASSERT_NE(FakePlugin::View::sOpen, nullptr);
+    EXPECT_EQ(FakePlugin::View::sOpen->RequestSize(450, 300), kResultFalse);
+    Dispatch(effEditGetRect, 0, 0, &rect);
+    EXPECT_EQ(rect->right, 300);
+
+    Dispatch(effEditClose);
+    EXPECT_EQ(FakePlugin::View::sRecord.removed, 1);
+    EXPECT_EQ(FakePlugin::View::sRecord.frame, nullptr);
+    EXPECT_EQ(Dispatch(effEditGetRect, 0, 0, &rect), 0);
+    const int idles = gEditorIdles;
+    Dispatch(effEditIdle);
+    EXPECT_EQ(gEditorIdles, idles) << "no idle without an editor";
+    Vst::Vst2Wrapper::SetEditorIdle(nullptr);
+}
+
+TEST(Vst2WrapperEditor, AViewsResizeSizesTheHostsWindowThenTheView)
+{
+    IPtr<CPluginFactory> factory = owned(FakePlugin::MakeFactory());
+    TUID processorId;
+    FakePlugin::kProcessorId.toTUID(processorId);
+    AEffect* effect = Vst::Vst2Wrapper::create(factory, processorId, Code("TEST"), SizingHost);
+    ASSERT_NE(effect, nullptr);
+    auto dispatch = [effect](int opcode, void* ptr) { return effect->dispatcher(effect, opcode, 0, 0, ptr, 0.0f); };
+    int window = 0;
+    ASSERT_EQ(dispatch(effEditOpen, &window), 1);
+    FakePlugin::View* view = FakePlugin::View::sOpen;
+    ASSERT_NE(view, nullptr);
+
+    sWindowSizes.clear();
+    sAcceptSize = true;
+    EXPECT_EQ(view->RequestSize(450, 300), kResultTrue);
+    ASSERT_EQ(sWindowSizes.size(), 1u);
+    EXPECT_EQ(sWindowSizes[0], std::make_pair(VstIntPtr{450}, VstIntPtr{300}));
+    ERect* rect = nullptr;
+    ASSERT_EQ(dispatch(effEditGetRect, &rect), 1);
+    EXPECT_EQ(rect->right, 450);
+    EXPECT_EQ(rect->bottom, 300);
+
+    // A view other than the open one is not the host's to size.
+    FakePlugin::View stranger;
+    ViewRect size(0, 0, 10, 10);
+    EXPECT_EQ(FakePlugin::View::sRecord.frame->resizeView(&stranger, &size), kInvalidArgument);
+    EXPECT_EQ(sWindowSizes.size(), 1u);
+
+    dispatch(effEditClose, nullptr);
+    dispatch(effClose, nullptr);
 }
 
 TEST_F(Vst2WrapperTest, ClosingLeavesTheModule)

@@ -75,6 +75,8 @@ inline const std::string kSlotToggleLinkedViewActive = "ToggleLinkedViewActive";
 // one target component by its "title".
 inline const std::string kElementSmartComponent = "smartcomponent";
 inline const std::string kElementLabel = "label"; // the same as "smartcomponent"
+// The preset toolbar's frame: a plain SmartComponent the preset widgets are placed in.
+inline const std::string kElementToolbarPreset = "toolbar_preset";
 inline const std::string kElementGraphics = "graphics";
 inline const std::string kElementDrawable = "drawable";
 inline const std::string kElementLine = "line";

@@ -18,6 +18,7 @@
 #include "jucevelmoralib/src/DeclarativeUI/FunctionGenerator.h"
 #include "jucevelmoralib/src/DeclarativeUI/MultipleStepComponentAnimator.h"
 #include "jucevelmoralib/src/DeclarativeUI/ConstantOverlap.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/Layout.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
@@ -80,6 +81,7 @@ ElementTable::ElementTable()
                                    UIBuilder&) { return new SmartComponent(title); };
     mRows["label"] = {plain, true};
     mRows["smartcomponent"] = {plain, true};
+    mRows[kElementToolbarPreset] = {plain, true};
     mRows["cpumeter"] = {[](const rapidxml::xml_node<>* element, const std::string& title, SmartComponent*,
                             UIBuilder& builder) -> SmartComponent* { return CpuMeter::Create(element, title, builder); },
                          true};

@@ -1,6 +1,7 @@
 #include "jucevelmoralib/src/Preset/FactoryPresets.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -8,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
 #include <zlib.h>
 
 #include <boost/filesystem.hpp>
@@ -17,7 +17,9 @@
 
 #include "basictools/PathTools.h"
 #include "basictools/SharedNames.h"
+#include "jucevelmoralib/src/Preset/PresetData.h"
 #include "log/Log.h"
+#include "platform/Platform.h"
 
 namespace fs = boost::filesystem;
 
@@ -48,6 +50,39 @@ std::string ReadText(const fs::path& path)
     return text;
 }
 
+/** Where a staging folder of this process's installs begins; a stale one of a process that is
+    gone is told by the number after it. */
+constexpr char kStagingPrefix[] = ".factory-install-";
+
+[[noreturn]] void ThrowFileError(const char* what, const fs::path& path, int error)
+{
+    throw fs::filesystem_error(what, path, boost::system::error_code(error, boost::system::system_category()));
+}
+
+/** Copies the bytes of the regular file `from` into the new file `to` by reading and writing, which
+    works whatever file systems the two lie on (the kernel's in-place copies refuse to cross
+    them); throws boost's filesystem_error. */
+void CopyFileBytes(const fs::path& from, const fs::path& to)
+{
+    std::ifstream in(from.string(), std::ios::binary);
+    if (!in)
+        ThrowFileError("cannot open for reading", from, errno != 0 ? errno : EIO);
+    std::ofstream out(to.string(), std::ios::binary | std::ios::trunc);
+    if (!out)
+        ThrowFileError("cannot create", to, errno != 0 ? errno : EIO);
+    std::vector<char> buffer(1 << 16);
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        if (in.gcount() > 0)
+            out.write(buffer.data(), in.gcount());
+    }
+    if (in.bad())
+        ThrowFileError("cannot read", from, EIO);
+    out.flush();
+    if (!out)
+        ThrowFileError("cannot write", to, ENOSPC);
+}
+
 /** Copies the tree below `from` into the new folder `to`; throws boost's filesystem_error. */
 void CopyTree(const fs::path& from, const fs::path& to)
 {
@@ -57,7 +92,7 @@ void CopyTree(const fs::path& from, const fs::path& to)
         if (fs::is_directory(it->path()))
             fs::create_directories(target);
         else if (fs::is_regular_file(it->path()))
-            fs::copy_file(it->path(), target);
+            CopyFileBytes(it->path(), target);
     }
 }
 
@@ -71,16 +106,125 @@ void WriteMarker(const fs::path& folder, const std::string& fingerprint)
                                    boost::system::errc::make_error_code(boost::system::errc::io_error));
 }
 
-/** Installs one factory folder; the lock is held by the caller. */
-void InstallPack(const fs::path& bundled, const fs::path& installed, const std::string& fingerprint)
+/** Whether the file at `path` of an installed factory folder came with a pack: the version marker,
+    a file the new pack holds at the same place, or a factory preset (one that a newer pack dropped).
+    Anything else was put there by the user. */
+bool CameWithAPack(const fs::path& path, const fs::path& relative, const fs::path& bundled)
 {
-    // Built beside the presets root, so the index update never walks a half-copied pack.
-    const fs::path staging = installed.parent_path().parent_path().parent_path() /
-                             fs::unique_path(".factory-install-" + std::to_string(::getpid()) + "-%%%%%%");
+    if (relative == kFactoryVersionFile)
+        return true;
+    boost::system::error_code error;
+    if (fs::is_regular_file(bundled / relative, error))
+        return true;
+    PresetDataId id;
+    return PresetData::ReadPresetDataId(path.string(), id) && id.mFactory;
+}
+
+/** Moves the file `from` to `to`, or to the first free name "<to>_1", "<to>_2", ... when `to` is
+    taken: read and written into a temporary file beside the destination, which then claims the
+    name in one step (nothing is ever overwritten), and only then removed. The name taken; throws
+    boost's filesystem_error. */
+fs::path MoveFileAside(const fs::path& from, const fs::path& to)
+{
+    fs::create_directories(to.parent_path());
+    const fs::path temporary = to.parent_path() / fs::unique_path("." + to.filename().string() + ".%%%%%%.saving");
+    try {
+        CopyFileBytes(from, temporary);
+        if (const int error = Platform::FlushToDisk(temporary.string()))
+            ThrowFileError("cannot flush to disk", temporary, error);
+        fs::path target = to;
+        for (std::uint32_t counter = 1;; ++counter) {
+            const int error = Platform::RenameNoReplace(temporary.string(), target.string());
+            if (error == 0)
+                break;
+            if (error != EEXIST)
+                ThrowFileError("cannot rename", target, error);
+            target = to.string() + "_" + std::to_string(counter);
+        }
+        fs::remove(from);
+        return target;
+    } catch (...) {
+        boost::system::error_code ignored;
+        fs::remove(temporary, ignored);
+        throw;
+    }
+}
+
+/** Moves the files the user put inside the installed factory folder into the instrument's user
+    folder, at the same place below it, before a new pack replaces the folder as a whole. */
+void MoveUserFilesAside(const fs::path& installed, const fs::path& bundled)
+{
+    boost::system::error_code error;
+    if (!fs::is_directory(installed, error))
+        return;
+    std::vector<fs::path> files;
+    for (fs::recursive_directory_iterator it(installed, error), end; !error && it != end; it.increment(error)) {
+        boost::system::error_code status;
+        if (fs::is_regular_file(it->symlink_status(status)) && !status)
+            files.push_back(it->path());
+    }
+    if (error)
+        throw fs::filesystem_error("cannot list the factory folder", installed, error);
+    const fs::path userFolder = installed.parent_path() / SharedNames::kUser;
+    for (const fs::path& file : files) {
+        const fs::path relative = file.lexically_relative(installed);
+        if (CameWithAPack(file, relative, bundled))
+            continue;
+        const fs::path moved = MoveFileAside(file, userFolder / relative);
+        CLog::Instance()->Log(kCategory, CLog::kLevelWarning, "[Factory] The file ", file.string(),
+                              " is not the factory pack's: moved it to ", moved.string(),
+                              " before installing the new pack");
+    }
+}
+
+/** The folder holding the presets root, where packs are staged: beside the root, so the index
+    update never walks a half-copied pack. */
+fs::path StagingParent(const std::string& presetsRoot)
+{
+    return (fs::path(presetsRoot) / "-").parent_path().parent_path(); // a trailing separator too
+}
+
+/** Removes the staging folders (".factory-install-<pid>-XXXXXX" and its ".old") that installs
+    killed midway left beside the presets root: those whose process is gone. */
+void RemoveStaleStaging(const fs::path& stagingParent)
+{
+    const std::string prefix = kStagingPrefix;
+    boost::system::error_code error;
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(stagingParent, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::size_t digits = name.find_first_not_of("0123456789", prefix.size());
+        if (digits == prefix.size() || digits == std::string::npos || name[digits] != '-' || digits - prefix.size() > 9)
+            continue;
+        if (!Platform::ProcessExists(std::stoi(name.substr(prefix.size(), digits - prefix.size()))))
+            stale.push_back(it->path());
+    }
+    for (const fs::path& folder : stale) {
+        boost::system::error_code removed;
+        fs::remove_all(folder, removed);
+        if (removed)
+            CLog::Instance()->Log(kCategory, CLog::kLevelError, "[Factory] Could not remove the staging folder ",
+                                  folder.string(), " of an install that did not finish: ", removed.message());
+        else
+            CLog::Instance()->Log(kCategory, CLog::kLevelWarning, "[Factory] Removed the staging folder ",
+                                  folder.string(), " of an install that did not finish");
+    }
+}
+
+/** Installs one factory folder; the lock is held by the caller. */
+void InstallPack(const fs::path& bundled, const fs::path& installed, const fs::path& stagingParent,
+                 const std::string& fingerprint)
+{
+    const fs::path staging =
+        stagingParent / fs::unique_path(kStagingPrefix + std::to_string(Platform::CurrentProcessId()) + "-%%%%%%");
     const fs::path previous = staging.string() + ".old";
     try {
         CopyTree(bundled, staging);
         WriteMarker(staging, fingerprint);
+        // A file the user keeps is safe in the user folder before the old pack may go.
+        MoveUserFilesAside(installed, bundled);
         fs::create_directories(installed.parent_path());
         if (fs::exists(installed))
             fs::rename(installed, previous);
@@ -175,6 +319,8 @@ bool InstallFactoryPresets(const std::string& bundledRoot, const std::string& pr
         { std::ofstream touch(lockPath.string(), std::ios::app); }
         boost::interprocess::file_lock lock(lockPath.string().c_str());
         boost::interprocess::scoped_lock<boost::interprocess::file_lock> guard(lock);
+        const fs::path stagingParent = StagingParent(presetsRoot);
+        RemoveStaleStaging(stagingParent);
         boost::system::error_code error;
         for (fs::directory_iterator it(bundledRoot, error), end; !error && it != end; it.increment(error)) {
             const fs::path bundled = it->path() / SharedNames::kFactory;
@@ -190,7 +336,7 @@ bool InstallFactoryPresets(const std::string& bundledRoot, const std::string& pr
             try {
                 CLog::Instance()->Log(kCategory, CLog::kLevelNotice, "[Factory] Installing the factory presets ",
                                       bundled.string(), " into ", installed.string());
-                InstallPack(bundled, installed, fingerprint);
+                InstallPack(bundled, installed, stagingParent, fingerprint);
             } catch (const std::exception& failure) {
                 CLog::Instance()->Log(kCategory, CLog::kLevelError, "[Factory] Could not install the factory presets into ",
                                       installed.string(), " : ", failure.what());

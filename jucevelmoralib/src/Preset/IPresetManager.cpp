@@ -308,19 +308,27 @@ bool IPresetManager::Save(const PresetData& preset, std::int32_t slot)
 
 bool IPresetManager::SavePresetFileAndUpdatePresetList(const PresetData& preset, std::int32_t slot)
 {
+    return StorePresetFile(preset, slot, false) == PresetData::NewFileResult::Written;
+}
+
+PresetData::NewFileResult IPresetManager::StorePresetFile(const PresetData& preset, std::int32_t slot, bool asNew)
+{
     PresetData copy = preset;
     if (!IsSoundDesignMode())
         copy.mId.mFactory = false;
     copy.ConvertCanterelSlotToPluginSingle(static_cast<std::uint32_t>(slot));
     const std::string folder =
         mPresetsFolder + "/" + GetInstrumentDisplayName(static_cast<std::uint32_t>(copy.mId.mInstrumentId));
-    if (!copy.SaveToFile(folder)) {
+    const PresetData::NewFileResult result =
+        asNew ? copy.SaveToNewFile(folder)
+              : (copy.SaveToFile(folder) ? PresetData::NewFileResult::Written : PresetData::NewFileResult::Failed);
+    if (result == PresetData::NewFileResult::Failed)
         LogError(HARVEN_LOG_LOCATION, "could not save to file ", copy.ToString());
-        return false;
-    }
+    if (result != PresetData::NewFileResult::Written)
+        return result;
     if (mPresetBrowserController != nullptr)
         mPresetBrowserController->AddOrUpdatePreset(copy.mId, copy.mId.GetPresetFilePath(folder), 0, true);
-    return true;
+    return result;
 }
 
 void IPresetManager::ConvertSingleOnSlot1ToMulti()

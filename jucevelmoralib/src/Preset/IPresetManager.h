@@ -245,6 +245,9 @@ private:
     bool IsEditingMultiSlot() const;
     /** True when the file a user preset of `id` would be saved to exists already. */
     bool UserPresetFileExists(const PresetDataId& id) const;
+    /** SavePresetFileAndUpdatePresetList's work; with `asNew` the file only takes a free name
+        (NameTaken when another writer has it, and nothing is recorded). */
+    PresetData::NewFileResult StorePresetFile(const PresetData& preset, std::int32_t slot, bool asNew);
     std::vector<PresetData> WithLiveCurrentPreset(const std::vector<PresetData>& presets);
     std::vector<PresetData> StoreImported(std::vector<PresetData> presets);
 };

@@ -54,11 +54,20 @@ std::vector<PresetData> IPresetManager::StoreImported(std::vector<PresetData> pr
         if (PresetExists(preset.mId))
             preset.mId.mName = MakeUniquePresetName(preset.mId.mName);
         // Without the database, or before it knows a file just written (two presets of one
-        // archive with one name), the file itself decides: nothing stored is ever overwritten.
+        // archive with one name, another process importing at the same time), the file itself
+        // decides: the file claims its name in one step, and a taken name moves on to the next
+        // free one, so nothing stored is ever overwritten.
         const std::string name = preset.mId.mName;
-        for (std::uint32_t counter = 1; UserPresetFileExists(preset.mId); ++counter)
+        PresetData::NewFileResult result = PresetData::NewFileResult::Failed;
+        for (std::uint32_t counter = 1;; ++counter) {
+            if (!UserPresetFileExists(preset.mId)) {
+                result = StorePresetFile(preset, 0, true);
+                if (result != PresetData::NewFileResult::NameTaken)
+                    break;
+            }
             preset.mId.mName = name + "_" + std::to_string(counter);
-        if (!SavePresetFileAndUpdatePresetList(preset, 0)) {
+        }
+        if (result != PresetData::NewFileResult::Written) {
             CLog::Instance()->Log("preset", CLog::kLevelError, HARVEN_LOG_LOCATION, "Import : could not save to file ",
                                   preset.ToString());
             continue;

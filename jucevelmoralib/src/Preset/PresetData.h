@@ -115,8 +115,15 @@ public:
     /** Writes the preset next to `path` and renames it into place once it reads back equal; a
         failed write leaves an existing file as it was. */
     static bool WritePresetFile(const std::string& path, const PresetData& preset);
+    enum class NewFileResult { Written, NameTaken, Failed };
+    /** WritePresetFile for a name that must be new: the file takes the name only when nothing is
+        there, in one step, so two writers never both take it. NameTaken leaves the file at
+        `path` as it was. */
+    static NewFileResult WriteNewPresetFile(const std::string& path, const PresetData& preset);
     /** Writes this preset at its place below `folder`; false for an empty name or pack. */
     bool SaveToFile(const std::string& folder) const;
+    /** SaveToFile through WriteNewPresetFile; Failed for an empty name or pack. */
+    NewFileResult SaveToNewFile(const std::string& folder) const;
     /** Removes this preset's file below `folder` (its side file and folders stay). */
     bool DeleteFileW(const std::string& folder) const;
     /** Sets the identity's name and pack to the file name and the name of its folder. */

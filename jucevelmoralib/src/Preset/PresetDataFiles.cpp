@@ -173,11 +173,16 @@ bool PresetData::WriteInfoFile(const std::string& path, const PresetDataId& id)
     }
 }
 
-bool PresetData::WritePresetFile(const std::string& path, const PresetData& preset)
+namespace {
+
+/** Writes the preset next to `path`, reads it back and renames it into place: over an existing
+    file, or only onto a free name with `asNew`. */
+PresetData::NewFileResult WritePresetFileAs(const std::string& path, const PresetData& preset, bool asNew)
 {
+    using Result = PresetData::NewFileResult;
     const fs::path filePath(path);
     boost::system::error_code error;
-    if (fs::exists(filePath, error))
+    if (!asNew && fs::exists(filePath, error))
         Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "The file exist but will be erased ", filePath);
 
     std::unique_ptr<TemporaryFile> temporary;
@@ -194,7 +199,7 @@ bool PresetData::WritePresetFile(const std::string& path, const PresetData& pres
     } catch (const std::exception& exception) {
         Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "Failed to write data to ", filePath, " with error : ",
             exception.what());
-        return false;
+        return Result::Failed;
     }
 
     try {
@@ -206,32 +211,61 @@ bool PresetData::WritePresetFile(const std::string& path, const PresetData& pres
         LoadPresetDataFromStream(readBack, file);
         if (readBack != preset) {
             Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "error while writing preset ", preset.ToString());
-            return false;
+            return Result::Failed;
         }
     } catch (const std::exception& exception) {
         Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "Failed to check for errors in file ", filePath,
             " with error : ", exception.what());
-        return false;
+        return Result::Failed;
     }
 
     try {
-        temporary->Commit();
-        return true;
+        if (!asNew) {
+            temporary->Commit();
+            return Result::Written;
+        }
+        return temporary->CommitAsNew() ? Result::Written : Result::NameTaken;
     } catch (const std::exception& exception) {
         Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "Failed to write data to ", filePath, " with error : ",
             exception.what());
-        return false;
+        return Result::Failed;
     }
 }
 
+} // namespace
+
+bool PresetData::WritePresetFile(const std::string& path, const PresetData& preset)
+{
+    return WritePresetFileAs(path, preset, false) == NewFileResult::Written;
+}
+
+PresetData::NewFileResult PresetData::WriteNewPresetFile(const std::string& path, const PresetData& preset)
+{
+    return WritePresetFileAs(path, preset, true);
+}
+
+namespace {
+
+/** Whether the preset has the name and pack that place its file; logged when not. */
+bool HasAPlace(const PresetData& preset)
+{
+    if (!preset.mId.mName.empty() && !preset.mId.mPack.empty())
+        return true;
+    Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "can not save a preset that has no pack nor preset name : ",
+        preset.ToString());
+    return false;
+}
+
+} // namespace
+
 bool PresetData::SaveToFile(const std::string& folder) const
 {
-    if (mId.mName.empty() || mId.mPack.empty()) {
-        Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "can not save a preset that has no pack nor preset name : ",
-            ToString());
-        return false;
-    }
-    return WritePresetFile(mId.GetPresetFilePath(folder), *this);
+    return HasAPlace(*this) && WritePresetFile(mId.GetPresetFilePath(folder), *this);
+}
+
+PresetData::NewFileResult PresetData::SaveToNewFile(const std::string& folder) const
+{
+    return HasAPlace(*this) ? WriteNewPresetFile(mId.GetPresetFilePath(folder), *this) : NewFileResult::Failed;
 }
 
 bool PresetData::DeleteFileW(const std::string& folder) const

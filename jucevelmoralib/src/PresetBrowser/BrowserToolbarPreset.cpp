@@ -241,12 +241,7 @@ void BrowserToolbarPreset::ResetSlot(std::int32_t slot)
 
 void BrowserToolbarPreset::ShowNotice(const std::string& message)
 {
-    if (mNotice != nullptr && mNotice->IsRunning())
-        return;
-    mNotice = std::make_unique<ErrorMessageDialog>(juce::String::fromUTF8(message.c_str()));
-    mNotice->mTitle = "Error";
-    mNotice->SetParentComponent(getTopLevelComponent());
-    mNotice->ShowModal();
+    ErrorMessageDialog::ShowOnce(mNotice, getTopLevelComponent(), message);
 }
 
 void BrowserToolbarPreset::timerCallback()

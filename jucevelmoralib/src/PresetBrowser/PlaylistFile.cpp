@@ -1,7 +1,11 @@
 #include "jucevelmoralib/src/PresetBrowser/PlaylistFile.h"
 
+#include <algorithm>
 #include <exception>
 #include <fstream>
+#include <limits>
+#include <map>
+#include <set>
 
 #include <boost/filesystem.hpp>
 #include <rapidxml/rapidxml.hpp>
@@ -18,15 +22,69 @@ namespace Velmora::JuceVelmoraLib {
 
 namespace {
 
-std::uint32_t ReadIndex(const rapidxml::xml_attribute<>* attribute)
+/** The slots of a playlist, and the playlists of an instrument, the browser offers. */
+constexpr std::int32_t kPlaylistSlotCount = 128;
+constexpr std::int32_t kPlaylistCount = 128;
+
+/** An index of the file: a decimal number, optionally negative. A text that is no number throws
+    (the file is damaged); a number outside 0 to INT32_MAX is refused: false, logged, and the
+    element is left out. */
+bool ReadIndex(const rapidxml::xml_attribute<>* attribute, const char* element, std::int32_t& index)
 {
     const std::string text = attribute->value();
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+    const std::size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() == digits || text.find_first_not_of("0123456789", digits) != std::string::npos)
         throw std::invalid_argument("Invalid index " + text + " for attribute " + attribute->name());
-    const unsigned long long value = std::stoull(text);
-    if (value > 0xFFFFFFFFULL)
-        throw std::out_of_range("Index " + text + " out of range for attribute " + attribute->name());
-    return static_cast<std::uint32_t>(value);
+    const std::size_t first = text.find_first_not_of('0', digits);
+    const std::string magnitude = first == std::string::npos ? "0" : text.substr(first);
+    const std::string largest = std::to_string(std::numeric_limits<std::int32_t>::max());
+    if ((digits == 1 && magnitude != "0") || magnitude.size() > largest.size() ||
+        (magnitude.size() == largest.size() && magnitude > largest)) {
+        CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, "[XML] Playlist file : the ", element,
+                              " index ", text, " is out of range (0 to ", largest, "): the ", element,
+                              " is left out");
+        return false;
+    }
+    index = static_cast<std::int32_t>(std::stol(magnitude));
+    return true;
+}
+
+/** The index a member whose index another member of its list has already takes instead: the
+    first free one after it below `limit` (the slots or playlists a list holds), else the first
+    free one from 0, else the first free one from `limit` on. */
+std::int32_t FreeIndex(const std::set<std::int32_t>& used, std::int32_t taken, std::int32_t limit)
+{
+    for (std::int32_t index = taken; index < limit; ++index)
+        if (used.count(index) == 0)
+            return index;
+    for (std::int32_t index = 0; index < taken && index < limit; ++index)
+        if (used.count(index) == 0)
+            return index;
+    std::int32_t index = std::max(limit, taken);
+    while (used.count(index) != 0 && index < std::numeric_limits<std::int32_t>::max())
+        ++index;
+    return index;
+}
+
+/** Gives each member of `members` whose index an earlier member holds a free index instead, so
+    that both are kept; each renumbering logged. */
+template <class Member, class Describe>
+void RenumberDuplicates(std::vector<Member>& members, std::int32_t limit, Describe describe)
+{
+    std::set<std::int32_t> used;
+    for (const Member& member : members)
+        used.insert(member.idx);
+    std::set<std::int32_t> seen;
+    for (Member& member : members) {
+        if (seen.insert(member.idx).second)
+            continue;
+        const std::int32_t free = FreeIndex(used, member.idx, limit);
+        CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, "[XML] Playlist file : ", describe(member),
+                              " has the index ", member.idx, " of another one: renumbered to ", free);
+        member.idx = free;
+        used.insert(free);
+        seen.insert(free);
+    }
 }
 
 const rapidxml::xml_attribute<>* Required(const rapidxml::xml_node<>* element, const char* name)
@@ -34,6 +92,19 @@ const rapidxml::xml_attribute<>* Required(const rapidxml::xml_node<>* element, c
     const rapidxml::xml_attribute<>* attribute = element->first_attribute(name);
     xml_tools::RequireAttribute(attribute, __FILE__, __LINE__, name);
     return attribute;
+}
+
+/** The playlist of the file that `playlist` of the database stands for: the one at its index,
+    else (moved since) the one of its name; null when none. */
+const PlaylistRecord* FindPlaylist(const std::vector<PlaylistRecord>& playlists, const PlaylistInfo& playlist)
+{
+    for (const PlaylistRecord& record : playlists)
+        if (record.idx == playlist.idx)
+            return &record;
+    for (const PlaylistRecord& record : playlists)
+        if (record.name == playlist.name)
+            return &record;
+    return nullptr;
 }
 
 bool CanOpen(const std::string& path)
@@ -79,7 +150,7 @@ bool PlaylistFile::ParseFromFile(std::vector<PlaylistRecord>& playlists, bool fi
             PlaylistRecord playlist;
             const rapidxml::xml_attribute<>* idx = Required(element, "idx");
             const rapidxml::xml_attribute<>* name = Required(element, "name");
-            playlist.idx = static_cast<std::int32_t>(ReadIndex(idx));
+            const bool indexed = ReadIndex(idx, "playlist", playlist.idx);
             playlist.name = name->value();
             if (const rapidxml::xml_attribute<>* factory = element->first_attribute("factory"))
                 playlist.factory = xml_tools::ParseBool(factory, "playlist");
@@ -89,16 +160,25 @@ bool PlaylistFile::ParseFromFile(std::vector<PlaylistRecord>& playlists, bool fi
             for (const rapidxml::xml_node<>* item = element->first_node("item"); item != nullptr;
                  item = item->next_sibling("item")) {
                 PlaylistSlot slot;
-                slot.idx = static_cast<std::int32_t>(ReadIndex(Required(item, "idx")));
+                const rapidxml::xml_attribute<>* itemIdx = Required(item, "idx");
                 slot.path = Required(item, "path")->value();
+                if (!ReadIndex(itemIdx, "item", slot.idx))
+                    continue;
                 playlist.items.push_back(std::move(slot));
                 if (firstItemOnly)
                     break;
             }
+            if (!indexed)
+                continue;
+            RenumberDuplicates(playlist.items, kPlaylistSlotCount, [&](const PlaylistSlot& slot) {
+                return "the item " + slot.path + " of the playlist " + playlist.name;
+            });
             playlists.push_back(std::move(playlist));
             if (firstItemOnly)
                 break;
         }
+        RenumberDuplicates(playlists, kPlaylistCount,
+                           [](const PlaylistRecord& playlist) { return "the playlist " + playlist.name; });
         return true;
     } catch (const std::exception& error) {
         CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, "[XML] Error on parse playlist file ",
@@ -127,21 +207,33 @@ bool PlaylistFile::SaveToFile(PresetBrowserController& controller)
             return false;
         }
         const std::string base = PresetBase();
+        // The file as it is: its items whose preset the database has no row for (missing from
+        // the disk, or not indexed yet) stay in their slots until the user fills the slot or
+        // deletes the playlist.
+        std::vector<PlaylistRecord> written;
+        ParseFromFile(written, false);
         for (const PlaylistInfo& playlist : controller.getPlaylists()) {
             rapidxml::xml_node<>* element =
                 XmlTools::AddNodeWithAttributes("playlist", root,
                                                 {{"idx", std::to_string(playlist.idx)},
                                                  {"name", playlist.name},
                                                  {"factory", playlist.factory ? "1" : "0"}});
+            std::map<std::int32_t, std::string> items;
             for (const PlaylistSlot& slot : controller.getPlaylistPresetPaths(playlist.idx)) {
                 if (slot.path.empty())
                     continue;
                 std::string itemPath = slot.path;
                 if (itemPath.size() > base.size() && itemPath.compare(0, base.size(), base) == 0)
                     itemPath.erase(0, base.size());
-                XmlTools::AddNodeWithAttributes("item", element,
-                                                {{"idx", std::to_string(slot.idx)}, {"path", itemPath}});
+                items[slot.idx] = itemPath;
             }
+            if (const PlaylistRecord* before = FindPlaylist(written, playlist)) {
+                for (const PlaylistSlot& item : before->items)
+                    if (items.count(item.idx) == 0 && !controller.hasPresetRow(base + "/" + item.path))
+                        items[item.idx] = item.path;
+            }
+            for (const auto& [idx, itemPath] : items)
+                XmlTools::AddNodeWithAttributes("item", element, {{"idx", std::to_string(idx)}, {"path", itemPath}});
         }
         fs::create_directories(fs::path(path).parent_path());
         TemporaryFile temporary(path);

@@ -8,6 +8,7 @@
 #include "jucevelmoralib/src/AColour.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/Preset/IPresetManager.h"
+#include "jucevelmoralib/src/dialogs/OkCancelDialog.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "jucevelmoralib/src/PresetBrowser/PlaylistComponent.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
@@ -549,6 +550,11 @@ void PresetBrowser::SetBrowseHighlight(std::int32_t row)
         mResultList->ScrollToRow(row, kScrollBorderRows * mResultList->RowHeight(), INT_MAX);
     mResultList->SetHighlightRow(row);
     mResultList->repaint();
+}
+
+void PresetBrowser::ReportError(const std::string& message)
+{
+    ErrorMessageDialog::ShowOnce(mErrorNotice, getTopLevelComponent(), message);
 }
 
 void PresetBrowser::ShowFilterItem(IFilterList& list, std::int32_t item)

@@ -6,6 +6,7 @@
 // announces the preset to show or to load through its two signals; it never loads a preset itself.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ class UIBuilder;
 }
 
 class Button;
+class ErrorMessageDialog;
 class IPresetManager;
 class PlaylistComponent;
 class PresetBrowserController;
@@ -92,6 +94,8 @@ public:
     void SetBrowseHighlight(std::int32_t row) override;
     bool HasResultList() const override { return mResultList != nullptr; }
     void ShowFilterItem(IFilterList& list, std::int32_t item) override;
+    /** In an error window over the editor; one at a time. */
+    void ReportError(const std::string& message) override;
 
     PresetBrowserController& GetController() { return *mController; }
     PresetBrowserResultList* GetResultList() const { return mResultList; }
@@ -134,6 +138,7 @@ private:
     float mDarkerColourCoef = 0.5f;
     DeclarativeUI::Signal<void(const std::string&, int)> mNewPresetSelected;
     DeclarativeUI::Signal<void(const std::string&, int)> mNewPresetToDisplay;
+    std::unique_ptr<ErrorMessageDialog> mErrorNotice;
 };
 
 } // namespace Velmora::JuceVelmoraLib

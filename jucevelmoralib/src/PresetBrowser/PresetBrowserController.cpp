@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <exception>
+#include <limits>
 
 #include "log/Log.h"
+#include "platform/Platform.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -25,23 +27,42 @@ PresetBrowserController::PresetBrowserController(const std::string& databasePath
     const std::int32_t exchanged = mModel.exchangeStatus("DBUpdate", previous, previousTime, true);
     const auto now = static_cast<std::uint64_t>(GetCurrentTimeInSeconds());
     const std::uint64_t age = now > previousTime ? now - previousTime : previousTime - now;
-    if (exchanged != 0 || (previous != "0" && age <= kUpdateMarkLifetimeSeconds)) {
+    // A mark younger than its lifetime stands for another instance's running update, unless the
+    // process that set it is gone (killed before it could clear it).
+    if (exchanged != 0 || (previous != "0" && age <= kUpdateMarkLifetimeSeconds && !UpdateMarkIsStale())) {
         StartTimer(kUpdateTimer, kIdleIntervalMs);
         return;
     }
+    mModel.writeStatus(kStatusUpdateProcess, std::to_string(Platform::CurrentProcessId()));
     StartUpdate(asynchronous);
+    if (!asynchronous)
+        SaveUnsavedPlaylists();
 }
 
 PresetBrowserController::~PresetBrowserController()
 {
     Shutdown();
-    if (mPlaylistFile != nullptr) {
-        try {
-            mPlaylistFile->SaveToFile(*this);
-        } catch (const std::exception& error) {
-            CLog::Instance()->Log(kCategory, CLog::kLevelError, "Saving the playlists failed: ", error.what());
-        }
+    try {
+        SaveUnsavedPlaylists();
+    } catch (const std::exception& error) {
+        CLog::Instance()->Log(kCategory, CLog::kLevelError, "Saving the playlists failed: ", error.what());
     }
+}
+
+bool PresetBrowserController::UpdateMarkIsStale()
+{
+    std::string process;
+    std::uint64_t timestamp = 0;
+    if (mModel.readStatus(kStatusUpdateProcess, process, timestamp) != 0)
+        return false;
+    std::int64_t pid = 0;
+    if (!ParseInt64(process, pid) || pid <= 0 || pid > std::numeric_limits<std::int32_t>::max())
+        return false;
+    if (Platform::ProcessExists(static_cast<int>(pid)))
+        return false;
+    CLog::Instance()->Log(kCategory, CLog::kLevelWarning, "The database update marked by process ", pid,
+                          " did not finish and that process is gone: updating");
+    return true;
 }
 
 void PresetBrowserController::Shutdown()
@@ -105,6 +126,7 @@ void PresetBrowserController::timerCallback(std::int32_t timerId)
     if (mUpdatePending.load()) {
         if (mUpdateTask.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready) {
             CollectUpdate();
+            SaveUnsavedPlaylists();
             RefreshAfterChange();
             StartTimer(kUpdateTimer, kIdleIntervalMs);
             return;

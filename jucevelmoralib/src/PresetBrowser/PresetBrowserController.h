@@ -43,11 +43,18 @@ public:
     static constexpr std::uint64_t kUpdateMarkLifetimeSeconds = 120;
     /** Rows written per transaction by the index update: a commit after every 31st. */
     static constexpr std::int32_t kRowsPerCommit = 30;
+    /** Status rows beside "DBUpdate": the process that runs the update ("" once it ended), "1"
+        once an update brought the playlist file into the database, and "1" while the database
+        holds playlist changes the file has not got. */
+    static constexpr const char* kStatusUpdateProcess = "DBUpdateProcess";
+    static constexpr const char* kStatusPlaylistsLoaded = "PlaylistsLoaded";
+    static constexpr const char* kStatusPlaylistsUnsaved = "PlaylistsUnsaved";
 
     PresetBrowserController(const std::string& databasePath, const std::vector<std::string>& instrumentNames,
                             const std::string& multiInstrument, bool runUpdate, bool asynchronous,
                             IPlaylistFile* playlistFile = nullptr);
-    /** Waits for a running update (asking it to stop) and saves the playlists. */
+    /** Waits for a running update (asking it to stop) and saves the playlist changes the file
+        has not got, when the database's playlists may be written. */
     virtual ~PresetBrowserController();
     PresetBrowserController(const PresetBrowserController&) = delete;
     PresetBrowserController& operator=(const PresetBrowserController&) = delete;
@@ -157,6 +164,9 @@ public:
     void buildFilterClauses(const std::string& searchText, bool favoritesOnly, SqlClause& base, SqlClause& packs,
                             SqlClause& types, SqlClause& instruments, SqlClause& search, bool ignoreListSelections);
     SqlClause buildFilterWhere(const std::string& searchText, bool favoritesOnly, bool ignoreListSelections);
+    /** The search clause of a non-empty search text: preset names (`pi.name`) that hold the text
+        as it stands, ASCII letters in either case; "%" and "_" are no wildcards. */
+    static SqlClause buildSearchClause(const std::string& searchText);
     static std::string buildOrderBy(std::int32_t sortColumn, bool sortDescending, std::int32_t secondarySortColumn,
                                     bool secondarySortDescending);
     void clearResults();
@@ -202,7 +212,29 @@ public:
 
     // --- playlists -------------------------------------------------------------------------
     void showPlaylist(std::int32_t playlistIdx);
+    /** Writes the playlist file after a playlist change, when the database's playlists may be
+        written (see MayWritePlaylists); otherwise, and when the write fails, the database keeps
+        the change marked unsaved (the mark survives the process) and a later save writes it. A
+        failed write is reported to the browser. */
     void savePlaylistsIfIdle();
+    /** Whether the playlist file may be written from the database: no update of this instance is
+        pending, no update of any instance is running or was left unfinished, and an update has
+        brought the playlist file into the database. Never from a database that has not. */
+    bool MayWritePlaylists();
+    /** Whether the database holds playlist changes the file has not got. */
+    bool HasUnsavedPlaylists();
+    /** Whether a preset row is stored for `path` (in any form normalizedPresetPath accepts). */
+    bool hasPresetRow(const std::string& path);
+    /** While alive, the playlist changes of the calling thread come from the playlist file (the
+        update loading it): they are not marked unsaved and write no file. */
+    struct LoadingPlaylistFile
+    {
+        LoadingPlaylistFile();
+        ~LoadingPlaylistFile();
+    };
+    /** What the browser shows when the playlist file could not be written. */
+    static constexpr const char* kPlaylistsNotSavedMessage =
+        "The playlists could not be saved. Your changes are kept and saved with the next change.";
 
     PresetBrowserModel& GetModel() { return mModel; }
     const std::vector<PresetResult>& GetResults() const { return mModel.mResults; }
@@ -250,6 +282,14 @@ protected:
     bool mShutDown = false;
 
 private:
+    /** Writes the playlist file when the database's playlists may be written and hold changes
+        the file lacks (after an update, and when the controller closes). */
+    void SaveUnsavedPlaylists();
+    /** Writes the file, clears or sets the unsaved mark by the outcome and reports a failure. */
+    bool WritePlaylists();
+    void SetPlaylistsUnsaved(bool unsaved);
+    /** Whether another instance's mark "update running" is stale: the process that set it is gone. */
+    bool UpdateMarkIsStale();
     /** Begins a transaction when asked to and no update is pending (the own-transaction rule). */
     std::unique_ptr<DatabaseTransaction> OwnTransaction(bool ownTransaction);
     void StartUpdate(bool asynchronous);
@@ -273,6 +313,11 @@ private:
 
 /** The presets root's user playlist file, prepared on first use; the path of its first item. */
 std::string GetPlaylistFilePath(IPlaylistFile* playlistFile = nullptr);
+/** Makes the user playlist file (sPlaylistConfFile) from the factory copy when it is missing and
+    the factory copy exists (a first start that could not write it, a full disk). True when the
+    user file is there, or there is no factory copy to make it from. */
+bool PrepareUserPlaylistFile();
+bool PlaylistFileExists();
 /** Set by GetPlaylistFilePath: the user playlist file and the folder item paths are relative to. */
 extern std::string sPlaylistConfFile;
 extern std::string sPlaylistPresetsFolder;

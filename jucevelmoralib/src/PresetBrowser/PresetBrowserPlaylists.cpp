@@ -93,10 +93,83 @@ std::string PresetKey(Database& database, const std::string& path)
 
 } // namespace
 
+namespace {
+
+/** Set on the thread of an index update while it brings the playlist file into the database:
+    the playlist changes it makes come from the file and are no user's edits. */
+thread_local bool tLoadingPlaylistFile = false;
+
+bool StatusIs(PresetBrowserModel& model, const char* name, const char* expected)
+{
+    std::string value;
+    std::uint64_t timestamp = 0;
+    return model.readStatus(name, value, timestamp) == 0 && value == expected;
+}
+
+} // namespace
+
+PresetBrowserController::LoadingPlaylistFile::LoadingPlaylistFile()
+{
+    tLoadingPlaylistFile = true;
+}
+
+PresetBrowserController::LoadingPlaylistFile::~LoadingPlaylistFile()
+{
+    tLoadingPlaylistFile = false;
+}
+
+bool PresetBrowserController::MayWritePlaylists()
+{
+    return !mUpdatePending.load() && StatusIs(mModel, "DBUpdate", "0") &&
+           StatusIs(mModel, kStatusPlaylistsLoaded, "1");
+}
+
+bool PresetBrowserController::HasUnsavedPlaylists()
+{
+    return StatusIs(mModel, kStatusPlaylistsUnsaved, "1");
+}
+
+void PresetBrowserController::SetPlaylistsUnsaved(bool unsaved)
+{
+    if (HasUnsavedPlaylists() != unsaved)
+        mModel.writeStatus(kStatusPlaylistsUnsaved, unsaved ? "1" : "0");
+}
+
+bool PresetBrowserController::WritePlaylists()
+{
+    if (mPlaylistFile->SaveToFile(*this)) {
+        SetPlaylistsUnsaved(false);
+        return true;
+    }
+    SetPlaylistsUnsaved(true);
+    CLog::Instance()->Log("preset", CLog::kLevelError, HARVEN_LOG_LOCATION,
+                          "[Playlist] The playlists could not be saved to ", sPlaylistConfFile,
+                          ": the changes are kept in the database until a save succeeds");
+    if (mBrowser != nullptr)
+        mBrowser->ReportError(kPlaylistsNotSavedMessage);
+    return false;
+}
+
 void PresetBrowserController::savePlaylistsIfIdle()
 {
-    if (!mUpdatePending.load() && mPlaylistFile != nullptr)
-        mPlaylistFile->SaveToFile(*this);
+    if (mPlaylistFile == nullptr || tLoadingPlaylistFile)
+        return;
+    if (!MayWritePlaylists()) {
+        SetPlaylistsUnsaved(true); // written once the database may be (after an update)
+        return;
+    }
+    WritePlaylists();
+}
+
+void PresetBrowserController::SaveUnsavedPlaylists()
+{
+    if (mPlaylistFile != nullptr && HasUnsavedPlaylists() && MayWritePlaylists())
+        WritePlaylists();
+}
+
+bool PresetBrowserController::hasPresetRow(const std::string& path)
+{
+    return !PresetKey(mModel.mDatabase, normalizedPresetPath(path)).empty();
 }
 
 void PresetBrowserController::addPlaylist(const std::string& name, std::int32_t idx, bool factory)
@@ -269,11 +342,35 @@ bool CopyFactoryPlaylists(const std::string& factoryFile, const std::string& use
     return false;
 }
 
+/** The first-use copy when the user file is missing; false when it is still missing although a
+    factory copy exists. */
+bool CopyFactoryPlaylistsIfMissing(const std::string& userFile)
+{
+    boost::system::error_code error;
+    if (fs::exists(userFile, error))
+        return true;
+    const std::string factoryFile = Resources::Instance()->GetResourcesFolder() + "/plugin.playlist.xml";
+    if (!fs::exists(factoryFile, error))
+        return true;
+    return CopyFactoryPlaylists(factoryFile, userFile);
+}
+
 } // namespace
+
+bool PrepareUserPlaylistFile()
+{
+    const std::string userFile = sPlaylistConfFile;
+    return !userFile.empty() && CopyFactoryPlaylistsIfMissing(userFile);
+}
+
+bool PlaylistFileExists()
+{
+    boost::system::error_code error;
+    return !sPlaylistConfFile.empty() && fs::exists(sPlaylistConfFile, error);
+}
 
 std::string GetPlaylistFilePath(IPlaylistFile* playlistFile)
 {
-    const std::string resources = Resources::Instance()->GetResourcesFolder();
     // The user copy lives in the user's folder: the installed bundle may be read-only.
     const fs::path userFolder = fs::path(Resources::Instance()->GetUserFolder()) / SharedNames::kUser;
     boost::system::error_code error;
@@ -281,9 +378,7 @@ std::string GetPlaylistFilePath(IPlaylistFile* playlistFile)
         CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, "Could not create the playlist folder ",
                               userFolder.string(), " : ", error.message());
     const std::string userFile = userFolder.generic_string() + "/plugin.playlist.xml";
-    const std::string factoryFile = resources + "/plugin.playlist.xml";
-    if (!fs::exists(userFile, error) && fs::exists(factoryFile, error))
-        CopyFactoryPlaylists(factoryFile, userFile);
+    CopyFactoryPlaylistsIfMissing(userFile);
     // Set once per process: a later instance's start must not write them while an earlier
     // instance's index update reads them.
     if (sPlaylistConfFile != userFile)

@@ -141,6 +141,8 @@ public:
     virtual bool HasResultList() const = 0;
     /** Brings a filter list's cursor item into view (nothing without a filter viewport). */
     virtual void ShowFilterItem(IFilterList& list, std::int32_t item) = 0;
+    /** Tells the user that something they did could not be completed. */
+    virtual void ReportError(const std::string& message) = 0;
 };
 
 /** One playlist as the playlist file holds it. */

@@ -213,6 +213,7 @@ void PresetBrowserController::incrementUpdateCounter()
 
 void PresetBrowserController::markUpdateFinished()
 {
+    mModel.writeStatus(kStatusUpdateProcess, "");
     mModel.writeStatus("DBUpdate", "0");
     mModel.writeStatus("UpdateCounter", "0");
     mModel.mDatabase.checkpoint(false);
@@ -235,14 +236,29 @@ void PresetBrowserController::completeDatabaseUpdate(bool synchronous)
 
         std::vector<PlaylistRecord> playlists;
         bool parsed = false;
-        if (mPlaylistFile != nullptr) {
-            parsed = mPlaylistFile->ParseFromFile(playlists, false);
+        bool loadFile = false;
+        // A run asked to stop (the controller closing) leaves the playlists as they are: the
+        // presets may not be indexed, so the file's items would find no rows.
+        if (mPlaylistFile != nullptr && !mStopRequested.load()) {
+            const LoadingPlaylistFile loading;
+            const bool unsaved = HasUnsavedPlaylists();
+            std::string loaded;
+            std::uint64_t timestamp = 0;
+            mModel.readStatus(kStatusPlaylistsLoaded, loaded, timestamp);
+            const bool ready = PrepareUserPlaylistFile();
+            parsed = ready && mPlaylistFile->ParseFromFile(playlists, false);
             // Only a complete read may prune: a damaged or unreadable file must not empty the
-            // database's playlists.
-            if (parsed) {
+            // database's playlists. Changes the file has not got yet are kept: no pruning, and
+            // a database that held the file's playlists already is not loaded over.
+            loadFile = parsed && (!unsaved || loaded != "1");
+            if (parsed && !unsaved)
                 mPlaylistFile->CleaningPlaylistDB(*this, playlists);
+            if (loadFile)
                 mPlaylistFile->LoadFromFileIntoDB(*this, playlists, true);
-            }
+            // The database's playlists stand for the file once it was read (or there is none to
+            // wait for), never before.
+            if ((parsed || (ready && !PlaylistFileExists())) && loaded != "1")
+                mModel.writeStatus(kStatusPlaylistsLoaded, "1");
         }
 
         boost::system::error_code error;
@@ -253,8 +269,10 @@ void PresetBrowserController::completeDatabaseUpdate(bool synchronous)
                 continue;
             if (IsDirectory(entry->path()))
                 processPresetsFiles(entry->path().string(), synchronous, existing);
-            if (parsed && GetCurrentInstrumentId() == kInstrumentCanterel)
+            if (loadFile && GetCurrentInstrumentId() == kInstrumentCanterel) {
+                const LoadingPlaylistFile loading;
                 mPlaylistFile->LoadFromFileIntoDB(*this, playlists, true);
+            }
         }
     }
     markUpdateFinished();

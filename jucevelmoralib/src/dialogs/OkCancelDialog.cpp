@@ -132,4 +132,15 @@ ErrorMessageDialog::ErrorMessageDialog(const juce::String& message) : VelmoraDia
     AddButton("Ok", Accept);
 }
 
+void ErrorMessageDialog::ShowOnce(std::unique_ptr<ErrorMessageDialog>& notice, juce::Component* parent,
+                                  const std::string& message)
+{
+    if (notice != nullptr && notice->IsRunning())
+        return;
+    notice = std::make_unique<ErrorMessageDialog>(juce::String::fromUTF8(message.c_str()));
+    notice->mTitle = "Error";
+    notice->SetParentComponent(parent);
+    notice->ShowModal();
+}
+
 } // namespace Velmora::JuceVelmoraLib

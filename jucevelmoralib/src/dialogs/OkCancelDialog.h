@@ -3,6 +3,7 @@
 // and "Ok" (index 1), which checks every typed name before its OK callback runs and answers
 // Return and Escape in its fields; and an error message with one "Ok" button.
 
+#include <memory>
 #include <string>
 
 #include "jucevelmoralib/src/dialogs/VelmoraDialog.h"
@@ -43,6 +44,11 @@ class ErrorMessageDialog : public VelmoraDialog
 {
 public:
     explicit ErrorMessageDialog(const juce::String& message);
+
+    /** Shows `message` titled "Error" over `parent` in `notice`, unless the notice there is still
+        open (one at a time, so repeated failures do not pile up windows). */
+    static void ShowOnce(std::unique_ptr<ErrorMessageDialog>& notice, juce::Component* parent,
+                         const std::string& message);
 };
 
 } // namespace Velmora::JuceVelmoraLib

@@ -106,6 +106,14 @@ public:
         [0, entries - 1). */
     static FloatLanes Interpolate(const float* table, FloatLanes position);
 
+    /** Splits each lane at its point: whole[l] = trunc(lane l of x) for the kCount lanes (each
+        must fit an int32_t), and answers x - whole lane by lane. */
+    static FloatLanes Fraction(FloatLanes x, int32_t* whole);
+    /** The inverted spline read of three taps, lane by lane in double precision: with d the
+        fraction and e = 1 - d, -e^2 / 2 x newest + (d^2 - d - 1/2) x middle - d^2 / 2 x oldest,
+        each operation rounded to double from left to right, the sum rounded to float. */
+    static FloatLanes InvertedSpline(FloatLanes fraction, FloatLanes newest, FloatLanes middle, FloatLanes oldest);
+
     /** True when every lane of a has the same bits as that lane of b. */
     static bool SameBits(FloatLanes a, FloatLanes b);
 
@@ -188,6 +196,31 @@ inline FloatLanes FloatLanes::Interpolate(const float* table, FloatLanes positio
     const __m128 high = _mm_setr_ps(table[index[0] + 1], table[index[1] + 1], table[index[2] + 1],
                                     table[index[3] + 1]);
     return FloatLanes(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), f), low), _mm_mul_ps(f, high)));
+}
+inline FloatLanes FloatLanes::Fraction(FloatLanes x, int32_t* whole)
+{
+    const __m128i w = _mm_cvttps_epi32(x.mV);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(whole), w);
+    return FloatLanes(_mm_sub_ps(x.mV, _mm_cvtepi32_ps(w)));
+}
+inline FloatLanes FloatLanes::InvertedSpline(FloatLanes fraction, FloatLanes newest, FloatLanes middle, FloatLanes oldest)
+{
+    // Two lanes at a time in double: the lower pair, then the upper pair.
+    const auto pair = [](__m128 d4, __m128 n4, __m128 m4, __m128 o4) {
+        const __m128d d = _mm_cvtps_pd(d4);
+        const __m128d e = _mm_sub_pd(_mm_set1_pd(1.0), d);
+        const __m128d newestWeight = _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(-0.5), e), e);
+        const __m128d middleWeight = _mm_sub_pd(_mm_sub_pd(_mm_mul_pd(d, d), d), _mm_set1_pd(0.5));
+        const __m128d oldestWeight = _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(0.5), d), d);
+        const __m128d sum = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(newestWeight, _mm_cvtps_pd(n4)),
+                                                  _mm_mul_pd(middleWeight, _mm_cvtps_pd(m4))),
+                                       _mm_mul_pd(oldestWeight, _mm_cvtps_pd(o4)));
+        return _mm_cvtpd_ps(sum);
+    };
+    const auto upper = [](__m128 v) { return _mm_movehl_ps(v, v); };
+    const __m128 low = pair(fraction.mV, newest.mV, middle.mV, oldest.mV);
+    const __m128 high = pair(upper(fraction.mV), upper(newest.mV), upper(middle.mV), upper(oldest.mV));
+    return FloatLanes(_mm_movelh_ps(low, high));
 }
 inline bool FloatLanes::SameBits(FloatLanes a, FloatLanes b)
 {
@@ -330,6 +363,25 @@ inline FloatLanes FloatLanes::Interpolate(const float* table, FloatLanes positio
         const int32_t j = static_cast<int32_t>(position.mV[l]);
         const float f = position.mV[l] - static_cast<float>(j);
         r.mV[l] = (1.0f - f) * table[j] + f * table[j + 1];
+    }
+    return r;
+}
+inline FloatLanes FloatLanes::Fraction(FloatLanes x, int32_t* whole)
+{
+    for (int32_t l = 0; l < kCount; ++l) {
+        whole[l] = static_cast<int32_t>(x.mV[l]);
+        x.mV[l] -= static_cast<float>(whole[l]);
+    }
+    return x;
+}
+inline FloatLanes FloatLanes::InvertedSpline(FloatLanes fraction, FloatLanes newest, FloatLanes middle, FloatLanes oldest)
+{
+    FloatLanes r;
+    for (int32_t l = 0; l < kCount; ++l) {
+        const double d = fraction.mV[l];
+        const double e = 1.0 - d;
+        r.mV[l] = static_cast<float>(-0.5 * e * e * newest.mV[l] + (d * d - d - 0.5) * middle.mV[l] -
+                                     0.5 * d * d * oldest.mV[l]);
     }
     return r;
 }

@@ -32,6 +32,14 @@ public:
     }
     /** Eight consecutive floats, any alignment. */
     static FloatLanes8 Load(const float* source) { return FloatLanes8(_mm256_loadu_ps(source)); }
+    /** Four consecutive floats as lanes 0..3, lanes 4..7 zero: one group of four, for what is left
+        after the groups of eight (the operations below work on it as on any lanes). */
+    static FloatLanes8 LoadQuad(const float* source)
+    {
+        return FloatLanes8(_mm256_zextps128_ps256(_mm_loadu_ps(source)));
+    }
+    /** Lanes 0..3 to four consecutive floats. */
+    void StoreQuad(float* target) const { _mm_storeu_ps(target, _mm256_castps256_ps128(mV)); }
     /** Lanes 0..3 to `target`, lanes 4..7 to `target + stride`. */
     void StoreQuads(float* target, int32_t stride) const
     {
@@ -92,6 +100,29 @@ public:
         b.mV = _mm256_shuffle_ps(ab0, cd0, _MM_SHUFFLE(3, 2, 3, 2));
         c.mV = _mm256_shuffle_ps(ab1, cd1, _MM_SHUFFLE(1, 0, 1, 0));
         d.mV = _mm256_shuffle_ps(ab1, cd1, _MM_SHUFFLE(3, 2, 3, 2));
+    }
+
+    /** FloatLanes::Fraction: whole[l] = trunc(lane l of x) for the eight lanes, and x - whole. */
+    static FloatLanes8 Fraction(FloatLanes8 x, int32_t* whole)
+    {
+        const __m256i w = _mm256_cvttps_epi32(x.mV);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(whole), w);
+        return FloatLanes8(_mm256_sub_ps(x.mV, _mm256_cvtepi32_ps(w)));
+    }
+    /** FloatLanes::InvertedSpline on lanes 0..3, the four reads in one double-precision register;
+        lanes 4..7 of the answer are zero. */
+    static FloatLanes8 InvertedSplineQuad(FloatLanes8 fraction, FloatLanes8 newest, FloatLanes8 middle, FloatLanes8 oldest)
+    {
+        const auto wide = [](__m256 v) { return _mm256_cvtps_pd(_mm256_castps256_ps128(v)); };
+        const __m256d d = wide(fraction.mV);
+        const __m256d e = _mm256_sub_pd(_mm256_set1_pd(1.0), d);
+        const __m256d newestWeight = _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(-0.5), e), e);
+        const __m256d middleWeight = _mm256_sub_pd(_mm256_sub_pd(_mm256_mul_pd(d, d), d), _mm256_set1_pd(0.5));
+        const __m256d oldestWeight = _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(0.5), d), d);
+        const __m256d sum = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(newestWeight, wide(newest.mV)),
+                                                        _mm256_mul_pd(middleWeight, wide(middle.mV))),
+                                          _mm256_mul_pd(oldestWeight, wide(oldest.mV)));
+        return FloatLanes8(_mm256_zextps128_ps256(_mm256_cvtpd_ps(sum)));
     }
 
     /** Linear table read from a table of pairs {value j, value j + 1 - value j}: with

@@ -1,13 +1,22 @@
 // Installing the bundled factory presets into the user's presets root: first start, a start with
-// the same pack, a newer pack, the user's own presets, and two processes starting at once.
+// the same pack, a newer pack, the user's own presets and files, two processes starting at once,
+// an install killed midway, and a data folder on another file system than the bundle.
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <csignal>
+#include <thread>
+
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <boost/filesystem.hpp>
 
+#include "PresetTestSupport.h"
 #include "jucevelmoralib/src/Preset/FactoryPresets.h"
 #include "log/LogTestSupport.h"
 
@@ -16,6 +25,56 @@ namespace {
 namespace fs = boost::filesystem;
 using Velmora::JuceVelmoraLib::FactoryFingerprint;
 using Velmora::JuceVelmoraLib::InstallFactoryPresets;
+using Velmora::JuceVelmoraLib::PresetData;
+
+/** The bytes of a factory preset file named `name`. */
+std::string FactoryPresetBytes(const std::string& name)
+{
+    TempFolder folder;
+    PresetData preset = PresetTest::SampleSingle(name, "Pads");
+    preset.mId.mFactory = true;
+    EXPECT_TRUE(PresetData::WritePresetFile(folder.Path() + "/preset", preset));
+    return ReadTextFile(folder.Path() + "/preset");
+}
+
+/** The names of the entries of `folder`. */
+std::vector<std::string> Entries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/** A tmpfs mounted on a folder while alive: a file system of its own. */
+class ScratchMount
+{
+public:
+    explicit ScratchMount(const std::string& folder) : mFolder(folder)
+    {
+        fs::create_directories(folder);
+        if (::mount("harven-test", folder.c_str(), "tmpfs", 0, "size=16m") == 0)
+            mMounted = true;
+        else
+            mError = std::strerror(errno);
+    }
+    ~ScratchMount()
+    {
+        if (mMounted)
+            ::umount2(mFolder.c_str(), MNT_DETACH);
+    }
+    ScratchMount(const ScratchMount&) = delete;
+    ScratchMount& operator=(const ScratchMount&) = delete;
+
+    bool Mounted() const { return mMounted; }
+    const std::string& Error() const { return mError; }
+
+private:
+    std::string mFolder;
+    bool mMounted = false;
+    std::string mError;
+};
 
 /** A bundled pack "<bundle>/Harven 3/Factory/..." and an empty presets root "<data>/Presets". */
 class FactoryInstall : public ::testing::Test
@@ -62,7 +121,6 @@ TEST_F(FactoryInstall, FirstStartInstallsThePackWithItsMarkerAndLaterStartsKeepI
     fs::remove(Bundle() + "/Harven 3/Factory/Pads/Warm Pad");
     ASSERT_TRUE(InstallFactoryPresets(Bundle(), Root()));
     EXPECT_EQ(ReadTextFile(Installed() + "/Basics/Init"), "init 2");
-    EXPECT_FALSE(fs::exists(Installed() + "/Pads/Warm Pad"));
     EXPECT_FALSE(fs::exists(Installed() + "/Basics/Kept"));
     EXPECT_EQ(ReadTextFile(Root() + "/Harven 3/User/Mine/Lead"), "mine");
     for (const auto& entry : fs::directory_iterator(fs::path(Root()).parent_path()))
@@ -120,6 +178,102 @@ TEST_F(FactoryInstall, TwoProcessesStartingAtOnceInstallOnePack)
               FactoryFingerprint(Bundle() + "/Harven 3/Factory") + "\n");
     for (const auto& entry : fs::directory_iterator(fs::path(Root()).parent_path()))
         EXPECT_EQ(entry.path().filename(), "Presets") << "no staging folder left";
+}
+
+// A newer pack drops the old pack's factory presets; every other file in the factory folder is
+// the user's and moves to the same place in the user folder (a free name when that is taken),
+// each move logged.
+TEST_F(FactoryInstall, APackUpgradeMovesTheUsersFilesOutOfTheFactoryFolder)
+{
+    WriteBundled("Pads/Old Pad", FactoryPresetBytes("Old Pad"));
+    ASSERT_TRUE(InstallFactoryPresets(Bundle(), Root()));
+    WriteTextFile(Installed() + "/Basics/Kept", "kept");
+    WriteTextFile(Installed() + "/Mine/Lead", "mine too");
+    WriteTextFile(Installed() + "/notes.txt", "notes");
+    PresetData userPreset = PresetTest::SampleSingle("Saved", "Pads");
+    ASSERT_TRUE(PresetData::WritePresetFile(Installed() + "/Pads/Saved", userPreset));
+
+    WriteBundled("Basics/Init", "init 2");
+    fs::remove(Bundle() + "/Harven 3/Factory/Pads/Old Pad");
+    LogCapture log;
+    ASSERT_TRUE(InstallFactoryPresets(Bundle(), Root()));
+    EXPECT_EQ(ReadTextFile(Installed() + "/Basics/Init"), "init 2");
+    EXPECT_FALSE(fs::exists(Installed() + "/Pads/Old Pad")) << "the pack dropped it";
+    EXPECT_FALSE(fs::exists(Root() + "/Harven 3/User/Pads/Old Pad"));
+    const std::string user = Root() + "/Harven 3/User";
+    EXPECT_EQ(ReadTextFile(user + "/Basics/Kept"), "kept");
+    EXPECT_EQ(ReadTextFile(user + "/Mine/Lead"), "mine") << "the user's own preset is never touched";
+    EXPECT_EQ(ReadTextFile(user + "/Mine/Lead_1"), "mine too");
+    EXPECT_EQ(ReadTextFile(user + "/notes.txt"), "notes");
+    PresetData read;
+    ASSERT_TRUE(PresetData::ReadPresetFile(user + "/Pads/Saved", read, false));
+    EXPECT_EQ(read.mId.mName, "Saved");
+    EXPECT_EQ(Entries(Installed()), (std::vector<std::string>{".factory-version", "Basics", "Pads"}));
+    EXPECT_EQ(log.Count("is not the factory pack's: moved it to "), 4) << log.Text();
+    EXPECT_TRUE(log.Contains("[Factory] The file " + Installed() + "/Mine/Lead is not the factory pack's: moved it to " +
+                             user + "/Mine/Lead_1"))
+        << log.Text();
+}
+
+// Staging folders of installs whose process is gone (killed midway) are removed by the next
+// start; those of a process still running are left to it.
+TEST_F(FactoryInstall, TheNextStartRemovesTheStagingFoldersOfAKilledInstall)
+{
+    // A pack big enough that the install is still copying when it is killed.
+    for (int i = 0; i < 3000; ++i)
+        WriteBundled("Many/Preset " + std::to_string(i), std::string(512, 'x'));
+    const std::string data = fs::path(Root()).parent_path().string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(InstallFactoryPresets(Bundle(), Root()) ? 0 : 1);
+    bool staged = false;
+    for (int waited = 0; waited < 20000 && !staged; ++waited) {
+        for (const std::string& name : Entries(data))
+            staged = staged || name.rfind(".factory-install-" + std::to_string(child) + "-", 0) == 0;
+        if (!staged)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(staged) << "the install never staged";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the install ended before it was killed";
+    // A killed install between its two renames leaves the old pack as ".old" as well.
+    fs::create_directories(data + "/.factory-install-" + std::to_string(child) + "-a1b2c3.old/Basics");
+    // A live process's staging stays.
+    const std::string live = data + "/.factory-install-" + std::to_string(::getpid()) + "-d4e5f6";
+    fs::create_directories(live);
+
+    LogCapture log;
+    ASSERT_TRUE(InstallFactoryPresets(Bundle(), Root()));
+    EXPECT_EQ(Entries(data),
+              (std::vector<std::string>{".factory-install-" + std::to_string(::getpid()) + "-d4e5f6", "Presets"}))
+        << "no stale staging folder left";
+    EXPECT_EQ(log.Count("[Factory] Removed the staging folder "), 2) << log.Text();
+    EXPECT_EQ(ReadTextFile(Installed() + "/Many/Preset 2999"), std::string(512, 'x'));
+}
+
+// The user's data folder on a file system of its own (a second disk, /home on its own
+// partition): the pack is read and written across the devices, then renamed within the data
+// folder.
+TEST_F(FactoryInstall, InstallsIntoADataFolderOnAnotherFileSystem)
+{
+    const std::string data = mFolder.Path() + "/other-disk";
+    ScratchMount mount(data);
+    if (!mount.Mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs on " << data << " (" << mount.Error()
+                     << "): mounting needs root or CAP_SYS_ADMIN";
+    const std::string root = data + "/Presets";
+    fs::create_directories(root);
+    ASSERT_TRUE(InstallFactoryPresets(Bundle(), root));
+    EXPECT_EQ(ReadTextFile(root + "/Harven 3/Factory/Basics/Init"), "init");
+    EXPECT_EQ(ReadTextFile(root + "/Harven 3/Factory/.factory-version"),
+              FactoryFingerprint(Bundle() + "/Harven 3/Factory") + "\n");
+    WriteBundled("Basics/Init", "init 2");
+    ASSERT_TRUE(InstallFactoryPresets(Bundle(), root));
+    EXPECT_EQ(ReadTextFile(root + "/Harven 3/Factory/Basics/Init"), "init 2");
+    EXPECT_EQ(Entries(data), std::vector<std::string>{"Presets"});
 }
 
 } // namespace

@@ -305,6 +305,7 @@ public:
     void SetBrowseHighlight(std::int32_t row) override { mBrowseHighlight = row; }
     bool HasResultList() const override { return true; }
     void ShowFilterItem(IFilterList&, std::int32_t) override {}
+    void ReportError(const std::string& message) override { mErrors.push_back(message); }
 
     int mReloads = 0;
     int mRedraws = 0;
@@ -312,6 +313,7 @@ public:
     std::int32_t mLoaded = -2;
     std::int32_t mBrowseHighlight = -2;
     std::string mShownPath;
+    std::vector<std::string> mErrors;
 };
 
 /** The browser's lists over one controller's database, attached with a browser. */

@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <boost/filesystem.hpp>
 
 #include "BrowserTestSupport.h"
+#include "FaultyDisk.h"
 #include "jucevelmoralib/src/PresetBrowser/PlaylistFile.h"
 
 using namespace BrowserTest;
@@ -46,6 +52,23 @@ struct Playlists
     std::vector<std::string> paths;
     std::string start;
 };
+
+/** "name@idx:slot=path,..;" of every playlist of the user playlist file; "unreadable" when it does
+    not read. */
+std::string FileText(PlaylistFile& file)
+{
+    std::vector<PlaylistRecord> read;
+    if (!file.ParseFromFile(read, false))
+        return "unreadable";
+    std::string text;
+    for (const PlaylistRecord& record : read) {
+        text += record.name + "@" + std::to_string(record.idx) + ":";
+        for (std::size_t i = 0; i < record.items.size(); ++i)
+            text += (i == 0 ? "" : ",") + std::to_string(record.items[i].idx) + "=" + record.items[i].path;
+        text += ";";
+    }
+    return text;
+}
 
 } // namespace
 
@@ -139,4 +162,220 @@ TEST(PlaylistFile, OnlyACompleteReadPrunesTheDatabasesPlaylists)
     EXPECT_EQ(playlists[0].name, "Factory");
     EXPECT_EQ(controller->getPlaylistPresetPaths(0)[0].path, p.paths[0]);
     EXPECT_EQ(controller->getPlaylistPresetPaths(0)[3].path, "");
+}
+
+// Indexes are whole numbers from 0 to INT32_MAX: another number leaves its element out, logged,
+// and the rest of the file is read. Two members of one list with one index are both kept, the
+// later one renumbered to a free index (logged).
+TEST(PlaylistFile, OutOfRangeIndexesAreLeftOutAndDuplicatesRenumbered)
+{
+    struct Case
+    {
+        const char* what;
+        std::string body;
+        std::string read; ///< "name@idx:item,item;" per playlist
+        const char* logged;
+    };
+    const auto item = [](const char* idx, const char* path) {
+        return std::string("<item idx=\"") + idx + "\" path=\"" + path + "\"/>";
+    };
+    const auto playlist = [](const char* idx, const char* name, const std::string& items = "") {
+        return std::string("<playlist idx=\"") + idx + "\" name=\"" + name + "\" factory=\"0\">" + items +
+               "</playlist>";
+    };
+    const Case cases[] = {
+        {"item index 2^32 - 1", playlist("0", "A", item("4294967295", "/x") + item("1", "/y")), "A@0:1=/y;",
+         "the item index 4294967295 is out of range (0 to 2147483647): the item is left out"},
+        {"item index -1", playlist("0", "A", item("-1", "/x") + item("2", "/y")), "A@0:2=/y;",
+         "the item index -1 is out of range"},
+        {"playlist index 2^31", playlist("2147483648", "A", item("0", "/x")) + playlist("1", "B"), "B@1:;",
+         "the playlist index 2147483648 is out of range (0 to 2147483647): the playlist is left out"},
+        {"a long number", playlist("00000000000000000001", "A") + playlist("99999999999999999999", "B"), "A@1:;",
+         "the playlist index 99999999999999999999 is out of range"},
+        {"the largest index", playlist("2147483647", "A", item("2147483647", "/x")), "A@2147483647:2147483647=/x;",
+         nullptr},
+        {"-0 is 0", playlist("-0", "A"), "A@0:;", nullptr},
+        {"two playlists at 0", playlist("0", "A") + playlist("0", "B") + playlist("1", "C"), "A@0:;B@2:;C@1:;",
+         "the playlist B has the index 0 of another one: renumbered to 2"},
+        {"two items at 3", playlist("0", "A", item("3", "/x") + item("3", "/y") + item("4", "/z")),
+         "A@0:3=/x,5=/y,4=/z;", "the item /y of the playlist A has the index 3 of another one: renumbered to 5"},
+        {"the last slot taken twice", playlist("0", "A", item("127", "/x") + item("127", "/y")),
+         "A@0:127=/x,0=/y;", "renumbered to 0"},
+    };
+    Playlists p;
+    for (const Case& c : cases) {
+        p.WriteUserCopy("<?xml version=\"1.0\"?><rootnode>" + c.body + "</rootnode>");
+        const int before = c.logged != nullptr ? p.log.Count(c.logged) : 0;
+        EXPECT_EQ(FileText(p.file), c.read) << c.what;
+        if (c.logged != nullptr) {
+            EXPECT_EQ(p.log.Count(c.logged), before + 1) << c.what << "\n" << p.log.Text();
+        }
+    }
+}
+
+// The file the product writes back after such a read reads again, with every member kept.
+TEST(PlaylistFile, AFileWithDuplicateIndexesIsWrittenBackWhole)
+{
+    Playlists p;
+    p.WriteUserCopy("<?xml version=\"1.0\"?><rootnode>"
+                    "<playlist idx=\"0\" name=\"A\" factory=\"0\"><item idx=\"0\" path=\"/Harven 3/Factory/Pack/Alpha\"/>"
+                    "<item idx=\"0\" path=\"/Harven 3/Factory/Sub/Beta\"/>"
+                    "<item idx=\"4294967295\" path=\"/Harven 3/Factory/Sub/Beta\"/></playlist>"
+                    "<playlist idx=\"0\" name=\"B\" factory=\"0\"/></rootnode>");
+    {
+        auto controller = p.Index();
+        EXPECT_TRUE(p.file.SaveToFile(*controller));
+    }
+    std::vector<PlaylistRecord> read;
+    ASSERT_TRUE(p.file.ParseFromFile(read, false));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].name, "A");
+    EXPECT_EQ(read[1].name, "B");
+    EXPECT_EQ(read[1].idx, 1);
+    ASSERT_EQ(read[0].items.size(), 2u);
+    EXPECT_EQ(read[0].items[0].idx, 0);
+    EXPECT_EQ(read[0].items[1].idx, 1);
+    EXPECT_EQ(read[0].items[1].path, "/Harven 3/Factory/Sub/Beta");
+    EXPECT_EQ(ReadTextFile(sPlaylistConfFile).find("idx=\"-"), std::string::npos);
+}
+
+namespace {
+
+const std::string kFactoryText =
+    "Factory@0:0=/Harven 3/Factory/Pack/Alpha,3=/Harven 3/Factory/Sub/Beta;Empty@2:;";
+
+/** Runs an asynchronous controller's timer until its update is collected. */
+void CollectUpdate(PresetBrowserController& controller)
+{
+    for (int i = 0; i < 20000 && controller.IsUpdatePending(); ++i) {
+        controller.timerCallback(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(controller.IsUpdatePending());
+}
+
+} // namespace
+
+// A start killed during its update leaves the mark "update running": the next start finds the
+// process that set it gone, runs the update, and the playlists stay whole in the file.
+TEST(PlaylistFile, AStartAfterAKilledStartRunsTheUpdateAndKeepsEveryItem)
+{
+    Playlists p;
+    ASSERT_EQ(FileText(p.file), kFactoryText);
+    for (int i = 0; i < 200; ++i) // an update long enough to be killed in its middle
+        p.tree.Write("User", "Pack" + std::to_string(i % 4), "P" + std::to_string(i));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Killed at once: no destructor, no end of the update.
+        new PresetBrowserController(p.tree.DatabasePath(), OwnInstruments(), "", true, true, &p.file);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    {
+        Database database(p.tree.DatabasePath(), 1000);
+        EXPECT_EQ(One(database, "SELECT value FROM Status WHERE name = 'DBUpdate'"), "1");
+        EXPECT_EQ(One(database, "SELECT value FROM Status WHERE name = 'DBUpdateProcess'"), std::to_string(child));
+    }
+    {
+        PresetBrowserController controller(p.tree.DatabasePath(), OwnInstruments(), "", true, true, &p.file);
+        EXPECT_TRUE(controller.IsUpdatePending()) << "the mark of a process that is gone holds nothing back";
+        CollectUpdate(controller);
+        EXPECT_EQ(controller.getPlaylistPresetPaths(0)[3].path, p.paths[1]);
+    }
+    EXPECT_EQ(p.log.Count("did not finish and that process is gone"), 1) << p.log.Text();
+    EXPECT_EQ(FileText(p.file), kFactoryText);
+
+    // A mark of a process still running holds the update back, as before; the file is not
+    // written from the database meanwhile.
+    {
+        Database database(p.tree.DatabasePath(), 1000);
+        database.execute("UPDATE Status SET value = '1' WHERE name = 'DBUpdate'");
+        database.execute("UPDATE Status SET value = ? WHERE name = 'DBUpdateProcess'", {std::to_string(::getpid())});
+        database.execute("DELETE FROM Preset_Playlists");
+    }
+    {
+        PresetBrowserController controller(p.tree.DatabasePath(), OwnInstruments(), "", true, true, &p.file);
+        EXPECT_FALSE(controller.IsUpdatePending());
+    }
+    EXPECT_EQ(FileText(p.file), kFactoryText);
+}
+
+// A controller closed at once on a missing database, and a first start on a full disk: the
+// database never took in the playlist file, so the file is not written from it; the next start
+// finds every item.
+TEST(PlaylistFile, ADatabaseThatNeverTookTheFileInNeverWritesIt)
+{
+    Playlists p;
+    {
+        PresetBrowserController controller(p.tree.DatabasePath(), OwnInstruments(), "", true, true, &p.file);
+    }
+    EXPECT_EQ(FileText(p.file), kFactoryText) << "closed at once";
+    fs::remove(p.tree.DatabasePath());
+    {
+        FaultyDisk disk;
+        disk.Set(DiskFault::Full);
+        try {
+            PresetBrowserController controller(p.tree.DatabasePath(), OwnInstruments(), "", true, false, &p.file);
+            controller.addPlaylist("Mine", 5, false);
+        } catch (const DatabaseError&) {
+            // a database that cannot even be made: no controller at all
+        }
+        disk.Set(DiskFault::None);
+    }
+    EXPECT_EQ(FileText(p.file), kFactoryText) << "full disk";
+    auto controller = p.Index();
+    EXPECT_EQ(controller->getPlaylistPresetPaths(0)[0].path, p.paths[0]);
+    EXPECT_EQ(controller->getPlaylistPresetPaths(0)[3].path, p.paths[1]);
+}
+
+// An item whose preset has gone stays in the file, shown as an empty slot, until the user puts
+// another preset into its slot or deletes its playlist.
+TEST(PlaylistFile, AnItemWhosePresetIsMissingStaysInTheFile)
+{
+    Playlists p;
+    fs::remove(p.paths[1]);
+    auto controller = p.Index();
+    EXPECT_EQ(controller->getPlaylistPresetPaths(0)[3].path, "");
+    controller->addPlaylist("Mine", 5, false);
+    EXPECT_EQ(FileText(p.file), kFactoryText + "Mine@5:;");
+    controller->addPresetToPlaylist(p.paths[0], 0, 3);
+    EXPECT_EQ(FileText(p.file),
+              "Factory@0:0=/Harven 3/Factory/Pack/Alpha,3=/Harven 3/Factory/Pack/Alpha;Empty@2:;Mine@5:;");
+}
+
+// A save that fails is reported to the browser, and the database keeps the change (marked
+// unsaved, also for the next start, which does not prune it to the stale file) until a save
+// succeeds.
+TEST(PlaylistFile, AFailedSaveIsReportedAndTheChangeKeptUntilASaveSucceeds)
+{
+    Playlists p;
+    // The user's own playlists come first, where the start prunes the database to the file.
+    const std::string stale = "<?xml version=\"1.0\"?><rootnode><playlist idx=\"0\" name=\"Mine\" factory=\"0\">"
+                              "<item idx=\"0\" path=\"/Harven 3/Factory/Pack/Alpha\"/></playlist></rootnode>";
+    p.WriteUserCopy(stale);
+    {
+        auto controller = p.Index();
+        AttachedBrowser attached(*controller);
+        // The file's place taken by a folder: every write fails.
+        fs::remove(sPlaylistConfFile);
+        fs::create_directories(sPlaylistConfFile + "/blocked");
+        controller->addPresetToPlaylist(p.paths[1], 0, 3);
+        controller->addPlaylist("Two", 1, false);
+        ASSERT_EQ(attached.browser.mErrors.size(), 2u);
+        EXPECT_EQ(attached.browser.mErrors[0], PresetBrowserController::kPlaylistsNotSavedMessage);
+        EXPECT_TRUE(controller->HasUnsavedPlaylists());
+        EXPECT_GE(p.log.Count("[Playlist] The playlists could not be saved to "), 2);
+        controller->SetGuiBuilt(false); // the browser goes first, as in the editor
+    }
+    fs::remove_all(sPlaylistConfFile);
+    p.WriteUserCopy(stale);
+    {
+        auto controller = p.Index();
+        EXPECT_FALSE(controller->HasUnsavedPlaylists()) << "written after the update";
+        ASSERT_EQ(controller->getPlaylists().size(), 2u);
+        EXPECT_EQ(controller->getPlaylistPresetPaths(0)[3].path, p.paths[1]);
+    }
+    EXPECT_EQ(FileText(p.file), "Mine@0:0=/Harven 3/Factory/Pack/Alpha,3=/Harven 3/Factory/Sub/Beta;Two@1:;");
 }

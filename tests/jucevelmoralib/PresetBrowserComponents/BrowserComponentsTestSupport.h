@@ -206,6 +206,7 @@ public:
     void SetBrowseHighlight(std::int32_t row) override { mList->SetHighlightRow(row); }
     bool HasResultList() const override { return true; }
     void ShowFilterItem(IFilterList&, std::int32_t) override {}
+    void ReportError(const std::string&) override {}
 
     // Result list and header
     void OnPlaylistItemChanged(int, int) override {}
@@ -284,6 +285,8 @@ inline const char* kBrowserDescription = R"(
   </presetbrowserresultlistheader>
   <presetbrowserresultlist title="PRL Body" x="250" y="70" w="420" h="500"/>
   <presetbrowserresultlistfooter title="PRL Footer" x="250" y="580" w="420" h="40"/>
+  <okcanceldialog title="missing playlist delete dialog" x="0" y="0" w="400" h="170" window-title="Delete Playlist"
+      hide="1"/>
 )";
 
 inline const char* kBrowserConstants = R"(

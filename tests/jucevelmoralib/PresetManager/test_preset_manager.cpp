@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <set>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <juce_events/juce_events.h>
 
@@ -439,4 +443,61 @@ TEST_F(ImportWithDatabase, UniqueNamesCountFromTheNameAsGiven)
     mManager.ReleasePresetBrowserController();
     EXPECT_EQ(mManager.MakeUniquePackName("Bank_3"), "Bank") << "without a database the first candidate";
     EXPECT_THROW(mManager.GetPresetBrowserController(), std::runtime_error);
+}
+
+// Two processes importing one archive into one data folder at the same moment: each preset file
+// claims its name in one step, so the one that comes second takes the next free name; every
+// preset either process reports stored is on the disk, each under a name of its own.
+TEST_F(PresetManagerTest, TwoProcessesImportingAtOnceNeverOverwriteEachOther)
+{
+    constexpr int kRounds = 5;
+    constexpr int kPresets = 20;
+    const std::string folder = GetPresetsFolder() + "/Harven 3/User/";
+    int reported = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string pack = "Round " + std::to_string(round);
+        std::vector<PresetData> presets;
+        for (int i = 0; i < kPresets; ++i)
+            presets.push_back(Identity("Preset " + std::to_string(i), pack));
+        const std::string archive = mTree.Root() + "/import.zip";
+        ASSERT_TRUE(ExportImpl(archive, presets));
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        std::vector<pid_t> children;
+        for (int child = 0; child < 2; ++child) {
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                ::close(start[1]);
+                char go = 0;
+                if (::read(start[0], &go, 1) != 1)
+                    ::_exit(2);
+                std::ofstream list(mTree.Root() + "/stored-" + std::to_string(child));
+                for (const PresetData& preset : mManager.Import(archive))
+                    list << preset.mId.mPack << "/" << preset.mId.mName << "\n";
+                list.close();
+                ::_exit(list ? 0 : 3);
+            }
+            children.push_back(pid);
+        }
+        ::close(start[0]);
+        ASSERT_EQ(::write(start[1], "gg", 2), 2);
+        ::close(start[1]);
+        std::set<std::string> names;
+        for (std::size_t child = 0; child < children.size(); ++child) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(children[child], &status, 0), children[child]);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            std::ifstream list(mTree.Root() + "/stored-" + std::to_string(child));
+            for (std::string line; std::getline(list, line); ++reported) {
+                EXPECT_TRUE(names.insert(line).second) << line << " reported stored by both, round " << round;
+                EXPECT_TRUE(fs::is_regular_file(folder + line)) << line;
+            }
+        }
+        std::size_t files = 0;
+        for (const auto& entry : fs::directory_iterator(folder + pack))
+            files += fs::is_regular_file(entry.status()) ? 1 : 0;
+        EXPECT_EQ(files, names.size()) << "round " << round;
+    }
+    EXPECT_EQ(reported, 2 * kRounds * kPresets);
 }

@@ -300,6 +300,29 @@ TEST_F(BuilderTest, AnUnknownConstantKindFailsTheBuildButTheComponentsAreBuilt)
     EXPECT_NE(Get("A"), nullptr);
 }
 
+TEST_F(BuilderTest, PlainElementsMakeASmartComponentNamedByTheTitleWithItsChildren)
+{
+    for (const char* element : {"label", "smartcomponent", "toolbar_preset"}) {
+        SCOPED_TRACE(element);
+        mBuilder.reset();
+        mRoot = std::make_unique<ui::SmartComponent>("Root");
+        mRoot->setSize(800, 600);
+        mBuilder = std::make_unique<TestBuilder>(mRoot.get(), mParams);
+        const std::string tag = element;
+        ASSERT_TRUE(Build("<rootnode><components x=\"0\" y=\"0\" w=\"800\" h=\"600\"><" + tag +
+                          " title=\"Bar\" x=\"10\" y=\"20\" w=\"300\" h=\"40\">"
+                          "<label title=\"Bar name\" x=\"5\" y=\"5\" w=\"100\" h=\"20\"/></" + tag +
+                          "></components></rootnode>"))
+            << mLog.Text();
+        ui::SmartComponent* bar = Get("Bar");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(typeid(*bar), typeid(ui::SmartComponent));
+        EXPECT_EQ(bar->getBounds(), juce::Rectangle<int>(10, 20, 300, 40));
+        ASSERT_NE(Get("Bar name"), nullptr);
+        EXPECT_EQ(Get("Bar name")->getParentComponent(), bar);
+    }
+}
+
 TEST_F(BuilderTest, IncludedFilesAddTheirComponentsDirectlyOrInsideAWrapper)
 {
     Write("flat.xml", R"(<rootnode><constants><string name="FLAT" value="Flat"/></constants>

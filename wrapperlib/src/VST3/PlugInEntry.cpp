@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "log/Log.h"
+#include "platform/vst3/JuceRunLoop.h"
 #include "platform/vst3/ModuleEntry.h"
 #include "platform/vst3/PluginFactory.h"
 #include "platform/vst3/Vst2Wrapper.h"
@@ -60,6 +61,7 @@ namespace {
 
 ::AEffect* CreateVst2Effect(audioMasterCallback audioMaster)
 {
+    Steinberg::Vst::Vst2Wrapper::SetEditorIdle(&Platform::JuceRunLoop::DispatchOnCallingThread);
     Steinberg::TUID cid;
     ProcessorClassId().toTUID(cid);
     Steinberg::IPluginFactory* factory = GetPluginFactory();

@@ -22,6 +22,7 @@ constexpr LineText kLines[] = {
     {"process", CLog::kLevelError, "error when reading a parameter point"},
     {"process", CLog::kLevelError, "error when reading event"},
     {"process", CLog::kLevelError, "too many param messages in input, overflow, a param ignored"},
+    {"process", CLog::kLevelWarning, "too many param messages in input, the last value of each parameter sent with the next block"},
     {"parameters", CLog::kLevelError, "Failed to CreateParameterPacket for a param"},
     {"process", CLog::kLevelError, "too many midi messages in input, overflow, some message are ignored"},
     {"midi", CLog::kLevelError, "Unsupported architecture, size_t"},

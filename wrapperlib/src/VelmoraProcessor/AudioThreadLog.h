@@ -18,6 +18,7 @@ enum class AudioLine : std::uint8_t {
     kUnreadablePoint,
     kUnreadableEvent,
     kParameterInputOverflow,
+    kParameterInputCarried,
     kParameterPacketFailed,
     kMidiInputOverflow,
     kSysExUnsupported,

@@ -268,4 +268,49 @@ TEST(FloatLanesTables, BothTableReadsAreTheScalarReadInEveryLane)
     }
 }
 
+// The delay line's reads: positions split into whole and fraction, and the spline of three taps
+// in double, at fractions through [0, 1) and taps through the edge operands.
+TEST(FloatLanesTables, FractionAndTheInvertedSplineAreTheScalarReadInEveryLane)
+{
+    std::vector<float> positions = {0.0f, 1.0e-7f, 0.5f, 1.0f, 13.37f, 47.0f, 48.99999f, 1.0e6f + 0.25f};
+    for (int32_t k = 0; k < 41; ++k)
+        positions.push_back(static_cast<float>(k) * 1.3f + 0.01f * static_cast<float>(k % 7));
+    while (positions.size() % kLanes != 0)
+        positions.push_back(2.75f);
+    std::vector<float> taps = Operands();
+    for (int32_t k = 0; k < 23; ++k)
+        taps.push_back(std::sin(static_cast<float>(k)) * 0.8f);
+
+    size_t tap = 0;
+    const auto nextTaps = [&taps, &tap](Lanes& lanes) {
+        for (float& lane : lanes.v)
+            lane = taps[tap++ % taps.size()];
+    };
+    for (size_t k = 0; k < positions.size(); k += kLanes) {
+        int32_t whole[kLanes] = {};
+        const FloatLanes fraction = FloatLanes::Fraction(FloatLanes::Load(&positions[k]), whole);
+        Lanes newest{}, middle{}, oldest{};
+        nextTaps(newest);
+        nextTaps(middle);
+        nextTaps(oldest);
+        const Lanes split = Unload(fraction);
+        const Lanes read = Unload(FloatLanes::InvertedSpline(fraction, FloatLanes::Load(newest.v),
+                                                             FloatLanes::Load(middle.v), FloatLanes::Load(oldest.v)));
+        for (int32_t l = 0; l < kLanes; ++l) {
+            const float x = positions[k + l];
+            const int32_t j = static_cast<int32_t>(x);
+            const float f = x - static_cast<float>(j);
+            EXPECT_EQ(whole[l], j) << "Fraction at " << x;
+            EXPECT_EQ(Bits(split.v[l]), Bits(f)) << "Fraction at " << x;
+            const double d = f;
+            const double e = 1.0 - d;
+            const float expected = static_cast<float>(-0.5 * e * e * newest.v[l] + (d * d - d - 0.5) * middle.v[l] -
+                                                      0.5 * d * d * oldest.v[l]);
+            EXPECT_TRUE(SameValue(read.v[l], expected))
+                << "InvertedSpline at " << f << " of " << newest.v[l] << ", " << middle.v[l] << ", " << oldest.v[l]
+                << ": " << read.v[l] << ", expected " << expected;
+        }
+    }
+}
+
 } // namespace
