@@ -700,59 +700,95 @@ std::string SixDecimals(double value)
 
 } // namespace
 
+// The element's attributes, each looked up on the element and then on its predefined style.
+struct SmartComponent::AttributeReader
+{
+    const rapidxml::xml_node<>* mElement;
+    const rapidxml::xml_node<>* mStyle;
+    std::string mElementName;
+
+    const rapidxml::xml_attribute<>* operator()(const std::string& key) const
+    {
+        return GetAttribute(key, mElement, mStyle);
+    }
+    bool Boolean(const std::string& key, bool fallback) const
+    {
+        const rapidxml::xml_attribute<>* a = (*this)(key);
+        return a != nullptr ? xml_tools::ParseBool(a->value(), mElementName, key) : fallback;
+    }
+};
+
 void SmartComponent::GetSmartComponentAttribute(const rapidxml::xml_node<>* element, SmartComponent* component,
                                                 const SmartComponentAttribute& context)
 {
-    const std::string elementName = element->name();
-    const std::string name = component->getName().toStdString();
-    const rapidxml::xml_node<>* style = GetPredefinedStyle(element->first_attribute(kAttrPredefinedStyle.c_str()),
-                                                           context.mPredefinedStyles);
-    auto attr = [&](const std::string& key) { return GetAttribute(key, element, style); };
-    auto boolean = [&](const std::string& key, bool fallback) {
-        const rapidxml::xml_attribute<>* a = attr(key);
-        return a != nullptr ? xml_tools::ParseBool(a->value(), elementName, key) : fallback;
-    };
-
-    // The layout keys of this element, in a private copy of the record.
+    const AttributeReader attr{element,
+                               GetPredefinedStyle(element->first_attribute(kAttrPredefinedStyle.c_str()),
+                                                  context.mPredefinedStyles),
+                               element->name()};
+    // The layout keys of this element go into a private copy of the record.
     SmartComponentAttribute record = context;
-    auto& keys = record.mNumericConstants;
-    juce::Component* parent = component->getParentComponent();
-    if (parent != nullptr) {
-        keys[kLayoutKeyPW] = parent->getWidth();
-        keys[kLayoutKeyPH] = parent->getHeight();
-        auto* smartParent = dynamic_cast<SmartComponent*>(parent);
-        if (smartParent != nullptr && smartParent->GetNbSmartChildren() > 0) {
-            const SmartComponent* previous = smartParent->FindLastSmartChild();
-            if (previous == nullptr)
-                HARVEN_THROW("Error when getting previous component of component " + name);
-            keys[kLayoutKeyPXB] = previous->getX();
-            keys[kLayoutKeyPXE] = previous->getRight();
-            keys[kLayoutKeyPYB] = previous->getY();
-            keys[kLayoutKeyPYE] = previous->getBottom();
-        }
-    }
-
+    SetLayoutKeys(component, record);
     double defaultWidth = component->getWidth();
     double defaultHeight = component->getHeight();
-    if (const rapidxml::xml_attribute<>* bg = attr(kAttrBgImage)) {
-        const std::string path = ReplaceConstants(bg->value(), record.mStringConstants);
-        if (!component->AddImage(kAttrBgImage, path, true))
-            HARVEN_THROW(std::string("Can't find background image ") + bg->value() + " for component " + name);
-        component->SetSizeFromImage(kAttrBgImage);
-        component->AddImage(kAttrBgImageHover, path, true);
-        std::int32_t w = 0, h = 0;
-        component->GetImageSize(kAttrBgImage, w, h);
-        defaultWidth = w;
-        defaultHeight = h;
-        if (GetFileExtension(path) == ".svg") {
-            if (juce::Drawable* drawable =
-                    VelmoraImageManager::Instance()->GetDrawable(component->GetImagePath(kAttrBgImage))) {
-                defaultWidth = drawable->getDrawableBounds().getWidth();
-                defaultHeight = drawable->getDrawableBounds().getHeight();
-            }
+    ReadBackgroundSize(attr, component, record, defaultWidth, defaultHeight);
+    ReadPosition(attr, component, record, defaultWidth, defaultHeight);
+    ReadFlags(attr, component, record);
+    component->ADrawable::SetBounds(component->getWidth(), component->getHeight());
+    ADrawable::GetDrawableAttribute(element, component, record, true);
+    ReadGraphics(element, component, record);
+}
+
+void SmartComponent::SetLayoutKeys(const SmartComponent* component, SmartComponentAttribute& record)
+{
+    auto& keys = record.mNumericConstants;
+    juce::Component* parent = component->getParentComponent();
+    if (parent == nullptr)
+        return;
+    keys[kLayoutKeyPW] = parent->getWidth();
+    keys[kLayoutKeyPH] = parent->getHeight();
+    auto* smartParent = dynamic_cast<SmartComponent*>(parent);
+    if (smartParent != nullptr && smartParent->GetNbSmartChildren() > 0) {
+        const SmartComponent* previous = smartParent->FindLastSmartChild();
+        if (previous == nullptr)
+            HARVEN_THROW("Error when getting previous component of component " + component->getName().toStdString());
+        keys[kLayoutKeyPXB] = previous->getX();
+        keys[kLayoutKeyPXE] = previous->getRight();
+        keys[kLayoutKeyPYB] = previous->getY();
+        keys[kLayoutKeyPYE] = previous->getBottom();
+    }
+}
+
+void SmartComponent::ReadBackgroundSize(const AttributeReader& attr, SmartComponent* component,
+                                        const SmartComponentAttribute& record, double& defaultWidth,
+                                        double& defaultHeight)
+{
+    const rapidxml::xml_attribute<>* bg = attr(kAttrBgImage);
+    if (bg == nullptr)
+        return;
+    const std::string path = ReplaceConstants(bg->value(), record.mStringConstants);
+    if (!component->AddImage(kAttrBgImage, path, true))
+        HARVEN_THROW(std::string("Can't find background image ") + bg->value() + " for component " +
+                     component->getName().toStdString());
+    component->SetSizeFromImage(kAttrBgImage);
+    component->AddImage(kAttrBgImageHover, path, true);
+    std::int32_t w = 0, h = 0;
+    component->GetImageSize(kAttrBgImage, w, h);
+    defaultWidth = w;
+    defaultHeight = h;
+    if (GetFileExtension(path) == ".svg") {
+        if (juce::Drawable* drawable =
+                VelmoraImageManager::Instance()->GetDrawable(component->GetImagePath(kAttrBgImage))) {
+            defaultWidth = drawable->getDrawableBounds().getWidth();
+            defaultHeight = drawable->getDrawableBounds().getHeight();
         }
     }
+}
 
+void SmartComponent::ReadPosition(const AttributeReader& attr, SmartComponent* component,
+                                  SmartComponentAttribute& record, double defaultWidth, double defaultHeight)
+{
+    const std::string name = component->getName().toStdString();
+    auto& keys = record.mNumericConstants;
     double x = -1, y = -1;
     const rapidxml::xml_attribute<>* offsetX = attr(kAttrOffsetX);
     const rapidxml::xml_attribute<>* offsetY = attr(kAttrOffsetY);
@@ -794,14 +830,16 @@ void SmartComponent::GetSmartComponentAttribute(const rapidxml::xml_node<>* elem
     if (height <= 0)
         HARVEN_THROW("Height is negative or null for component " + name);
 
-    component->mCheckBounds = boolean(kAttrCheckBounds, true);
-    component->SetShouldSaveBounds(boolean(kAttrShouldSaveBounds, true));
-    component->SetKeepRelativeBounds(boolean(kAttrIsResizing, true));
+    // The bounds flags come first: "check-bounds" decides whether the bounds below are checked.
+    component->mCheckBounds = attr.Boolean(kAttrCheckBounds, true);
+    component->SetShouldSaveBounds(attr.Boolean(kAttrShouldSaveBounds, true));
+    component->SetKeepRelativeBounds(attr.Boolean(kAttrIsResizing, true));
     if (attr(kAttrSaveBufferToImage) != nullptr)
-        component->setBufferedToImage(boolean(kAttrSaveBufferToImage, false));
+        component->setBufferedToImage(attr.Boolean(kAttrSaveBufferToImage, false));
     if (attr(kAttrIsOpaque) != nullptr)
-        component->setOpaque(boolean(kAttrIsOpaque, false));
+        component->setOpaque(attr.Boolean(kAttrIsOpaque, false));
 
+    juce::Component* parent = component->getParentComponent();
     if (component->mCheckBounds && parent != nullptr) {
         if (x < 0)
             HARVEN_THROW("Position X is negative for component " + name);
@@ -823,17 +861,22 @@ void SmartComponent::GetSmartComponentAttribute(const rapidxml::xml_node<>* elem
     CheckedInt32(static_cast<double>(left) + w, "x + w of component " + name);
     CheckedInt32(static_cast<double>(top) + h, "y + h of component " + name);
     component->setBounds(left, top, w, h);
+}
 
+void SmartComponent::ReadFlags(const AttributeReader& attr, SmartComponent* component,
+                               const SmartComponentAttribute& record)
+{
     if (attr(kAttrAlphaHitTest) != nullptr)
-        component->mAlphaHitTestOff = !boolean(kAttrAlphaHitTest, true);
+        component->mAlphaHitTestOff = !attr.Boolean(kAttrAlphaHitTest, true);
     if (const rapidxml::xml_attribute<>* a = attr(kAttrAlphaHitTestThreshold))
         component->mAlphaHitTestThreshold = static_cast<float>(std::atof(a->value()));
-    if (attr(kAttrInterceptMouse) != nullptr && !boolean(kAttrInterceptMouse, true))
-        component->setInterceptsMouseClicks(false, boolean(kAttrAllowClickOnChildren, false));
+    if (attr(kAttrInterceptMouse) != nullptr && !attr.Boolean(kAttrInterceptMouse, true))
+        component->setInterceptsMouseClicks(false, attr.Boolean(kAttrAllowClickOnChildren, false));
     if (const rapidxml::xml_attribute<>* a = attr(kAttrBgImageHover)) {
         const std::string path = ReplaceConstants(a->value(), record.mStringConstants);
         if (!component->AddImage(kAttrBgImageHover, path, true))
-            HARVEN_THROW(std::string("Can't find background image hover ") + a->value() + " for component " + name);
+            HARVEN_THROW(std::string("Can't find background image hover ") + a->value() + " for component " +
+                         component->getName().toStdString());
     }
     if (const rapidxml::xml_attribute<>* a = attr(kAttrFgColor))
         component->mForegroundColour = GetColourFromAttribute(a, record);
@@ -841,44 +884,45 @@ void SmartComponent::GetSmartComponentAttribute(const rapidxml::xml_node<>* elem
         component->SetHoverColour(GetColourFromAttribute(a, record));
     if (const rapidxml::xml_attribute<>* a = attr(kAttrDisableColor))
         component->mDisableColour = GetColourFromAttribute(a, record);
-    if (boolean(kAttrDisable, false))
+    if (attr.Boolean(kAttrDisable, false))
         component->setEnabled(false);
     if (const rapidxml::xml_attribute<>* a = attr(kAttrUrl))
         component->SetUrl(a->value());
     if (const rapidxml::xml_attribute<>* a = attr(kAttrTooltip))
         component->SetTooltip(a->value());
     if (const rapidxml::xml_attribute<>* a = attr(kAttrHide)) {
-        if (XmlTools::GetAttribute(a, elementName, record.mNumericConstants))
+        if (XmlTools::GetAttribute(a, attr.mElementName, record.mNumericConstants))
             component->CloseComponent("");
     }
-    if (record.mSlotBuild && boolean(kAttrHideIfHosted, false))
+    if (record.mSlotBuild && attr.Boolean(kAttrHideIfHosted, false))
         component->CloseComponent("");
-    if (boolean(kAttrDropShadow, false))
+    if (attr.Boolean(kAttrDropShadow, false))
         component->setComponentEffect(&component->mDropShadow);
+}
 
-    component->ADrawable::SetBounds(component->getWidth(), component->getHeight());
-    ADrawable::GetDrawableAttribute(element, component, record, true);
-
-    if (const rapidxml::xml_node<>* graphics = element->first_node(kElementGraphics.c_str())) {
-        for (const rapidxml::xml_node<>* child = graphics->first_node(); child != nullptr;
-             child = child->next_sibling()) {
-            const rapidxml::xml_attribute<>* title = child->first_attribute(kAttrTitle.c_str());
-            xml_tools::RequireAttribute(title, __FILE__, __LINE__, kAttrTitle);
-            const std::string drawableName = ReplaceConstants(title->value(), record.mStringConstants);
-            const std::string kind = child->name();
-            if (kind == kElementDrawable) {
-                auto drawable = std::make_unique<ADrawable>(drawableName);
-                drawable->SetBounds(component->getWidth(), component->getHeight());
-                ADrawable::GetDrawableAttribute(child, drawable.get(), record, false);
-                component->AddDrawable(drawable.release());
-            } else if (kind == kElementLine) {
-                auto line = std::make_unique<DrawableLine>(drawableName);
-                line->SetBounds(component->getWidth(), component->getHeight());
-                DrawableLine::GetDrawableLineAttribute(child, line.get(), record);
-                component->AddDrawable(line.release());
-            } else {
-                HARVEN_THROW_AT("Unknown drawable type : " + kind + " for drawable " + drawableName, kReaderLocation);
-            }
+void SmartComponent::ReadGraphics(const rapidxml::xml_node<>* element, SmartComponent* component,
+                                  const SmartComponentAttribute& record)
+{
+    const rapidxml::xml_node<>* graphics = element->first_node(kElementGraphics.c_str());
+    if (graphics == nullptr)
+        return;
+    for (const rapidxml::xml_node<>* child = graphics->first_node(); child != nullptr; child = child->next_sibling()) {
+        const rapidxml::xml_attribute<>* title = child->first_attribute(kAttrTitle.c_str());
+        xml_tools::RequireAttribute(title, __FILE__, __LINE__, kAttrTitle);
+        const std::string drawableName = ReplaceConstants(title->value(), record.mStringConstants);
+        const std::string kind = child->name();
+        if (kind == kElementDrawable) {
+            auto drawable = std::make_unique<ADrawable>(drawableName);
+            drawable->SetBounds(component->getWidth(), component->getHeight());
+            ADrawable::GetDrawableAttribute(child, drawable.get(), record, false);
+            component->AddDrawable(drawable.release());
+        } else if (kind == kElementLine) {
+            auto line = std::make_unique<DrawableLine>(drawableName);
+            line->SetBounds(component->getWidth(), component->getHeight());
+            DrawableLine::GetDrawableLineAttribute(child, line.get(), record);
+            component->AddDrawable(line.release());
+        } else {
+            HARVEN_THROW_AT("Unknown drawable type : " + kind + " for drawable " + drawableName, kReaderLocation);
         }
     }
 }
