@@ -8,6 +8,7 @@
 #include "basictools/CException.h"
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/AColour.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/JuceText.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucevelmoralib/src/DrawableLine.h"
@@ -31,52 +32,52 @@ SmartComponent::SmartComponent(const std::string& name)
 {
     setRepaintsOnMouseActivity(false);
 
-    RegisterSignal<void(const std::string&)>("ComponentChanged", e_void_string, &mComponentChanged);
-    RegisterSignal<void(const std::string&)>("MouseDown", e_void_string, &mMouseDownSignal);
-    RegisterSignal<void()>("MouseDownVoid", e_void_void, &mMouseDownVoid);
-    RegisterSignal<void()>("MouseUpVoid", e_void_void, &mMouseUpVoid);
-    RegisterSignal<void()>("IsVisible", e_void_void, &mIsVisible);
-    RegisterSignal<void()>("IsNotVisible", e_void_void, &mIsNotVisible);
-    RegisterSignal<void(int)>("HeightChanged", e_void_int, &mHeightChanged);
-    RegisterSignal<void(int)>("WidthChanged", e_void_int, &mWidthChanged);
-    RegisterSignal<void(int)>("ComponentDraggedY", e_void_int, &mComponentDraggedY);
+    RegisterSignal<void(const std::string&)>(kSignalComponentChanged, e_void_string, &mComponentChanged);
+    RegisterSignal<void(const std::string&)>(kSignalMouseDown, e_void_string, &mMouseDownSignal);
+    RegisterSignal<void()>(kSignalMouseDownVoid, e_void_void, &mMouseDownVoid);
+    RegisterSignal<void()>(kSignalMouseUpVoid, e_void_void, &mMouseUpVoid);
+    RegisterSignal<void()>(kSignalIsVisible, e_void_void, &mIsVisible);
+    RegisterSignal<void()>(kSignalIsNotVisible, e_void_void, &mIsNotVisible);
+    RegisterSignal<void(int)>(kSignalHeightChanged, e_void_int, &mHeightChanged);
+    RegisterSignal<void(int)>(kSignalWidthChanged, e_void_int, &mWidthChanged);
+    RegisterSignal<void(int)>(kSignalComponentDraggedY, e_void_int, &mComponentDraggedY);
 
     using Text = const std::string&;
-    RegisterSlot<void(Text)>("SetSkin", e_void_string, [this](Text skin) { SetSkin(skin); });
-    RegisterSlot<void()>("UpdateOnColorChanged", e_void_void, [this] { UpdateOnColorChanged(); });
-    RegisterSlot<void(Text)>("SetText", e_void_string, [this](Text text) {
+    RegisterSlot<void(Text)>(kSlotSetSkin, e_void_string, [this](Text skin) { SetSkin(skin); });
+    RegisterSlot<void()>(kSlotUpdateOnColorChanged, e_void_void, [this] { UpdateOnColorChanged(); });
+    RegisterSlot<void(Text)>(kSlotSetText, e_void_string, [this](Text text) {
         ADrawable::SetText(text);
         repaint();
     });
-    RegisterSlot<void(Text)>("SetTextColor", e_void_string, [this](Text text) {
+    RegisterSlot<void(Text)>(kSlotSetTextColor, e_void_string, [this](Text text) {
         SetTextColor(ColourOrNone(text));
         repaint();
     });
-    RegisterSlot<void(Text)>("SetBackgroundColor", e_void_string, [this](Text text) {
+    RegisterSlot<void(Text)>(kSlotSetBackgroundColor, e_void_string, [this](Text text) {
         SetBackgroundColor(ColourOrNone(text));
         repaint();
     });
-    RegisterSlot<void(Text)>("SetBorderColor", e_void_string, [this](Text text) {
+    RegisterSlot<void(Text)>(kSlotSetBorderColor, e_void_string, [this](Text text) {
         SetBorderColor(ColourOrNone(text));
         repaint();
     });
-    RegisterSlot<void(Text)>("OpenComponent", e_void_string, [this](Text text) { OpenComponent(text); });
-    RegisterSlot<void(Text)>("CloseComponent", e_void_string, [this](Text text) { CloseComponent(text); });
-    RegisterSlot<void()>("OpenComponentVoid", e_void_void, [this] { OpenComponent(""); });
-    RegisterSlot<void()>("CloseComponentVoid", e_void_void, [this] { CloseComponent(""); });
-    RegisterSlot<void()>("OpenOrCloseVoid", e_void_void, [this] { CloseOrOpen(isVisible() ? 1 : 0); });
-    RegisterSlot<void(int)>("OpenOrClose", e_void_int, [this](int value) { OpenOrClose(value); });
-    RegisterSlot<void(int)>("CloseOrOpen", e_void_int, [this](int value) { CloseOrOpen(value); });
-    RegisterSlot<void(int)>("SetHeight", e_void_int, [this](int value) { SetHeight(value); });
-    RegisterSlot<void(int)>("SetWidth", e_void_int, [this](int value) { SetWidth(value); });
-    RegisterSlot<void()>("SimulateMouseDown", e_void_void, [this] {
+    RegisterSlot<void(Text)>(kSlotOpenComponent, e_void_string, [this](Text text) { OpenComponent(text); });
+    RegisterSlot<void(Text)>(kSlotCloseComponent, e_void_string, [this](Text text) { CloseComponent(text); });
+    RegisterSlot<void()>(kSlotOpenComponentVoid, e_void_void, [this] { OpenComponent(""); });
+    RegisterSlot<void()>(kSlotCloseComponentVoid, e_void_void, [this] { CloseComponent(""); });
+    RegisterSlot<void()>(kSlotOpenOrCloseVoid, e_void_void, [this] { CloseOrOpen(isVisible() ? 1 : 0); });
+    RegisterSlot<void(int)>(kSlotOpenOrClose, e_void_int, [this](int value) { OpenOrClose(value); });
+    RegisterSlot<void(int)>(kSlotCloseOrOpen, e_void_int, [this](int value) { CloseOrOpen(value); });
+    RegisterSlot<void(int)>(kSlotSetHeight, e_void_int, [this](int value) { SetHeight(value); });
+    RegisterSlot<void(int)>(kSlotSetWidth, e_void_int, [this](int value) { SetWidth(value); });
+    RegisterSlot<void()>(kSlotSimulateMouseDown, e_void_void, [this] {
         auto source = juce::Desktop::getInstance().getMainMouseSource();
         const juce::MouseEvent event(source, {}, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, this, this,
                                      juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 0, false);
         mouseDown(event);
     });
-    RegisterSlot<void(int)>("SetEnabled", e_void_int, [this](int value) { setEnabled(value > 0); });
-    RegisterSlot<void(int)>("SetDisabled", e_void_int, [this](int value) { setEnabled(1 - value > 0); });
+    RegisterSlot<void(int)>(kSlotSetEnabled, e_void_int, [this](int value) { setEnabled(value > 0); });
+    RegisterSlot<void(int)>(kSlotSetDisabled, e_void_int, [this](int value) { setEnabled(1 - value > 0); });
 }
 
 SmartComponent::~SmartComponent()
@@ -698,108 +699,146 @@ std::string SixDecimals(double value)
 
 } // namespace
 
+// The element's attributes, each looked up on the element and then on its predefined style.
+struct SmartComponent::AttributeReader
+{
+    const rapidxml::xml_node<>* mElement;
+    const rapidxml::xml_node<>* mStyle;
+    std::string mElementName;
+
+    const rapidxml::xml_attribute<>* operator()(const std::string& key) const
+    {
+        return GetAttribute(key, mElement, mStyle);
+    }
+    bool Boolean(const std::string& key, bool fallback) const
+    {
+        const rapidxml::xml_attribute<>* a = (*this)(key);
+        return a != nullptr ? xml_tools::ParseBool(a->value(), mElementName, key) : fallback;
+    }
+};
+
 void SmartComponent::GetSmartComponentAttribute(const rapidxml::xml_node<>* element, SmartComponent* component,
                                                 const SmartComponentAttribute& context)
 {
-    const std::string elementName = element->name();
-    const std::string name = component->getName().toStdString();
-    const rapidxml::xml_node<>* style = GetPredefinedStyle(element->first_attribute("predefined-style"),
-                                                           context.mPredefinedStyles);
-    auto attr = [&](const char* key) { return GetAttribute(key, element, style); };
-    auto boolean = [&](const char* key, bool fallback) {
-        const rapidxml::xml_attribute<>* a = attr(key);
-        return a != nullptr ? xml_tools::ParseBool(a->value(), elementName, key) : fallback;
-    };
-
-    // The layout keys of this element, in a private copy of the record.
+    const AttributeReader attr{element,
+                               GetPredefinedStyle(element->first_attribute(kAttrPredefinedStyle.c_str()),
+                                                  context.mPredefinedStyles),
+                               element->name()};
+    // The layout keys of this element go into a private copy of the record.
     SmartComponentAttribute record = context;
-    auto& keys = record.mNumericConstants;
-    juce::Component* parent = component->getParentComponent();
-    if (parent != nullptr) {
-        keys["PW"] = parent->getWidth();
-        keys["PH"] = parent->getHeight();
-        auto* smartParent = dynamic_cast<SmartComponent*>(parent);
-        if (smartParent != nullptr && smartParent->GetNbSmartChildren() > 0) {
-            const SmartComponent* previous = smartParent->FindLastSmartChild();
-            if (previous == nullptr)
-                HARVEN_THROW("Error when getting previous component of component " + name);
-            keys["PXB"] = previous->getX();
-            keys["PXE"] = previous->getRight();
-            keys["PYB"] = previous->getY();
-            keys["PYE"] = previous->getBottom();
-        }
-    }
-
+    SetLayoutKeys(component, record);
     double defaultWidth = component->getWidth();
     double defaultHeight = component->getHeight();
-    if (const rapidxml::xml_attribute<>* bg = attr("bg-image")) {
-        const std::string path = ReplaceConstants(bg->value(), record.mStringConstants);
-        if (!component->AddImage("bg-image", path, true))
-            HARVEN_THROW(std::string("Can't find background image ") + bg->value() + " for component " + name);
-        component->SetSizeFromImage("bg-image");
-        component->AddImage("bg-image-hover", path, true);
-        std::int32_t w = 0, h = 0;
-        component->GetImageSize("bg-image", w, h);
-        defaultWidth = w;
-        defaultHeight = h;
-        if (GetFileExtension(path) == ".svg") {
-            if (juce::Drawable* drawable =
-                    VelmoraImageManager::Instance()->GetDrawable(component->GetImagePath("bg-image"))) {
-                defaultWidth = drawable->getDrawableBounds().getWidth();
-                defaultHeight = drawable->getDrawableBounds().getHeight();
-            }
+    ReadBackgroundSize(attr, component, record, defaultWidth, defaultHeight);
+    ReadPosition(attr, component, record, defaultWidth, defaultHeight);
+    ReadFlags(attr, component, record);
+    component->ADrawable::SetBounds(component->getWidth(), component->getHeight());
+    ADrawable::GetDrawableAttribute(element, component, record, true);
+    ReadGraphics(element, component, record);
+}
+
+void SmartComponent::SetLayoutKeys(const SmartComponent* component, SmartComponentAttribute& record)
+{
+    auto& keys = record.mNumericConstants;
+    juce::Component* parent = component->getParentComponent();
+    if (parent == nullptr)
+        return;
+    keys[kLayoutKeyPW] = parent->getWidth();
+    keys[kLayoutKeyPH] = parent->getHeight();
+    auto* smartParent = dynamic_cast<SmartComponent*>(parent);
+    if (smartParent != nullptr && smartParent->GetNbSmartChildren() > 0) {
+        const SmartComponent* previous = smartParent->FindLastSmartChild();
+        if (previous == nullptr)
+            HARVEN_THROW("Error when getting previous component of component " + component->getName().toStdString());
+        keys[kLayoutKeyPXB] = previous->getX();
+        keys[kLayoutKeyPXE] = previous->getRight();
+        keys[kLayoutKeyPYB] = previous->getY();
+        keys[kLayoutKeyPYE] = previous->getBottom();
+    }
+}
+
+void SmartComponent::ReadBackgroundSize(const AttributeReader& attr, SmartComponent* component,
+                                        const SmartComponentAttribute& record, double& defaultWidth,
+                                        double& defaultHeight)
+{
+    const rapidxml::xml_attribute<>* bg = attr(kAttrBgImage);
+    if (bg == nullptr)
+        return;
+    const std::string path = ReplaceConstants(bg->value(), record.mStringConstants);
+    if (!component->AddImage(kAttrBgImage, path, true))
+        HARVEN_THROW(std::string("Can't find background image ") + bg->value() + " for component " +
+                     component->getName().toStdString());
+    component->SetSizeFromImage(kAttrBgImage);
+    component->AddImage(kAttrBgImageHover, path, true);
+    std::int32_t w = 0, h = 0;
+    component->GetImageSize(kAttrBgImage, w, h);
+    defaultWidth = w;
+    defaultHeight = h;
+    if (GetFileExtension(path) == ".svg") {
+        if (juce::Drawable* drawable =
+                VelmoraImageManager::Instance()->GetDrawable(component->GetImagePath(kAttrBgImage))) {
+            defaultWidth = drawable->getDrawableBounds().getWidth();
+            defaultHeight = drawable->getDrawableBounds().getHeight();
         }
     }
+}
 
+void SmartComponent::ReadPosition(const AttributeReader& attr, SmartComponent* component,
+                                  SmartComponentAttribute& record, double defaultWidth, double defaultHeight)
+{
+    const std::string name = component->getName().toStdString();
+    auto& keys = record.mNumericConstants;
     double x = -1, y = -1;
-    const rapidxml::xml_attribute<>* offsetX = attr("offset-x");
-    const rapidxml::xml_attribute<>* offsetY = attr("offset-y");
+    const rapidxml::xml_attribute<>* offsetX = attr(kAttrOffsetX);
+    const rapidxml::xml_attribute<>* offsetY = attr(kAttrOffsetY);
     if (offsetX != nullptr || offsetY != nullptr) {
-        if (keys["PXB"] == -1)
-            keys["PXB"] = keys["PYB"] = keys["PXE"] = keys["PYE"] = 0;
-        x = offsetX != nullptr ? Evaluate(offsetX, record) + keys["PXE"] : keys["PXB"];
-        y = offsetY != nullptr ? Evaluate(offsetY, record) + keys["PYE"] : keys["PYB"];
-        defaultWidth = keys["PXE"] - keys["PXB"];
-        defaultHeight = keys["PYE"] - keys["PYB"];
+        if (keys[kLayoutKeyPXB] == -1)
+            keys[kLayoutKeyPXB] = keys[kLayoutKeyPYB] = keys[kLayoutKeyPXE] = keys[kLayoutKeyPYE] = 0;
+        x = offsetX != nullptr ? Evaluate(offsetX, record) + keys[kLayoutKeyPXE] : keys[kLayoutKeyPXB];
+        y = offsetY != nullptr ? Evaluate(offsetY, record) + keys[kLayoutKeyPYE] : keys[kLayoutKeyPYB];
+        defaultWidth = keys[kLayoutKeyPXE] - keys[kLayoutKeyPXB];
+        defaultHeight = keys[kLayoutKeyPYE] - keys[kLayoutKeyPYB];
     }
-    const rapidxml::xml_attribute<>* ax = attr("x");
+    const rapidxml::xml_attribute<>* ax = attr(kAttrX);
     if (x == -1)
-        xml_tools::RequireAttribute(ax, __FILE__, __LINE__, "x");
+        xml_tools::RequireAttribute(ax, __FILE__, __LINE__, kAttrX);
     if (ax != nullptr)
         x = Evaluate(ax, record);
-    const rapidxml::xml_attribute<>* ay = attr("y");
+    const rapidxml::xml_attribute<>* ay = attr(kAttrY);
     if (y == -1)
-        xml_tools::RequireAttribute(ay, __FILE__, __LINE__, "y");
+        xml_tools::RequireAttribute(ay, __FILE__, __LINE__, kAttrY);
     if (ay != nullptr)
         y = Evaluate(ay, record);
 
-    keys["FILL"] = keys["PW"] - x;
+    keys[kLayoutKeyFILL] = keys[kLayoutKeyPW] - x;
     double width = defaultWidth;
-    const rapidxml::xml_attribute<>* aw = attr("w");
+    const rapidxml::xml_attribute<>* aw = attr(kAttrW);
     if (defaultWidth == -1)
-        xml_tools::RequireAttribute(aw, __FILE__, __LINE__, "w");
+        xml_tools::RequireAttribute(aw, __FILE__, __LINE__, kAttrW);
     if (aw != nullptr)
         width = Evaluate(aw, record);
     if (width <= 0)
         HARVEN_THROW("Width is negative or null for component " + name);
-    keys["FILL"] = keys["PH"] - y;
+    keys[kLayoutKeyFILL] = keys[kLayoutKeyPH] - y;
     double height = defaultHeight;
-    const rapidxml::xml_attribute<>* ah = attr("h");
+    const rapidxml::xml_attribute<>* ah = attr(kAttrH);
     if (defaultHeight == -1)
-        xml_tools::RequireAttribute(ah, __FILE__, __LINE__, "h");
+        xml_tools::RequireAttribute(ah, __FILE__, __LINE__, kAttrH);
     if (ah != nullptr)
         height = Evaluate(ah, record);
     if (height <= 0)
         HARVEN_THROW("Height is negative or null for component " + name);
 
-    component->mCheckBounds = boolean("check-bounds", true);
-    component->SetShouldSaveBounds(boolean("should-save-bounds", true));
-    component->SetKeepRelativeBounds(boolean("is-resizing", true));
-    if (attr("save-buffer-to-image") != nullptr)
-        component->setBufferedToImage(boolean("save-buffer-to-image", false));
-    if (attr("is-opaque") != nullptr)
-        component->setOpaque(boolean("is-opaque", false));
+    // The bounds flags come first: "check-bounds" decides whether the bounds below are checked.
+    component->mCheckBounds = attr.Boolean(kAttrCheckBounds, true);
+    component->SetShouldSaveBounds(attr.Boolean(kAttrShouldSaveBounds, true));
+    component->SetKeepRelativeBounds(attr.Boolean(kAttrIsResizing, true));
+    if (attr(kAttrSaveBufferToImage) != nullptr)
+        component->setBufferedToImage(attr.Boolean(kAttrSaveBufferToImage, false));
+    if (attr(kAttrIsOpaque) != nullptr)
+        component->setOpaque(attr.Boolean(kAttrIsOpaque, false));
 
+    juce::Component* parent = component->getParentComponent();
     if (component->mCheckBounds && parent != nullptr) {
         if (x < 0)
             HARVEN_THROW("Position X is negative for component " + name);
@@ -821,62 +860,68 @@ void SmartComponent::GetSmartComponentAttribute(const rapidxml::xml_node<>* elem
     CheckedInt32(static_cast<double>(left) + w, "x + w of component " + name);
     CheckedInt32(static_cast<double>(top) + h, "y + h of component " + name);
     component->setBounds(left, top, w, h);
+}
 
-    if (attr("alpha-hit-test") != nullptr)
-        component->mAlphaHitTestOff = !boolean("alpha-hit-test", true);
-    if (const rapidxml::xml_attribute<>* a = attr("alpha-hit-test-threshold"))
+void SmartComponent::ReadFlags(const AttributeReader& attr, SmartComponent* component,
+                               const SmartComponentAttribute& record)
+{
+    if (attr(kAttrAlphaHitTest) != nullptr)
+        component->mAlphaHitTestOff = !attr.Boolean(kAttrAlphaHitTest, true);
+    if (const rapidxml::xml_attribute<>* a = attr(kAttrAlphaHitTestThreshold))
         component->mAlphaHitTestThreshold = static_cast<float>(std::atof(a->value()));
-    if (attr("intercept-mouse") != nullptr && !boolean("intercept-mouse", true))
-        component->setInterceptsMouseClicks(false, boolean("allow-click-on-children", false));
-    if (const rapidxml::xml_attribute<>* a = attr("bg-image-hover")) {
+    if (attr(kAttrInterceptMouse) != nullptr && !attr.Boolean(kAttrInterceptMouse, true))
+        component->setInterceptsMouseClicks(false, attr.Boolean(kAttrAllowClickOnChildren, false));
+    if (const rapidxml::xml_attribute<>* a = attr(kAttrBgImageHover)) {
         const std::string path = ReplaceConstants(a->value(), record.mStringConstants);
-        if (!component->AddImage("bg-image-hover", path, true))
-            HARVEN_THROW(std::string("Can't find background image hover ") + a->value() + " for component " + name);
+        if (!component->AddImage(kAttrBgImageHover, path, true))
+            HARVEN_THROW(std::string("Can't find background image hover ") + a->value() + " for component " +
+                         component->getName().toStdString());
     }
-    if (const rapidxml::xml_attribute<>* a = attr("fg-color"))
+    if (const rapidxml::xml_attribute<>* a = attr(kAttrFgColor))
         component->mForegroundColour = GetColourFromAttribute(a, record);
-    if (const rapidxml::xml_attribute<>* a = attr("hover-color"))
+    if (const rapidxml::xml_attribute<>* a = attr(kAttrHoverColor))
         component->SetHoverColour(GetColourFromAttribute(a, record));
-    if (const rapidxml::xml_attribute<>* a = attr("disable-color"))
+    if (const rapidxml::xml_attribute<>* a = attr(kAttrDisableColor))
         component->mDisableColour = GetColourFromAttribute(a, record);
-    if (boolean("disable", false))
+    if (attr.Boolean(kAttrDisable, false))
         component->setEnabled(false);
-    if (const rapidxml::xml_attribute<>* a = attr("url"))
+    if (const rapidxml::xml_attribute<>* a = attr(kAttrUrl))
         component->SetUrl(a->value());
-    if (const rapidxml::xml_attribute<>* a = attr("tooltip"))
+    if (const rapidxml::xml_attribute<>* a = attr(kAttrTooltip))
         component->SetTooltip(a->value());
-    if (const rapidxml::xml_attribute<>* a = attr("hide")) {
-        if (XmlTools::GetAttribute(a, elementName, record.mNumericConstants))
+    if (const rapidxml::xml_attribute<>* a = attr(kAttrHide)) {
+        if (XmlTools::GetAttribute(a, attr.mElementName, record.mNumericConstants))
             component->CloseComponent("");
     }
-    if (record.mSlotBuild && boolean("hide-if-hosted", false))
+    if (record.mSlotBuild && attr.Boolean(kAttrHideIfHosted, false))
         component->CloseComponent("");
-    if (boolean("dropshadow", false))
+    if (attr.Boolean(kAttrDropShadow, false))
         component->setComponentEffect(&component->mDropShadow);
+}
 
-    component->ADrawable::SetBounds(component->getWidth(), component->getHeight());
-    ADrawable::GetDrawableAttribute(element, component, record, true);
-
-    if (const rapidxml::xml_node<>* graphics = element->first_node("graphics")) {
-        for (const rapidxml::xml_node<>* child = graphics->first_node(); child != nullptr;
-             child = child->next_sibling()) {
-            const rapidxml::xml_attribute<>* title = child->first_attribute("title");
-            xml_tools::RequireAttribute(title, __FILE__, __LINE__, "title");
-            const std::string drawableName = ReplaceConstants(title->value(), record.mStringConstants);
-            const std::string kind = child->name();
-            if (kind == "drawable") {
-                auto drawable = std::make_unique<ADrawable>(drawableName);
-                drawable->SetBounds(component->getWidth(), component->getHeight());
-                ADrawable::GetDrawableAttribute(child, drawable.get(), record, false);
-                component->AddDrawable(drawable.release());
-            } else if (kind == "line") {
-                auto line = std::make_unique<DrawableLine>(drawableName);
-                line->SetBounds(component->getWidth(), component->getHeight());
-                DrawableLine::GetDrawableLineAttribute(child, line.get(), record);
-                component->AddDrawable(line.release());
-            } else {
-                HARVEN_THROW_AT("Unknown drawable type : " + kind + " for drawable " + drawableName, kReaderLocation);
-            }
+void SmartComponent::ReadGraphics(const rapidxml::xml_node<>* element, SmartComponent* component,
+                                  const SmartComponentAttribute& record)
+{
+    const rapidxml::xml_node<>* graphics = element->first_node(kElementGraphics.c_str());
+    if (graphics == nullptr)
+        return;
+    for (const rapidxml::xml_node<>* child = graphics->first_node(); child != nullptr; child = child->next_sibling()) {
+        const rapidxml::xml_attribute<>* title = child->first_attribute(kAttrTitle.c_str());
+        xml_tools::RequireAttribute(title, __FILE__, __LINE__, kAttrTitle);
+        const std::string drawableName = ReplaceConstants(title->value(), record.mStringConstants);
+        const std::string kind = child->name();
+        if (kind == kElementDrawable) {
+            auto drawable = std::make_unique<ADrawable>(drawableName);
+            drawable->SetBounds(component->getWidth(), component->getHeight());
+            ADrawable::GetDrawableAttribute(child, drawable.get(), record, false);
+            component->AddDrawable(drawable.release());
+        } else if (kind == kElementLine) {
+            auto line = std::make_unique<DrawableLine>(drawableName);
+            line->SetBounds(component->getWidth(), component->getHeight());
+            DrawableLine::GetDrawableLineAttribute(child, line.get(), record);
+            component->AddDrawable(line.release());
+        } else {
+            HARVEN_THROW_AT("Unknown drawable type : " + kind + " for drawable " + drawableName, kReaderLocation);
         }
     }
 }

@@ -235,6 +235,25 @@ protected:
     Signal<void(int)> mComponentDraggedY;
 
     std::uint32_t mBuildOptions = 0;
+
+private:
+    // The steps of GetSmartComponentAttribute, in the order it takes them.
+    struct AttributeReader;
+    /** The parent's size and the previous sibling's edges, as layout keys of `record`. */
+    static void SetLayoutKeys(const SmartComponent* component, SmartComponentAttribute& record);
+    /** "bg-image": the images, and the default size it gives. */
+    static void ReadBackgroundSize(const AttributeReader& attr, SmartComponent* component,
+                                   const SmartComponentAttribute& record, double& defaultWidth,
+                                   double& defaultHeight);
+    /** Position and size, the bounds flags, the bounds check and setBounds. */
+    static void ReadPosition(const AttributeReader& attr, SmartComponent* component, SmartComponentAttribute& record,
+                             double defaultWidth, double defaultHeight);
+    /** Hit testing, mouse, hover image, colours, address, tooltip, visibility and shadow. */
+    static void ReadFlags(const AttributeReader& attr, SmartComponent* component,
+                          const SmartComponentAttribute& record);
+    /** The drawables and lines of the "graphics" child. */
+    static void ReadGraphics(const rapidxml::xml_node<>* element, SmartComponent* component,
+                             const SmartComponentAttribute& record);
 };
 
 } // namespace Velmora::JuceVelmoraLib::DeclarativeUI

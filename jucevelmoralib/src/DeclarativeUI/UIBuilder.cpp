@@ -40,7 +40,8 @@ namespace Velmora::JuceVelmoraLib::DeclarativeUI {
 namespace {
 
 constexpr const char* kComponentsLocation = "Velmora::JuceVelmoraLib::DeclarativeUI::UIBuilder::BuildComponentsNode";
-const char* const kMacros[] = {"PW", "PH", "PXB", "PXE", "PYB", "PYE", "FILL"};
+const std::string* const kMacros[] = {&kLayoutKeyPW,  &kLayoutKeyPH,  &kLayoutKeyPXB,  &kLayoutKeyPXE,
+                                       &kLayoutKeyPYB, &kLayoutKeyPYE, &kLayoutKeyFILL};
 constexpr int kHeadlessWidth = 1920;
 constexpr int kHeadlessHeight = 1080;
 
@@ -79,8 +80,8 @@ ElementTable::ElementTable()
 {
     const ParentFactory plain = [](const rapidxml::xml_node<>*, const std::string& title, SmartComponent*,
                                    UIBuilder&) { return new SmartComponent(title); };
-    mRows["label"] = {plain, true};
-    mRows["smartcomponent"] = {plain, true};
+    mRows[kElementLabel] = {plain, true};
+    mRows[kElementSmartComponent] = {plain, true};
     mRows[kElementToolbarPreset] = {plain, true};
     mRows["cpumeter"] = {[](const rapidxml::xml_node<>* element, const std::string& title, SmartComponent*,
                             UIBuilder& builder) -> SmartComponent* { return CpuMeter::Create(element, title, builder); },
@@ -179,7 +180,7 @@ UIBuilder::~UIBuilder()
     mNames.clear();
 }
 
-void UIBuilder::RegisterRootComponent(SmartComponent* root) { mNames["View Component"] = root; }
+void UIBuilder::RegisterRootComponent(SmartComponent* root) { mNames[kViewComponentName] = root; }
 
 void UIBuilder::SetBuildOptions(std::uint32_t options)
 {
@@ -384,8 +385,8 @@ void UIBuilder::DiscardBuild(std::size_t rootChildren, const std::map<std::strin
 
 void UIBuilder::ResetMacros()
 {
-    for (const char* macro : kMacros)
-        mRecord.mNumericConstants[macro] = -1;
+    for (const std::string* macro : kMacros)
+        mRecord.mNumericConstants[*macro] = -1;
 }
 
 bool UIBuilder::BuildConstantsAndMacrosNode(const rapidxml::xml_node<>* element, bool resetMacros)
@@ -409,7 +410,7 @@ bool UIBuilder::BuildConstantsAndMacrosNode(const rapidxml::xml_node<>* element,
             if (IsSubOrExtraString(name, mRecord.mStringConstants))
                 HARVEN_THROW("Constants already existing in map (substring or extrastring) : " + name);
             const rapidxml::xml_attribute<>* value = child->first_attribute("value");
-            if (name == "__SKIN__") {
+            if (name == kConstantSkin) {
                 if (value != nullptr) {
                     mRecord.mSkinName = Text(value);
                 } else {
@@ -418,7 +419,7 @@ bool UIBuilder::BuildConstantsAndMacrosNode(const rapidxml::xml_node<>* element,
                 }
                 VelmoraImageManager::Instance()->SetSkin(mRecord.mSkinName);
                 CLog::Instance()->Log("gui", 2, "[XML] Set Current skin to ", mRecord.mSkinName);
-            } else if (name == "__SIZE__") {
+            } else if (name == kConstantSize) {
                 const ParametersAttribute param = GetParametersAttribute(child, name, mRecord);
                 mRecord.mSizeParamId = param.mParamId;
                 mRecord.mSizeName = CurrentItemName(*MakeController(*this, param.mParamId));
@@ -570,7 +571,7 @@ void UIBuilder::PlaceMessageManager()
 
 bool UIBuilder::BuildComponentsNode(const rapidxml::xml_node<>* node, SmartComponent* parent, int depth)
 {
-    static const std::set<std::string> kNotElements{"graphics", "multiple_params", "submenu", "input-submenu",
+    static const std::set<std::string> kNotElements{kElementGraphics, "multiple_params", "submenu", "input-submenu",
                                                     "output-submenu"};
     const std::string indent(static_cast<std::size_t>(depth) * 4, ' ');
     int index = -1;
@@ -738,15 +739,15 @@ bool UIBuilder::BuildActionsNode(const rapidxml::xml_node<>* element)
             result = BuildConnectNode(child) && result;
         } else if (kind == "multi_connect") {
             result = BuildMultiConnectNode(child) && result;
-        } else if (kind == "layout") {
+        } else if (kind == kElementLayout) {
             object = layout = Layout::Create(child, title, mRecord);
-        } else if (kind == "animated-layout") {
+        } else if (kind == kElementAnimatedLayout) {
             object = layout = AnimatedLayout::Create(child, title, mRecord);
-        } else if (kind == "function-generator") {
+        } else if (kind == kElementFunctionGenerator) {
             object = FunctionGenerator::Create(child, title, *this);
-        } else if (kind == "ms-component-animator") {
+        } else if (kind == kElementMsComponentAnimator) {
             object = MultipleStepComponentAnimator::Create(child, title, *this);
-        } else if (kind == "component-animator") {
+        } else if (kind == kElementComponentAnimator) {
             object = layout = ComponentAnimator::Create(child, title, mRecord);
         } else {
             CLog::Instance()->Log("gui", 4, HARVEN_LOG_LOCATION, "[XML] Actions - Node not existing ", kind);

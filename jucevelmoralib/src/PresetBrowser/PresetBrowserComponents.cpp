@@ -6,6 +6,7 @@
 #include "jucevelmoralib/src/PresetBrowser/DropPresetComponent.h"
 #include "jucevelmoralib/src/PresetBrowser/PlaylistComponent.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowser.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserNames.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserResultList.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetInfoViewer.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetSavePopup.h"
@@ -17,22 +18,23 @@ namespace Velmora::JuceVelmoraLib {
 void RegisterPresetBrowserComponents()
 {
     DeclarativeUI::ElementTable& table = DeclarativeUI::ElementTable::Instance();
-    table.RegisterElement("presetbrowserresultlist", &PresetBrowserResultList::Create);
-    table.RegisterElement("presetbrowserresultlistheader", &PresetBrowserResultListHeader::Create);
-    table.RegisterElement("presetbrowserresultlistfooter", &PresetBrowserResultListFooter::Create);
-    table.RegisterElement("smartsearchbar", &SmartSearchBar::Create);
-    table.RegisterElement("smartfilledcomponent", &SmartFilledComponent::Create);
-    table.RegisterElement("editablesmartfilledcomponent", &EditableSmartFilledComponent::Create);
-    table.RegisterElement("filtercharacteristicsholder", &FilterCharacteristicsHolder::Create);
-    table.RegisterElement("playlistcomponent", &PlaylistComponent::Create);
-    table.RegisterElement("presetbrowser", &PresetBrowser::Create);
-    table.RegisterElement("browser_toolbar_preset", &BrowserToolbarPreset::Create);
-    table.RegisterElement("browsercombobox", &BrowserCombobox::Create);
-    table.RegisterElement("preset-save-popup", &PresetSavePopup::Create);
-    table.RegisterElement("preset-viewer", &PresetInfoViewer::Create);
-    table.RegisterElement("droppresetcomponent", &DropPresetComponent::Create);
-    table.RegisterElement("presetloader", &PresetLoaderComponent::Create);
-    table.RegisterElement("presetmultiloader", &PresetMultiLoaderComponent::Create);
+    table.RegisterElement(PresetBrowserNames::kElementResultList, &PresetBrowserResultList::Create);
+    table.RegisterElement(PresetBrowserNames::kElementResultListHeader, &PresetBrowserResultListHeader::Create);
+    table.RegisterElement(PresetBrowserNames::kElementResultListFooter, &PresetBrowserResultListFooter::Create);
+    table.RegisterElement(PresetBrowserNames::kElementSearchBar, &SmartSearchBar::Create);
+    table.RegisterElement(PresetBrowserNames::kElementFilledComponent, &SmartFilledComponent::Create);
+    table.RegisterElement(PresetBrowserNames::kElementEditableFilledComponent, &EditableSmartFilledComponent::Create);
+    table.RegisterElement(PresetBrowserNames::kElementFilterCharacteristicsHolder,
+                          &FilterCharacteristicsHolder::Create);
+    table.RegisterElement(PresetBrowserNames::kElementPlaylist, &PlaylistComponent::Create);
+    table.RegisterElement(PresetBrowserNames::kElementPresetBrowser, &PresetBrowser::Create);
+    table.RegisterElement(PresetBrowserNames::kElementToolbar, &BrowserToolbarPreset::Create);
+    table.RegisterElement(PresetBrowserNames::kElementCombobox, &BrowserCombobox::Create);
+    table.RegisterElement(PresetBrowserNames::kElementSavePopup, &PresetSavePopup::Create);
+    table.RegisterElement(PresetBrowserNames::kElementPresetViewer, &PresetInfoViewer::Create);
+    table.RegisterElement(PresetBrowserNames::kElementDropPreset, &DropPresetComponent::Create);
+    table.RegisterElement(PresetBrowserNames::kElementPresetLoader, &PresetLoaderComponent::Create);
+    table.RegisterElement(PresetBrowserNames::kElementPresetMultiLoader, &PresetMultiLoaderComponent::Create);
 }
 
 } // namespace Velmora::JuceVelmoraLib

@@ -1,9 +1,10 @@
 #pragma once
 // The names and texts through which the preset browser's components find and address one another,
-// defined once: the named signals and slots each component registers (in its constructor, in this
-// order), the component names looked up once the whole GUI is loaded, the drag-and-drop
-// descriptions, the texts the components show, the preference of the result list's second column,
-// the attributes of the drop zone's element and the information panel's fixed queries.
+// defined once: the element names they are entered under, the named signals and slots each
+// component registers (in its constructor, in this order), the component names looked up once the
+// whole GUI is loaded, the drag-and-drop descriptions, the texts the components show, the
+// preference of the result list's second column, the attributes of the drop zone's element and the
+// information panel's fixed queries.
 //
 // Where two components use the same characters for different things (the toolbar's slot "SaveAs"
 // and the information panel's signal "SaveAs"; the playlists' signal and the information panel's
@@ -117,6 +118,25 @@ inline constexpr const char* kMultipleSelection = "Multiple Selection";
 
 /** The kind of value shown in the result list's second column. */
 inline constexpr const char* kColumn2Preference = "Pref_presetbrowserresultlist_column2_type";
+
+// --- element names, entered in the element table by RegisterPresetBrowserComponents -----------
+
+inline constexpr const char* kElementResultList = "presetbrowserresultlist";
+inline constexpr const char* kElementResultListHeader = "presetbrowserresultlistheader";
+inline constexpr const char* kElementResultListFooter = "presetbrowserresultlistfooter";
+inline constexpr const char* kElementSearchBar = "smartsearchbar";
+inline constexpr const char* kElementFilledComponent = "smartfilledcomponent";
+inline constexpr const char* kElementEditableFilledComponent = "editablesmartfilledcomponent";
+inline constexpr const char* kElementFilterCharacteristicsHolder = "filtercharacteristicsholder";
+inline constexpr const char* kElementPlaylist = "playlistcomponent";
+inline constexpr const char* kElementPresetBrowser = "presetbrowser";
+inline constexpr const char* kElementToolbar = "browser_toolbar_preset";
+inline constexpr const char* kElementCombobox = "browsercombobox";
+inline constexpr const char* kElementSavePopup = "preset-save-popup";
+inline constexpr const char* kElementPresetViewer = "preset-viewer";
+inline constexpr const char* kElementDropPreset = "droppresetcomponent";
+inline constexpr const char* kElementPresetLoader = "presetloader";
+inline constexpr const char* kElementPresetMultiLoader = "presetmultiloader";
 
 // --- attributes of "droppresetcomponent" --------------------------------------------------------
 

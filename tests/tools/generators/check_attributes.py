@@ -3,8 +3,8 @@
 misspelt attribute (which the readers ignore at run time) fails a test.
 
 Each element's list is read from the sources: an element's readers are the source files that
-name it (its name as a literal, or a name constant holding it) and the classes they create where
-they name it, with those classes' bases; a reader takes the attribute names its files name (their
+name it (its name as a literal, or a name constant holding it; a constant's definition is not a
+reader) and the classes created in the statement that names it, with those classes' bases; a reader takes the attribute names its files name (their
 string literals and the name constants they use). Every element also takes the names of the
 description reader's shared attribute readers (jucevelmoralib/src/DeclarativeUI, the skin and the
 widget attribute readers), and the child elements of an element those of its readers. Checked: the shipped description, the description fixtures of the
@@ -92,8 +92,15 @@ def reader_lists(root):
         for f, text in texts.items():
             for mention in mentions:
                 for at in [m.start() for m in re.finditer(re.escape(mention) + (r'\b' if mention[0] == 'k' else ''), text)]:
+                    # A constant's definition names it without reading it.
+                    if mention[0] == 'k' and re.match(r'\w+\s*=\s*"', text[at:at + len(mention) + 8]):
+                        continue
+                    if mention[0] == '"' and re.search(r'\bk[A-Z]\w*\s*=\s*$', text[max(0, at - 120):at]):
+                        continue
                     found.add(f)
-                    for a, b in CREATOR.findall(text[at:at + 400]):
+                    # The classes created in the statement that names it (an element table row).
+                    statement = text[at:at + 400].split(";")[0]
+                    for a, b in CREATOR.findall(statement):
                         found |= files_of(a or b, set())
         own[element] = set()
         for f in found:
