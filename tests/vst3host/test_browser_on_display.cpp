@@ -115,7 +115,7 @@ protected:
     {
         for (int attempt = 0; attempt < 2; ++attempt) {
             Click(title, -1, -1, 100);
-            if (WaitFor(done, 3000))
+            if (PumpUntil(done, 3000))
                 return true;
         }
         return false;
@@ -124,26 +124,13 @@ protected:
     /** Clicks result row `row` of the browser's list. */
     void ClickRow(int row) { Click("PRL Body", 40, row * kRowHeight + kRowHeight / 2); }
 
-    /** Pumps the message loop until `done` answers true, at most `ms` milliseconds; its last answer.
-        The machine may be loaded: steps wait for what they bring about rather than for a fixed time. */
-    static bool WaitFor(const std::function<bool()>& done, int ms = 8000)
-    {
-        const juce::uint32 end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
-        while (!done()) {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            Pump(50);
-        }
-        return true;
-    }
-
     /** Waits until the screen area changes from what it shows now once `action` ran. */
     static bool ChangesAfter(juce::Rectangle<int> area, const std::function<void()>& action)
     {
         const std::vector<std::uint32_t> before =
             ScreenGrab::Grab(area.getX(), area.getY(), area.getWidth(), area.getHeight()).rgb;
         action();
-        return WaitFor([&] {
+        return PumpUntil([&] {
             return ScreenGrab::Grab(area.getX(), area.getY(), area.getWidth(), area.getHeight()).rgb != before;
         });
     }
@@ -169,7 +156,7 @@ protected:
         const ScreenGrab::Pixels before = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
         open();
         juce::Rectangle<int> question;
-        if (!WaitFor([&] { return !(question = ChangedArea(before)).isEmpty(); }))
+        if (!PumpUntil([&] { return !(question = ChangedArea(before)).isEmpty(); }))
             return false;
         Pump(500);
         question = ChangedArea(before);
@@ -201,7 +188,7 @@ protected:
         Pump(300);
         SaveScreenshot(GrabEditor(), "harven_browser_save_form.png");
         Click("Save Buttons Ok", -1, -1, 300);
-        return WaitFor([&] { return FilesNamed(mHome.Path(), name).size() == 1; });
+        return PumpUntil([&] { return FilesNamed(mHome.Path(), name).size() == 1; });
     }
 
     /** Names `path` in the file chooser that covers `dialog` (found as the area the chooser
@@ -278,7 +265,7 @@ TEST_F(HostedBrowserOnDisplay, PickingAPresetLoadsItAndTheToolbarStepsThroughThe
     const std::vector<float> startSound = Render(*mInstance);
     const std::vector<std::uint32_t> nameBefore = Pixels("Toolbar_Preset_Preset");
     ClickRow(3);
-    EXPECT_TRUE(WaitFor([&] { return Differences(start, HostValues(*mInstance)) > 0; }))
+    EXPECT_TRUE(PumpUntil([&] { return Differences(start, HostValues(*mInstance)) > 0; }))
         << "the chosen preset's values reach the host";
     Pump(300);
     const Values picked = HostValues(*mInstance);
@@ -292,7 +279,7 @@ TEST_F(HostedBrowserOnDisplay, PickingAPresetLoadsItAndTheToolbarStepsThroughThe
     const Values next = HostValues(*mInstance);
     EXPECT_TRUE(ClickUntil("Toolbar_Preset_Previous", [&] { return Differences(next, HostValues(*mInstance)) > 0; }))
         << "previous loads another preset";
-    EXPECT_TRUE(WaitFor([&] { return Differences(picked, HostValues(*mInstance)) == 0; }))
+    EXPECT_TRUE(PumpUntil([&] { return Differences(picked, HostValues(*mInstance)) == 0; }))
         << "and it is the picked one";
     SaveScreenshot(GrabEditor(), "harven_browser_previous.png");
 }
@@ -330,7 +317,7 @@ TEST_F(HostedBrowserOnDisplay, AChangeSavedUnderANewNameIsAUserPresetListedAfter
     EXPECT_TRUE(ChangesAfter(ScreenBounds("PRL Body"), [&] { Type("wide spl"); })) << "the search narrows the list";
     Pump(500);
     ClickRow(0);
-    WaitFor([&] { return std::abs(width->getValue() - 0.77f) < 1e-3f; });
+    PumpUntil([&] { return std::abs(width->getValue() - 0.77f) < 1e-3f; });
     SaveScreenshot(GrabEditor(), "harven_browser_found_after_restart.png");
     EXPECT_NEAR(width->getValue(), 0.77f, 1e-3f);
 
@@ -340,14 +327,14 @@ TEST_F(HostedBrowserOnDisplay, AChangeSavedUnderANewNameIsAUserPresetListedAfter
     SelectAll();
     Type("wide renamed");
     Click("edit save preset view button", -1, -1, 300);
-    ASSERT_TRUE(WaitFor([&] { return FilesNamed(mHome.Path(), "wide renamed").size() == 1; })) << "renamed";
+    ASSERT_TRUE(PumpUntil([&] { return FilesNamed(mHome.Path(), "wide renamed").size() == 1; })) << "renamed";
     SaveScreenshot(GrabEditor(), "harven_browser_renamed.png");
     EXPECT_TRUE(FilesNamed(mHome.Path(), "wide split").empty());
 
     // And deletes it once the question is answered with Ok.
     // (The pointer rests on the button first, so its hover look is no part of the change.)
     DeleteSelection();
-    EXPECT_TRUE(WaitFor([&] { return FilesNamed(mHome.Path(), "wide renamed").empty(); })) << "deleted";
+    EXPECT_TRUE(PumpUntil([&] { return FilesNamed(mHome.Path(), "wide renamed").empty(); })) << "deleted";
     SaveScreenshot(GrabEditor(), "harven_browser_deleted.png");
 }
 
@@ -377,23 +364,23 @@ TEST_F(HostedBrowserOnDisplay, ABankExportedToAnArchiveImportsBackAsUserPresets)
     const ScreenGrab::Pixels beforeChooser = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
     XTestInput::Click(banks.getRight() - 40, banks.getCentreY());
     juce::Rectangle<int> chooser;
-    ASSERT_TRUE(WaitFor([&] { return !(chooser = ChangedArea(beforeChooser)).isEmpty(); })) << "the file chooser opens";
+    ASSERT_TRUE(PumpUntil([&] { return !(chooser = ChangedArea(beforeChooser)).isEmpty(); })) << "the file chooser opens";
     Pump(800);
     SaveScreenshot(ScreenGrab::Grab(0, 0, kScreenW, kScreenH), "harven_browser_export_chooser.png");
     const std::string archive = mHome.Path() + "/night.h3p";
     ChooseFile(ChangedArea(beforeChooser), archive);
-    ASSERT_TRUE(WaitFor([&] { return boost::filesystem::exists(archive); })) << "the bank is written";
+    ASSERT_TRUE(PumpUntil([&] { return boost::filesystem::exists(archive); })) << "the bank is written";
 
     // With the user preset gone, importing the archive brings it back into the user folder.
     DeleteSelection();
-    ASSERT_TRUE(WaitFor([&] { return FilesNamed(mHome.Path() + "/.local", "night one").empty(); })) << "deleted";
+    ASSERT_TRUE(PumpUntil([&] { return FilesNamed(mHome.Path() + "/.local", "night one").empty(); })) << "deleted";
     const ScreenGrab::Pixels beforeImport = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
     ChooseMenuItem("Toolbar_Settings_Button", 3);
     juce::Rectangle<int> importer;
-    ASSERT_TRUE(WaitFor([&] { return !(importer = ChangedArea(beforeImport)).isEmpty(); })) << "the file chooser opens";
+    ASSERT_TRUE(PumpUntil([&] { return !(importer = ChangedArea(beforeImport)).isEmpty(); })) << "the file chooser opens";
     Pump(800);
     ChooseFile(ChangedArea(beforeImport), archive);
-    ASSERT_TRUE(WaitFor([&] { return FilesNamed(mHome.Path() + "/.local", "night one").size() == 1; }))
+    ASSERT_TRUE(PumpUntil([&] { return FilesNamed(mHome.Path() + "/.local", "night one").size() == 1; }))
         << "imported";
     EXPECT_NE(FilesNamed(mHome.Path() + "/.local", "night one").front().find("/User/"), std::string::npos);
     Pump(500);

@@ -25,6 +25,14 @@ Display* Connection()
     return display;
 }
 
+/** The toolkit's own connection, when it has one. */
+Display* ToolkitConnection()
+{
+    if (juce::XWindowSystem* windowing = juce::XWindowSystem::getInstanceWithoutCreating())
+        return windowing->getDisplay();
+    return nullptr;
+}
+
 } // namespace
 
 class QueuedEventDelivery::Ticker : public juce::Timer
@@ -33,14 +41,7 @@ public:
     Ticker() { startTimer(2); }
     ~Ticker() override { stopTimer(); }
 
-    void timerCallback() override
-    {
-        // The toolkit's display callback takes every queued event and returns at once when none is.
-        if (juce::XWindowSystem* windowing = juce::XWindowSystem::getInstanceWithoutCreating())
-            if (::Display* display = windowing->getDisplay())
-                juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(
-                    juce::X11Symbols::getInstance()->xConnectionNumber(display));
-    }
+    void timerCallback() override { DeliverQueued(); }
 };
 
 QueuedEventDelivery::QueuedEventDelivery() : mTicker(std::make_unique<Ticker>()) {}
@@ -107,6 +108,27 @@ void Key(const std::string& keysym, bool down)
     const KeyCode code = XKeysymToKeycode(Connection(), XStringToKeysym(keysym.c_str()));
     XTestFakeKeyEvent(Connection(), code, down ? True : False, CurrentTime);
     XFlush(Connection());
+}
+
+void DeliverQueued()
+{
+    // The toolkit's display callback takes every queued event and returns at once when none is.
+    if (Display* display = ToolkitConnection())
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(XConnectionNumber(display));
+}
+
+bool ToolkitCaughtUp()
+{
+    if (Connection() != nullptr)
+        XSync(Connection(), False);
+    Display* display = ToolkitConnection();
+    if (display == nullptr)
+        return true;
+    XLockDisplay(display);
+    XSync(display, False);
+    const bool caughtUp = XEventsQueued(display, QueuedAlready) == 0;
+    XUnlockDisplay(display);
+    return caughtUp;
 }
 
 } // namespace XTestInput
