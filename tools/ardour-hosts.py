@@ -3,22 +3,23 @@
 
 The VST3 bundle and the same module as a VST2 plug-in each go through scan, a MIDI track with the
 instrument, a MIDI region, renders, a parameter set from the host, save, reopen in a fresh process
-and an automation line (run.sh). Then the checks: every render sounds, the host-set value survives
-the reopen, a load and save changes nothing, the automation is heard, the parameter is found by its
-full name; and 50 fresh VST2 starts in a row render sound.
+and an automation line (run.sh). Then the checks: every host process ends with exit code 0 (a crash
+on the way out fails like any other), every render sounds, the host-set value survives the reopen,
+a load and save changes nothing, the automation is heard, the parameter is found by its full name;
+then 20 reopenings of the saved session in fresh processes, each of which must end cleanly (core
+dumps allowed, so a crash leaves one), and 50 fresh VST2 starts in a row that render sound.
 
-Ardour 7.3 under load now and then plays a session's MIDI region to no track at all: the plug-in
-then gets no note and the render is silent. The plug-in's log tells it ("send note ON (N times)",
-written when the instance ends), so such a render is the host's miss: it is counted, and run again.
-Its session tools also corrupt their own heap now and then, with any instrument (its own synth
-included; under valgrind they read a track's freed IO as the session closes), and abort on the way
-out; a render such a process made can carry stale heap bytes, so an unsound render from a process
-that aborted is a host miss as well: told, and the host run again.
-The engine renders fixed blocks of 44 samples from its first call on, so a note starts at the first
-block boundary after its event; under load the host now and then runs its engine a cycle more or less
-before an export, which moves every note of that render to another point of the block grid (all by
-one amount modulo 44 samples). Renders that must be identical and differ only so are told, and the
-host run again.
+A host sequence or a start is made again only for a cause shown to be the host's, and every such
+retry is reported with its cause and its log:
+- the host played the plug-in no note: the render is silent, the plug-in's log shows the instance
+  lived, received no note ("send note ON (N times)") and silenced no block for a load ("block
+  silenced while ..."). Ardour 7.3 under load now and then plays a session's MIDI region to no
+  track: the plug-in then runs every block and receives only the host's own controller resets.
+- the host started two renders that must be identical on other points of the engine's block grid:
+  the engine renders fixed blocks of 44 samples from its first call on, so a note starts at the
+  first block boundary after its event; when the host runs its engine a cycle more or less before
+  an export, every note of that render moves by one amount modulo 44 samples, which is told.
+Anything else (a crash, an unsound render, notes received and no sound) fails the step.
 
     tools/ardour-hosts.py BUILD_DIR [OUT_DIR]
 The scripts come from ../shared/hosts/ardour beside the clone (HARVEN_ARDOUR_SCRIPTS overrides).
@@ -27,6 +28,7 @@ import array
 import glob
 import os
 import re
+import resource
 import shutil
 import subprocess
 import sys
@@ -35,11 +37,14 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCRIPTS = os.environ.get("HARVEN_ARDOUR_SCRIPTS", os.path.join(ROOT, "..", "shared", "hosts", "ardour"))
 STARTS = int(os.environ.get("HARVEN_ARDOUR_STARTS", "50"))
+REOPENINGS = int(os.environ.get("HARVEN_ARDOUR_REOPENINGS", "20"))
 MAX_HOST_MISSES = 20
 # run.sh runs a whole sequence of host processes, any of which can miss under load
 MAX_HOST_RUNS = 8
 ENGINE_BLOCK = 44
 NOTES = re.compile(r"midi +\| notice \| send note ON \((\d+) times?\)")
+HELD_BACK = re.compile(r"process +\| notice \| block silenced while")
+INSTANCE = re.compile(r"^FirstCtor \d+$", re.M)
 
 # render name -> the step log of the process that made it (run.sh's names)
 RENDERS = {
@@ -55,6 +60,7 @@ IDENTICAL = {"VST3": [("default-1", "default-2", "two renders of one session are
              "LXVST": [("resave-reload", "set-reload", "a load and save changes nothing")]}
 
 failures = []
+retries = []
 
 
 def check(ok, what):
@@ -67,12 +73,27 @@ def figures(text):
     return dict(re.findall(r"(\w+)=(\S+)", text))
 
 
-def notes_in(log_path):
+def read_log(log_path):
     try:
         with open(log_path, encoding="utf-8", errors="replace") as log:
-            return sum(int(n) for n in NOTES.findall(log.read()))
+            return log.read()
     except OSError:
-        return 0
+        return ""
+
+
+def notes_in(log_path):
+    return sum(int(n) for n in NOTES.findall(read_log(log_path)))
+
+
+def host_played_no_note(log_path):
+    """True when the plug-in's log shows the instance lived, ran every block and got no note."""
+    text = read_log(log_path)
+    return INSTANCE.search(text) is not None and not NOTES.search(text) and not HELD_BACK.search(text)
+
+
+def retry(what):
+    retries.append(what)
+    print(f"retry   {what}", flush=True)
 
 
 def measure(wav):
@@ -88,7 +109,7 @@ def prepare(build, folder):
     shutil.copytree(os.path.join(build, "harven_vst3.vst3"), bundle, symlinks=True)
     modules = os.path.join(bundle, "Contents", "x86_64-linux")
     with open(os.path.join(modules, "log.conf"), "w", encoding="utf-8") as conf:
-        conf.write("midi notice\n")
+        conf.write("midi notice\nprocess notice\n")
     # Ardour takes its scan cache only when it is newer than the module, to the second.
     past = time.time() - 120
     for name in os.listdir(modules):
@@ -164,23 +185,48 @@ def run_host(out, tag, kind, path):
                 diffs[(f["a"][:-4], f["b"][:-4])] = f
         codes = dict(re.findall(r"^STEP (\S+) rc=(\d+)", text, re.M))
         misses = [name for name, step in RENDERS.items()
-                  if renders.get(name, {}).get("silent") == "True" and notes_in(f"{run}/logs/{step}.log") == 0]
-        crashes = [name for name, step in RENDERS.items()
-                   if codes.get(step, "0") != "0" and not sound_ok(renders.get(name, {}))]
+                  if renders.get(name, {}).get("silent") == "True" and codes.get(step) == "0"
+                  and host_played_no_note(f"{run}/logs/{step}.log")]
         wav = lambda name: samples(os.path.join(run, "simple", "wav", name + ".wav"))
         moved = [f"{a} and {b}" for a, b, _ in IDENTICAL[kind]
                  if diffs.get((a, b), {}).get("identical") == "False" and on_another_block_grid(wav(a), wav(b))]
-        if not misses and not crashes and not moved:
-            return text, renders, diffs
+        if not misses and not moved:
+            return text, renders, diffs, codes
+        if attempt + 1 == MAX_HOST_RUNS:
+            break
+        for name in misses:
+            retry(f"{tag}: the host played the plug-in no note in {name} ({run}/logs/{RENDERS[name]}.log): run again")
         if moved:
-            print(f"note    {tag}: the host started {', '.join(moved)} on other points of the engine's block grid: "
-                  "run again", flush=True)
-        if misses:
-            print(f"note    {tag}: the host played no note in {', '.join(misses)}: run again", flush=True)
-        if crashes:
-            print(f"note    {tag}: the host process of {', '.join(crashes)} aborted and its render is unsound: "
-                  "run again", flush=True)
-    return text, renders, diffs
+            retry(f"{tag}: the host started {', '.join(moved)} on other points of the engine's block grid: run again")
+    return text, renders, diffs, codes
+
+
+def reopen(out, tag, kind, path, count):
+    """Opens the saved session `count` times, each in a fresh process that reads the host-set
+    value back; answers the reopenings that did not end cleanly."""
+    run = os.path.join(out, "runs", tag)
+    folder = os.path.join(out, "reopen-" + tag)
+    os.makedirs(folder)
+    env = dict(os.environ, HOME=os.path.join(run, "home"))
+    env["VST3_PATH" if kind == "VST3" else "LXVST_PATH"] = os.path.dirname(path)
+    unlimited = lambda: resource.setrlimit(resource.RLIMIT_CORE, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+    crashed = []
+    for n in range(1, count + 1):
+        log_path = os.path.join(folder, f"reopen-{n}.log")
+        with open(log_path, "w", encoding="utf-8") as log:
+            try:
+                code = subprocess.run(["ardour7-lua", os.path.join(SCRIPTS, "session.lua"), SCRIPTS,
+                                       os.path.join(run, "simple", "sess"), "host", "readback", "CUTOFF_LOW1"],
+                                      env=env, cwd=folder, stdout=log, stderr=subprocess.STDOUT,
+                                      preexec_fn=unlimited, timeout=120).returncode
+            except subprocess.TimeoutExpired:
+                code = "timeout"
+        if code != 0 or "READBACK param" not in read_log(log_path):
+            crashed.append(f"reopening {n} (exit {code}, {log_path})")
+    cores = [name for name in os.listdir(folder) if name.startswith("core")]
+    if cores:
+        print(f"note    {tag}: core dumps in {folder}: {', '.join(cores)}", flush=True)
+    return crashed
 
 
 def vst2_editor(run, lxvst, out):
@@ -220,7 +266,9 @@ def main():
     _, vst2 = prepare(build, os.path.join(out, "vst2"))
 
     for tag, kind, path in (("harven-vst3", "VST3", vst3), ("harven-lxvst", "LXVST", vst2)):
-        text, renders, diffs = run_host(out, tag, kind, path)
+        text, renders, diffs, codes = run_host(out, tag, kind, path)
+        unclean = [f"{step} (exit {code})" for step, code in codes.items() if code != "0"]
+        check(not unclean, f"{tag}: every host process ends cleanly" + (f": not {', '.join(unclean)}" if unclean else ""))
         for name in RENDERS:
             f = renders.get(name, {})
             check(sound_ok(f), f"{tag}: {name} sounds ({f.get('rms_dbfs')} dBFS)")
@@ -236,33 +284,44 @@ def main():
         check(re.search(r"READBACK param n=\d+ 'Patch1_CUTOFF_LOW1' value=0\.15", text) is not None,
               f"{tag}: the parameter is found by its full name and reads back")
 
+    # The saved session reopened again and again, as a user reopens a project.
+    crashed = reopen(out, "harven-vst3", "VST3", vst3, REOPENINGS)
+    check(not crashed, f"harven-vst3: {REOPENINGS} reopenings of the saved session end cleanly"
+          + (f": not {'; '.join(crashed)}" if crashed else ""))
+
     # Fresh VST2 processes rendering the saved session, one after the other.
     run = os.path.join(out, "runs", "harven-lxvst")
     vst2_editor(run, os.path.dirname(vst2), out)
     starts = os.path.join(out, "starts")
     os.makedirs(starts)
     env = dict(os.environ, HOME=os.path.join(run, "home"), LXVST_PATH=os.path.dirname(vst2))
-    sounding, silent, misses, attempt = 0, 0, 0, 0
-    while sounding + silent < STARTS and misses <= MAX_HOST_MISSES:
+    sounding, failed, misses, attempt = 0, 0, 0, 0
+    while sounding + failed < STARTS and misses <= MAX_HOST_MISSES:
         attempt += 1
         wav, log_path = f"{starts}/start-{attempt}.wav", f"{starts}/start-{attempt}.log"
         with open(log_path, "w", encoding="utf-8") as log:
             try:
-                subprocess.run(["ardour7-export", "-b", "float", "-o", wav, os.path.join(run, "simple", "sess"), "host"],
-                               env=env, stdout=log, stderr=subprocess.STDOUT, timeout=120)
+                code = subprocess.run(["ardour7-export", "-b", "float", "-o", wav,
+                                       os.path.join(run, "simple", "sess"), "host"],
+                                      env=env, stdout=log, stderr=subprocess.STDOUT, timeout=120).returncode
             except subprocess.TimeoutExpired:
-                pass
-        sounds = measure(wav).get("silent") == "False"
-        if sounds:
+                code = "timeout"
+        f = measure(wav)
+        if code == 0 and sound_ok(f):
             sounding += 1
-        elif notes_in(log_path) == 0:
+        elif code == 0 and f.get("silent") == "True" and host_played_no_note(log_path):
             misses += 1
+            retry(f"start {attempt}: the host played the plug-in no note ({log_path})")
         else:
-            silent += 1
-            print(f"FAILED  start {attempt}: notes arrived, yet the render is silent ({log_path})", flush=True)
-    check(sounding >= STARTS and silent == 0,
+            failed += 1
+            print(f"FAILED  start {attempt}: exit {code}, {notes_in(log_path)} notes received, "
+                  f"render silent={f.get('silent')} peak={f.get('peak_dbfs')} dBFS ({log_path})", flush=True)
+    check(sounding >= STARTS and failed == 0,
           f"harven-lxvst: {sounding} fresh starts in a row sound ({misses} renders the host played no note to)")
 
+    print(f"{len(retries)} host runs made again for the host's misses" + (":" if retries else ""))
+    for what in retries:
+        print(f"        {what}")
     if failures:
         print(f"{len(failures)} Ardour checks failed; results in {out}")
         sys.exit(1)

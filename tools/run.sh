@@ -2,9 +2,10 @@
 # The main job: builds Harven 3, installs the plug-in for the current user (the VST3 bundle into
 # ~/.vst3/, the same module as a VST2 plug-in into ~/.vst/harven_vst3/), then renders the demo MIDI
 # file through the installed plug-in in a headless VST3 host built on JUCE's own VST3 hosting, into
-# a WAV file, played with the factory preset "Duo" (the demo's chords on channel 1 play a chorused
-# pad on four cards, its melody on channel 2 a gliding lead with echoes on the other four), rendered
-# until the last notes have rung out. Installs what it needs first.
+# a WAV file, played with the factory preset "Duo" (the demo's chords on channel 1 play a wide pad
+# on four cards, its melody on channel 2 a lead with chorus and echoes on the other four, gliding
+# while the sustain pedal is down), rendered until the last notes have rung out. Installs what it
+# needs first.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 

@@ -10,7 +10,8 @@
 #   7. the engine with the portable FloatLanes (no SIMD): its tests and the module's fingerprint,
 #      which must match the SSE2 and AVX2 forms bit for bit (a build of just those).
 #   8. the plug-in in a real host: Ardour 7 headless, the VST3 bundle and the VST2 module through
-#      the shared scripts (../shared/hosts/ardour), their checks, and 50 fresh VST2 starts.
+#      the shared scripts (../shared/hosts/ardour), their checks, 20 reopenings of the saved
+#      session and 50 fresh VST2 starts.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)

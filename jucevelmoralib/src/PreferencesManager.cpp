@@ -4,6 +4,7 @@
 #include <string>
 
 #include "basictools/CException.h"
+#include "jucevelmoralib/src/DeclarativeUI/Animation.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "log/Log.h"
@@ -58,7 +59,9 @@ PreferencesManager* PreferencesManager::Find(const DeclarativeUI::UIBuilder& bui
 
 PreferencesManager::PreferencesManager(DeclarativeUI::UIBuilder& builder,
                                        const std::map<std::int32_t, std::uint32_t>& preferences)
-    : IViewControlled(&builder, IdsOf(preferences), nullptr), mPreferences(preferences)
+    : IViewControlled(&builder, IdsOf(preferences), nullptr),
+      mPreferences(preferences),
+      mContext(&builder.GetRootAttribute())
 {
     // The preferences may have been loaded before the GUI: start from their current values.
     for (const auto& entry : mPreferences)
@@ -75,6 +78,9 @@ void PreferencesManager::UpdateViewFromModel(std::uint32_t paramId)
             CLog::Instance()->Log("description", 4, HARVEN_LOG_LOCATION, "Update preferences show-animation ",
                                   value);
             mAnimationsEnabled = value > 0.0f;
+            for (const auto& action : mContext->mActionObjects)
+                if (auto* animation = dynamic_cast<DeclarativeUI::Animation*>(action.second))
+                    animation->mEnabled = mAnimationsEnabled;
         }
         return;
     }

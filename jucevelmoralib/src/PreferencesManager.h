@@ -2,7 +2,8 @@
 // PreferencesManager: ties the user's preferences, which the edit controller keeps as parameters
 // saved in its preferences file, to the GUI. The "preferences" element of the description's
 // shared components names the parameter of each preference; the manager is bound to them and
-// reacts when one changes. "show-animation" above 0 lets the description's animations run;
+// reacts when one changes. "show-animation" above 0 lets the description's animations run (0
+// switches every animation of the GUI off: visibility changes then happen at once);
 // "show-tooltip" is bound and its changes are accepted without effect. Message thread only.
 
 #include <cstdint>
@@ -46,6 +47,9 @@ private:
     static std::vector<std::uint32_t> IdsOf(const std::map<std::int32_t, std::uint32_t>& preferences);
 
     std::map<std::int32_t, std::uint32_t> mPreferences; ///< kind -> parameter id
+    /** The builder's record, whose action objects the animations are among; not owned (the
+        manager goes with the builder's shared components). */
+    const DeclarativeUI::SmartComponentAttribute* mContext;
     bool mAnimationsEnabled = true;
 };
 

@@ -125,4 +125,22 @@ TEST_F(ControllerLifecycle, ACorruptPreferencesFileIsReportedAndNothingOfItIsApp
     EXPECT_FLOAT_EQ(hosted.ValueOf(ControllerTest::kBrightness), 0.5f);
 }
 
+// A stored value that is not a normalised number reaches no parameter; the other values apply.
+TEST_F(ControllerLifecycle, PreferenceValuesOutsideZeroToOneAreNotApplied)
+{
+    for (const char* bad : {"nan", "-5", "1e30"})
+    {
+        SCOPED_TRACE(bad);
+        WriteTextFile(mProduct.Tmp() + "/plugin.pref.xml", std::string("<rootnode><param name=\"Brightness\" value=\"") +
+                                                               bad + "\"/><param name=\"Volume\" value=\"0.25\"/></rootnode>");
+        HostedController hosted;
+        ParamsTest::LogCapture log; // the logger of this controller's life
+        ASSERT_EQ(hosted.Initialize(), kResultOk);
+        EXPECT_FLOAT_EQ(hosted.ValueOf(ControllerTest::kBrightness), 0.5f);
+        EXPECT_FLOAT_EQ(hosted.ValueOf(ControllerTest::kVolume), 0.25f);
+        EXPECT_TRUE(log.Contains("param Brightness has the value \"" + std::string(bad) + "\", not a number in 0..1"));
+        hosted.Terminate();
+    }
+}
+
 } // namespace

@@ -146,6 +146,31 @@ TEST_F(ControllerState, ComponentStateIsAppliedWithoutSynchronisation)
     EXPECT_FLOAT_EQ(other.ValueOf(kDepth), 0.125f);
 }
 
+// A host's state whose host-visible value lies outside 0..1 (a damaged or foreign state) comes
+// in clamped, through setState and setComponentState alike.
+TEST_F(ControllerState, StateValuesOutsideZeroToOneAreClamped)
+{
+    const std::string state = ChangedState(true);
+    const std::string key = " Volume ";
+    const std::size_t at = state.find(key);
+    ASSERT_NE(at, std::string::npos);
+    for (const auto& [stored, applied] : {std::pair<const char*, float>{"2.000000000e+00", 1.0f}, {"-1.00000000e+00", 0.0f}})
+    {
+        SCOPED_TRACE(stored);
+        std::string damaged = state;
+        damaged.replace(at + key.size(), 15, stored);
+        HostedController other;
+        ASSERT_EQ(other.Initialize(), kResultOk);
+        EXPECT_EQ(other.controller->setState(StreamOf(damaged)), kResultOk);
+        EXPECT_FLOAT_EQ(other.ValueOf(kVolume), applied);
+        EXPECT_FLOAT_EQ(other.ValueOf(kDepth), 0.125f) << "the rest of the state applies";
+        other.controller->SetParamFromX(2, kVolume, ParamValue(0.5f));
+        EXPECT_EQ(other.controller->setComponentState(StreamOf(damaged)), kResultOk);
+        EXPECT_FLOAT_EQ(other.ValueOf(kVolume), applied);
+        EXPECT_TRUE(mLog.Contains(" of Volume lies outside 0..1: clamped")) << mLog.Text();
+    }
+}
+
 /** The same with the content's "StateSynchronisation" parameter: the restore hand-over. */
 class ControllerStateSynchronised : public ParamsTest::FreshSingletons
 {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -156,6 +158,49 @@ TEST_F(PresetWrapper, AppliesStoredValuesDefaultsAndFitsDataToTheDescriptor)
     EXPECT_TRUE(mLog.Contains("] is deprecated. [Vst/Internal map has been changed to Float/Data]"));
     for (std::int32_t changeType : mModifier.mChangeTypes)
         EXPECT_EQ(changeType, 4);
+}
+
+// Values from a host's state or a file: a host-visible one outside 0..1 is clamped, one that is
+// no number (of either kind) is refused and the parameter takes its default; internal floats keep
+// their own range.
+TEST_F(PresetWrapper, StoredValuesOutsideTheirRangeAreClampedOrRefused)
+{
+    mWrapper.PrepareStateTransfer();
+    struct Case
+    {
+        std::uint32_t id;
+        const char* key;
+        float stored;
+        float applied;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {0, "A", 2.0f, 1.0f},           {0, "A", -1.0f, 0.0f},         {0, "A", 1e30f, 1.0f},
+        {0, "A", nan, 0.25f},           {0, "A", -inf, 0.25f},         {0, "A", 1.0f, 1.0f},
+        {0x80000000u, "F", 3.5f, 3.5f}, {0x80000000u, "F", nan, 0.75f}, {0x80000000u, "F", inf, 0.75f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+        PresetData preset;
+        preset.mValues[c.key] = c.stored;
+        mLog.Clear();
+        mWrapper.SetParamFromPresetData(preset, c.id);
+        float applied = -9.0f;
+        if (c.id == 0)
+            applied = mModifier.mVst.at(0);
+        else
+            std::memcpy(&applied, mModifier.mInternal.at(kInternal).data(), 4);
+        EXPECT_FLOAT_EQ(applied, c.applied);
+        if (!std::isfinite(c.stored))
+            EXPECT_TRUE(mLog.Contains(std::string("stored value of ") + c.key +
+                                      " is not a number: the parameter takes its default"));
+        else if (c.applied != c.stored)
+            EXPECT_TRUE(mLog.Contains(std::string(" of ") + c.key + " lies outside 0..1: clamped")) << mLog.Text();
+        else
+            EXPECT_TRUE(mLog.Lines().empty()) << mLog.Text();
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
 #include "gui/GuiTestSupport.h"
+#include "jucevelmoralib/src/Midi/ParamMidiAssignDialog.h"
+#include "jucevelmoralib/src/widgets/Slider.h"
 #include "wrapperlib/src/GUI/JucedBaseView.h"
 #include "wrapperlib/src/GUI/JucedViewComp.h"
 
@@ -25,6 +27,8 @@ using Steinberg::kResultTrue;
 using Steinberg::ViewRect;
 using Velmora::WrapperLib::JucedBaseView;
 using Velmora::WrapperLib::JucedViewComp;
+using Velmora::JuceVelmoraLib::ParamMidiAssignDialog;
+using Velmora::JuceVelmoraLib::Slider;
 
 const char* const kDescription = R"(<rootnode>
   <resolutions>
@@ -259,6 +263,226 @@ TEST_F(EditorView, SlotGuiRefreshesOnlyForItsSlotsAndARebuildKeepsTheView)
     EXPECT_NE(after, before);
     EXPECT_EQ(after->GetBaseView(), static_cast<JucedBaseView*>(view));
     EXPECT_EQ(static_cast<JucedBaseView*>(view)->GetRoot(), after);
+    view->release();
+}
+
+TEST_F(EditorView, ALearnClickOpensTheMidiLearnDialogBesideTheWidgetThroughTheController)
+{
+    std::string description = kDescription;
+    description.replace(description.find("<resolutions>"), 0,
+                        "<sharedcomponents><dialog_midi_assign/></sharedcomponents>");
+    description.replace(description.find("<aboutpanel"), 0,
+                        "<knob title=\"cutoff\" x=\"300\" y=\"200\" w=\"48\" h=\"48\" param=\"Cutoff\"/>");
+    mProduct.WriteResource(BaseController::ModuleBaseName(GetDyLibFullPath()) + "_gui.xml", description);
+    IPlugView* view = Controller().createView("editor");
+    ASSERT_NE(view, nullptr);
+    JucedUIBuilder* builder = Controller().GetUIBuilder(0);
+    ParamMidiAssignDialog* dialog = ParamMidiAssignDialog::Find(*builder);
+    ASSERT_NE(dialog, nullptr) << mLog.Text();
+    auto* volume = dynamic_cast<Slider*>(builder->GetSmartComponent("volume"));
+    auto* cutoff = dynamic_cast<Slider*>(builder->GetSmartComponent("cutoff"));
+    ASSERT_NE(volume, nullptr);
+    ASSERT_NE(cutoff, nullptr);
+    EXPECT_FALSE(dialog->isVisible());
+
+    // In learn mode a click on the knob selects its parameter and opens the dialog for it, right
+    // of the knob (which sits at the left edge) and below it, in front.
+    Set(ControllerTest::kMidiAssign, 1.0f);
+    ASSERT_TRUE(volume->GetParameterController(ControllerTest::kVolume)->NotifyMouseDown(false));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->GetParamId(), ControllerTest::kVolume);
+    EXPECT_EQ(dialog->GetNameLabel().getText(), "Volume");
+    EXPECT_EQ(dialog->getX(), volume->getRight() + ParamMidiAssignDialog::kGap);
+    EXPECT_EQ(dialog->getY(), volume->getBottom() + ParamMidiAssignDialog::kGap);
+    EXPECT_FALSE(dialog->IsPlacedLeft());
+    EXPECT_FALSE(dialog->IsPlacedAbove());
+    const auto& siblings = dialog->getParentComponent()->getChildren();
+    EXPECT_EQ(siblings.getLast(), dialog) << "brought to the front";
+
+    // A controller moved now is shown in the open dialog; the controller's close closes it.
+    Controller().LearnMidiController(74, 15);
+    EXPECT_EQ(dialog->GetAssignmentLabel().getText(), "CC# 74, Ch 16");
+    Controller().CloseMidiAssignDialog();
+    EXPECT_FALSE(dialog->isVisible());
+
+    // A disabled widget: the dialog takes the parameter and its content, and stays closed where
+    // it was.
+    const juce::Rectangle<int> placed = dialog->getBounds();
+    cutoff->setEnabled(false);
+    Controller().OpenMidiAssignDialog(ControllerTest::kCutoff, static_cast<ui::SmartComponent*>(cutoff));
+    EXPECT_EQ(dialog->GetParamId(), ControllerTest::kCutoff);
+    EXPECT_EQ(dialog->GetNameLabel().getText(), "Cutoff");
+    EXPECT_EQ(dialog->GetStateLabel().getText(), "UNASSIGNED");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->getBounds(), placed);
+
+    // Without a view the controller's operations reach nothing; the GUI (and its dialog) stays.
+    view->release();
+    Controller().OpenMidiAssignDialog(ControllerTest::kVolume, static_cast<ui::SmartComponent*>(volume));
+    EXPECT_EQ(dialog->GetParamId(), ControllerTest::kCutoff);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(EditorView, WithoutAMidiLearnDialogInTheDescriptionALearnClickOnlySelects)
+{
+    IPlugView* view = Controller().createView("editor");
+    ASSERT_NE(view, nullptr);
+    JucedUIBuilder* builder = Controller().GetUIBuilder(0);
+    EXPECT_EQ(ParamMidiAssignDialog::Find(*builder), nullptr);
+    auto* volume = dynamic_cast<Slider*>(builder->GetSmartComponent("volume"));
+    ASSERT_NE(volume, nullptr);
+    const int children = Controller().GetRootComponent()->getNumChildComponents();
+    Set(ControllerTest::kMidiAssign, 1.0f);
+    EXPECT_TRUE(volume->GetParameterController(ControllerTest::kVolume)->NotifyMouseDown(false));
+    EXPECT_EQ(Controller().MIDICCAssignmentParamChanged(), ControllerTest::kVolume);
+    static_cast<JucedBaseView*>(view)->CloseMidiAssignDialog();
+    EXPECT_EQ(Controller().GetRootComponent()->getNumChildComponents(), children);
+    view->release();
+}
+
+/** A main description with the places of slot 1's GUI part, and a slot description with the
+    pieces of its two toolbars, a message manager and a component that follows a root signal. */
+const char* const kSlotMain = R"(<rootnode>
+  <resolutions>
+    <resolution name="normal" w="400" h="300"/>
+    <resolution name="large" w="600" h="450"/>
+  </resolutions>
+  <components x="0" y="0" w="400" h="300">
+    <smartcomponent title="Top Toolbar" x="0" y="0" w="400" h="30">
+      <smartcomponent title="Slot 1 Toolbar_Specific" x="100" y="0" w="10" h="30"/>
+    </smartcomponent>
+    <smartcomponent title="Slot 1 View" x="0" y="30" w="400" h="240"/>
+    <smartcomponent title="Bottom Toolbar" x="0" y="270" w="400" h="30">
+      <smartcomponent title="Slot 1 Toolbar_bottom_Specific" x="0" y="0" w="10" h="30"/>
+      <smartcomponent title="Toolbar_bottom_Instruments_1" x="300" y="0" w="100" h="30"/>
+    </smartcomponent>
+  </components>
+</rootnode>)";
+
+std::string SlotDescription(bool toolbars)
+{
+    const std::string pieces = toolbars ? R"(
+    <smartcomponent title="toolbarfile" x="0" y="0" w="200" h="20">
+      <smartcomponent title="Toolbar_BG" x="0" y="0" w="200" h="20">
+        <smartcomponent title="Toolbar_Specific" x="40" y="2" w="60" h="16"/>
+      </smartcomponent>
+    </smartcomponent>
+    <smartcomponent title="bottomtoolbarfile" x="0" y="80" w="200" h="20">
+      <smartcomponent title="Toolbar_bottom_BG" x="0" y="0" w="200" h="20">
+        <smartcomponent title="Toolbar_bottom_Specific" x="10" y="0" w="50" h="20"/>
+      </smartcomponent>
+    </smartcomponent>)"
+                                        : "";
+    return R"(<rootnode>
+  <resolutions>
+    <resolution name="normal" w="200" h="100"/>
+    <resolution name="large" w="200" h="100"/>
+  </resolutions>
+  <sharedcomponents><messagemanager x="0" y="30" w="100" h="20"/></sharedcomponents>
+  <components x="0" y="0" w="200" h="100">)" +
+           pieces + R"(
+    <smartcomponent title="lamp" x="20" y="40" w="30" h="30"/>
+  </components>
+  <actions>
+    <connect title="failure shows" src="View Component" signal="SlotBuildGuiFailed" dest="lamp" slot="OpenOrClose"/>
+  </actions>
+</rootnode>)";
+}
+
+class SlotGuiView : public EditorView
+{
+protected:
+    void SetUp() override
+    {
+        EditorView::SetUp();
+        mProduct.WriteResource(BaseController::ModuleBaseName(GetDyLibFullPath()) + "_gui.xml", kSlotMain);
+    }
+    ui::SmartComponent* Main(const std::string& name)
+    {
+        return Controller().GetRootComponent()->FindSmartChild(name, true);
+    }
+    std::size_t RootConnections() { return Controller().GetRootComponent()->GetConnections().size(); }
+};
+
+TEST_F(SlotGuiView, ASlotPartTakesItsToolbarPiecesBoundsAndMessagesAndGivesThemBack)
+{
+    // Instrument 2 in slot 1 (a multi preset's second part): its description and its bounds
+    // files of both resolutions.
+    mProduct.WriteResource("Instrument 2_gui.xml", SlotDescription(true));
+    for (const auto& [resolution, x] : {std::pair<const char*, int>{"large", 120}, {"normal", 60}})
+        mProduct.WriteResource(std::string("Instrument 2_") + resolution + "_bounds.xml",
+                               R"(<rootnode><component title="Slot 1 View Comp"><component title="lamp" x=")" +
+                                   std::to_string(x) + R"(" y="50"/></component></rootnode>)");
+    IPlugView* view = Controller().createView("editor");
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(Controller().GetRootComponent()->GetResolutionName(), "large");
+    const std::size_t connectionsBefore = RootConnections();
+    Controller().SetSlotInstrument(1, 2);
+    Controller().RefreshSlotGui(1);
+    JucedUIBuilder* slot = Controller().GetUIBuilder(1);
+    ASSERT_NE(slot, nullptr);
+
+    // The editor's root is the slot description's "View Component": its signal reaches the lamp.
+    EXPECT_EQ(slot->GetSmartComponent("View Component"), Controller().GetRootComponent());
+    EXPECT_EQ(RootConnections(), connectionsBefore + 1);
+
+    // The pieces sit in the main toolbars, which take their widths; the slot's toolbars close.
+    ui::SmartComponent* top = Main("Slot 1 Toolbar_Specific");
+    ui::SmartComponent* bottom = Main("Slot 1 Toolbar_bottom_Specific");
+    ASSERT_NE(top->FindSmartChild("Toolbar_Specific", false), nullptr);
+    EXPECT_EQ(top->FindSmartChild("Toolbar_Specific", false)->getPosition(), juce::Point<int>(0, 2));
+    EXPECT_EQ(top->getWidth(), 60);
+    ASSERT_NE(bottom->FindSmartChild("Toolbar_bottom_Specific", false), nullptr);
+    EXPECT_EQ(bottom->getWidth(), 49);
+    EXPECT_FALSE(slot->GetSmartComponent("toolbarfile")->isVisible());
+    EXPECT_FALSE(slot->GetSmartComponent("bottomtoolbarfile")->isVisible());
+    EXPECT_EQ(slot->GetSmartComponent("Message Manager")->getParentComponent(), Main("Toolbar_bottom_Instruments_1"));
+    // The slot's bounds file of the resolution placed the lamp, and that of the next one does
+    // when the editor switches (at x 60 of the slot's 200 pixels, which then fill its
+    // placeholder's width).
+    ui::SmartComponent* lamp = slot->GetSmartComponent("lamp");
+    EXPECT_EQ(lamp->getPosition(), juce::Point<int>(120, 50));
+    Controller().GetUIBuilder(0)->SetResolution("normal");
+    EXPECT_EQ(lamp->getX() * 200, 60 * Main("Slot 1 View Comp")->getWidth());
+
+    // Built again over itself: the pieces and the connection are there once.
+    ASSERT_TRUE(Controller().BuildSlotGui(1, "Instrument 2"));
+    EXPECT_EQ(top->GetNbSmartChildren(), 1u);
+    EXPECT_EQ(RootConnections(), connectionsBefore + 1);
+
+    // Unloading gives the pieces back and ends the root's connection to the slot's lamp.
+    Controller().UnloadSlotGui(1);
+    EXPECT_EQ(Controller().GetUIBuilder(1), nullptr);
+    EXPECT_EQ(top->FindSmartChild("Toolbar_Specific", false), nullptr);
+    EXPECT_EQ(bottom->FindSmartChild("Toolbar_bottom_Specific", false), nullptr);
+    EXPECT_EQ(Main("Slot 1 View")->GetNbSmartChildren(), 0u);
+    EXPECT_EQ(RootConnections(), connectionsBefore);
+    Controller().GetRootComponent()->EmitSlotBuildGuiFailed(0); // reaches nothing deleted
+    view->release();
+}
+
+TEST_F(SlotGuiView, WithoutToolbarsOrWithADamagedBoundsFileTheSlotPartStillBuilds)
+{
+    mProduct.WriteResource("Fixture_gui.xml", SlotDescription(false));
+    mProduct.WriteResource("Fixture_large_bounds.xml", "<rootnode><component title=\"Slot 1 View Comp\"><component");
+    IPlugView* view = Controller().createView("editor");
+    ASSERT_NE(view, nullptr);
+    const int topWidth = Main("Slot 1 Toolbar_Specific")->getWidth();
+    const int bottomWidth = Main("Slot 1 Toolbar_bottom_Specific")->getWidth();
+    ASSERT_TRUE(Controller().BuildSlotGui(1, "Fixture")) << mLog.Text();
+    JucedUIBuilder* slot = Controller().GetUIBuilder(1);
+    ASSERT_NE(slot, nullptr);
+    // Nothing to move: the main toolbars keep their own widths; the message manager stays with
+    // the slot's part.
+    EXPECT_EQ(Main("Slot 1 Toolbar_Specific")->getWidth(), topWidth);
+    EXPECT_EQ(Main("Slot 1 Toolbar_Specific")->GetNbSmartChildren(), 0u);
+    EXPECT_EQ(Main("Slot 1 Toolbar_bottom_Specific")->getWidth(), bottomWidth);
+    EXPECT_EQ(Main("Toolbar_bottom_Instruments_1")->getNumChildComponents(), 0);
+    // The damaged bounds file is refused with a line; the lamp stays where the description has it.
+    EXPECT_TRUE(mLog.Contains("Refused the damaged components bounds file")) << mLog.Text();
+    EXPECT_EQ(slot->GetSmartComponent("lamp")->getPosition(), juce::Point<int>(20, 40));
+    Controller().UnloadSlotGui(1);
+    EXPECT_EQ(Main("Slot 1 View")->GetNbSmartChildren(), 0u);
     view->release();
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/GuiTestSupport.h"
+#include "jucevelmoralib/src/DeclarativeUI/Animation.h"
 #include "jucevelmoralib/src/PreferencesManager.h"
 #include "jucevelmoralib/src/widgets/ButtonControlled.h"
 #include "wrapperlib/src/GUI/JucedGuiParamController.h"
@@ -14,6 +15,7 @@ namespace {
 using namespace GuiTest;
 using namespace ControllerTest;
 using Velmora::JuceVelmoraLib::ButtonControlled;
+using Velmora::JuceVelmoraLib::DeclarativeUI::Animation;
 using Velmora::JuceVelmoraLib::PreferencesManager;
 
 const char* const kPreferences = R"(<preferences><show-animation param="Brightness"/><show-tooltip param="Depth"/></preferences>)";
@@ -42,6 +44,45 @@ TEST_F(GuiPreferences, ShowAnimationFollowsItsParameterAndShowTooltipIsAccepted)
     EXPECT_TRUE(mLog.Contains("Update preferences show-animation 0.5")) << mLog.Text();
     Set(kDepth, 0.0f);
     EXPECT_TRUE(Manager()->AnimationsEnabled());
+}
+
+TEST_F(GuiPreferences, ShowAnimationSwitchesEveryAnimationOfTheGuiOffAndOn)
+{
+    const std::string lamp = std::string(kToggle) + R"(<label title="lamp" x="0" y="40" w="40" h="20"/>)";
+    const char* const actions = R"(<actions>
+        <animation title="fade in" component="lamp" type="show" time-ms="400" nb-step="5" alpha-fading="1"/>
+        <animation title="fade out" component="lamp" type="hide" time-ms="400" nb-step="5" alpha-fading="1"/>
+      </actions>)";
+    ASSERT_TRUE(Build(lamp, kPreferences, actions)) << mLog.Text();
+    auto* fadeIn = dynamic_cast<Animation*>(mBuilder->GetComponentListener("fade in"));
+    auto* fadeOut = dynamic_cast<Animation*>(mBuilder->GetComponentListener("fade out"));
+    ASSERT_NE(fadeIn, nullptr);
+    ASSERT_NE(fadeOut, nullptr);
+    ui::SmartComponent* target = mBuilder->GetSmartComponent("lamp");
+    ASSERT_NE(target, nullptr);
+
+    // Off: both animations are off and the lamp goes at once.
+    Set(kBrightness, 0.0f);
+    EXPECT_FALSE(fadeIn->mEnabled);
+    EXPECT_FALSE(fadeOut->mEnabled);
+    target->CloseComponent("");
+    EXPECT_FALSE(target->isVisible());
+    EXPECT_FALSE(fadeOut->IsPlaying());
+
+    // On again (0.5 counts as on): showing is recorded, hiding now plays and keeps the lamp on
+    // screen until its last frame.
+    Set(kBrightness, 0.5f);
+    EXPECT_TRUE(fadeIn->mEnabled);
+    EXPECT_TRUE(fadeOut->mEnabled);
+    target->OpenComponent("");
+    EXPECT_TRUE(target->isVisible());
+    target->CloseComponent("");
+    EXPECT_TRUE(target->isVisible());
+    EXPECT_TRUE(fadeOut->IsPlaying());
+
+    // The tooltip preference leaves them as they are.
+    Set(kDepth, 0.0f);
+    EXPECT_TRUE(fadeOut->mEnabled);
 }
 
 TEST_F(GuiPreferences, DescriptionRules)

@@ -9,11 +9,13 @@
 
 #include "gui/GuiTestSupport.h"
 #include "jucevelmoralib/src/Midi/VelmoraToolbarMidiConfig.h"
+#include "jucevelmoralib/src/dialogs/OkCancelDialog.h"
 #include "jucevelmoralib/widgets/XTestInput.h"
 
 namespace {
 
 using namespace GuiTest;
+using Velmora::JuceVelmoraLib::OkCancelDialog;
 using Velmora::JuceVelmoraLib::VelmoraToolbarMidiConfig;
 
 struct Item
@@ -124,12 +126,32 @@ protected:
         }
     }
 
-    /** Answers the open dialog with the button of `result`. */
-    static void Answer(VelmoraToolbarMidiConfig& toolbar, int result)
+    /** The toolbar built into a root on the desktop (the dialogs centre on it); null when the
+        build fails. */
+    VelmoraToolbarMidiConfig* ShowToolbar()
+    {
+        if (!Build(kToolbar))
+            return nullptr;
+        mRoot->addToDesktop(0);
+        mRoot->setVisible(true);
+        return Get<VelmoraToolbarMidiConfig>("midi");
+    }
+
+    /** Presses button `index` of the open dialog (0 "Cancel", 1 "Ok", 2 the one added). */
+    static void Press(VelmoraToolbarMidiConfig& toolbar, std::size_t index)
+    {
+        OkCancelDialog* dialog = toolbar.GetOpenDialog();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_LT(index, dialog->GetNbButtons());
+        dialog->buttonClicked(dialog->GetButton(index));
+        Pump(100);
+    }
+
+    /** Types `name` into the open save dialog's name field. */
+    static void Type(VelmoraToolbarMidiConfig& toolbar, const std::string& name)
     {
         ASSERT_NE(toolbar.GetOpenDialog(), nullptr);
-        toolbar.GetOpenDialog()->exitModalState(result);
-        Pump(100);
+        toolbar.GetOpenDialog()->GetTextEditor(0)->setText(name);
     }
 
     std::unique_ptr<XTestInput::DisplayLock> mLock;
@@ -138,37 +160,75 @@ protected:
 
 TEST_F(MidiConfigMenuOnDisplay, SaveAsksForANameAndBeforeOverwritingDeleteAsksFirst)
 {
-    ASSERT_TRUE(Build(kToolbar)) << mLog.Text();
-    auto* toolbar = Get<VelmoraToolbarMidiConfig>("midi");
-    ASSERT_NE(toolbar, nullptr);
-    mRoot->addToDesktop(0);
-    mRoot->setVisible(true);
+    VelmoraToolbarMidiConfig* toolbar = ShowToolbar();
+    ASSERT_NE(toolbar, nullptr) << mLog.Text();
     BaseController& controller = *mHosted.controller;
 
+    // The save dialog: its window titled, the current name offered.
     toolbar->HandleMenuResult(VelmoraToolbarMidiConfig::kSave);
-    ASSERT_NE(toolbar->GetOpenDialog(), nullptr);
-    toolbar->GetOpenDialog()->getTextEditor("midiconfig")->setText("Fresh");
-    Answer(*toolbar, 1);
+    OkCancelDialog* dialog = toolbar->GetOpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->IsRunning());
+    EXPECT_EQ(dialog->GetWindow()->getName(), "Save Current Config... ");
+    EXPECT_EQ(dialog->GetTextEditor(0)->getText().toStdString(), controller.GetCurrentMidiConfigName());
+    Type(*toolbar, "Fresh");
+    Press(*toolbar, 1);
     EXPECT_TRUE(controller.HasMidiConfig("Fresh"));
     EXPECT_EQ(controller.GetCurrentMidiConfigName(), "Fresh");
+    EXPECT_EQ(toolbar->GetOpenDialog(), nullptr) << "gone with its window";
     const int count = controller.GetMidiConfigNb();
 
-    // The same name again: the question comes; overwriting replaces the configuration.
+    // The same name again: the dialog stays with the question and an "Overwrite" button, once
+    // however often Ok is pressed; overwriting replaces the configuration.
     toolbar->HandleMenuResult(VelmoraToolbarMidiConfig::kSave);
-    Answer(*toolbar, 1);
+    Type(*toolbar, "Fresh");
+    Press(*toolbar, 1);
+    Press(*toolbar, 1);
     ASSERT_NE(toolbar->GetOpenDialog(), nullptr) << "the overwrite question";
-    EXPECT_EQ(toolbar->GetOpenDialog()->getNumButtons(), 3) << "Cancel, Rename, Overwrite";
-    Answer(*toolbar, 1);
+    EXPECT_EQ(toolbar->GetOpenDialog()->GetMessageLabel().getText(), "This config name is already in use. Overwrite ?");
+    ASSERT_EQ(toolbar->GetOpenDialog()->GetNbButtons(), 3u) << "Cancel, Ok, Overwrite";
+    EXPECT_EQ(toolbar->GetOpenDialog()->GetButton(2)->getButtonText(), "Overwrite");
+    Press(*toolbar, 2);
     EXPECT_EQ(controller.GetMidiConfigNb(), count);
     EXPECT_EQ(toolbar->GetOpenDialog(), nullptr);
 
     // Delete asks first; cancel keeps the configuration, Ok removes it.
     toolbar->HandleMenuResult(VelmoraToolbarMidiConfig::kDelete);
-    Answer(*toolbar, 0);
+    ASSERT_NE(toolbar->GetOpenDialog(), nullptr);
+    EXPECT_EQ(toolbar->GetOpenDialog()->GetWindow()->getName(), "Delete Current Config");
+    Press(*toolbar, 0);
     EXPECT_TRUE(controller.HasMidiConfig("Fresh"));
+    EXPECT_EQ(toolbar->GetOpenDialog(), nullptr);
     toolbar->HandleMenuResult(VelmoraToolbarMidiConfig::kDelete);
-    Answer(*toolbar, 1);
+    Press(*toolbar, 1);
     EXPECT_FALSE(controller.HasMidiConfig("Fresh"));
+    mRoot->removeFromDesktop();
+}
+
+TEST_F(MidiConfigMenuOnDisplay, ANameOutsideTheRuleKeepsTheSaveDialogOpenWithTheReason)
+{
+    VelmoraToolbarMidiConfig* toolbar = ShowToolbar();
+    ASSERT_NE(toolbar, nullptr) << mLog.Text();
+    BaseController& controller = *mHosted.controller;
+    const int count = controller.GetMidiConfigNb();
+    struct Case
+    {
+        const char* name;
+        const char* notice;
+    };
+    toolbar->HandleMenuResult(VelmoraToolbarMidiConfig::kSave);
+    for (const Case& c : {Case{"", "Please enter a name for this config"},
+                          Case{"a/b", "Please use alphanumeric characters or any of ' _-.&(){}[]'"}}) {
+        Type(*toolbar, c.name);
+        Press(*toolbar, 1);
+        ASSERT_NE(toolbar->GetOpenDialog(), nullptr) << c.name;
+        EXPECT_EQ(toolbar->GetOpenDialog()->GetMessageLabel().getText(), c.notice);
+        EXPECT_EQ(controller.GetMidiConfigNb(), count) << c.name;
+    }
+    // Cancel leaves everything as it was.
+    Press(*toolbar, 0);
+    EXPECT_EQ(toolbar->GetOpenDialog(), nullptr);
+    EXPECT_EQ(controller.GetMidiConfigNb(), count);
     mRoot->removeFromDesktop();
 }
 

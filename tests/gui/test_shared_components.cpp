@@ -81,6 +81,21 @@ TEST_F(SharedComponents, BoundsFilesKeepTheMovedComponentsAndRefuseDamagedOnes)
     }
     EXPECT_FALSE(mBuilder->LoadComponentsState(File("missing.xml")));
 
+    // A stored position that is no place on screen (not finite, or far beyond any screen) is left
+    // out with a line; the rest of the file still applies.
+    for (const char* bad : {"1e30", "nan", "-inf", "3e6"}) {
+        WriteTextFile(File("far.xml"), std::string(R"(<rootnode><component title="Root"><component title="panel" x=")") +
+                                           bad + R"(" y="12"><component title="inner" x="9" y="10"/></component>)"
+                                           R"(</component></rootnode>)");
+        mLog.Clear();
+        EXPECT_TRUE(mBuilder->LoadComponentsState(File("far.xml"))) << bad;
+        EXPECT_EQ(panel->getPosition(), juce::Point<int>(3, 3)) << bad;
+        EXPECT_EQ(inner->getPosition(), juce::Point<int>(9, 10)) << bad;
+        EXPECT_TRUE(mLog.Contains("components bounds file " + File("far.xml") + ": the position of panel (")) << bad;
+        EXPECT_TRUE(mLog.Contains("is no place on screen, left out")) << bad;
+        inner->setTopLeftPosition(7, 8);
+    }
+
     // A bounds file skips components that no longer exist, with their subtrees.
     WriteTextFile(File("old.xml"), R"(<rootnode><component title="Root"><component title="gone" x="1" y="1">
         <component title="inner" x="1" y="1"/></component></component></rootnode>)");

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <functional>
 #include <thread>
 
+#include "jucevelmoralib/skin/XErrorHandler.h"
 #include "jucevelmoralib/widgets/XTestInput.h"
 #include "vst3host/EditorLayout.h"
 #include "vst3host/HostedEditorTestSupport.h"
@@ -322,6 +324,105 @@ TEST_F(HostedEditorOnDisplay, ClosesAndReopensRepeatedly)
         EXPECT_EQ(GrabEditor().At(kHeaderPoint.x, kHeaderPoint.y), kHeaderColour) << round;
         CloseEditor();
     }
+}
+
+/** What an editor's life needs of its editor: open it (answers the window), move its knob from
+    the host, close it. */
+struct EditorLife
+{
+    std::function<juce::Component*()> open;
+    std::function<void(float)> hostChange;
+    std::function<void()> close;
+};
+
+/** One editor's life as a session has it: opened, a few host changes, 80 drags on the knob, three
+    reopenings, the release. Answers the X errors the process raised meanwhile. */
+long XErrorsOfALife(const EditorLife& life)
+{
+    XErrors::Install();
+    const long before = XErrors::Count();
+    juce::Component* window = life.open();
+    if (window == nullptr)
+        return -1;
+    for (const float value : {0.2f, 0.7f, 0.4f, 0.9f, 0.1f}) {
+        life.hostChange(value);
+        Pump(40);
+    }
+    const juce::Point<int> knob = window->getScreenPosition() + kKnob;
+    for (int drag = 0; drag < 80; ++drag) {
+        XTestInput::MoveTo(knob.x, knob.y);
+        Pump(10);
+        XTestInput::Button(1, true);
+        for (int step = 1; step <= 3; ++step) {
+            XTestInput::MoveTo(knob.x, knob.y + (drag % 2 == 0 ? -6 : 6) * step);
+            Pump(10);
+        }
+        XTestInput::Button(1, false);
+        Pump(10);
+    }
+    XTestInput::MoveTo(0, 0);
+    for (int reopening = 0; reopening < 3; ++reopening) {
+        life.close();
+        if (life.open() == nullptr)
+            return -1;
+    }
+    life.close();
+    Pump(200);
+    return XErrors::Count() - before;
+}
+
+/** A JUCE editor of JUCE's own controls: the window, with a rotary slider where the editor's knob
+    is, put on the desktop the way the host puts its editor window. */
+class JuceControlsEditor : public juce::Component
+{
+public:
+    JuceControlsEditor()
+    {
+        setSize(1000, 650);
+        mKnob.setBounds(EditorLayout::Bounds("Patch1 Oscillator Line 1 Width"));
+        addAndMakeVisible(mKnob);
+        mLabel.setBounds(20, 20, 200, 24);
+        addAndMakeVisible(mLabel);
+    }
+
+    juce::Slider mKnob{juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox};
+    juce::Label mLabel{"label", "Oscillator width"};
+};
+
+// X errors are the host's to handle: a host whose handler stops at one (a GTK host does) does not
+// survive an editor that raises them by the thousand. Without a window manager JUCE asks for
+// properties the server has no name for, once for each parent a click walks up to find a focus
+// and each time a window moves: an editor's life raises hundreds so, in proportion to its tree's
+// depth, with the host's toolkit and the editor's each asking. What the editor adds of its own
+// must not scale with its frames: its life stays within a few times what JUCE's own controls
+// raise in the same life.
+TEST_F(HostedEditorOnDisplay, AnEditorsLifeRaisesNoMoreXErrorsThanJucesOwnControls)
+{
+    std::unique_ptr<JuceControlsEditor> juceEditor;
+    const long juceErrors = XErrorsOfALife(EditorLife{
+        [&]() -> juce::Component* {
+            juceEditor = std::make_unique<JuceControlsEditor>();
+            juceEditor->setTopLeftPosition(8, 8);
+            juceEditor->addToDesktop(0);
+            juceEditor->setVisible(true);
+            Pump(1200);
+            return juceEditor.get();
+        },
+        [&](float value) { juceEditor->mKnob.setValue(value * 10.0); },
+        [&] {
+            juceEditor.reset();
+            Pump(100);
+        }});
+    ASSERT_GE(juceErrors, 0);
+
+    juce::AudioProcessorParameter* parameter = Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, kKnobParameter);
+    ASSERT_NE(parameter, nullptr);
+    const long editorErrors = XErrorsOfALife(EditorLife{[&] { return static_cast<juce::Component*>(OpenEditor()); },
+                                                        [&](float value) { parameter->setValueNotifyingHost(value); },
+                                                        [&] { CloseEditor(); }});
+    ASSERT_GE(editorErrors, 0) << "the editor opens";
+    std::printf("X errors of an editor's life: %ld; of JUCE's own controls: %ld\n", editorErrors, juceErrors);
+    EXPECT_LE(editorErrors, 6 * juceErrors);
 }
 
 TEST_F(HostedEditorOnDisplay, TheAudioKeepsRunningWhileTheEditorOpens)

@@ -88,7 +88,28 @@ TEST_F(ProcessorTest, SilencedWhileAPresetOrEnginesLoad)
     EXPECT_TRUE(held.IsZero());
     SetFloat(engineLoading, 0.0f);
     EXPECT_EQ(mProcessor->GetNbEnginesToLoad(), 0u);
+    // Each silenced block is counted for the log: a silent render tells it was held back.
+    EXPECT_EQ(mProcessor->GetProcessDataManager()->GetAudioLog().Total(Velmora::WrapperLib::AudioLine::kBlockSilencedWhileLoading), 5u)
+        << "four blocks of the chord while the preset loads, one while engines load";
     EXPECT_TRUE(mProcessor->IsPresetLoading()) << "a count of 0 leaves the preset-loading flag alone";
+}
+
+// The host's output buffers hold whatever its graph left there (another track's audio, stale
+// memory): a block the engine does not render reaches the host as silence, not as those bytes.
+TEST_F(ProcessorTest, ABlockTheEngineRefusesReachesTheHostAsSilence)
+{
+    Initialise();
+    HostBlock block(512, 3.0e19f);
+    block.AddNoteOn(60, 0.8f);
+    block.mBus.numChannels = 1; // the engine renders stereo only
+    EXPECT_EQ(mProcessor->process(block.mData), kResultOk);
+    EXPECT_EQ(block.mLeft[0], 0.0f);
+    EXPECT_EQ(block.mLeft[511], 0.0f);
+
+    HostBlock stereo(512, 3.0e19f);
+    stereo.AddNoteOn(60, 0.8f);
+    mProcessor->process(stereo.mData);
+    EXPECT_LT(stereo.Peak(), 1.0f) << "a block it renders is its own";
 }
 
 TEST_F(ProcessorTest, ANotInitialisedProcessorRendersSilence)

@@ -367,4 +367,38 @@ TEST_F(PluginModule, Vst2InstancesSoundAtEachOfFiftyStarts)
     }
 }
 
+// A host's chunk whose value lies outside 0..1 (a damaged or foreign chunk) is taken clamped:
+// the parameter answers a value inside its range.
+TEST_F(PluginModule, Vst2ChunkValuesOutsideZeroToOneAreClamped)
+{
+    Vst2Instance instance(Symbol<AEffect* (*)(audioMasterCallback)>("VSTPluginMain"));
+    ASSERT_NE(instance.mEffect, nullptr);
+    AEffect* effect = instance.mEffect;
+    const int cutoff = instance.IndexOf("Patch1_CUTOFF_LOW1");
+    ASSERT_GE(cutoff, 0);
+    effect->setParameter(effect, cutoff, 0.5f);
+    instance.Process();
+    void* data = nullptr;
+    const VstIntPtr size = instance.Dispatch(effGetChunk, 0, 0, &data, 0.0f);
+    ASSERT_GT(size, 8);
+    const std::string chunk(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    const std::string key = " Patch1_CUTOFF_LOW1 ";
+    ASSERT_NE(chunk.find(key + "5.000000000e-01"), std::string::npos);
+
+    for (const auto& [stored, applied] : {std::pair<const char*, float>{"2.000000000e+00", 1.0f}, {"-1.00000000e+00", 0.0f}}) {
+        SCOPED_TRACE(stored);
+        std::string damaged = chunk; // every copy of the value (the processor's and the controller's)
+        for (std::size_t at = damaged.find(key); at != std::string::npos; at = damaged.find(key, at + 1))
+            damaged.replace(at + key.size(), 15, stored);
+        effect->setParameter(effect, cutoff, 0.5f);
+        EXPECT_EQ(instance.Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(damaged.size()), damaged.data(), 0.0f), 1);
+        float value = effect->getParameter(effect, cutoff);
+        for (int block = 0; block < 100 && value != applied; ++block) {
+            instance.Process();
+            value = effect->getParameter(effect, cutoff);
+        }
+        EXPECT_FLOAT_EQ(value, applied);
+    }
+}
+
 } // namespace

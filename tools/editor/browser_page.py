@@ -98,9 +98,12 @@ def browser_page(x, y, w, h):
         f'{i}<filtercharacteristicsholder title="Characteristics Filter" x="{px}" y="170" w="{right - 4}" h="20" '
         f'table="Characteristics" {ITEM.replace(ACCENT, "FFC8783C")}/>',
     ]
+    # The playlists list's delete confirmation lives in the panel, where the list looks for it.
+    confirm = [f'{i}<okcanceldialog title="missing playlist delete dialog" x="0" y="0" w="400" h="170" '
+               f'window-title="Delete Playlist" hide="1"/>']
     return [f'      <presetbrowser title="Smart_preset_browser" x="{x}" y="{y}" w="{w}" h="{h}" bg-color="{PANEL}" '
             f'highlight-color="{ACCENT}">',
-            *filters, *results, *playlists,
+            *filters, *results, *playlists, *confirm,
             "      </presetbrowser>"]
 
 

@@ -474,6 +474,12 @@ def about_panel():
             "    </aboutpanel>"]
 
 
+def midi_learn_dialog():
+    """The shared MIDI-learn dialog: in learn mode a click on a control opens it beside the control."""
+    return ["    <!-- The MIDI-learn dialog, opened beside a control clicked in learn mode. -->",
+            "    <dialog_midi_assign/>"]
+
+
 def main():
     patch_lines, patch_actions = patch_page()
     copy_panel, copy_actions = copy_paste()
@@ -495,6 +501,7 @@ def main():
              "  <!-- The bubble that names the control under the mouse. -->",
              "  <sharedcomponents>",
              "    <text_tooltip/>",
+             *midi_learn_dialog(),
              "  </sharedcomponents>",
              f'  <components x="0" y="0" w="{WIDTH}" h="{HEIGHT}">',
              f'    <label title="Background" x="0" y="0" w="{WIDTH}" h="{HEIGHT}" bg-color="{BACKGROUND}"/>',

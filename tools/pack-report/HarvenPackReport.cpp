@@ -1,10 +1,12 @@
 // harven-pack-report: renders every preset of the factory playlist through a built plug-in bundle
-// (one note, an eight-note chord, the demo MIDI file) and prints what it measured, one table row
-// per preset.
+// (one note, an eight-note chord, a phrase of its category, the demo MIDI file) and prints what it
+// measured, one table row per preset; then the demo as the run command plays it, with its preset,
+// against the same render without the delay.
 //
 //   harven-pack-report --plugin build/harven_vst3.vst3 [--resources resources] [--preset NAME ...]
 //                      [--set NAME=VALUE ...]   (a change tried on every preset rendered)
 
+#include <cstdio>
 #include <iostream>
 #include <map>
 #include <set>
@@ -70,7 +72,8 @@ int main(int argc, char** argv)
         for (const auto& [name, value] : changes)
             changed.mValues[name] = value;
         PresetMeasures m;
-        if (!report.MeasureNote(changed, m) || !report.MeasureChord(changed, m) || !report.MeasureDemo(changed, demo, m)) {
+        if (!report.MeasureNote(changed, m) || !report.MeasureChord(changed, m) || !report.MeasurePhrase(changed, m) ||
+            !report.MeasureDemo(changed, demo, m)) {
             std::cerr << preset.mName << ": " << report.Error() << "\n";
             return 1;
         }
@@ -78,5 +81,29 @@ int main(int argc, char** argv)
         measures.push_back(m);
     }
     std::cout << ReportTable(shown, measures);
+
+    // The demo as the run command plays it: its stereo image, and the echoes of its lead (the
+    // ring-out of channel 2's melody after its last note, against the same with the delay off).
+    const std::string demoPreset = RunCommandPreset(HARVEN_SOURCE_DIR "/tools/run.sh");
+    PackPreset played;
+    if (demoPreset.empty() || !ReadPackPreset(resources + "/preset", demoPreset, played, error)) {
+        std::cerr << "the run command's preset: " << (demoPreset.empty() ? "none named" : error) << "\n";
+        return 1;
+    }
+    const juce::MidiMessageSequence lead = OneChannel(demo, 2);
+    std::map<std::string, float> dry = played.mValues;
+    dry["ON_DELAI"] = 0.0f;
+    StereoMeasures whole;
+    StereoMeasures echoed;
+    StereoMeasures plain;
+    if (!report.MeasureSequence(played.mValues, demo, whole) || !report.MeasureSequence(played.mValues, lead, echoed) ||
+        !report.MeasureSequence(dry, lead, plain)) {
+        std::cerr << played.mName << ": " << report.Error() << "\n";
+        return 1;
+    }
+    std::printf("\n| demo preset | peak dBFS | L/R corr | L-R dB | ring-out s | lead ring-out s | lead ring-out without the "
+                "delay s |\n|---|---:|---:|---:|---:|---:|---:|\n| %s | %.1f | %.2f | %+.2f | %.2f | %.2f | %.2f |\n",
+                played.mName.c_str(), whole.mPeak, whole.mCorrelation, whole.mBalance, whole.mRingOut, echoed.mRingOut,
+                plain.mRingOut);
     return 0;
 }

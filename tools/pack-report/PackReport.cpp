@@ -1,10 +1,13 @@
 #include "tools/pack-report/PackReport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <regex>
 
 #include <juce_dsp/juce_dsp.h>
 #include <rapidxml/rapidxml.hpp>
@@ -144,6 +147,76 @@ std::vector<double> Frames(const juce::AudioBuffer<float>& audio, double sampleR
     return levels;
 }
 
+/** Root-mean-square level of both channels over samples [begin, end). */
+double Level(const juce::AudioBuffer<float>& audio, int begin, int end)
+{
+    begin = std::max(0, begin);
+    end = std::min(audio.getNumSamples(), end);
+    double sum = 0.0;
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = begin; i < end; ++i)
+            sum += static_cast<double>(audio.getSample(channel, i)) * audio.getSample(channel, i);
+    return end > begin ? std::sqrt(sum / (2.0 * (end - begin))) : 0.0;
+}
+
+/** The repetition rate (20 Hz to 2 kHz) of `length` samples of `signal` from `begin`: the
+    shortest lag whose normalised autocorrelation comes within 10 % of the strongest (so that a
+    period and its double, which repeat almost as well, give the same answer). 0 when the
+    segment is silent or too short. */
+double PeriodicityHz(const std::vector<float>& signal, double sampleRate, std::size_t begin, std::size_t length)
+{
+    const auto shortest = static_cast<std::size_t>(sampleRate / 2000.0);
+    const auto longest = static_cast<std::size_t>(sampleRate / 20.0);
+    if (begin + length + longest > signal.size())
+        return 0.0;
+    std::vector<double> correlation(longest + 1, 0.0);
+    double best = 0.0;
+    for (std::size_t lag = shortest; lag <= longest; ++lag) {
+        double both = 0.0;
+        double first = 0.0;
+        double second = 0.0;
+        for (std::size_t i = begin; i < begin + length; ++i) {
+            both += static_cast<double>(signal[i]) * signal[i + lag];
+            first += static_cast<double>(signal[i]) * signal[i];
+            second += static_cast<double>(signal[i + lag]) * signal[i + lag];
+        }
+        correlation[lag] = first > 0.0 && second > 0.0 ? both / std::sqrt(first * second) : 0.0;
+        best = std::max(best, correlation[lag]);
+    }
+    // The first peak that comes near the strongest one.
+    for (std::size_t lag = shortest + 1; best > 0.0 && lag < longest; ++lag)
+        if (correlation[lag] >= 0.9 * best && correlation[lag] >= correlation[lag - 1] &&
+            correlation[lag] >= correlation[lag + 1])
+            return sampleRate / static_cast<double>(lag);
+    return 0.0;
+}
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+/** The loudest run of `window` frames among frames [first, end): its root-mean-square level. */
+double Loudest(const std::vector<double>& frames, std::size_t first, std::size_t end, std::size_t window)
+{
+    double loudest = 0.0;
+    for (std::size_t i = first; i + window <= end; ++i) {
+        double sum = 0.0;
+        for (std::size_t j = i; j < i + window; ++j)
+            sum += frames[j] * frames[j];
+        loudest = std::max(loudest, std::sqrt(sum / static_cast<double>(window)));
+    }
+    return loudest;
+}
+
 double Peak(const juce::AudioBuffer<float>& audio)
 {
     return audio.getNumSamples() > 0 ? audio.getMagnitude(0, audio.getNumSamples()) : 0.0;
@@ -189,6 +262,21 @@ bool PackPreset::Arpeggiates() const
     return false;
 }
 
+bool PackPreset::Says(const std::string& word) const
+{
+    return Lower(mComment).find(Lower(word)) != std::string::npos;
+}
+
+bool PackPreset::IsStruck() const
+{
+    return mType == "Keys" || mType == "Bell" || mType == "Pluck" || Has("plucked") || Has("percussive");
+}
+
+bool PackPreset::IsWide() const
+{
+    return mType == "Pad" || mType == "Strings" || mType == "Layer" || mType == "Split";
+}
+
 float PackPreset::Value(const std::string& name) const
 {
     const auto found = mValues.find(name);
@@ -221,25 +309,93 @@ bool ReadFactoryPlaylist(const std::string& playlistFile, const std::string& pre
     for (const rapidxml::xml_node<>* item = playlist->first_node("item"); item != nullptr;
          item = item->next_sibling("item")) {
         PackPreset preset;
-        preset.mPath = Text(item, "path");
-        JuceVelmoraLib::PresetData data;
-        if (!JuceVelmoraLib::PresetData::ReadPresetFile(presetsRoot + "/" + preset.mPath, data, true)) {
-            error = "cannot read the preset " + preset.mPath;
+        if (!ReadPackPreset(presetsRoot, Text(item, "path"), preset, error))
             return false;
-        }
-        preset.mName = data.mId.mName;
-        preset.mPack = data.mId.mPack;
-        preset.mType = data.mId.mType;
-        preset.mCharacteristics = data.mId.mCharacteristics;
-        preset.mValues = data.mValues;
         presets.push_back(std::move(preset));
     }
     return true;
 }
 
+bool ReadPackPreset(const std::string& presetsRoot, const std::string& path, PackPreset& preset, std::string& error)
+{
+    JuceVelmoraLib::PresetData data;
+    if (!JuceVelmoraLib::PresetData::ReadPresetFile(presetsRoot + "/" + path, data, true)) {
+        error = "cannot read the preset " + path;
+        return false;
+    }
+    preset.mPath = path;
+    preset.mName = data.mId.mName;
+    preset.mPack = data.mId.mPack;
+    preset.mType = data.mId.mType;
+    preset.mCharacteristics = data.mId.mCharacteristics;
+    preset.mComment = data.mId.mComment;
+    preset.mValues = data.mValues;
+    return true;
+}
+
+std::string RunCommandPreset(const std::string& runScript)
+{
+    const std::string text = ReadText(runScript);
+    std::smatch found;
+    static const std::regex kPreset("--preset \"[^\"]*resources/preset(/[^\"]+)\"");
+    return std::regex_search(text, found, kPreset) ? found[1].str() : std::string();
+}
+
+juce::MidiMessageSequence OneChannel(const juce::MidiMessageSequence& sequence, int channel)
+{
+    juce::MidiMessageSequence part;
+    for (const juce::MidiMessageSequence::MidiEventHolder* event : sequence)
+        if (event->message.getChannel() == channel || event->message.isMetaEvent())
+            part.addEvent(event->message);
+    part.updateMatchedPairs();
+    return part;
+}
+
 int MeasuredKey(const PackPreset& preset)
 {
     return preset.mType.find("Bass") != std::string::npos ? 36 : 69;
+}
+
+juce::MidiMessageSequence CategoryPhrase(const PackPreset& preset)
+{
+    juce::MidiMessageSequence phrase;
+    auto note = [&phrase](int channel, int key, double start, double length) {
+        phrase.addEvent(juce::MidiMessage::noteOn(channel, key, static_cast<juce::uint8>(100)), start);
+        phrase.addEvent(juce::MidiMessage::noteOff(channel, key), start + length);
+    };
+    static const int kChords[4][4] = {{60, 64, 67, 72}, {57, 60, 64, 69}, {53, 57, 60, 65}, {55, 59, 62, 67}};
+    static const int kBass[8] = {36, 40, 43, 45, 41, 43, 38, 36};
+    static const int kMelody[8] = {72, 74, 76, 79, 77, 76, 74, 72};
+    auto chords = [&](double step, double length) {
+        for (int c = 0; c < 4; ++c)
+            for (int key : kChords[c])
+                note(1, key, kNoteStart + step * c, length);
+    };
+    auto line = [&](const int (&keys)[8], int channel, double step, double length, double from = kNoteStart) {
+        for (int i = 0; i < 8; ++i)
+            note(channel, keys[i], from + step * i, length);
+    };
+    const std::string& type = preset.mType;
+    if (type == "Split") {
+        chords(1.0, 0.95);
+        line(kBass, 1, 0.5, 0.45);
+        line(kMelody, 2, 0.5, 0.45);
+    } else if (type.find("Bass") != std::string::npos) {
+        line(kBass, 1, 0.4, 0.35);
+    } else if (type.find("Lead") != std::string::npos) {
+        line(kMelody, 1, 0.3, 0.28);
+    } else if (type == "Arpeggio") {
+        for (int key : {57, 60, 64})
+            note(1, key, kNoteStart, 2.4);
+    } else if (type == "Keys" || type == "Pluck" || type == "Bell" || type == "Effect") {
+        chords(0.8, 0.6);
+        line(kMelody, 1, 0.4, 0.3, kNoteStart + 0.2);
+    } else {
+        chords(1.2, 1.1);
+    }
+    phrase.sort();
+    phrase.updateMatchedPairs();
+    return phrase;
 }
 
 const std::vector<int>& ChordKeys()
@@ -251,6 +407,23 @@ const std::vector<int>& ChordKeys()
 double Dbfs(double level)
 {
     return level > 1e-10 ? 20.0 * std::log10(level) : -200.0;
+}
+
+double Correlation(const juce::AudioBuffer<float>& audio, double* balanceDb)
+{
+    double left = 0.0;
+    double right = 0.0;
+    double both = 0.0;
+    for (int i = 0; i < audio.getNumSamples(); ++i) {
+        const double l = audio.getSample(0, i);
+        const double r = audio.getSample(1, i);
+        left += l * l;
+        right += r * r;
+        both += l * r;
+    }
+    if (balanceDb != nullptr)
+        *balanceDb = left > 0.0 && right > 0.0 ? 10.0 * std::log10(left / right) : 0.0;
+    return left > 0.0 && right > 0.0 ? both / std::sqrt(left * right) : 1.0;
 }
 
 double PartialNear(const std::vector<float>& signal, double sampleRate, std::size_t begin, std::size_t end,
@@ -325,14 +498,12 @@ bool PackReport::MeasureNote(const PackPreset& preset, PresetMeasures& measures,
     measures.mAttack = static_cast<double>(attack - first) * frameSeconds;
     measures.mDecay = static_cast<double>(decay - first) * frameSeconds;
     constexpr std::size_t kWindow = 30; // 300 ms
-    double loudest = 0.0;
-    for (std::size_t i = first; i + kWindow <= held; ++i) {
-        double sum = 0.0;
-        for (std::size_t j = i; j < i + kWindow; ++j)
-            sum += frames[j] * frames[j];
-        loudest = std::max(loudest, std::sqrt(sum / kWindow));
-    }
-    measures.mRms = Dbfs(loudest);
+    measures.mRms = Dbfs(Loudest(frames, first, held, kWindow));
+    measures.mLoudest = Dbfs(Loudest(frames, first, held, 40));
+    const int keyDown = static_cast<int>(Sample(kNoteStart, mRate));
+    measures.mStrike = Dbfs(Level(audio, keyDown + static_cast<int>(Sample(0.005, mRate)),
+                                  keyDown + static_cast<int>(Sample(0.015, mRate)))) -
+                       Dbfs(frames[peak]);
     double end = 0.0;
     for (std::size_t j = held - kWindow; j < held; ++j)
         end += frames[j] * frames[j];
@@ -357,6 +528,14 @@ bool PackReport::MeasureNote(const PackPreset& preset, PresetMeasures& measures,
             measures.mPitchCents = 1200.0 * std::log2(found / expected);
         }
     }
+    for (std::size_t n = 0; n < measures.mHarmonics.size(); ++n)
+        spectrum.PartialNear(keyHz * static_cast<double>(n + 1), 30.0, measures.mHarmonics[n]);
+    // The onset's pitch against the held note's, each by the same measure: a glide from
+    // elsewhere leaves the first 40 ms far from where the note settles.
+    const double onset = PeriodicityHz(mono, mRate, Sample(kNoteStart + 0.01, mRate), Sample(0.03, mRate));
+    const double settled = PeriodicityHz(mono, mRate, Sample(kNoteStart + 0.5, mRate), Sample(0.03, mRate));
+    measures.mOnsetCents = onset > 0.0 && settled > 0.0 ? 1200.0 * std::log2(onset / settled)
+                                                        : std::numeric_limits<double>::infinity();
     // Wobble: the same partial in four successive quarter seconds of the held note (those still
     // sounding within 30 dB of the peak).
     double lowest = measures.mPitchHz;
@@ -412,31 +591,70 @@ bool PackReport::MeasureChord(const PackPreset& preset, PresetMeasures& measures
     return missing.empty();
 }
 
-bool PackReport::MeasureDemo(const PackPreset& preset, const juce::MidiMessageSequence& demo,
-                             PresetMeasures& measures)
+bool PackReport::MeasureSequence(const std::map<std::string, float>& values, const juce::MidiMessageSequence& sequence,
+                                 StereoMeasures& measures)
 {
     auto instance = Create();
     if (instance == nullptr)
         return false;
     std::vector<std::string> missing;
-    const auto audio = Vst3TestHost::RenderSequence(*instance, demo, Vst3TestHost::ValuesAtStart(preset.mValues), 1.5,
-                                                    mBlock, &missing, 30.0);
+    const auto audio =
+        Vst3TestHost::RenderSequence(*instance, sequence, Vst3TestHost::ValuesAtStart(values), 1.5, mBlock, &missing, 30.0);
     instance->releaseResources();
-    measures.mDemoPeak = Dbfs(Peak(audio));
-    measures.mDemoSeconds = audio.getNumSamples() / mRate;
+    if (!missing.empty()) {
+        mError = "no parameter named " + missing.front();
+        return false;
+    }
+    measures.mPeak = Dbfs(Peak(audio));
+    measures.mSeconds = audio.getNumSamples() / mRate;
     const int last = std::min(audio.getNumSamples(), static_cast<int>(0.1 * mRate));
-    measures.mDemoEnd = Dbfs(audio.getMagnitude(audio.getNumSamples() - last, last));
-    return missing.empty();
+    measures.mEnd = Dbfs(audio.getMagnitude(audio.getNumSamples() - last, last));
+    measures.mCorrelation = Correlation(audio, &measures.mBalance);
+    double frameSeconds = 0.0;
+    const std::vector<double> frames = Frames(audio, mRate, frameSeconds);
+    std::size_t sounding = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        sounding = frames[i] > 0.001 ? i + 1 : sounding;
+    const double end = sequence.getNumEvents() > 0 ? sequence.getEndTime() : 0.0;
+    measures.mRingOut = std::max(0.0, static_cast<double>(sounding) * frameSeconds - end);
+    return true;
+}
+
+bool PackReport::MeasurePhrase(const PackPreset& preset, PresetMeasures& measures)
+{
+    StereoMeasures phrase;
+    if (!MeasureSequence(preset.mValues, CategoryPhrase(preset), phrase))
+        return false;
+    measures.mPhrasePeak = phrase.mPeak;
+    measures.mPhraseCorrelation = phrase.mCorrelation;
+    measures.mPhraseBalance = phrase.mBalance;
+    return true;
+}
+
+bool PackReport::MeasureDemo(const PackPreset& preset, const juce::MidiMessageSequence& demo,
+                             PresetMeasures& measures)
+{
+    StereoMeasures played;
+    if (!MeasureSequence(preset.mValues, demo, played))
+        return false;
+    measures.mDemoPeak = played.mPeak;
+    measures.mDemoSeconds = played.mSeconds;
+    measures.mDemoEnd = played.mEnd;
+    measures.mDemoCorrelation = played.mCorrelation;
+    measures.mDemoRingOut = played.mRingOut;
+    return true;
 }
 
 std::string ReportTable(const std::vector<PackPreset>& presets, const std::vector<PresetMeasures>& measures)
 {
     std::string table =
-        "| preset | category | peak dBFS | RMS dBFS | DC dBFS | pitch cents | wobble cents | voices | attack s | "
-        "decay s | held end dB | centroid Hz | below 250 Hz | inharmonic | chord peak dBFS | demo peak dBFS | "
-        "demo s |\n"
-        "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
-    char line[512];
+        "| preset | category | peak dBFS | RMS dBFS | 400 ms dBFS | 10 ms in dB | DC dBFS | pitch cents | "
+        "onset cents | wobble cents | voices | attack s | decay s | held end dB | centroid Hz | below 250 Hz | inharmonic | "
+        "H2 dB | H3 dB | H4 dB | chord peak dBFS | phrase peak dBFS | phrase L/R corr | phrase L-R dB | "
+        "demo peak dBFS | demo L/R corr | demo s |\n"
+        "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+        "---:|---:|---:|---:|---:|---:|\n";
+    char line[768];
     for (std::size_t i = 0; i < presets.size() && i < measures.size(); ++i) {
         const PresetMeasures& m = measures[i];
         char decay[16] = "held"; // no fall of 20 dB while the key is down
@@ -445,13 +663,17 @@ std::string ReportTable(const std::vector<PackPreset>& presets, const std::vecto
         char heldEnd[16] = "gone"; // died away before the key was let go
         if (m.mHeldEnd > -120.0)
             std::snprintf(heldEnd, sizeof heldEnd, "%.1f", m.mHeldEnd);
+        char onset[16] = "none"; // no clear pitch yet, as in a glide
+        if (std::isfinite(m.mOnsetCents))
+            std::snprintf(onset, sizeof onset, "%+.0f", m.mOnsetCents);
         std::snprintf(line, sizeof line,
-                      "| %s | %s | %.1f | %.1f | %.0f | %+.2f | %.2f | %d | %.2f | %s | %s | %.0f | %.0f%% | %.0f%% | "
-                      "%.1f | %.1f | %.1f |\n",
-                      presets[i].mName.c_str(), presets[i].mPack.c_str(), m.mPeak, m.mRms, m.mDc, m.mPitchCents,
-                      m.mWobble, m.mVoices, m.mAttack,
-                      decay, heldEnd, m.mCentroid, 100.0 * m.mLowShare, 100.0 * m.mInharmonic, m.mChordPeak, m.mDemoPeak,
-                      m.mDemoSeconds);
+                      "| %s | %s | %.1f | %.1f | %.1f | %.1f | %.0f | %+.2f | %s | %.2f | %d | %.2f | %s | %s | %.0f | "
+                      "%.0f%% | %.0f%% | %.0f | %.0f | %.0f | %.1f | %.1f | %.2f | %+.2f | %.1f | %.2f | %.1f |\n",
+                      presets[i].mName.c_str(), presets[i].mPack.c_str(), m.mPeak, m.mRms, m.mLoudest, m.mStrike,
+                      m.mDc, m.mPitchCents, onset, m.mWobble, m.mVoices, m.mAttack, decay, heldEnd, m.mCentroid,
+                      100.0 * m.mLowShare, 100.0 * m.mInharmonic, m.mHarmonics[1], m.mHarmonics[2], m.mHarmonics[3],
+                      m.mChordPeak, m.mPhrasePeak, m.mPhraseCorrelation, m.mPhraseBalance, m.mDemoPeak,
+                      m.mDemoCorrelation, m.mDemoSeconds);
         table += line;
     }
     return table;

@@ -1,8 +1,10 @@
 #pragma once
 // The factory pack's report: every preset of the factory playlist rendered through the built
-// plug-in (one held note, an eight-note chord at full velocity, the demo MIDI file) and measured,
-// so that the pack's sound rules can be checked on what a host really hears.
+// plug-in (one held note, an eight-note chord at full velocity, a phrase of its category, the demo
+// MIDI file) and measured, so that the pack's sound rules can be checked on what a host really
+// hears.
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,9 +21,17 @@ struct PackPreset
     std::string mPack;          ///< the preset's folder (category)
     std::string mType;
     std::vector<std::string> mCharacteristics;
+    std::string mComment;       ///< the description the browser shows
     std::map<std::string, float> mValues;
 
     bool Has(const std::string& characteristic) const;
+    /** Its description holds the word (case-insensitive), e.g. "bright". */
+    bool Says(const std::string& word) const;
+    /** Struck, plucked or hit (keys, bells, plucks, and what its characteristics call plucked or
+        percussive): it speaks at once and then falls. */
+    bool IsStruck() const;
+    /** Heard as a wide sound: pads, strings, layers and splits. */
+    bool IsWide() const;
     /** Mono by design, as its type says ("Mono Bass", "Mono Lead"): one voice at a time. */
     bool IsMono() const { return mType.rfind("Mono ", 0) == 0; }
     /** A zone of it feeds the running arpeggiator. */
@@ -35,8 +45,23 @@ struct PackPreset
 bool ReadFactoryPlaylist(const std::string& playlistFile, const std::string& presetsRoot,
                          std::vector<PackPreset>& presets, std::string& error);
 
+/** One preset file, `path` relative to `presetsRoot`; false with a reason when it cannot be read. */
+bool ReadPackPreset(const std::string& presetsRoot, const std::string& path, PackPreset& preset, std::string& error);
+
+/** The preset the run command plays the demo with: the path after "resources/preset" of its
+    "--preset" argument (e.g. "/Harven 3/Factory/Splits/Duo"); empty when it names none. */
+std::string RunCommandPreset(const std::string& runScript);
+
+/** The events of one MIDI channel (1..16) of a sequence, with its tempo and other meta events. */
+juce::MidiMessageSequence OneChannel(const juce::MidiMessageSequence& sequence, int channel);
+
 /** The key a preset's single note is measured on: A4 (440 Hz), for basses C2. */
 int MeasuredKey(const PackPreset& preset);
+
+/** What a musician plays on a sound of the preset's category, at velocity 100: a bass line, a
+    melody, chords, chords under a melody, or a held chord for the arpeggiator; a split gets
+    chords over a bass line and a melody on MIDI channel 2. Time stamps in seconds. */
+juce::MidiMessageSequence CategoryPhrase(const PackPreset& preset);
 
 /** The chord: eight keys no two of which sit a fifth, an octave or a twelfth apart, so every
     key's fundamental stands clear of the others' low partials. */
@@ -63,13 +88,37 @@ struct PresetMeasures
     double mCentroid = 0.0;      ///< spectral centroid, Hz
     double mLowShare = 0.0;      ///< share of the energy below 250 Hz
     double mInharmonic = 0.0;    ///< share of the energy away from the key's harmonics
+    double mLoudest = -200.0;    ///< the loudest 400 ms while the key is held
+    double mStrike = -200.0;     ///< the 10 ms around 10 ms after the key against the loudest 10 ms, dB
+    /** The pitch 10 to 40 ms after the key against the held note's, cents; infinite when either
+        has no clear pitch (as a note in the middle of a glide). */
+    double mOnsetCents = 0.0;
+    /** Harmonics 1..8 of the key against the strongest partial of the held note, dB. */
+    std::array<double, 8> mHarmonics{};
     // The chord at velocity 127.
     int mVoices = 0;             ///< keys of the chord heard
     double mChordPeak = -200.0;
+    // The category phrase.
+    double mPhrasePeak = -200.0;
+    double mPhraseCorrelation = 1.0; ///< of the left and right channels
+    double mPhraseBalance = 0.0;     ///< left against right, dB
     // The demo MIDI file.
     double mDemoPeak = -200.0;
     double mDemoSeconds = 0.0;
     double mDemoEnd = -200.0;    ///< the level of the demo's last 100 ms
+    double mDemoCorrelation = 1.0;
+    double mDemoRingOut = 0.0;   ///< seconds it sounds (above -60 dBFS) after its last event
+};
+
+/** What a stereo render of a sequence measures. */
+struct StereoMeasures
+{
+    double mPeak = -200.0;
+    double mSeconds = 0.0;
+    double mEnd = -200.0;        ///< the level of the last 100 ms
+    double mCorrelation = 1.0;   ///< of the left and right channels over the whole render
+    double mBalance = 0.0;       ///< left against right, dB
+    double mRingOut = 0.0;       ///< seconds it sounds (above -60 dBFS) after the sequence's last event
 };
 
 class PackReport
@@ -85,7 +134,11 @@ public:
         `key`, or without one on the preset's measured key. */
     bool MeasureNote(const PackPreset& preset, PresetMeasures& measures, int key = 0);
     bool MeasureChord(const PackPreset& preset, PresetMeasures& measures);
+    bool MeasurePhrase(const PackPreset& preset, PresetMeasures& measures);
     bool MeasureDemo(const PackPreset& preset, const juce::MidiMessageSequence& demo, PresetMeasures& measures);
+    /** A sequence played on a fresh instance with the preset's values, rung out. */
+    bool MeasureSequence(const std::map<std::string, float>& values, const juce::MidiMessageSequence& sequence,
+                         StereoMeasures& measures);
 
     double SampleRate() const { return mRate; }
 
@@ -109,6 +162,10 @@ double Dbfs(double level);
     level in dB against the segment's strongest partial. */
 double PartialNear(const std::vector<float>& signal, double sampleRate, std::size_t begin, std::size_t end,
                    double frequency, double cents, double* levelDb = nullptr);
+
+/** Correlation of the left and right channels (1 for silence) and their balance, left against
+    right in dB. */
+double Correlation(const juce::AudioBuffer<float>& audio, double* balanceDb = nullptr);
 
 /** The table the report prints: a header line and one line per preset. */
 std::string ReportTable(const std::vector<PackPreset>& presets, const std::vector<PresetMeasures>& measures);

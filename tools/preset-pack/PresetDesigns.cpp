@@ -30,6 +30,7 @@ float CardPatch(int patch) { return Step(static_cast<float>(patch), 0.0f, 7.0f);
 float Semitones(int semitones) { return (static_cast<float>(semitones + 12) + 0.5f) / 24.0f; }
 
 constexpr float kRotating = 1.0f; // zone mode 1: each key its own voice, the cards taken in turn
+constexpr float kFirstFree = 3.0f; // zone mode 3: each key the first free voice, card by card in order
 constexpr float kLastKey = 6.0f;  // zone mode 6: every voice of the zone plays the last key
 
 // Values of the range selector (RANGEn).
@@ -220,11 +221,30 @@ const std::vector<PresetDesign>& FactoryDesigns()
     auto delay = [](float time, float feedback, float mix) {
         return Settings{{"ON_DELAI", 1.0f}, {"SPEED_DELAI", time}, {"DEPTH_DELAI", feedback}, {"DRY_WET_DELAI", mix}};
     };
+    // Glide on cards first..last only while the sustain pedal is held (the pedal then glides
+    // rather than sustains): without it every note starts at its own pitch, so the first note
+    // played never swoops in from wherever the glide last stood.
+    auto pedalGlide = [everyCard, join](float time, int first, int last) {
+        return join({{{"PORTAMENTO", time}, {"PEDALE_PORTAMENTO_ON", 1.0f}},
+                     everyCard("PORTAMENTO_VOIE", 1.0f, first, last)});
+    };
     // Mono by design: card 1, with one voice, plays the last key held; with a glide time it
-    // glides there, otherwise each new key retriggers it.
-    auto mono = [join](float glide) {
+    // glides there while the sustain pedal is held, otherwise each new key retriggers it.
+    auto mono = [join, pedalGlide](float glide) {
         return join({{{"NBR_POLY_CARTE", 0.0f}}, Zone(1, 24, 120, kLastKey), Cards(1, 1, 1, 1), Cards(2, 8, 1, 0),
-                     glide > 0.0f ? Settings{{"PORTAMENTO", glide}, {"PORTAMENTO_VOIE1", 1.0f}} : Settings{}});
+                     glide > 0.0f ? pedalGlide(glide, 1, 1) : Settings{}});
+    };
+    // The cards first..last panned apart, alternately left and right, half and fully out by
+    // turns (`width` 1 reaching the sides): the keys of a chord, which the cards take in turn,
+    // spread over the stereo field, any four cards in a row leaving it balanced. The chorus
+    // takes what it is sent as one mono signal, so cards sent to it lose their place.
+    auto spread = [](float width, int first = 1, int last = 8) {
+        static const float kOffsets[8] = {-0.5f, 0.5f, -1.0f, 1.0f, -0.5f, 0.5f, -1.0f, 1.0f};
+        Settings settings;
+        for (int card = first; card <= last; ++card)
+            settings.push_back({"PANORAMIQUE_VOIE" + std::to_string(card),
+                                0.5f + 0.5f * width * kOffsets[(card - first) % 8]});
+        return settings;
     };
     auto ring = [join, everyCard](float speed, float mix, int first = 1, int last = 8) {
         return join({{{"ON_RINGMOD", 1.0f}, {"RING_SPEED", speed}, {"RING_MODULATION", 1.0f - mix},
@@ -239,159 +259,176 @@ const std::vector<PresetDesign>& FactoryDesigns()
     static const std::vector<PresetDesign> designs{
         {"Init", "Basics", "Init", {"clean", "polyphonic"},
          "The starting point: one saw at the played pitch, every card on patch 1, filters open, no effects.",
-         join({level(0.6225f)})},
+         join({level(0.5048f)})},
         // --- basses
         {"Sub Bass", "Basses", "Bass", {"dark", "deep"}, "A round sine and triangle an octave down.",
          join({sine(1, 1, 0.5f), triangle(1, 2), both(1, "RANGE", kRangeOctaveDown), lowPass(1, 0.62f, 0.0f),
-               amp(1, 0.15f, 0.5f, 0.8f, 0.2f), level(0.407f)})},
+               amp(1, 0.15f, 0.5f, 0.8f, 0.2f), level(0.3842f)})},
         {"Acid Bass", "Basses", "Mono Bass", {"mono", "resonant", "squelchy"},
-         "Mono: a saw through a resonant low-pass that its envelope plucks; legato notes glide.",
+         "Mono: a saw through a resonant low-pass that its envelope plucks; while the sustain pedal is held, each "
+         "note glides from the last.",
          join({saw(1, 1), lowPass(1, 0.45f, 0.62f, 0.62f, 0.0f, 0.45f, 0.2f), amp(1, 0.1f, 0.5f, 0.7f, 0.15f),
-               mono(0.2f), level(0.791f)})},
-        {"Pluck Bass", "Basses", "Bass", {"punchy", "short"}, "Saw and square an octave down, a quick filter pluck.",
+               mono(0.2f), level(0.6738f)})},
+        {"Pluck Bass", "Basses", "Bass", {"punchy", "short"}, "A saw an octave down over a triangle at the key, a quick filter pluck.",
          join({saw(1, 1), triangle(1, 2), {Q(1, "RANGE1", kRangeOctaveDown)}, lowPass(1, 0.52f, 0.1f, 0.4f, 0.0f, 0.5f),
-               amp(1, 0.1f, 0.65f, 0.6f, 0.2f), level(0.589f)})},
+               amp(1, 0.1f, 0.65f, 0.6f, 0.2f), level(0.4745f)})},
         {"Mono Glide Bass", "Basses", "Mono Bass", {"mono", "glide", "fat"},
-         "Mono: two saws a touch apart an octave down, gliding from note to note.",
+         "Mono: two saws a touch apart an octave down; while the sustain pedal is held, each note glides from the "
+         "last.",
          join({saw(1, 1), saw(1, 2), both(1, "RANGE", kRangeOctaveDown), detune(1, 3.0f), lowPass(1, 0.6f, 0.2f),
-               amp(1, 0.1f, 0.5f, 0.9f, 0.2f), mono(0.2f), level(0.736f)})},
+               amp(1, 0.1f, 0.5f, 0.9f, 0.2f), mono(0.2f), level(0.6316f)})},
         {"Round Bass", "Basses", "Bass", {"round", "warm"}, "Triangle and a softer saw under a low cutoff.",
          join({triangle(1, 1), saw(1, 2), {Q(1, "VOLUME_VCA2", 0.6f)}, lowPass(1, 0.6f, 0.15f),
-               amp(1, 0.1f, 0.5f, 0.85f, 0.2f), level(0.681f)})},
+               amp(1, 0.1f, 0.5f, 0.85f, 0.2f), level(0.5884f)})},
         // --- leads
-        {"Solo Lead", "Leads", "Mono Lead", {"mono", "singing", "glide"}, "Mono: saw and pulse a touch apart, gliding from note to note.",
+        {"Solo Lead", "Leads", "Mono Lead", {"mono", "singing", "glide"}, "Mono: saw and pulse a touch apart; while the sustain pedal is held, each note glides from the last.",
          join({saw(1, 1), pulse(1, 2, 0.2f), detune(1, 4.0f), lowPass(1, 0.8f, 0.2f),
-               amp(1, 0.1f, 0.5f, 0.9f, 0.3f), mono(0.2f), level(0.504f)})},
+               amp(1, 0.1f, 0.5f, 0.9f, 0.3f), mono(0.2f), level(0.3242f)})},
         {"Sync Lead", "Leads", "Lead", {"aggressive", "bright"},
          "Line I hard-synced to line II: a tearing edge at the played pitch.",
          join({saw(1, 1), saw(1, 2), {Q(1, "OSC1_SYNCHRO", 1.0f), Q(1, "OSC1_ACCORD", Semitones(7)),
-               Q(1, "VOLUME_VCA2", 0.0f)}, lowPass(1, 0.93f, 0.15f), amp(1, 0.1f, 0.5f, 0.9f, 0.3f), level(0.655f)})},
+               Q(1, "VOLUME_VCA2", 0.0f)}, lowPass(1, 0.93f, 0.15f), amp(1, 0.1f, 0.5f, 0.9f, 0.3f), level(0.5334f)})},
         {"Square Lead", "Leads", "Lead", {"hollow", "classic"}, "A narrow pulse and a square an octave up.",
          join({pulse(1, 1, 0.3f), pulse(1, 2, 0.0f), {Q(1, "RANGE2", kRangeOctaveUp)}, lowPass(1, 0.8f, 0.1f),
-               amp(1, 0.1f, 0.5f, 0.9f, 0.35f), level(0.366f)})},
+               amp(1, 0.1f, 0.5f, 0.9f, 0.35f), level(0.2561f)})},
         {"Sine Lead", "Leads", "Lead", {"soft", "pure"}, "A sine with a touch of triangle, soft and clear.",
-         join({sine(1, 1, 0.55f), triangle(1, 2), lowPass(1, 0.9f, 0.0f), amp(1, 0.3f, 0.5f, 0.9f, 0.4f), level(0.302f)})},
+         join({sine(1, 1, 0.55f), triangle(1, 2), lowPass(1, 0.9f, 0.0f), amp(1, 0.3f, 0.5f, 0.9f, 0.4f), level(0.2818f)})},
         // --- pads
-        {"Warm Pad", "Pads", "Pad", {"warm", "slow"}, "Two saws an octave apart swelling under a soft low-pass, with chorus; the cards drift a little apart.",
-         join({saw(1, 1), saw(1, 2), {Q(1, "RANGE2", kRangeOctaveDown), Q(1, "VOLUME_VCA2", 0.8f)}, drift(2.0f),
+        {"Warm Pad", "Pads", "Pad", {"warm", "slow"}, "Two saws an octave apart swelling under a soft low-pass; the cards drift a little apart and are panned apart.",
+         join({saw(1, 1), saw(1, 2), {Q(1, "RANGE2", kRangeOctaveDown), Q(1, "VOLUME_VCA2", 0.8f)}, drift(2.0f), spread(0.6f),
                lowPass(1, 0.7f, 0.15f), amp(1, 0.8f, 0.5f, 1.0f, 0.6f),
-               chorus(0.35f), level(0.444f)})},
-        {"Glass Pad", "Pads", "Pad", {"airy", "glassy"}, "Sine and a pulse an octave up, fading in.",
-         join({sine(1, 1, 0.5f), pulse(1, 2, 0.3f), {Q(1, "RANGE2", kRangeOctaveUp)}, lowPass(1, 0.85f, 0.1f),
-               amp(1, 0.78f, 0.5f, 1.0f, 0.6f), chorus(0.3f), level(0.19f)})},
-        {"Dark Pad", "Pads", "Pad", {"dark", "slow"}, "Triangle and saw, slow to rise, under a low cutoff.",
-         join({triangle(1, 1), saw(1, 2), drift(2.0f), lowPass(1, 0.62f, 0.2f), amp(1, 0.82f, 0.5f, 1.0f, 0.62f),
-               level(0.672f)})},
-        {"Sweep Pad", "Pads", "Pad", {"moving", "evolving"}, "Saws whose filter opens slowly as they swell.",
-         join({saw(1, 1), saw(1, 2), drift(2.0f), lowPass(1, 0.6f, 0.35f, 0.55f, 0.8f, 0.85f, 0.6f),
-               amp(1, 0.8f, 0.5f, 1.0f, 0.6f), chorus(0.3f), level(0.366f)})},
+               level(0.3867f)})},
+        {"Glass Pad", "Pads", "Pad", {"airy", "glassy"}, "Sine and a pulse an octave up, fading in, the cards drifting and panned apart.",
+         join({sine(1, 1, 0.5f), pulse(1, 2, 0.3f), {Q(1, "RANGE2", kRangeOctaveUp)}, lowPass(1, 0.85f, 0.1f), spread(0.6f), drift(2.0f),
+               amp(1, 0.78f, 0.5f, 1.0f, 0.6f), level(0.1617f)})},
+        {"Dark Pad", "Pads", "Pad", {"dark", "slow"}, "Triangle and saw, slow to rise, under a low cutoff; the cards drift and are panned apart.",
+         join({triangle(1, 1), saw(1, 2), drift(2.0f), spread(0.7f), lowPass(1, 0.62f, 0.2f), amp(1, 0.82f, 0.5f, 1.0f, 0.62f),
+               level(0.542f)})},
+        {"Sweep Pad", "Pads", "Pad", {"moving", "evolving"}, "Saws whose filter opens slowly as they swell, the cards drifting and panned apart.",
+         join({saw(1, 1), saw(1, 2), drift(2.0f), spread(0.6f), lowPass(1, 0.6f, 0.35f, 0.55f, 0.8f, 0.85f, 0.6f),
+               amp(1, 0.8f, 0.5f, 1.0f, 0.6f), level(0.308f)})},
         // --- keys
         {"Electric Keys", "Keys", "Keys", {"soft", "vintage"},
-         "A sine tine over a soft triangle body, struck and fading like an electric piano.",
-         join({sine(1, 1, 0.6f), triangle(1, 2), {Q(1, "RANGE2", kRangeOctaveUp), Q(1, "VOLUME_VCA2", 0.6f)},
-               lowPass(1, 0.7f, 0.0f, 0.5f, 0.0f, 0.5f), amp(1, 0.1f, 0.82f, 0.25f, 0.4f), level(0.406f)})},
+         "A soft triangle body at the key with a triangle tine two octaves up that fades first, struck like an "
+         "electric piano.",
+         join({triangle(1, 1), triangle(1, 2), {Q(1, "RANGE1", kRangeTwoOctavesUp), Q(1, "VOLUME_VCA1", 0.75f)},
+               lowPass(1, 0.78f, 0.0f, 0.4f, 0.0f, 0.5f), amp(1, 0.02f, 0.82f, 0.25f, 0.4f),
+               {Q(1, "DECAY_TEMPS_VCA1", 0.6f), Q(1, "SUSTAIN_LEVEL_VCA1", 0.0f)}, level(0.5176f)})},
         {"Bright Clav", "Keys", "Keys", {"bright", "percussive"}, "Narrow pulses through a quick, bright filter snap.",
          join({pulse(1, 1, 0.9f), pulse(1, 2, 0.9f), {Q(1, "RANGE2", kRangeOctaveUp)},
-               lowPass(1, 0.93f, 0.3f, 0.5f, 0.0f, 0.35f), amp(1, 0.05f, 0.6f, 0.0f, 0.2f), level(0.465f)})},
-        {"Organ", "Keys", "Keys", {"steady", "classic"}, "Sines at the key and two octaves up, even while held.",
-         join({sine(1, 1, 0.6f), sine(1, 2, 0.4f), {Q(1, "RANGE2", kRangeOctaveUp)}, lowPass(1, 1.0f, 0.0f),
-               amp(1, 0.1f, 0.5f, 1.0f, 0.15f), level(0.242f)})},
+               lowPass(1, 0.93f, 0.3f, 0.5f, 0.0f, 0.35f), amp(1, 0.02f, 0.64f, 0.0f, 0.2f), level(0.3254f)})},
+        {"Organ", "Keys", "Keys", {"steady", "classic"},
+         "Two flute-like triangles, at the key and two octaves up, speaking at once and even while held.",
+         join({triangle(1, 1), triangle(1, 2), {Q(1, "RANGE2", kRangeTwoOctavesUp), Q(1, "VOLUME_VCA2", 0.8f)},
+               lowPass(1, 0.85f, 0.0f), amp(1, 0.02f, 0.5f, 1.0f, 0.15f), level(0.4404f)})},
         {"Soft Piano", "Keys", "Keys", {"mellow", "percussive"}, "Triangle and saw under a closing filter, a piano's fade.",
          join({triangle(1, 1), saw(1, 2), {Q(1, "VOLUME_VCA2", 0.5f)}, lowPass(1, 0.68f, 0.0f, 0.55f, 0.0f, 0.7f),
-               amp(1, 0.05f, 0.85f, 0.0f, 0.4f), level(0.651f)})},
+               amp(1, 0.05f, 0.85f, 0.0f, 0.4f), level(0.5797f)})},
         // --- brass
         {"Brass Section", "Brass", "Brass", {"bold", "punchy"}, "Saws whose filter swells open with each note; the cards drift a little apart.",
          join({saw(1, 1), saw(1, 2), drift(2.0f), lowPass(1, 0.74f, 0.15f, 0.45f, 0.55f, 0.6f, 0.3f),
-               amp(1, 0.45f, 0.5f, 0.95f, 0.3f), level(0.46f)})},
+               amp(1, 0.45f, 0.5f, 0.95f, 0.3f), level(0.3219f)})},
         {"Soft Horns", "Brass", "Brass", {"mellow"}, "Muted horns: saw and square, darker and slower.",
          join({saw(1, 1), pulse(1, 2, 0.0f), lowPass(1, 0.66f, 0.1f, 0.4f, 0.62f, 0.6f, 0.35f),
-               amp(1, 0.55f, 0.5f, 0.95f, 0.35f), level(0.353f)})},
-        {"Brass Stab", "Brass", "Brass", {"short", "punchy"}, "A short, bright brass hit.",
-         join({saw(1, 1), saw(1, 2), drift(2.0f), lowPass(1, 0.7f, 0.2f, 0.62f, 0.1f, 0.5f),
-               amp(1, 0.1f, 0.7f, 0.2f, 0.3f), level(0.508f)})},
+               amp(1, 0.55f, 0.5f, 0.95f, 0.35f), level(0.247f)})},
+        {"Brass Stab", "Brass", "Brass", {"short", "punchy", "bright"},
+         "A short, bright brass hit: a saw with a softer saw an octave up.",
+         join({saw(1, 1), saw(1, 2), {Q(1, "RANGE2", kRangeOctaveUp), Q(1, "VOLUME_VCA2", 0.7f)}, drift(2.0f),
+               lowPass(1, 0.92f, 0.2f, 0.62f, 0.0f, 0.6f),
+               amp(1, 0.05f, 0.7f, 0.2f, 0.3f), level(0.4985f)})},
         // --- strings
-        {"String Ensemble", "Strings", "Strings", {"lush", "slow"}, "Bowed saws, the cards a touch apart, with a slow ensemble chorus.",
-         join({saw(1, 1), saw(1, 2), drift(2.0f), lowPass(1, 0.76f, 0.05f), amp(1, 0.72f, 0.5f, 1.0f, 0.5f),
-               chorus(0.4f), level(0.322f)})},
-        {"Pizzicato", "Strings", "Strings", {"short", "plucked"}, "Plucked strings: a short, bright decay.",
-         join({saw(1, 1), triangle(1, 2), {Q(1, "RANGE2", kRangeOctaveUp)}, lowPass(1, 0.72f, 0.1f, 0.5f, 0.0f, 0.4f),
-               amp(1, 0.05f, 0.55f, 0.0f, 0.25f), level(0.637f)})},
-        {"Slow Strings", "Strings", "Strings", {"dark", "slow"}, "Strings that take their time: soft saws and a long release.",
-         join({saw(1, 1), triangle(1, 2), drift(2.0f), lowPass(1, 0.68f, 0.05f), amp(1, 0.82f, 0.5f, 1.0f, 0.65f),
-               chorus(0.3f), level(0.739f)})},
+        {"String Ensemble", "Strings", "Strings", {"lush", "slow"}, "Bowed saws like an ensemble's desks: the cards drift a touch apart and are panned across the stereo field.",
+         join({saw(1, 1), saw(1, 2), drift(2.0f), spread(0.6f), lowPass(1, 0.76f, 0.05f), amp(1, 0.72f, 0.5f, 1.0f, 0.5f),
+               level(0.287f)})},
+        {"Pizzicato", "Strings", "Strings", {"short", "plucked", "bright"},
+         "Plucked strings: saws at the key and an octave up in a short, bright decay, the cards panned apart.",
+         join({saw(1, 1), saw(1, 2), {Q(1, "RANGE2", kRangeOctaveUp)}, lowPass(1, 0.95f, 0.1f, 0.5f, 0.0f, 0.5f),
+               drift(2.0f), spread(0.6f),
+               amp(1, 0.02f, 0.6f, 0.0f, 0.25f), level(0.4352f)})},
+        {"Slow Strings", "Strings", "Strings", {"dark", "slow"}, "Strings that take their time: soft saws and a long release, the cards panned apart.",
+         join({saw(1, 1), triangle(1, 2), drift(2.0f), spread(0.6f), lowPass(1, 0.68f, 0.05f), amp(1, 0.82f, 0.5f, 1.0f, 0.65f),
+               level(0.5806f)})},
         // --- plucks
         {"Pluck", "Plucks", "Pluck", {"short", "plucked"}, "A saw plucked by a fast filter and amplitude decay.",
-         join({saw(1, 1), lowPass(1, 0.62f, 0.25f, 0.6f, 0.0f, 0.35f), amp(1, 0.05f, 0.55f, 0.0f, 0.3f), level(0.757f)})},
+         join({saw(1, 1), lowPass(1, 0.62f, 0.25f, 0.6f, 0.0f, 0.35f), amp(1, 0.02f, 0.6f, 0.0f, 0.3f), level(0.6414f)})},
         {"Harp", "Plucks", "Pluck", {"soft", "plucked"}, "Triangle and sine, plucked and ringing a little.",
          join({triangle(1, 1), sine(1, 2, 0.4f), {Q(1, "RANGE2", kRangeOctaveUp)}, lowPass(1, 0.8f, 0.0f),
-               amp(1, 0.05f, 0.62f, 0.0f, 0.45f), level(0.517f)})},
-        {"Marimba", "Plucks", "Pluck", {"wooden", "percussive"}, "A sine struck with its two-octave partial, quickly gone.",
-         join({sine(1, 1, 0.6f), sine(1, 2, 0.3f), {Q(1, "RANGE2", kRangeTwoOctavesUp)}, lowPass(1, 1.0f, 0.0f),
-               amp(1, 0.02f, 0.5f, 0.0f, 0.3f), level(0.503f)})},
+               amp(1, 0.05f, 0.62f, 0.0f, 0.45f), level(0.378f)})},
+        {"Marimba", "Plucks", "Pluck", {"wooden", "percussive"}, "A triangle struck with a softer one two octaves up, quickly gone.",
+         join({triangle(1, 1), triangle(1, 2), {Q(1, "RANGE2", kRangeTwoOctavesUp), Q(1, "VOLUME_VCA2", 0.6f)},
+               lowPass(1, 0.85f, 0.0f),
+               amp(1, 0.02f, 0.56f, 0.0f, 0.3f), level(0.5612f)})},
         // --- bells
         {"Ring Bell", "Bells", "Bell", {"metallic", "long"},
-         "Sines through the ring modulator: inharmonic partials over the key, a long bell decay.",
-         join({sine(1, 1, 0.6f), sine(1, 2, 0.5f), {Q(1, "RANGE2", kRangeOctaveUp), Q(1, "OSC2_ACCORD", Semitones(3))},
-               lowPass(1, 0.9f, 0.0f), amp(1, 0.02f, 0.88f, 0.0f, 0.7f), ring(0.22f, 1.0f), level(0.128f)})},
+         "Triangles through the ring modulator: inharmonic partials over the key, a long bell decay.",
+         join({triangle(1, 1), triangle(1, 2), {Q(1, "RANGE2", kRangeOctaveUp), Q(1, "OSC2_ACCORD", Semitones(3))},
+               lowPass(1, 0.9f, 0.0f), amp(1, 0.02f, 0.88f, 0.0f, 0.7f), ring(0.22f, 1.0f), level(0.2439f)})},
         {"Glass Bells", "Bells", "Bell", {"glassy", "shimmering"},
-         "Two sines a tritone over the octave apart, ring-modulated high, with chorus and a slow fade.",
-         join({sine(1, 1, 0.55f), sine(1, 2, 0.45f), {Q(1, "RANGE2", kRangeOctaveUp), Q(1, "OSC2_ACCORD", Semitones(6))},
+         "Two triangles a tritone over the octave apart, ring-modulated high, with chorus and a slow fade.",
+         join({triangle(1, 1), triangle(1, 2), {Q(1, "RANGE2", kRangeOctaveUp), Q(1, "OSC2_ACCORD", Semitones(6))},
                lowPass(1, 0.9f, 0.0f),
-               amp(1, 0.02f, 0.86f, 0.0f, 0.7f), ring(0.14f, 0.45f), chorus(0.25f), level(0.144f)})},
+               amp(1, 0.02f, 0.86f, 0.0f, 0.7f), ring(0.14f, 0.45f), chorus(0.25f), level(0.2205f)})},
         // --- arpeggios
         {"Arpeggio", "Arpeggios", "Arpeggio", {"rhythmic"}, "Held keys arpeggiated upward over two octaves.",
          join({saw(1, 1), pulse(1, 2, 0.2f), lowPass(1, 0.7f, 0.25f, 0.5f, 0.0f, 0.4f),
                amp(1, 0.05f, 0.6f, 0.3f, 0.3f),
-               arp(1, 0.875f, 0.9f, 0.3f), level(0.421f)})},
+               arp(1, 0.875f, 0.9f, 0.3f), level(0.2596f)})},
         // --- effects
         {"Chorus Delay", "Effects", "Keys", {"spacious", "wide"}, "Soft keys sent through chorus and a quarter-second echo.",
          join({saw(1, 1), triangle(1, 2), lowPass(1, 0.74f, 0.1f), amp(1, 0.05f, 0.72f, 0.5f, 0.45f),
-               chorus(0.3f), delay(0.3f, 0.3f, 0.15f), level(0.594f)})},
+               chorus(0.3f), delay(0.3f, 0.3f, 0.15f), level(0.5496f)})},
         {"Noise Sweep", "Effects", "Effect", {"noisy", "evolving"}, "Filtered noise over a quiet saw, opened by a slow envelope.",
-         join({osc(1, "NOISE", 0.12f), saw(1, 1), lowPass(1, 0.5f, 0.1f, 0.62f, 0.8f, 0.85f, 0.6f),
-               amp(1, 0.7f, 0.5f, 1.0f, 0.6f), level(0.594f)})},
+         join({osc(1, "NOISE", 0.18f), saw(1, 1), {Q(1, "VOLUME_VCA1", 0.8f)}, lowPass(1, 0.7f, 0.1f, 0.62f, 0.8f, 0.85f, 0.6f),
+               amp(1, 0.7f, 0.5f, 1.0f, 0.6f), level(0.2617f)})},
         {"Ring Sweep", "Effects", "Effect", {"metallic", "moving"},
          "Saws through the ring modulator, whose carrier sweeps up with every note.",
          join({saw(1, 1), lowPass(1, 0.8f, 0.1f), amp(1, 0.1f, 0.5f, 0.9f, 0.5f),
-               {{"ON_RINGMOD", 1.0f}, {"RING_SPEED", 0.3f}, {"RING_MODULATION", 0.2f}, {"RING_DEPTH", 0.6f},
+               {{"ON_RINGMOD", 1.0f}, {"RING_SPEED", 0.3f}, {"RING_MODULATION", 0.0f}, {"RING_DEPTH", 0.6f},
                 {"RING_ATTACK", 0.3f}, {"RING_DECAY", 0.2f}},
-               everyCard("RING_MOD_VOIE", 1.0f), level(0.466f)})},
+               everyCard("RING_MOD_VOIE", 1.0f), level(0.3187f)})},
         // --- splits and layers
         {"Bass And Pad Split", "Splits", "Split", {"split", "polyphonic"},
-         "Below middle C a plucked bass on cards 1 and 2 (patch 1); from C4 a warm pad on cards 3 to 8 (patch 2).",
+         "Below middle C a plucked bass on cards 1 and 2 (patch 1); from C4 a warm pad on cards 3 to 8 (patch 2), "
+         "drifting and panned apart.",
          join({Zone(1, 24, 59), Zone(2, 60, 120), Cards(1, 2, 1, 1), Cards(3, 8, 2, 2),
                saw(1, 1), triangle(1, 2), both(1, "RANGE", kRangeOctaveDown), lowPass(1, 0.55f, 0.25f, 0.6f, 0.0f, 0.45f),
                amp(1, 0.1f, 0.6f, 0.5f, 0.25f),
-               saw(2, 1), saw(2, 2), drift(2.0f), lowPass(2, 0.72f, 0.1f), amp(2, 0.72f, 0.5f, 1.0f, 0.6f),
-               chorus(0.35f, 0.27f, 3, 8), level(0.341f)})},
+               saw(2, 1), saw(2, 2), drift(2.0f), spread(0.6f, 3, 8), lowPass(2, 0.72f, 0.1f), amp(2, 0.76f, 0.5f, 1.0f, 0.6f),
+               level(0.4817f)})},
         {"Duo", "Splits", "Split", {"split", "multitimbral", "spacious"},
-         "Two players on two MIDI channels: a chorused pad on channel 1 (cards 1 to 4, patch 1) and a gliding lead "
-         "with echoes on channel 2 (cards 5 to 8, patch 2).",
-         join({Zone(1, 24, 120), Zone(2, 24, 120), {{"ZONE1_INPUT", 0.0f}, {"ZONE2_INPUT", Step(1.0f, 0.0f, 16.0f)}},
+         "Two players on two MIDI channels: a wide pad on channel 1 (cards 1 to 4, patch 1, drifting and panned "
+         "apart) and a lead with chorus and echoes on channel 2 (cards 5 to 8, patch 2) that glides from note to "
+         "note while the sustain pedal is held.",
+         join({Zone(1, 24, 120), Zone(2, 24, 120, kFirstFree),
+               {{"ZONE1_INPUT", 0.0f}, {"ZONE2_INPUT", Step(1.0f, 0.0f, 16.0f)}},
                Cards(1, 4, 1, 1), Cards(5, 8, 2, 2),
-               saw(1, 1), triangle(1, 2), drift(2.0f), lowPass(1, 0.7f, 0.1f), amp(1, 0.6f, 0.5f, 1.0f, 0.6f),
-               saw(2, 1), pulse(2, 2, 0.2f), lowPass(2, 0.82f, 0.2f, 0.3f, 0.0f, 0.5f),
-               amp(2, 0.05f, 0.5f, 0.9f, 0.4f), {{"PORTAMENTO", 0.25f}}, everyCard("PORTAMENTO_VOIE", 1.0f, 5, 8),
-               chorus(0.3f), delay(0.375f, 0.35f, 0.2f), level(0.527f)})},
+               saw(1, 1), saw(1, 2), drift(2.0f), spread(0.8f, 1, 4), lowPass(1, 0.8f, 0.1f),
+               amp(1, 0.6f, 0.5f, 1.0f, 0.6f),
+               saw(2, 1), pulse(2, 2, 0.2f), {Q(2, "VOLUME_VCA1", 0.62f), Q(2, "VOLUME_VCA2", 0.55f)},
+               lowPass(2, 0.82f, 0.2f, 0.3f, 0.0f, 0.5f), amp(2, 0.05f, 0.5f, 0.9f, 0.4f), pedalGlide(0.25f, 5, 8),
+               chorus(0.3f, 0.27f, 5, 8), delay(0.375f, 0.4f, 0.3f), level(0.2532f)})},
         {"Arp Over Bass", "Splits", "Split", {"split", "rhythmic"},
-         "The arpeggiator runs the keys from C4 up (patch 2) while a bass holds the keys below (patch 1).",
-         join({Zone(1, 24, 59), Zone(2, 60, 120), Cards(1, 2, 1, 1), Cards(3, 8, 2, 2),
+         "The arpeggiator runs the keys from C4 up (patch 2, its cards panned apart, with echoes) while a bass holds "
+         "the keys below (patch 1).",
+         join({Zone(1, 24, 59), Zone(2, 60, 120), Cards(1, 2, 1, 1), Cards(3, 8, 2, 2), spread(0.5f, 3, 8),
                saw(1, 1), both(1, "RANGE", kRangeOctaveDown), lowPass(1, 0.6f, 0.15f), amp(1, 0.1f, 0.5f, 0.9f, 0.25f),
                pulse(2, 1, 0.3f), lowPass(2, 0.75f, 0.2f, 0.45f, 0.0f, 0.4f), amp(2, 0.05f, 0.6f, 0.25f, 0.3f),
                arp(2, 0.875f, 0.9f, 0.3f), delay(0.375f, 0.3f, 0.25f), everyCard("EFFETS_VOIE", 1.0f, 3, 8),
-               level(0.533f)})},
+               level(0.5111f)})},
         {"Pad And Bell Layer", "Layers", "Layer", {"layer", "shimmering"},
-         "Every key plays twice: a soft pad on cards 1 to 4 (patch 1) and a bright bell on cards 5 to 8 (patch 2).",
+         "Every key plays twice: a soft pad on cards 1 to 4 (patch 1) and a clear bell on cards 5 to 8 (patch 2), "
+         "the cards panned apart.",
          join({Zone(1, 24, 120), Zone(2, 24, 120), Cards(1, 4, 1, 1), Cards(5, 8, 2, 2),
-               saw(1, 1), triangle(1, 2), drift(2.0f), lowPass(1, 0.68f, 0.05f), amp(1, 0.72f, 0.5f, 1.0f, 0.6f),
+               saw(1, 1), triangle(1, 2), drift(2.0f), spread(0.6f), lowPass(1, 0.68f, 0.05f), amp(1, 0.72f, 0.5f, 1.0f, 0.6f),
                sine(2, 1, 0.55f), triangle(2, 2), {Q(2, "RANGE1", kRangeOctaveUp), Q(2, "RANGE2", kRangeTwoOctavesUp)},
-               lowPass(2, 0.9f, 0.0f), amp(2, 0.02f, 0.82f, 0.0f, 0.6f), chorus(0.3f), level(0.3f)})},
+               lowPass(2, 0.9f, 0.0f), amp(2, 0.02f, 0.82f, 0.0f, 0.6f), level(0.2383f)})},
         {"Strings And Brass", "Layers", "Layer", {"layer", "orchestral"},
-         "Strings on cards 1 to 4 (patch 1) layered with swelling brass on cards 5 to 8 (patch 2).",
+         "Strings on cards 1 to 4 (patch 1) layered with swelling brass on cards 5 to 8 (patch 2), the cards "
+         "drifting and panned apart.",
          join({Zone(1, 24, 120), Zone(2, 24, 120), Cards(1, 4, 1, 1), Cards(5, 8, 2, 2),
-               saw(1, 1), saw(1, 2), lowPass(1, 0.74f, 0.05f), amp(1, 0.6f, 0.5f, 1.0f, 0.5f),
+               saw(1, 1), saw(1, 2), drift(2.0f), spread(0.6f), lowPass(1, 0.74f, 0.05f), amp(1, 0.6f, 0.5f, 1.0f, 0.5f),
                saw(2, 1), pulse(2, 2, 0.0f), lowPass(2, 0.66f, 0.15f, 0.45f, 0.55f, 0.6f, 0.3f),
-               amp(2, 0.45f, 0.5f, 0.95f, 0.3f), chorus(0.3f, 0.27f, 1, 4), level(0.199f)})},
+               amp(2, 0.45f, 0.5f, 0.95f, 0.3f), level(0.1694f)})},
     };
     return designs;
 }

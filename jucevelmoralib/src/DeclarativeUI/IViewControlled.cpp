@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "basictools/CException.h"
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
@@ -44,8 +45,55 @@ IViewControlled::IViewControlled(IParameterControllerGenerator* generator, std::
 {
 }
 
+IViewControlled::EditGesture::EditGesture(IViewControlled& owner, std::vector<IParameterController*> controllers)
+    : mOwner(&owner), mControllers(std::move(controllers))
+{
+    mOwner->mOpenGestures.push_back(this);
+    for (IParameterController* controller : mControllers)
+        controller->BeginEdit();
+}
+
+IViewControlled::EditGesture::EditGesture(EditGesture&& other) noexcept { Adopt(other); }
+
+IViewControlled::EditGesture& IViewControlled::EditGesture::operator=(EditGesture&& other) noexcept
+{
+    if (this != &other) {
+        End();
+        Adopt(other);
+    }
+    return *this;
+}
+
+void IViewControlled::EditGesture::Adopt(EditGesture& other) noexcept
+{
+    mOwner = std::exchange(other.mOwner, nullptr);
+    mControllers = std::move(other.mControllers);
+    other.mControllers.clear();
+    if (mOwner != nullptr)
+        std::replace(mOwner->mOpenGestures.begin(), mOwner->mOpenGestures.end(), &other, this);
+}
+
+void IViewControlled::EditGesture::End()
+{
+    if (mOwner == nullptr)
+        return;
+    auto& open = std::exchange(mOwner, nullptr)->mOpenGestures;
+    open.erase(std::remove(open.begin(), open.end(), this), open.end());
+    const std::vector<IParameterController*> controllers = std::move(mControllers);
+    mControllers.clear();
+    for (IParameterController* controller : controllers)
+        controller->EndEdit();
+}
+
+void IViewControlled::EndOpenGestures()
+{
+    while (!mOpenGestures.empty())
+        mOpenGestures.back()->End();
+}
+
 IViewControlled::~IViewControlled()
 {
+    EndOpenGestures();
     mMacroController.reset();
     mBindings.clear();
     // The signals may be registered on a component that outlives this mixin's part of it.
@@ -78,6 +126,7 @@ void IViewControlled::ChangeParams(const std::vector<std::uint32_t>& ids)
 {
     const bool hadBindings = !mBindings.empty();
     const std::uint32_t firstId = hadBindings ? mBindings.front().paramId : 0;
+    EndOpenGestures();
     mBindings.clear();
     Init(ids);
     int target = 0;

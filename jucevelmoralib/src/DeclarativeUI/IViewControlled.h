@@ -99,6 +99,39 @@ public:
     IViewControlled(const IViewControlled&) = delete;
     IViewControlled& operator=(const IViewControlled&) = delete;
 
+    /** One edit gesture as the host should see it: every controller's `BeginEdit` when it opens,
+        every one's `EndEdit`, in the same order, when it closes (at `End` or on destruction).
+        Movable, so a drag holds it from mouse-down to mouse-up; it closes before the owner's
+        bindings are replaced or destroyed, so no gesture outlives its controllers. */
+    class EditGesture
+    {
+    public:
+        EditGesture() = default;
+        EditGesture(IViewControlled& owner, std::vector<IParameterController*> controllers);
+        EditGesture(EditGesture&& other) noexcept;
+        EditGesture& operator=(EditGesture&& other) noexcept;
+        EditGesture(const EditGesture&) = delete;
+        EditGesture& operator=(const EditGesture&) = delete;
+        ~EditGesture() { End(); }
+
+        void End();
+        bool IsOpen() const { return mOwner != nullptr; }
+
+    private:
+        void Adopt(EditGesture& other) noexcept;
+
+        IViewControlled* mOwner = nullptr;
+        std::vector<IParameterController*> mControllers;
+    };
+
+    /** Opens the edit gesture of one user action on `controller`, or on several (begun and ended
+        in the given order). */
+    [[nodiscard]] EditGesture BeginEditGesture(IParameterController* controller) { return {*this, {controller}}; }
+    [[nodiscard]] EditGesture BeginEditGesture(std::vector<IParameterController*> controllers)
+    {
+        return {*this, std::move(controllers)};
+    }
+
     /** The owner refreshes its view from parameter `paramId`. */
     virtual void UpdateViewFromModel(std::uint32_t paramId) = 0;
     virtual void OnSecondaryValue(std::uint32_t, float) {}
@@ -162,6 +195,8 @@ protected:
     std::string ComponentName() const;
     /** The binding of parameter `id`, else the first binding; null without bindings. */
     ParamBinding* FindBinding(std::uint32_t id);
+    /** Closes every open gesture: before the controllers they hold go. */
+    void EndOpenGestures();
 
     Signal<void(double)> mValueSignal;
     Signal<void(int, float)> mValueWithIdSignal;
@@ -172,6 +207,7 @@ protected:
     bool mShowParamTooltip = true;
     IParameterControllerGenerator* mGenerator = nullptr;
     SmartComponent* mComponent = nullptr;
+    std::vector<EditGesture*> mOpenGestures;
 };
 
 } // namespace DeclarativeUI

@@ -135,13 +135,19 @@ bool SignalConnector::Disconnect(const std::string& signalName, const std::strin
 
 bool SignalConnector::DisconnectKey(const ConnectionKey& key)
 {
-    const auto found = mSignals->mConnections.find(key);
-    if (found == mSignals->mConnections.end()) {
-        CLog::Instance()->Log("internal", 2, HARVEN_LOG_LOCATION, "connection does not exist");
+    if (mSignals->DisconnectConnection(key))
+        return true;
+    CLog::Instance()->Log("internal", 2, HARVEN_LOG_LOCATION, "connection does not exist");
+    return false;
+}
+
+bool Signals::DisconnectConnection(const ConnectionKey& key)
+{
+    const auto found = mConnections.find(key);
+    if (found == mConnections.end())
         return false;
-    }
     found->second.disconnect();
-    mSignals->mConnections.erase(found);
+    mConnections.erase(found);
     return true;
 }
 

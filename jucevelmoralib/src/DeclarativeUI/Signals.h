@@ -110,6 +110,9 @@ public:
     /** A copy of the connection table. */
     std::map<ConnectionKey, boost::signals2::connection> GetConnections() const { return mConnections; }
 
+    /** Ends the recorded connection of `key`; false when there is none. */
+    bool DisconnectConnection(const ConnectionKey& key);
+
 private:
     std::map<std::string, SignalSlotEntry> mSignalEntries;
     std::map<ConnectionKey, boost::signals2::connection> mConnections;

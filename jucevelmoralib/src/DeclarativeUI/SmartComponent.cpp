@@ -643,9 +643,12 @@ void SmartComponent::PaintSmartComponent(juce::Graphics& g)
 
 // ---- OpenGL -------------------------------------------------------------------------------------
 
+// The walk starts at a root that is on screen, so a visible child of a drawn parent is showing:
+// visibility is enough. isShowing() would ask the X server for the window's minimised state once
+// per component and frame, from the render thread.
 void SmartComponent::RenderOpenGL()
 {
-    if (!isShowing())
+    if (!isVisible())
         return;
     for (juce::Component* child : getChildren()) {
         if (auto* smart = dynamic_cast<SmartComponent*>(child)) {

@@ -40,6 +40,7 @@ public:
     virtual void onSmartComponentTextChanged(SmartComponent*) {}
     virtual void onSmartComponentTextValidated(SmartComponent*) {}
     virtual void onSmartComponentResized(SmartComponent*) {}
+    /** A notification kept free for a later event: nothing sends it. */
     virtual void onSmartComponentReserved(SmartComponent*) {}
     virtual void onSmartComponentMoved(SmartComponent*) {}
     /** Asked before a visibility change; false refuses it. */

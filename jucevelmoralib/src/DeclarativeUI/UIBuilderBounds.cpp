@@ -5,12 +5,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "basictools/CException.h"
 #include "basictools/TemporaryFile.h"
 #include "basictools/XmlTools.h"
+#include "jucevelmoralib/src/DeclarativeUI/BoundsFile.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/DeclarativeUI/Layout.h"
-#include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
 
@@ -53,28 +52,25 @@ struct SavedPosition
     int y;
 };
 
-float ReadFloat(const rapidxml::xml_attribute<>* attribute)
+/** The positions of `saved`'s children that exist under `parent` and keep their bounds; a stored
+    position that is no place on screen is left out with a line, the rest kept. */
+void CollectPositions(const SavedBounds& saved, SmartComponent* parent, double scale, const std::string& path,
+                      std::vector<SavedPosition>& out)
 {
-    return StrictStof(std::string(attribute->value(), attribute->value_size()));
-}
-
-void ReadPositions(const rapidxml::xml_node<>* element, SmartComponent* parent, double scale,
-                   std::vector<SavedPosition>& out)
-{
-    for (const rapidxml::xml_node<>* child = element->first_node(kComponent); child != nullptr;
-         child = child->next_sibling(kComponent)) {
-        const rapidxml::xml_attribute<>* title = child->first_attribute("title");
-        if (title == nullptr)
-            HARVEN_THROW("Attribute (title) required not defined");
-        SmartComponent* component = parent->FindSmartChild(std::string(title->value(), title->value_size()), false);
+    for (const SavedBounds& entry : saved.mChildren) {
+        SmartComponent* component = parent->FindSmartChild(entry.mTitle, false);
         if (component == nullptr)
             continue;
-        const rapidxml::xml_attribute<>* x = child->first_attribute("x");
-        const rapidxml::xml_attribute<>* y = child->first_attribute("y");
-        if (component->ShouldSaveBounds() && x != nullptr && y != nullptr)
-            out.push_back({parent, component, static_cast<int>(ReadFloat(x) / scale),
-                           static_cast<int>(ReadFloat(y) / scale)});
-        ReadPositions(child, component, scale, out);
+        if (component->ShouldSaveBounds() && entry.mHasPosition) {
+            int x = 0;
+            int y = 0;
+            if (ToSavedPixels(entry.mX, scale, x) && ToSavedPixels(entry.mY, scale, y))
+                out.push_back({parent, component, x, y});
+            else
+                CLog::Instance()->Log("gui", 3, "components bounds file ", path, ": the position of ", entry.mTitle,
+                                      " (", entry.mX, ", ", entry.mY, ") is no place on screen, left out");
+        }
+        CollectPositions(entry, component, scale, path, out);
     }
 }
 
@@ -114,13 +110,10 @@ bool UIBuilder::LoadComponentsState(const std::string& path)
 {
     std::vector<SavedPosition> positions;
     try {
-        rapidxml::xml_document<> document;
-        std::string buffer;
-        const rapidxml::xml_node<>* root = XmlTools::LoadXmlFile(path, document, buffer);
-        if (root == nullptr)
+        SavedBounds saved;
+        if (!ReadBoundsFile(path, saved))
             return false;
-        if (const rapidxml::xml_node<>* own = root->first_node(kComponent))
-            ReadPositions(own, mRoot, GetScreenArea().scale, positions);
+        CollectPositions(saved, mRoot, GetScreenArea().scale, path, positions);
     } catch (const std::exception& error) {
         CLog::Instance()->Log("gui", 4, HARVEN_LOG_LOCATION, "Refused the damaged components bounds file ", path,
                               " : ", error.what());

@@ -6,6 +6,7 @@
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucevelmoralib/src/Midi/IMidiAssignmentManager.h"
+#include "jucevelmoralib/src/dialogs/OkCancelDialog.h"
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "jucevelmoralib/src/widgets/ButtonControlled.h"
 #include "log/Log.h"
@@ -20,7 +21,11 @@ namespace {
 const char* const kLocation = "Velmora::JuceVelmoraLib::VelmoraToolbarMidiConfig";
 const char* const kSaveTitle = "Save Current Config... ";
 const char* const kNameField = "midiconfig";
+const char* const kOverwrite = "Overwrite";
+const char* const kSaveMessage = "Please choose a new name \nfor this MIDI configuration";
+const char* const kDeleteMessage = "Are you sure you want to delete this config?";
 constexpr int kNameLength = 32;
+constexpr int kDialogMargin = 20;
 
 } // namespace
 
@@ -114,7 +119,7 @@ void VelmoraToolbarMidiConfig::HandleMenuResult(int result)
 {
     switch (result) {
     case 0: return;
-    case kSave: AskForName(mMidiAssignMgr->GetCurrentMidiConfigName()); return;
+    case kSave: AskForName(); return;
     case kDelete: AskDelete(); return;
     case kImport: Import(); return;
     case kExport: Export(); return;
@@ -126,53 +131,54 @@ void VelmoraToolbarMidiConfig::HandleMenuResult(int result)
         SelectConfig(names[index]);
 }
 
-void VelmoraToolbarMidiConfig::Show(std::unique_ptr<juce::AlertWindow> dialog, std::function<void(int)> answer)
+void VelmoraToolbarMidiConfig::Show(std::unique_ptr<OkCancelDialog> dialog)
 {
     mDialog = std::move(dialog);
+    mDialog->SetParentComponent(getTopLevelComponent());
     juce::Component::SafePointer<VelmoraToolbarMidiConfig> self(this);
-    mDialog->enterModalState(true, juce::ModalCallbackFunction::create([self, answer](int result) {
-        if (self == nullptr)
-            return;
-        // The dialog goes after its callback: the callback may read its fields.
-        std::unique_ptr<juce::AlertWindow> done = std::move(self->mDialog);
-        answer(result);
-    }));
-}
-
-void VelmoraToolbarMidiConfig::AskForName(const std::string& initial)
-{
-    auto dialog = std::make_unique<juce::AlertWindow>(kSaveTitle, "Please choose a new name \nfor this MIDI configuration",
-                                                      juce::MessageBoxIconType::NoIcon);
-    dialog->addTextEditor(kNameField, initial);
-    if (auto* editor = dialog->getTextEditor(kNameField))
-        editor->setInputRestrictions(kNameLength);
-    dialog->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    dialog->addButton("Ok", 1, juce::KeyPress(juce::KeyPress::returnKey));
-    juce::AlertWindow* window = dialog.get();
-    Show(std::move(dialog), [this, window](int result) {
-        if (result != 1)
-            return;
-        const std::string name = window->getTextEditorContents(kNameField).toStdString();
-        if (mMidiAssignMgr->HasMidiConfig(name))
-            AskOverwrite(name);
-        else
-            SaveCurrentConfigAs(name);
+    mDialog->ShowModal([self](int) {
+        // The run is over and its window gone: the dialog goes with this callback.
+        if (self != nullptr) {
+            std::unique_ptr<OkCancelDialog> done = std::move(self->mDialog);
+        }
     });
 }
 
-void VelmoraToolbarMidiConfig::AskOverwrite(const std::string& name)
+void VelmoraToolbarMidiConfig::AskForName()
 {
-    auto dialog = std::make_unique<juce::AlertWindow>(kSaveTitle, "This config name is already in use. Overwrite ?",
-                                                      juce::MessageBoxIconType::WarningIcon);
-    dialog->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    dialog->addButton("Rename", 2);
-    dialog->addButton("Overwrite", 1, juce::KeyPress(juce::KeyPress::returnKey));
-    Show(std::move(dialog), [this, name](int result) {
-        if (result == 1)
-            SaveCurrentConfigAs(name);
-        else if (result == 2)
-            AskForName(name);
-    });
+    auto dialog = std::make_unique<OkCancelDialog>(getName().toStdString() + "_SaveDialog", kSaveMessage,
+                                                   [this](VelmoraDialog* d) { return OnSaveConfigConfirmed(d); });
+    dialog->mTitle = kSaveTitle;
+    dialog->setSize(300, 130);
+    dialog->SetMessage(kSaveMessage, 50);
+    dialog->mMargin = kDialogMargin;
+    dialog->mFieldInset = kDialogMargin;
+    dialog->AddTextEditor(kNameField, "", mMidiAssignMgr->GetCurrentMidiConfigName(), 25, kNameLength,
+                          [](VelmoraDialog*) { return true; }, false);
+    Show(std::move(dialog));
+}
+
+bool VelmoraToolbarMidiConfig::OnSaveConfigConfirmed(VelmoraDialog* dialog)
+{
+    const std::string name = dialog->GetAttributeValue(kNameField);
+    if (!mMidiAssignMgr->HasMidiConfig(name))
+        return SaveCurrentConfigAs(dialog);
+    dialog->ShowNotice("This config name is already in use. Overwrite ?", true);
+    // Asked again for another taken name, the dialog keeps its one "Overwrite" button.
+    bool offered = false;
+    for (std::size_t i = 0; i < dialog->GetNbButtons(); ++i)
+        offered = offered || dialog->GetButton(i)->getButtonText() == kOverwrite;
+    if (!offered)
+        dialog->AddButton(kOverwrite, [this](VelmoraDialog* d) { return SaveCurrentConfigAs(d); });
+    return false;
+}
+
+bool VelmoraToolbarMidiConfig::SaveCurrentConfigAs(VelmoraDialog* dialog)
+{
+    // "Overwrite" is a plain button: the typed name is collected here.
+    dialog->CollectFieldValues();
+    SaveCurrentConfigAs(dialog->GetAttributeValue(kNameField));
+    return true;
 }
 
 void VelmoraToolbarMidiConfig::AskDelete()
@@ -181,14 +187,19 @@ void VelmoraToolbarMidiConfig::AskDelete()
         CLog::Instance()->Log("gui", 4, HARVEN_LOG_LOCATION, "assert fail  => mMidiAssignMgr.GetMidiConfigNb() > 0");
         return;
     }
-    auto dialog = std::make_unique<juce::AlertWindow>("Delete Current Config", "Are you sure you want to delete this config?",
-                                                      juce::MessageBoxIconType::QuestionIcon);
-    dialog->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    dialog->addButton("Ok", 1, juce::KeyPress(juce::KeyPress::returnKey));
-    Show(std::move(dialog), [this](int result) {
-        if (result == 1)
-            DeleteCurrentConfig();
-    });
+    auto dialog = std::make_unique<OkCancelDialog>(getName().toStdString() + "_DeleteDialog", kDeleteMessage,
+                                                   [this](VelmoraDialog* d) { return OnDeleteConfigConfirmed(d); });
+    dialog->mTitle = "Delete Current Config";
+    dialog->setSize(300, 80);
+    dialog->SetMessage(kDeleteMessage, 25);
+    dialog->mMargin = kDialogMargin;
+    Show(std::move(dialog));
+}
+
+bool VelmoraToolbarMidiConfig::OnDeleteConfigConfirmed(VelmoraDialog*)
+{
+    DeleteCurrentConfig();
+    return true;
 }
 
 void VelmoraToolbarMidiConfig::SaveCurrentConfigAs(const std::string& name)

@@ -3,8 +3,8 @@
 // manages the named MIDI controller configurations of the assignment manager. Its menu button
 // (the child "Toolbar_MidiConfig_MidiMenu") opens a menu that saves the current configuration
 // under a new name, deletes it, imports configurations from a file, exports the current one, and
-// lists every configuration to make one current. Menu, name prompts and file choosers are
-// asynchronous: they answer in callbacks on the message thread.
+// lists every configuration to make one current. Menu, dialogs (OkCancelDialog) and file
+// choosers are asynchronous: they answer in callbacks on the message thread.
 
 #include <memory>
 #include <string>
@@ -19,6 +19,8 @@ namespace Velmora::JuceVelmoraLib {
 class Button;
 class ButtonControlled;
 class IMidiAssignmentManager;
+class OkCancelDialog;
+class VelmoraDialog;
 namespace DeclarativeUI {
 class UIBuilder;
 }
@@ -53,26 +55,33 @@ public:
     void DeleteCurrentConfig();
     void SelectConfig(const std::string& name);
 
-    /** The prompt or question open now (tests answer it), null when none. */
-    juce::AlertWindow* GetOpenDialog() const { return mDialog.get(); }
+    /** The save or delete dialog open now (tests answer it), null when none. */
+    OkCancelDialog* GetOpenDialog() const { return mDialog.get(); }
+
+    /** The save dialog's "Ok": saves under the typed name, or, when that name is taken, asks
+        whether to overwrite (with an "Overwrite" button) and keeps the dialog open. */
+    bool OnSaveConfigConfirmed(VelmoraDialog* dialog);
+    /** Saves under the dialog's typed name; closes the dialog. */
+    bool SaveCurrentConfigAs(VelmoraDialog* dialog);
+    /** The delete dialog's "Ok": deletes the current configuration; closes the dialog. */
+    bool OnDeleteConfigConfirmed(VelmoraDialog* dialog);
 
 private:
     void ShowMidiConfigMenu();
-    void AskForName(const std::string& initial);
-    void AskOverwrite(const std::string& name);
+    void AskForName();
     void AskDelete();
     void Import();
     void Export();
     /** Every assignment may have changed: the bindings refresh their MIDI-learn overlays. */
     void AnnounceAllChanged();
-    /** Shows `dialog` asynchronously; `answer` gets its button's result. */
-    void Show(std::unique_ptr<juce::AlertWindow> dialog, std::function<void(int)> answer);
+    /** Runs `dialog` asynchronously around the editor; it goes once its window has closed. */
+    void Show(std::unique_ptr<OkCancelDialog> dialog);
 
     std::string mExtension;
     IMidiAssignmentManager* mMidiAssignMgr;
     ButtonControlled* mAssignOnButton = nullptr;
     Button* mMenuButton = nullptr;
-    std::unique_ptr<juce::AlertWindow> mDialog;
+    std::unique_ptr<OkCancelDialog> mDialog;
     std::unique_ptr<juce::FileChooser> mChooser;
 };
 

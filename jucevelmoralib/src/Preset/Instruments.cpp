@@ -15,7 +15,7 @@ struct InstrumentRow
     std::uint32_t mMajorVersion;
 };
 
-// Rows other than "no instrument", the multi host and this product name the maker's other
+// Rows other than "no instrument", the multi host and this product name Velmora's other
 // instruments; only their identifiers matter here (folders, groups and listing).
 constexpr std::array<InstrumentRow, kInstrumentCount> kInstruments{{
     {"", "", 0},

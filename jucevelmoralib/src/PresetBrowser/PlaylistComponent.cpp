@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "basictools/CException.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowser.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserNames.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserResultList.h"
+#include "jucevelmoralib/src/dialogs/OkCancelDialog.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
 
@@ -308,30 +311,50 @@ void PlaylistComponent::onSmartComponentTextValidated(SmartComponent* component)
 
 // ---- Deleting ---------------------------------------------------------------------------------------------------
 
+void PlaylistComponent::InitAfterAllGUILoaded(SmartComponent* root)
+{
+    SmartComponent* browser = findParentComponentOfClass<PresetBrowser>();
+    if (browser == nullptr && root != nullptr)
+        browser = root->FindSmartChildAs<PresetBrowser>(PresetBrowserNames::kPresetBrowserComponent, true);
+    if (browser == nullptr)
+        browser = root;
+    mDeleteDialog = browser != nullptr
+                        ? browser->FindSmartChildAs<OkCancelDialog>(PresetBrowserNames::kPlaylistDeleteDialogComponent, true)
+                        : nullptr;
+    if (mDeleteDialog == nullptr)
+        HARVEN_THROW("Missing mandatory delete dialog in PresetBrowser");
+    EditableSmartFilledComponent::InitAfterAllGUILoaded(root);
+}
+
 void PlaylistComponent::RequestDeletePlaylist(std::int32_t idx)
 {
-    std::string name;
-    for (const PlaylistInfo& info : mPlaylists)
-        if (info.idx == idx)
-            name = info.name;
-    // Answered in the callback: no modal loop runs inside a host.
-    juce::Component::SafePointer<PlaylistComponent> self(this);
-    juce::AlertWindow::showAsync(juce::MessageBoxOptions()
-                                     .withTitle("Delete Playlist")
-                                     .withMessage("Are you sure you want to delete the playlist " + juce::String::fromUTF8(name.c_str()) + " ?")
-                                     .withButton("OK")
-                                     .withButton("Cancel")
-                                     .withAssociatedComponent(this),
-                                 [self, idx](int result) {
-                                     if (self == nullptr)
-                                         return;
-                                     if (result != 1) {
-                                         CLog::Instance()->Log("preset", 1, "delete playlist action canceled by the user");
-                                         return;
-                                     }
-                                     self->mPendingDeletion = idx;
-                                     self->startTimer(100);
-                                 });
+    if (mDeleteDialog != nullptr) {
+        std::string name;
+        for (const PlaylistInfo& info : mPlaylists)
+            if (info.idx == idx)
+                name = info.name;
+        mDeleteDialog->mTitle = "Delete Playlist";
+        mDeleteDialog->SetMessage("Are you sure you want to delete the playlist " + juce::String::fromUTF8(name.c_str()) +
+                                      " ?",
+                                  -1);
+        mDeleteDialog->SetCancelButtonVisible(true);
+        mDeleteDialog->SetOkButtonEnabled(true);
+        // Answered in the callback: no modal loop runs inside a host.
+        juce::Component::SafePointer<PlaylistComponent> self(this);
+        mDeleteDialog->ShowModal([self, idx](int result) {
+            if (self == nullptr)
+                return;
+            if (result != 1) { // the OK button; 0 is Cancel or the window closed
+                CLog::Instance()->Log("preset", 1, "delete playlist action canceled by the user");
+                return;
+            }
+            self->mPendingDeletion = idx;
+            self->startTimer(100);
+        });
+        return;
+    }
+    mPendingDeletion = idx;
+    startTimer(100);
 }
 
 void PlaylistComponent::RestoreFills()

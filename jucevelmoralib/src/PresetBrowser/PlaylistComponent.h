@@ -17,6 +17,8 @@
 
 namespace Velmora::JuceVelmoraLib {
 
+class OkCancelDialog;
+
 class PlaylistComponent : public EditableSmartFilledComponent,
                           public IPlaylistList,
                           public juce::DragAndDropTarget,
@@ -41,6 +43,9 @@ public:
     void AddItem(const std::string& name) override;
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void onSmartComponentTextValidated(DeclarativeUI::SmartComponent* component) override;
+    /** Finds the delete confirmation ("missing playlist delete dialog") in the browser panel (in
+        the whole GUI when the list stands without one); throws when it is missing. */
+    void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
 
     // IPlaylistList
     std::int32_t GetSelectedPlaylist() const override { return mCurrentPlaylist; }
@@ -59,7 +64,9 @@ public:
     std::int32_t NextFreeSlot(std::int32_t idx);
     static std::string GetPlaylistLabel(const PlaylistInfo& info);
     PlaylistInfo GetPlaylistInfo(std::size_t position);
+    /** Asks the delete dialog to confirm; the deletion follows its OK, on the timer. */
     void RequestDeletePlaylist(std::int32_t idx);
+    OkCancelDialog* GetDeleteDialog() const { return mDeleteDialog; }
     void NextStudioInstrument();
     int ItemIndexAt(juce::Point<int> position) const;
     std::int32_t GetReorderIndex(juce::Point<int> position);
@@ -91,6 +98,7 @@ private:
     bool mStudioView = false;
     std::int32_t mStudioInstrument = 0;
     DeclarativeUI::SmartComponent mDraggingLine;
+    OkCancelDialog* mDeleteDialog = nullptr; ///< not owned
     std::vector<PlaylistInfo> mPlaylists;
     DeclarativeUI::Signal<void()> mUpdatePresetInfo;
     DeclarativeUI::Signal<void()> mStudioViewSwitchInstrument;

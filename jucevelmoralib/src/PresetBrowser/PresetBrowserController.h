@@ -164,6 +164,9 @@ public:
     void buildFilterClauses(const std::string& searchText, bool favoritesOnly, SqlClause& base, SqlClause& packs,
                             SqlClause& types, SqlClause& instruments, SqlClause& search, bool ignoreListSelections);
     SqlClause buildFilterWhere(const std::string& searchText, bool favoritesOnly, bool ignoreListSelections);
+    /** The search clause of a non-empty search text: preset names (`pi.name`) that hold the text
+        as it stands, ASCII letters in either case; "%" and "_" are no wildcards. */
+    static SqlClause buildSearchClause(const std::string& searchText);
     static std::string buildOrderBy(std::int32_t sortColumn, bool sortDescending, std::int32_t secondarySortColumn,
                                     bool secondarySortDescending);
     void clearResults();

@@ -179,11 +179,23 @@ void PresetBrowserController::buildFilterClauses(const std::string& searchText, 
     if (favoritesOnly)
         Join(base, SqlClause{"(favorite='1')", {}});
     if (!searchText.empty())
-        // LIKE folds the same (ASCII) letters as LOWER does, so this matches exactly what
-        // comparing the lower-cased name with the lower-cased pattern would, without a lowered
-        // copy of every name. The wildcards are added in SQL: a pattern bound bare would make
-        // SQLite prepare every statement carrying it anew at each run.
-        search = {"pi.name LIKE '%' || ? || '%'", {searchText}};
+        search = buildSearchClause(searchText);
+}
+
+SqlClause PresetBrowserController::buildSearchClause(const std::string& searchText)
+{
+    // The text's own "%", "_" and escape characters are escaped, so none acts as a wildcard. LIKE
+    // folds the same (ASCII) letters as LOWER does, so this matches exactly what comparing the
+    // lower-cased name with the lower-cased text would, without a lowered copy of every name. The
+    // wildcards are added in SQL: a pattern bound bare would make SQLite prepare every statement
+    // carrying it anew at each run.
+    std::string escaped;
+    for (const char c : searchText) {
+        if (c == '%' || c == '_' || c == '\\')
+            escaped += '\\';
+        escaped += c;
+    }
+    return {"pi.name LIKE '%' || ? || '%' ESCAPE '\\'", {escaped}};
 }
 
 SqlClause PresetBrowserController::buildFilterWhere(const std::string& searchText, bool favoritesOnly,

@@ -90,6 +90,8 @@ inline const std::string kSearchBarSignalSearchChanged = "SearchChanged";
 inline constexpr const char* kPresetBrowserComponent = "Smart_preset_browser";
 inline constexpr const char* kSavePopupComponent = "PresetSavePopup";
 inline constexpr const char* kConfirmDeleteDialogComponent = "confirm delete preset dialog";
+/** The playlists list's delete confirmation, inside the browser panel. */
+inline constexpr const char* kPlaylistDeleteDialogComponent = "missing playlist delete dialog";
 
 // --- drag-and-drop descriptions -----------------------------------------------------------------
 
@@ -97,6 +99,8 @@ inline constexpr const char* kConfirmDeleteDialogComponent = "confirm delete pre
 inline constexpr const char* kRowPresetDrag = "ROW_PRESET_DRAG";
 /** A user playlist of the playlists list. */
 inline constexpr const char* kPlaylistDrag = "DRAG_PLAYLIST";
+/** A preset identity button (PresetDataIdComponent); no target takes it. */
+inline constexpr const char* kPresetIdentityDrag = "PresetBrowser_drag_type";
 
 // --- texts shown --------------------------------------------------------------------------------
 
@@ -121,6 +125,8 @@ inline constexpr const char* kDropColourAttribute = "fg_drag_color";
 
 // --- the information panel's queries (only preset keys, read as integers, are appended) ----------
 
+/** Every characteristic's key and name, read with PresetInfoViewer::ReadCharacteristicMapRow. */
+inline constexpr const char* kCharacteristicMapQuery = "SELECT key_id, name FROM Characteristics";
 /** Followed by "(", the keys joined with ", ", ")" and " ORDER BY c.name ASC". */
 inline constexpr const char* kSelectionCharacteristicsQuery =
     "SELECT DISTINCT c.name FROM Characteristics c INNER JOIN Preset_Characteristics pc ON pc.characteristic_key = "

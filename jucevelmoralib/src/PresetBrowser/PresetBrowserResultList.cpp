@@ -711,4 +711,28 @@ void PresetBrowserResultListFooter::PaintSmartComponent(juce::Graphics& g)
     g.drawText(GetCountText(), 0, 0, d, h, juce::Justification::centred, false);
 }
 
+// ---- Preset identity button ------------------------------------------------------------------------------------
+
+PresetDataIdComponent::PresetDataIdComponent(const std::string& name, const PresetDataId& id)
+    : Button(name, false), mPresetId(id)
+{
+}
+
+void PresetDataIdComponent::mouseDrag(const juce::MouseEvent&)
+{
+    if (isDragAndDropActive())
+        return;
+    CLog::Instance()->Log("gui", 2, "start dragging preset ", mPresetId.ToString());
+    startDragging(kDragDescription, this);
+}
+
+void PresetDataIdComponent::mouseUp(const juce::MouseEvent& event)
+{
+    if (isDragAndDropActive()) {
+        CLog::Instance()->Log("gui", 2, "ignore mouse up ", mPresetId.ToString());
+        return;
+    }
+    Button::mouseUp(event);
+}
+
 } // namespace Velmora::JuceVelmoraLib

@@ -17,11 +17,11 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
+#include "jucevelmoralib/src/Preset/PresetData.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserNames.h"
+#include "jucevelmoralib/src/widgets/Button.h"
 
 namespace Velmora::JuceVelmoraLib {
-
-class Button;
 
 namespace DeclarativeUI {
 class UIBuilder;
@@ -231,6 +231,34 @@ private:
     float mScrollbarWidth;
     int mSelectedCount = 0;
     int mTotalCount = 0;
+};
+
+/** A button that stands for one preset's identity and can be dragged out, with the description
+    "PresetBrowser_drag_type" (no target of the browser takes it). It carries the identity, a
+    64-bit number and a text for whoever places it; no element of the GUI description creates it. */
+class PresetDataIdComponent : public Button, public juce::DragAndDropContainer
+{
+public:
+    static constexpr const char* kDragDescription = PresetBrowserNames::kPresetIdentityDrag;
+
+    explicit PresetDataIdComponent(const std::string& name, const PresetDataId& id = {});
+
+    void SetPresetDataId(const PresetDataId& id) { mPresetId = id; }
+    const PresetDataId& GetPresetDataId() const { return mPresetId; }
+    void SetNumber(std::int64_t number) { mNumber = number; }
+    std::int64_t GetNumber() const { return mNumber; }
+    void SetText(const std::string& text) { mText = text; }
+    const std::string& GetIdText() const { return mText; }
+
+    /** Starts the drag of the identity, when no drag is under way. */
+    void mouseDrag(const juce::MouseEvent& event) override;
+    /** The button's mouse-up, except while a drag is under way (then only a line). */
+    void mouseUp(const juce::MouseEvent& event) override;
+
+private:
+    PresetDataId mPresetId;
+    std::int64_t mNumber = 0;
+    std::string mText;
 };
 
 } // namespace Velmora::JuceVelmoraLib

@@ -105,6 +105,7 @@ PresetInfoViewer::PresetInfoViewer(const std::string& name, IPresetManager* pres
     RegisterSlot<void(int)>(kInfoViewerSlotSwitchEditMode, e_void_int, [this](int value) { SwitchEditMode(value); });
     RegisterSlot<void(int)>(kInfoViewerSlotDeletePreset, e_void_int, [this](int value) { DeleteOrCancel(value); });
     mPresetManager->mListeners.insert(this);
+    ReadCharacteristicKeys();
 }
 
 PresetInfoViewer::~PresetInfoViewer()
@@ -171,8 +172,33 @@ void PresetInfoViewer::UpdateAfterChildrenLoading()
     }
 }
 
+int PresetInfoViewer::ReadCharacteristicMapRow(void* user, int count, char** values, char** names)
+{
+    if (user == nullptr || count != 2 || values == nullptr || names == nullptr)
+        return 0;
+    std::string name;
+    std::string key;
+    for (int i = 0; i < 2; ++i) {
+        const std::string column = names[i] != nullptr ? names[i] : "";
+        const std::string value = values[i] != nullptr ? values[i] : "";
+        if (column == "name")
+            name = value;
+        else if (column == "key_id")
+            key = value;
+    }
+    if (!name.empty() && !key.empty())
+        (*static_cast<std::map<std::string, std::string>*>(user))[name] = key;
+    return 0;
+}
+
+void PresetInfoViewer::ReadCharacteristicKeys()
+{
+    Controller().GetDatabase().execute(kCharacteristicMapQuery, {}, ReadCharacteristicMapRow, &mCharacteristicKeys);
+}
+
 void PresetInfoViewer::InitAfterAllGUILoaded(SmartComponent* root)
 {
+    ReadCharacteristicKeys();
     if (root == nullptr)
         return;
     mBrowser = dynamic_cast<PresetBrowser*>(root->FindSmartChild(PresetBrowser::kComponentName, true));

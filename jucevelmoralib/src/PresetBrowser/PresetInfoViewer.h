@@ -5,6 +5,7 @@
 // toggles the favourite mark of the selection and deletes it after a confirmation.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,16 @@ public:
     void SaveEdits();
     void ShowNewMulti();
 
+    /** Row reader of the characteristic map query: a row of the two columns "key_id" and "name",
+        both not empty, sets the entry of the name (a std::map<std::string, std::string>) to the
+        key; other rows are ignored. Always asks for the next row. */
+    static int ReadCharacteristicMapRow(void* user, int count, char** values, char** names);
+    /** Reads every characteristic's key, by name, into the viewer's map (at construction and once
+        the whole GUI is loaded). */
+    void ReadCharacteristicKeys();
+    /** The characteristics' keys by name, as last read. */
+    const std::map<std::string, std::string>& GetCharacteristicKeys() const { return mCharacteristicKeys; }
+
     const SelectionInfo& GetInfo() const { return mInfo; }
     bool IsEditMode() const { return mEditMode; }
     bool IsEditingAllowed() const;
@@ -101,6 +112,7 @@ private:
     SmartFilledComponent* mCharacteristics = nullptr;
     OkCancelDialog* mConfirmDialog = nullptr;
     SelectionInfo mInfo;
+    std::map<std::string, std::string> mCharacteristicKeys;
     bool mEditMode = false;
     bool mNewMulti = false;
     bool mSeveralRows = false;

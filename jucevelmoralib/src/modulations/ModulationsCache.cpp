@@ -62,10 +62,8 @@ void ModulationsCache::WriteItem(std::int32_t slot, std::int32_t field, std::int
     const int count = target.GetNbItems();
     const float value = count - 1 != 0 ? static_cast<float>(index) / static_cast<float>(count - 1) : 0.0f;
     // One edit gesture on the matrix's first parameter, whichever field is written.
-    IParameterController* main = GetParameterController(FieldId(0, kFieldSource));
-    main->BeginEdit();
+    const EditGesture gesture = BeginEditGesture(GetParameterController(FieldId(0, kFieldSource)));
     target.SetValue(value, true);
-    main->EndEdit();
 }
 
 bool ModulationsCache::IsSlotUsed(std::int32_t slot)

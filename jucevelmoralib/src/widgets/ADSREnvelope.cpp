@@ -223,16 +223,17 @@ void ADSREnvelope::OnPointPressed(DraggablePoint*, int id, juce::Point<int>, con
 {
     // One gesture per drag, so the host records it as one automation move.
     mEditedPoint = id;
+    std::vector<IParameterController*> edited;
     for (int role : RolesOfPoint(id))
-        GetParameterController(static_cast<std::uint32_t>(mRoleIds[static_cast<std::size_t>(role)]))->BeginEdit();
+        edited.push_back(GetParameterController(static_cast<std::uint32_t>(mRoleIds[static_cast<std::size_t>(role)])));
+    mGesture = BeginEditGesture(std::move(edited));
 }
 
 void ADSREnvelope::OnPointReleased(DraggablePoint*, int id, juce::Point<int>)
 {
     if (mEditedPoint != id)
         return;
-    for (int role : RolesOfPoint(id))
-        GetParameterController(static_cast<std::uint32_t>(mRoleIds[static_cast<std::size_t>(role)]))->EndEdit();
+    mGesture.End();
     mEditedPoint = -1;
 }
 

@@ -76,6 +76,7 @@ private:
     std::array<std::unique_ptr<DraggablePoint>, kPointCount> mPoints;
     MappingTools::Mapping mTimeMapping;
     int mEditedPoint = -1;
+    EditGesture mGesture; ///< the edited point's, open from press to release
 };
 
 } // namespace Velmora::JuceVelmoraLib

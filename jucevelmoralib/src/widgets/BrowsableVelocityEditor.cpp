@@ -15,6 +15,7 @@
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "jucevelmoralib/src/widgets/TextBox.h"
 #include "jucevelmoralib/src/widgets/VelocityCurveEditor.h"
+#include "jucevelmoralib/src/widgets/VelocityProfileFile.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
 
@@ -156,33 +157,7 @@ std::string BrowsableVelocityEditor::FindProfileFile(const std::string& name) co
 BrowsableVelocityEditor::ReadResult BrowsableVelocityEditor::ReadProfile(const std::string& path,
                                                                           BasicCurveEditor::Points& points)
 {
-    points.clear();
-    try {
-        rapidxml::xml_document<> document;
-        std::string buffer;
-        const rapidxml::xml_node<>* root = XmlTools::LoadXmlFile(path, document, buffer);
-        if (root == nullptr) {
-            CLog::Instance()->Log("midi", CLog::kLevelError, HARVEN_LOG_LOCATION,
-                                  " Error on opening XML file : filename_plug_prefmidi = ", path);
-            return ReadResult::kFailed;
-        }
-        for (const rapidxml::xml_node<>* point = root->first_node(kPointElement); point != nullptr;
-             point = point->next_sibling(kPointElement)) {
-            const rapidxml::xml_attribute<>* x = point->first_attribute("x");
-            const rapidxml::xml_attribute<>* y = point->first_attribute("y");
-            if (x == nullptr || y == nullptr)
-                return ReadResult::kIncomplete;
-            points.emplace_back(std::stof(x->value()), std::stof(y->value()));
-        }
-        return ReadResult::kRead;
-    } catch (const std::exception& error) {
-        CLog::Instance()->Log("description", CLog::kLevelError, HARVEN_LOG_LOCATION,
-                              "[XML] Error on parse midi config file ", path, " : ", error.what());
-    } catch (...) {
-        CLog::Instance()->Log("description", CLog::kLevelError, HARVEN_LOG_LOCATION,
-                              "[XML] Error on parse midi config file ", path);
-    }
-    return ReadResult::kFailed;
+    return ReadVelocityProfile(path, points);
 }
 
 bool BrowsableVelocityEditor::WriteProfile(const std::string& path, const BasicCurveEditor::Points& points)

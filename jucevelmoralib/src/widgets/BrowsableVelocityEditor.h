@@ -17,6 +17,7 @@
 
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
 #include "jucevelmoralib/src/widgets/BasicCurveEditor.h"
+#include "jucevelmoralib/src/widgets/VelocityProfileFile.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -53,9 +54,8 @@ public:
     /** A name that may become a profile file: 1 to 32 file-name characters, not starting with '.',
         without a folder separator or "..". */
     static bool IsAcceptableProfileName(const std::string& name);
-    enum class ReadResult { kRead, kIncomplete, kFailed };
-    /** Reads a profile's points. kFailed (logged) when the file does not open or is not a profile
-        (a value that is no number included); kIncomplete, silently, for a point without "x" or "y". */
+    using ReadResult = VelocityProfileRead;
+    /** Reads a profile's points (ReadVelocityProfile). */
     static ReadResult ReadProfile(const std::string& path, BasicCurveEditor::Points& points);
     /** Writes `points` as a profile file through a temporary file renamed into place; false
         (logged) when that fails. */

@@ -81,9 +81,10 @@ void ButtonControlled::SendValueToParameter()
     const float target = (on != mInvert) ? mStateOnValue : mStateOffValue;
     if (target == Clamped(controller->GetValue()))
         return;
-    controller->BeginEdit();
-    SetParamValue(target, true);
-    controller->EndEdit();
+    {
+        const EditGesture gesture = BeginEditGesture(controller);
+        SetParamValue(target, true);
+    }
     mValueWithIdSignal(static_cast<int>(controller->GetParamId()), on ? mStateOnValue : mStateOffValue);
 }
 

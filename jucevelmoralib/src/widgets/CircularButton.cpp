@@ -72,9 +72,8 @@ void CircularButton::Step()
     if (next < 0)
         next += count;
     const float value = count != 1 ? static_cast<float>(next) / static_cast<float>(count - 1) : 0.0f;
-    controller->BeginEdit();
+    const EditGesture gesture = BeginEditGesture(controller);
     SetParamValue(value, true);
-    controller->EndEdit();
 }
 
 void CircularButton::mouseDown(const juce::MouseEvent& event)

@@ -156,7 +156,7 @@ void ClickAndDragSelector::onSmartComponentDragged(SmartComponent* component, co
         slider->SetJumpOnlyOutsideCursor(false);
         slider->mouseDown(event.getEventRelativeTo(slider));
         // Each jump is a whole edit gesture of its own: the slider sees no release.
-        slider->GetParameterController(0)->EndEdit();
+        slider->EndDragGesture();
     }
 }
 

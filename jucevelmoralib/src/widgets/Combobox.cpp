@@ -204,14 +204,14 @@ float ItemValue(int item, int count)
 void Combobox::SetParamFromDisplay()
 {
     IParameterController* controller = GetParameterController(0);
-    controller->BeginEdit();
+    EditGesture gesture = BeginEditGesture(controller);
     int p = 0;
     if (!mDisplayToParam.empty() && mDisplayValue >= 0 && static_cast<std::size_t>(mDisplayValue) < mDisplayToParam.size())
         p = mDisplayToParam[static_cast<std::size_t>(mDisplayValue)];
     const float v = ItemValue(p, ItemCount());
     if (v != controller->GetValue())
         SetParamValue(v, true);
-    controller->EndEdit();
+    gesture.End();
     mValueWithIdSignal(static_cast<int>(controller->GetParamId()), v);
 }
 

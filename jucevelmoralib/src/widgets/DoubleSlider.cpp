@@ -73,7 +73,7 @@ void DoubleSlider::mouseUp(const juce::MouseEvent&)
 {
     // The gesture the press opened ends on the parameter it wrote, before the first one comes back.
     if (isEnabled())
-        GetParameterController(0)->EndEdit();
+        mDragGesture.End();
     SetActiveParam(0);
 }
 
@@ -82,10 +82,8 @@ void DoubleSlider::mouseDoubleClick(const juce::MouseEvent&)
     // Each reset is an edit gesture of its own, on the parameter it writes.
     for (int index : {0, 1}) {
         SetActiveParam(index);
-        IParameterController* controller = GetParameterController(0);
-        controller->BeginEdit();
+        const EditGesture gesture = BeginEditGesture(GetParameterController(0));
         ResetToDefault(true);
-        controller->EndEdit();
     }
     SetActiveParam(0);
 }

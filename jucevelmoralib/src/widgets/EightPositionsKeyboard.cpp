@@ -129,9 +129,8 @@ void EightPositionsKeyboardKey::SendVelocity(int velocity)
     const float value = static_cast<float>(velocity) * kOneOver127;
     CLog::Instance()->Log("gui_event", 2, "EightPositionsKeyboard key clicked, param:", controller->GetName(),
                           " velocity:", value);
-    controller->BeginEdit();
+    const EditGesture gesture = BeginEditGesture(controller);
     SetParamValue(value, true);
-    controller->EndEdit();
 }
 
 bool EightPositionsKeyboardKey::hitTest(int x, int y)

@@ -163,9 +163,11 @@ void EnvelopeEditor::mouseDown(const juce::MouseEvent& event)
             }
         }
         if (mSelected != kNoHandle) {
+            std::vector<IParameterController*> edited;
             for (int position : PositionsOf(mSelected))
                 if (position >= 0 && static_cast<std::size_t>(position) < mIds.size())
-                    GetParameterController(mIds[static_cast<std::size_t>(position)])->BeginEdit();
+                    edited.push_back(GetParameterController(mIds[static_cast<std::size_t>(position)]));
+            mGesture = BeginEditGesture(std::move(edited));
             // Each handle's time is the length of its own stage (the start handle has none).
             const float stageTimes[] = {0.0f, 0.0f, mT1, mT2, mT3, mT4};
             mStartTime = stageTimes[mSelected];
@@ -203,9 +205,7 @@ void EnvelopeEditor::mouseUp(const juce::MouseEvent& event)
     if (isEnabled()) {
         mDragStart = {};
         if (mSelected != kNoHandle)
-            for (int position : PositionsOf(mSelected))
-                if (position >= 0 && static_cast<std::size_t>(position) < mIds.size())
-                    GetParameterController(mIds[static_cast<std::size_t>(position)])->EndEdit();
+            mGesture.End();
         mSelected = kNoHandle;
     }
     SmartComponent::mouseUp(event);

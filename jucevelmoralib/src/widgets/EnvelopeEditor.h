@@ -71,6 +71,7 @@ private:
     std::int32_t mMode = 0;
     std::int32_t mHandleSize = 0;
     int mSelected = kNoHandle;
+    EditGesture mGesture; ///< the selected handle's, open from press to release
     juce::Point<float> mDragStart;
     float mStartTime = 0, mStartLevel = 0;
     std::int32_t mActivePrecision = -1;

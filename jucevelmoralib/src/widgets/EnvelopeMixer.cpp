@@ -155,8 +155,7 @@ void EnvelopeMixer::mouseDown(const juce::MouseEvent& event)
         }
         if (mSelected != -1) {
             const auto at2 = static_cast<std::size_t>(2 * (mSelected - 1));
-            At(at2)->BeginEdit();
-            At(at2 + 1)->BeginEdit();
+            mGesture = BeginEditGesture({At(at2), At(at2 + 1)});
             mStartValue = mPoints[static_cast<std::size_t>(mSelected - 1)];
             mDragStart = at;
             mActivePrecision = event.mods.isCtrlDown() || event.mods.isRightButtonDown() ? mAttribute.finePrecision
@@ -197,9 +196,7 @@ void EnvelopeMixer::mouseUp(const juce::MouseEvent& event)
     if (isEnabled()) {
         mDragStart = {};
         if (mSelected != -1) {
-            const auto position = static_cast<std::size_t>(2 * (mSelected - 1));
-            At(position)->EndEdit();
-            At(position + 1)->EndEdit();
+            mGesture.End();
             mSelected = -1;
             repaint();
         }

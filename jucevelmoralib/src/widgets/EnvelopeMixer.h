@@ -66,6 +66,7 @@ private:
     std::array<juce::Point<float>, kPointCount> mPoints;
     std::array<bool, 4> mHighlights{};
     int mSelected = -1; ///< 1 to 5, -1 none
+    EditGesture mGesture; ///< the selected point's, open from press to release
     juce::Point<float> mDragStart;
     juce::Point<float> mStartValue;
     std::int32_t mActivePrecision = -1;

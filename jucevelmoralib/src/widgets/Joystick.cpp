@@ -194,8 +194,7 @@ void Joystick::mouseDown(const juce::MouseEvent& event)
 {
     if (!isEnabled())
         return;
-    Horizontal()->BeginEdit();
-    Vertical()->BeginEdit();
+    mGesture = BeginEditGesture({Horizontal(), Vertical()});
     // The press makes one axis the target of MIDI learn: the vertical one with Shift.
     IParameterController* selected = event.mods.isShiftDown() ? Vertical() : Horizontal();
     const bool taken = selected->NotifyMouseDown(event.mods.isRightButtonDown());
@@ -232,8 +231,7 @@ void Joystick::mouseUp(const juce::MouseEvent& event)
 {
     if (!isEnabled())
         return;
-    Horizontal()->EndEdit();
-    Vertical()->EndEdit();
+    mGesture.End();
     SmartComponent::mouseUp(event);
 }
 

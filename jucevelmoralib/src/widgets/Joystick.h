@@ -69,6 +69,7 @@ private:
     std::vector<std::uint32_t> mIds;
     float mHeldX = 0.5f;
     float mHeldY = 0.5f;
+    EditGesture mGesture; ///< both axes, open from press to release
     int mCurrentFrame = 1;
     MappingTools::Mapping mMappingX;
     MappingTools::Mapping mMappingY;

@@ -58,9 +58,8 @@ void KeyboardKey::SendVelocity(int velocity)
     IParameterController* controller = GetParameterController(0);
     const float value = static_cast<float>(velocity) * kVelocityStep;
     CLog::Instance()->Log("gui_event", 2, "Keyboard key clicked, param:", controller->GetName(), " velocity:", value);
-    controller->BeginEdit();
+    const EditGesture gesture = BeginEditGesture(controller);
     SetParamValue(value, true);
-    controller->EndEdit();
 }
 
 void KeyboardKey::mouseDown(const juce::MouseEvent& event) { SmartComponent::mouseDown(event); }

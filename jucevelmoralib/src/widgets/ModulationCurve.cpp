@@ -136,9 +136,11 @@ bool ModulationCurve::HitTest(float x, float y)
         mSelected = kNoHandle;
         return false;
     }
+    std::vector<IParameterController*> edited;
     for (int position : PositionsOf(mSelected))
         if (position >= 0 && mIds[static_cast<std::size_t>(position)] >= 0)
-            GetParameterController(static_cast<std::uint32_t>(mIds[static_cast<std::size_t>(position)]))->BeginEdit();
+            edited.push_back(GetParameterController(static_cast<std::uint32_t>(mIds[static_cast<std::size_t>(position)])));
+    mGesture = BeginEditGesture(std::move(edited));
     mStartPoint = {mSelected == kStart ? 0.0f : mSelected == kMiddle ? x : 1.0f, y};
     return true;
 }
@@ -186,9 +188,7 @@ void ModulationCurve::mouseUp(const juce::MouseEvent& event)
         return;
     mPressPoint.x = 0.0f;
     if (mSelected != kNoHandle) {
-        for (int position : PositionsOf(mSelected))
-            if (position >= 0 && mIds[static_cast<std::size_t>(position)] >= 0)
-                GetParameterController(static_cast<std::uint32_t>(mIds[static_cast<std::size_t>(position)]))->EndEdit();
+        mGesture.End();
         mSelected = kNoHandle;
     }
     SmartComponent::mouseUp(event);

@@ -67,6 +67,7 @@ private:
     float mY0 = 0, mX1 = 0, mY1 = 0, mY2 = 0;
     Colours mColours;
     int mSelected = kNoHandle;
+    EditGesture mGesture; ///< the selected handle's, open from press to release
     juce::Point<float> mPressPoint;
     juce::Point<float> mStartPoint;
 };

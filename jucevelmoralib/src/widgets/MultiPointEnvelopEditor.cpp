@@ -55,17 +55,15 @@ void MultiPointEnvelopEditor::BendableSegment::mouseDown(const juce::MouseEvent&
     SmartComponent::mouseDown(event);
     if (event.mods.isLeftButtonDown()) {
         mDragStart = getPosition();
-        mEditor.GetParameterController(mEditor.mSegmentIds[static_cast<std::size_t>(mIndex)])->BeginEdit();
-        mEditing = true;
+        mGesture = mEditor.BeginEditGesture(
+            mEditor.GetParameterController(mEditor.mSegmentIds[static_cast<std::size_t>(mIndex)]));
     }
 }
 
 void MultiPointEnvelopEditor::BendableSegment::mouseUp(const juce::MouseEvent& event)
 {
     SmartComponent::mouseUp(event);
-    if (mEditing)
-        mEditor.GetParameterController(mEditor.mSegmentIds[static_cast<std::size_t>(mIndex)])->EndEdit();
-    mEditing = false;
+    mGesture.End();
 }
 
 void MultiPointEnvelopEditor::BendableSegment::mouseDrag(const juce::MouseEvent& event)
@@ -383,7 +381,7 @@ void MultiPointEnvelopEditor::OnPointPressed(DraggablePoint*, int id, juce::Poin
     if (event.mods.isLeftButtonDown() && i < mPointIds.size()) {
         // A drag of the point is one gesture, for the host's automation.
         mEditedPoint = static_cast<int>(i);
-        GetParameterController(mPointIds[i])->BeginEdit();
+        mPointGesture = BeginEditGesture(GetParameterController(mPointIds[i]));
     }
     if (!event.mods.isRightButtonDown() || i == 0 || i >= mLastActive)
         return;
@@ -407,7 +405,7 @@ void MultiPointEnvelopEditor::OnPointPressed(DraggablePoint*, int id, juce::Poin
 void MultiPointEnvelopEditor::OnPointReleased(DraggablePoint*, int id, juce::Point<int>)
 {
     if (mEditedPoint == id)
-        GetParameterController(mPointIds[static_cast<std::size_t>(id)])->EndEdit();
+        mPointGesture.End();
     mEditedPoint = -1;
 }
 

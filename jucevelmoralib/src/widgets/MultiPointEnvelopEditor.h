@@ -46,7 +46,7 @@ public:
         MultiPointEnvelopEditor& mEditor;
         std::int32_t mIndex;
         juce::Point<int> mDragStart;
-        bool mEditing = false;
+        EditGesture mGesture; ///< the segment's bend, open from press to release
     };
 
     struct Attribute
@@ -122,6 +122,7 @@ private:
     std::vector<std::unique_ptr<BendableSegment>> mSegments;
     std::size_t mLastActive = 0;
     int mEditedPoint = -1; ///< the point whose drag gesture is open
+    EditGesture mPointGesture;
     DeclarativeUI::SmartComponent* mTimeLabel = nullptr;
     DeclarativeUI::SmartComponent* mValueLabel = nullptr;
     DeclarativeUI::SmartComponent* mCursorLabel = nullptr;

@@ -520,8 +520,10 @@ bool ParamEQ::HitTestBands(int mx, int my)
         mSelectedBand = -1;
         return false;
     }
+    std::vector<IParameterController*> edited;
     for (int position : EditedPositions(mSelectedBand))
-        GetParameterController(mIds[static_cast<std::size_t>(position)])->BeginEdit();
+        edited.push_back(GetParameterController(mIds[static_cast<std::size_t>(position)]));
+    mGesture = BeginEditGesture(std::move(edited));
     if (kWidthPosition[mSelectedBand - 1] >= 0)
         mWidthAtPress = mWidth[static_cast<std::size_t>(mSelectedBand - 1)];
     return true;
@@ -575,8 +577,7 @@ void ParamEQ::mouseUp(const juce::MouseEvent& event)
     if (!isEnabled())
         return;
     if (mSelectedBand > 0) {
-        for (int position : EditedPositions(mSelectedBand))
-            GetParameterController(mIds[static_cast<std::size_t>(position)])->EndEdit();
+        mGesture.End();
         mSelectedBand = -1;
     }
     SmartComponent::mouseUp(event);

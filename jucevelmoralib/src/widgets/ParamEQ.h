@@ -114,6 +114,7 @@ private:
     juce::Path mCurvePath;
     juce::Path mFillPath;
     int mSelectedBand = -1;
+    EditGesture mGesture; ///< the selected band's, open from press to release
     float mWidthAtPress = 0.0f;
     juce::Point<int> mPress;
     int mReferenceHeight = 0;

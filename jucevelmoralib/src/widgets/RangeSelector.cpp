@@ -137,10 +137,8 @@ float RangeSelector::ValueAt(int x) const
 
 void RangeSelector::SetSelectedParamValue(float value)
 {
-    IParameterController* controller = GetParameterController(mSelectedId);
-    controller->BeginEdit();
+    const EditGesture gesture = BeginEditGesture(GetParameterController(mSelectedId));
     SetParamValueForId(mSelectedId, value, false);
-    controller->EndEdit();
 }
 
 void RangeSelector::PaintOverChildrenSmartComponent(juce::Graphics& g)

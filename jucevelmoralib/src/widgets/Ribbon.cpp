@@ -58,7 +58,7 @@ void Ribbon::mouseDown(const juce::MouseEvent& event)
 {
     mAnchorX = juce::roundToInt(event.position.x);
     // Press to release is one edit gesture for the host, the spring back to the centre included.
-    GetParameterController(0)->BeginEdit();
+    mGesture = BeginEditGesture(GetParameterController(0));
 }
 
 void Ribbon::mouseDrag(const juce::MouseEvent& event)
@@ -74,7 +74,7 @@ void Ribbon::mouseDrag(const juce::MouseEvent& event)
 void Ribbon::mouseUp(const juce::MouseEvent&)
 {
     SetParamValue(0.5f, true);
-    GetParameterController(0)->EndEdit();
+    mGesture.End();
 }
 
 void Ribbon::UpdateViewFromModel(std::uint32_t)

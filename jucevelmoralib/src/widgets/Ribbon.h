@@ -47,6 +47,7 @@ private:
 
     bool mVisible = false;
     std::int32_t mAnchorX = -1;
+    EditGesture mGesture; ///< open from press to release
 };
 
 } // namespace Velmora::JuceVelmoraLib

@@ -305,10 +305,8 @@ void Slider::textEditorReturnKeyPressed(juce::TextEditor&)
 void Slider::WriteTypedValue(float value)
 {
     // A typed value is one edit gesture of its own, like a click.
-    IParameterController* controller = GetParameterController(0);
-    controller->BeginEdit();
+    const EditGesture gesture = BeginEditGesture(GetParameterController(0));
     SetNormalizedValueFromGui(&value);
-    controller->EndEdit();
 }
 
 void Slider::textEditorEscapeKeyPressed(juce::TextEditor&) { CloseTextEditor(); }
@@ -480,7 +478,7 @@ void Slider::mouseDown(const juce::MouseEvent& event)
     if (!isEnabled())
         return;
     IParameterController* controller = GetParameterController(0);
-    controller->BeginEdit();
+    mDragGesture = BeginEditGesture(controller);
     mFineResidue = PotardMappingUtils::FineResidue(mMapping, mMapping.FromNormalized(controller->GetValue()));
     controller->NotifyMouseDown(event.mods.isRightButtonDown());
     if (IsMidiLearnHighlighted())
@@ -549,7 +547,7 @@ void Slider::mouseUp(const juce::MouseEvent& event)
 {
     if (!isEnabled())
         return;
-    GetParameterController(0)->EndEdit();
+    mDragGesture.End();
     SmartComponent::mouseUp(event);
     mTimerReset.Start();
 }

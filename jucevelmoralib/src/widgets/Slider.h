@@ -138,6 +138,8 @@ public:
     void SetDragDisabled(bool disabled) { mDragDisabled = disabled; }
     void SetJumpOnlyOutsideCursor(bool on) { mJumpOnlyOutsideCursor = on; }
     TimerReset& GetTimerReset() { return mTimerReset; }
+    /** Closes the edit gesture the last press opened, as its release would. */
+    void EndDragGesture() { mDragGesture.End(); }
 
 protected:
     /** How a creator names its widget in the image errors. */
@@ -184,6 +186,7 @@ protected:
     std::int32_t mShiftPx = 0;
     int mReferenceHeight = 0;
     std::unique_ptr<juce::TextEditor> mTextEditor;
+    EditGesture mDragGesture; ///< open from press to release
 
 private:
     /** Hides the typing field and leaves the modal state, without a change. */

@@ -81,7 +81,6 @@ void SliderTogglable::onSmartComponentClicked(SmartComponent*, const juce::Mouse
     // The button clicks at mouse-down: the press becomes the slider's own.
     const juce::MouseEvent onSlider = event.getEventRelativeTo(this);
     mouseDown(onSlider);
-    mButtonGestureOpen = isEnabled();
     const std::set<ISmartComponentListener*> listeners = GetListeners();
     for (ISmartComponentListener* listener : listeners)
         listener->onSmartComponentClicked(this, onSlider);
@@ -91,10 +90,7 @@ void SliderTogglable::ButtonRelease::mouseUp(const juce::MouseEvent&)
 {
     // The release of a press that began on the button reaches only the button: it still closes
     // the edit gesture the press opened, so the host sees every gesture end.
-    if (mOwner.mButtonGestureOpen) {
-        mOwner.mButtonGestureOpen = false;
-        mOwner.GetParameterController(0)->EndEdit();
-    }
+    mOwner.EndDragGesture();
 }
 
 void SliderTogglable::onSmartComponentMouseEnter(SmartComponent*, const juce::MouseEvent& event)

@@ -45,7 +45,6 @@ private:
 
     std::unique_ptr<Button> mButton;
     bool mPressedWithoutDrag = false;
-    bool mButtonGestureOpen = false;
     ButtonRelease mButtonRelease{*this};
 };
 

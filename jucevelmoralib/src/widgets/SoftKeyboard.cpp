@@ -221,7 +221,7 @@ bool SoftKeyboard::IsPlayable(int index) const
     return mFirstActiveNote <= mFirstNote || mFirstNote + index >= mFirstActiveNote;
 }
 
-void SoftKeyboard::Write(int index, float value)
+void SoftKeyboard::WriteWithoutGesture(int index, float value)
 {
     SetParamValueForId(mParamIds[static_cast<std::size_t>(index)], value, true);
 }
@@ -230,7 +230,7 @@ void SoftKeyboard::ReleaseCurrentKey()
 {
     if (mCurrentKey < 0 || mCurrentKey >= static_cast<int>(mParamIds.size()))
         return;
-    Write(mCurrentKey, 0.0f);
+    WriteWithoutGesture(mCurrentKey, 0.0f);
     mCurrentKey = -1;
 }
 
@@ -241,7 +241,7 @@ void SoftKeyboard::mouseDown(const juce::MouseEvent& event)
     if (!IsPlayable(hit))
         return;
     mCurrentKey = hit;
-    Write(hit, ValueAt(static_cast<float>(at.y)));
+    WriteWithoutGesture(hit, ValueAt(static_cast<float>(at.y)));
 }
 
 void SoftKeyboard::mouseDrag(const juce::MouseEvent& event)
@@ -252,7 +252,7 @@ void SoftKeyboard::mouseDrag(const juce::MouseEvent& event)
         ReleaseCurrentKey();
     if (hit != mCurrentKey && IsPlayable(hit)) {
         mCurrentKey = hit;
-        Write(hit, ValueAt(static_cast<float>(at.y)));
+        WriteWithoutGesture(hit, ValueAt(static_cast<float>(at.y)));
     }
 }
 

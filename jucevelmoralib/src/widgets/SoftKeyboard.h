@@ -64,7 +64,8 @@ public:
     void UpdateViewFromModel(std::uint32_t paramId) override;
 
 private:
-    void Write(int index, float value);
+    /** Key values go without an edit gesture: each press and release is a value of its own. */
+    void WriteWithoutGesture(int index, float value);
     void ReleaseCurrentKey();
     void DrawKey(juce::Graphics& g, int index, int height, const std::string& released, const std::string& pressed);
 

@@ -87,6 +87,14 @@ void StepSequencer::Write(int position, float value)
     SetParamValueForId(mIds[static_cast<std::size_t>(position)], value, true);
 }
 
+std::vector<IParameterController*> StepSequencer::StepControllers()
+{
+    std::vector<IParameterController*> controllers;
+    for (int i = 0; i < mSteps; ++i)
+        controllers.push_back(GetParameterController(mIds[static_cast<std::size_t>(i)]));
+    return controllers;
+}
+
 void StepSequencer::ReadParameters()
 {
     for (int i = 0; i < mSteps; ++i) {
@@ -184,8 +192,7 @@ void StepSequencer::mouseDown(const juce::MouseEvent& event)
     const int area = ValueAreaHeight();
     mPressStep = StepAt(at.x - mLabelWidth);
     mPressValue = area > 0 ? static_cast<float>(area - (at.y - mValueTop)) / static_cast<float>(area) : 0.0f;
-    for (int i = 0; i < mSteps; ++i)
-        GetParameterController(mIds[static_cast<std::size_t>(i)])->BeginEdit();
+    mGesture = BeginEditGesture(StepControllers());
     EditAt(at.x - mLabelWidth, at.y - mValueTop);
     ReadParameters();
     repaint();
@@ -206,8 +213,13 @@ void StepSequencer::mouseUp(const juce::MouseEvent& event)
 {
     if (!isEnabled())
         return;
-    for (int i = 0; i < mSteps; ++i)
-        GetParameterController(mIds[static_cast<std::size_t>(i)])->EndEdit();
+    if (mGesture.IsOpen()) {
+        mGesture.End();
+    } else {
+        // The release ends the step edits whether or not its press opened them.
+        for (IParameterController* controller : StepControllers())
+            controller->EndEdit();
+    }
     SmartComponent::mouseUp(event);
 }
 

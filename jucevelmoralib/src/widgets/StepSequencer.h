@@ -74,6 +74,8 @@ public:
 private:
     float Read(int position);
     void Write(int position, float value);
+    /** The controllers of the step values, in step order: what a press edits. */
+    std::vector<IParameterController*> StepControllers();
     int ValueAreaHeight() const { return getHeight() - mValueTop; }
     int StepAt(int x) const;
     void DrawStepBar(juce::Graphics& g, int i);
@@ -94,6 +96,7 @@ private:
     Attribute mAttribute;
     int mTool = kDraw;
     int mPressStep = 0;
+    EditGesture mGesture; ///< every step's, open from press to release
     float mPressValue = 0.0f;
     int mLastEditStep = 0;
     float mLastEditValue = 0.0f;

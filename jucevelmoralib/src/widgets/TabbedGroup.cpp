@@ -238,10 +238,8 @@ float TabbedGroupControlled::IndexValue(int index)
 
 void TabbedGroupControlled::WriteParameter(float value)
 {
-    IParameterController* parameter = GetParameterController(0);
-    parameter->BeginEdit();
+    const EditGesture gesture = BeginEditGesture(GetParameterController(0));
     SetParamValue(value, true);
-    parameter->EndEdit();
 }
 
 void TabbedGroupControlled::onAllGUILoaded() { mSwitchVisible(GetActiveIndexFromParameter()); }

@@ -169,7 +169,7 @@ void ThreeDWaveDisplay::RenderOpenGL()
         return;
     }
     auto* root = mOpenGLContext->root;
-    if (!isShowing() || root == nullptr)
+    if (!isVisible() || root == nullptr)
         return;
     auto& gl = *static_cast<juce::OpenGLContext*>(context);
     const double scale = gl.getRenderingScale();

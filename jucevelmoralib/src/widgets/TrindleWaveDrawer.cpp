@@ -150,9 +150,8 @@ int TrindleWaveDrawer::FindNearestSlider(int x, int y)
 void TrindleWaveDrawer::Write(std::int64_t key, float value)
 {
     IParameterController* controller = GetParameterController(static_cast<std::uint32_t>(key));
-    controller->BeginEdit();
+    const EditGesture gesture = BeginEditGesture(controller);
     controller->SetValue(value, true);
-    controller->EndEdit();
 }
 
 void TrindleWaveDrawer::mouseDown(const juce::MouseEvent& event)

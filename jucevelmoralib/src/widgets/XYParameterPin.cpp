@@ -41,7 +41,7 @@ float XYParameterPin::Read(int index)
     return id < 0 ? 0.0f : GetParameterController(static_cast<std::uint32_t>(id))->GetValue();
 }
 
-void XYParameterPin::Write(int index, float value)
+void XYParameterPin::WriteWithoutGesture(int index, float value)
 {
     const std::int64_t id = GetParamIdFromIdx(index);
     if (id >= 0)
@@ -70,8 +70,8 @@ void XYParameterPin::SetValues(float x, float y)
 {
     mX = x;
     mY = y;
-    Write(0, x);
-    Write(1, y);
+    WriteWithoutGesture(0, x);
+    WriteWithoutGesture(1, y);
     UpdateViewFromModel(0);
 }
 
@@ -107,8 +107,8 @@ void XYParameterPin::mouseDrag(const juce::MouseEvent& event)
         mX = roomX > 0 ? std::clamp(static_cast<float>(at.x) / static_cast<float>(roomX), 0.0f, 1.0f) : 0.0f;
         mY = 1.0f - (roomY > 0 ? std::clamp(static_cast<float>(at.y) / static_cast<float>(roomY), 0.0f, 1.0f) : 1.0f);
     }
-    Write(0, mX);
-    Write(1, mY);
+    WriteWithoutGesture(0, mX);
+    WriteWithoutGesture(1, mY);
     UpdateViewFromModel(0);
     SmartComponent::mouseDrag(event);
 }

@@ -55,7 +55,8 @@ public:
 
 private:
     float Read(int index);
-    void Write(int index, float value);
+    /** A pin drag is no edit gesture: each step writes its value on its own. */
+    void WriteWithoutGesture(int index, float value);
     void FindParent();
 
     float mX = 0.0f;

@@ -57,7 +57,7 @@ TEST(PresetFilter, SortClauses)
         EXPECT_EQ(PresetBrowserController::buildOrderBy(c.first, c.firstDown, c.second, c.secondDown), c.clause);
 }
 
-TEST(PresetFilter, SearchTextIsBoundAndMatchesAnywhereCaseInsensitively)
+TEST(PresetFilter, SearchTextIsBoundAndMatchesAnywhereCaseInsensitivelyAsItStands)
 {
     Library library;
     AttachedBrowser attached(library.C());
@@ -65,8 +65,14 @@ TEST(PresetFilter, SearchTextIsBoundAndMatchesAnywhereCaseInsensitively)
         {"", {"alpha", "Bravo", "delta_1", "echo", "O'Neil"}},
         {"A", {"alpha", "Bravo", "delta_1"}},
         {"'", {"O'Neil"}},
-        {"%", {"alpha", "Bravo", "delta_1", "echo", "O'Neil"}},
+        // A plain substring match: "%" and "_" are the characters themselves, no wildcards.
+        {"%", {}},
+        {"_", {"delta_1"}},
         {"a_1", {"delta_1"}},
+        {"a%1", {}},
+        {"A_", {"delta_1"}},
+        {"l_h", {}}, // as a wildcard it would find "alpha"
+        {"\\", {}},
         {"x') OR 1=1 --", {}},
     };
     for (const auto& [search, expected] : cases) {

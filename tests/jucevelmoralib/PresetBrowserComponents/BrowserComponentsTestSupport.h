@@ -285,6 +285,8 @@ inline const char* kBrowserDescription = R"(
   </presetbrowserresultlistheader>
   <presetbrowserresultlist title="PRL Body" x="250" y="70" w="420" h="500"/>
   <presetbrowserresultlistfooter title="PRL Footer" x="250" y="580" w="420" h="40"/>
+  <okcanceldialog title="missing playlist delete dialog" x="0" y="0" w="400" h="170" window-title="Delete Playlist"
+      hide="1"/>
 )";
 
 inline const char* kBrowserConstants = R"(

@@ -6,6 +6,9 @@
 #include "jucevelmoralib/PresetBrowserComponents/BrowserComponentsTestSupport.h"
 
 #include <cctype>
+#include <functional>
+
+#include "jucevelmoralib/src/dialogs/OkCancelDialog.h"
 
 namespace {
 
@@ -284,6 +287,96 @@ TEST_F(PresetBrowserOnDisplay, APlaylistIsCreatedRenamedReorderedFilledAndKept)
         names.push_back(std::to_string(info.idx) + " " + info.name + (info.factory ? " factory" : ""));
     EXPECT_EQ(names, (std::vector<std::string>{"0 Factory factory", "1 gig", "5 Spare"}));
     EXPECT_EQ(slotsOfGig(again), filled);
+}
+
+/** Pumps the message loop until `done` holds or `ms` have passed; whether it holds. */
+bool PumpUntil(const std::function<bool()>& done, int ms = 3000)
+{
+    const juce::int64 end = juce::Time::currentTimeMillis() + ms;
+    while (!done() && juce::Time::currentTimeMillis() < end)
+        Pump(20);
+    return done();
+}
+
+// A playlist's deletion is confirmed in the description's delete dialog, which names the
+// playlist: Cancel keeps it, OK deletes it.
+TEST_F(PresetBrowserOnDisplay, APlaylistIsDeletedOnlyAfterItsDialogConfirms)
+{
+    mController->addPlaylist("Spare", 5, false);
+    ASSERT_NO_FATAL_FAILURE(BuildBrowser());
+    Show();
+    Pump(200);
+    PlaylistComponent& playlists = *mPanel->playlists;
+    OkCancelDialog* dialog = playlists.GetDeleteDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getName(), "missing playlist delete dialog");
+    const auto hasSpare = [&] {
+        for (const PlaylistInfo& info : mController->getPlaylists())
+            if (info.idx == 5)
+                return true;
+        return false;
+    };
+
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "OK" : "Cancel");
+        playlists.RequestDeletePlaylist(5);
+        ASSERT_TRUE(PumpUntil([&] { return dialog->IsRunning() && dialog->GetWindow()->isShowing(); }));
+        EXPECT_EQ(dialog->mTitle, "Delete Playlist");
+        EXPECT_EQ(dialog->GetMessageLabel().getText(), "Are you sure you want to delete the playlist Spare ?");
+        Pump(200);
+        ClickOn(dialog->GetButton(confirm ? 1 : 0));
+        ASSERT_TRUE(PumpUntil([&] { return !dialog->IsRunning(); }));
+        if (confirm) {
+            EXPECT_TRUE(PumpUntil([&] { return !hasSpare(); })) << "deleted once the dialog confirms";
+            EXPECT_EQ(playlists.GetItemCount(), 2) << "1 - Factory and the add item";
+        } else {
+            Pump(400);
+            EXPECT_TRUE(hasSpare()) << "a cancelled deletion changes nothing";
+            EXPECT_EQ(playlists.GetItemCount(), 3);
+        }
+    }
+}
+
+// The preset identity button drags its preset with the description "PresetBrowser_drag_type";
+// a click without a drag stays a button's click.
+TEST_F(PresetBrowserOnDisplay, ThePresetIdentityButtonDragsItsPreset)
+{
+    PresetDataId id;
+    id.mName = "Warm Pad";
+    id.mPack = "Core";
+    PresetDataIdComponent button("identity", id);
+    button.SetText("Warm Pad");
+    button.SetBackgroundColor(juce::Colours::grey); // a transparent button takes no mouse
+    button.setBounds(300, 300, 120, 30);
+    mRoot->addAndMakeVisible(button);
+    Show();
+    Pump(200);
+    int clicks = 0;
+    struct Clicks : ui::ISmartComponentListener
+    {
+        explicit Clicks(int& count) : ISmartComponentListener("clicks"), mCount(count) {}
+        void onSmartComponentClicked(ui::SmartComponent*, const juce::MouseEvent&) override { ++mCount; }
+        int& mCount;
+    } listener(clicks);
+    button.AddListener(&listener);
+
+    ClickOn(&button);
+    ASSERT_TRUE(PumpUntil([&] { return clicks == 1; })) << "a click without a drag";
+    EXPECT_FALSE(mLog.Contains("start dragging preset"));
+
+    bool active = false;
+    juce::String description;
+    DragOn(button, {20, 15}, {90, 60}, 8, [&] {
+        active = button.isDragAndDropActive();
+        description = button.getCurrentDragDescription().toString();
+    });
+    EXPECT_TRUE(active);
+    EXPECT_EQ(description, "PresetBrowser_drag_type");
+    EXPECT_EQ(mLog.Count("start dragging preset " + id.ToString()), 1) << "one drag, however far it moves";
+    EXPECT_TRUE(PumpUntil([&] { return !button.isDragAndDropActive(); }));
+    EXPECT_EQ(clicks, 1) << "the drag's mouse-up is no click";
+    button.RemoveListener(&listener);
+    mRoot->removeChildComponent(&button);
 }
 
 } // namespace

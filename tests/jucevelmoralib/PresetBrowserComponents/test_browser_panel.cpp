@@ -13,6 +13,8 @@
 #include "jucevelmoralib/src/PresetBrowser/PresetSavePopup.h"
 #include "jucevelmoralib/src/widgets/TextBox.h"
 
+#include <map>
+
 #include <rapidxml/rapidxml.hpp>
 
 namespace {
@@ -103,6 +105,8 @@ const char* kPanel = R"(
       <smartfilledcomponent title="preset_viewer_characteristics" x="0" y="90" w="400" h="20" table="Characteristics"
           elem-by-row="5" item-h="20" not-matching="show"/>
     </preset-viewer>
+    <okcanceldialog title="missing playlist delete dialog" x="0" y="0" w="400" h="170" window-title="Delete Playlist"
+        hide="1"/>
   </presetbrowser>
   <browser_toolbar_preset title="Preset Toolbar" x="0" y="0" w="300" h="28" popup-item-height="22">
     <button title="Toolbar_Preset_Previous" x="0" y="0" w="20" h="28"/>
@@ -465,6 +469,64 @@ TEST_F(PanelTest, TheDropZoneTakesOnePresetRowAndAnnouncesItsPathAndSlot)
     zone->timerCallback();
     EXPECT_NEAR(zone->GetBackgroundColour().getFloatAlpha(), 0.9f, 0.01f);
     EXPECT_EQ(zone->GetFadeStepsLeft(), 8);
+}
+
+// The information panel keeps every characteristic's key by name, read with the characteristic
+// map query; its reader takes only rows of the two named columns with both values.
+TEST_F(PanelTest, TheInformationPanelKeepsTheCharacteristicKeysByName)
+{
+    ASSERT_NO_FATAL_FAILURE(BuildBrowser());
+    auto& viewer = *Find<PresetInfoViewer>("Preset Info Viewer");
+    std::vector<std::string> expected;
+    mController->GetDatabase().execute("SELECT name || '=' || key_id FROM Characteristics ORDER BY name", {},
+                                       CollectColumnTexts, &expected);
+    ASSERT_FALSE(expected.empty());
+    std::vector<std::string> read;
+    for (const auto& [name, key] : viewer.GetCharacteristicKeys())
+        read.push_back(name + "=" + key);
+    EXPECT_EQ(read, expected);
+
+    struct Row
+    {
+        std::vector<const char*> names;
+        std::vector<const char*> values;
+    };
+    const Row rows[] = {
+        {{"name", "key_id"}, {"Dark", "7"}},      // the columns in either order
+        {{"key_id", "name"}, {"8", "Soft"}},
+        {{"key_id", "name"}, {"9", "Dark"}},      // a later row of a name wins
+        {{"key_id", "name"}, {"10", ""}},         // no name
+        {{"key_id", "name"}, {nullptr, "Warm"}},  // no key
+        {{"key_id"}, {"11"}},                     // one column
+        {{"key_id", "name", "x"}, {"12", "Bright", "y"}},
+        {{"id", "title"}, {"13", "Loud"}},        // other columns
+    };
+    std::map<std::string, std::string> keys;
+    for (const Row& row : rows)
+        EXPECT_EQ(PresetInfoViewer::ReadCharacteristicMapRow(&keys, static_cast<int>(row.names.size()),
+                                                             const_cast<char**>(row.values.data()),
+                                                             const_cast<char**>(row.names.data())),
+                  0);
+    EXPECT_EQ(keys, (std::map<std::string, std::string>{{"Dark", "9"}, {"Soft", "8"}}));
+    EXPECT_EQ(PresetInfoViewer::ReadCharacteristicMapRow(nullptr, 2, const_cast<char**>(rows[0].values.data()),
+                                                         const_cast<char**>(rows[0].names.data())),
+              0);
+}
+
+// The playlists list needs its delete confirmation in the browser panel: without it the
+// description is refused.
+TEST_F(PanelTest, APanelWithoutThePlaylistDeleteDialogIsRefused)
+{
+    std::string panel = kPanel;
+    const std::size_t at = panel.find("    <okcanceldialog title=\"missing playlist delete dialog\"");
+    ASSERT_NE(at, std::string::npos);
+    panel.erase(at, panel.find("/>", at) + 2 - at);
+    const std::string text = std::string("<rootnode>") + kBrowserConstants +
+                             "<components x=\"0\" y=\"0\" w=\"900\" h=\"640\">" + panel + kSavePopupElement +
+                             "</components></rootnode>";
+    WriteTextFile(mFiles.Path() + "/browser.xml", text);
+    EXPECT_FALSE(mBrowserBuilder->BuildUI(mFiles.Path() + "/browser.xml", "", false));
+    EXPECT_TRUE(mLog.Contains("Missing mandatory delete dialog in PresetBrowser")) << mLog.Text();
 }
 
 } // namespace

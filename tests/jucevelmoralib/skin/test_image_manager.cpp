@@ -169,11 +169,25 @@ TEST_F(ImageManager, ImageSizesFromFileHeaders)
     jpeg.resize(40, 0);
     WriteBytes(In("size/photo.jpg"), jpeg);
     WriteBytes(In("size/text.txt"), std::vector<unsigned char>(30, 'x'));
+    // PNG headers whose 32-bit sizes reach 2^31: no picture is that large, and no size is negative.
+    const auto pngHeader = [](std::uint32_t width, std::uint32_t height) {
+        std::vector<unsigned char> bytes = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+        for (std::uint32_t side : {width, height})
+            for (int shift = 24; shift >= 0; shift -= 8)
+                bytes.push_back(static_cast<unsigned char>(side >> shift));
+        bytes.resize(33, 0);
+        return bytes;
+    };
+    WriteBytes(In("size/widest.png"), pngHeader(0x7FFFFFFFu, 1));
+    WriteBytes(In("size/too-wide.png"), pngHeader(0x80000000u, 1));
+    WriteBytes(In("size/too-high.png"), pngHeader(10, 0xFFFFFFFFu));
 
     struct Case { const char* file; bool known; int width; int height; };
     const Case cases[] = {
         {"size/wide.png", true, 300, 200},  {"size/picture.gif", true, 300, 200}, {"size/photo.jpg", true, 300, 200},
         {"size/short.png", false, -1, -1},  {"size/text.txt", false, -1, -1},     {"size/missing.png", false, -1, -1},
+        {"size/widest.png", true, 0x7FFFFFFF, 1}, {"size/too-wide.png", false, -1, -1},
+        {"size/too-high.png", false, -1, -1},
     };
     for (const Case& c : cases) {
         std::int32_t width = -1, height = -1;
@@ -181,6 +195,8 @@ TEST_F(ImageManager, ImageSizesFromFileHeaders)
         EXPECT_EQ(width, c.width) << c.file;
         EXPECT_EQ(height, c.height) << c.file;
     }
+    EXPECT_EQ(mLog.Count("too-wide.png: its header gives the size 2147483648 x 1, which no picture has"), 1);
+    EXPECT_EQ(mLog.Count("too-high.png: its header gives the size 10 x 4294967295, which no picture has"), 1);
 }
 
 TEST(ImagePaths, ExtensionsFollowTheSlashRules)

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
+
 #include "jucevelmoralib/skin/SkinTestSupport.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/widgets/StandardWidgets.h"
@@ -43,6 +45,17 @@ struct FakeParameters
     bool midiAssignable = false;        ///< every parameter may be learnt
 
     FakeParam& operator[](std::uint32_t id) { return params[id]; }
+    /** The parameters whose edit gestures began more often than they ended, as "id (begun b,
+        ended e)": what a widget left open. */
+    std::vector<std::string> OpenGestures() const
+    {
+        std::vector<std::string> open;
+        for (const auto& [id, param] : params)
+            if (param.begins > param.ends)
+                open.push_back(std::to_string(id) + " (begun " + std::to_string(param.begins) + ", ended " +
+                               std::to_string(param.ends) + ")");
+        return open;
+    }
     std::vector<std::string> TakeCalls()
     {
         std::vector<std::string> taken;
@@ -159,6 +172,13 @@ protected:
     {
         mBuilder.reset();
         mRoot.reset();
+    }
+    /** Every edit gesture a test's widgets began has ended before they are destroyed (their
+        destruction would close a held one). */
+    void TearDown() override
+    {
+        EXPECT_THAT(mParams.OpenGestures(), ::testing::IsEmpty()) << "edit gestures left open";
+        SkinTest::TearDown();
     }
 
     /** Builds a description whose "components" element holds `components` (and, before it,

@@ -228,11 +228,21 @@ TEST_F(VelocityProfiles, TheMenuListsGoodProfilesOnlyAndLoadingTicksOne)
                   R"(<rootnode><velocity-curve-point x="0" y="0"/><velocity-curve-point x="1" y="0.5"/></rootnode>)");
     WriteTextFile(mFiles.Path() + "/shipped/broken.vel",
                   R"(<rootnode><velocity-curve-point x="zero" y="0"/></rootnode>)");
+    // "nan" and "inf" convert, but are no numbers a pin can take.
+    WriteTextFile(mFiles.Path() + "/shipped/nan.vel",
+                  R"(<rootnode><velocity-curve-point x="0" y="0"/><velocity-curve-point x="nan" y="1"/></rootnode>)");
+    WriteTextFile(mFiles.Path() + "/shipped/infinite.vel",
+                  R"(<rootnode><velocity-curve-point x="1" y="-inf"/></rootnode>)");
     WriteTextFile(mFiles.Path() + "/shipped/notes.txt", "not a profile");
     BrowsableVelocityEditor* browser = BuildBrowser(3);
-    EXPECT_EQ(browser->GetProfileNames(), std::vector<std::string>{"hard"}) << "not notes.txt, not broken.vel";
+    EXPECT_EQ(browser->GetProfileNames(), std::vector<std::string>{"hard"})
+        << "not notes.txt, not broken.vel, nan.vel or infinite.vel";
     EXPECT_TRUE(mLog.Contains("[XML] Error on parse midi config file " + mFiles.Path() + "/shipped/broken.vel : stof"))
         << mLog.Text();
+    EXPECT_TRUE(mLog.Contains("velocity profile " + mFiles.Path() +
+                              "/shipped/nan.vel: point x=\"nan\" y=\"1\" is not a number, the profile is left out"))
+        << mLog.Text();
+    EXPECT_TRUE(mLog.Contains("/shipped/infinite.vel: point x=\"1\" y=\"-inf\" is not a number"));
     const auto texts = [&] {
         std::vector<std::string> out;
         for (const auto& entry : browser->DescribeMenu())

@@ -92,11 +92,25 @@ TEST(HarvenRenderMidi, DemoFilePlaysNotesControllersAndItsTempoMap)
     EXPECT_EQ(bends, 10);
     EXPECT_EQ(wheel, 8);
     EXPECT_EQ(sustain, 1 + 2 * 8);
-    EXPECT_EQ(input.mProgramChanges, 1);
+    // No program change: the plug-in would load that playlist entry over the preset the demo
+    // is played with.
+    EXPECT_EQ(input.mProgramChanges, 0);
     // The melody's sixteenth quarter starts after 12 quarters at 100 bpm and 3 at 84 bpm.
     EXPECT_NEAR(lastMelodyOn, 12 * 0.6 + 3 * 60.0 / 84.0, 1e-3);
     for (std::size_t i = 1; i < input.mInputs.size(); ++i)
         ASSERT_LE(input.mInputs[i - 1].mSeconds, input.mInputs[i].mSeconds);
+}
+
+TEST(HarvenRenderMidi, DemoFileIsWhatItsGeneratorWrites)
+{
+    TempFolder folder;
+    const std::string written = folder.Path() + "/demo.mid";
+    ASSERT_EQ(std::system(("python3 " + std::string(HARVEN_SOURCE_DIR) + "/tools/make_demo_midi.py --out " + written)
+                              .c_str()),
+              0);
+    const std::string expected = Bytes(written);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(Bytes(kDemo) == expected) << "run tools/make_demo_midi.py again";
 }
 
 TEST(HarvenRenderMidi, BrokenFilesAreRefusedWithAReason)

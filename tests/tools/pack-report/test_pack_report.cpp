@@ -1,6 +1,6 @@
 // The factory pack as a host hears it: every preset of the factory playlist played through the
-// built bundle (one note, an eight-note chord at full velocity, the demo MIDI file) and held to
-// the pack's rules, so that a preset edit that breaks one fails here.
+// built bundle (one note, an eight-note chord at full velocity, a phrase of its category, the demo
+// MIDI file) and held to the pack's rules, so that a preset edit that breaks one fails here.
 
 #include <gtest/gtest.h>
 
@@ -108,14 +108,14 @@ TEST_F(PackReportTest, InitIsPolyphonicInTunePlainAndAtAModerateLevel)
     ASSERT_TRUE(mReport.MeasureNote(init, measures)) << mReport.Error();
     ASSERT_TRUE(mReport.MeasureChord(init, measures)) << mReport.Error();
     EXPECT_EQ(Velmora::Tools::MeasuredKey(init), 69);
-    EXPECT_GE(measures.mPeak, -18.0);
-    EXPECT_LE(measures.mPeak, -8.0);
+    EXPECT_GE(measures.mPeak, -24.0);
+    EXPECT_LE(measures.mPeak, -12.0);
     EXPECT_NEAR(measures.mPitchHz, 440.0, 440.0 * (std::pow(2.0, 1.0 / 1200.0) - 1.0)); // within a cent
     EXPECT_LT(measures.mWobble, 1.0);            // no vibrato
     EXPECT_GT(measures.mHeldEnd, -1.0);          // no tremolo, no decay while held
     EXPECT_LT(measures.mDc, -60.0);
     EXPECT_EQ(measures.mVoices, 8);              // every key of the chord its own voice
-    EXPECT_LT(measures.mChordPeak, -1.0);
+    EXPECT_LE(measures.mChordPeak, -4.0);
 
     // Patch 1 is what is heard: its low-pass turned down darkens the sound.
     PackPreset darker = init;
@@ -131,15 +131,17 @@ TEST_F(PackReportTest, EveryNoteIsCleanInTuneAtThePacksLevelAndSoundsLikeItsCate
     const std::vector<PresetMeasures> notes = Notes();
     std::vector<double> levels;
     for (const PresetMeasures& m : notes)
-        levels.push_back(m.mRms);
+        levels.push_back(m.mLoudest);
     const double median = Median(levels);
+    ASSERT_EQ(mPresets.front().mName, "Init");
+    const double initCentroid = notes.front().mCentroid;
     for (std::size_t i = 0; i < mPresets.size(); ++i) {
         const PackPreset& preset = mPresets[i];
         const PresetMeasures& m = notes[i];
         SCOPED_TRACE(preset.mName);
         EXPECT_LT(m.mDc, -60.0);
         EXPECT_LT(m.mPeak, -1.0);
-        EXPECT_NEAR(m.mRms, median, 6.0);
+        EXPECT_NEAR(m.mLoudest, median, 6.0);
         // In tune at the played key: its partial stands out and sits within 5 cents.
         EXPECT_GT(m.mPitchLevel, -20.0);
         EXPECT_LT(std::fabs(m.mPitchCents), 5.0);
@@ -147,10 +149,23 @@ TEST_F(PackReportTest, EveryNoteIsCleanInTuneAtThePacksLevelAndSoundsLikeItsCate
             EXPECT_LT(m.mWobble, 5.0);
         }
 
-        // Bright and dark as the preset says: the spectrum's centre against the key's pitch.
+        // Bright and dark as the preset or its description says: the spectrum's centre against
+        // the key's pitch, and bright at least as the plain saw of Init.
         const double keyHz = 440.0 * std::pow(2.0, (Velmora::Tools::MeasuredKey(preset) - 69) / 12.0);
-        if (preset.Has("bright")) {
+        if (preset.Has("bright") || preset.Says("bright")) {
             EXPECT_GT(m.mCentroid, 2.0 * keyHz);
+            EXPECT_GE(m.mCentroid, initCentroid);
+        }
+        // A key, a bell, a mallet or a pluck strikes: 10 ms in it is within 6 dB of its peak.
+        if (preset.IsStruck()) {
+            EXPECT_GT(m.mStrike, -6.0);
+        }
+        // What the name promises is heard: the noise, the ring modulator's partials.
+        if (preset.mName.find("Noise") != std::string::npos) {
+            EXPECT_GT(m.mInharmonic, 0.2);
+        }
+        if (preset.mName.find("Ring") != std::string::npos) {
+            EXPECT_GT(m.mInharmonic, 0.05);
         }
         if (preset.Has("dark")) {
             EXPECT_LT(m.mCentroid, 1.5 * keyHz);
@@ -181,7 +196,7 @@ TEST_F(PackReportTest, EveryChordIsHeardWholeUnlessMonoAndNeverClips)
         SCOPED_TRACE(preset.mName);
         PresetMeasures m;
         ASSERT_TRUE(mReport.MeasureChord(preset, m)) << mReport.Error();
-        EXPECT_LT(m.mChordPeak, 0.0);
+        EXPECT_LE(m.mChordPeak, -4.0); // 4 dB of headroom
         EXPECT_LT(m.mDc, -60.0);
         if (preset.IsMono()) {
             EXPECT_EQ(m.mVoices, 1);
@@ -191,6 +206,117 @@ TEST_F(PackReportTest, EveryChordIsHeardWholeUnlessMonoAndNeverClips)
             EXPECT_EQ(m.mVoices, 8);
         }
     }
+}
+
+TEST_F(PackReportTest, DescriptionsNameThePartialsThatAreHeard)
+{
+    // Harmonic n of the key against the held note's strongest partial: a tone two octaves up is
+    // harmonic 4, a triangle's first partial over the key harmonic 3, an octave harmonic 2.
+    struct Partial
+    {
+        const char* mPreset;
+        std::size_t mHarmonic;
+        double mAtLeast;
+        double mAtMost;
+    };
+    const Partial kPartials[] = {
+        {"Organ", 4, -10.0, 0.0},          // "two octaves up"
+        {"Organ", 2, -200.0, -20.0},       // and no octave
+        {"Electric Keys", 3, -30.0, 0.0},  // "a soft triangle body at the key"
+        {"Electric Keys", 4, -30.0, 0.0},  // "a triangle tine two octaves up"
+        {"Marimba", 4, -20.0, 0.0},        // "a softer one two octaves up"
+    };
+    for (const Partial& partial : kPartials) {
+        SCOPED_TRACE(std::string(partial.mPreset) + " harmonic " + std::to_string(partial.mHarmonic));
+        const auto preset = std::find_if(mPresets.begin(), mPresets.end(),
+                                         [&](const PackPreset& p) { return p.mName == partial.mPreset; });
+        ASSERT_NE(preset, mPresets.end());
+        PresetMeasures m;
+        ASSERT_TRUE(mReport.MeasureNote(*preset, m)) << mReport.Error();
+        EXPECT_GE(m.mHarmonics[partial.mHarmonic - 1], partial.mAtLeast);
+        EXPECT_LE(m.mHarmonics[partial.mHarmonic - 1], partial.mAtMost);
+    }
+}
+
+TEST_F(PackReportTest, EveryPhraseKeepsHeadroomAndBalanceAndWideSoundsAreWide)
+{
+    for (const PackPreset& preset : mPresets) {
+        SCOPED_TRACE(preset.mName);
+        PresetMeasures m;
+        ASSERT_TRUE(mReport.MeasurePhrase(preset, m)) << mReport.Error();
+        EXPECT_LE(m.mPhrasePeak, -4.0);
+        EXPECT_LT(std::fabs(m.mPhraseBalance), 1.5); // neither side louder
+        if (preset.IsWide()) {
+            EXPECT_LT(m.mPhraseCorrelation, 0.9);
+        }
+    }
+}
+
+TEST_F(PackReportTest, GlidingPresetsStartTheirFirstNoteAtItsPitchAndSaySo)
+{
+    // A fresh instance's glide starts from its initial key, far above a bass note: a first note
+    // that glided would start more than an octave above where it settles.
+    int gliding = 0;
+    for (const PackPreset& preset : mPresets) {
+        bool glides = false;
+        for (int card = 1; card <= 8; ++card)
+            glides = glides || preset.Value("PORTAMENTO_VOIE" + std::to_string(card)) >= 0.5f;
+        if (!glides)
+            continue;
+        SCOPED_TRACE(preset.mName);
+        ++gliding;
+        EXPECT_TRUE(preset.Says("glide")) << preset.mComment;
+        if (preset.Value("PEDALE_PORTAMENTO_ON") >= 0.5f) {
+            EXPECT_TRUE(preset.Says("pedal")) << preset.mComment;
+        }
+        if (preset.mType == "Split")
+            continue; // its gliding part plays on MIDI channel 2, which the note does not reach
+        PresetMeasures m;
+        ASSERT_TRUE(mReport.MeasureNote(preset, m, 36)) << mReport.Error();
+        EXPECT_LT(std::fabs(m.mOnsetCents), 50.0);
+        EXPECT_LT(std::fabs(m.mPitchCents), 5.0);
+        if (preset.Value("PEDALE_PORTAMENTO_ON") >= 0.5f) {
+            // With the pedal down the same note glides, from the glide's start far above.
+            PackPreset pedalDown = preset;
+            pedalDown.mValues["VST3_CtrlSustainOnOff"] = 1.0f;
+            PresetMeasures glided;
+            ASSERT_TRUE(mReport.MeasureNote(pedalDown, glided, 36)) << mReport.Error();
+            EXPECT_GT(std::fabs(glided.mOnsetCents), 1200.0);
+            EXPECT_LT(std::fabs(glided.mPitchCents), 5.0); // and arrives
+        }
+    }
+    EXPECT_GE(gliding, 3);
+}
+
+TEST_F(PackReportTest, DemoPlaysTheRunCommandsPresetInStereoWithEchoesOnTheLeadOnly)
+{
+    const std::string path = Velmora::Tools::RunCommandPreset(std::string(HARVEN_SOURCE_DIR) + "/tools/run.sh");
+    ASSERT_FALSE(path.empty());
+    PackPreset preset;
+    std::string error;
+    ASSERT_TRUE(Velmora::Tools::ReadPackPreset(kResources + "/preset", path, preset, error)) << error;
+    EXPECT_EQ(preset.mName, "Duo");
+    juce::MidiMessageSequence demo;
+    ASSERT_TRUE(Velmora::Tools::Vst3TestHost::ReadMidiFile(kResources + "/demo/harven-demo.mid", demo, error)) << error;
+
+    // The demo's channels apart, and each with the delay switched off.
+    auto channel = [&demo](int number) { return Velmora::Tools::OneChannel(demo, number); };
+    PackPreset dry = preset;
+    dry.mValues["ON_DELAI"] = 0.0f;
+    Velmora::Tools::StereoMeasures played, pad, padDry, lead, leadDry;
+    ASSERT_TRUE(mReport.MeasureSequence(preset.mValues, demo, played)) << mReport.Error();
+    ASSERT_TRUE(mReport.MeasureSequence(preset.mValues, channel(1), pad)) << mReport.Error();
+    ASSERT_TRUE(mReport.MeasureSequence(dry.mValues, channel(1), padDry)) << mReport.Error();
+    ASSERT_TRUE(mReport.MeasureSequence(preset.mValues, channel(2), lead)) << mReport.Error();
+    ASSERT_TRUE(mReport.MeasureSequence(dry.mValues, channel(2), leadDry)) << mReport.Error();
+
+    EXPECT_LT(played.mCorrelation, 0.9); // stereo, as the preset is, not the mono Init
+    EXPECT_LE(played.mPeak, -4.0);
+    EXPECT_LT(std::fabs(played.mBalance), 1.5);
+    // Echoes on the lead only: its melody (channel 2) rings on after its last note for longer
+    // than without the delay, while the pad (channel 1) rings the same with or without it.
+    EXPECT_GT(lead.mRingOut, leadDry.mRingOut + 0.3);
+    EXPECT_NEAR(pad.mRingOut, padDry.mRingOut, 0.02);
 }
 
 TEST_F(PackReportTest, DemoRingsOutWithEveryPresetAndNeverClips)

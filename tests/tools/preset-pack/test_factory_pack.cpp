@@ -150,8 +150,9 @@ TEST(FactoryPack, InitIsInTunePolyphonicAndPlainAtItsLevel)
     Tools::ApplyPresetToEngine(engine, preset);
     Tools::Rendering note;
     ASSERT_TRUE(Tools::RenderNotes(engine, {{69, 0.0, 2.5, 100}}, 0.5, note));
-    EXPECT_GE(Dbfs(note.Peak()), -18.0);
-    EXPECT_LE(Dbfs(note.Peak()), -10.0);
+    // Level with the pack, whose loudest chords keep 4 dB of headroom.
+    EXPECT_GE(Dbfs(note.Peak()), -24.0);
+    EXPECT_LE(Dbfs(note.Peak()), -14.0);
 
     // The fundamental, in successive quarter seconds: in tune at A440 and not moving (no vibrato).
     const auto quarter = static_cast<std::size_t>(note.mSampleRate / 4);

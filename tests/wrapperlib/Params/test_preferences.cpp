@@ -89,7 +89,7 @@ TEST_F(PreferencesFile, SavesParamsInOrderThenGuiValuesByNameWithSixDecimals)
 TEST_F(PreferencesFile, ReadsValuesTheWayTheStandardConversionDoes)
 {
     WriteTextFile(FilePath(), "<rootnode>"
-                              "<param name=\"A\" value=\"abc\"/><param name=\"B\" value=\"1e3\"/>"
+                              "<param name=\"A\" value=\"abc\"/><param name=\"B\" value=\"1e-3\"/>"
                               "<param name=\"A\" value=\"0.75xyz\"/><Param name=\"C\" value=\"1\"/>"
                               "<other name=\"D\" value=\"1\"/><gui name=\"g\" value=\"1\"/>"
                               "<gui name=\"g\" value=\"3\"/></rootnode>");
@@ -98,7 +98,7 @@ TEST_F(PreferencesFile, ReadsValuesTheWayTheStandardConversionDoes)
     const std::vector<Velmora::WrapperLib::PreferenceEntry>& entries = preferences.GetParamValues();
     ASSERT_EQ(entries.size(), 3u) << "other element names are skipped, a name may come twice";
     EXPECT_FLOAT_EQ(entries[0].mValue, 0.0f);
-    EXPECT_FLOAT_EQ(entries[1].mValue, 1000.0f);
+    EXPECT_FLOAT_EQ(entries[1].mValue, 0.001f);
     EXPECT_FLOAT_EQ(entries[2].mValue, 0.75f);
     float gui = 0.0f;
     EXPECT_TRUE(preferences.GetGuiValue("g", gui));
@@ -107,6 +107,31 @@ TEST_F(PreferencesFile, ReadsValuesTheWayTheStandardConversionDoes)
     preferences.SetValue("A", 0.5f);
     EXPECT_FLOAT_EQ(preferences.GetParamValues()[0].mValue, 0.5f);
     EXPECT_FLOAT_EQ(preferences.GetParamValues()[2].mValue, 0.75f) << "only the first entry is updated";
+}
+
+// A parameter value is normalised: one that is not a finite number in 0..1 is left out with a
+// line naming it, and the rest of the file is kept (GUI values are not parameters).
+TEST_F(PreferencesFile, ParamValuesOutsideTheNormalisedRangeAreLeftOut)
+{
+    WriteTextFile(FilePath(), "<rootnode>"
+                              "<param name=\"A\" value=\"nan\"/><param name=\"B\" value=\"-5\"/>"
+                              "<param name=\"C\" value=\"1e30\"/><param name=\"D\" value=\"inf\"/>"
+                              "<param name=\"Size\" value=\"-nan\"/><param name=\"E\" value=\"1.5\"/>"
+                              "<param name=\"Low\" value=\"0\"/><param name=\"High\" value=\"1\"/>"
+                              "<gui name=\"g\" value=\"3\"/></rootnode>");
+    Preferences preferences;
+    ASSERT_TRUE(preferences.Load());
+    const std::vector<Velmora::WrapperLib::PreferenceEntry>& entries = preferences.GetParamValues();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].mName, "Low");
+    EXPECT_EQ(entries[1].mName, "High");
+    EXPECT_FLOAT_EQ(entries[1].mValue, 1.0f);
+    for (const char* name : {"A", "B", "C", "D", "Size", "E"})
+        EXPECT_TRUE(mLog.Contains(std::string(": param ") + name + " has the value")) << name << mLog.Text();
+    EXPECT_TRUE(mLog.Contains("param A has the value \"nan\", not a number in 0..1: left out"));
+    float gui = 0.0f;
+    EXPECT_TRUE(preferences.GetGuiValue("g", gui));
+    EXPECT_FLOAT_EQ(gui, 3.0f);
 }
 
 TEST_F(PreferencesFile, BadFilesFailWithTheirReasonAndKeepWhatWasReadBefore)

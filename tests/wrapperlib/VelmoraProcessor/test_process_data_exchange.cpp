@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 #include "ExchangeTestSupport.h"
@@ -284,20 +285,79 @@ TEST_F(ExchangeTest, HostParameterChangesReachTheEngineOfTheirSlot)
     EXPECT_FALSE(log.Contains("error paramid unknown"));
 }
 
-TEST_F(ExchangeTest, AutomationBeyondTheListIsDroppedWithAMessage)
+// More host changes in one block than its list holds: the list fills, and the last value of each
+// parameter beyond it leads the next block; the message thread writes one line with the count.
+TEST_F(ExchangeTest, AutomationBeyondTheListLeadsTheNextBlock)
 {
     float value = 0.5f;
     ASSERT_TRUE(exchange->PushParamDataFromProcessorNotify(kCutoff, &value, 4));
     Block block;
-    std::vector<std::pair<Steinberg::int32, double>> points(20000, {0, 0.1});
+    std::vector<std::pair<Steinberg::int32, double>> points;
+    for (int i = 0; i < 20000; ++i)
+        points.push_back({i % Block::kFrames, 0.1 + 0.3 * i / 19999.0});
     block.changes.Add(kCutoff, points);
+    block.changes.Add(kSlot1Cutoff, {{0, 0.9}}); // another slot's change waits for that slot
     ParamsTest::LogCapture log;
     exchange->SetUpVelmoraProcessData(block.host, block.engine, 0);
     EXPECT_EQ(block.engine.mNumParamsIn, kNbParamInputs);
     EXPECT_FLOAT_EQ(block.engine.mParamsIn[0].mValue, 1.0f); // the controller's value comes first
-    EXPECT_EQ(Counted(AudioLine::kParameterInputOverflow), 20000u - 16383u);
+    EXPECT_EQ(Counted(AudioLine::kParameterInputCarried), 20000u - 16383u);
+    EXPECT_TRUE(log.Lines().empty());
     exchange->DeliverOutputs();
-    EXPECT_TRUE(log.Contains("too many param messages in input, overflow, a param ignored (3617 times)"));
+    EXPECT_TRUE(log.Contains("too many param messages in input, the last value of each parameter sent with the next "
+                             "block (3617 times)"));
+
+    Block next;
+    exchange->SetUpVelmoraProcessData(next.host, next.engine, 0);
+    ASSERT_EQ(next.engine.mNumParamsIn, 1u);
+    EXPECT_EQ(next.engine.mParamsIn[0].mId, 10u);
+    EXPECT_EQ(next.engine.mParamsIn[0].mOffset, 0);
+    EXPECT_FLOAT_EQ(next.engine.mParamsIn[0].mValue, 0.8f);
+    Block quiet;
+    exchange->SetUpVelmoraProcessData(quiet.host, quiet.engine, 0);
+    EXPECT_EQ(quiet.engine.mNumParamsIn, 0u);
+}
+
+// A host restoring states over and over without running blocks fills the parameter ring: the
+// changes wait (the last value of each parameter), every push succeeds, nothing is written per
+// change, and once the blocks run again the engine receives each parameter's last value and the
+// burst is written once with its count.
+TEST_F(ExchangeTest, BurstBeyondTheInputRingKeepsTheLastValues)
+{
+    ParamsTest::LogCapture log;
+    const int pushes = static_cast<int>(kNbParamInputs) + 5000;
+    for (int i = 0; i < pushes; ++i)
+    {
+        const float cutoff = static_cast<float>(i) / pushes;
+        const float meter = 1.0f - cutoff;
+        ASSERT_TRUE(exchange->PushParamDataFromProcessorNotify(kCutoff, &cutoff, 4)) << i;
+        ASSERT_TRUE(exchange->PushParamDataFromProcessorNotify(kMeter, &meter, 4)) << i;
+    }
+    const float lastCutoff = static_cast<float>(pushes - 1) / pushes;
+    exchange->DeliverOutputs();
+    auto burstLines = [&] {
+        int lines = 0;
+        for (const std::string& line : log.Lines())
+            lines += line.find("Push failed in mParamInputQueue") != std::string::npos;
+        return lines;
+    };
+    EXPECT_EQ(burstLines(), 0);
+
+    std::map<std::uint32_t, float> engine;
+    for (int round = 0; round < 10; ++round)
+    {
+        Block block;
+        exchange->SetUpVelmoraProcessData(block.host, block.engine, 0);
+        for (std::uint32_t i = 0; i < block.engine.mNumParamsIn; ++i)
+            engine[block.engine.mParamsIn[i].mId] = block.engine.mParamsIn[i].mValue;
+        exchange->DeliverOutputs();
+    }
+    EXPECT_FLOAT_EQ(engine[10], 2.0f * lastCutoff);
+    EXPECT_FLOAT_EQ(engine[21], 2.0f * (1.0f - lastCutoff));
+    EXPECT_EQ(burstLines(), 1);
+    const std::string held = std::to_string(2 * pushes - static_cast<int>(kNbParamInputs));
+    EXPECT_TRUE(log.Contains("Push failed in mParamInputQueue of slot 0: " + held + " changes waited for the engine"))
+        << log.Text();
 }
 
 // MIDI CC helpers: unassigned ones do nothing; an absolute one moves its target over the

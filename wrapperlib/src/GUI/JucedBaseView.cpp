@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "jucevelmoralib/src/Midi/ParamMidiAssignDialog.h"
 #include "log/Log.h"
 #include "platform/vst3/JuceRunLoop.h"
 #include "wrapperlib/src/GUI/JucedUIBuilder.h"
@@ -239,6 +240,34 @@ void JucedBaseView::RebuildHelper::timerCallback()
     mView.mController->BuildGui();
     if (mView.mRoot != nullptr && mView.isOnDesktop())
         mView.mRoot->SetUpOpenGL();
+}
+
+void JucedBaseView::OpenMidiAssignDialog(std::int32_t paramId, JuceVelmoraLib::DeclarativeUI::SmartComponent* widget)
+{
+    JuceVelmoraLib::ParamMidiAssignDialog* dialog =
+        mBuilder != nullptr ? JuceVelmoraLib::ParamMidiAssignDialog::Find(*mBuilder) : nullptr;
+    if (dialog == nullptr)
+        return;
+    dialog->SetParamId(paramId);
+    // A dialog that fails on the way stays as far as it got: learning goes on without it.
+    try {
+        dialog->RefreshAssignment();
+        if (widget != nullptr && widget->isEnabled()) {
+            dialog->PlaceNextToComponent(widget);
+            dialog->OpenComponent("");
+            dialog->toFront(true);
+        }
+    }
+    catch (...) {
+    }
+}
+
+void JucedBaseView::CloseMidiAssignDialog()
+{
+    if (mBuilder == nullptr)
+        return;
+    if (JuceVelmoraLib::ParamMidiAssignDialog* dialog = JuceVelmoraLib::ParamMidiAssignDialog::Find(*mBuilder))
+        dialog->CloseComponent("");
 }
 
 void JucedBaseView::OpenAboutBox()

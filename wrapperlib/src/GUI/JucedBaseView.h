@@ -3,8 +3,9 @@
 // answers from createView. Its own component goes into the host's X11 window (the host hands over
 // the window id, "X11EmbedWindowID"); the GUI's root component, which the edit controller owns
 // and keeps while views come and go, is its child. The view reports and checks the editor's size,
-// hands the host's key strokes to the GUI, opens the About box and, when the description asks
-// for it, shows the debug toolbar above the GUI. While attached it drives the
+// hands the host's key strokes to the GUI, opens and closes the MIDI-learn dialog next to a
+// widget, opens the About box and, when the description asks for it, shows the debug toolbar
+// above the GUI. While attached it drives the
 // plug-in's JUCE message loop from the host's run loop. Host UI thread (JUCE's message thread).
 
 #include <cstdint>
@@ -47,6 +48,17 @@ public:
                                  const juce::MouseEvent& event) override;
     void PaintOverChildrenSmartComponent(juce::Graphics& g) override;
 
+    /** Shows the GUI's MIDI-learn dialog for `paramId`: its content always, and beside `widget`,
+        in front with the keyboard focus, when the widget is enabled. Nothing when the description
+        has no such dialog. */
+    virtual void OpenMidiAssignDialog(std::int32_t paramId, JuceVelmoraLib::DeclarativeUI::SmartComponent* widget);
+    /** Closes the MIDI-learn dialog, when the description has one. */
+    virtual void CloseMidiAssignDialog();
+    /** A widget's edits (end and start of a gesture, a value set from the GUI): nothing to do
+        here, the edit controller has done the work. */
+    virtual void OnGuiEndEdit(std::int32_t /*paramId*/, JuceVelmoraLib::DeclarativeUI::SmartComponent* /*widget*/) {}
+    virtual void OnGuiBeginEdit(std::int32_t /*paramId*/, JuceVelmoraLib::DeclarativeUI::SmartComponent* /*widget*/) {}
+    virtual void OnGuiValueSet(std::int32_t /*paramId*/, JuceVelmoraLib::DeclarativeUI::SmartComponent* /*widget*/) {}
     /** Shows the About box over the editor (asynchronous; closed by a click). */
     virtual void OpenAboutBox();
 

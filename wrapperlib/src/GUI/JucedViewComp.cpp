@@ -164,8 +164,18 @@ void JucedViewComp::renderOpenGL()
         return;
     if (mContextFresh.exchange(false))
         OpenGLContextCreated();
-    if (mOpenGLDrawing.load())
+    if (mOpenGLDrawing.load() && IsOnScreen())
         RenderOpenGL();
+}
+
+bool JucedViewComp::IsOnScreen() const
+{
+    // Visible up to the window, asked without the X server (unlike isShowing).
+    const juce::Component* component = this;
+    for (; component->getParentComponent() != nullptr; component = component->getParentComponent())
+        if (!component->isVisible())
+            return false;
+    return component->isVisible() && component->isOnDesktop();
 }
 
 void JucedViewComp::openGLContextClosing()

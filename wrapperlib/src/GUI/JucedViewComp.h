@@ -77,6 +77,8 @@ public:
 private:
     /** The version check of a new context (render thread). */
     void CheckOpenGLVersion();
+    /** True when this component and every parent up to its window are visible. */
+    bool IsOnScreen() const;
 
     std::string mResolutionName;
     std::unique_ptr<juce::OpenGLContext> mOpenGL;

@@ -1,5 +1,5 @@
 #pragma once
-// System-exclusive messages of the maker's hardware controllers, protocol versions 1 and 2.
+// System-exclusive messages of Velmora's hardware controllers, protocol versions 1 and 2.
 //
 // Each version has static builders that answer a ready juce::MidiMessage, and a query interface
 // over a received message. Every message is F0, the three manufacturer-ID bytes, the version's
@@ -19,7 +19,7 @@ namespace Velmora
 namespace WrapperLib
 {
 
-/** The maker's MIDI manufacturer ID, the three bytes after F0 of every message. */
+/** Velmora's MIDI manufacturer ID, the three bytes after F0 of every message. */
 constexpr std::array<std::uint8_t, 3> kSysExManufacturerId = {0x00, 0x21, 0x4B};
 
 class IKervMidiMessage : public juce::MidiMessage

@@ -1,5 +1,5 @@
 #pragma once
-// OutputMidiManager: mirrors parameter values on the maker's hardware controllers. It holds the
+// OutputMidiManager: mirrors parameter values on Velmora's hardware controllers. It holds the
 // controller descriptions of "controllers.prefmidi.xml", knows the current controller, owns the
 // open MIDI output port of that controller, listens to every parameter an action is bound to and
 // turns each change into system-exclusive messages sent at once. Everything runs on the edit

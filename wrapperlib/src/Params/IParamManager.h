@@ -54,8 +54,8 @@ public:
     /** The parameter of a reserved kind in slot 0; null when the content declares none. */
     virtual ParamInterface* GetReservedParamInterface(std::uint32_t kind) = 0;
 
-    /** Unused by the controller. */
-    virtual void Reserved() {}
+    /** The interface's last operation, kept free for a later one: nothing calls it. */
+    virtual void SpareOperation() {}
 };
 
 } // namespace Velmora::WrapperLib

@@ -1,5 +1,6 @@
 #include "wrapperlib/src/Params/Preferences.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -121,7 +122,16 @@ bool Preferences::Load()
             const float number = static_cast<float>(std::strtod(value->value(), nullptr));
             const std::string elementName(element->name(), element->name_size());
             if (elementName == mParamElementName)
-                mParamValues.push_back({name->value(), number});
+            {
+                // A parameter value is normalised: anything else (NaN, out of range) is left out,
+                // so neither the parameters nor the host ever see it.
+                if (std::isfinite(number) && number >= 0.0f && number <= 1.0f)
+                    mParamValues.push_back({name->value(), number});
+                else
+                    CLog::Instance()->Log("gui", CLog::kLevelWarning, "preferences file ", path, ": param ",
+                                          name->value(), " has the value \"", value->value(),
+                                          "\", not a number in 0..1: left out");
+            }
             else if (elementName == mGuiElementName)
                 mGuiValues[name->value()] = number;
         }

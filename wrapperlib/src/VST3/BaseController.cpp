@@ -536,14 +536,6 @@ tresult PLUGIN_API BaseController::getUnitByBus(Vst::MediaType, Vst::BusDirectio
 }
 
 // -------------------------------------------------------------------------------------------------
-// Editor: the view, the GUI and the About box are in BaseControllerGui.cpp.
-
-void BaseController::OpenMidiAssignDialog(std::int32_t /*paramId*/, void* /*component*/) {}
-
-void BaseController::CloseMidiAssignDialog() {}
-
-void BaseController::OnGuiValueChange(std::int32_t /*paramId*/, void* /*context*/) {}
-void BaseController::OnGuiBeginEdit(std::int32_t /*paramId*/, void* /*context*/) {}
-void BaseController::OnGuiEndEdit(std::int32_t /*paramId*/, void* /*context*/) {}
+// Editor: the view, the GUI, the MIDI-learn dialog and the About box are in BaseControllerGui.cpp.
 
 } // namespace Velmora::WrapperLib

@@ -135,8 +135,12 @@ public:
     /** Builds the main GUI description into a new root component with a new main builder;
         false when the description did not build (the root then holds what was built). */
     bool BuildGui();
-    /** Builds the GUI part of instrument slot 1 or 2 into its placeholder of the main GUI. */
+    /** Builds the GUI part of instrument slot 1 or 2 into its placeholder of the main GUI: the
+        slot's bounds file of the current resolution applied, its top and bottom toolbar pieces
+        moved into the main toolbars, its message manager into the main bottom toolbar. */
     bool BuildSlotGui(std::uint32_t slot, const std::string& instrumentName);
+    /** Removes slot `slot`'s GUI part: the toolbar pieces back, the root's signal connections to
+        the part's components and actions ended, the part and its builder deleted. */
     void UnloadSlotGui(std::uint32_t slot);
     /** Brings slot `slot`'s GUI part in line with its instrument (a rebuild when it changed). */
     void RefreshSlotGui(std::uint32_t slot);
@@ -350,6 +354,14 @@ public:
     REFCOUNT_METHODS(EditControllerEx1)
 
 protected:
+    /** Moves the slot's piece `piece` from its toolbar background `background` into the main
+        GUI's "Slot n" + `mainSuffix`, which takes the piece's width + `widthChange`, then closes
+        the slot's toolbar `toolbar`; false (nothing done) unless all three exist. */
+    bool MoveSlotToolbarPiece(std::uint32_t slot, const std::string& toolbar, const std::string& background,
+                              const std::string& piece, const char* mainSuffix, int widthChange);
+    /** Applies the slot's bounds file of `resolution` (instrument + "_" + resolution +
+        "_bounds.xml") when the resource folders have it. */
+    void LoadSlotGuiBounds(std::uint32_t slot, const std::string& instrumentName, const std::string& resolution);
     /** The program-change parameter of slot 0: the index before the first MIDI CC helper. */
     std::int32_t ProgramChangeParamId() const;
     /** True for the bank-select helper (controller 0) of any channel. */

@@ -49,6 +49,13 @@ void ReleaseLookAndFeel()
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
+/** The widget behind the untyped context the editor's widgets hand to the parameter service:
+    always their SmartComponent. */
+JuceVelmoraLib::DeclarativeUI::SmartComponent* WidgetOf(void* context)
+{
+    return static_cast<JuceVelmoraLib::DeclarativeUI::SmartComponent*>(context);
+}
+
 std::string SlotName(std::uint32_t slot, const char* suffix)
 {
     return "Slot " + std::to_string(slot) + suffix;
@@ -89,6 +96,36 @@ tresult PLUGIN_API BaseController::openAboutBox(TBool onlyCheck)
     if (!onlyCheck && mPlugView != nullptr)
         static_cast<JucedBaseView*>(mPlugView)->OpenAboutBox();
     return kResultTrue;
+}
+
+void BaseController::OpenMidiAssignDialog(std::int32_t paramId, void* component)
+{
+    if (mPlugView != nullptr)
+        static_cast<JucedBaseView*>(mPlugView)->OpenMidiAssignDialog(paramId, WidgetOf(component));
+}
+
+void BaseController::CloseMidiAssignDialog()
+{
+    if (mPlugView != nullptr)
+        static_cast<JucedBaseView*>(mPlugView)->CloseMidiAssignDialog();
+}
+
+void BaseController::OnGuiValueChange(std::int32_t paramId, void* context)
+{
+    if (mPlugView != nullptr)
+        static_cast<JucedBaseView*>(mPlugView)->OnGuiValueSet(paramId, WidgetOf(context));
+}
+
+void BaseController::OnGuiBeginEdit(std::int32_t paramId, void* context)
+{
+    if (mPlugView != nullptr)
+        static_cast<JucedBaseView*>(mPlugView)->OnGuiBeginEdit(paramId, WidgetOf(context));
+}
+
+void BaseController::OnGuiEndEdit(std::int32_t paramId, void* context)
+{
+    if (mPlugView != nullptr)
+        static_cast<JucedBaseView*>(mPlugView)->OnGuiEndEdit(paramId, WidgetOf(context));
 }
 
 void BaseController::editorAttached(Vst::EditorView* /*view*/)
@@ -163,9 +200,30 @@ bool BaseController::BuildGui()
         view->setTopLeftPosition(0, 0);
     }
     for (const auto& [slot, part] : slotParts)
-        BuildSlotGui(slot, part);
+        if (BuildSlotGui(slot, part))
+            mSlotGuiParts[slot] = part;
     return built;
 }
+
+namespace {
+
+using JuceVelmoraLib::DeclarativeUI::SmartComponent;
+
+/** Moves the smart child `name` of `from` into `to` (which then owns it), at its own height on
+    `to`'s left edge when `align`; answers the piece, null when `from` has no such child. */
+SmartComponent* MovePiece(SmartComponent& from, const std::string& name, SmartComponent& to, bool align)
+{
+    SmartComponent* piece = from.RemoveSmartChild(name);
+    if (piece == nullptr)
+        return nullptr;
+    if (align)
+        piece->setTopLeftPosition(0, piece->getY());
+    to.addAndMakeVisible(piece, -1);
+    to.AddSmartChild(piece);
+    return piece;
+}
+
+} // namespace
 
 bool BaseController::BuildSlotGui(std::uint32_t slot, const std::string& instrumentName)
 {
@@ -174,22 +232,42 @@ bool BaseController::BuildSlotGui(std::uint32_t slot, const std::string& instrum
     const std::string path = FindResource(instrumentName + "_gui.xml", true);
     if (path.empty() || mRootComponent == nullptr)
         return false;
-    JuceVelmoraLib::DeclarativeUI::SmartComponent* placeholder =
-        mRootComponent->FindSmartChild(SlotName(slot, " View"), true);
+    SmartComponent* placeholder = mRootComponent->FindSmartChild(SlotName(slot, " View"), true);
     if (placeholder == nullptr) {
         CLog::Instance()->Log("gui", CLog::kLevelError, "The GUI file does not contain any instrument View");
         return false;
     }
+    // A part built before takes its toolbar pieces and the root's connections to it along.
+    if (mUIBuilders[slot] != nullptr)
+        UnloadSlotGui(slot);
     placeholder->ClearSmartChildren();
-    auto* content = new JuceVelmoraLib::DeclarativeUI::SmartComponent(SlotName(slot, " View Comp"));
+    auto* content = new SmartComponent(SlotName(slot, " View Comp"));
+    const std::string resolution = mRootComponent->GetResolutionName();
     delete mUIBuilders[slot];
-    mUIBuilders[slot] = new JucedUIBuilder(this, this, mPresetManager, &mMappingMgr, content, &GetDescProxy(),
-                                           static_cast<std::int32_t>(slot));
-    const bool built = mUIBuilders[slot]->BuildUI(path, instrumentName, true);
+    JucedUIBuilder* builder = new JucedUIBuilder(this, this, mPresetManager, &mMappingMgr, content, &GetDescProxy(),
+                                                 static_cast<std::int32_t>(slot));
+    mUIBuilders[slot] = builder;
+    // The slot's description reaches the editor's root (its signals among them) by this name.
+    builder->RegisterRootComponent(mRootComponent);
+    builder->SetSlotBuild(true);
+    const bool built = builder->BuildUI(path, instrumentName, true);
     if (built) {
-        mUIBuilders[slot]->SetResolution(mRootComponent->GetResolutionName());
+        builder->SetResolution(resolution);
+        LoadSlotGuiBounds(slot, instrumentName, resolution);
         placeholder->setSize(content->getWidth(), content->getHeight());
         content->setBounds(0, 0, placeholder->getWidth(), placeholder->getHeight());
+        MoveSlotToolbarPiece(slot, "toolbarfile", "Toolbar_BG", "Toolbar_Specific", " Toolbar_Specific", 0);
+        if (MoveSlotToolbarPiece(slot, "bottomtoolbarfile", "Toolbar_bottom_BG", "Toolbar_bottom_Specific",
+                                 " Toolbar_bottom_Specific", -1)) {
+            // The slot's messages show in the bottom toolbar's place for its instrument.
+            SmartComponent* messages = builder->GetSmartComponent("Message Manager");
+            SmartComponent* place =
+                mUIBuilders[0] != nullptr
+                    ? mUIBuilders[0]->GetSmartComponent("Toolbar_bottom_Instruments_" + std::to_string(slot))
+                    : nullptr;
+            if (messages != nullptr && place != nullptr)
+                place->addAndMakeVisible(messages, -1);
+        }
     }
     placeholder->addAndMakeVisible(content, -1);
     placeholder->AddSmartChild(content);
@@ -197,11 +275,61 @@ bool BaseController::BuildSlotGui(std::uint32_t slot, const std::string& instrum
     return built;
 }
 
+bool BaseController::MoveSlotToolbarPiece(std::uint32_t slot, const std::string& toolbar, const std::string& background,
+                                          const std::string& piece, const char* mainSuffix, int widthChange)
+{
+    JucedUIBuilder* builder = mUIBuilders[slot];
+    SmartComponent* file = builder->GetSmartComponent(toolbar);
+    SmartComponent* from = builder->GetSmartComponent(background);
+    SmartComponent* to = mUIBuilders[0] != nullptr ? mUIBuilders[0]->GetSmartComponent(SlotName(slot, mainSuffix))
+                                                   : nullptr;
+    if (file == nullptr || from == nullptr || to == nullptr)
+        return false;
+    if (SmartComponent* found = from->FindSmartChild(piece, false)) {
+        to->SetWidth(found->getWidth() + widthChange);
+        MovePiece(*from, piece, *to, true);
+    }
+    file->CloseComponent("");
+    return true;
+}
+
+void BaseController::LoadSlotGuiBounds(std::uint32_t slot, const std::string& instrumentName,
+                                       const std::string& resolution)
+{
+    const std::string bounds = FindResource(instrumentName + "_" + resolution + "_bounds.xml", true);
+    // A damaged file is refused (and logged) by the builder: the description's positions stay.
+    if (!bounds.empty() && mUIBuilders[slot] != nullptr)
+        mUIBuilders[slot]->LoadComponentsState(bounds);
+}
+
 void BaseController::UnloadSlotGui(std::uint32_t slot)
 {
     mSlotGuiParts[slot].clear();
     if (slot == 0 || slot >= kNbSlots)
         return;
+    if (JucedUIBuilder* builder = mUIBuilders[slot]; builder != nullptr && mRootComponent != nullptr) {
+        // The toolbar pieces go back into the slot's own toolbars, to go with its tree.
+        const std::pair<const char*, const char*> pieces[] = {{"toolbarfile", "Toolbar_Specific"},
+                                                              {"bottomtoolbarfile", "Toolbar_bottom_Specific"}};
+        for (const auto& [toolbar, piece] : pieces) {
+            SmartComponent* file = builder->GetSmartComponent(toolbar);
+            SmartComponent* holder = mRootComponent->FindSmartChild(SlotName(slot, " ") + piece, true);
+            if (file != nullptr && holder != nullptr)
+                MovePiece(*holder, piece, *file, false);
+        }
+        // The editor's root outlives the slot's components: its signals let go of them.
+        for (const auto& [key, connection] : mRootComponent->GetConnections()) {
+            const auto* destination = std::get<2>(key);
+            const auto* component = dynamic_cast<const SmartComponent*>(destination);
+            const auto* listener =
+                dynamic_cast<const JuceVelmoraLib::DeclarativeUI::ISmartComponentListener*>(destination);
+            const bool ofSlot =
+                (component != nullptr && builder->GetSmartComponent(component->getName().toStdString()) == component) ||
+                (listener != nullptr && builder->GetComponentListener(listener->GetListenerName()) == listener);
+            if (ofSlot)
+                mRootComponent->DisconnectConnection(key);
+        }
+    }
     if (mRootComponent != nullptr) {
         if (auto* placeholder = mRootComponent->FindSmartChild(SlotName(slot, " View"), true))
             placeholder->ClearSmartChildren();
@@ -289,6 +417,7 @@ void BaseController::SetGuiResolution(const std::string& resolution)
         if (mUIBuilders[slot] == nullptr || mSlotGuiParts[slot].empty())
             continue;
         mUIBuilders[slot]->SetResolution(resolution);
+        LoadSlotGuiBounds(slot, mSlotGuiParts[slot], resolution);
         auto* placeholder = mRootComponent->FindSmartChild(SlotName(slot, " View"), true);
         auto* content = mRootComponent->FindSmartChild(SlotName(slot, " View Comp"), true);
         if (placeholder != nullptr && content != nullptr)

@@ -20,7 +20,7 @@ namespace {
 /** The item index of a discrete value: min(n - 1, integer part of n x v); -1 without items. */
 std::int32_t ItemIndex(std::size_t itemCount, float v)
 {
-    if (itemCount == 0)
+    if (itemCount == 0 || !(v >= 0.0f && v <= 1.0f)) // NaN too
         return -1;
     const auto n = static_cast<std::int32_t>(itemCount);
     return std::max(0, std::min(n - 1, static_cast<std::int32_t>(static_cast<float>(n) * v)));

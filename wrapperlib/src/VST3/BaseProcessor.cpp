@@ -265,8 +265,13 @@ void BaseProcessor::ProcessAudio(Vst::ProcessData& data)
 {
     mIsProcessing.store(true, std::memory_order_relaxed);
     bool rendered = false;
-    if (mNbEnginesToLoad.load(std::memory_order_relaxed) == 0 && !mIsLoadingState.load(std::memory_order_relaxed))
+    const bool loading =
+        mNbEnginesToLoad.load(std::memory_order_relaxed) != 0 || mIsLoadingState.load(std::memory_order_relaxed);
+    if (!loading)
         rendered = mPlugInsMixer == nullptr || mPlugInsMixer->Process(data);
+    // Counted, so that a silent render tells whether the plug-in held its sound back.
+    if ((loading || mIsPresetLoading.load(std::memory_order_relaxed)) && mProcessDataManager != nullptr)
+        mProcessDataManager->GetAudioLog().Count(AudioLine::kBlockSilencedWhileLoading);
 
     bool instrumentPresent = true;
     if (mPlugInsManager != nullptr && mPlugInsManager->GetNbSlots() > 1) {

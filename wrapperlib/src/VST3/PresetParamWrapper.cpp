@@ -5,6 +5,7 @@
 #include "log/Log.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/Params/InternalParamIds.h"
+#include "wrapperlib/src/Params/StoredValueCheck.h"
 
 namespace Velmora::WrapperLib {
 
@@ -116,7 +117,25 @@ void PresetParamWrapper::SetParamFromPresetData(const JuceVelmoraLib::PresetData
         const auto found = preset.mValues.find(key);
         if (found != preset.mValues.end())
         {
-            const float value = found->second;
+            float value = found->second;
+            // A host's state or a preset file may carry anything: a value that is no number is
+            // refused (the parameter takes its default), a host-visible one outside its
+            // normalised range is clamped into it.
+            const float stored = value;
+            switch (CheckStoredValue(value, !internal))
+            {
+            case StoredValue::kRefused:
+                CLog::Instance()->Log("state", CLog::kLevelWarning, "stored value of ", key,
+                                      " is not a number: the parameter takes its default");
+                ApplyDefault(paramId, d);
+                return;
+            case StoredValue::kClamped:
+                CLog::Instance()->Log("state", CLog::kLevelWarning, "stored value ", stored, " of ", key,
+                                      " lies outside 0..1: clamped");
+                break;
+            case StoredValue::kKept:
+                break;
+            }
             if (internal)
                 mParamsModifier->SetInternalValue(id, sizeof(value), &value, mChangeType);
             else

@@ -22,6 +22,7 @@ constexpr LineText kLines[] = {
     {"process", CLog::kLevelError, "error when reading a parameter point"},
     {"process", CLog::kLevelError, "error when reading event"},
     {"process", CLog::kLevelError, "too many param messages in input, overflow, a param ignored"},
+    {"process", CLog::kLevelWarning, "too many param messages in input, the last value of each parameter sent with the next block"},
     {"parameters", CLog::kLevelError, "Failed to CreateParameterPacket for a param"},
     {"process", CLog::kLevelError, "too many midi messages in input, overflow, some message are ignored"},
     {"midi", CLog::kLevelError, "Unsupported architecture, size_t"},
@@ -41,6 +42,7 @@ constexpr LineText kLines[] = {
     {"midi", CLog::kLevelNotice, "event ignored"},
     {"midi", CLog::kLevelNotice, "Receive Sysex Data"},
     {"midi", CLog::kLevelInfo, "event outside the selected MIDI channel"},
+    {"process", CLog::kLevelNotice, "block silenced while a state, a preset or engines load"},
 };
 static_assert(sizeof kLines / sizeof kLines[0] == static_cast<std::size_t>(AudioLine::kCount),
               "one text for each kind of line");

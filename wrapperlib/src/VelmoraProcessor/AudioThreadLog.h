@@ -18,6 +18,7 @@ enum class AudioLine : std::uint8_t {
     kUnreadablePoint,
     kUnreadableEvent,
     kParameterInputOverflow,
+    kParameterInputCarried,
     kParameterPacketFailed,
     kMidiInputOverflow,
     kSysExUnsupported,
@@ -38,6 +39,7 @@ enum class AudioLine : std::uint8_t {
     kEventIgnored,
     kSysExReceived,
     kChannelFiltered,
+    kBlockSilencedWhileLoading,
     kCount
 };
 

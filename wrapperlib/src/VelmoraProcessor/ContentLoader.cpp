@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <stdexcept>
 
 #include "basictools/CException.h"
@@ -559,7 +558,7 @@ ContentLoader::Entry ContentLoader::ReadParam(const rapidxml::xml_node<>* elemen
             CONTENT_THROW("Param Data not allowed in vst params " + fullName);
         const std::int32_t size = ReadInt(ValueOf(dataSize));
         if (size < 0)
-            throw std::bad_alloc();
+            CONTENT_THROW("Invalid argument for attribute datasize in node " + fullName + ": required 0 or more");
         d.mData.SetData(nullptr, size);
     } else if (element->first_node("item") != nullptr || element->first_node("item_list") != nullptr) {
         ReadDiscreteParamsAttributes(element, itemLists, d);

@@ -92,6 +92,7 @@ void ExchangeBlock::ResetSlot(std::uint32_t slot)
     while (mMidiInputQueue[slot].Pop(midi)) {}
     DrainMessages(mMessageOutputQueue[slot]);
     while (mParamOutputQueue[slot].Pop(parameter)) {}
+    mCarriedParamInputs[slot].Clear();
 }
 
 } // namespace Velmora::WrapperLib

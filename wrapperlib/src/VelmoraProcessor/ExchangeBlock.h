@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "processor/shell/ProcessorInterfaces.h"
+#include "wrapperlib/src/VelmoraProcessor/LatestValues.h"
 #include "wrapperlib/src/VelmoraProcessor/RingBuffer.h"
 
 namespace Velmora::WrapperLib {
@@ -58,6 +59,9 @@ struct ExchangeBlock
     std::array<MidiRing, kNbSlots> mMidiInputQueue;
     std::array<MessageOutputRing, kNbSlots> mMessageOutputQueue;
     std::array<ParamOutputRing, kNbSlots> mParamOutputQueue;
+    /** Audio thread: host changes of a block beyond its parameter list, the last value of each
+        parameter, which lead the slot's next block. */
+    std::array<LatestValues, kNbSlots> mCarriedParamInputs;
 
     /** Audio thread, at a slot's set-up, before its message list is refilled: retires the blocks
         of the block before the previous one and keeps the current list's blocks for later. */
@@ -68,7 +72,7 @@ struct ExchangeBlock
     void FreeRetiredMessages();
 
     /** Empties the slot's five rings (message input, parameter input, MIDI input, message output,
-        parameter output), freeing the blocks of discarded message entries. */
+        parameter output) and its carried changes, freeing the blocks of discarded message entries. */
     void ResetSlot(std::uint32_t slot);
 
 private:

@@ -143,6 +143,7 @@ bool PlugInsMixer::Process(Steinberg::Vst::ProcessData& data)
         std::memset(mScratch[extra][1], 0, sizeof mScratch[extra][1]);
     }
 
+    bool outputsWritten = false;
     for (std::int32_t slot = static_cast<std::int32_t>(slots) - 1; slot >= 0; --slot) {
         const auto s = static_cast<std::uint32_t>(slot);
         PlugInHandler* handler = mPlugInsManager->GetPlugInHandler(s);
@@ -181,8 +182,11 @@ bool PlugInsMixer::Process(Steinberg::Vst::ProcessData& data)
                 mInputChannels[2 * extra + 1] = mScratch[extra][1];
             }
         }
-        if (!handler->Process(&engine) && handler->IsBusy())
+        const bool ran = handler->Process(&engine);
+        if (!ran && handler->IsBusy())
             mProcessDataManager->GetAudioLog().Count(AudioLine::kEngineSkippedBlock);
+        if (s == 0)
+            outputsWritten = ran;
         const std::uint64_t end = __rdtsc();
 
         float report = 0.0f;
@@ -192,7 +196,7 @@ bool PlugInsMixer::Process(Steinberg::Vst::ProcessData& data)
         }
         mProcessDataManager->TearDownVelmoraProcessData(engine, s);
     }
-    return true;
+    return outputsWritten;
 }
 
 bool PlugInsMixer::SetSampleRate(float sampleRate)

@@ -50,8 +50,10 @@ public:
     PlugInsMixer& operator=(const PlugInsMixer&) = delete;
 
     /** Runs the host block through every slot that holds an initialised engine; true when the
-        block was run through the slots (false without managers, or for a block longer than the
-        scratch channels while extra slots exist). */
+        first slot's engine, which writes the host's outputs, rendered the block (false without
+        managers, for a block longer than the scratch channels while extra slots exist, or when
+        that engine is missing or refused the block: the outputs then still hold what the host
+        left in them). */
     bool Process(Steinberg::Vst::ProcessData& data);
 
     /** Stores the rate that times the load and the report intervals, looks up the output level

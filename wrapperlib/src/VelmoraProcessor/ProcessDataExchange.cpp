@@ -27,7 +27,8 @@ constexpr std::uint32_t kMidiChannelParamId = kInternalParamFlag | 3u;
 
 // Every member of the block has its initialiser, so default-initialising it sets (and touches)
 // each byte once; value-initialising it would first clear all of it.
-ProcessDataExchange::ProcessDataExchange() : mExchange(new ExchangeBlock)
+ProcessDataExchange::ProcessDataExchange()
+    : mExchange(new ExchangeBlock), mPendingParams(std::make_unique<std::array<LatestValues, kNbSlots>>())
 {
     for (ParameterRecord& packet : mNoteOutputPackets)
         packet = ParameterRecord{0xFFFFFFFFu, 0, 0.0f};
@@ -39,6 +40,9 @@ ProcessDataExchange::~ProcessDataExchange()
     try
     {
         mAudioLog.Report();
+        const std::lock_guard<std::mutex> lock(mPendingMutex);
+        for (std::uint32_t slot = 0; slot < kNbSlots; ++slot)
+            FlushPendingParams(slot, true);
     }
     catch (...)
     {
@@ -71,8 +75,28 @@ bool ProcessDataExchange::AddParameterPacketOnOutputQueue(const ParameterRecord&
 
 void ProcessDataExchange::ResetSlotQueues(std::uint32_t slot)
 {
-    if (slot < kNbSlots)
-        mExchange->ResetSlot(slot);
+    if (slot >= kNbSlots)
+        return;
+    mExchange->ResetSlot(slot);
+    const std::lock_guard<std::mutex> lock(mPendingMutex);
+    FlushPendingParams(slot, true);
+}
+
+void ProcessDataExchange::FlushPendingParams(std::uint32_t slot, bool discard)
+{
+    LatestValues& pending = (*mPendingParams)[slot];
+    if (discard)
+        pending.Clear();
+    else
+        pending.Release([&](std::uint32_t id, float value) {
+            return mExchange->mParamInputQueue[slot].Push(ParameterRecord{id, 0, value});
+        });
+    if (!pending.Empty() || mPendingBurst[slot] == 0)
+        return;
+    CLog::Instance()->Log("message", CLog::kLevelWarning, "Push failed in mParamInputQueue of slot ", slot, ": ",
+                          mPendingBurst[slot], " changes waited for the engine",
+                          discard ? ", dropped unsent" : ", the last value of each parameter sent");
+    mPendingBurst[slot] = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -167,6 +191,13 @@ void ProcessDataExchange::TakeInputRings(Processor::ProcessData& engineData, std
 
     auto& parameters = exchange.mParamInputLists[slot];
     engineData.mParamsIn = parameters.data();
+    // Changes the previous block had no room for come first, at the block's start.
+    exchange.mCarriedParamInputs[slot].Release([&](std::uint32_t id, float value) {
+        if (engineData.mNumParamsIn >= kNbParamInputs)
+            return false;
+        parameters[engineData.mNumParamsIn++] = ParameterRecord{id, 0, value};
+        return true;
+    });
     while (engineData.mNumParamsIn < kNbParamInputs &&
            exchange.mParamInputQueue[slot].Pop(parameters[engineData.mNumParamsIn]))
         ++engineData.mNumParamsIn;
@@ -272,15 +303,18 @@ bool ProcessDataExchange::ApplyHostParameterChanges(Steinberg::Vst::IParameterCh
             }
             if (setUp)
                 modifier.SetVstValue(static_cast<std::int32_t>(workingId), x, ChangeTypeOf(ChangeOrigin::kEngine));
-            if (engineData.mNumParamsIn >= kNbParamInputs)
-            {
-                mAudioLog.Count(AudioLine::kParameterInputOverflow);
-                continue;
-            }
             Processor::ParameterPacket packet;
             if (!mProcessor->CreateParameterPacket(slot, descriptor, x, packet))
             {
                 mAudioLog.Count(AudioLine::kParameterPacketFailed);
+                continue;
+            }
+            if (engineData.mNumParamsIn >= kNbParamInputs)
+            {
+                // The list is full: the parameter's last value leads the next block.
+                const bool kept = mExchange->mCarriedParamInputs[slot].Keep(
+                    static_cast<std::uint32_t>(descriptor.mPlugInsBinding), packet.mValue);
+                mAudioLog.Count(kept ? AudioLine::kParameterInputCarried : AudioLine::kParameterInputOverflow);
                 continue;
             }
             list[engineData.mNumParamsIn++] = ParameterRecord{static_cast<std::uint32_t>(descriptor.mPlugInsBinding),
@@ -601,6 +635,11 @@ void ProcessDataExchange::DeliverOutputs()
     log->Log("message", CLog::kLevelDebug, "run ProcessDataManager::timerCallback");
     mAudioLog.Report();
     mExchange->FreeRetiredMessages();
+    {
+        const std::lock_guard<std::mutex> lock(mPendingMutex);
+        for (std::uint32_t slot = 0; slot < kNbSlots; ++slot)
+            FlushPendingParams(slot);
+    }
     if (mProcessor == nullptr)
         return;
 
@@ -760,11 +799,18 @@ bool ProcessDataExchange::PushParamDataFromProcessorNotify(std::uint32_t paramId
             return false;
         }
         log->Log("message", CLog::kLevelDebug, " Push on param queue ", descriptor.mName, " = ", packet.mValue);
-        if (!mExchange->mParamInputQueue[slot].Push(packet))
+        const std::lock_guard<std::mutex> lock(mPendingMutex);
+        FlushPendingParams(slot);
+        LatestValues& pending = (*mPendingParams)[slot];
+        // While values wait, later ones wait behind them, so none overtakes an older one.
+        if (pending.Empty() && mExchange->mParamInputQueue[slot].Push(packet))
+            return true;
+        if (!pending.Keep(packet.mId, packet.mValue))
         {
             log->Log("message", CLog::kLevelError, " Push failed in mParamInputQueue for param ", descriptor.mName);
             return false;
         }
+        ++mPendingBurst[slot];
         return true;
     }
     MessageRecord message;

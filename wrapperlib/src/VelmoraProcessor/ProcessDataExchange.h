@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstevents.h"
@@ -84,7 +85,11 @@ public:
     void DeliverOutputs();
 
     /** Queues a value the controller sent for its slot's engine: a float as an engine change, data
-        as an engine message, a note parameter as a note event. */
+        as an engine message, a note parameter as a note event. While the slot's parameter ring is
+        full (a burst of changes, such as a host restoring states without running blocks), floats
+        wait in a table that keeps the last value of each parameter, moved into the ring as it
+        empties (here and in each delivery); the burst is logged once, with its count, when it is
+        over. */
     bool PushParamDataFromProcessorNotify(std::uint32_t paramId, const void* bytes, std::uint32_t count);
 
     /** Empties the slot's five rings; must not run while that slot's block is being prepared. */
@@ -114,6 +119,9 @@ private:
                          std::int32_t frames, Steinberg::Vst::IParameterChanges* outputChanges);
     void DeliverSlot(std::uint32_t slot, InstrumentParamDescProxy& proxy);
     void TearDownNoteValues(Processor::ProcessData& engineData, std::uint32_t slot);
+    /** Moves the slot's waiting values into its parameter ring while there is room; logs the
+        burst once it is over (or `discard`, when the slot's queues are reset). mPendingMutex held. */
+    void FlushPendingParams(std::uint32_t slot, bool discard = false);
 
     std::atomic<bool> mIsSetUp{false};
     IProcessDataOwner* mProcessor = nullptr;
@@ -123,6 +131,11 @@ private:
     SlotMidiRouter mRouter; ///< holds the keys sent after transposition (mTransposedKeys)
     AudioThreadLog mAudioLog;
     std::uint32_t mInvalidEvents = 0;
+    /** Producers of the parameter input rings (never the audio thread): the values waiting for
+        room and the changes held in each slot's current burst. */
+    std::mutex mPendingMutex;
+    std::unique_ptr<std::array<LatestValues, kNbSlots>> mPendingParams;
+    std::array<std::uint64_t, kNbSlots> mPendingBurst{};
 };
 
 } // namespace Velmora::WrapperLib
