@@ -117,6 +117,20 @@ void DeliverQueued()
         juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(XConnectionNumber(display));
 }
 
+namespace {
+
+/** Looks at a queued event without taking it: true for the events a person's input brings. */
+Bool MarksInput(Display*, XEvent* event, XPointer found)
+{
+    // KeyPress (2) to FocusOut (10): keys, buttons, motion, crossing and focus. The toolkit's
+    // headers take the names away (they clash with its own classes).
+    if (event->type >= 2 && event->type <= 10)
+        *reinterpret_cast<bool*>(found) = true;
+    return False; // never taken: the queue stays as it is
+}
+
+} // namespace
+
 bool ToolkitCaughtUp()
 {
     if (Connection() != nullptr)
@@ -126,9 +140,13 @@ bool ToolkitCaughtUp()
         return true;
     XLockDisplay(display);
     XSync(display, False);
-    const bool caughtUp = XEventsQueued(display, QueuedAlready) == 0;
+    // Painting keeps adding events of its own (a shared-memory put's completion), so only input
+    // still waiting counts.
+    bool inputQueued = false;
+    XEvent unused;
+    XCheckIfEvent(display, &unused, MarksInput, reinterpret_cast<XPointer>(&inputQueued));
     XUnlockDisplay(display);
-    return caughtUp;
+    return !inputQueued;
 }
 
 } // namespace XTestInput
