@@ -105,7 +105,9 @@ protected:
         const juce::Point<int> at = mEditor->getScreenPosition() + bounds.getPosition() +
                                     juce::Point<int>(dx < 0 ? bounds.getWidth() / 2 : dx,
                                                      dy < 0 ? bounds.getHeight() / 2 : dy);
-        XTestInput::Click(at.x, at.y);
+        OnDisplay::Click(at);
+        // The editor answers in the bundle's own toolkit, which the host cannot see; the steps
+        // that follow wait for what shows (pixels, values, files), this only spaces the clicks.
         Pump(wait);
     }
 
@@ -144,7 +146,7 @@ protected:
         ASSERT_TRUE(ChangesAfter({entry.x - 20, entry.y - 4, 40, 8}, [&] { Click(title, -1, -1, 100); }))
             << "the menu opens";
         Pump(300);
-        XTestInput::Click(entry.x, entry.y);
+        OnDisplay::Click({entry.x, entry.y});
         Pump(600);
     }
 
@@ -160,7 +162,7 @@ protected:
             return false;
         Pump(500);
         question = ChangedArea(before);
-        XTestInput::Click(question.getRight() - 61, question.getBottom() - 17);
+        OnDisplay::Click({question.getRight() - 61, question.getBottom() - 17});
         Pump(300);
         return true;
     }
@@ -173,8 +175,7 @@ protected:
         bool shown = false;
         for (int attempt = 0; attempt < 2 && !shown; ++attempt) {
             if (attempt > 0) {
-                XTestInput::Key("Escape", true);
-                XTestInput::Key("Escape", false);
+                OnDisplay::Tap("Escape");
                 Pump(500);
             }
             shown = ChangesAfter(ScreenBounds("Save Title"), [&] { ChooseMenuItem("Toolbar_Settings_Button", 2); });
@@ -196,13 +197,12 @@ protected:
         moves the chooser to the file's folder, the second takes the file. */
     void ChooseFile(const juce::Rectangle<int>& dialog, const std::string& path)
     {
-        XTestInput::Click(dialog.getX() + 300, dialog.getBottom() - 62);
+        OnDisplay::Click({dialog.getX() + 300, dialog.getBottom() - 62});
         Pump(300);
         SelectAll();
         Type(path);
         for (int i = 0; i < 2; ++i) {
-            XTestInput::Key("Return", true);
-            XTestInput::Key("Return", false);
+            OnDisplay::Tap("Return");
             Pump(600);
         }
     }
@@ -211,7 +211,7 @@ protected:
     void DeleteSelection()
     {
         const juce::Point<int> del = ScreenBounds("delete cancel preset button").getCentre();
-        XTestInput::MoveTo(del.x, del.y);
+        OnDisplay::Move({del.x, del.y});
         Pump(500);
         ASSERT_TRUE(ConfirmWithOk([&] { Click("delete cancel preset button", -1, -1, 300); })) << "the question opens";
     }
@@ -224,27 +224,12 @@ protected:
 
     static void SelectAll()
     {
-        XTestInput::Key("Control_L", true);
-        XTestInput::Key("a", true);
-        XTestInput::Key("a", false);
-        XTestInput::Key("Control_L", false);
-        Pump(100);
+        OnDisplay::Key("Control_L", true);
+        OnDisplay::Tap("a");
+        OnDisplay::Key("Control_L", false);
     }
 
-    static void Type(const std::string& text)
-    {
-        for (char c : text) {
-            const std::string key = c == ' '   ? "space"
-                                    : c == '/' ? "slash"
-                                    : c == '.' ? "period"
-                                    : c == '-' ? "minus"
-                                               : std::string(1, c);
-            XTestInput::Key(key, true);
-            Pump(40);
-            XTestInput::Key(key, false);
-            Pump(40);
-        }
-    }
+    static void Type(const std::string& text) { OnDisplay::Type(text); }
 
     /** The pixels of the element of that title. */
     std::vector<std::uint32_t> Pixels(const std::string& title) const
@@ -354,15 +339,15 @@ TEST_F(HostedBrowserOnDisplay, ABankExportedToAnArchiveImportsBackAsUserPresets)
     ASSERT_TRUE(ChangesAfter({exportBank.x - 20, exportBank.y - 4, 40, 8}, [&] { Click("Toolbar_Settings_Button", -1, -1, 100); }));
     Pump(300);
     const ScreenGrab::Pixels menuOpen = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
-    XTestInput::MoveTo(exportBank.x, exportBank.y);
+    OnDisplay::Move({exportBank.x, exportBank.y});
     Pump(800);
-    XTestInput::MoveTo(exportBank.x + 10, exportBank.y);
+    OnDisplay::Move({exportBank.x + 10, exportBank.y});
     Pump(800);
     SaveScreenshot(ScreenGrab::Grab(0, 0, kScreenW, kScreenH), "harven_export_menu.png");
     const juce::Rectangle<int> banks = ChangedArea(menuOpen);
     ASSERT_FALSE(banks.isEmpty()) << "the banks open beside the entry";
     const ScreenGrab::Pixels beforeChooser = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
-    XTestInput::Click(banks.getRight() - 40, banks.getCentreY());
+    OnDisplay::Click({banks.getRight() - 40, banks.getCentreY()});
     juce::Rectangle<int> chooser;
     ASSERT_TRUE(PumpUntil([&] { return !(chooser = ChangedArea(beforeChooser)).isEmpty(); })) << "the file chooser opens";
     Pump(800);

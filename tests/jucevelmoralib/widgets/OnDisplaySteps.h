@@ -104,11 +104,15 @@ inline void Tap(const std::string& key)
     Key(key, true);
     Key(key, false);
 }
-/** Types plain characters (lower-case letters and digits). */
+/** Types plain characters: lower-case letters, digits, space, '/', '.' and '-'. */
 inline void Type(const std::string& text)
 {
     for (const char c : text)
-        Tap(std::string(1, c));
+        Tap(c == ' '   ? "space"
+            : c == '/' ? "slash"
+            : c == '.' ? "period"
+            : c == '-' ? "minus"
+                       : std::string(1, c));
 }
 
 /** A showing desktop window other than `besides` that is no dialog (a pop-up menu), or nullptr. */
