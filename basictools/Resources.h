@@ -29,6 +29,9 @@ public:
     /** A copy of the resources folder; logs "Resources Folder not yet defined" when none is set. */
     std::string GetResourcesFolder();
 
+    /** The resources folder as set, empty until then (no log line). */
+    const std::string& CurrentResourcesFolder() const { return mResourcesFolder; }
+
     /** Makes `folder` the resources folder, with a '/' appended when it is not empty and does not
         end in one. */
     void SetResourcesFolder(const std::string& folder);

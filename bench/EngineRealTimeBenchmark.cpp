@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -53,6 +54,15 @@ void RenderEngine(benchmark::State& state, Scenario scenario)
     for (int i = 0; i < warmUp; ++i)
         engine.Process(left.data(), right.data(), kFrames, kSampleRate, noMidi, noParameters);
 
+    // The level of the second after the warm-up, to compare with the plug-in's.
+    double sum = 0.0;
+    for (int i = 0; i < 86; ++i) {
+        engine.Process(left.data(), right.data(), kFrames, kSampleRate, noMidi, noParameters);
+        for (int k = 0; k < kFrames; ++k)
+            sum += static_cast<double>(left[k]) * left[k] + static_cast<double>(right[k]) * right[k];
+    }
+    const double rms = sum > 0.0 ? 10.0 * std::log10(sum / (2.0 * 86 * kFrames)) : -999.0;
+
     for (auto _ : state) {
         engine.Process(left.data(), right.data(), kFrames, kSampleRate, noMidi, noParameters);
         benchmark::DoNotOptimize(left.data());
@@ -60,6 +70,7 @@ void RenderEngine(benchmark::State& state, Scenario scenario)
     }
     state.counters["realtime_x"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kFrames / kSampleRate, benchmark::Counter::kIsRate);
+    state.counters["rms_dBFS"] = rms;
 }
 
 } // namespace

@@ -2,12 +2,18 @@
 // built VST3 module the way a host drives it (factory, component, IAudioProcessor::process with
 // the host's event and parameter lists), so the difference to the engine's figure is the cost of
 // the plug-in layer: the block runner, the exchange with the message thread and the load meter.
+// The plug-in starts on its first preset, the bare engine on its own start values: every
+// parameter is first set to the engine's start value (the default the content file gives it), so
+// both play the same sound; "rms_dBFS" shows it. PluginLayer/Idle plays the idle engine bare and
+// through the module in turns and gives what the layer adds to each host call.
 
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
 #include <unistd.h>
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -17,6 +23,8 @@
 #include <vector>
 
 #include "bench/BenchScenarios.h"
+#include "bench/ProcessFigures.h"
+#include "tools/enginehost/EngineHost.h"
 #include "platform/vst3/HostProcessing.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/base/ustring.h"
@@ -29,6 +37,9 @@ namespace {
 
 using namespace Steinberg;
 using Velmora::Bench::kFrames;
+using Velmora::Bench::Median;
+using Velmora::Bench::ProcessCpuSeconds;
+using Velmora::Bench::ResidentMegabytes;
 using Velmora::Bench::kSampleRate;
 using Velmora::Bench::Scenario;
 using Velmora::Bench::ScenarioSettings;
@@ -70,6 +81,7 @@ public:
                 String title(parameter.title);
                 title.toMultiByte(kCP_Utf8);
                 mIds[title.text8()] = parameter.id;
+                mDefaults[parameter.id] = parameter.defaultNormalizedValue;
             }
         }
         Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, kFrames, kSampleRate};
@@ -103,6 +115,8 @@ public:
     const std::string& Error() const { return mError; }
     Vst::IAudioProcessor& Processor() { return *mProcessor; }
     const std::map<std::string, Vst::ParamID>& ParameterIds() const { return mIds; }
+    /** Each parameter's default, the engine's start value. */
+    const std::map<Vst::ParamID, double>& Defaults() const { return mDefaults; }
 
 private:
     void* mLibrary = nullptr;
@@ -112,6 +126,7 @@ private:
     Vst::IAudioProcessor* mProcessor = nullptr;
     Vst::IEditController* mController = nullptr;
     std::map<std::string, Vst::ParamID> mIds;
+    std::map<Vst::ParamID, double> mDefaults;
     std::string mError;
 };
 
@@ -119,24 +134,6 @@ const char* ModulePath()
 {
     const char* path = std::getenv("HARVEN_VST3");
     return path != nullptr ? path : HARVEN_VST3_MODULE;
-}
-
-/** CPU seconds of the whole process (every thread the module starts included). */
-double ProcessCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-
-/** Resident memory of the process, MB. */
-double ResidentMegabytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 // The first instance loads the module as well (its statics and shared tables); the later ones,
@@ -170,68 +167,196 @@ void PluginLoad(benchmark::State& state)
     }
 }
 
+/** RMS level in dBFS of both channels' samples. */
+double RmsDbfs(const std::vector<float>& left, const std::vector<float>& right, double& sum, long& count)
+{
+    for (std::size_t i = 0; i < left.size(); ++i)
+        sum += static_cast<double>(left[i]) * left[i] + static_cast<double>(right[i]) * right[i];
+    count += static_cast<long>(2 * left.size());
+    return sum > 0.0 ? 10.0 * std::log10(sum / static_cast<double>(count)) : -999.0;
+}
+
+/** The plug-in's host side for one scenario: set up like the engine's benchmark (every parameter
+    at its start value, the scenario's settings, the notes, a second of sound), then one call per
+    Render(). */
+class PluginPlayer
+{
+public:
+    explicit PluginPlayer(Scenario scenario) : mPlugin(ModulePath()), mLeft(kFrames), mRight(kFrames)
+    {
+        if (!mPlugin.Error().empty())
+            return;
+        mChannels[0] = mLeft.data();
+        mChannels[1] = mRight.data();
+        mOutput.numChannels = 2;
+        mOutput.channelBuffers32 = mChannels;
+        mContext.sampleRate = kSampleRate;
+        mContext.tempo = 120.0;
+        mContext.state = Vst::ProcessContext::kTempoValid;
+        mData.processMode = Vst::kRealtime;
+        mData.symbolicSampleSize = Vst::kSample32;
+        mData.numSamples = kFrames;
+        mData.numOutputs = 1;
+        mData.outputs = &mOutput;
+        mData.inputEvents = &mEvents;
+        mData.inputParameterChanges = &mChanges;
+        mData.processContext = &mContext;
+
+        std::map<Vst::ParamID, double> values = mPlugin.Defaults();
+        for (const auto& [name, value] : ScenarioSettings(scenario)) {
+            const auto found = mPlugin.ParameterIds().find(name);
+            if (found != mPlugin.ParameterIds().end())
+                values[found->second] = value;
+        }
+        // A few hundred changes per call, as a host sends a preset's worth of automation.
+        int inCall = 0;
+        for (const auto& [id, value] : values) {
+            int32 index = 0;
+            if (Vst::IParamValueQueue* queue = mChanges.addParameterData(id, index))
+                queue->addPoint(0, value, index);
+            if (++inCall == kChangesPerCall) {
+                Render();
+                mChanges.clear();
+                inCall = 0;
+            }
+        }
+        Render();
+        mChanges.clear();
+        for (int i = 0; i < scenario.mVoices; ++i) {
+            Vst::Event note{};
+            note.type = Vst::Event::kNoteOnEvent;
+            note.noteOn = {0, static_cast<int16>(36 + 2 * i), 0.0f, 100.0f / 127.0f, 0, -1};
+            mEvents.addEvent(note);
+        }
+        Render();
+        mEvents.clear();
+        const int warmUp = scenario.mEffects && scenario.mVoices == 0 ? 6 * 86 : 86;
+        for (int i = 0; i < warmUp; ++i)
+            Render();
+        double sum = 0.0;
+        long count = 0;
+        for (int i = 0; i < 86; ++i) {
+            Render();
+            mRms = RmsDbfs(mLeft, mRight, sum, count);
+        }
+    }
+
+    const std::string& Error() const { return mPlugin.Error(); }
+    void Render() { mPlugin.Processor().process(mData); }
+    const float* Left() const { return mLeft.data(); }
+    /** The level of the second after the warm-up. */
+    double Rms() const { return mRms; }
+
+private:
+    static constexpr int kChangesPerCall = 256;
+    HostedPlugin mPlugin;
+    std::vector<float> mLeft, mRight;
+    float* mChannels[2] = {};
+    Vst::AudioBusBuffers mOutput{};
+    Vst::HostEventList mEvents{64};
+    Vst::HostParameterChanges mChanges{kChangesPerCall + 16, 4};
+    Vst::ProcessContext mContext{};
+    Vst::ProcessData mData{};
+    double mRms = -999.0;
+};
+
 void RenderPlugin(benchmark::State& state, Scenario scenario)
 {
-    HostedPlugin plugin(ModulePath());
-    if (!plugin.Error().empty()) {
-        state.SkipWithError(plugin.Error().c_str());
+    PluginPlayer player(scenario);
+    if (!player.Error().empty()) {
+        state.SkipWithError(player.Error().c_str());
         return;
     }
-    std::vector<float> left(kFrames), right(kFrames);
-    float* channels[2] = {left.data(), right.data()};
-    Vst::AudioBusBuffers output{};
-    output.numChannels = 2;
-    output.channelBuffers32 = channels;
-    Vst::HostEventList events(64);
-    Vst::HostParameterChanges changes(512, 4);
-    Vst::ProcessContext context{};
-    context.sampleRate = kSampleRate;
-    context.tempo = 120.0;
-    context.state = Vst::ProcessContext::kTempoValid;
-    Vst::ProcessData data{};
-    data.processMode = Vst::kRealtime;
-    data.symbolicSampleSize = Vst::kSample32;
-    data.numSamples = kFrames;
-    data.numOutputs = 1;
-    data.outputs = &output;
-    data.inputEvents = &events;
-    data.inputParameterChanges = &changes;
-    data.processContext = &context;
-
-    // Settings, then the notes, then a second of sound so every voice is past its attack.
-    for (const auto& [name, value] : ScenarioSettings(scenario)) {
-        const auto found = plugin.ParameterIds().find(name);
-        if (found == plugin.ParameterIds().end())
-            continue;
-        int32 index = 0;
-        if (Vst::IParamValueQueue* queue = changes.addParameterData(found->second, index))
-            queue->addPoint(0, value, index);
-    }
-    plugin.Processor().process(data);
-    changes.clear();
-    for (int i = 0; i < scenario.mVoices; ++i) {
-        Vst::Event note{};
-        note.type = Vst::Event::kNoteOnEvent;
-        note.noteOn = {0, static_cast<int16>(36 + 2 * i), 0.0f, 100.0f / 127.0f, 0, -1};
-        events.addEvent(note);
-    }
-    plugin.Processor().process(data);
-    events.clear();
-    for (int i = 0; i < 86; ++i)
-        plugin.Processor().process(data);
-
     for (auto _ : state) {
-        plugin.Processor().process(data);
-        benchmark::DoNotOptimize(left.data());
+        player.Render();
+        benchmark::DoNotOptimize(player.Left());
         benchmark::ClobberMemory();
     }
     state.counters["realtime_x"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kFrames / kSampleRate, benchmark::Counter::kIsRate);
+    state.counters["rms_dBFS"] = player.Rms();
+}
+
+/** The bare engine on the same scenario, as the engine's own benchmark plays it. */
+class EnginePlayer
+{
+public:
+    explicit EnginePlayer(Scenario scenario) : mLeft(kFrames), mRight(kFrames)
+    {
+        const char* path = std::getenv("HARVEN_ENGINE");
+        if (!mEngine.Load(path != nullptr ? path : HARVEN_DEFAULT_ENGINE_PATH, &mHandler))
+            return;
+        mLoaded = true;
+        mEngine.Engine().SetSampleRate(&kSampleRate);
+        const std::vector<Velmora::Processor::ParameterPacket> parameters = mEngine.Packets(ScenarioSettings(scenario));
+        std::vector<Velmora::Processor::MIDIPacket> notes;
+        for (int i = 0; i < scenario.mVoices; ++i)
+            notes.push_back(Velmora::Tools::MakeMidi(0x90, static_cast<std::uint8_t>(36 + 2 * i), 100, 0));
+        mEngine.Process(mLeft.data(), mRight.data(), kFrames, kSampleRate, {}, parameters);
+        mEngine.Process(mLeft.data(), mRight.data(), kFrames, kSampleRate, notes, {});
+        const int warmUp = scenario.mEffects && scenario.mVoices == 0 ? 6 * 86 : 86;
+        for (int i = 0; i < warmUp; ++i)
+            Render();
+    }
+    bool Loaded() const { return mLoaded; }
+    std::string Error() const { return mEngine.Error(); }
+    void Render() { mEngine.Process(mLeft.data(), mRight.data(), kFrames, kSampleRate, mNoMidi, mNoParameters); }
+    const float* Left() const { return mLeft.data(); }
+
+private:
+    Velmora::Tools::StderrProcessorHandler mHandler;
+    Velmora::Tools::EngineHost mEngine;
+    std::vector<float> mLeft, mRight;
+    const std::vector<Velmora::Processor::MIDIPacket> mNoMidi;
+    const std::vector<Velmora::Processor::ParameterPacket> mNoParameters;
+    bool mLoaded = false;
+};
+
+/** Microseconds per host call of `render`, over `calls` calls. */
+template <class Render>
+double MicrosecondsPerCall(Render render, int calls)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < calls; ++i)
+        render();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / calls;
+}
+
+// The idle engine bare and through the module, in turns of a few thousand calls; the medians of
+// both and of their difference per turn, the plug-in layer's cost per idle call.
+void PluginLayer(benchmark::State& state, Scenario scenario)
+{
+    EnginePlayer engine(scenario);
+    if (!engine.Loaded()) {
+        state.SkipWithError(engine.Error().c_str());
+        return;
+    }
+    PluginPlayer plugin(scenario);
+    if (!plugin.Error().empty()) {
+        state.SkipWithError(plugin.Error().c_str());
+        return;
+    }
+    const int kCalls = scenario.mVoices == 0 ? 4000 : 400;
+    std::vector<double> bare, hosted, layer;
+    for (auto _ : state) {
+        const double e = MicrosecondsPerCall([&] { engine.Render(); benchmark::DoNotOptimize(engine.Left()); }, kCalls);
+        const double p = MicrosecondsPerCall([&] { plugin.Render(); benchmark::DoNotOptimize(plugin.Left()); }, kCalls);
+        bare.push_back(e);
+        hosted.push_back(p);
+        layer.push_back(p - e);
+    }
+    state.counters["engine_us_per_call"] = Median(bare);
+    state.counters["plugin_us_per_call"] = Median(hosted);
+    state.counters["layer_us_per_call"] = Median(layer);
+    state.SetLabel("target: layer_us_per_call <= 1");
 }
 
 } // namespace
 
 // Once per process: the first instance is only the first in a fresh process.
 BENCHMARK(PluginLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RenderPlugin, Idle, Scenario{0, 8, false, false})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(RenderPlugin, Voices32, Scenario{32, 8, true, false})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(RenderPlugin, Voices32WithEffects, Scenario{32, 8, true, true})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PluginLayer, Idle, Scenario{0, 8, false, false})->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK_CAPTURE(PluginLayer, Voices32, Scenario{32, 8, true, false})->Unit(benchmark::kMillisecond)->Iterations(9);

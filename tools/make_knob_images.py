@@ -2,7 +2,9 @@
 """Draws the knob strips and fader cursor into resources/bitmap/knobs/: Knob_64.png holds
 64 frames of a knob stacked from top to bottom (frame 1 at the minimum, frame 64 at the maximum;
 the "_64" of the name is the frame count the knob widget reads), FaderCursor.png the cursor of a
-fader; normal/ and large/ hold the product editor's knob strip at its two resolutions. Change the colours or sizes below and run it again; the results are committed."""
+fader; normal/ and large/ hold the product editor's knob strip at its two resolutions, with each of
+its frames also as a file of its own (Knob_641.png to Knob_6464.png). Change the colours or sizes
+below and run it again; the results are committed."""
 import math
 import os
 import sys
@@ -117,20 +119,28 @@ def fader_cursor(width=28, height=12):
     return rows
 
 
-def write_strip(folder, size):
+def write_strip(folder, size, frame_files=False):
+    """The stacked strip; with `frame_files` also each frame as a file of its own, named by the
+    strip's stem and the frame number from 1 (Knob_641.png ... Knob_6464.png), the form in which
+    the knob widget finds a strip first."""
     os.makedirs(folder, exist_ok=True)
+    stem = "Knob_%d" % FRAMES
     strip = []
     for frame in range(FRAMES):
-        strip.extend(knob_frame(frame / (FRAMES - 1), size))
-    write_png(os.path.join(folder, "Knob_%d.png" % FRAMES), size, size * FRAMES, strip)
+        rows = knob_frame(frame / (FRAMES - 1), size)
+        strip.extend(rows)
+        if frame_files:
+            write_png(os.path.join(folder, "%s%d.png" % (stem, frame + 1)), size, size, rows)
+    write_png(os.path.join(folder, stem + ".png"), size, size * FRAMES, strip)
 
 
 def main():
     write_strip(FOLDER, SIZE)
     # The product editor's knobs, one strip per resolution (its "__SIZE__" folders), each drawn at
-    # the pixel size the knob has there so that neither is scaled.
+    # the pixel size the knob has there so that neither is scaled, with its frame files: the editor
+    # then reads each frame as it is, and looks up no file the bundle lacks.
     for resolution, size in EDITOR_SIZES.items():
-        write_strip(os.path.join(FOLDER, resolution), size)
+        write_strip(os.path.join(FOLDER, resolution), size, frame_files=True)
     cursor = fader_cursor()
     write_png(os.path.join(FOLDER, "FaderCursor.png"), len(cursor[0]), len(cursor), cursor)
 

@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# The main job: builds Harven 3, installs the plug-in for the current user (the VST3 bundle into
-# ~/.vst3/, the same module as a VST2 plug-in into ~/.vst/harven_vst3/), then renders the demo MIDI
-# file through the installed plug-in in a headless VST3 host built on JUCE's own VST3 hosting, into
-# a WAV file, played with the factory preset "Duo" (the demo's chords on channel 1 play a wide pad
-# on four cards, its melody on channel 2 a lead with chorus and echoes on the other four, gliding
-# while the sustain pedal is down), rendered until the last notes have rung out. Installs what it
-# needs first.
+# The main job: builds the plug-in and the host it renders with (nothing else: the test command
+# builds the rest), installs the plug-in for the current user (the VST3 bundle into ~/.vst3/, the
+# same module as a VST2 plug-in into ~/.vst/harven_vst3/), then renders the demo MIDI file through
+# the installed plug-in in a headless VST3 host built on JUCE's own VST3 hosting, into a WAV file,
+# played with the factory preset "Duo" (the demo's chords on channel 1 play a wide pad on four
+# cards, its melody on channel 2 a lead with chorus and echoes on the other four, gliding while the
+# sustain pedal is down), rendered until the last notes have rung out. Installs what it needs first.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 bash "$root/tools/setup.sh"
 
+# Only what the job runs: the plug-in bundle (its module, the engine beside it and the resources)
+# and the headless host that renders through it.
+targets=(harven_vst3 harven-vst3-host)
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build "$root/build" -j "$(nproc)"
+cmake --build "$root/build" -j "$(nproc)" --target "${targets[@]}"
+echo "built ${targets[*]}: $root/build/harven_vst3.vst3 (harven_vst3.so, harvenProcessor.so, resources)" \
+  "and $root/build/tools/harven-vst3-host"
 
 # The bundle carries the engine and the resources; a VST2 host finds them beside the module.
 bundle="$root/build/harven_vst3.vst3"

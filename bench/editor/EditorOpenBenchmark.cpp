@@ -1,16 +1,38 @@
-// Time to open the product editor on the message thread, as a host opens it: the bundle loaded
-// through JUCE's own VST3 hosting, the editor created, put in a window of its own and every
-// message it queued dispatched (the description built, the first paint done). The budget is
-// 300 ms. Then switching pages and patches with a click, as a person does: the CPU time of a switch
-// and its repaint (beside the idle editor's) is to stay within one frame's work (16 ms). Under Xvfb
-// the editor's OpenGL is Mesa's software rasteriser, running in this process: run it also on a
-// server without GLX (-extension GLX) for the figures of the editor's own work. Needs a display
+// The product editor in a host, as a user meets it: the bundle loaded through JUCE's own VST3
+// hosting, the editor created, put in a window of its own and every message it queued dispatched
+// (the description built, the first paint done).
+//
+// - EditorOpenInFreshProcess: each round runs this program again as a fresh process that opens the
+//   editor once (its first open, the GUI built), then closes and reopens it; the medians over the
+//   rounds of the first open (wall), the later opens (wall), the resident memory the first open
+//   adds and what each close and reopen after the first adds.
+// - IdleEditor: the process's CPU time per second while the editor is open and nothing happens,
+//   less that of the same loop with the editor closed.
+// - SwitchPageOrPatch: a click on the next of the page tabs and patch selector buttons, as a person
+//   does, then 60 ms of the message loop; the process's CPU time per switch less the idle
+//   editor's over the same time is the work of one switch and its repaint.
+//
+// Each prints its figures beside their targets. HARVEN_VST3_BUNDLE=PATH in the environment opens
+// the bundle of another build instead, to compare two builds in one run. Under Xvfb the editor's OpenGL is Mesa's software
+// rasteriser, running in this process; on a server without GLX (-extension GLX) the editor renders
+// in software, and the targets of that case apply. Needs a display
 // (xvfb-run -a -s "-screen 0 1024x768x24"); skipped without one.
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/ProcessFigures.h"
+#include "bench/editor/GlxPresent.h"
 #include "jucevelmoralib/widgets/XTestInput.h"
 #include "tools/vst3host/Vst3TestHost.h"
 #include "vst3host/EditorLayout.h"
@@ -21,99 +43,252 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 
 namespace {
 
+using Velmora::Bench::Median;
+using Velmora::Bench::ResidentMegabytes;
+
+constexpr const char* kChildFlag = "--open-in-this-process";
+constexpr int kReopens = 6;
+
 void DispatchPending()
 {
     while (juce::dispatchNextMessageOnSystemQueue(true)) {
     }
 }
 
-void BM_OpenEditor(benchmark::State& state)
+void Pump(int ms)
+{
+    const juce::uint32 end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
+    while (juce::Time::getMillisecondCounter() < end) {
+        DispatchPending();
+        juce::Thread::sleep(2);
+    }
+}
+
+double WallMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return 1e3 * static_cast<double>(now.tv_sec) + 1e-6 * static_cast<double>(now.tv_nsec);
+}
+
+/** CPU milliseconds of the whole process (the editor's OpenGL thread included). */
+double ProcessCpuMs() { return 1e3 * Velmora::Bench::ProcessCpuSeconds(); }
+
+/** The instance the benchmarks open the editor of. */
+struct Hosted
+{
+    Velmora::Tools::Vst3TestHost host;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::String error;
+
+    Hosted()
+    {
+        const char* bundle = std::getenv("HARVEN_VST3_BUNDLE");
+        const std::vector<juce::PluginDescription> found = host.Scan(bundle != nullptr ? bundle : HARVEN_VST3_BUNDLE, error);
+        if (!found.empty())
+            instance = host.Create(found.front(), 48000.0, 512, error);
+    }
+};
+
+std::unique_ptr<juce::AudioProcessorEditor> Open(juce::AudioPluginInstance& instance)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor(instance.createEditor());
+    editor->setTopLeftPosition(8, 8);
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    DispatchPending();
+    return editor;
+}
+
+/** The fresh process's part: one line "first_ms open_MB later_ms reopen_MB" on standard error
+    (the plug-in logs to standard output). */
+int OpenInThisProcess()
+{
+    Hosted hosted;
+    if (hosted.instance == nullptr) {
+        std::fprintf(stderr, "error %s\n", hosted.error.toRawUTF8());
+        return 1;
+    }
+    Pump(200);
+    const double memoryBefore = ResidentMegabytes();
+    const double start = WallMs();
+    std::unique_ptr<juce::AudioProcessorEditor> editor = Open(*hosted.instance);
+    const double first = WallMs() - start;
+    Pump(300);
+    const double memoryOpen = ResidentMegabytes();
+    std::vector<double> later, added;
+    double memoryLast = memoryOpen;
+    for (int round = 0; round < kReopens; ++round) {
+        editor.reset();
+        Pump(100);
+        const double before = WallMs();
+        editor = Open(*hosted.instance);
+        later.push_back(WallMs() - before);
+        Pump(300);
+        const double memory = ResidentMegabytes();
+        if (round > 0)
+            added.push_back(memory - memoryLast);
+        memoryLast = memory;
+    }
+    editor.reset();
+    Pump(100);
+    std::fprintf(stderr, "\nfigures %.3f %.3f %.3f %.3f\n", first, memoryOpen - memoryBefore, Median(later),
+                 Median(added));
+    return 0;
+}
+
+void BM_EditorOpenInFreshProcess(benchmark::State& state)
 {
     if (std::getenv("DISPLAY") == nullptr) {
         state.SkipWithError("needs a display (xvfb-run)");
         return;
     }
-    Velmora::Tools::Vst3TestHost host;
-    juce::String error;
-    const std::vector<juce::PluginDescription> found = host.Scan(HARVEN_VST3_BUNDLE, error);
-    if (found.empty()) {
-        state.SkipWithError(error.toRawUTF8());
-        return;
-    }
-    std::unique_ptr<juce::AudioPluginInstance> instance = host.Create(found.front(), 48000.0, 512, error);
-    if (instance == nullptr) {
-        state.SkipWithError(error.toRawUTF8());
-        return;
-    }
+    const bool gl = GlxPresent();
+    std::vector<double> first, memory, later, reopen;
     for (auto _ : state) {
-        std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditor());
-        editor->addToDesktop(0);
-        editor->setVisible(true);
-        DispatchPending();
-        state.PauseTiming();
-        editor.reset();
-        DispatchPending();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_OpenEditor)->Unit(benchmark::kMillisecond)->Iterations(10);
-
-/** An open editor, and 60 ms of its message loop per iteration: with `click`, each iteration
-    first clicks the next of the page tabs and patch selector buttons. The process's CPU time per
-    iteration, less the idle editor's, is the work of one switch and its repaint (the painting may
-    run on the editor's OpenGL thread, so the whole process is measured). */
-void RunEditor(benchmark::State& state, bool click)
-{
-    if (std::getenv("DISPLAY") == nullptr || !XTestInput::Available()) {
-        state.SkipWithError("needs a display with XTest (xvfb-run)");
-        return;
-    }
-    Velmora::Tools::Vst3TestHost host;
-    juce::String error;
-    const std::vector<juce::PluginDescription> found = host.Scan(HARVEN_VST3_BUNDLE, error);
-    std::unique_ptr<juce::AudioPluginInstance> instance =
-        found.empty() ? nullptr : host.Create(found.front(), 48000.0, 512, error);
-    if (instance == nullptr) {
-        state.SkipWithError(error.toRawUTF8());
-        return;
-    }
-    std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditor());
-    editor->setTopLeftPosition(8, 8);
-    editor->addToDesktop(0);
-    editor->setVisible(true);
-    const auto pump = [](int ms) {
-        const juce::uint32 end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
-        while (juce::Time::getMillisecondCounter() < end) {
-            DispatchPending();
-            juce::Thread::sleep(2);
+        const std::string command = std::string("'/proc/") + std::to_string(getpid()) + "/exe' " + kChildFlag +
+                                    " 2>&1 >/dev/null";
+        FILE* child = popen(command.c_str(), "r");
+        if (child == nullptr) {
+            state.SkipWithError("could not start the fresh process");
+            return;
         }
-    };
-    pump(1000);
-    // The mouse rests beside the controls, so that no tooltip opens in the idle case either.
-    const juce::Point<int> rest = editor->getScreenPosition() + juce::Point<int>(3, 300);
-    XTestInput::MoveTo(rest.x, rest.y);
-    pump(300);
+        char line[512];
+        bool found = false;
+        while (std::fgets(line, sizeof line, child) != nullptr) {
+            double f = 0, m = 0, l = 0, r = 0;
+            if (std::sscanf(line, "figures %lf %lf %lf %lf", &f, &m, &l, &r) == 4) {
+                first.push_back(f);
+                memory.push_back(m);
+                later.push_back(l);
+                reopen.push_back(r);
+                found = true;
+            }
+        }
+        if (pclose(child) != 0 || !found) {
+            state.SkipWithError("the fresh process failed");
+            return;
+        }
+    }
+    state.counters["first_open_ms"] = Median(first);
+    state.counters["later_open_ms"] = Median(later);
+    state.counters["open_MB"] = Median(memory);
+    state.counters["reopen_MB"] = Median(reopen);
+    state.SetLabel(gl ? "Mesa GL; targets: first_open_ms <= 300, later_open_ms <= 50, open_MB <= 40, reopen_MB 0"
+                      : "no GLX; targets: first_open_ms <= 250, later_open_ms <= 50, open_MB <= 25, reopen_MB 0");
+}
+BENCHMARK(BM_EditorOpenInFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+/** An open editor, the mouse resting beside the controls (so that no tooltip opens), and
+    `iterations` turns of 60 ms of its message loop, each first clicking the next page tab or
+    patch selector button when `click` is set. Gives the process's CPU milliseconds per turn. */
+double RunEditor(juce::AudioProcessorEditor& editor, int iterations, bool click, std::size_t& next)
+{
     const char* const targets[] = {"Cards Tab", "Patch Tab", "Patch 2 Select", "Patch 1 Select", "Global Tab",
                                    "Patch Tab", "Modulation Section Tab", "Voice Section Tab"};
-    std::size_t next = 0;
-    for (auto _ : state) {
+    const juce::Point<int> rest = editor.getScreenPosition() + juce::Point<int>(3, 300);
+    const double cpuBefore = ProcessCpuMs();
+    for (int i = 0; i < iterations; ++i) {
         if (click) {
-            const juce::Point<int> at = editor->getScreenPosition() + EditorLayout::Centre(targets[next]);
+            const juce::Point<int> at = editor.getScreenPosition() + EditorLayout::Centre(targets[next]);
             next = (next + 1) % std::size(targets);
             XTestInput::Click(at.x, at.y);
             XTestInput::MoveTo(rest.x, rest.y);
         }
-        pump(60);
+        Pump(60);
     }
-    editor.reset();
-    pump(200);
+    return (ProcessCpuMs() - cpuBefore) / iterations;
 }
 
-void BM_SwitchPageOrPatch(benchmark::State& state) { RunEditor(state, true); }
-void BM_IdleEditor(benchmark::State& state) { RunEditor(state, false); }
-BENCHMARK(BM_SwitchPageOrPatch)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(40);
-BENCHMARK(BM_IdleEditor)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(40);
+/** The benchmark's editor, open and settled, or null (the state skipped). */
+std::unique_ptr<juce::AudioProcessorEditor> OpenSettled(benchmark::State& state, Hosted& hosted)
+{
+    if (std::getenv("DISPLAY") == nullptr || !XTestInput::Available()) {
+        state.SkipWithError("needs a display with XTest (xvfb-run)");
+        return nullptr;
+    }
+    if (hosted.instance == nullptr) {
+        state.SkipWithError(hosted.error.toRawUTF8());
+        return nullptr;
+    }
+    std::unique_ptr<juce::AudioProcessorEditor> editor = Open(*hosted.instance);
+    Pump(1000);
+    const juce::Point<int> rest = editor->getScreenPosition() + juce::Point<int>(3, 300);
+    XTestInput::MoveTo(rest.x, rest.y);
+    Pump(300);
+    return editor;
+}
+
+constexpr int kTurns = 40;
+
+/** The process's CPU milliseconds per second of `ms` of the message loop. */
+double PumpCpuMsPerSecond(int ms)
+{
+    const double before = ProcessCpuMs();
+    Pump(ms);
+    return (ProcessCpuMs() - before) * 1000.0 / ms;
+}
+
+void BM_IdleEditor(benchmark::State& state)
+{
+    Hosted hosted;
+    std::unique_ptr<juce::AudioProcessorEditor> editor = OpenSettled(state, hosted);
+    if (editor == nullptr)
+        return;
+    // The editor's cost is the open editor's less the same host, instance and loop without it
+    // (this loop's own polling, the host's timers), measured in turns.
+    constexpr int kTurnMs = 2000;
+    std::vector<double> rounds, host;
+    for (auto _ : state) {
+        editor.reset();
+        Pump(300);
+        const double closed = PumpCpuMsPerSecond(kTurnMs);
+        editor = Open(*hosted.instance);
+        Pump(1000);
+        const double open = PumpCpuMsPerSecond(kTurnMs);
+        rounds.push_back(open - closed);
+        host.push_back(closed);
+    }
+    state.counters["idle_cpu_ms_per_s"] = Median(rounds);
+    state.counters["host_loop_ms_per_s"] = Median(host);
+    state.SetLabel("target: idle_cpu_ms_per_s <= 5 (beyond host_loop_ms_per_s, the loop without the editor)");
+    editor.reset();
+    Pump(200);
+}
+BENCHMARK(BM_IdleEditor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_SwitchPageOrPatch(benchmark::State& state)
+{
+    Hosted hosted;
+    std::unique_ptr<juce::AudioProcessorEditor> editor = OpenSettled(state, hosted);
+    if (editor == nullptr)
+        return;
+    std::size_t next = 0;
+    // Every page and patch once, so that the figure is of switches, not of first visits.
+    RunEditor(*editor, 8, true, next);
+    std::vector<double> rounds;
+    for (auto _ : state) {
+        const double idle = RunEditor(*editor, kTurns / 2, false, next);
+        const double switching = RunEditor(*editor, kTurns, true, next);
+        rounds.push_back(switching - idle);
+    }
+    state.counters["switch_cpu_ms"] = Median(rounds);
+    state.SetLabel("target: switch_cpu_ms <= 8");
+    editor.reset();
+    Pump(200);
+}
+BENCHMARK(BM_SwitchPageOrPatch)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], kChildFlag) == 0)
+        return OpenInThisProcess();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,7 +1,12 @@
 // Speed of the preset database over 10 000 generated preset files: a first index, a re-scan with
-// nothing changed, and a filtered, sorted result list.
+// nothing changed, a filtered, sorted result list (its "list_ms", the median of the runs, beside
+// its target) and the list the browser shows when it opens.
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include <boost/filesystem.hpp>
 
@@ -74,11 +79,16 @@ void RunFilter(benchmark::State& state, Select select, const std::string& search
     AttachedBrowser attached(controller);
     controller.RefreshFilterLists();
     select(attached);
+    std::vector<double> runs;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         controller.filterPresetList(search, false, sortColumn, false, secondarySortColumn, secondaryDescending);
+        runs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         benchmark::DoNotOptimize(controller.GetResultCount());
     }
     state.counters["rows"] = static_cast<double>(controller.GetResultCount());
+    std::nth_element(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(runs.size() / 2), runs.end());
+    state.counters["list_ms"] = runs[runs.size() / 2];
 }
 
 void BM_FilteredSortedListOver10000Presets(benchmark::State& state)
@@ -90,6 +100,7 @@ void BM_FilteredSortedListOver10000Presets(benchmark::State& state)
             attached.characteristics.mSelection = {"Dark"};
         },
         "1", 2, 1, true);
+    state.SetLabel("target: list_ms <= 5");
 }
 BENCHMARK(BM_FilteredSortedListOver10000Presets)->Unit(benchmark::kMillisecond)->UseRealTime();
 

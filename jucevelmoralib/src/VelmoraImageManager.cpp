@@ -59,25 +59,34 @@ std::string VelmoraImageManager::Substitute(const std::string& path) const
     return DeclarativeUI::ReplaceConstants(path, placeholders);
 }
 
+bool VelmoraImageManager::FindFolder(const std::string& name, std::string& outFolder, bool warnIfMissing)
+{
+    Resources* resources = Resources::Instance();
+    std::string key = resources->CurrentResourcesFolder() + '\n' + name;
+    if (const auto known = mFolders.find(key); known != mFolders.end()) {
+        outFolder = known->second;
+        return true;
+    }
+    std::string folder;
+    if (!resources->FindFile(name, folder, warnIfMissing))
+        return false;
+    if (!IsAbsolutePath(folder + name))
+        folder = Absolute(folder);
+    outFolder = folder;
+    mFolders.emplace(std::move(key), std::move(folder));
+    return true;
+}
+
 bool VelmoraImageManager::ResolveImagePath(const std::string& path, std::string& outTemplatePath, bool isStrip,
                                            bool warnIfMissing)
 {
-    Resources* resources = Resources::Instance();
     const std::string substituted = Substitute(path);
     std::string folder;
     bool found = false;
-    if (isStrip) {
-        const std::string firstFrame = RemoveFileExtension(substituted) + "1" + GetFileExtension(substituted);
-        found = resources->FindFile(firstFrame, folder, warnIfMissing);
-        if (found && !IsAbsolutePath(folder + firstFrame))
-            folder = Absolute(folder);
-    }
-    if (!found) {
-        if (!resources->FindFile(substituted, folder, warnIfMissing))
-            return false;
-        if (!IsAbsolutePath(folder + substituted))
-            folder = Absolute(folder);
-    }
+    if (isStrip)
+        found = FindFolder(RemoveFileExtension(substituted) + "1" + GetFileExtension(substituted), folder, warnIfMissing);
+    if (!found && !FindFolder(substituted, folder, warnIfMissing))
+        return false;
     outTemplatePath = folder + path;
     return true;
 }
@@ -86,9 +95,9 @@ std::string VelmoraImageManager::GetFullPath(const std::string& path)
 {
     const std::string substituted = Substitute(path);
     std::string folder;
-    if (!Resources::Instance()->FindFile(substituted, folder, true))
+    if (!FindFolder(substituted, folder, true))
         return {};
-    return Absolute(folder + substituted);
+    return folder + substituted;
 }
 
 juce::Image VelmoraImageManager::LoadImage(const std::string& path)
@@ -138,10 +147,12 @@ VelmoraImageManager::ImageStripEntry* VelmoraImageManager::FindStrip(const std::
 void VelmoraImageManager::ReloadImageStrip(const std::string& path)
 {
     try {
-        if (ImageStripEntry* entry = FindStrip(path))
+        if (ImageStripEntry* entry = FindStrip(path)) {
             entry->resolvedPath = Substitute(path);
-        else
-            mImageStrips.push_back({path, Substitute(path), 0});
+            entry->frames.clear();
+        } else {
+            mImageStrips.push_back({path, Substitute(path), 0, {}});
+        }
     } catch (const std::exception&) {
         CLog::Instance()->Log("gui", 4, HARVEN_LOG_LOCATION, "image was not found : ", Substitute(path), "(", path, ")");
     }
@@ -149,26 +160,43 @@ void VelmoraImageManager::ReloadImageStrip(const std::string& path)
 
 void VelmoraImageManager::SetImageStripFrameCount(const std::string& path, std::uint32_t frameCount)
 {
-    if (ImageStripEntry* entry = FindStrip(path))
+    if (ImageStripEntry* entry = FindStrip(path)) {
         entry->frameCount = frameCount;
+        entry->frames.clear();
+    }
 }
 
 juce::Image VelmoraImageManager::GetImageStripFrame(const std::string& path, std::uint32_t frame)
 {
-    const ImageStripEntry* entry = FindStrip(path);
+    ImageStripEntry* entry = FindStrip(path);
     if (entry == nullptr)
         return {};
-    if (entry->frameCount == 0)
-        return LoadImage(RemoveFileExtension(entry->resolvedPath) + std::to_string(frame) +
-                         GetFileExtension(entry->resolvedPath));
-    if (frame < 1 || frame > entry->frameCount)
+    // At most a few hundred frames are kept per strip; a frame number beyond is loaded each time.
+    constexpr std::uint32_t kMaxKeptFrames = 1024;
+    if (frame >= 1 && frame <= entry->frames.size() && entry->frames[frame - 1].isValid())
+        return entry->frames[frame - 1];
+    const juce::Image image = LoadStripFrame(*entry, frame);
+    if (image.isValid() && frame >= 1 && frame <= kMaxKeptFrames) {
+        if (entry->frames.size() < frame)
+            entry->frames.resize(frame);
+        entry->frames[frame - 1] = image;
+    }
+    return image;
+}
+
+juce::Image VelmoraImageManager::LoadStripFrame(const ImageStripEntry& strip, std::uint32_t frame)
+{
+    if (strip.frameCount == 0)
+        return LoadImage(RemoveFileExtension(strip.resolvedPath) + std::to_string(frame) +
+                         GetFileExtension(strip.resolvedPath));
+    if (frame < 1 || frame > strip.frameCount)
         return {};
     // One picture: frame n is the n-th band of height / count rows (rows left over belong to no
     // frame). The clip shares the cached picture's pixels.
-    const juce::Image picture = LoadImage(entry->resolvedPath);
+    const juce::Image picture = LoadImage(strip.resolvedPath);
     if (!picture.isValid())
         return {};
-    const int height = picture.getHeight() / static_cast<int>(entry->frameCount);
+    const int height = picture.getHeight() / static_cast<int>(strip.frameCount);
     if (height <= 0)
         return {};
     return picture.getClippedImage({0, static_cast<int>(frame - 1) * height, picture.getWidth(), height});
@@ -214,6 +242,25 @@ bool VelmoraImageManager::ReadImageSize(const std::string& fullPath, std::int32_
     return ReadImageHeaderSize(fullPath, outWidth, outHeight);
 }
 
+bool VelmoraImageManager::GetImageSize(const std::string& path, std::int32_t& outWidth, std::int32_t& outHeight)
+{
+    const std::string full = GetFullPath(path);
+    if (full.empty())
+        return false;
+    if (const auto known = mSizes.find(full); known != mSizes.end()) {
+        outWidth = known->second.first;
+        outHeight = known->second.second;
+        return true;
+    }
+    std::int32_t width = 0, height = 0;
+    if (!ReadImageSize(full, width, height))
+        return false;
+    mSizes.emplace(full, std::make_pair(width, height));
+    outWidth = width;
+    outHeight = height;
+    return true;
+}
+
 void VelmoraImageManager::SetSkin(const std::string& skin)
 {
     if (skin == mCurrentSkin)
@@ -235,9 +282,12 @@ void VelmoraImageManager::ReloadAllImages()
     for (ImageEntry& entry : mImages)
         if (HasPlaceholder(entry.path))
             entry.image = std::make_unique<juce::Image>(LoadImage(entry.path));
-    for (ImageStripEntry& entry : mImageStrips)
-        if (HasPlaceholder(entry.path))
+    for (ImageStripEntry& entry : mImageStrips) {
+        if (HasPlaceholder(entry.path)) {
             entry.resolvedPath = Substitute(entry.path);
+            entry.frames.clear();
+        }
+    }
 }
 
 std::string GetFileExtension(const std::string& path)

@@ -5,14 +5,17 @@
 // stored as written and resolved against the current skin and size at every load, and a skin or
 // size change reloads the images that depend on them in place.
 //
-// Files are found only through the resource-folder search and decoded by JUCE. Message thread
-// only; only creation and destruction are locked (the singleton's mutex). Nothing is ever written
-// into the resource folders: strips kept as one stacked picture are cut in memory.
+// Files are found only through the resource-folder search and decoded by JUCE; each file found is
+// searched for once, each image decoded once (strip frames included, kept with their strip).
+// Message thread only; only creation and destruction are locked (the singleton's mutex). Nothing
+// is ever written into the resource folders: strips kept as one stacked picture are cut in memory.
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -76,6 +79,9 @@ public:
         missing, short or unknown file (outputs untouched). `fullPath` is not searched for. */
     bool ReadImageSize(const std::string& fullPath, std::int32_t& outWidth, std::int32_t& outHeight);
 
+    /** ReadImageSize of the file `path` names (GetFullPath), each file's header read once. */
+    bool GetImageSize(const std::string& path, std::int32_t& outWidth, std::int32_t& outHeight);
+
     void SetSkin(const std::string& skin);
     void SetSize(const std::string& size);
     std::string GetCurrentSkin() const { return mCurrentSkin; }
@@ -95,6 +101,9 @@ private:
         std::string path;         ///< the key as given
         std::string resolvedPath; ///< placeholders substituted at the last registration or change
         std::uint32_t frameCount; ///< frames stacked in one picture; 0: frame files
+        /** The frames decoded so far (index frame - 1), kept so that painting neither searches
+            nor decodes again; emptied when resolvedPath or frameCount changes. */
+        std::vector<juce::Image> frames;
     };
 
     VelmoraImageManager();
@@ -104,6 +113,12 @@ private:
     std::string Substitute(const std::string& path) const;
     void ReloadAllImages();
     ImageStripEntry* FindStrip(const std::string& path);
+    /** Frame `frame` of the strip, from its frame file or its stacked picture. */
+    juce::Image LoadStripFrame(const ImageStripEntry& strip, std::uint32_t frame);
+    /** The resource-folder search for `name` (placeholders already substituted), its folder made
+        absolute; a found file's folder is remembered, a missing one is searched (and reported)
+        again at every call. */
+    bool FindFolder(const std::string& name, std::string& outFolder, bool warnIfMissing);
 
     std::int32_t mTotalLoadingTime = 0;
     std::map<std::string, juce::Drawable*> mDrawables;
@@ -112,6 +127,11 @@ private:
     std::map<std::int32_t, std::string> mPredefinedImages;
     std::string mCurrentSkin;
     std::string mCurrentSize;
+    /** Found files: resources folder + '\n' + name -> the absolute folder holding the file. The
+        bundle's files do not change while it is loaded, so each is searched for once. */
+    std::unordered_map<std::string, std::string> mFolders;
+    /** Image sizes read from file headers, by full path. */
+    std::unordered_map<std::string, std::pair<std::int32_t, std::int32_t>> mSizes;
 };
 
 /** The extension with its dot: the text from the last '.' when no '/' follows it; empty otherwise

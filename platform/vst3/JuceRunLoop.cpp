@@ -41,6 +41,8 @@ public:
     void PLUGIN_API onFDIsSet(Linux::FileDescriptor fd) override
     {
         juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
+        // What ran may have read display events into Xlib's own queue (see DispatchPending).
+        JuceRunLoop::DispatchDisplayQueue(true);
     }
     void PLUGIN_API onTimer() override { JuceRunLoop::DispatchPending(); }
 
@@ -128,16 +130,24 @@ void JuceRunLoop::Reattach()
     mCurrent->registerTimer(mHandler, kTimerMs);
 }
 
-void JuceRunLoop::DispatchPending(int limit)
+void JuceRunLoop::DispatchDisplayQueue(bool queuedOnly)
 {
     // Xlib reads whatever events precede a reply it waits for into its own queue: those leave
     // nothing on the display's descriptor, so the host's loop would hold them back until more data
     // came (a click then takes effect with the next one). The display's callback takes every queued
-    // event and returns at once when there is none.
+    // event (and what has arrived on the connection) and returns at once when there is none.
     if (juce::XWindowSystem* windowing = juce::XWindowSystem::getInstanceWithoutCreating())
         if (::Display* display = windowing->getDisplay())
-            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(
-                juce::X11Symbols::getInstance()->xConnectionNumber(display));
+            if (!queuedOnly || juce::X11Symbols::getInstance()->xEventsQueued(display, QueuedAlready) > 0)
+                juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(
+                    juce::X11Symbols::getInstance()->xConnectionNumber(display));
+}
+
+void JuceRunLoop::DispatchPending(int limit)
+{
+    // Also reads the connection: a VST2 host's idle calls drive the editor with no run loop
+    // watching the display's descriptor.
+    DispatchDisplayQueue(false);
     for (int i = 0; i < limit; ++i)
         if (!juce::dispatchNextMessageOnSystemQueue(true))
             break;

@@ -3,8 +3,9 @@
 // plug-in gets no event loop of its own: the host offers Steinberg::Linux::IRunLoop (through the
 // editor's frame), and everything JUCE waits on (its message queue, the X display connection,
 // timers posted as messages) is a file descriptor JUCE has registered. Each of them is handed to
-// the host's loop through IEventHandler, and a host timer dispatches whatever JUCE has queued in
-// between, so the editor paints and the plug-in's timers run in hosts that pump no JUCE loop.
+// the host's loop through IEventHandler, and a slow host timer dispatches whatever JUCE has
+// queued in between, so the editor paints and the plug-in's timers run in hosts that pump no JUCE
+// loop.
 //
 // One driver serves every instance of the module: the first run loop attached carries all of
 // JUCE's descriptors; when it goes the next one known takes over. Message thread only.
@@ -30,6 +31,10 @@ public:
     /** Dispatches JUCE's pending messages and events without waiting (at most `limit`). */
     static void DispatchPending(int limit = 64);
 
+    /** Handles the display's events: with `queuedOnly` only when Xlib has already read some into
+        its own queue (the descriptor tells of the rest), else also what the connection holds. */
+    static void DispatchDisplayQueue(bool queuedOnly);
+
     /** For hosts that offer no run loop and call the editor from a thread of their choosing (a
         VST2 host's editor calls; Ardour makes them on a GUI thread of its own): the calling thread
         becomes JUCE's message thread, then DispatchPending. */
@@ -38,8 +43,9 @@ public:
     /** How many run loops are attached now (for tests). */
     std::size_t GetNbAttached() const { return mLoops.size(); }
 
-    /** The host timer's period. */
-    static constexpr Steinberg::uint64 kTimerMs = 10;
+    /** The host timer's period: only a safety net, since every descriptor JUCE waits on is in the
+        host's loop and each wake-up through one also handles the display events Xlib queued. */
+    static constexpr Steinberg::uint64 kTimerMs = 50;
 
 private:
     JuceRunLoop() = default;

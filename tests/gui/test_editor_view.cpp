@@ -95,7 +95,7 @@ TEST_F(EditorView, CreateViewBuildsTheGuiOnceAndEveryViewShowsIt)
         Controller().GetUIBuilder(0)->GetSmartComponent("volume text"));
     ASSERT_NE(text, nullptr);
     Set(ControllerTest::kVolume, 0.25f, ChangeTypeOf(ChangeOrigin::kHost));
-    EXPECT_EQ(text->GetText(), "0.250000 dB");
+    EXPECT_EQ(text->GetText(), "0.25 dB");
 
     view->release();
     EXPECT_EQ(Controller().GetPlugView(), nullptr);

@@ -31,6 +31,7 @@ constexpr std::int32_t kMapAssignMode = static_cast<std::int32_t>(0x8000000Fu);
 const char* const kEditor = R"(
     <knob title="volume" x="10" y="10" w="48" h="48" param="Volume"/>
     <knob title="volume2" x="70" y="10" w="48" h="48" param="Volume"/>
+    <knob title="cutoff" x="130" y="10" w="48" h="48" param="Cutoff"/>
     <buttoncontrolled title="depth" x="10" y="70" w="40" h="20" param="Depth"/>
     <combobox title="wave" x="10" y="100" w="100" h="20" param="Wave"/>
     <combobox title="wave2" x="120" y="100" w="100" h="20" param="Wave"/>
@@ -134,7 +135,11 @@ TEST_F(EditorBridge, AnswersFromTheDescriptors)
     EXPECT_TRUE(volume.IsAutomatable());
     EXPECT_TRUE(volume.IsMidiAssignable());
     Set(kVolume, 0.25f);
-    EXPECT_EQ(volume.GetValueText(), "0.250000 dB");
+    EXPECT_EQ(volume.GetValueText(), "0.25 dB"); // two decimals, as the engine writes dB
+    // A mapped parameter shows its plain value, not the normalised one.
+    JucedGuiParamController& cutoff = BridgeOf("cutoff", kCutoff);
+    Set(kCutoff, 0.25f);
+    EXPECT_EQ(cutoff.GetValueText(), "5015 Hz"); // no decimals from 1000 on, to fit a cell
 }
 
 TEST_F(EditorBridge, TheUnknownElementsAndNamesOfTheBuilder)

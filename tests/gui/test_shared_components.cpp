@@ -131,7 +131,7 @@ TEST_F(SharedComponents, TheAboutPanelFillsItsLabelsAndOpensFromTheBuilder)
         <label title="AboutPanel_Name" x="0" y="20" w="100" h="20" text="Own name"/>
         <label title="AboutPanel_BuildArch" x="0" y="40" w="100" h="20"/></aboutpanel>)"))
         << mLog.Text();
-    EXPECT_EQ(Named("AboutPanel_Version")->GetText(), "3.0.0");
+    EXPECT_EQ(Named("AboutPanel_Version")->GetText(), "3.0.4.1095"); // what the plug-in tells hosts
     EXPECT_EQ(Named("AboutPanel_Name")->GetText(), "Own name");
     EXPECT_EQ(Named("AboutPanel_BuildArch")->GetText(), "64");
     auto* panel = dynamic_cast<AboutPanel*>(Named("AboutPanel"));

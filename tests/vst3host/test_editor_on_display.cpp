@@ -3,14 +3,20 @@
 // moves a knob with XTest mouse input as a person would.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "jucevelmoralib/skin/XErrorHandler.h"
 #include "jucevelmoralib/widgets/XTestInput.h"
@@ -31,6 +37,80 @@ constexpr std::uint32_t kHeaderColour = 0x2A2E35;
 const juce::Point<int> kHeaderPoint(EditorLayout::Bounds("Preset Toolbar").getCentreX(),
                                     EditorLayout::Bounds("Header").getBottom() - 4);
 constexpr std::uint32_t kBackgroundColour = 0x1E2126;
+
+/** What the process writes to its standard output while this lives (the plug-in's log goes
+    there), kept in a temporary file and read back by Text(). */
+class StandardOutputCapture
+{
+public:
+    StandardOutputCapture() : mFile(std::tmpfile())
+    {
+        std::cout.flush();
+        std::fflush(stdout);
+        mSaved = dup(STDOUT_FILENO);
+        if (mFile != nullptr)
+            dup2(fileno(mFile), STDOUT_FILENO);
+    }
+    ~StandardOutputCapture()
+    {
+        Restore();
+        if (mFile != nullptr)
+            std::fclose(mFile);
+    }
+    std::string Text()
+    {
+        Restore();
+        std::string text;
+        if (mFile == nullptr)
+            return text;
+        std::rewind(mFile);
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, mFile)) > 0;)
+            text.append(buffer, n);
+        return text;
+    }
+
+private:
+    void Restore()
+    {
+        if (mSaved < 0)
+            return;
+        std::cout.flush();
+        std::fflush(stdout);
+        dup2(mSaved, STDOUT_FILENO);
+        close(mSaved);
+        mSaved = -1;
+    }
+    std::FILE* mFile;
+    int mSaved = -1;
+};
+
+/** The first candidate of every "File not found on" report in `log` whose candidates name an
+    image file. */
+std::vector<std::string> MissingImages(const std::string& log)
+{
+    static const char* const kExtensions[] = {".png", ".svg", ".jpg", ".jpeg", ".gif"};
+    const auto isImage = [](const std::string& path) {
+        return std::any_of(std::begin(kExtensions), std::end(kExtensions), [&](const std::string& extension) {
+            return path.size() >= extension.size() && path.compare(path.size() - extension.size(), extension.size(),
+                                                                    extension) == 0;
+        });
+    };
+    std::vector<std::string> missing;
+    const std::string marker = "File not found on ";
+    for (std::size_t at = log.find(marker); at != std::string::npos; at = log.find(marker, at + 1)) {
+        // The candidates tried follow, one a line, up to the next log line.
+        const std::size_t end = std::min(log.find("[LOG]", at), log.size());
+        std::istringstream candidates(log.substr(at + marker.size(), end - at - marker.size()));
+        for (std::string candidate; std::getline(candidates, candidate);) {
+            if (isImage(candidate)) {
+                missing.push_back(candidate);
+                break;
+            }
+        }
+    }
+    return missing;
+}
 
 class HostedEditorOnDisplay : public HostedEditorTest
 {
@@ -186,6 +266,38 @@ TEST_F(HostedEditorOnDisplay, CopyingPatchOneAndPastingIntoPatchTwoMovesExactlyP
     EXPECT_GE(moved, 2);
 }
 
+TEST_F(HostedEditorOnDisplay, ChoosingAModulationSourceByNameSetsTheSlotAsTheHostSeesIt)
+{
+    juce::AudioProcessorParameter* source =
+        Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, "Patch1_MODULATION01_INPUT");
+    ASSERT_NE(source, nullptr);
+    source->setValue(12.0f / 13.0f);
+    ASSERT_EQ(source->getText(source->getValue(), 128), "Key");
+    ASSERT_NE(OpenEditor(), nullptr);
+    const juce::Point<int> origin = mEditor->getScreenPosition();
+    const auto click = [&](juce::Point<int> at) {
+        XTestInput::Click(origin.x + at.x, origin.y + at.y);
+        Pump(400);
+    };
+    click(EditorLayout::Centre("Modulation Section Tab"));
+    const juce::Rectangle<int> box = EditorLayout::Bounds("Patch1 Modulation1 Slot 1 Source");
+    ASSERT_FALSE(box.isEmpty());
+    const auto boxPixels = [&] {
+        const ScreenGrab::Pixels pixels =
+            ScreenGrab::Grab(origin.x + box.getX(), origin.y + box.getY(), box.getWidth(), box.getHeight());
+        return pixels.rgb;
+    };
+    const std::vector<std::uint32_t> showingKey = boxPixels();
+    // The list of the sources' names opens below the box, one 20-pixel item each: the second is
+    // "LFO 2".
+    click(box.getCentre());
+    click({box.getCentreX(), box.getBottom() + 2 + 20 + 10});
+    SaveScreenshot(GrabEditor(), "harven_editor_modulation_source.png");
+    EXPECT_NEAR(source->getValue(), 1.0f / 13.0f, 1e-6f) << "the slot's source value the host sees";
+    EXPECT_EQ(source->getText(source->getValue(), 128), "LFO 2");
+    EXPECT_NE(boxPixels(), showingKey) << "the box shows the new source's name";
+}
+
 TEST_F(HostedEditorOnDisplay, TheOutputMeterFollowsAPlayedNoteAndFallsBackAfterIt)
 {
     ASSERT_NE(OpenEditor(), nullptr);
@@ -258,19 +370,27 @@ TEST_F(HostedEditorOnDisplay, TheOnScreenKeyboardPlaysWhileAKeyIsHeld)
     };
     EXPECT_EQ(level(), 0.0f) << "silent before a key is pressed";
 
-    // Middle C's white key, low on the key where no black key covers it.
+    // The first key (the C of MIDI note 36, the keyboard's lowest, which must play note 36 and
+    // not note 0, below every zone) and middle C, each low on its white key where no black key
+    // covers it.
     const juce::Rectangle<int> keys = EditorLayout::Bounds("Keyboard");
     const int whiteKeys = 36; // five octaves and a top C from MIDI note 36
-    const int x = keys.getX() + keys.getWidth() * 14 / whiteKeys + keys.getWidth() / whiteKeys / 2;
-    const juce::Point<int> key = mEditor->getScreenPosition() + juce::Point<int>(x, keys.getBottom() - 8);
-    XTestInput::MoveTo(key.x, key.y);
-    Pump(100);
-    XTestInput::Button(1, true);
-    Pump(300);
-    EXPECT_GT(level(), 0.001f) << "the held key sounds";
-    SaveScreenshot(GrabEditor(), "harven_editor_key_held.png");
-    XTestInput::Button(1, false);
-    Pump(300);
+    for (const int white : {0, 14}) {
+        SCOPED_TRACE(white);
+        const int x = keys.getX() + keys.getWidth() * white / whiteKeys + keys.getWidth() / whiteKeys / 2;
+        const juce::Point<int> key = mEditor->getScreenPosition() + juce::Point<int>(x, keys.getBottom() - 8);
+        XTestInput::MoveTo(key.x, key.y);
+        Pump(100);
+        XTestInput::Button(1, true);
+        Pump(300);
+        EXPECT_GT(level(), 0.001f) << "the held key sounds";
+        SaveScreenshot(GrabEditor(), "harven_editor_key_held.png");
+        XTestInput::Button(1, false);
+        Pump(300);
+        // The released note dies away before the next key is tried.
+        for (int block = 0; block < 100 && level() > 0.0f; ++block) {
+        }
+    }
 }
 
 TEST_F(HostedEditorOnDisplay, AControlUnderTheMouseIsNamedInABubble)
@@ -315,6 +435,21 @@ TEST_F(HostedEditorOnDisplay, MidiLearnModeMarksEveryLearnableControl)
     XTestInput::MoveTo(origin.x + 3, origin.y + 300);
     Pump(600);
     EXPECT_EQ(knobPixels(), before) << "and unmarked after it";
+}
+
+TEST_F(HostedEditorOnDisplay, ItsBuildAndFirstPaintLookUpOnlyImagesTheBundleHas)
+{
+    std::string log;
+    {
+        StandardOutputCapture capture;
+        const bool opened = OpenEditor() != nullptr;
+        log = capture.Text();
+        ASSERT_TRUE(opened);
+    }
+    ASSERT_NE(log.find("[LOG]"), std::string::npos) << "the plug-in's log reaches standard output";
+    const std::vector<std::string> missing = MissingImages(log);
+    EXPECT_TRUE(missing.empty()) << missing.size() << " lookups of images the bundle lacks, the first "
+                                 << (missing.empty() ? std::string() : missing.front());
 }
 
 TEST_F(HostedEditorOnDisplay, ClosesAndReopensRepeatedly)

@@ -49,6 +49,38 @@ TEST_F(Vst3HostController, ValueTextsRoundTrip)
     EXPECT_NEAR(program->getValueForText("64"), 64.0f / 127.0f, 1e-6f);
 }
 
+TEST_F(Vst3HostController, AHostsGenericViewReadsPlainValuesWithUnitsAndItemNames)
+{
+    auto instance = Create();
+    ASSERT_NE(instance, nullptr);
+    struct Case
+    {
+        const char* mName;
+        float mValue;
+        const char* mText;  ///< the plug-in's text of the value: the plain value with four decimals, or the item
+        const char* mLabel; ///< the units the host shows beside it
+    };
+    const Case cases[] = {
+        {"Patch1_CUTOFF_LOW1", 0.5f, "350.0000", "Hz"},
+        {"Patch1_ATTACK_TEMPS_VCA1", 0.5f, "50.0000", "ms"},
+        {"VOLUME", 1.0f, "9.5400", "dB"},
+        {"Patch1_LFO1_WAVE", 0.9f, "Sine", ""},
+        {"Patch1_FILTRE1_TYPE", 0.5f, "-24dB", ""},
+        {"Patch1_MODULATION01_INPUT", 0.0f, "LFO 1", ""},
+        {"NUM_PATCH_VOIE3", 2.0f / 7.0f, "3", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        juce::AudioProcessorParameter* parameter = Vst3TestHost::FindParameter(*instance, c.mName);
+        ASSERT_NE(parameter, nullptr);
+        EXPECT_EQ(parameter->getText(c.mValue, 128), c.mText);
+        EXPECT_EQ(parameter->getLabel(), c.mLabel);
+    }
+    // Typed back, the text gives the same value.
+    juce::AudioProcessorParameter* cutoff = Vst3TestHost::FindParameter(*instance, "Patch1_CUTOFF_LOW1");
+    EXPECT_NEAR(cutoff->getValueForText("350"), 0.5f, 1e-4f);
+}
+
 TEST_F(Vst3HostController, RestoredStateShowsTheSameValuesOnTheControllerSide)
 {
     const std::vector<HostAutomation> settings = {

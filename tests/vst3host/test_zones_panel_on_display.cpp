@@ -49,11 +49,12 @@ TEST_F(ZonesPanelOnDisplay, DraggingAZoneRangeChangesItsKeyParameters)
     XTestInput::Click(tab.x, tab.y);
     Pump(500);
 
-    // The lower corner at the range's bottom left, dragged 20 keys right (keys are width / 128).
-    const float keyWidth = static_cast<float>(range.getWidth()) / 128.0f;
+    // The lower corner at the range's bottom left, dragged 20 keys right: the range spans the
+    // engine's keys 24..120 (width / 97 a key), so the engine's key becomes 44.
+    const float keyWidth = static_cast<float>(range.getWidth()) / 97.0f;
     const juce::Point<int> corner = origin + range.getBottomLeft() + juce::Point<int>(2, -3);
     Drag(corner, corner + juce::Point<int>(juce::roundToInt(20.0f * keyWidth), 0));
-    EXPECT_NEAR(lower.getValue(), 20.0f / 127.0f, 0.5f / 127.0f);
+    EXPECT_EQ(static_cast<int>(96.0f * lower.getValue() + 24.0f), 44) << lower.getValue();
     EXPECT_FLOAT_EQ(upper.getValue(), 1.0f);
     // The upper corner at the bottom right, dragged left past the lower key: it stops there.
     const juce::Point<int> right = origin + range.getBottomRight() + juce::Point<int>(-2, -3);

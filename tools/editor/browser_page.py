@@ -29,7 +29,7 @@ CONSTANTS = [
 ]
 
 ITEM = (f'item-h="22" item-active-color="{ACCENT}" item-bg-color="{FIELD}" item-hover-color="FF30343C" '
-        f'text-color="{TEXT}" font-size="13"')
+        f'text-color="{TEXT}" fontsize="13"')
 BUTTON_LOOK = f'bg-color="{BUTTON}" bg-active-color="{ACCENT}" text-color="{TEXT}"'
 
 
@@ -69,7 +69,7 @@ def browser_page(x, y, w, h):
     ]
     results = [
         f'{i}<smartsearchbar title="searchbar" x="{mid_x}" y="8" w="{mid_w - 110}" h="26" bg-color="{FIELD}" '
-        f'text-color="{TEXT}" font-size="15" refresh-delay="250"/>',
+        f'text-color="{TEXT}" fontsize="15" refresh-delay="250"/>',
         f'{i}<button title="clear_filter_button" x="{mid_x + mid_w - 100}" y="8" w="100" h="26" text="Clear Filters" '
         f'fontsize="12" {BUTTON_LOOK}/>',
         f'{i}<presetbrowserresultlistheader title="PRL Header" x="{mid_x}" y="42" w="{mid_w}" h="56">',
@@ -92,7 +92,7 @@ def browser_page(x, y, w, h):
     playlists = [
         _label("Playlists Label", px + 4, 8, right - 8, "PLAYLISTS", i),
         f'{i}<playlistcomponent title="Playlists Filter" x="{px}" y="30" w="{right - 4}" h="20" table="Playlists" '
-        f'elem-by-row="1" edit-width="{right - 14}" text-justification="left" '
+        f'elem-by-row="1" edit-width="{right - 14}" text-justify="l" '
         f'{playlist_item}/>',
         _label("Characteristics Label", px + 4, 150, right - 8, "CHARACTERISTICS", i),
         f'{i}<filtercharacteristicsholder title="Characteristics Filter" x="{px}" y="170" w="{right - 4}" h="20" '
@@ -130,9 +130,9 @@ def info_viewer(x, y, w, h, i):
             f'monostable="1" {small}/>',
             f'{i}  <textbox title="Preset Sound Designer Editor" x="8" y="36" w="150" h="24" {field}/>',
             *combo("Preset Type Selector", "Types", 164, 150), *combo("Preset Pack Selector", "Packs", 320, 150),
-            f'{i}  <textbox title="Preset Comments Editor" x="8" y="66" w="{w - 16}" h="24" {field}/>',
-            f'{i}  <smartfilledcomponent title="preset_viewer_characteristics" x="8" y="96" w="{w - 16}" h="20" '
-            f'table="Characteristics" elem-by-row="7" not-matching="show" {ITEM}/>',
+            f'{i}  <textbox title="Preset Comments Editor" x="8" y="66" w="{w - 16}" h="36" multiline="1" {field}/>',
+            f'{i}  <smartfilledcomponent title="preset_viewer_characteristics" x="8" y="108" w="{w - 16}" h="20" '
+            f'table="Characteristics" elem-by-row="5" not-matching="show" {ITEM}/>',
             f"{i}</preset-viewer>"]
 
 

@@ -21,9 +21,11 @@ tools/make_keyboard_images.py write both).
 Change the tables below and run the script again; the result is committed."""
 import os
 import re
+import sys
 
-import browser_page
-from zones_panel import zones_panel
+sys.dont_write_bytecode = True  # no compiled modules beside the scripts
+import browser_page  # noqa: E402
+from zones_panel import zones_panel  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 OUT = os.path.join(ROOT, "resources", "harven_vst3_gui.xml")
@@ -47,7 +49,7 @@ VALUE_BG = "FF202328"
 
 # The table grid.
 ROW_LABEL_W = 50
-WIDE_LABEL_W = 70  # "Transpose", "Zone 4"
+WIDE_LABEL_W = 80  # "Transpose", "Ring mod", "Zone 4"
 NO_LABEL_W = 8
 CELL_W = 58
 ROW_H = 42
@@ -57,6 +59,7 @@ KNOB = 26
 SWITCH_W, SWITCH_H = 44, 20
 VALUE_H = 14
 FONT = 11
+VALUE_FONT = 10  # a value and its unit ("20000.00 Hz") fit a cell
 GAP = 8
 
 KNOB_IMAGE = "bitmap/knobs/__SIZE__/Knob_64.png"
@@ -80,25 +83,26 @@ ITEMS = read_item_counts()
 
 
 def control(title, param, x, y, w, tooltip):
-    """The control of one parameter at (x, y) in a cell of width w, with its value text below."""
+    """The control of one parameter at (x, y) in a cell of width w: a knob with its value text
+    below for a continuous parameter, a toggle button for two values, a list of the item names for
+    more (its box shows the chosen item)."""
     items = ITEMS[param]
     out = []
     if items == 0:
         out.append(f'<knob title="{title}" x="{x + (w - KNOB) // 2}" y="{y}" w="{KNOB}" h="{KNOB}" param="{param}" '
                    f'image="{KNOB_IMAGE}" tooltip="{tooltip}"/>')
-        top = y + KNOB
+        out.append(f'<paramtext title="{title} Value" x="{x + 1}" y="{y + KNOB}" w="{w - 2}" h="{VALUE_H}" '
+                   f'param="{param}" fontsize="{VALUE_FONT}" text-color="{TEXT}" bg-color="{VALUE_BG}" '
+                   f'tooltip="{tooltip}"/>')
     elif items == 2:
-        out.append(f'<buttoncontrolled title="{title}" x="{x + (w - SWITCH_W) // 2}" y="{y + 3}" w="{SWITCH_W}" '
+        switch_w = min(SWITCH_W, w - 4)
+        out.append(f'<buttoncontrolled title="{title}" x="{x + (w - switch_w) // 2}" y="{y + 8}" w="{switch_w}" '
                    f'h="{SWITCH_H}" text="ON" param="{param}" bg-color="{CONTROL}" bg-active-color="{ACCENT}" '
                    f'text-color="{TEXT}" fontsize="{FONT}" tooltip="{tooltip}"/>')
-        top = y + KNOB
     else:
-        out.append(f'<combobox title="{title}" x="{x + 2}" y="{y + 3}" w="{w - 4}" h="{SWITCH_H}" param="{param}" '
+        out.append(f'<combobox title="{title}" x="{x + 2}" y="{y + 8}" w="{w - 4}" h="{SWITCH_H}" param="{param}" '
                    f'header="0" item-height="20" bg-color="{CONTROL}" text-color="{TEXT}" fontsize="{FONT}" '
                    f'tooltip="{tooltip}"/>')
-        return out
-    out.append(f'<paramtext title="{title} Value" x="{x + 3}" y="{top}" w="{w - 6}" h="{VALUE_H}" param="{param}" '
-               f'fontsize="{FONT}" text-color="{TEXT}" bg-color="{VALUE_BG}" tooltip="{tooltip}"/>')
     return out
 
 
@@ -148,13 +152,6 @@ def table(title, x, y, heading, columns, rows, cell, indent="      ", cell_w=CEL
     return panel(title, x, y, w, h, heading, lines, indent)
 
 
-def slot(title, x, y, w, h, heading, note, indent="      "):
-    """An empty titled panel: the place of a piece another branch brings (wired at merge)."""
-    return panel(title, x, y, w, h, heading,
-                 [f'<label title="{title} Note" x="8" y="{TITLE_H + 4}" w="{w - 16}" h="16" text="{note}" '
-                  f'fontsize="{FONT}" text-color="{DIM}" text-justify="l"/>'], indent)
-
-
 # ---- The patch page -----------------------------------------------------------------------------
 
 LINES = [("Line 1", 1), ("Line 2", 2)]
@@ -181,6 +178,7 @@ FILTER_ROLES = [("initial_peak", "INIT_LEVEL_VCF{l}"), ("attack", "ATTACK_TEMPS_
                 ("peak", "ATTACK_LEVEL_VCF{l}"), ("decay", "DECAY_TEMPS_VCF{l}"), ("sustain", "LEVEL_VCF{l}"),
                 ("release", "RELEASE_TEMPS_VCF{l}")]
 MOD_SLOTS = 10
+SLOT_LABEL_W = 60  # "Slot 10"
 SELECTOR_H = 30
 SECTIONS = ["Voice", "Modulation"]
 
@@ -239,7 +237,8 @@ def voice_section(patch):
 
 
 def modulation_section(patch):
-    """The patch's ten modulation slots, and the place of the matrix line element beside them."""
+    """The patch's ten modulation slots, each by its source and destination names and its amount,
+    in two tables of five."""
     columns = ["Source", "Destination", "Amount"]
     widths = [150, 150, CELL_W]
 
@@ -251,11 +250,8 @@ def modulation_section(patch):
     for part in (range(1, half + 1), range(half + 1, MOD_SLOTS + 1)):
         rows = [(f"Slot {n}", n) for n in part]
         out += table(f"Patch{patch} Modulation{part[0]}", x, 0, f"MODULATION SLOTS {part[0]}-{part[-1]}", columns, rows,
-                     cell, "          ", widths)
-        x += table_size(3, half, widths)[0] + GAP
-    w, h = table_size(3, half, widths)
-    out += slot(f"Patch{patch} Matrix Slot", GAP, h + GAP, 2 * w + GAP, PAGE_H - SELECTOR_H - h - 2 * GAP,
-                "MODULATION MATRIX", "The matrix lines of this patch.", "          ")
+                     cell, "          ", widths, SLOT_LABEL_W)
+        x += table_size(3, half, widths, SLOT_LABEL_W)[0] + GAP
     return out
 
 
@@ -297,6 +293,7 @@ ZONE_COLUMNS = [("Input", "ZONE{n}_INPUT"), ("Low key", "ZONE{n}_INF"), ("High k
                 ("Mode", "ZONE{n}_MODE"), ("Arp", "ZONE{n}_ARP")]
 ARP = [("Mode", "ARP_MODE"), ("Speed", "ARP_SPEED"), ("Sync", "ARP_SYNC"), ("Hold", "ARP_HOLD"),
        ("Octave", "ARP_OCTAVE"), ("Play", "ARP_PLAY"), ("Repeat", "ARP_REPEAT")]
+ARP_WIDTHS = [96, 56, 38, 38, 66, 38, 66]  # the mode's and the counts' names fit their lists
 EFFECTS_COLUMNS = ["On", "Type/Sync", "Speed", "Depth", "Dry/wet"]
 EFFECTS = {"Chorus": ["ON_CHORUS", "TYPE_CHORUS", "SPEED_CHORUS", "DEPTH_CHORUS", None],
            "Delay": ["ON_DELAI", "SYNC_DELAI", "SPEED_DELAI", "DEPTH_DELAI", "DRY_WET_DELAI"]}
@@ -320,7 +317,7 @@ def cards_page():
                  [(f"Zone {n}", n) for n in range(1, 5)], lambda n, c: ZONE_COLUMNS[c][1].format(n=n),
                  label_w=WIDE_LABEL_W)
     y += table_size(1, 4)[1] + GAP
-    out += single_row("Arpeggiator", x, y, "ARPEGGIATOR", ARP, cell_w=[46] * len(ARP))
+    out += single_row("Arpeggiator", x, y, "ARPEGGIATOR", ARP, cell_w=ARP_WIDTHS)
     y += table_size(1, 1)[1] + GAP
     out += zones_panel(x, y, WIDTH - x - GAP, PAGE_H - y - GAP,
                        {"panel": PANEL, "accent": ACCENT, "dim": DIM, "field": VALUE_BG})
@@ -349,20 +346,25 @@ GLOBAL_ROWS = [
 ]
 
 
+GLOBAL_CELL_W = {"Pedals": 64}  # "Sus time" and "Sus mode" side by side
+EFFECTS_CELL_W = 64  # "Type/Sync"
+
+
 def global_page():
     out = []
     y = GAP
     for row in GLOBAL_ROWS:
         x = GAP
         for title, heading, columns in row:
-            out += single_row(title, x, y, heading, columns)
-            x += table_size(len(columns), 1, label_w=NO_LABEL_W)[0] + GAP
+            cell_w = GLOBAL_CELL_W.get(title, CELL_W)
+            out += single_row(title, x, y, heading, columns, cell_w=cell_w)
+            x += table_size(len(columns), 1, cell_w, label_w=NO_LABEL_W)[0] + GAP
         y += table_size(1, 1)[1] + GAP
     # Chorus and delay beside the last row, clear of the copy and paste panel below it.
     y -= table_size(1, 1)[1] + GAP
     x = max(x, COPY_PANEL[0] + COPY_PANEL_W + GAP)
     out += table("Effects", x, y, "CHORUS / DELAY", EFFECTS_COLUMNS, [(name, name) for name in EFFECTS],
-                 lambda name, c: EFFECTS[name][c], label_w=WIDE_LABEL_W)
+                 lambda name, c: EFFECTS[name][c], label_w=WIDE_LABEL_W, cell_w=EFFECTS_CELL_W)
     return out
 
 
@@ -452,11 +454,17 @@ def header():
         "    </label>"]
 
 
+# The on-screen keyboard's lowest note. Key i of the keyboard writes the parameter after its first
+# one, and "KeyboardNote<n>" plays MIDI note n - 1, so the first parameter is that of this note.
+FIRST_KEY_NOTE = 36
+
+
 def keyboard():
     y = HEIGHT - KEYBOARD_H
     return [f'    <label title="Keyboard Panel" x="0" y="{y}" w="{WIDTH}" h="{KEYBOARD_H}" bg-color="{PANEL}">',
             f'      <soft-keyboard title="Keyboard" x="{GAP}" y="4" w="{WIDTH - 2 * GAP}" h="{KEYBOARD_H - 8}" '
-            'param="KeyboardNote1" internal="1" nb-keys="61" first-midi-note="36" white-margin="1" '
+            f'param="KeyboardNote{FIRST_KEY_NOTE + 1}" internal="1" nb-keys="61" first-midi-note="{FIRST_KEY_NOTE}" '
+            'white-margin="1" '
             'black-released="bitmap/softkeyboard/__SIZE__/BlackReleased.png" black-pressed="bitmap/softkeyboard/__SIZE__/BlackPressed.png" '
             'white-released="bitmap/softkeyboard/__SIZE__/WhiteReleased.png" white-pressed="bitmap/softkeyboard/__SIZE__/WhitePressed.png" '
             'tooltip="Play the instrument"/>',

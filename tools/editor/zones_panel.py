@@ -1,9 +1,10 @@
 """The keyboard zones panel of the editor's GUI description: one key-range selector a zone, bound to
 the zone's lower and upper key (ZONEn_INF and ZONEn_SUP stand for both ends of their side, the zones
-having no fades). make_editor_gui.py places it on a page."""
+having no fades), drawn over the engine's keys 24 to 120. make_editor_gui.py places it on a page."""
 
 ZONES = 4
 LABEL_W = 72
+FIRST_KEY, LAST_KEY = 24, 120  # the engine's keys: a zone key is trunc(96 x value + 24)
 
 
 def zones_panel(x, y, w, h, colours):
@@ -21,7 +22,8 @@ def zones_panel(x, y, w, h, colours):
         out += [f'        <label title="Zone {n} Label" x="8" y="{row}" w="60" h="{row_h - 8}" text="Zone {n}" fontsize="12" '
                 f'text-color="{colours["dim"]}" text-justify="l"/>',
                 f'        <kbdrangeselector title="Zone {n} Key Range" x="{LABEL_W}" y="{row}" w="{keys_w}" h="{row_h - 8}" '
-                f'fg-color="{colours["accent"]}" bg-color="{colours["field"]}">',
+                f'first-key="{FIRST_KEY}" last-key="{LAST_KEY}" fg-color="{colours["accent"]}" '
+                f'bg-color="{colours["field"]}">',
                 *[f'          <multiple_params param="ZONE{n}_{side}"/>' for side in ("INF", "INF", "SUP", "SUP")],
                 "        </kbdrangeselector>"]
     out.append("      </label>")

@@ -1,6 +1,7 @@
 #include "tools/enginehost/EngineHost.h"
 
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <vector>
 
@@ -123,6 +124,34 @@ MIDIPacket MakeMidi(std::uint8_t status, std::uint8_t data1, std::uint8_t data2,
     packet.mOffset = offset;
     packet.mLength = 3;
     return packet;
+}
+
+std::string EngineHost::ValueText(std::uint32_t id, float value)
+{
+    // The engine describes the parameter TOOLTIP_UPDATE names into TOOLTIP_TEXT, which its next
+    // process call hands out.
+    constexpr std::uint32_t kTooltipText = 2121;
+    constexpr std::uint32_t kTooltipUpdate = 2122;
+    constexpr int kFrames = 44;
+    if (!mProcessor->SetParameter(id, value) || !mProcessor->SetParameter(kTooltipUpdate, static_cast<float>(id)))
+        return {};
+    float left[kFrames];
+    float right[kFrames];
+    float* channels[2] = {left, right};
+    ProcessData data;
+    data.mOutputs = channels;
+    data.mNumOutputs = 2;
+    data.mNumFrames = kFrames;
+    if (!mProcessor->Process(data))
+        return {};
+    for (std::uint32_t i = 0; i < data.mNumDataOut; ++i) {
+        const DataPacket& packet = data.mDataOut[i];
+        if (packet.mId == kTooltipText && packet.mData != nullptr) {
+            const char* text = static_cast<const char*>(packet.mData);
+            return std::string(text, strnlen(text, static_cast<std::size_t>(packet.mSize)));
+        }
+    }
+    return {};
 }
 
 } // namespace Velmora::Tools

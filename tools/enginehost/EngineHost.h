@@ -51,6 +51,11 @@ public:
         know are left out. */
     std::vector<Processor::ParameterPacket> Packets(const std::vector<std::pair<std::string, float>>& values) const;
 
+    /** The engine's display text of parameter `id` at normalised `value` ("350.00 Hz", "On"),
+        asked through its tooltip request; the parameter keeps the value. Empty when the engine has
+        no text for it. */
+    std::string ValueText(std::uint32_t id, float value);
+
     /** Renders `frames` (1..4096) frames into `left` and `right` with the given input lists
         (either may be empty). False when the engine refused the call. */
     bool Process(float* left, float* right, int frames, float sampleRate,

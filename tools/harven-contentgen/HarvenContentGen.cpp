@@ -4,6 +4,16 @@
 // with the default program as its default. So the content file cannot drift from the engine:
 // a test regenerates it and compares it with the committed file.
 //
+// What hosts and the editor show of a value comes from the engine as well: the generator asks the
+// engine for its display text of every parameter across its range. A parameter whose texts are
+// numbers gets the unit they carry and a "Points" mapping through the numbers, so its plain value
+// is the engine's reading ("350.00 Hz" at 0.5 reads 350); one whose texts are words becomes a
+// list of those words, once the generator has checked that the item the plug-in picks for a
+// value (n x value, truncated) is the engine's for every value tried, and that the value each
+// item sends makes the engine play that item. Parameters the engine gives no text for are named
+// here (switches, patch and zone numbers, modulation sources and destinations), each with the
+// rule the engine reads it by.
+//
 // The hardware controllers the instrument drives come from the controller descriptions: the
 // internal parameter "MIDI Controller" offers their names.
 //
@@ -18,6 +28,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -83,8 +94,8 @@ std::string FloatText(float value)
     return std::to_string(value);
 }
 
-/** The item whose engine value (index = count x v, truncated, at most count - 1) the normalised
-    engine value v stands for. */
+/** The item a normalised value v stands for on the plug-in's side (and in the engine host's
+    conversion): count x v in single precision, truncated, within 0 .. count - 1. */
 std::int32_t ItemOf(float normalised, std::int32_t count)
 {
     if (count <= 0)
@@ -111,6 +122,217 @@ std::vector<EngineParam> ReadEngine(IProcessor& engine)
         params.push_back(param);
     }
     return params;
+}
+
+/** How hosts and the editor show a parameter: a list of item texts, or a unit and a mapping
+    (both may be empty: the value shows as it is). */
+struct Presentation
+{
+    std::vector<std::string> mItems;
+    std::string mUnit;    ///< a unit of the content file
+    std::string mMapping; ///< a mapping tag
+};
+
+/** Item texts of parameters the engine has no text for, by name pattern. Each is read by the
+    engine as trunc(count x value) over its count + 1 values, or as a switch at 0.5, so the item
+    n x value picks is what it plays for every value a selector or a stored preset holds. */
+struct NamedItems
+{
+    const char* mPattern;
+    std::vector<std::string> mItems;
+};
+
+std::vector<std::string> Numbered(const std::string& prefix, int first, int last)
+{
+    std::vector<std::string> items;
+    for (int i = first; i <= last; ++i)
+        items.push_back(prefix + std::to_string(i));
+    return items;
+}
+
+std::vector<std::string> Joined(std::vector<std::string> items, const std::vector<std::string>& more)
+{
+    items.insert(items.end(), more.begin(), more.end());
+    return items;
+}
+
+/** The modulation slots' sources by input selector value, then "no source". */
+const std::vector<std::string> kModulationSources = {
+    "LFO 1",     "LFO 2",      "Vibrato",   "Filter env 1", "Amp env 1", "Filter env 2", "Amp env 2",
+    "Velocity",  "Pressure",   "Pitch bend", "Mod wheel",   "Foot",      "Key",          "None"};
+
+/** The modulation slots' destinations by output selector value, then "no destination". */
+const std::vector<std::string> kModulationDestinations = {
+    "Osc 1 pitch",       "Osc 1 width",       "Osc 1 noise",       "Osc 2 noise",        "Osc 2 pitch",
+    "Osc 2 width",       "Line 1 high cut",   "Line 1 high res",   "Line 1 low cut",     "Line 1 low res",
+    "Line 2 high cut",   "Line 2 high res",   "Line 2 low cut",    "Line 2 low res",     "Line 1 level",
+    "Line 2 level",      "Line 1 sine mix",   "Line 2 sine mix",   "LFO 1 speed",        "LFO 1 depth",
+    "LFO 2 speed",       "LFO 2 depth",       "Filter env 1 initial", "Filter env 1 peak", "Filter env 1 attack",
+    "Filter env 1 decay", "Filter env 1 release", "Filter env 2 initial", "Filter env 2 peak",
+    "Filter env 2 attack", "Filter env 2 decay", "Filter env 2 release", "Amp env 1 attack", "Amp env 1 decay",
+    "Amp env 1 release", "Amp env 2 attack",  "Amp env 2 decay",   "Amp env 2 release",  "None"};
+
+const std::vector<NamedItems>& NamedItemTable()
+{
+    static const std::vector<NamedItems> table = {
+        {"Patch[1-8]_(OSC[12]_KEYB|OSC[12]_ON_SIN|ON_HIGHT[12]|ON_LOW[12])", {"Off", "On"}},
+        {"(PORTAMENTO|RING_MOD|EFFETS)_VOIE[1-8]|ZONE[1-4]_ARP|ON_RINGMOD|TRAPPE_MODUL|TRAPPE_MULTI", {"Off", "On"}},
+        {"NUM_PATCH_VOIE[1-8]", Numbered("", 1, 8)},
+        {"NBR_POLY_CARTE", Numbered("", 1, 4)},
+        {"AFFECTE_VOIE[1-8]", Joined(Numbered("Zone ", 1, 4), {"None"})},
+        {"ZONE[1-4]_INPUT", Joined(Numbered("Ch ", 1, 16), {"Any"})},
+        {"Patch[1-8]_MODULATION[0-9]{2}_INPUT", kModulationSources},
+        {"Patch[1-8]_MODULATION[0-9]{2}_OUTPUT", kModulationDestinations},
+    };
+    return table;
+}
+
+/** The engine's text without the blanks around it. */
+std::string Trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+/** The content unit of the word an engine text ends with; false for a word that is none. */
+bool UnitOfWord(const std::string& word, std::string& unit)
+{
+    static const std::map<std::string, std::string> units = {
+        {"", ""},        {"Hz", "Hz"},          {"ms", "ms"},     {"dB", "dB"}, {"%", "%"},
+        {"cent", "cents"}, {"semitone", "semitones"}, {"semitones", "semitones"}};
+    const auto found = units.find(word);
+    if (found == units.end())
+        return false;
+    unit = found->second;
+    return true;
+}
+
+/** A number and the word after it ("350.00 Hz"); false for a text that does not start with one. */
+bool SplitNumber(const std::string& text, float& number, std::string& word)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double value = std::strtod(begin, &end);
+    if (end == begin)
+        return false;
+    number = static_cast<float>(value);
+    word = Trimmed(end);
+    return true;
+}
+
+constexpr int kTextPoints = 40; ///< the engine's texts are read at 41 evenly spaced values
+
+/** True when the item the plug-in picks for a value is the engine's text of it, for values
+    across the range and on both sides of every item boundary, and when the value each item sends
+    (k / (n - 1)) makes the engine play that item; otherwise false with the first disagreement. */
+bool ItemsAgree(Velmora::Tools::EngineHost& host, const EngineParam& param, const std::vector<std::string>& items,
+                std::string& disagreement)
+{
+    const auto count = static_cast<std::int32_t>(items.size());
+    std::vector<float> values;
+    for (int j = 0; j <= 1024; ++j)
+        values.push_back(static_cast<float>(j) / 1024.0f);
+    for (std::int32_t k = 1; k < count; ++k) {
+        const float threshold = static_cast<float>(k) / static_cast<float>(count);
+        values.insert(values.end(), {threshold, std::nextafter(threshold, 0.0f), std::nextafter(threshold, 1.0f)});
+    }
+    bool agree = true;
+    for (const float value : values) {
+        const std::string text = Trimmed(host.ValueText(param.mId, value));
+        const std::string& shown = items[static_cast<std::size_t>(ItemOf(value, count))];
+        if (text != shown) {
+            disagreement = std::string(param.mInfo.mName) + " reads \"" + text + "\" at " + FloatText(value) +
+                           " where its item list shows \"" + shown + "\"";
+            agree = false;
+            break;
+        }
+    }
+    for (std::int32_t k = 0; agree && k < count; ++k) {
+        const float sent = count > 1 ? static_cast<float>(k) / static_cast<float>(count - 1) : 0.0f;
+        if (Trimmed(host.ValueText(param.mId, sent)) != items[static_cast<std::size_t>(k)]) {
+            disagreement = std::string(param.mInfo.mName) + ": the value item " + std::to_string(k) +
+                           " sends does not play it";
+            agree = false;
+        }
+    }
+    host.Engine().SetParameter(param.mId, param.mDefault);
+    return agree;
+}
+
+/** A point of a mapping: the engine's number with at most four decimals, trailing zeros off. */
+std::string PointText(float value)
+{
+    char text[48];
+    std::snprintf(text, sizeof(text), "%.4f", static_cast<double>(value));
+    std::string point = text;
+    point.erase(point.find_last_not_of('0') + 1);
+    if (point.back() == '.')
+        point.pop_back();
+    return point == "-0" ? "0" : point;
+}
+
+/** The presentation of one engine parameter, from its texts; false with a message when the
+    engine's texts disagree with what the plug-in would show. */
+bool Present(Velmora::Tools::EngineHost& host, const EngineParam& param, Presentation& out, std::string& error)
+{
+    const std::string name = param.mInfo.mName;
+    for (const NamedItems& named : NamedItemTable())
+        if (std::regex_match(name, std::regex(named.mPattern))) {
+            out.mItems = named.mItems;
+            return true;
+        }
+    // The zones' keys: trunc(96 x value + 24), the engine's keys 24..120.
+    if (std::regex_match(name, std::regex("ZONE[1-4]_(INF|SUP)"))) {
+        out.mMapping = "Points(24;120)";
+        return true;
+    }
+    std::vector<std::string> texts;
+    for (int k = 0; k <= kTextPoints; ++k)
+        texts.push_back(Trimmed(host.ValueText(param.mId, static_cast<float>(k) / kTextPoints)));
+    host.Engine().SetParameter(param.mId, param.mDefault);
+    if (texts.front().empty())
+        return true; // no text: shown as it is
+
+    // A few texts, each over a stretch of values ("Off", "Tri", "Saw"; "-12dB", "-24dB"): a list.
+    std::vector<std::string> items;
+    bool words = true;
+    for (const std::string& text : texts) {
+        float number = 0.0f;
+        std::string word;
+        words = words && !SplitNumber(text, number, word);
+        if (items.empty() || items.back() != text)
+            items.push_back(text);
+    }
+    constexpr std::size_t kMostItems = 12;
+    if (items.size() > 1 && items.size() <= kMostItems) {
+        std::string disagreement;
+        if (ItemsAgree(host, param, items, disagreement)) {
+            out.mItems = items;
+            return true;
+        }
+        if (words) {
+            error = disagreement;
+            return false;
+        }
+    }
+
+    // Numbers with one unit: the unit, and the numbers as the mapping's points.
+    std::string tag = "Points(";
+    std::string unit;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        float number = 0.0f;
+        std::string word;
+        std::string textUnit;
+        if (!SplitNumber(texts[k], number, word) || !UnitOfWord(word, textUnit) || (k > 0 && textUnit != unit))
+            return true; // words and numbers mixed, or no unit of the content: shown as it is
+        unit = textUnit;
+        tag += (k == 0 ? "" : ";") + PointText(number);
+    }
+    out.mUnit = unit;
+    out.mMapping = tag + ")";
+    return true;
 }
 
 void AddMandatoryInternals(rapidxml::xml_node<>* internal)
@@ -238,8 +460,9 @@ void AddEditorInternals(rapidxml::xml_node<>* internal, std::int32_t& nextIntern
 
 /** The content document of the engine's parameters; false with a message when the engine lacks
     a parameter the content binds to. */
-bool BuildDocument(const std::vector<EngineParam>& params, const std::vector<std::string>& controllers,
-                   const std::string& generatedBy, rapidxml::xml_document<>& document, std::string& error)
+bool BuildDocument(const std::vector<EngineParam>& params, const std::map<std::uint32_t, Presentation>& shown,
+                   const std::vector<std::string>& controllers, const std::string& generatedBy,
+                   rapidxml::xml_document<>& document, std::string& error)
 {
     rapidxml::xml_node<>* root = Velmora::XmlTools::InitDocument(&document);
     Velmora::XmlTools::AppendAttribute(&document, root, "version", kContentVersion);
@@ -293,16 +516,34 @@ bool BuildDocument(const std::vector<EngineParam>& params, const std::vector<std
                                   {{"from", std::to_string(first)}, {"to", std::to_string(first + items - 1)}});
             continue;
         }
+        const auto presentation = shown.find(param.mId);
+        const Presentation plain;
+        const Presentation& show = presentation != shown.end() ? presentation->second : plain;
+        if (!show.mItems.empty()) {
+            // The engine's own words for its values. The default stays the engine's own value
+            // (which shows the item the engine plays for it), so a host sees the same default.
+            rapidxml::xml_node<>* node = AddNodeWithAttributes(
+                "param", vst,
+                {{"name", name}, {"processor_instance", kInstance}, {"processor_paramname", engineName},
+                 {"defaultvalnorm", FloatText(param.mDefault)}, {"paramid", std::to_string(nextVst++)}});
+            for (const std::string& item : show.mItems)
+                AddNodeWithAttributes("item", node, {{"text", item}});
+            continue;
+        }
         std::vector<std::pair<std::string, std::string>> attributes = {
             {"name", name},
             {"processor_instance", kInstance},
             {"processor_paramname", engineName},
             {"defaultvalnorm", FloatText(param.mDefault)},
         };
-        if (param.mInfo.mMin != 0.0f || param.mInfo.mMax != 1.0f) {
+        if (!show.mMapping.empty()) {
+            attributes.push_back({"mapping", show.mMapping});
+        } else if (param.mInfo.mMin != 0.0f || param.mInfo.mMax != 1.0f) {
             attributes.push_back({"mapping-min", FloatText(param.mInfo.mMin)});
             attributes.push_back({"mapping-max", FloatText(param.mInfo.mMax)});
         }
+        if (!show.mUnit.empty())
+            attributes.push_back({"unit", show.mUnit});
         attributes.push_back({"paramid", std::to_string(nextVst++)});
         rapidxml::xml_node<>* node = AddNodeWithAttributes("param", vst, {});
         for (const auto& [key, value] : attributes)
@@ -365,8 +606,17 @@ int main(int argc, char** argv)
     rapidxml::xml_document<> document;
     std::string error;
     std::vector<std::string> controllers;
+    std::map<std::uint32_t, Presentation> shown;
+    for (const EngineParam& param : params) {
+        if (param.mInfo.mType != Velmora::Processor::kType_Float || IsEditorParam(param.mInfo.mName))
+            continue;
+        if (!Present(host, param, shown[param.mId], error)) {
+            std::cerr << "harven-contentgen: " << error << "\n";
+            return 1;
+        }
+    }
     if (!ReadControllerNames(controllersPath, controllers, error) ||
-        !BuildDocument(params, controllers, host.Description(), document, error)) {
+        !BuildDocument(params, shown, controllers, host.Description(), document, error)) {
         std::cerr << "harven-contentgen: " << error << "\n";
         return 1;
     }

@@ -14,5 +14,7 @@ inline constexpr char kMappingPotA[] = "PotA";
 inline constexpr char kMappingEnveloppeTime[] = "EnveloppeTime";
 inline constexpr char kMappingMixerTime[] = "MixerTime";
 inline constexpr char kMappingQuenlarTable[] = "QuenlarTable";
+/** Values at evenly spaced positions, "Points(20;350;20000)": the final value, straight between. */
+inline constexpr char kMappingPoints[] = "Points";
 
 } // namespace Velmora::MappingTools

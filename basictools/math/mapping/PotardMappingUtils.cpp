@@ -7,6 +7,7 @@
 #include "basictools/math/mapping/ExponentialPotardMapping.h"
 #include "basictools/math/mapping/InvPolynomialPotardMapping.h"
 #include "basictools/math/mapping/MappingNames.h"
+#include "basictools/math/mapping/PointsPotardMapping.h"
 #include "basictools/math/mapping/PolynomialPotardMapping.h"
 #include "basictools/math/mapping/PotAMapping.h"
 #include "basictools/math/mapping/QuenlarPotardMapping.h"
@@ -99,6 +100,13 @@ std::unique_ptr<IPotardMapping> MakeCurve(const std::string& tag)
         return std::make_unique<EnveloppeTimeMapping>(tag);
     if (name == kMappingMixerTime)
         return std::make_unique<MixerTimeMapping>(tag);
+    if (name == kMappingPoints) {
+        std::vector<float> points;
+        if (!PointsPotardMapping::ParsePoints(tag, points))
+            HARVEN_THROW_AT("Not well formed mapping tag " + tag + " - Expected: Points(value;value;...), two values or more",
+                            kLocation);
+        return std::make_unique<PointsPotardMapping>(tag, std::move(points));
+    }
 
     // Parsed before the name is matched, so a bad argument list fails even for an unknown name.
     float order = 1.0f;

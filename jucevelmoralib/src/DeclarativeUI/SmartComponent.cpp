@@ -487,8 +487,7 @@ bool SmartComponent::GetImageSize(const std::string& key, std::int32_t& width, s
     for (const ImageRecord& record : mImages) {
         if (record.key != key)
             continue;
-        VelmoraImageManager* images = VelmoraImageManager::Instance();
-        return images->ReadImageSize(images->GetFullPath(record.path), width, height);
+        return VelmoraImageManager::Instance()->GetImageSize(record.path, width, height);
     }
     return false;
 }

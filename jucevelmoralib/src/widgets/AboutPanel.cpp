@@ -3,12 +3,9 @@
 #include <utility>
 
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
+#include "jucevelmoralib/src/Preset/Instruments.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
-
-#ifndef HARVEN_VERSION_TEXT
-#define HARVEN_VERSION_TEXT "0.0.0"
-#endif
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -33,7 +30,7 @@ void AboutPanel::UpdateAfterChildrenLoading()
     ATopLevelComponent::UpdateAfterChildrenLoading();
     const std::string name = getName().toStdString();
     const std::pair<const char*, const char*> texts[] = {
-        {"_Version", HARVEN_VERSION_TEXT}, {"_Name", kProductName}, {"_BuildArch", "64"}, {"_BuildTime", kBuildTime}};
+        {"_Version", kCurrentInstrumentVersion}, {"_Name", kProductName}, {"_BuildArch", "64"}, {"_BuildTime", kBuildTime}};
     for (const auto& [suffix, text] : texts) {
         DeclarativeUI::SmartComponent* label = FindSmartChild(name + suffix, true);
         if (label != nullptr && label->GetText().empty())

@@ -1,6 +1,7 @@
 #include "jucevelmoralib/src/widgets/KeyboardRangeSelector.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "basictools/CException.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
@@ -40,7 +41,18 @@ KeyboardRangeSelector* KeyboardRangeSelector::Create(const rapidxml::xml_node<>*
     // Four keys or nothing: with fewer, every missing key would read and write the first one.
     if (params.mIds.size() < kPointCount)
         HARVEN_THROW_AT("[KeyboardRangeSelector] four key parameters required for " + name, kCreateLocation);
-    return new KeyboardRangeSelector(name, builder, params.mIds);
+    auto* selector = new KeyboardRangeSelector(name, builder, params.mIds);
+    const rapidxml::xml_attribute<>* first = element->first_attribute("first-key");
+    const rapidxml::xml_attribute<>* last = element->first_attribute("last-key");
+    if (first != nullptr && last != nullptr)
+        selector->SetEngineKeys(std::atoi(first->value()), std::atoi(last->value()));
+    return selector;
+}
+
+void KeyboardRangeSelector::SetEngineKeys(int first, int last)
+{
+    mEngineFirstKey = first;
+    mEngineSpan = std::max(last - first, 0);
 }
 
 KeyboardRangeSelector::KeyboardRangeSelector(const std::string& name, IParameterControllerGenerator& builder,
@@ -86,6 +98,12 @@ int KeyboardRangeSelector::GetKey(int i)
     IParameterController* param = GetBindingController(GetPointParamId(i));
     if (param->GetNbItems() > 0)
         return param->GetCurrentItem();
+    if (mEngineSpan > 0) {
+        // The engine's own reading, in its own single-precision arithmetic.
+        const auto key = static_cast<int>(static_cast<float>(mEngineSpan) * param->GetValue() +
+                                          static_cast<float>(mEngineFirstKey));
+        return std::clamp(key - mEngineFirstKey, 0, mEngineSpan);
+    }
     return std::clamp(static_cast<int>(param->GetValue() * 127.0f + 0.5f), 0, 127);
 }
 
@@ -102,6 +120,10 @@ float KeyboardRangeSelector::GetValueFromX(int point, int x) const
     const int edge = IsUpper(point) ? x - static_cast<int>(kw) : x;
     const double span = static_cast<double>(getWidth()) - static_cast<double>(kw);
     const float v = span > 0.0 ? static_cast<float>(static_cast<double>(edge) / span) : 0.0f;
+    if (mEngineSpan > 0) {
+        const int key = std::clamp(static_cast<int>(v * static_cast<float>(mEngineSpan) + 0.5f), 0, mEngineSpan);
+        return std::min((static_cast<float>(key) + 0.5f) / static_cast<float>(mEngineSpan), 1.0f);
+    }
     const int key = static_cast<int>(v * 127.0f + 0.5f);
     return static_cast<float>(key) * kKeyStep;
 }

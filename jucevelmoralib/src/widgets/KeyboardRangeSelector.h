@@ -48,8 +48,12 @@ public:
     DraggablePoint* GetPoint(int i) const { return mRangePoints[static_cast<std::size_t>(i)].get(); }
     std::uint32_t GetPointParamId(int i) const { return mRangeParamIds[static_cast<std::size_t>(i)]; }
     int GetEditedPoint() const { return mEditedPoint; }
-    /** The key (0 to 127) of point `i`'s parameter. */
+    /** The key column (0 to 127, or 0 to the span of an engine's keys) of point `i`'s parameter. */
     int GetKey(int i);
+    /** Draws the engine's keys `first` to `last` (24 to 120 for keys the engine stores as
+        trunc((last - first) x value + first)) instead of the 128 MIDI keys: each key a column,
+        read by the engine's own rule and written as the middle of the key's values. */
+    void SetEngineKeys(int first, int last);
 
     void UpdateAfterChildrenLoading() override;
     void PaintSmartComponent(juce::Graphics& g) override;
@@ -60,7 +64,11 @@ public:
     void OnPointPressed(DraggablePoint* point, int id, juce::Point<int> centre, const juce::MouseEvent& event) override;
 
 private:
-    float KeyWidth() const { return static_cast<float>(getWidth()) * 0.0078125f; }
+    float KeyWidth() const
+    {
+        return mEngineSpan > 0 ? static_cast<float>(getWidth()) / static_cast<float>(mEngineSpan + 1)
+                               : static_cast<float>(getWidth()) * 0.0078125f;
+    }
     float Value(int point) { return GetBindingController(GetPointParamId(point))->GetValue(); }
     void Write(int point, float value) { GetBindingController(GetPointParamId(point))->SetValue(value, true); }
     int PointIndex(std::uint32_t id) const;
@@ -68,6 +76,8 @@ private:
     std::array<std::uint32_t, kPointCount> mRangeParamIds{};
     std::array<std::unique_ptr<DraggablePoint>, kPointCount> mRangePoints;
     std::int32_t mEditedPoint = kNoPoint;
+    std::int32_t mEngineFirstKey = 0;
+    std::int32_t mEngineSpan = 0; ///< last - first of the engine's keys; 0: the 128 MIDI keys
     DeclarativeUI::Signal<void(int)> mBeginEditSignal;
     DeclarativeUI::Signal<void(int)> mEndEditSignal;
 };

@@ -285,10 +285,12 @@ void TextBox::SetTextBoxText(const std::string& text)
     if (!CleanText(text, mDataType, cleaned)) {
         // A number that does not parse is refused: the box keeps and shows what it held.
         mEditor.setText(Utf8(old), false);
+        ShowFromStart();
         return;
     }
     ADrawable::SetText(cleaned);
     mEditor.setText(Utf8(ADrawable::GetText()), false);
+    ShowFromStart();
     if (ADrawable::GetText() != old) {
         FireTextChanged();
         mTextChanged(ADrawable::GetText());
@@ -299,8 +301,17 @@ void TextBox::ShowKeptText(const std::string& text)
 {
     ADrawable::SetText(text);
     mEditor.setText(Utf8(text), false);
+    ShowFromStart();
     mTextChanged(text);
     repaint();
+}
+
+void TextBox::ShowFromStart()
+{
+    // A text set from outside reads from its first word: a text longer than the box would
+    // otherwise show its end, where the editor leaves the caret.
+    if (!mEditor.hasKeyboardFocus(true))
+        mEditor.moveCaretToTop(false);
 }
 
 std::string TextBox::GetText() const { return mEditor.getText().toStdString(); }

@@ -137,6 +137,8 @@ protected:
     DeclarativeUI::Signal<void(const std::string&)> mTextChanged;
 
 private:
+    /** Scrolls a text set from outside back to its start (not while the user types in it). */
+    void ShowFromStart();
     /** FilterInputText, telling whether the text was accepted (a number that parses). */
     bool CleanText(const std::string& text, DataType type, std::string& cleaned);
     /** The text holds a number of this box's base. */

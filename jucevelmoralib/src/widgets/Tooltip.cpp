@@ -70,7 +70,7 @@ template <class T>
 void TooltipManager<T>::ShowNow(DeclarativeUI::SmartComponent* component)
 {
     mCurrent = component;
-    timerCallback();
+    TooltipManager<T>::timerCallback(); // shown at once: the mouse has just entered
 }
 
 template <class T>
@@ -123,6 +123,15 @@ void TextTooltipManager::ShowTooltip(DeclarativeUI::SmartComponent* component)
         manager->ShowNotification(text);
     else if (auto* bubble = dynamic_cast<Tooltip*>(mDisplay))
         bubble->ShowText(mCurrent, juce::String::fromUTF8(text.c_str()));
+}
+
+void TextTooltipManager::timerCallback()
+{
+    if (mCurrent != nullptr && !mCurrent->isMouseOverOrDragging(true)) {
+        HideTooltip(kHideDelayMs);
+        return;
+    }
+    TooltipManager::timerCallback();
 }
 
 void TextTooltipManager::onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&)

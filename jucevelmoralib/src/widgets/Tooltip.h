@@ -69,6 +69,10 @@ class TextTooltipManager : public TooltipManager<DeclarativeUI::SmartComponent>
 public:
     using TooltipManager::TooltipManager;
     void ShowTooltip(DeclarativeUI::SmartComponent* component) override;
+    /** The refresh, which first hides the text once the mouse is neither over the current
+        component nor dragging from it: an exit the component never heard of (the pointer leaving
+        the window from it) must not leave its name on screen. */
+    void timerCallback() override;
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
 };
 

@@ -151,6 +151,9 @@ void VuMeter::UpdateViewFromModel(std::uint32_t)
         mTargetLevel = CurrentMappedValue();
     else if (!mGoBackToZero)
         mDisplayedLevel = CurrentMappedValue();
+    // A new value wakes the animation up again.
+    if ((mGoBackToZero || mShowPeak) && !isTimerRunning())
+        startTimer(kTickMs);
     Refresh();
 }
 
@@ -158,7 +161,9 @@ void VuMeter::Refresh()
 {
     const float before = mDisplayedLevel;
     if (mShowPeak) {
-        if (mDisplayedLevel > mTargetLevel)
+        // The level falls towards the value by a fifth of the gap per tick, the last thousandth
+        // in one step, so that the fall ends.
+        if (mDisplayedLevel > mTargetLevel + 0.001f)
             mDisplayedLevel += (mTargetLevel - mDisplayedLevel) * 0.2f;
         else
             mDisplayedLevel = mTargetLevel;
@@ -184,6 +189,9 @@ void VuMeter::Refresh()
             mFallStep = mPeakLevel - mDisplayedLevel;
     }
     Tick();
+    // Nothing left to animate: the timer sleeps until the next value.
+    if (mShowPeak && !mGoBackToZero && mDisplayedLevel == mTargetLevel && mCountdown < 0)
+        stopTimer();
 }
 
 void VuMeter::Tick()

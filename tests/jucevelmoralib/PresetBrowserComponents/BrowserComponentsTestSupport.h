@@ -257,24 +257,24 @@ private:
 inline const char* kBrowserDescription = R"(
   <smartcomponent title="bg" x="0" y="0" w="900" h="640" bg-color="FF15171C"/>
   <smartsearchbar title="searchbar" x="10" y="10" w="230" h="26" bg-color="FF2A2E36" text-color="FFE0E0E0"
-                  font-size="15" refresh-delay="150"/>
+                  fontsize="15" refresh-delay="150"/>
   <smartfilledcomponent title="Factory Packs Filter" h="20" x="10" y="50" w="230" table="Packs" column="pi.pack"
       filter-column="factory" filter-value="1" item-h="22" item-active-color="FF3C78C8" item-bg-color="FF22252C"
-      item-hover-color="FF30343C" text-color="FFE0E0E0" font-size="13"/>
+      item-hover-color="FF30343C" text-color="FFE0E0E0" fontsize="13"/>
   <smartfilledcomponent title="User Packs Filter" h="20" x="10" y="190" w="230" table="Packs" column="pi.pack"
       filter-column="factory" filter-value="0" item-h="22" item-active-color="FF3C78C8" item-bg-color="FF22252C"
-      item-hover-color="FF30343C" text-color="FFE0E0E0" font-size="13"/>
+      item-hover-color="FF30343C" text-color="FFE0E0E0" fontsize="13"/>
   <smartfilledcomponent title="Types Filter" h="20" x="10" y="250" w="230" table="Types" column="pi.type" item-h="22"
       item-active-color="FF3C78C8" item-bg-color="FF22252C" item-hover-color="FF30343C" text-color="FFE0E0E0"
-      font-size="13"/>
+      fontsize="13"/>
   <filtercharacteristicsholder title="Characteristics Filter" h="20" x="10" y="370" w="230" table="Characteristics"
       item-h="22" item-active-color="FFC8783C" item-bg-color="FF22252C" item-hover-color="FF30343C"
-      text-color="FFE0E0E0" font-size="13"/>
+      text-color="FFE0E0E0" fontsize="13"/>
   <smartfilledcomponent title="Instruments Filter" h="20" x="10" y="610" w="230" table="Instruments"
-      column="pi.instrument_key" item-h="22" text-color="FFE0E0E0" font-size="13" not-matching="show"/>
+      column="pi.instrument_key" item-h="22" text-color="FFE0E0E0" fontsize="13" not-matching="show"/>
   <playlistcomponent title="Playlists Filter" h="20" x="680" y="50" w="210" table="Playlists" elem-by-row="1"
       item-h="24" edit-width="200" item-active-color="FF3C9C6C" item-bg-color="FF22252C" item-hover-color="FF30343C"
-      text-color="FFE0E0E0" font-size="13" text-justification="left"/>
+      text-color="FFE0E0E0" fontsize="13" text-justify="l"/>
   <presetbrowserresultlistheader title="PRL Header" x="250" y="10" w="420" h="60">
     <icon-button title="PRL Header Sort Button 1" x="130" y="30" w="24" h="24" icon-font="Velmora.ttf"
                  icon-text="&#xE906;" text-color="FFE0E0E0"/>

@@ -25,7 +25,7 @@ protected:
 
 TEST_F(MessageManagerTest, TheReaderPlacesTheManagerAndItsPanelsOnTheRoot)
 {
-    MessageManager* manager = BuildManager(R"(font-size="20")");
+    MessageManager* manager = BuildManager(R"(fontsize="20")");
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->getParentComponent(), mRoot.get());
     EXPECT_EQ(manager->GetNotificationPanel().getParentComponent(), mRoot.get());

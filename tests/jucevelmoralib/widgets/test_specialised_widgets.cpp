@@ -391,6 +391,34 @@ TEST_F(KeyRangeTest, TwoCornersMayShareOneParameter)
                        "</kbdrangeselector>"));
 }
 
+TEST_F(KeyRangeTest, OverAnEnginesKeysEachKeyIsAColumnReadAndWrittenAsTheEngineReadsIt)
+{
+    // Keys 24..120 stored as trunc(96 x value + 24): continuous parameters, 97 columns of 2 pixels.
+    const auto engineKey = [this](int point) {
+        return static_cast<int>(96.0f * mParams[static_cast<std::uint32_t>(11 + point)].value + 24.0f);
+    };
+    const int keys[] = {24, 48, 84, 120};
+    for (int i = 0; i < 4; ++i)
+        mParams[static_cast<std::uint32_t>(11 + i)] =
+            MakeParam("key" + std::to_string(i), static_cast<float>(keys[i] - 24) / 96.0f);
+    ASSERT_TRUE(Build(R"(<kbdrangeselector title="range" x="0" y="0" w="194" h="40" first-key="24" last-key="120">)" +
+                      ParamList({11, 12, 13, 14}) + "</kbdrangeselector>"))
+        << BuildError();
+    auto* range = Get<vj::KeyboardRangeSelector>("range");
+    EXPECT_EQ(range->GetPoint(0)->GetCentreX(), 0) << "the engine's lowest key at the left edge";
+    EXPECT_EQ(range->GetPoint(1)->GetCentreX(), 48);
+    EXPECT_EQ(range->GetPoint(2)->GetCentreX(), 122) << "key 84's right edge";
+    EXPECT_EQ(range->GetPoint(3)->GetCentreX(), 194) << "the engine's highest key at the right edge";
+    // A drag writes a value the engine reads as the key under the handle.
+    range->OnPointPressed(range->GetPoint(1), 1, range->GetPoint(1)->GetCentre(), MouseEventOn(*range, 48, 0));
+    range->OnPointDragged(range->GetPoint(1), 1, {72, 0});
+    range->OnPointReleased(range->GetPoint(1), 1, {72, 0});
+    EXPECT_EQ(engineKey(1), 60);
+    range->OnPointPressed(range->GetPoint(3), 3, range->GetPoint(3)->GetCentre(), MouseEventOn(*range, 194, 40));
+    range->OnPointReleased(range->GetPoint(3), 3, {150, 40});
+    EXPECT_EQ(engineKey(3), 98) << "the key whose right edge is at 150";
+}
+
 // ---- Keyboard ruler -----------------------------------------------------------------------------
 
 class RulerTest : public BenchTest

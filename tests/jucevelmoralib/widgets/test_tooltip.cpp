@@ -39,6 +39,24 @@ TEST_F(TooltipTest, ATextTooltipShowsAtOnceAndHidesOnExit)
     EXPECT_EQ(Shown(*manager), "(hidden)") << "a click hides the text tooltip";
 }
 
+TEST_F(TooltipTest, ATextTooltipGoesOnItsNextRefreshOnceTheMouseIsNoLongerOverItsComponent)
+{
+    // The component hears its mouse enter but never its exit (the pointer left the window from
+    // it): the refresh finds the mouse elsewhere and hides the text.
+    MessageManager* manager = BuildWithManager("");
+    TextTooltipManager tooltips(manager);
+    ui::SmartComponent keys("keys");
+    keys.SetTooltip("Play the instrument");
+    tooltips.RecordComponent(&keys, &keys);
+    tooltips.onSmartComponentMouseEnter(&keys, MouseEventOn(keys, 1, 1));
+    EXPECT_EQ(Shown(*manager), "Play the instrument");
+    ASSERT_FALSE(keys.isMouseOverOrDragging(true)) << "no real pointer over it";
+    tooltips.timerCallback();
+    EXPECT_EQ(Shown(*manager), "(hidden)");
+    EXPECT_EQ(tooltips.GetCurrent(), nullptr);
+    EXPECT_FALSE(tooltips.isTimerRunning());
+}
+
 TEST_F(TooltipTest, AParameterTooltipShowsNameAndValue)
 {
     MessageManager* manager = BuildWithManager(

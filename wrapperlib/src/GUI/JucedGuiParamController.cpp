@@ -11,6 +11,7 @@
 #include "log/LogLocation.h"
 #include "wrapperlib/src/Params/ChangeOrigin.h"
 #include "wrapperlib/src/Params/ParamMappingMgr.h"
+#include "wrapperlib/src/Params/PlainValueText.h"
 #include "wrapperlib/src/Params/ReservedParamNames.h"
 
 namespace Velmora::WrapperLib {
@@ -20,7 +21,6 @@ namespace {
 constexpr std::uint32_t kMidiAssign = 0x80000001u;
 constexpr std::uint32_t kSelectedForLearn = 0x80000002u;
 constexpr std::uint32_t kAssignmentChanged = 0x80000004u;
-constexpr std::int32_t kUnitSecondsMilliseconds = 8;
 constexpr std::int64_t kAssignmentRecordSize = 16;
 /** The mapping view's reserved parameters a mappable or automatable binding follows. */
 constexpr std::uint32_t kMappingKinds[] = {kReservedMapAssignModeOn, kReservedMacroAssignIndex,
@@ -220,17 +220,7 @@ std::string JucedGuiParamController::GetValueText()
         return mDescriptor->mItemTexts[static_cast<std::size_t>(GetCurrentItem())];
     if (mView == nullptr)
         return {};
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", static_cast<double>(GetValue()));
-    if (mDescriptor->mUnit == kUnitSecondsMilliseconds) {
-        const float seconds = std::stof(text);
-        if (seconds >= 1.0f)
-            std::snprintf(text, sizeof text, "%.3f s", static_cast<double>(seconds));
-        else
-            std::snprintf(text, sizeof text, "%.0f ms", static_cast<double>(seconds) * 1000.0);
-        return text;
-    }
-    return std::string(text) + " " + mDescriptor->mUnitText;
+    return PlainValueText(*mDescriptor, GetValue());
 }
 
 // ---- Editing ------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "jucevelmoralib/src/Preset/Instruments.h"
 #include "log/Log.h"
 #include "platform/vst3/JuceRunLoop.h"
 #include "platform/vst3/ModuleEntry.h"
@@ -20,7 +21,8 @@ namespace Velmora::WrapperLib {
 namespace {
 
 constexpr const char* kClassName = "Harven 3";
-constexpr const char* kClassVersion = "3.0.4.1095";
+/** The version hosts are told: the product's one version text. */
+constexpr const char* kClassVersion = Velmora::JuceVelmoraLib::kCurrentInstrumentVersion;
 constexpr const char* kSdkVersion = "VST 3.5.2";
 
 const Steinberg::PFactoryInfo& FactoryInfo()

@@ -85,7 +85,20 @@ bool PlugInsMixer::UpdateLevel(const float* const* outputs, std::int32_t channel
         const float* samples = outputs[c];
         if (samples == nullptr)
             continue;
-        for (std::int32_t i = 0; i < frames; ++i) {
+        std::int32_t i = 0;
+#if defined(__SSE2__)
+        // Four at a time: maxps keeps its second operand when the first is a NaN, as the scalar
+        // comparison below does, so a NaN never wins here either.
+        const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+        __m128 peaks = _mm_set1_ps(peak);
+        for (; i + 4 <= frames; i += 4)
+            peaks = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(samples + i), absMask), peaks);
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, peaks);
+        for (const float lane : lanes)
+            peak = lane > peak ? lane : peak;
+#endif
+        for (; i < frames; ++i) {
             const float magnitude = std::fabs(samples[i]);
             if (magnitude > peak) // a NaN never wins
                 peak = magnitude;

@@ -582,7 +582,9 @@ bool ProcessDataExchange::TearDownVelmoraProcessData(Processor::ProcessData& eng
 
 void ProcessDataExchange::TearDownNoteValues(Processor::ProcessData& engineData, std::uint32_t slot)
 {
-    if (mProcessor == nullptr)
+    // A block without notes in or out reports none: most blocks, so they skip the key table.
+    const bool noNotes = (engineData.mMidiOut == nullptr || engineData.mNumMidiOut == 0) && engineData.mNumMidiIn == 0;
+    if (mProcessor == nullptr || noNotes)
         return;
     IParametersModifier& modifier = mProcessor->GetParametersModifier();
     std::int32_t base = -1;
