@@ -162,6 +162,10 @@ TEST(EditorValues, ModulationSlotsAndCardsShowNamesByTheValueTheEnginePlays)
         {"Cards Assign Card 2", 1.0f, "None"},
         {"Zones Zone 2 Input", 1.0f, "Any"},
         {"Modes Voices", 1.0f / 3.0f, "2"},
+        // The edited patch: the engine rounds 7 x value; the editor stores k / 7.
+        {"Modes Edited", 0.0f, "1"},
+        {"Modes Edited", 3.0f / 7.0f, "4"},
+        {"Modes Edited", 1.0f, "8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mElement);

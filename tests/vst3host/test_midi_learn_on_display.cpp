@@ -148,7 +148,8 @@ TEST_F(MidiLearnOnDisplay, AKnobLearnsAControllerThatThenDrivesItAlsoAfterAResta
     const std::uint32_t body =
         ScreenGrab::Grab(origin.x + dialog.getX() + 40, origin.y + dialog.getY() + 104, 1, 1).At(0, 0);
     EXPECT_LT(body & 0xFFu, 0x40u) << "the balloon's dark body";
-    EXPECT_NEAR(static_cast<int>((body >> 16) & 0xFFu), static_cast<int>(body & 0xFFu), 6) << "grey";
+    // The balloon is translucent: the page's blue-grey value cells show through a little.
+    EXPECT_NEAR(static_cast<int>((body >> 16) & 0xFFu), static_cast<int>(body & 0xFFu), 16) << "grey";
     EXPECT_EQ(parameter->getValue(), before) << "a learn click does not change the value";
 
     // A controller moved now is learned: the dialog shows the assignment.

@@ -178,6 +178,9 @@ const std::vector<NamedItems>& NamedItemTable()
         {"Patch[1-8]_(OSC[12]_KEYB|OSC[12]_ON_SIN|ON_HIGHT[12]|ON_LOW[12])", {"Off", "On"}},
         {"(PORTAMENTO|RING_MOD|EFFETS)_VOIE[1-8]|ZONE[1-4]_ARP|ON_RINGMOD|TRAPPE_MODUL|TRAPPE_MULTI", {"Off", "On"}},
         {"NUM_PATCH_VOIE[1-8]", Numbered("", 1, 8)},
+        // The patch the editor edits: the engine rounds 7 x value. Each item sends k / 7, which
+        // the engine reads as patch k + 1, and the stored values k / 7 show that patch.
+        {"CURRENT_EDITED_PATCH", Numbered("", 1, 8)},
         {"NBR_POLY_CARTE", Numbered("", 1, 4)},
         {"AFFECTE_VOIE[1-8]", Joined(Numbered("Zone ", 1, 4), {"None"})},
         {"ZONE[1-4]_INPUT", Joined(Numbered("Ch ", 1, 16), {"Any"})},
