@@ -10,46 +10,20 @@
 #include "gui/GuiTestSupport.h"
 #include "jucevelmoralib/src/widgets/ColorSelector.h"
 #include "jucevelmoralib/src/widgets/Slider.h"
+#include "jucevelmoralib/widgets/OnDisplaySteps.h"
 #include "jucevelmoralib/widgets/XTestInput.h"
 #include "wrapperlib/src/GUI/ParamSelector.h"
-
-namespace juce {
-// JUCE's own step of its message loop (modal loops are off, so the loop is driven from here).
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace {
 
 using namespace GuiTest;
 using namespace ControllerTest;
+using namespace OnDisplay;
 using Velmora::JuceVelmoraLib::ColorSelector;
 using Velmora::JuceVelmoraLib::Slider;
 using Velmora::WrapperLib::ParamSelector;
 
 constexpr std::int32_t kKnob = 6;
-
-void Pump(int ms)
-{
-    const juce::int64 end = juce::Time::currentTimeMillis() + ms;
-    while (juce::Time::currentTimeMillis() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            juce::Thread::sleep(1);
-}
-
-void Move(juce::Point<int> p)
-{
-    XTestInput::MoveTo(p.x, p.y);
-    Pump(40);
-}
-
-void Click(juce::Point<int> p)
-{
-    Move(p);
-    XTestInput::Button(1, true);
-    Pump(40);
-    XTestInput::Button(1, false);
-    Pump(40);
-}
 
 void Snapshot(juce::Component& component, const std::string& name)
 {
@@ -75,7 +49,7 @@ protected:
     {
         if (mRoot != nullptr && mRoot->isOnDesktop())
             mRoot->removeFromDesktop();
-        Pump(50);
+        Settle();
         mLock.reset();
     }
 
@@ -88,19 +62,7 @@ protected:
         mRoot->addToDesktop(juce::ComponentPeer::windowHasDropShadow);
         mRoot->setVisible(true);
         mRoot->toFront(true);
-        Pump(300);
-        Click(mRoot->localPointToGlobal(juce::Point<int>(790, 590)));
-        Pump(100);
-    }
-
-    /** The window on the desktop other than the editor's (a menu, a tool window). */
-    juce::Component* OtherWindow()
-    {
-        juce::Component* found = nullptr;
-        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-            if (juce::Component* c = juce::Desktop::getInstance().getComponent(i); c != mRoot.get() && c->isShowing())
-                found = c;
-        return found;
+        SettleWindow(*mRoot, {790, 590});
     }
 
     std::unique_ptr<XTestInput::DisplayLock> mLock;
@@ -118,13 +80,7 @@ TEST_F(EditorOnDisplay, AKnobDraggedAndADestinationChosenFromTheSelectorsMenu)
     // A drag up raises the controller's volume, and the host hears it.
     const float before = mHosted.ValueOf(kVolume);
     const juce::Point<int> from = knob->localPointToGlobal(juce::Point<int>(24, 30));
-    Move(from);
-    XTestInput::Button(1, true);
-    Pump(40);
-    for (int i = 1; i <= 5; ++i)
-        Move(from + juce::Point<int>(0, -10 * i));
-    XTestInput::Button(1, false);
-    Pump(60);
+    Drag(from, from + juce::Point<int>(0, -50));
     EXPECT_GT(mHosted.ValueOf(kVolume), before + 0.1f);
     ASSERT_FALSE(mHosted.handler->mEdits.empty());
     EXPECT_EQ(mHosted.handler->mEdits.back().id, static_cast<Steinberg::Vst::ParamID>(kVolume));
@@ -133,15 +89,15 @@ TEST_F(EditorOnDisplay, AKnobDraggedAndADestinationChosenFromTheSelectorsMenu)
     // maps the knob to the wave.
     auto* selector = Get<ParamSelector>("target");
     ASSERT_NE(selector, nullptr);
-    Click(selector->localPointToGlobal(juce::Point<int>(60, 12)));
-    Pump(300);
-    juce::Component* menu = OtherWindow();
+    Click(At(*selector, 60, 12));
+    juce::Component* menu = OpenedMenu(*mRoot);
     ASSERT_NE(menu, nullptr) << "a menu window";
     Snapshot(*menu, "param_selector_menu_on_display");
-    Click(menu->getScreenBounds().getCentre());
-    Pump(300);
+    Click(CentreOf(*menu));
     std::int32_t destination = -1;
-    ASSERT_TRUE(mHosted.controller->GetParamMappingMgr().GetSingleDestination(kKnob, destination));
+    ASSERT_TRUE(PumpUntil([&] {
+        return mHosted.controller->GetParamMappingMgr().GetSingleDestination(kKnob, destination);
+    }));
     EXPECT_EQ(destination, kWave);
     EXPECT_EQ(selector->GetText(), "Wave");
     Snapshot(*mRoot, "editor_on_display");
@@ -165,8 +121,7 @@ TEST_F(EditorOnDisplay, TheColourSelectorWritesItsListToTheProductDataFolder)
             sliders.push_back(slider);
     ASSERT_GE(sliders.size(), 3u);
     sliders[1]->setValue(0x2f, juce::sendNotificationSync);
-    Pump(100);
-    EXPECT_EQ(window->GetEntries().front().colour, juce::Colour(0xFFFF2F00));
+    EXPECT_TRUE(PumpUntil([&] { return window->GetEntries().front().colour == juce::Colour(0xFFFF2F00); }));
     EXPECT_EQ(ReadTextFile(ColorSelector::FilePath()), "MyColor : ffff2f00\n");
     EXPECT_EQ(ColorSelector::FilePath().rfind(mProduct.Root() + "/home", 0), 0u) << ColorSelector::FilePath();
     Snapshot(*window, "color_selector_on_display");
@@ -176,18 +131,13 @@ TEST_F(EditorOnDisplay, TheColourSelectorWritesItsListToTheProductDataFolder)
     window->ShowCurrentColour();
     window->toFront(true);
     window->grabKeyboardFocus();
-    Pump(200);
-    auto tap = [](const char* key) {
-        XTestInput::Key(key, true);
-        Pump(30);
-        XTestInput::Key(key, false);
-        Pump(60);
-    };
-    tap("BackSpace");
-    EXPECT_EQ(window->GetCurrentIndex(), 2);
+    ASSERT_TRUE(PumpUntil([&] { return window->hasKeyboardFocus(true); }));
+    Settle();
+    Tap("BackSpace");
+    EXPECT_TRUE(PumpUntil([&] { return window->GetCurrentIndex() == 2; }));
     EXPECT_EQ(window->getName(), "Color Selector : C");
-    tap("space");
-    EXPECT_EQ(window->GetCurrentIndex(), 0);
+    Tap("space");
+    EXPECT_TRUE(PumpUntil([&] { return window->GetCurrentIndex() == 0; }));
 
     // Closing hides it; the file stays.
     window->closeButtonPressed();

@@ -9,12 +9,9 @@
 #include "gui/GuiTestSupport.h"
 #include "jucevelmoralib/src/Midi/ParamMidiAssignDialog.h"
 #include "jucevelmoralib/src/widgets/Slider.h"
+#include "jucevelmoralib/widgets/OnDisplaySteps.h"
 #include "wrapperlib/src/GUI/JucedBaseView.h"
 #include "wrapperlib/src/GUI/JucedViewComp.h"
-
-namespace juce {
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
 
 namespace {
 
@@ -214,12 +211,7 @@ TEST_F(EditorView, TheDebugToolbarSitsAboveTheGuiAndItsButtonsRebuildAndSaveBoun
     JucedViewComp* before = Controller().GetRootComponent();
     click("Rebuild Button");
     EXPECT_EQ(Controller().GetRootComponent(), before);
-    const juce::uint32 end = juce::Time::getMillisecondCounter() + 2000;
-    while (Controller().GetRootComponent() == before && juce::Time::getMillisecondCounter() < end) {
-        while (juce::dispatchNextMessageOnSystemQueue(true)) {
-        }
-        juce::Thread::sleep(10);
-    }
+    EXPECT_TRUE(PumpUntil([&] { return Controller().GetRootComponent() != before; }));
     EXPECT_NE(Controller().GetRootComponent(), before);
     EXPECT_EQ(Controller().GetRootComponent()->getParentComponent(), editor);
     view->release();

@@ -10,6 +10,7 @@
 #include "gui/GuiTestSupport.h"
 #include "jucevelmoralib/src/Midi/VelmoraToolbarMidiConfig.h"
 #include "jucevelmoralib/src/dialogs/OkCancelDialog.h"
+#include "jucevelmoralib/widgets/OnDisplaySteps.h"
 #include "jucevelmoralib/widgets/XTestInput.h"
 
 namespace {
@@ -96,10 +97,6 @@ TEST_F(EditorTest, TheMidiConfigurationMenuFollowsTheManager)
 
 } // namespace
 
-namespace juce {
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
-
 namespace {
 
 /** The name prompt and the questions are real windows: they need a display. */
@@ -115,16 +112,6 @@ protected:
         mDelivery = std::make_unique<XTestInput::QueuedEventDelivery>();
     }
     ~MidiConfigMenuOnDisplay() override { DropEditor(); }
-
-    static void Pump(int ms)
-    {
-        const juce::uint32 end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
-        while (juce::Time::getMillisecondCounter() < end) {
-            while (juce::dispatchNextMessageOnSystemQueue(true)) {
-            }
-            juce::Thread::sleep(5);
-        }
-    }
 
     /** The toolbar built into a root on the desktop (the dialogs centre on it); null when the
         build fails. */
@@ -144,7 +131,7 @@ protected:
         ASSERT_NE(dialog, nullptr);
         ASSERT_LT(index, dialog->GetNbButtons());
         dialog->buttonClicked(dialog->GetButton(index));
-        Pump(100);
+        OnDisplay::Settle();
     }
 
     /** Types `name` into the open save dialog's name field. */

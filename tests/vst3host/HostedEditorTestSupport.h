@@ -1,6 +1,6 @@
 #pragma once
-// What the hosted editor tests share: the host's message loop run from a test, and a fixture with
-// the bundle's instance, its editor in a window of its own and the editor's pixels off the X server.
+// What the hosted editor tests share: a fixture with the bundle's instance, its editor in a window
+// of its own and the editor's pixels off the X server.
 
 #include <gtest/gtest.h>
 
@@ -8,24 +8,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "jucevelmoralib/widgets/OnDisplaySteps.h"
 #include "jucevelmoralib/widgets/XTestInput.h"
 #include "vst3host/BundleTestSupport.h"
 #include "vst3host/ScreenGrab.h"
-
-namespace juce {
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
-
-/** Runs the host's message loop (and with it the plug-in's, through the run loop it offers). */
-inline void Pump(int ms)
-{
-    const juce::uint32 end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
-    while (juce::Time::getMillisecondCounter() < end) {
-        while (juce::dispatchNextMessageOnSystemQueue(true)) {
-        }
-        juce::Thread::sleep(5);
-    }
-}
 
 class HostedEditorTest : public BundleTest::BundleFixture
 {
@@ -60,6 +46,9 @@ protected:
         mEditor->setTopLeftPosition(8, 8);
         mEditor->addToDesktop(0);
         mEditor->setVisible(true);
+        OnDisplay::Settle();
+        // The editor paints through the bundle's own toolkit, on its own connection and timers:
+        // nothing on the host's side tells when its first full painting is done.
         Pump(1200);
         return mEditor.get();
     }
@@ -67,7 +56,7 @@ protected:
     void CloseEditor()
     {
         mEditor.reset();
-        Pump(100);
+        OnDisplay::Settle();
     }
 
     ScreenGrab::Pixels GrabEditor() const

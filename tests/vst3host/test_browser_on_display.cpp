@@ -105,7 +105,9 @@ protected:
         const juce::Point<int> at = mEditor->getScreenPosition() + bounds.getPosition() +
                                     juce::Point<int>(dx < 0 ? bounds.getWidth() / 2 : dx,
                                                      dy < 0 ? bounds.getHeight() / 2 : dy);
-        XTestInput::Click(at.x, at.y);
+        OnDisplay::Click(at);
+        // The editor answers in the bundle's own toolkit, which the host cannot see; the steps
+        // that follow wait for what shows (pixels, values, files), this only spaces the clicks.
         Pump(wait);
     }
 
@@ -115,7 +117,7 @@ protected:
     {
         for (int attempt = 0; attempt < 2; ++attempt) {
             Click(title, -1, -1, 100);
-            if (WaitFor(done, 3000))
+            if (PumpUntil(done, 3000))
                 return true;
         }
         return false;
@@ -124,26 +126,13 @@ protected:
     /** Clicks result row `row` of the browser's list. */
     void ClickRow(int row) { Click("PRL Body", 40, row * kRowHeight + kRowHeight / 2); }
 
-    /** Pumps the message loop until `done` answers true, at most `ms` milliseconds; its last answer.
-        The machine may be loaded: steps wait for what they bring about rather than for a fixed time. */
-    static bool WaitFor(const std::function<bool()>& done, int ms = 8000)
-    {
-        const juce::uint32 end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
-        while (!done()) {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            Pump(50);
-        }
-        return true;
-    }
-
     /** Waits until the screen area changes from what it shows now once `action` ran. */
     static bool ChangesAfter(juce::Rectangle<int> area, const std::function<void()>& action)
     {
         const std::vector<std::uint32_t> before =
             ScreenGrab::Grab(area.getX(), area.getY(), area.getWidth(), area.getHeight()).rgb;
         action();
-        return WaitFor([&] {
+        return PumpUntil([&] {
             return ScreenGrab::Grab(area.getX(), area.getY(), area.getWidth(), area.getHeight()).rgb != before;
         });
     }
@@ -157,7 +146,7 @@ protected:
         ASSERT_TRUE(ChangesAfter({entry.x - 20, entry.y - 4, 40, 8}, [&] { Click(title, -1, -1, 100); }))
             << "the menu opens";
         Pump(300);
-        XTestInput::Click(entry.x, entry.y);
+        OnDisplay::Click({entry.x, entry.y});
         Pump(600);
     }
 
@@ -169,11 +158,11 @@ protected:
         const ScreenGrab::Pixels before = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
         open();
         juce::Rectangle<int> question;
-        if (!WaitFor([&] { return !(question = ChangedArea(before)).isEmpty(); }))
+        if (!PumpUntil([&] { return !(question = ChangedArea(before)).isEmpty(); }))
             return false;
         Pump(500);
         question = ChangedArea(before);
-        XTestInput::Click(question.getRight() - 61, question.getBottom() - 17);
+        OnDisplay::Click({question.getRight() - 61, question.getBottom() - 17});
         Pump(300);
         return true;
     }
@@ -186,8 +175,7 @@ protected:
         bool shown = false;
         for (int attempt = 0; attempt < 2 && !shown; ++attempt) {
             if (attempt > 0) {
-                XTestInput::Key("Escape", true);
-                XTestInput::Key("Escape", false);
+                OnDisplay::Tap("Escape");
                 Pump(500);
             }
             shown = ChangesAfter(ScreenBounds("Save Title"), [&] { ChooseMenuItem("Toolbar_Settings_Button", 2); });
@@ -201,7 +189,7 @@ protected:
         Pump(300);
         SaveScreenshot(GrabEditor(), "harven_browser_save_form.png");
         Click("Save Buttons Ok", -1, -1, 300);
-        return WaitFor([&] { return FilesNamed(mHome.Path(), name).size() == 1; });
+        return PumpUntil([&] { return FilesNamed(mHome.Path(), name).size() == 1; });
     }
 
     /** Names `path` in the file chooser that covers `dialog` (found as the area the chooser
@@ -209,13 +197,12 @@ protected:
         moves the chooser to the file's folder, the second takes the file. */
     void ChooseFile(const juce::Rectangle<int>& dialog, const std::string& path)
     {
-        XTestInput::Click(dialog.getX() + 300, dialog.getBottom() - 62);
+        OnDisplay::Click({dialog.getX() + 300, dialog.getBottom() - 62});
         Pump(300);
         SelectAll();
         Type(path);
         for (int i = 0; i < 2; ++i) {
-            XTestInput::Key("Return", true);
-            XTestInput::Key("Return", false);
+            OnDisplay::Tap("Return");
             Pump(600);
         }
     }
@@ -224,7 +211,7 @@ protected:
     void DeleteSelection()
     {
         const juce::Point<int> del = ScreenBounds("delete cancel preset button").getCentre();
-        XTestInput::MoveTo(del.x, del.y);
+        OnDisplay::Move({del.x, del.y});
         Pump(500);
         ASSERT_TRUE(ConfirmWithOk([&] { Click("delete cancel preset button", -1, -1, 300); })) << "the question opens";
     }
@@ -237,27 +224,12 @@ protected:
 
     static void SelectAll()
     {
-        XTestInput::Key("Control_L", true);
-        XTestInput::Key("a", true);
-        XTestInput::Key("a", false);
-        XTestInput::Key("Control_L", false);
-        Pump(100);
+        OnDisplay::Key("Control_L", true);
+        OnDisplay::Tap("a");
+        OnDisplay::Key("Control_L", false);
     }
 
-    static void Type(const std::string& text)
-    {
-        for (char c : text) {
-            const std::string key = c == ' '   ? "space"
-                                    : c == '/' ? "slash"
-                                    : c == '.' ? "period"
-                                    : c == '-' ? "minus"
-                                               : std::string(1, c);
-            XTestInput::Key(key, true);
-            Pump(40);
-            XTestInput::Key(key, false);
-            Pump(40);
-        }
-    }
+    static void Type(const std::string& text) { OnDisplay::Type(text); }
 
     /** The pixels of the element of that title. */
     std::vector<std::uint32_t> Pixels(const std::string& title) const
@@ -278,7 +250,7 @@ TEST_F(HostedBrowserOnDisplay, PickingAPresetLoadsItAndTheToolbarStepsThroughThe
     const std::vector<float> startSound = Render(*mInstance);
     const std::vector<std::uint32_t> nameBefore = Pixels("Toolbar_Preset_Preset");
     ClickRow(3);
-    EXPECT_TRUE(WaitFor([&] { return Differences(start, HostValues(*mInstance)) > 0; }))
+    EXPECT_TRUE(PumpUntil([&] { return Differences(start, HostValues(*mInstance)) > 0; }))
         << "the chosen preset's values reach the host";
     Pump(300);
     const Values picked = HostValues(*mInstance);
@@ -292,7 +264,7 @@ TEST_F(HostedBrowserOnDisplay, PickingAPresetLoadsItAndTheToolbarStepsThroughThe
     const Values next = HostValues(*mInstance);
     EXPECT_TRUE(ClickUntil("Toolbar_Preset_Previous", [&] { return Differences(next, HostValues(*mInstance)) > 0; }))
         << "previous loads another preset";
-    EXPECT_TRUE(WaitFor([&] { return Differences(picked, HostValues(*mInstance)) == 0; }))
+    EXPECT_TRUE(PumpUntil([&] { return Differences(picked, HostValues(*mInstance)) == 0; }))
         << "and it is the picked one";
     SaveScreenshot(GrabEditor(), "harven_browser_previous.png");
 }
@@ -330,7 +302,7 @@ TEST_F(HostedBrowserOnDisplay, AChangeSavedUnderANewNameIsAUserPresetListedAfter
     EXPECT_TRUE(ChangesAfter(ScreenBounds("PRL Body"), [&] { Type("wide spl"); })) << "the search narrows the list";
     Pump(500);
     ClickRow(0);
-    WaitFor([&] { return std::abs(width->getValue() - 0.77f) < 1e-3f; });
+    PumpUntil([&] { return std::abs(width->getValue() - 0.77f) < 1e-3f; });
     SaveScreenshot(GrabEditor(), "harven_browser_found_after_restart.png");
     EXPECT_NEAR(width->getValue(), 0.77f, 1e-3f);
 
@@ -340,14 +312,14 @@ TEST_F(HostedBrowserOnDisplay, AChangeSavedUnderANewNameIsAUserPresetListedAfter
     SelectAll();
     Type("wide renamed");
     Click("edit save preset view button", -1, -1, 300);
-    ASSERT_TRUE(WaitFor([&] { return FilesNamed(mHome.Path(), "wide renamed").size() == 1; })) << "renamed";
+    ASSERT_TRUE(PumpUntil([&] { return FilesNamed(mHome.Path(), "wide renamed").size() == 1; })) << "renamed";
     SaveScreenshot(GrabEditor(), "harven_browser_renamed.png");
     EXPECT_TRUE(FilesNamed(mHome.Path(), "wide split").empty());
 
     // And deletes it once the question is answered with Ok.
     // (The pointer rests on the button first, so its hover look is no part of the change.)
     DeleteSelection();
-    EXPECT_TRUE(WaitFor([&] { return FilesNamed(mHome.Path(), "wide renamed").empty(); })) << "deleted";
+    EXPECT_TRUE(PumpUntil([&] { return FilesNamed(mHome.Path(), "wide renamed").empty(); })) << "deleted";
     SaveScreenshot(GrabEditor(), "harven_browser_deleted.png");
 }
 
@@ -367,33 +339,33 @@ TEST_F(HostedBrowserOnDisplay, ABankExportedToAnArchiveImportsBackAsUserPresets)
     ASSERT_TRUE(ChangesAfter({exportBank.x - 20, exportBank.y - 4, 40, 8}, [&] { Click("Toolbar_Settings_Button", -1, -1, 100); }));
     Pump(300);
     const ScreenGrab::Pixels menuOpen = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
-    XTestInput::MoveTo(exportBank.x, exportBank.y);
+    OnDisplay::Move({exportBank.x, exportBank.y});
     Pump(800);
-    XTestInput::MoveTo(exportBank.x + 10, exportBank.y);
+    OnDisplay::Move({exportBank.x + 10, exportBank.y});
     Pump(800);
     SaveScreenshot(ScreenGrab::Grab(0, 0, kScreenW, kScreenH), "harven_export_menu.png");
     const juce::Rectangle<int> banks = ChangedArea(menuOpen);
     ASSERT_FALSE(banks.isEmpty()) << "the banks open beside the entry";
     const ScreenGrab::Pixels beforeChooser = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
-    XTestInput::Click(banks.getRight() - 40, banks.getCentreY());
+    OnDisplay::Click({banks.getRight() - 40, banks.getCentreY()});
     juce::Rectangle<int> chooser;
-    ASSERT_TRUE(WaitFor([&] { return !(chooser = ChangedArea(beforeChooser)).isEmpty(); })) << "the file chooser opens";
+    ASSERT_TRUE(PumpUntil([&] { return !(chooser = ChangedArea(beforeChooser)).isEmpty(); })) << "the file chooser opens";
     Pump(800);
     SaveScreenshot(ScreenGrab::Grab(0, 0, kScreenW, kScreenH), "harven_browser_export_chooser.png");
     const std::string archive = mHome.Path() + "/night.h3p";
     ChooseFile(ChangedArea(beforeChooser), archive);
-    ASSERT_TRUE(WaitFor([&] { return boost::filesystem::exists(archive); })) << "the bank is written";
+    ASSERT_TRUE(PumpUntil([&] { return boost::filesystem::exists(archive); })) << "the bank is written";
 
     // With the user preset gone, importing the archive brings it back into the user folder.
     DeleteSelection();
-    ASSERT_TRUE(WaitFor([&] { return FilesNamed(mHome.Path() + "/.local", "night one").empty(); })) << "deleted";
+    ASSERT_TRUE(PumpUntil([&] { return FilesNamed(mHome.Path() + "/.local", "night one").empty(); })) << "deleted";
     const ScreenGrab::Pixels beforeImport = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
     ChooseMenuItem("Toolbar_Settings_Button", 3);
     juce::Rectangle<int> importer;
-    ASSERT_TRUE(WaitFor([&] { return !(importer = ChangedArea(beforeImport)).isEmpty(); })) << "the file chooser opens";
+    ASSERT_TRUE(PumpUntil([&] { return !(importer = ChangedArea(beforeImport)).isEmpty(); })) << "the file chooser opens";
     Pump(800);
     ChooseFile(ChangedArea(beforeImport), archive);
-    ASSERT_TRUE(WaitFor([&] { return FilesNamed(mHome.Path() + "/.local", "night one").size() == 1; }))
+    ASSERT_TRUE(PumpUntil([&] { return FilesNamed(mHome.Path() + "/.local", "night one").size() == 1; }))
         << "imported";
     EXPECT_NE(FilesNamed(mHome.Path() + "/.local", "night one").front().find("/User/"), std::string::npos);
     Pump(500);

@@ -81,15 +81,6 @@ protected:
         std::thread mThread;
     };
 
-    /** Pumps the message loop until `done` holds or `ms` have passed; answers `done`. */
-    template <class Condition>
-    static bool WaitFor(Condition done, int ms)
-    {
-        for (int waited = 0; waited < ms && !done(); waited += 50)
-            Pump(50);
-        return done();
-    }
-
     /** The mouse rests where no control is, so no tooltip covers what the test looks at. */
     void RestMouse()
     {
@@ -102,6 +93,7 @@ protected:
     {
         const juce::Point<int> screen = mEditor->getScreenPosition() + at;
         XTestInput::Click(screen.x, screen.y);
+        // The editor takes the click in the bundle's own toolkit, which the host cannot see.
         Pump(300);
         RestMouse();
     }
@@ -138,6 +130,8 @@ TEST_F(MidiLearnOnDisplay, AKnobLearnsAControllerThatThenDrivesItAlsoAfterAResta
     const juce::Rectangle<int> dialog = DialogBeside(knob, {0, 0, mEditor->getWidth(), mEditor->getHeight()});
     const juce::Point<int> origin = mEditor->getScreenPosition();
     RestMouse();
+    // Whatever the pointer's way across the page left (a hover look) fades in the editor's own
+    // toolkit: nothing on the host's side tells when.
     Pump(300);
     const std::vector<std::uint32_t> pageUnderDialog = Pixels(dialog);
     auto audio = std::make_unique<AudioThread>(*mInstance);
@@ -147,7 +141,7 @@ TEST_F(MidiLearnOnDisplay, AKnobLearnsAControllerThatThenDrivesItAlsoAfterAResta
     ClickAt(learn);
     const float before = parameter->getValue();
     ClickAt(knob.getCentre());
-    ASSERT_TRUE(WaitFor([&] { return Pixels(dialog) != pageUnderDialog; }, 2000)) << "the dialog opens beside the knob";
+    ASSERT_TRUE(PumpUntil([&] { return Pixels(dialog) != pageUnderDialog; })) << "the dialog opens beside the knob";
     Pump(900); // the tooltip of the knob fades
     const std::vector<std::uint32_t> unassigned = Pixels(dialog);
     SaveScreenshot(GrabEditor(), "harven_editor_midi_learn_dialog.png");
@@ -160,17 +154,17 @@ TEST_F(MidiLearnOnDisplay, AKnobLearnsAControllerThatThenDrivesItAlsoAfterAResta
 
     // A controller moved now is learned: the dialog shows the assignment.
     audio->SendController(64);
-    EXPECT_TRUE(WaitFor([&] { return Pixels(dialog) != unassigned; }, 2000)) << "the dialog shows the controller";
+    EXPECT_TRUE(PumpUntil([&] { return Pixels(dialog) != unassigned; })) << "the dialog shows the controller";
     SaveScreenshot(GrabEditor(), "harven_editor_midi_learn_assigned.png");
 
     // Learn mode off closes the dialog; the controller now drives the knob, and the value the
     // host saves with the instance follows.
     ClickAt(learn);
-    EXPECT_TRUE(WaitFor([&] { return Pixels(dialog) == pageUnderDialog; }, 2000)) << "the dialog closes";
+    EXPECT_TRUE(PumpUntil([&] { return Pixels(dialog) == pageUnderDialog; })) << "the dialog closes";
     for (const int value : {127, 0, 127}) {
         const std::vector<std::uint32_t> knobBefore = Pixels(knob);
         audio->SendController(value);
-        EXPECT_TRUE(WaitFor([&] { return Pixels(knob) != knobBefore; }, 2000)) << "the knob follows " << value;
+        EXPECT_TRUE(PumpUntil([&] { return Pixels(knob) != knobBefore; })) << "the knob follows " << value;
         EXPECT_NEAR(SavedValue(kKnobParameter), static_cast<float>(value) / 127.0f, 0.01f) << value;
     }
     SaveScreenshot(GrabEditor(), "harven_editor_midi_learn_driven.png");
@@ -190,7 +184,7 @@ TEST_F(MidiLearnOnDisplay, AKnobLearnsAControllerThatThenDrivesItAlsoAfterAResta
     for (const int value : {0, 100}) {
         audio->SendController(value);
         const float expected = static_cast<float>(value) / 127.0f;
-        EXPECT_TRUE(WaitFor([&] { return std::abs(SavedValue(kKnobParameter) - expected) < 0.01f; }, 3000))
+        EXPECT_TRUE(PumpUntil([&] { return std::abs(SavedValue(kKnobParameter) - expected) < 0.01f; }))
             << "after the restart, for " << value;
     }
     audio.reset();

@@ -14,20 +14,20 @@ protected:
         EXPECT_NE(parameter, nullptr) << name;
         return *parameter;
     }
-    /** A person's drag from `from` to `to` (screen points). */
+    /** A person's drag from `from` to `to` (screen points). The editor takes it in the bundle's
+        own toolkit, which the host cannot see: these waits are times. */
     static void Drag(juce::Point<int> from, juce::Point<int> to)
     {
-        XTestInput::MoveTo(from.x, from.y);
+        OnDisplay::Move(from);
         Pump(100);
-        XTestInput::Button(1, true);
+        OnDisplay::Press();
         Pump(200); // the press taken before the first move
         for (int step = 1; step <= 10; ++step) {
-            const juce::Point<int> at = from + (to - from) * step / 10;
-            XTestInput::MoveTo(at.x, at.y);
+            OnDisplay::Move(from + (to - from) * step / 10);
             Pump(30);
         }
         Pump(150); // the last move handled before the release, on a busy machine too
-        XTestInput::Button(1, false);
+        OnDisplay::Release();
         Pump(300);
     }
 };
@@ -46,8 +46,15 @@ TEST_F(ZonesPanelOnDisplay, DraggingAZoneRangeChangesItsKeyParameters)
     ASSERT_NE(OpenEditor(), nullptr);
     const juce::Point<int> origin = mEditor->getScreenPosition();
     const juce::Point<int> tab = origin + EditorLayout::Centre("Cards Tab");
-    XTestInput::Click(tab.x, tab.y);
-    Pump(500);
+    const juce::Rectangle<int> shown = range + origin;
+    const auto rangePixels = [&] {
+        return ScreenGrab::Grab(shown.getX(), shown.getY(), shown.getWidth(), shown.getHeight()).rgb;
+    };
+    const std::vector<std::uint32_t> beforeTab = rangePixels();
+    OnDisplay::Click(tab);
+    EXPECT_TRUE(PumpUntil([&] { return rangePixels() != beforeTab; })) << "the zones page shows";
+    // The page's painting may take more than one frame in the bundle's toolkit.
+    Pump(300);
 
     // The lower corner at the range's bottom left, dragged 20 keys right: the range spans the
     // engine's keys 24..120 (width / 97 a key), so the engine's key becomes 44.

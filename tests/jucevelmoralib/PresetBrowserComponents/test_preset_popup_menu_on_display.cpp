@@ -5,11 +5,11 @@
 #include "jucevelmoralib/PresetBrowserComponents/BrowserComponentsTestSupport.h"
 
 #include "jucevelmoralib/src/Preset/PresetLoaderComponents.h"
+#include "jucevelmoralib/widgets/OnDisplaySteps.h"
 
 namespace {
 
 using namespace BrowserOnDisplay;
-constexpr int kStepMs = 250;
 
 class PresetPopupMenuOnDisplay : public DisplayWidgetTest
 {
@@ -53,32 +53,26 @@ TEST_F(PresetPopupMenuOnDisplay, APressOpensTheMenuAndTheKeyboardChoosesAPreset)
         changed.push_back(name);
     });
     Show();
+    PumpUntil([&] { return mRoot->isShowing(); });
+    OnDisplay::Settle();
 
-    std::size_t openWindows = 0;
-    std::size_t openSubmenus = 0;
-    Script script;
-    script.Then(kStepMs, [&] {
-        const juce::Point<int> at = OnScreen(mLoader, 40, 13);
-        XTestInput::Click(at.x, at.y);
-    });
-    script.Then(kStepMs * 2, [&] { openWindows = MenuWindows().size(); });
+    OnDisplay::Click(OnScreen(mLoader, 40, 13));
+    EXPECT_TRUE(PumpUntil([&] { return !MenuWindows().empty(); }))
+        << "the menu opened at the press (its first submenu may open under the mouse)";
+    OnDisplay::Settle();
+    // The menu follows the pointer on its own timer (a submenu opens once the pointer has rested
+    // on its item): the keys come when that has played out, which nothing marks.
+    Pump(500);
     // Down to "ALL PACKS", Right into it ("ALL TYPES" comes first: no browser results to filter),
     // Right into "ALL TYPES", where the first preset is highlighted.
     for (const char* key : {"Down", "Right", "Right"})
-        script.Then(kStepMs, [key] { XTestInput::Key(key, true); }).Then(40, [key] { XTestInput::Key(key, false); });
-    script.Then(kStepMs * 2, [&] {
-        const std::vector<juce::Component*> windows = MenuWindows();
-        openSubmenus = windows.size();
-        for (std::size_t i = 0; i < windows.size(); ++i)
-            Screenshot(*windows[i], "preset_popup_menu_" + std::to_string(i));
-    });
-    script.Then(kStepMs, [] { XTestInput::Key("Return", true); }).Then(40, [] { XTestInput::Key("Return", false); });
-    script.Then(kStepMs * 2, [] {});
-    script.Run();
-
-    EXPECT_GE(openWindows, 1u) << "the menu opened at the press (its first submenu may open under the mouse)";
-    EXPECT_EQ(openSubmenus, 3u) << "the menu, ALL PACKS and ALL TYPES";
-    EXPECT_TRUE(MenuWindows().empty()) << "closed by the choice";
+        OnDisplay::Tap(key);
+    EXPECT_TRUE(PumpUntil([&] { return MenuWindows().size() == 3u; })) << "the menu, ALL PACKS and ALL TYPES";
+    const std::vector<juce::Component*> windows = MenuWindows();
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        Screenshot(*windows[i], "preset_popup_menu_" + std::to_string(i));
+    OnDisplay::Tap("Return");
+    EXPECT_TRUE(PumpUntil([&] { return MenuWindows().empty() && !changed.empty(); })) << "closed by the choice";
     EXPECT_EQ(mLoader.GetText(), all.front().mName);
     EXPECT_EQ(mLoader.GetPresetDataId().mPack, all.front().mPack);
     EXPECT_EQ(changed, std::vector<std::string>{"Loader"});
@@ -95,15 +89,12 @@ TEST_F(PresetPopupMenuOnDisplay, ADisabledLoaderOpensNothing)
     mLoader.setEnabled(false);
     EXPECT_EQ(mLoader.GetForegroundColour(), mLoader.GetDisableColour());
     Show();
-    std::size_t windows = 1;
-    Script script;
-    script.Then(kStepMs, [&] {
-        const juce::Point<int> at = OnScreen(mLoader, 40, 13);
-        XTestInput::Click(at.x, at.y);
-    });
-    script.Then(kStepMs * 2, [&] { windows = MenuWindows().size(); });
-    script.Run();
-    EXPECT_EQ(windows, 0u);
+    PumpUntil([&] { return mRoot->isShowing(); });
+    OnDisplay::Settle();
+    OnDisplay::Click(OnScreen(mLoader, 40, 13));
+    // A menu that must not open: nothing shows when it does not, so this wait is a time.
+    Pump(500);
+    EXPECT_EQ(MenuWindows().size(), 0u);
     EXPECT_TRUE(opened.empty());
 }
 

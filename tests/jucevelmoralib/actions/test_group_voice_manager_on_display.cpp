@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "jucevelmoralib/widgets/DisplayTestSupport.h"
+#include "jucevelmoralib/widgets/OnDisplaySteps.h"
 #include "jucevelmoralib/src/actions/GroupVoiceManager.h"
 #include "jucevelmoralib/src/widgets/Combobox.h"
 
@@ -11,8 +12,6 @@ namespace {
 using namespace Velmora::JuceVelmoraLib;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-constexpr int kStepMs = 300;
 
 using GroupVoiceManagerOnDisplay = DisplayWidgetTest;
 
@@ -33,25 +32,18 @@ TEST_F(GroupVoiceManagerOnDisplay, TheMenuAnswersAfterTheClickHasReturned)
     Show();
     auto* gvm = dynamic_cast<GroupVoiceManager*>(mBuilder->GetComponentListener("gvm"));
     ASSERT_NE(gvm, nullptr);
-    std::string afterClick, afterEscape;
-    bool menuOpen = false;
-    Script()
-        .Then(kStepMs, [&] {
-            gvm->onSmartComponentClicked(Get("g2"), MouseEventOn(*Get("g2"), 5, 5));
-            afterClick = mLog.Text();
-        })
-        .Then(kStepMs, [&] {
-            auto& desktop = juce::Desktop::getInstance();
-            menuOpen = desktop.getNumComponents() > 1;
-            for (int i = 0; i < desktop.getNumComponents(); ++i)
-                if (juce::Component* window = desktop.getComponent(i); window != mRoot.get())
-                    SaveScreenshot(window->createComponentSnapshot(window->getLocalBounds()), "group_voice_menu");
-            XTestInput::Escape();
-        })
-        .Then(kStepMs, [&] { afterEscape = mLog.Text(); })
-        .Run();
+    PumpUntil([&] { return mRoot->isShowing(); });
+    OnDisplay::Settle();
+    gvm->onSmartComponentClicked(Get("g2"), MouseEventOn(*Get("g2"), 5, 5));
+    const std::string afterClick = mLog.Text();
+    juce::Component* menu = OnDisplay::OpenedMenu(*mRoot);
+    EXPECT_NE(menu, nullptr) << "the menu is a window of its own";
+    if (menu != nullptr)
+        SaveScreenshot(menu->createComponentSnapshot(menu->getLocalBounds()), "group_voice_menu");
+    XTestInput::Escape();
+    PumpUntil([&] { return mLog.Text().find("Assign Voice") != std::string::npos; });
+    const std::string afterEscape = mLog.Text();
     EXPECT_THAT(afterClick, Not(HasSubstr("Assign Voice"))) << "the click does not wait for the answer";
-    EXPECT_TRUE(menuOpen) << "the menu is a window of its own";
     EXPECT_THAT(afterEscape, HasSubstr("Assign Voice 1 to group -1"));
     EXPECT_EQ(Get<Combobox>("g2")->GetParamIdxDisplayed(), 0);
 }

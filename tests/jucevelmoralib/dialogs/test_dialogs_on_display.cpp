@@ -65,7 +65,11 @@ protected:
         });
         mShowModalReturned = true;
         mTicks.startTimer(10);
-        Pump(400);
+        PumpUntil([&] {
+            return dialog.IsRunning() && dialog.GetWindow() != nullptr && dialog.GetWindow()->isShowing() &&
+                   mTicks.ticks > 5;
+        });
+        OnDisplay::Settle();
         ASSERT_TRUE(dialog.IsRunning());
         ASSERT_NE(dialog.GetWindow(), nullptr);
         EXPECT_TRUE(dialog.GetWindow()->isShowing());
@@ -73,12 +77,6 @@ protected:
         // The pointer rests on the dialog, so its window has the keyboard.
         Move(At(dialog, 5, 5));
     }
-    /** The screen point at the centre of `component`. */
-    static juce::Point<int> CentreOf(juce::Component& component)
-    {
-        return component.getScreenBounds().getCentre();
-    }
-
     TickCounter mTicks;
     bool mShowModalReturned = false;
     std::vector<int> mResults;
@@ -99,7 +97,7 @@ TEST_F(DialogsOnDisplay, OkAndCancelAnswerByMouseOverTheEditor)
     Screenshot(*dialog->GetWindow(), "dialog_on_display");
 
     Click(CentreOf(*dialog->GetButton(1)));
-    Pump(200);
+    PumpUntil([&] { return !mResults.empty(); });
     EXPECT_EQ(mResults, std::vector<int>{1});
     EXPECT_EQ(saved, "Init");
     EXPECT_FALSE(dialog->IsRunning());
@@ -109,8 +107,9 @@ TEST_F(DialogsOnDisplay, OkAndCancelAnswerByMouseOverTheEditor)
     // The same dialog again, cancelled with the mouse.
     Run(*dialog);
     Click(CentreOf(*dialog->GetButton(0)));
-    Pump(200);
+    PumpUntil([&] { return mResults.size() >= 2; });
     EXPECT_EQ(mResults, (std::vector<int>{1, 0}));
+    // A second completion would come on the loop's own time: nothing shows when it does not.
     Pump(200);
     EXPECT_EQ(mResults.size(), 2u) << "one completion per run";
 }
@@ -124,23 +123,23 @@ TEST_F(DialogsOnDisplay, ReturnAndEscapeAnswerFromTheKeyboard)
     // The editor has the focus with its text selected: typing replaces it, Return answers OK.
     Type("bass2");
     Tap("Return");
-    Pump(200);
+    PumpUntil([&] { return !mResults.empty(); });
     EXPECT_EQ(mResults, std::vector<int>{1});
     EXPECT_EQ(saved, "bass2");
 
     Run(*dialog);
     Tap("Escape");
-    Pump(200);
+    PumpUntil([&] { return mResults.size() >= 2; });
     EXPECT_EQ(mResults, (std::vector<int>{1, 0}));
 
     // An invalid name keeps the dialog open with the rule shown and OK disabled.
     Run(*dialog);
     Tap("BackSpace");
+    PumpUntil([&] { return dialog->GetTextEditor(0)->isEmpty(); });
+    // Return on an empty name changes nothing to wait for: the key step has let the toolkit take it.
     Tap("Return");
-    Pump(200);
     EXPECT_TRUE(dialog->IsRunning());
     Click(CentreOf(*dialog->GetButton(1)));
-    Pump(200);
     EXPECT_TRUE(dialog->IsRunning());
     EXPECT_EQ(dialog->GetMessageLabel().getText(), "Please enter a name for this config");
     EXPECT_FALSE(dialog->GetButton(1)->isEnabled());
@@ -149,7 +148,7 @@ TEST_F(DialogsOnDisplay, ReturnAndEscapeAnswerFromTheKeyboard)
     Type("x");
     EXPECT_TRUE(dialog->GetButton(1)->isEnabled()) << "typing enables OK again";
     Tap("Return");
-    Pump(200);
+    PumpUntil([&] { return mResults.size() >= 3; });
     EXPECT_EQ(mResults, (std::vector<int>{1, 0, 1}));
     EXPECT_EQ(saved, "x");
 }
@@ -159,28 +158,28 @@ TEST_F(DialogsOnDisplay, ClosingEndModalAndAFailingCallbackEachEndTheRunOnce)
     ErrorMessageDialog error("The preset file is damaged");
     Run(error);
     error.GetWindow()->closeButtonPressed();
-    Pump(200);
+    PumpUntil([&] { return !mResults.empty(); });
     EXPECT_EQ(mResults, std::vector<int>{0});
 
     Run(error);
     error.EndModal(5);
-    Pump(200);
+    PumpUntil([&] { return mResults.size() >= 2; });
     EXPECT_EQ(mResults, (std::vector<int>{0, 5}));
 
     VelmoraDialog failing("Fails", 300, 100, mRoot.get());
     failing.AddButton("Boom", [](VelmoraDialog*) -> bool { throw std::runtime_error("callback broke"); });
     Run(failing);
     Click(CentreOf(*failing.GetButton(0)));
-    Pump(200);
+    PumpUntil([&] { return mResults.size() >= 3; });
     EXPECT_EQ(mResults, (std::vector<int>{0, 5, 0}));
     EXPECT_FALSE(failing.IsRunning());
     EXPECT_TRUE(mLog.Contains("Dialog callback failed: callback broke"));
 
     // A completion that throws is logged; the dialog has closed all the same.
     failing.ShowModal([](int) { throw std::runtime_error("completion broke"); });
-    Pump(300);
+    PumpUntil([&] { return failing.IsRunning() && failing.GetWindow() != nullptr && failing.GetWindow()->isShowing(); });
     failing.EndModal(0);
-    Pump(200);
+    PumpUntil([&] { return !failing.IsRunning() && mLog.Contains("Dialog completion failed: completion broke"); });
     EXPECT_FALSE(failing.IsRunning());
     EXPECT_TRUE(mLog.Contains("Dialog completion failed: completion broke"));
 }

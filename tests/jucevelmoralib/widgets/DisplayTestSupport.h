@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "jucevelmoralib/widgets/FakeParameterController.h"
+#include "jucevelmoralib/widgets/OnDisplaySteps.h"
 #include "jucevelmoralib/widgets/WidgetsTestBench.h"
 #include "jucevelmoralib/widgets/XTestInput.h"
 
@@ -85,6 +86,8 @@ protected:
     {
         return component.localPointToGlobal(juce::Point<int>(x, y));
     }
+    /** The pointer to (x, y) of `component`, without waiting (for the steps of a Script, whose
+        delays give the toolkit its time). */
     static void MoveOver(juce::Component& component, int x, int y)
     {
         const juce::Point<int> at = OnScreen(component, x, y);
@@ -96,19 +99,15 @@ protected:
     static void DragOn(juce::Component& component, juce::Point<int> from, juce::Point<int> to, int steps = 6,
                        const std::function<void()>& whileHeld = {})
     {
-        MoveOver(component, from.x, from.y);
-        Pump(60);
-        XTestInput::Button(1, true);
-        Pump(60);
+        OnDisplay::Move(OnScreen(component, from.x, from.y));
+        OnDisplay::Press();
         for (int i = 1; i <= steps; ++i) {
             const juce::Point<int> at = from + (to - from) * i / steps;
-            MoveOver(component, at.x, at.y);
-            Pump(40);
+            OnDisplay::Move(OnScreen(component, at.x, at.y));
         }
         if (whileHeld)
             whileHeld();
-        XTestInput::Button(1, false);
-        Pump(80);
+        OnDisplay::Release();
     }
 
     /** Writes a snapshot of `component` as `name`.png (SaveScreenshot); the image. */

@@ -11,22 +11,9 @@
 #include "jucevelmoralib/src/widgets/TextBox.h"
 #include "jucevelmoralib/src/widgets/TextBoxControlled.h"
 #include "jucevelmoralib/widgets/FakeParameterController.h"
-
-namespace juce {
-// JUCE's own step of its message loop (modal loops are off, so tests drive the loop themselves).
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
+#include "jucevelmoralib/widgets/OnDisplaySteps.h"
 
 namespace vj = Velmora::JuceVelmoraLib;
-
-/** Runs JUCE's message loop for `ms` milliseconds: timers fire, menus and windows answer. */
-inline void Pump(int ms)
-{
-    const juce::int64 end = juce::Time::currentTimeMillis() + ms;
-    while (juce::Time::currentTimeMillis() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            juce::Thread::sleep(1);
-}
 
 /** A parameter of `name` at `value`, discrete when it has `items`. */
 inline FakeParam MakeParam(const std::string& name, float value = 0.0f, std::vector<std::string> items = {})

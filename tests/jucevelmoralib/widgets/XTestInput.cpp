@@ -25,6 +25,14 @@ Display* Connection()
     return display;
 }
 
+/** The toolkit's own connection, when it has one. */
+Display* ToolkitConnection()
+{
+    if (juce::XWindowSystem* windowing = juce::XWindowSystem::getInstanceWithoutCreating())
+        return windowing->getDisplay();
+    return nullptr;
+}
+
 } // namespace
 
 class QueuedEventDelivery::Ticker : public juce::Timer
@@ -33,14 +41,7 @@ public:
     Ticker() { startTimer(2); }
     ~Ticker() override { stopTimer(); }
 
-    void timerCallback() override
-    {
-        // The toolkit's display callback takes every queued event and returns at once when none is.
-        if (juce::XWindowSystem* windowing = juce::XWindowSystem::getInstanceWithoutCreating())
-            if (::Display* display = windowing->getDisplay())
-                juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(
-                    juce::X11Symbols::getInstance()->xConnectionNumber(display));
-    }
+    void timerCallback() override { DeliverQueued(); }
 };
 
 QueuedEventDelivery::QueuedEventDelivery() : mTicker(std::make_unique<Ticker>()) {}
@@ -107,6 +108,45 @@ void Key(const std::string& keysym, bool down)
     const KeyCode code = XKeysymToKeycode(Connection(), XStringToKeysym(keysym.c_str()));
     XTestFakeKeyEvent(Connection(), code, down ? True : False, CurrentTime);
     XFlush(Connection());
+}
+
+void DeliverQueued()
+{
+    // The toolkit's display callback takes every queued event and returns at once when none is.
+    if (Display* display = ToolkitConnection())
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(XConnectionNumber(display));
+}
+
+namespace {
+
+/** Looks at a queued event without taking it: true for the events a person's input brings. */
+Bool MarksInput(Display*, XEvent* event, XPointer found)
+{
+    // KeyPress (2) to FocusOut (10): keys, buttons, motion, crossing and focus. The toolkit's
+    // headers take the names away (they clash with its own classes).
+    if (event->type >= 2 && event->type <= 10)
+        *reinterpret_cast<bool*>(found) = true;
+    return False; // never taken: the queue stays as it is
+}
+
+} // namespace
+
+bool ToolkitCaughtUp()
+{
+    if (Connection() != nullptr)
+        XSync(Connection(), False);
+    Display* display = ToolkitConnection();
+    if (display == nullptr)
+        return true;
+    XLockDisplay(display);
+    XSync(display, False);
+    // Painting keeps adding events of its own (a shared-memory put's completion), so only input
+    // still waiting counts.
+    bool inputQueued = false;
+    XEvent unused;
+    XCheckIfEvent(display, &unused, MarksInput, reinterpret_cast<XPointer>(&inputQueued));
+    XUnlockDisplay(display);
+    return !inputQueued;
 }
 
 } // namespace XTestInput

@@ -50,4 +50,11 @@ void Escape(bool shift = false);
 /** A key by its X keysym name ("Return", "2", "BackSpace"), pressed or released. */
 void Key(const std::string& keysym, bool down);
 
+/** Hands the toolkit the events its X connection has already read (see QueuedEventDelivery). */
+void DeliverQueued();
+/** True once the toolkit has taken every event the input sent so far brought about: the server
+    has handled that input (a round trip on this connection) and the toolkit's connection holds no
+    unread event (a round trip there reads what the server sent it). Call on the message thread. */
+bool ToolkitCaughtUp();
+
 } // namespace XTestInput

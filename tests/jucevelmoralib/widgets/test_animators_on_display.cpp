@@ -2,13 +2,12 @@
 // timers: a panel drawn from its snapshot slides and grows through two eased steps and ends on
 // its last rectangle. Skipped without a display.
 #include "jucevelmoralib/widgets/DisplayTestSupport.h"
+#include "jucevelmoralib/widgets/OnDisplaySteps.h"
 #include "jucevelmoralib/src/DeclarativeUI/MultipleStepComponentAnimator.h"
 
 namespace {
 
 using namespace Velmora::JuceVelmoraLib;
-
-constexpr int kStepMs = 150;
 
 class AnimatorsOnDisplay : public DisplayWidgetTest
 {
@@ -32,17 +31,16 @@ TEST_F(AnimatorsOnDisplay, APanelPlaysItsStepsToTheEnd)
     Show();
     auto* animator = dynamic_cast<MultipleStepComponentAnimator*>(mBuilder->GetComponentListener("ms"));
     ASSERT_NE(animator, nullptr);
-    juce::Rectangle<int> midway;
-    bool drawnAsImage = false;
-    Script()
-        .Then(kStepMs, [&] { CallSlot<void(int)>(*animator, "animate", 1); })
-        .Then(150, [&] {
-            midway = Get("panel")->getBounds();
-            drawnAsImage = Get("panel")->IsDrawnAsImage();
-            Screenshot(*mRoot, "ms_animator_moving");
-        })
-        .Then(900, [&] { Screenshot(*mRoot, "ms_animator_end"); })
-        .Run();
+    PumpUntil([&] { return mRoot->isShowing(); });
+    OnDisplay::Settle();
+    CallSlot<void(int)>(*animator, "animate", 1);
+    // On its way: the first frame that has left the start.
+    PumpUntil([&] { return Get("panel")->getX() > 0; });
+    const juce::Rectangle<int> midway = Get("panel")->getBounds();
+    const bool drawnAsImage = Get("panel")->IsDrawnAsImage();
+    Screenshot(*mRoot, "ms_animator_moving");
+    PumpUntil([&] { return !animator->IsRunning(); });
+    Screenshot(*mRoot, "ms_animator_end");
     EXPECT_GT(midway.getX(), 0) << "on its way";
     EXPECT_LT(midway.getY(), 150);
     EXPECT_TRUE(drawnAsImage) << "drawn from its snapshot while it moves";

@@ -5,6 +5,7 @@
 #include "jucevelmoralib/widgets/DisplayTestSupport.h"
 #include "jucevelmoralib/widgets/CurveTestSupport.h"
 #include "jucevelmoralib/widgets/EnvelopeTestSupport.h"
+#include "jucevelmoralib/widgets/OnDisplaySteps.h"
 
 using vj::ADSREnvelope;
 using vj::EnvelopeEditor;
@@ -17,10 +18,8 @@ protected:
         mRoot->SetBackgroundColor(juce::Colour(0xFF101418u));
         ASSERT_TRUE(Build(components)) << BuildError();
         DisplayWidgetTest::Show();
-        Pump(300);
         // The first press after the window appears only brings it to the front.
-        XTestInput::Click(OnScreen(*mRoot, 395, 5).x, OnScreen(*mRoot, 395, 5).y);
-        Pump(100);
+        OnDisplay::SettleWindow(*mRoot, {395, 5});
     }
 
     static int Gestures(const FakeParam& param) { return param.begins == param.ends ? param.begins : -1; }
@@ -36,7 +35,7 @@ TEST_F(EnvelopesOnDisplay, DraggingADSRHandlesWritesItsParametersAndTheDrawingFo
     ADSREnvelope* env = Get<ADSREnvelope>("env");
     ASSERT_NE(env, nullptr);
     CallSlot<void(int, int)>(*env, "adsrenvelope_status", 0, 3);
-    Pump(100);
+    OnDisplay::Settle();
 
     // The decay end (94, 116) dragged 25 right and 42 down: decay 0.5, sustain 0.25.
     DragOn(*env, {94, 116}, {119, 158});
@@ -60,7 +59,7 @@ TEST_F(EnvelopesOnDisplay, DraggingADSRHandlesWritesItsParametersAndTheDrawingFo
     const juce::Colour bg(0xFF101010u);
     mParams[4].value = 1.0f;
     env->UpdateViewFromModel(4);
-    Pump(100);
+    PumpUntil([&] { return env->GetPoint(3).GetCentre().y == 32; });
     EXPECT_EQ(env->GetPoint(3).GetCentre().y, 32);
     const juce::Image shown = Screenshot(*mRoot, "adsr_host_change_on_display");
     const juce::Point<int> decayMiddle = (env->GetPoint(2).GetCentre() + env->GetPoint(3).GetCentre()) / 2;
@@ -103,7 +102,7 @@ TEST_F(EnvelopesOnDisplay, DraggingEnvelopeEditorHandlesIsOneGestureAndTheHostMo
     // The host changes the attack time: the first breakpoint is drawn where it says.
     mParams[2].value = 0.0f;
     ed->UpdateViewFromModel(2);
-    Pump(100);
+    OnDisplay::Settle();
     const juce::Image shown = Screenshot(*mRoot, "envelope_editor_host_change_on_display");
     const juce::Point<int> p1 = handle(EnvelopeEditor::kHandleP1);
     EXPECT_EQ(p1.x, ed->ToPixel(0.0f, 1.0f).x);
@@ -174,7 +173,7 @@ TEST_F(EnvelopesOnDisplay, CurveEditorStrokesStayWithinTheCurveAndItsPointsNever
 
     // Undo puts the line back; the drawing follows.
     CallSlot<void()>(*editor, "Undo");
-    Pump(100);
+    PumpUntil([&] { return curve()[14] < 1.0f; });
     EXPECT_LT(curve()[14], 1.0f);
 }
 
@@ -210,7 +209,7 @@ TEST_F(EnvelopesOnDisplay, MultiPointBreakpointsNeverCrossTheirNeighbours)
     ShowBuilt(MultiPointDescription(mParams));
     auto* editor = ReportMultiPointParams(Get<vj::MultiPointEnvelopEditor>("mp"));
     ASSERT_NE(editor, nullptr);
-    Pump(100);
+    OnDisplay::Settle();
     // Breakpoint 1 (100, 50) dragged far right and above the window: it stops on breakpoint 2's x
     // and on the top edge; breakpoint 2 dragged far left then stops on breakpoint 1's, now there.
     DragOn(*editor, {100, 50}, {380, -80});

@@ -88,7 +88,7 @@ TEST_F(KeyboardsOnDisplay, TheBitmapKeyboardPlaysClicksAndGlissandosAndLightsPla
     // A note arriving through its parameter lights the key.
     mParams.params[116].value = 0.8f;
     kbd->GetKey(64)->UpdateViewFromModel(116);
-    Pump(100);
+    PumpUntil([&] { return kbd->GetKey(64)->GetToggleState(); });
     EXPECT_TRUE(kbd->GetKey(64)->GetToggleState());
     Screenshot(*mRoot, "keyboard_lit_on_display");
     const juce::Image shown = kbd->createComponentSnapshot(kbd->getLocalBounds());
@@ -119,7 +119,7 @@ TEST_F(KeyboardsOnDisplay, TheDrawnKeyboardPlaysClicksAndGlissandosAndDrawsPlaye
         mParams.params[id].value = 1.0f;
         soft->UpdateViewFromModel(id);
     }
-    Pump(100);
+    Settle();
     Screenshot(*mRoot, "soft_keyboard_on_display");
     const juce::Image shown = soft->createComponentSnapshot(soft->getLocalBounds());
     const juce::Colour lit = shown.getPixelAt((e.start + e.end) / 2, 110);

@@ -5,6 +5,7 @@
 #include "jucevelmoralib/widgets/DisplayInputTest.h"
 #include "jucevelmoralib/widgets/WidgetsTestBench.h"
 
+using namespace OnDisplay;
 using vj::Combobox;
 using vj::Slider;
 using vj::TextBoxControlled;
@@ -39,13 +40,13 @@ TEST_F(KnobsAndBoxesOnDisplay, KnobDragsWithTheMouseIgnoresTheWheelAndResetsOnDo
     // A double-click puts the default back.
     Click(At(*knob, 24, 24));
     Click(At(*knob, 24, 24));
-    Pump(100);
+    PumpUntil([&] { return std::abs(mParams[1].value - 0.25f) < 1e-4f; });
     EXPECT_NEAR(mParams[1].value, 0.25f, 1e-4f);
     EXPECT_EQ(knob->GetCurrentFrame(), 17);
 
     // A change from outside redraws the knob at its new frame.
     Change(1, 1.0f, *knob);
-    Pump(100);
+    PumpUntil([&] { return knob->GetCurrentFrame() == 64; });
     EXPECT_EQ(knob->GetCurrentFrame(), 64);
     Screenshot(*mRoot, "knob_on_display");
     const juce::Image shown = knob->createComponentSnapshot(knob->getLocalBounds());
@@ -71,7 +72,7 @@ TEST_F(KnobsAndBoxesOnDisplay, FaderJumpsToAClickOutsideItsCursorThenDrags)
     // A drag from the cursor moves from there: 25 pixels down take 0.1 away.
     Drag(At(*fader, 14, 50), At(*fader, 14, 75));
     EXPECT_NEAR(mParams[2].value, 0.65f, 1e-4f);
-    Pump(100);
+    Settle();
     Screenshot(*mRoot, "fader_on_display");
     // The cursor sits at (200 - 12) x 0.35 = 65 pixels from the top; the track above it is empty.
     const juce::Image shown = fader->createComponentSnapshot(fader->getLocalBounds());
@@ -88,19 +89,16 @@ TEST_F(KnobsAndBoxesOnDisplay, ComboBoxListsTheItemsAndSetsTheChosenOne)
 
     // The menu opens without a modal loop: the click returns with the menu still showing.
     Click(At(*combo, 70, 12));
-    Pump(300);
+    PumpUntil([&] { return combo->IsPopupShowing(); });
     EXPECT_TRUE(combo->IsPopupShowing());
     EXPECT_FLOAT_EQ(mParams[3].value, 0.0f);
-    juce::Component* menu = nullptr;
-    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        if (juce::Component* c = juce::Desktop::getInstance().getComponent(i); c != mRoot.get() && c->isShowing())
-            menu = c;
+    juce::Component* menu = OpenedMenu(*mRoot);
     ASSERT_NE(menu, nullptr) << "a menu window";
     Screenshot(*menu, "combobox_menu_on_display");
     // The header, then the three items; the last item lies at the bottom of the menu.
     const juce::Rectangle<int> area = menu->getScreenBounds();
     Click({area.getCentreX(), area.getBottom() - 12});
-    Pump(300);
+    PumpUntil([&] { return !combo->IsPopupShowing(); });
     EXPECT_FALSE(combo->IsPopupShowing());
     EXPECT_FLOAT_EQ(mParams[3].value, 1.0f);
     EXPECT_EQ(mParams[3].begins, 1);
@@ -117,17 +115,13 @@ TEST_F(KnobsAndBoxesOnDisplay, ComboBoxOfItemButtonsSetsTheClickedOne)
     Combobox* combo = Get<Combobox>("c");
     ASSERT_NE(combo, nullptr);
     Click(At(*combo, 70, 12));
-    Pump(300);
-    juce::Component* menu = nullptr;
-    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        if (juce::Component* c = juce::Desktop::getInstance().getComponent(i); c != mRoot.get() && c->isShowing())
-            menu = c;
+    juce::Component* menu = OpenedMenu(*mRoot);
     ASSERT_NE(menu, nullptr) << "a menu window";
     Screenshot(*menu, "combobox_buttons_menu_on_display");
     // Three buttons of the box's height: the middle one is the second item.
     const juce::Rectangle<int> area = menu->getScreenBounds();
     Click(area.getCentre());
-    Pump(300);
+    PumpUntil([&] { return !combo->IsPopupShowing(); });
     EXPECT_FALSE(combo->IsPopupShowing());
     EXPECT_FLOAT_EQ(mParams[3].value, 0.5f);
     EXPECT_EQ(combo->GetText(), "Square");
@@ -147,7 +141,6 @@ TEST_F(KnobsAndBoxesOnDisplay, TextBoxEditsAValueAndRefusesOneThatDoesNotParse)
     // A double-click selects the text; 258 typed over it and validated.
     Click(At(*box, 70, 12));
     Click(At(*box, 70, 12));
-    Pump(100);
     for (const char* key : {"2", "5", "8"})
         Tap(key);
     Tap("Return");
@@ -157,14 +150,12 @@ TEST_F(KnobsAndBoxesOnDisplay, TextBoxEditsAValueAndRefusesOneThatDoesNotParse)
     // Letters cannot be typed into a number; an emptied field is refused and shows the old value.
     Click(At(*box, 70, 12));
     Click(At(*box, 70, 12));
-    Pump(100);
     Tap("a");
     Tap("BackSpace");
     Tap("BackSpace");
     Tap("BackSpace");
     Tap("BackSpace");
     Tap("Return");
-    Pump(100);
     EXPECT_EQ(box->GetKeptText(), "258");
     EXPECT_EQ(box->GetText(), "258");
     EXPECT_EQ(mParams[4].data, std::string("\x02\x01\x00\x00", 4));

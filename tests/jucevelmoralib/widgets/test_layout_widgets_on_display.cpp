@@ -57,20 +57,19 @@ TEST_F(LayoutWidgetsOnDisplay, TheListInTheViewSelectsScrollsAndZooms)
     Move(At(*zoom, 100, 60));
     for (int i = 0; i < 4; ++i)
         Click(At(*zoom, 100, 60), 5);
-    Pump(100);
+    PumpUntil([&] { return zoom->GetViewArea().getY() > 0; });
     EXPECT_GT(zoom->GetViewArea().getY(), 0);
     Screenshot(*mRoot, "list_in_zoomable_view");
 
     // A control-drag downwards zooms the list wider; a control-double-click puts it back.
-    XTestInput::Key("Control_L", true);
-    Pump(40);
+    Key("Control_L", true);
     Drag(At(*zoom, 100, 30), At(*zoom, 100, 90), 6);
     EXPECT_GT(list->getWidth(), 200);
     Screenshot(*mRoot, "zoomed_list_in_zoomable_view");
     Click(At(*zoom, 100, 60));
     Click(At(*zoom, 100, 60));
-    XTestInput::Key("Control_L", false);
-    Pump(100);
+    Key("Control_L", false);
+    PumpUntil([&] { return list->getWidth() <= 200; });
     EXPECT_LE(list->getWidth(), 200) << "back to the view's size";
     EXPECT_LE(list->getHeight(), 120);
 }
@@ -82,15 +81,15 @@ TEST_F(LayoutWidgetsOnDisplay, TheCornerResizesTheWindowWithinTheScreenBelowIt)
     ASSERT_NE(grip, nullptr);
     // The window's top 300 pixels above the bottom of the 768 pixel screen.
     mRoot->setTopLeftPosition(40, 468);
-    Pump(200);
+    Settle();
 
     Drag(At(*grip, 10, 10), At(*grip, 10 - 60, 10 - 50));
-    Pump(100);
+    PumpUntil([&] { return mRoot->getWidth() == 340 && mRoot->getHeight() == 250; });
     EXPECT_EQ(mRoot->getWidth(), 340);
     EXPECT_EQ(mRoot->getHeight(), 250);
     EXPECT_EQ(grip->getBounds().getBottomRight(), juce::Point<int>(340, 250)) << "the grip follows the corner";
     Drag(At(*grip, 5, 5), At(*grip, 5 + 40, 5 + 200));
-    Pump(100);
+    PumpUntil([&] { return mRoot->getHeight() == 300 && mRoot->getWidth() == 380; });
     EXPECT_EQ(mRoot->getHeight(), 300) << "no taller than the screen below the window";
     EXPECT_EQ(mRoot->getWidth(), 380);
     Screenshot(*mRoot, "resizable_corner");

@@ -12,6 +12,7 @@
 
 namespace {
 
+using namespace OnDisplay;
 using vj::Histogram;
 using vj::NoteCurveEditor;
 using vj::ParamEQ;
@@ -45,7 +46,7 @@ TEST_F(NoteCurveOnDisplay, ClicksAddBreakpointsDragsMoveThemAndTheRightButtonRem
     Screenshot(*mRoot, "note_curve_on_display");
     // The right button on it removes it with the segment to its right.
     Click(At(*editor, 120, 50), 3);
-    Pump(100);
+    PumpUntil([&] { return editor->GetNbPoints() == 2u; });
     EXPECT_EQ(editor->GetNbPoints(), 2u);
     EXPECT_EQ(editor->GetNbSegments(), 1u);
 }

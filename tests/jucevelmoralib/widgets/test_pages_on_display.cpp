@@ -3,6 +3,7 @@
 // change of it, and an animated layout reaches its end state on the running message loop.
 // Skipped without a display.
 #include "jucevelmoralib/widgets/DisplayTestSupport.h"
+#include "jucevelmoralib/widgets/OnDisplaySteps.h"
 #include "jucevelmoralib/src/DeclarativeUI/AnimatedLayout.h"
 #include "jucevelmoralib/src/DeclarativeUI/IViewControlled.h"
 #include "jucevelmoralib/src/widgets/Button.h"
@@ -10,8 +11,8 @@
 namespace {
 
 using namespace Velmora::JuceVelmoraLib;
+using namespace OnDisplay;
 
-constexpr int kStepMs = 150;
 const juce::Colour kSoundColour(0xFF2A4A6Au), kModulationColour(0xFF6A2A4Au);
 
 /** The editor's pages: two tabs in a header and a page under it for each. */
@@ -90,27 +91,16 @@ TEST_F(PagesOnDisplay, ClickedTabsSwitchThePages)
                           "</tabbed_group>"))
         << BuildError();
     Show();
-    std::vector<juce::Colour> seen;
+    PumpUntil([&] { return mRoot->isShowing(); });
+    Settle();
     const auto pageColour = [&] { return Paint(*mRoot).getPixelAt(200, 200); };
-    Script()
-        .Then(kStepMs, [&] {
-            seen.push_back(pageColour());
-            Screenshot(*mRoot, "pages_sound");
-            const juce::Point<int> at = OnScreen(*Get("Modulation Tab"), 45, 14);
-            XTestInput::Click(at.x, at.y);
-        })
-        .Then(kStepMs, [&] {
-            seen.push_back(pageColour());
-            Screenshot(*mRoot, "pages_modulation");
-            const juce::Point<int> at = OnScreen(*Get("Sound Tab"), 45, 14);
-            XTestInput::Click(at.x, at.y);
-        })
-        .Then(kStepMs, [&] { seen.push_back(pageColour()); })
-        .Run();
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_TRUE(Near(seen[0], kSoundColour));
-    EXPECT_TRUE(Near(seen[1], kModulationColour)) << "the Modulation tab shows its page";
-    EXPECT_TRUE(Near(seen[2], kSoundColour)) << "and the Sound tab its own";
+    EXPECT_TRUE(Near(pageColour(), kSoundColour));
+    Screenshot(*mRoot, "pages_sound");
+    Click(At(*Get("Modulation Tab"), 45, 14));
+    EXPECT_TRUE(PumpUntil([&] { return Near(pageColour(), kModulationColour); })) << "the Modulation tab shows its page";
+    Screenshot(*mRoot, "pages_modulation");
+    Click(At(*Get("Sound Tab"), 45, 14));
+    EXPECT_TRUE(PumpUntil([&] { return Near(pageColour(), kSoundColour); })) << "and the Sound tab its own";
     EXPECT_TRUE(Get<Button>("Sound Tab")->GetToggleState());
     EXPECT_FALSE(Get<Button>("Modulation Tab")->GetToggleState());
 }
@@ -130,26 +120,18 @@ TEST_F(PagesOnDisplay, APageChosenByAParameterFollowsTheHost)
         << BuildError();
     Show();
     ASSERT_NE(mBuilder->GetComponentListener("Page Link"), nullptr);
-    std::vector<juce::Colour> seen;
-    Script()
-        .Then(kStepMs, [&] {
-            seen.push_back(Paint(*mRoot).getPixelAt(200, 200));
-            // The host moves the remote parameter; the link moves the page parameter with it.
-            mParams[2].value = 1.0f;
-            host->Changed(2);
-        })
-        .Then(kStepMs, [&] {
-            seen.push_back(Screenshot(*mRoot, "pages_by_parameter").getPixelAt(200, 200));
-            const juce::Point<int> at = OnScreen(*Get("Sound Tab"), 45, 14);
-            XTestInput::Click(at.x, at.y);
-        })
-        .Then(kStepMs, [&] { seen.push_back(Paint(*mRoot).getPixelAt(200, 200)); })
-        .Run();
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_TRUE(Near(seen[0], kSoundColour));
+    PumpUntil([&] { return mRoot->isShowing(); });
+    Settle();
+    const auto pageColour = [&] { return Paint(*mRoot).getPixelAt(200, 200); };
+    EXPECT_TRUE(Near(pageColour(), kSoundColour));
+    // The host moves the remote parameter; the link moves the page parameter with it.
+    mParams[2].value = 1.0f;
+    host->Changed(2);
+    EXPECT_TRUE(PumpUntil([&] { return Near(pageColour(), kModulationColour); })) << "the page follows the host's change";
+    Screenshot(*mRoot, "pages_by_parameter");
+    Click(At(*Get("Sound Tab"), 45, 14));
+    EXPECT_TRUE(PumpUntil([&] { return Near(pageColour(), kSoundColour); }));
     EXPECT_EQ(mParams[1].value, 0.0f) << "the click wrote the page parameter back";
-    EXPECT_TRUE(Near(seen[1], kModulationColour)) << "the page follows the host's change";
-    EXPECT_TRUE(Near(seen[2], kSoundColour));
     EXPECT_EQ(mParams[2].value, 0.0f) << "the link carries the click to the remote parameter";
 }
 
@@ -169,15 +151,15 @@ TEST_F(PagesOnDisplay, AnAnimatedLayoutReachesItsEndState)
     Show();
     auto* layout = dynamic_cast<AnimatedLayout*>(mBuilder->GetComponentListener("col"));
     ASSERT_NE(layout, nullptr);
-    int midway = -1;
-    Script()
-        .Then(kStepMs, [&] { Get("b")->setVisible(false); })
-        .Then(100, [&] {
-            midway = Get("c")->getY();
-            Screenshot(*mRoot, "animated_layout_sliding");
-        })
-        .Then(600, [&] { Screenshot(*mRoot, "animated_layout_end"); })
-        .Run();
+    PumpUntil([&] { return mRoot->isShowing(); });
+    Settle();
+    Get("b")->setVisible(false);
+    // Still on its way: the first frame that has left the start.
+    PumpUntil([&] { return Get("c")->getY() < 100; });
+    const int midway = Get("c")->getY();
+    Screenshot(*mRoot, "animated_layout_sliding");
+    PumpUntil([&] { return !layout->IsAnimating(); });
+    Screenshot(*mRoot, "animated_layout_end");
     EXPECT_GT(midway, 40) << "still on its way";
     EXPECT_LT(midway, 100);
     EXPECT_FALSE(layout->IsAnimating());

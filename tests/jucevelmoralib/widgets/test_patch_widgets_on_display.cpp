@@ -7,6 +7,7 @@
 #include "jucevelmoralib/widgets/DisplayInputTest.h"
 #include "jucevelmoralib/widgets/PatchWidgetsTestSupport.h"
 
+using namespace OnDisplay;
 using vj::CableManager;
 
 class CablesOnDisplay : public DisplayInputTest
@@ -29,11 +30,16 @@ TEST_F(CablesOnDisplay, ACableDraggedBetweenJacksConnectsThemAndHangsStill)
     vj::CableStyleHolder& cable = *patch->GetCable(0);
     EXPECT_TRUE(cable.GetComponent().isVisible());
 
-    // The cable falls and swings, then settles within a few seconds.
-    Pump(1500);
-    const double sag = cable.GetChain()[20].y;
-    Pump(1500);
-    const double later = cable.GetChain()[20].y;
+    // The cable falls and swings, then settles within a few seconds: the middle of the chain
+    // sampled every 300 ms until it hangs low and has stopped.
+    double sag = cable.GetChain()[20].y;
+    double later = sag;
+    PumpUntil([&] {
+        sag = later;
+        Pump(300);
+        later = cable.GetChain()[20].y;
+        return later > 92.0 + 10.0 && std::abs(later - sag) < 0.5;
+    });
     EXPECT_GT(later, 92.0 + 10.0) << "hangs below the straight line between (32, 52) and (352, 132)";
     EXPECT_NEAR(later, sag, 1.5) << "settled";
 
@@ -47,7 +53,7 @@ TEST_F(CablesOnDisplay, ACableDraggedBetweenJacksConnectsThemAndHangsStill)
     Drag(At(in1, 12, 12), At(*Get("patch In 2"), 12, 12));
     EXPECT_EQ(mParams[1].value, 0.0f);
     EXPECT_FLOAT_EQ(mParams[2].value, 2.0f / 3.0f);
-    Pump(200);
+    Settle();
     Screenshot(*mRoot, "cable_moved_on_display");
     out2.setVisible(false);
     EXPECT_EQ(mParams[2].value, 0.0f);
@@ -76,7 +82,7 @@ TEST_F(PedalsOnDisplay, APedalSwitchedOnShowsItsPanelAndItsCable)
     Click(At(*Get("wah switch"), 30, 15));
     EXPECT_EQ(mParams[2].value, 1.0f);
     fx->UpdateViewFromModel(2); // as the editor's bridge tells every bound widget
-    Pump(100);
+    PumpUntil([&] { return Get("Pedal wah")->isVisible(); });
     EXPECT_TRUE(Get("Pedal wah")->isVisible());
     EXPECT_FALSE(Get("Pedal off")->isVisible());
     EXPECT_EQ(fx->GetChain(), std::vector<int>{0});
@@ -87,7 +93,7 @@ TEST_F(PedalsOnDisplay, APedalSwitchedOnShowsItsPanelAndItsCable)
     Click(At(*Get("wah switch"), 30, 15));
     EXPECT_EQ(mParams[2].value, 0.0f);
     fx->UpdateViewFromModel(2);
-    Pump(100);
+    PumpUntil([&] { return fx->GetNoStompCable(false)->isVisible(); });
     EXPECT_TRUE(fx->GetNoStompCable(false)->isVisible());
     EXPECT_TRUE(Near(Screenshot(*mRoot, "pedal_off_on_display").getPixelAt(30, 90), juce::Colour(0xFF404040u), 4));
 }
@@ -125,7 +131,7 @@ TEST_F(StickAndRangeOnDisplay, TheJoystickAndTheRangeSelectorMoveTheirParameters
     Drag(At(*zone, 290, 30), At(*zone, 200, 30));
     EXPECT_FLOAT_EQ(mParams[4].value, 0.5f);
     EXPECT_FLOAT_EQ(mParams[3].value, 0.2f);
-    Pump(100);
+    Settle();
     const juce::Image ranged = Screenshot(*mRoot, "range_selector_dragged_on_display");
     EXPECT_EQ(ranged.getPixelAt(200, 250), juce::Colour(0xFFFF2020u)) << "the stop marker moved";
     EXPECT_LT(ranged.getPixelAt(260, 230).getBrightness(), 0.8f) << "dimmed beyond the new stop";
@@ -165,7 +171,7 @@ TEST_F(ModulesAndKeysOnDisplay, ASingleModuleAndAKeyFolderWithABadFileLoadAndPla
 
     // The module moves to the right position; the left one is emptied.
     Change(2, 0.0f, *modules);
-    Pump(100);
+    PumpUntil([&] { return Get("solo")->getX() == 200; });
     EXPECT_EQ(mParams[1].value, 1.0f);
     EXPECT_EQ(Get("solo")->getX(), 200);
 

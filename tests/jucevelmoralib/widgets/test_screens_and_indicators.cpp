@@ -42,15 +42,6 @@ protected:
             return nullptr;
         return Get<T>(title);
     }
-    /** Waits on the message loop until `done` or `ms` have passed. */
-    template <class Done>
-    static bool WaitFor(Done&& done, int ms = 5000)
-    {
-        const juce::int64 end = juce::Time::currentTimeMillis() + ms;
-        while (!done() && juce::Time::currentTimeMillis() < end)
-            Pump(10);
-        return done();
-    }
 };
 
 // ---- Waveform display ---------------------------------------------------------------------------
@@ -135,7 +126,7 @@ TEST_F(ScreensTest, TheViewerShowsAFolderSideBySideAndSelectsByDoubleClick)
     EXPECT_EQ(widths, (std::vector<int>{100, 300}));
 
     // The overviews load in the background; what is there is painted.
-    ASSERT_TRUE(WaitFor([&] { return viewer->GetWaveform(0)->IsFullyLoaded() && viewer->GetWaveform(1)->IsFullyLoaded(); }));
+    ASSERT_TRUE(PumpUntil([&] { return viewer->GetWaveform(0)->IsFullyLoaded() && viewer->GetWaveform(1)->IsFullyLoaded(); }));
     Pump(100);
     vj::Waveform* second = viewer->GetWaveform(1);
     second->mouseDoubleClick(MouseEventOn(*second, 10, 10));

@@ -9,6 +9,7 @@
 #include "jucevelmoralib/widgets/DisplayInputTest.h"
 #include "jucevelmoralib/widgets/ScreenTestSupport.h"
 
+using namespace OnDisplay;
 using vj::HoverableSlider;
 using vj::MatrixHighlight;
 using vj::MatrixLine;
@@ -26,19 +27,12 @@ protected:
         mRoot->SetBackgroundColor(juce::Colour(0xFF202428u));
         ASSERT_TRUE(Build(components, {}, actions)) << BuildError();
         DisplayWidgetTest::Show();
-        Pump(300);
-        Click(At(*mRoot, 390, 290));
-        Pump(100);
+        SettleWindow(*mRoot, {390, 290});
     }
     static void DoubleClick(juce::Point<int> p)
     {
-        Move(p);
-        XTestInput::Button(1, true);
-        XTestInput::Button(1, false);
-        Pump(30);
-        XTestInput::Button(1, true);
-        XTestInput::Button(1, false);
-        Pump(150);
+        Click(p);
+        Click(p);
     }
 };
 
@@ -95,7 +89,7 @@ TEST_F(ScreensOnDisplay, TheKnobGrowsUnderThePointerAndIgnoresPressesOutsideItsC
     Move(At(*knob, 40, 40));
     EXPECT_EQ(knob->GetImageKey(), "hover-image");
     knob->repaint();
-    Pump(100);
+    Settle();
     EXPECT_EQ(Screenshot(*knob, "hoverable_knob_on_display").getPixelAt(10, 40), juce::Colours::orange);
 
     // A press in a corner of the square is outside the circle: no gesture.
@@ -147,11 +141,8 @@ TEST_F(ScreensOnDisplay, DoubleClickingAFileOfTheViewerSelectsIt)
     recorder.Listen(viewer, WaveformViewer::kSelectWaveform);
     viewer->FileChanged(folder);
     ASSERT_EQ(viewer->GetWaveformCount(), 2u);
-    const juce::int64 end = juce::Time::currentTimeMillis() + 5000;
-    while (!(viewer->GetWaveform(0)->IsFullyLoaded() && viewer->GetWaveform(1)->IsFullyLoaded()) &&
-           juce::Time::currentTimeMillis() < end)
-        Pump(20);
-    Pump(100);
+    PumpUntil([&] { return viewer->GetWaveform(0)->IsFullyLoaded() && viewer->GetWaveform(1)->IsFullyLoaded(); });
+    Settle();
 
     vj::Waveform* second = viewer->GetWaveform(1);
     DoubleClick(At(*second, 50, 50));
@@ -175,8 +166,7 @@ TEST_F(ScreensOnDisplay, ClickingTheTriggerFlashesTheListedComponents)
     Press();
     EXPECT_EQ(target->GetBackgroundColour(), juce::Colour(0xFFFFFF00u)) << "the flash colour at once";
     Release();
-    Pump(60);
     EXPECT_EQ(Screenshot(*mRoot, "component_flasher_on_display").getPixelAt(160, 35).getBlue(), 0);
-    Pump(500);
+    PumpUntil([&] { return target->GetBackgroundColour() == juce::Colour(0xFF000000u); });
     EXPECT_EQ(target->GetBackgroundColour(), juce::Colour(0xFF000000u)) << "faded back after 300 ms";
 }

@@ -15,6 +15,7 @@
 #include "jucevelmoralib/src/widgets/TrindleWaveDrawer.h"
 #include "jucevelmoralib/src/widgets/VuMeter.h"
 
+using namespace OnDisplay;
 using vj::DoubleSlider;
 using vj::Ribbon;
 using vj::Slider;
@@ -42,14 +43,14 @@ TEST_F(SlidersAndMetersOnDisplay, DoubleFaderDragsItsFirstParameterAndWithTheRig
     EXPECT_NEAR(mParams[1].value, 0.3f, 0.005f);
     EXPECT_FLOAT_EQ(mParams[2].value, 0.8f);
     // The right button works on the second; the first shows again after the release.
-    Drag(At(*slider, 15, 150), At(*slider, 15, 175), 3);
+    Drag(At(*slider, 15, 150), At(*slider, 15, 175), 5, 3);
     EXPECT_NEAR(mParams[2].value, 0.7f, 0.005f);
     EXPECT_NEAR(mParams[1].value, 0.3f, 0.005f);
     EXPECT_EQ(slider->GetActiveIndex(), 0);
     EXPECT_EQ(mParams[1].begins, mParams[1].ends);
     EXPECT_EQ(mParams[2].begins, 1);
     EXPECT_EQ(mParams[2].ends, 1);
-    Pump(100);
+    Settle();
     const juce::Image shown = Screenshot(*mRoot, "double_fader_on_display");
     // The bar shows the first parameter: lit over the lower 30 %.
     EXPECT_EQ(shown.getPixelAt(35, 20 + 150), juce::Colour(0xFF3FA9F5u));
@@ -58,7 +59,7 @@ TEST_F(SlidersAndMetersOnDisplay, DoubleFaderDragsItsFirstParameterAndWithTheRig
     // A double-click resets both.
     Click(At(*slider, 15, 100));
     Click(At(*slider, 15, 100));
-    Pump(100);
+    PumpUntil([&] { return std::abs(mParams[1].value - 0.1f) < 1e-6f && std::abs(mParams[2].value - 0.9f) < 1e-6f; });
     EXPECT_FLOAT_EQ(mParams[1].value, 0.1f);
     EXPECT_FLOAT_EQ(mParams[2].value, 0.9f);
 }
@@ -73,7 +74,7 @@ TEST_F(SlidersAndMetersOnDisplay, NumberOpensItsTypingFieldOnDoubleClickAndTakes
     ASSERT_NE(number, nullptr);
     Click(At(*number, 50, 12));
     Click(At(*number, 50, 12));
-    Pump(200);
+    PumpUntil([&] { return number->GetTextEditor()->isVisible() && number->GetTextEditor()->hasKeyboardFocus(false); });
     ASSERT_TRUE(number->GetTextEditor()->isVisible());
     EXPECT_TRUE(number->GetTextEditor()->hasKeyboardFocus(false));
     for (const char* key : {"6", "2", "period", "5", "x"})
@@ -81,25 +82,25 @@ TEST_F(SlidersAndMetersOnDisplay, NumberOpensItsTypingFieldOnDoubleClickAndTakes
     EXPECT_EQ(number->GetTextEditor()->getText(), "62.5") << "letters are refused";
     Screenshot(*mRoot, "typing_field_on_display");
     Tap("Return");
-    Pump(100);
+    PumpUntil([&] { return !number->GetTextEditor()->isVisible(); });
     EXPECT_FALSE(number->GetTextEditor()->isVisible());
     EXPECT_NEAR(mParams[1].mapping.FromNormalized(mParams[1].value), 62.5f, 1e-3f);
 
     // Escape after typing changes nothing; a click elsewhere closes the field too.
     Click(At(*number, 50, 12));
     Click(At(*number, 50, 12));
-    Pump(200);
+    PumpUntil([&] { return number->GetTextEditor()->isVisible() && number->GetTextEditor()->hasKeyboardFocus(false); });
     Tap("9");
     Tap("Escape");
-    Pump(100);
+    PumpUntil([&] { return !number->GetTextEditor()->isVisible(); });
     EXPECT_FALSE(number->GetTextEditor()->isVisible());
     EXPECT_NEAR(mParams[1].mapping.FromNormalized(mParams[1].value), 62.5f, 1e-3f);
     Click(At(*number, 50, 12));
     Click(At(*number, 50, 12));
-    Pump(200);
+    PumpUntil([&] { return number->GetTextEditor()->isVisible(); });
     ASSERT_TRUE(number->GetTextEditor()->isVisible());
     Click(At(*mRoot, 300, 200));
-    Pump(100);
+    PumpUntil([&] { return !number->GetTextEditor()->isVisible(); });
     EXPECT_FALSE(number->GetTextEditor()->isVisible());
 }
 
@@ -117,7 +118,7 @@ TEST_F(SlidersAndMetersOnDisplay, TogglableSliderSwitchesOnFromItsButtonAndOffWi
     slider.setBounds(20, 20, 40, 100);
     button->setSize(40, 100);
     mRoot->addAndMakeVisible(slider);
-    Pump(100);
+    Settle();
     const juce::Image off = Screenshot(*mRoot, "slider_togglable_off_on_display");
     EXPECT_EQ(off.getPixelAt(40, 110), juce::Colour(0xFF606060u)) << "the button covers the slider";
 
@@ -128,7 +129,7 @@ TEST_F(SlidersAndMetersOnDisplay, TogglableSliderSwitchesOnFromItsButtonAndOffWi
     EXPECT_NEAR(mParams[1].value, 0.6f, 0.005f);
     EXPECT_EQ(mParams[1].begins, 1);
     EXPECT_EQ(mParams[1].ends, 1) << "the release on the button closes the gesture";
-    Pump(100);
+    Settle();
     const juce::Image on = Screenshot(*mRoot, "slider_togglable_on_on_display");
     EXPECT_EQ(on.getPixelAt(40, 25), juce::Colour(0xFF101010u)) << "the slider's track, uncovered";
 
@@ -137,7 +138,7 @@ TEST_F(SlidersAndMetersOnDisplay, TogglableSliderSwitchesOnFromItsButtonAndOffWi
     EXPECT_TRUE(slider.IsOn());
     EXPECT_NEAR(mParams[1].value, 0.64f, 0.005f);
     Click(At(slider, 20, 50));
-    Pump(100);
+    PumpUntil([&] { return !slider.IsOn() && button->isVisible(); });
     EXPECT_FALSE(slider.IsOn());
     EXPECT_TRUE(button->isVisible());
     EXPECT_EQ(mParams[1].begins, mParams[1].ends);
@@ -154,7 +155,8 @@ TEST_F(SlidersAndMetersOnDisplay, LevelMeterFollowsAChangingLevelAndFallsBack)
     VuMeter* peak = Get<VuMeter>("p");
     ASSERT_NE(meter, nullptr);
     // A note's level as the editor delivers it every 20 ms: an attack to 0 dB, a decay to -20 dB,
-    // a release to silence.
+    // a release to silence. The meter's rise and fall are rates in time, so the deliveries keep
+    // the editor's own pace (these waits are times).
     const auto deliver = [&](float level, int ms) {
         for (int t = 0; t < ms; t += 20) {
             Change(1, level, *meter);
@@ -172,7 +174,7 @@ TEST_F(SlidersAndMetersOnDisplay, LevelMeterFollowsAChangingLevelAndFallsBack)
     EXPECT_NEAR(peak->GetDisplayedLevel(), 0.5f, 0.05f);
     Screenshot(*mRoot, "vumeter_on_display");
     deliver(0.0f, 100);
-    Pump(2500);
+    PumpUntil([&] { return meter->GetDisplayedLevel() == 0.0f && peak->GetPeakLevel() < 0.01f; }, 5000);
     EXPECT_FLOAT_EQ(meter->GetDisplayedLevel(), 0.0f) << "back at zero by the timer alone";
     const juce::Image silent = Screenshot(*mRoot, "vumeter_silent_on_display");
     EXPECT_EQ(silent.getPixelAt(28, 20 + 190), juce::Colour(0xFF202428u));
@@ -190,7 +192,7 @@ TEST_F(SlidersAndMetersOnDisplay, RibbonBendsWhileSlidAndSpringsBackOnRelease)
     for (int x = 95; x <= 135; x += 5)
         Move(At(*ribbon, x, 6));
     EXPECT_NEAR(mParams[1].value, 0.625f, 0.003f);
-    Pump(100);
+    Settle();
     const juce::Image bent = Screenshot(*mRoot, "ribbon_on_display");
     EXPECT_GT(bent.getPixelAt(20 + 135 + 14, 250 + 6).getBrightness(), 0.3f) << "the indicator follows the mouse";
     Release();
@@ -198,7 +200,7 @@ TEST_F(SlidersAndMetersOnDisplay, RibbonBendsWhileSlidAndSpringsBackOnRelease)
     EXPECT_EQ(mParams[1].begins, 1);
     EXPECT_EQ(mParams[1].ends, 1);
     EXPECT_TRUE(ribbon->IsIndicatorVisible());
-    Pump(1200);
+    PumpUntil([&] { return !ribbon->IsIndicatorVisible(); }, 3000);
     EXPECT_FALSE(ribbon->IsIndicatorVisible()) << "hidden a second after the last change";
 }
 
@@ -217,18 +219,21 @@ TEST_F(SlidersAndMetersOnDisplay, ParamTextFollowsAKnobAndStatusBarShowsProgress
     Drag(At(*knob, 24, 30), At(*knob, 24, 5));
     // The editor's bridge tells every view of the parameter the knob wrote.
     Change(1, mParams[1].value, *text);
-    Pump(100);
+    PumpUntil([&] { return text->GetText() == "0.60"; });
     EXPECT_EQ(text->GetText(), "0.60");
 
     Change(2, 0.0f, *status);
     mParams[2].data = "Scanning presets";
     Change(2, 0.4f, *status);
-    Pump(200);
+    PumpUntil([&] {
+        const juce::Image now = mRoot->createComponentSnapshot(mRoot->getLocalBounds());
+        return status->IsProgressBarShown() && now.getPixelAt(30, 110) != now.getPixelAt(200, 110);
+    });
     ASSERT_TRUE(status->IsProgressBarShown());
     const juce::Image running = Screenshot(*mRoot, "statusbar_on_display");
     EXPECT_NE(running.getPixelAt(30, 110), running.getPixelAt(200, 110)) << "the bar is filled to 40 %";
     Change(2, 1.0f, *status);
-    Pump(1300);
+    PumpUntil([&] { return !status->IsProgressBarShown(); }, 3000);
     EXPECT_FALSE(status->IsProgressBarShown());
 }
 
@@ -247,7 +252,7 @@ TEST_F(SlidersAndMetersOnDisplay, CustomComboBoxShowsItsWindowAndTakesTheClicked
     ASSERT_NE(combo, nullptr);
     EXPECT_FALSE(window->isVisible());
     Click(At(*combo, 60, 12));
-    Pump(100);
+    PumpUntil([&] { return window->isVisible(); });
     ASSERT_TRUE(window->isVisible());
     EXPECT_EQ(window->getPosition(), juce::Point<int>(40, 150 - 72)) << "on top of the box";
     EXPECT_TRUE(Get<vj::Button>("menu_Item1")->GetToggleState()) << "the current item is on";
@@ -258,12 +263,12 @@ TEST_F(SlidersAndMetersOnDisplay, CustomComboBoxShowsItsWindowAndTakesTheClicked
     EXPECT_EQ(mParams[1].begins, 1);
     EXPECT_EQ(mParams[1].ends, 1);
     EXPECT_TRUE(window->isVisible());
-    Pump(500);
+    PumpUntil([&] { return !window->isVisible(); }, 2000);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(combo->GetText(), "Triangle");
     // Opened again, the third is on; a click on the window's background closes it.
     Click(At(*combo, 60, 12));
-    Pump(100);
+    PumpUntil([&] { return window->isVisible(); });
     EXPECT_TRUE(Get<vj::Button>("menu_Item3")->GetToggleState());
     EXPECT_FALSE(Get<vj::Button>("menu_Item1")->GetToggleState());
 }
@@ -287,9 +292,7 @@ TEST_F(SlidersAndMetersOnDisplay, ClickAndDragSelectorSetsARowOfButtonsAndOfSlid
     mRoot->SetBackgroundColor(juce::Colour(0xFF202428u));
     ASSERT_TRUE(Build(row, {}, actions)) << BuildError();
     DisplayWidgetTest::Show();
-    Pump(300);
-    Click(At(*mRoot, 390, 290));
-    Pump(100);
+    SettleWindow(*mRoot, {390, 290});
     ASSERT_NE(mBuilder->GetComponentListener("steps"), nullptr);
 
     // Press the first button (on) and drag across the other three: all on.
@@ -300,7 +303,7 @@ TEST_F(SlidersAndMetersOnDisplay, ClickAndDragSelectorSetsARowOfButtonsAndOfSlid
 
     // Press the first fader low and drag across the others, rising: each jumps to the pointer.
     Drag(At(*mRoot, 35, 170), At(*mRoot, 155, 110));
-    Pump(100);
+    Settle();
     Screenshot(*mRoot, "click_and_drag_selector_on_display");
     EXPECT_GT(mParams[4].value, mParams[2].value) << "the later faders were reached higher";
     EXPECT_GT(mParams[2].value, 0.0f);
@@ -323,15 +326,15 @@ TEST_F(SlidersAndMetersOnDisplay, FileNavigatorStepsWithItsButtonsAndOpensItsCho
     ASSERT_TRUE(navigator->SelectFile(folder + "/a.wav", false));
     auto* selector = Get<ui::SmartComponent>("file_selector");
     Click(At(*Get<ui::SmartComponent>("next_file"), 12, 12));
-    Pump(100);
+    PumpUntil([&] { return selector->GetText() == "b.wav"; });
     EXPECT_EQ(selector->GetText(), "b.wav");
     Screenshot(*mRoot, "file_navigator_on_display");
     Click(At(*Get<ui::SmartComponent>("previous_file"), 12, 12));
-    Pump(100);
+    PumpUntil([&] { return selector->GetText() == "a.wav"; });
     EXPECT_EQ(selector->GetText(), "a.wav");
     // The click on the name opens the chooser and returns at once: no modal loop.
     Click(At(*selector, 90, 12));
-    Pump(300);
+    PumpUntil([&] { return navigator->GetChooser() != nullptr; });
     EXPECT_NE(navigator->GetChooser(), nullptr);
     EXPECT_EQ(navigator->GetCurrentPath(), folder + "/a.wav");
 }
@@ -353,7 +356,7 @@ TEST_F(SlidersAndMetersOnDisplay, WaveDrawerDrawsACurveUnderASweepOfTheMouse)
     for (int x = 2; x <= 180; x += 6)
         Move(At(*bank, x, 98 - x / 2));
     Release();
-    Pump(100);
+    Settle();
     Screenshot(*mRoot, "wave_drawer_on_display");
     for (std::uint32_t id = 2; id <= 8; ++id)
         EXPECT_GT(mParams[id].value, mParams[id - 1].value) << id;

@@ -24,17 +24,10 @@ protected:
     {
         ASSERT_TRUE(Build(components, {}, actions)) << BuildError();
         DisplayWidgetTest::Show();
-        Pump(300);
         // The first press after the window appears only brings it to the front.
-        XTestInput::Click(OnScreen(*mRoot, 395, 295).x, OnScreen(*mRoot, 395, 295).y);
-        Pump(100);
+        OnDisplay::SettleWindow(*mRoot, {395, 295});
     }
-    static void ClickOn(juce::Component& widget, int x, int y)
-    {
-        const juce::Point<int> at = OnScreen(widget, x, y);
-        XTestInput::Click(at.x, at.y);
-        Pump(120);
-    }
+    static void ClickOn(juce::Component& widget, int x, int y) { OnDisplay::Click(OnScreen(widget, x, y)); }
 };
 
 TEST_F(SpecialisedWidgetsOnDisplay, TimeSliceLineInsertsOnAClickAndMovesSlicesByDragging)
@@ -140,8 +133,8 @@ TEST_F(SpecialisedWidgetsOnDisplay, PartialSelectorClicksMakeAPartialActive)
     EXPECT_FLOAT_EQ(mParams[1005].value, 1.0f);
     EXPECT_EQ(parts->GetItem(4)->GetBackgroundColour(), juce::Colour(0xFFFF6000u));
     // Hovering another item shows the hover look.
-    MoveOver(*parts, 7 * 30 + 14, 14);
-    Pump(150);
+    OnDisplay::Move(OnScreen(*parts, 7 * 30 + 14, 14));
+    PumpUntil([&] { return parts->GetItem(7)->GetBackgroundColour() == juce::Colour(0xFF606060u); });
     EXPECT_EQ(parts->GetItem(7)->GetBackgroundColour(), juce::Colour(0xFF606060u));
     const juce::Image shown = Screenshot(*mRoot, "partial_selector_on_display");
     EXPECT_TRUE(Near(shown.getPixelAt(10 + 4 * 30 + 3, 43), juce::Colour(0xFFFF6000u), 4));
@@ -159,13 +152,13 @@ TEST_F(SpecialisedWidgetsOnDisplay, AdditiveWaveformGrowsWhenAnimatedAndFollowsT
     auto* wave = Get<vj::AdditiveWaveformDisplay>("wave");
     ASSERT_NE(wave, nullptr);
     CallSlot<void()>(*wave, "Animate");
-    Pump(900);
+    PumpUntil([&] { return !wave->isTimerRunning() && wave->GetAnimationProgress() == 1.0f; });
     EXPECT_FALSE(wave->isTimerRunning());
     EXPECT_FLOAT_EQ(wave->GetAnimationProgress(), 1.0f);
     // The host adds the third harmonic.
     mParams[502].value = 1.0f;
     wave->UpdateViewFromModel(502);
-    Pump(100);
+    OnDisplay::Settle();
     const juce::Image shown = Screenshot(*mRoot, "additive_waveform_on_display");
     EXPECT_FALSE(Near(shown.getPixelAt(5, 140), juce::Colour(0xFF101418u), 4)) << "the curve leaves the centre";
 }
@@ -240,12 +233,13 @@ TEST_F(SpecialisedWidgetsOnDisplay, ThreeDWaveDisplayRendersThroughOpenGL)
     DisplayWidgetTest::Show();
     GlRoot gl(*mRoot);
     gl.Attach(*display);
-    for (int i = 0; i < 20 && gl.mFrames.load() < 3; ++i) {
+    // A few frames, so that one rendered after the window was on the screen is shown.
+    PumpUntil([&] {
         mRoot->repaint();
-        Pump(100);
-    }
+        return gl.mFrames.load() >= 3;
+    }, 5000);
     ASSERT_GE(gl.mFrames.load(), 1) << "no frame rendered";
-    Pump(200);
+    OnDisplay::Settle();
 
     const juce::Point<int> origin = mRoot->getScreenPosition();
     const ScreenGrab::Pixels pixels = ScreenGrab::Grab(origin.x, origin.y, 400, 300);

@@ -3,6 +3,7 @@
 // outside, by Escape and by a window's close button, and the tooltip bubble. Skipped without a
 // display.
 #include "jucevelmoralib/widgets/DisplayTestSupport.h"
+#include "jucevelmoralib/widgets/OnDisplaySteps.h"
 #include "jucevelmoralib/src/widgets/AWindow.h"
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "jucevelmoralib/src/widgets/ButtonControlled.h"
@@ -13,12 +14,24 @@
 namespace {
 
 using namespace Velmora::JuceVelmoraLib;
+using namespace OnDisplay;
 using Calls = std::vector<std::string>;
 
 const juce::Colour kOn(40, 170, 90), kOff(70, 70, 78), kHoverOn(90, 220, 140), kHoverOff(110, 110, 120);
-constexpr int kStepMs = 150;
 
-using ButtonOnDisplay = DisplayWidgetTest;
+/** The widget fixture with its root shown: the window on the screen before the first step. */
+class ShownWidgetTest : public DisplayWidgetTest
+{
+protected:
+    void ShowRoot()
+    {
+        Show();
+        PumpUntil([&] { return mRoot->isShowing(); });
+        Settle();
+    }
+};
+
+using ButtonOnDisplay = ShownWidgetTest;
 
 TEST_F(ButtonOnDisplay, AToggleShowsHoverAndFlipsOnAClick)
 {
@@ -26,47 +39,28 @@ TEST_F(ButtonOnDisplay, AToggleShowsHoverAndFlipsOnAClick)
                          <button title="t" x="40" y="40" img-path="bitmap/widgets/Switch"/>
                          <button title="p" x="140" y="40" img-path="bitmap/widgets/Switch" monostable="1"/>)"))
         << BuildError();
-    Show();
+    ShowRoot();
     auto* toggle = Get<Button>("t");
     auto* push = Get<Button>("p");
     SignalRecorder recorder;
     recorder.Listen(toggle, ButtonNames::kToggleStateChanged);
-    std::vector<juce::Colour> seen;
     const auto centre = [&](Button& b) { return Paint(b).getPixelAt(24, 12); };
-    Script()
-        .Then(kStepMs, [&] { MoveOver(*toggle, 24, 12); })
-        .Then(kStepMs, [&] {
-            seen.push_back(centre(*toggle));
-            XTestInput::Button(1, true);
-        })
-        .Then(kStepMs, [&] {
-            seen.push_back(toggle->GetToggleState() ? kOn : kOff);
-            XTestInput::Button(1, false);
-        })
-        .Then(kStepMs, [&] {
-            seen.push_back(centre(*toggle));
-            Screenshot(*mRoot, "button_toggle_on_hovered");
-            MoveOver(*push, 24, 12);
-        })
-        .Then(kStepMs, [&] {
-            seen.push_back(centre(*toggle));
-            XTestInput::Button(1, true);
-        })
-        .Then(kStepMs, [&] {
-            seen.push_back(push->GetToggleState() ? kOn : kOff);
-            Screenshot(*mRoot, "button_push_pressed");
-            MoveOver(*mRoot, 350, 250);
-        })
-        .Then(kStepMs, [&] { XTestInput::Button(1, false); })
-        .Then(kStepMs, [&] { seen.push_back(push->GetToggleState() ? kOn : kOff); })
-        .Run();
-    ASSERT_EQ(seen.size(), 6u);
-    EXPECT_TRUE(Near(seen[0], kHoverOff)) << "hovered, off";
-    EXPECT_EQ(seen[1], kOff) << "a toggle does not act at the press";
-    EXPECT_TRUE(Near(seen[2], kHoverOn)) << "on after the release, still hovered";
-    EXPECT_TRUE(Near(seen[3], kOn)) << "on, the pointer gone";
-    EXPECT_EQ(seen[4], kOn) << "a push button is on while pressed";
-    EXPECT_EQ(seen[5], kOff) << "and off after a release outside";
+
+    Move(At(*toggle, 24, 12));
+    EXPECT_TRUE(PumpUntil([&] { return Near(centre(*toggle), kHoverOff); })) << "hovered, off";
+    Press();
+    EXPECT_FALSE(toggle->GetToggleState()) << "a toggle does not act at the press";
+    Release();
+    EXPECT_TRUE(PumpUntil([&] { return Near(centre(*toggle), kHoverOn); })) << "on after the release, still hovered";
+    Screenshot(*mRoot, "button_toggle_on_hovered");
+    Move(At(*push, 24, 12));
+    EXPECT_TRUE(PumpUntil([&] { return Near(centre(*toggle), kOn); })) << "on, the pointer gone";
+    Press();
+    EXPECT_TRUE(PumpUntil([&] { return push->GetToggleState(); })) << "a push button is on while pressed";
+    Screenshot(*mRoot, "button_push_pressed");
+    Move(At(*mRoot, 350, 250));
+    Release();
+    EXPECT_TRUE(PumpUntil([&] { return !push->GetToggleState(); })) << "and off after a release outside";
     EXPECT_EQ(recorder.Take(), (Calls{"ToggleStateChanged 1"}));
 }
 
@@ -75,19 +69,14 @@ TEST_F(ButtonOnDisplay, ABoundButtonWritesOneGesturePerClick)
     mParams.params[1] = FakeParam{"mute", 0.0f, 0.0f, {}, {}, 7, {}};
     ASSERT_TRUE(Build(R"(<buttoncontrolled title="b" x="40" y="40" img-path="bitmap/widgets/Switch" param="mute"/>)"))
         << BuildError();
-    Show();
+    ShowRoot();
     auto* button = Get<ButtonControlled>("b");
-    const juce::Point<int> at = OnScreen(*button, 24, 12);
-    Calls afterFirst;
-    Script()
-        .Then(kStepMs, [&] { XTestInput::Click(at.x, at.y); })
-        .Then(kStepMs, [&] {
-            afterFirst = mParams.TakeCalls();
-            XTestInput::Click(at.x, at.y);
-        })
-        .Then(kStepMs, [] {})
-        .Run();
-    EXPECT_EQ(afterFirst, (Calls{"press 1", "begin 1", "set 1 1.00", "end 1"}));
+    const juce::Point<int> at = At(*button, 24, 12);
+    Click(at);
+    PumpUntil([&] { return button->GetToggleState(); });
+    EXPECT_EQ(mParams.TakeCalls(), (Calls{"press 1", "begin 1", "set 1 1.00", "end 1"}));
+    Click(at);
+    PumpUntil([&] { return !button->GetToggleState(); });
     EXPECT_EQ(mParams.TakeCalls(), (Calls{"press 1", "begin 1", "set 1 0.00", "end 1"}));
     EXPECT_FALSE(button->GetToggleState());
 }
@@ -101,31 +90,23 @@ TEST_F(ButtonOnDisplay, IconButtonsAnswerRealClicks)
                          <icon-buttoncontrolled title="c" x="200" y="40" w="60" h="40" param="play" text-color="FFFFFFFF"
                                                 icon-fontsize="24" icon-text="&#xF04B;"/>)"))
         << BuildError();
-    Show();
+    ShowRoot();
     auto* icon = Get<Button>("i");
     auto* bound = Get<ButtonControlled>("c");
-    std::string glyphAfterClick;
-    Script()
-        .Then(kStepMs, [&] {
-            Screenshot(*mRoot, "icon_buttons");
-            const juce::Point<int> at = OnScreen(*icon, 60, 20);
-            XTestInput::Click(at.x, at.y);
-        })
-        .Then(kStepMs, [&] {
-            glyphAfterClick = icon->GetIcon().iconText;
-            const juce::Point<int> at = OnScreen(*bound, 30, 20);
-            XTestInput::Click(at.x, at.y);
-        })
-        .Then(kStepMs, [&] { Screenshot(*mRoot, "icon_buttons_on"); })
-        .Run();
+    Screenshot(*mRoot, "icon_buttons");
+    Click(At(*icon, 60, 20));
+    PumpUntil([&] { return icon->GetToggleState(); });
+    EXPECT_EQ(icon->GetIcon().iconText, "\xEF\x81\x8C") << "the active glyph";
+    Click(At(*bound, 30, 20));
+    PumpUntil([&] { return bound->GetToggleState(); });
+    Screenshot(*mRoot, "icon_buttons_on");
     EXPECT_TRUE(icon->GetToggleState());
-    EXPECT_EQ(glyphAfterClick, "\xEF\x81\x8C") << "the active glyph";
     EXPECT_EQ(icon->GetText(), "Loop");
     EXPECT_EQ(mParams.TakeCalls(), (Calls{"press 1", "begin 1", "set 1 1.00", "end 1"}));
     EXPECT_TRUE(bound->GetToggleState());
 }
 
-using PopupOnDisplay = DisplayWidgetTest;
+using PopupOnDisplay = ShownWidgetTest;
 
 TEST_F(PopupOnDisplay, AClickOutsideClosesAndBlocksTheParent)
 {
@@ -134,30 +115,17 @@ TEST_F(PopupOnDisplay, AClickOutsideClosesAndBlocksTheParent)
                          <toplevel title="pop" x="0" y="0" w="160" h="100" bg-color="FFE0E0E0" close-on-click="1"
                                    darkening-parent="1" hide="1"/>)"))
         << BuildError();
-    Show();
+    ShowRoot();
     auto* pop = Get<ATopLevelComponent>("pop");
     auto* under = Get<Button>("under");
-    bool openAfterInsideClick = false;
-    juce::Image darkened;
-    Script()
-        .Then(kStepMs, [&] { pop->OpenComponent(""); })
-        .Then(kStepMs, [&] {
-            darkened = Screenshot(*mRoot, "popup_open_darkened");
-            const juce::Point<int> inside = OnScreen(*pop, 80, 50);
-            XTestInput::Click(inside.x, inside.y);
-        })
-        .Then(kStepMs, [&] {
-            openAfterInsideClick = pop->isVisible();
-            MoveOver(*under, 30, 15);
-        })
-        .Then(kStepMs, [&] {
-            XTestInput::Button(1, true);
-            XTestInput::Button(1, false);
-        })
-        .Then(kStepMs, [] {})
-        .Run();
-    EXPECT_TRUE(openAfterInsideClick);
-    EXPECT_FALSE(pop->isVisible()) << "the click outside closed it";
+    pop->OpenComponent("");
+    ASSERT_TRUE(PumpUntil([&] { return pop->isShowing(); }));
+    Settle();
+    const juce::Image darkened = Screenshot(*mRoot, "popup_open_darkened");
+    Click(At(*pop, 80, 50));
+    EXPECT_TRUE(pop->isVisible());
+    Click(At(*under, 30, 15));
+    EXPECT_TRUE(PumpUntil([&] { return !pop->isVisible(); })) << "the click outside closed it";
     EXPECT_FALSE(under->GetToggleState()) << "the click went to the panel, not to the button under it";
     const juce::Colour dim = darkened.getPixelAt(350, 250);
     EXPECT_TRUE(Near(dim, juce::Colour(0xFF3060A0u).interpolatedWith(juce::Colours::black, 127.0f / 255.0f), 3))
@@ -169,23 +137,16 @@ TEST_F(PopupOnDisplay, EscapeClosesWhenAsked)
 {
     ASSERT_TRUE(Build(R"(<toplevel title="pop" x="0" y="0" w="160" h="100" bg-color="FFE0E0E0" close-on-escape="1"/>)"))
         << BuildError();
-    Show();
+    ShowRoot();
     auto* pop = Get<ATopLevelComponent>("pop");
-    bool openAfterShiftEscape = false;
-    Script()
-        .Then(kStepMs, [&] {
-            pop->OpenComponent("");
-            MoveOver(*pop, 80, 50);
-        })
-        .Then(kStepMs, [&] { XTestInput::Escape(true); })
-        .Then(kStepMs, [&] {
-            openAfterShiftEscape = pop->isVisible();
-            XTestInput::Escape(false);
-        })
-        .Then(kStepMs, [] {})
-        .Run();
-    EXPECT_TRUE(openAfterShiftEscape);
-    EXPECT_FALSE(pop->isVisible());
+    pop->OpenComponent("");
+    ASSERT_TRUE(PumpUntil([&] { return pop->isShowing(); }));
+    Move(At(*pop, 80, 50));
+    XTestInput::Escape(true);
+    Settle();
+    EXPECT_TRUE(pop->isVisible());
+    XTestInput::Escape(false);
+    EXPECT_TRUE(PumpUntil([&] { return !pop->isVisible(); }));
 }
 
 TEST_F(PopupOnDisplay, AWindowClosesByItsCloseButton)
@@ -193,24 +154,20 @@ TEST_F(PopupOnDisplay, AWindowClosesByItsCloseButton)
     ASSERT_TRUE(Build(R"(<smartcomponent title="bg" x="0" y="0" w="400" h="300" bg-color="FF3060A0"/>
                          <window title="win" x="0" y="0" w="240" h="160" window-title="Settings" title-height="50" hide="1"/>)"))
         << BuildError();
-    Show();
+    ShowRoot();
     auto* window = Get<AWindow>("win");
     SignalRecorder recorder;
     recorder.Listen(window, "IsNotVisible");
-    Script()
-        .Then(kStepMs, [&] { window->OpenComponent(""); })
-        .Then(kStepMs, [&] {
-            Screenshot(*mRoot, "window_open");
-            const juce::Point<int> close = OnScreen(*window->GetCloseButton(), 20, 20);
-            XTestInput::Click(close.x, close.y);
-        })
-        .Then(kStepMs, [] {})
-        .Run();
-    EXPECT_FALSE(window->isVisible());
+    window->OpenComponent("");
+    ASSERT_TRUE(PumpUntil([&] { return window->isShowing(); }));
+    Settle();
+    Screenshot(*mRoot, "window_open");
+    Click(At(*window->GetCloseButton(), 20, 20));
+    EXPECT_TRUE(PumpUntil([&] { return !window->isVisible(); }));
     EXPECT_EQ(recorder.Take(), (Calls{"IsNotVisible"}));
 }
 
-using TooltipOnDisplay = DisplayWidgetTest;
+using TooltipOnDisplay = ShownWidgetTest;
 
 TEST_F(TooltipOnDisplay, TheBubbleShowsAtOnceAndFadesAfterTheExit)
 {
@@ -218,93 +175,62 @@ TEST_F(TooltipOnDisplay, TheBubbleShowsAtOnceAndFadesAfterTheExit)
                          <smartcomponent title="help" x="150" y="120" w="60" h="40" bg-color="FF808080" tooltip="Opens the preset browser"/>)",
                       "<text_tooltip/>"))
         << BuildError();
-    Show();
+    ShowRoot();
     auto* help = Get("help");
     Tooltip* bubble = nullptr;
-    bool shownAtOnce = false;
-    juce::Rectangle<int> bubbleBounds;
-    float alphaAfterFade = 1.0f;
-    bool visibleAfterFade = true;
-    Script()
-        .Then(kStepMs, [&] { MoveOver(*help, 30, 20); })
-        .Then(kStepMs, [&] {
-            for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-                if (auto* b = dynamic_cast<Tooltip*>(juce::Desktop::getInstance().getComponent(i)))
-                    bubble = b;
-            shownAtOnce = bubble != nullptr && bubble->isVisible();
-            if (bubble != nullptr) {
-                bubbleBounds = bubble->getScreenBounds();
-                Screenshot(*bubble, "tooltip_bubble");
-            }
-            MoveOver(*mRoot, 20, 280);
-        })
-        .Then(400, [&] {
-            if (bubble != nullptr) {
-                alphaAfterFade = bubble->getAlpha();
-                visibleAfterFade = bubble->isVisible();
-            }
-        })
-        .Run();
-    ASSERT_TRUE(shownAtOnce);
+    const auto findBubble = [&] {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* b = dynamic_cast<Tooltip*>(juce::Desktop::getInstance().getComponent(i)))
+                bubble = b;
+        return bubble != nullptr && bubble->isVisible();
+    };
+    Move(At(*help, 30, 20));
+    ASSERT_TRUE(PumpUntil(findBubble)) << "the bubble shows once the pointer is over its target";
+    const juce::Rectangle<int> bubbleBounds = bubble->getScreenBounds();
+    Screenshot(*bubble, "tooltip_bubble");
+    Move(At(*mRoot, 20, 280));
+    EXPECT_TRUE(PumpUntil([&] { return !bubble->isVisible() || bubble->getAlpha() < 0.05f; }, 2000))
+        << "faded out after the exit";
     const juce::Point<int> target = help->getScreenBounds().getCentre();
     EXPECT_FALSE(bubbleBounds.contains(target)) << "beside its target";
     EXPECT_LT(bubbleBounds.getCentre().getDistanceFrom(target), 150);
     EXPECT_GT(bubbleBounds.getWidth(), 16);
-    EXPECT_TRUE(!visibleAfterFade || alphaAfterFade < 0.05f) << "faded out after the exit";
 }
 
 TEST_F(TooltipOnDisplay, ABubbleDeletedWhileFadingLeavesNoWindowBehind)
 {
     ASSERT_TRUE(Build(R"(<smartcomponent title="bg" x="0" y="0" w="400" h="300" bg-color="FF202020"/>)")) << BuildError();
-    Show();
+    ShowRoot();
     const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
     auto bubble = std::make_unique<Tooltip>();
-    int windowsWhileFading = 0;
-    int windowsAfterDelete = 0;
-    Script()
-        .Then(kStepMs, [&] {
-            bubble->ShowText(mRoot.get(), "Fades");
-            bubble->HideAfter(1);
-        })
-        .Then(100, [&] {
-            windowsWhileFading = juce::Desktop::getInstance().getNumComponents();
-            bubble.reset();
-            windowsAfterDelete = juce::Desktop::getInstance().getNumComponents();
-        })
-        .Run();
+    bubble->ShowText(mRoot.get(), "Fades");
+    bubble->HideAfter(1);
+    ASSERT_TRUE(PumpUntil([&] { return bubble->getAlpha() < 1.0f; }, 2000)) << "the fade begins";
+    const int windowsWhileFading = juce::Desktop::getInstance().getNumComponents();
+    bubble.reset();
+    const int windowsAfterDelete = juce::Desktop::getInstance().getNumComponents();
     EXPECT_GT(windowsWhileFading, windowsBefore);
     EXPECT_EQ(windowsAfterDelete, windowsBefore)
         << "no stand-in window outlives the bubble (it would outlive the plug-in's windowing)";
 }
 
-using MessageManagerOnDisplay = DisplayWidgetTest;
+using MessageManagerOnDisplay = ShownWidgetTest;
 
 TEST_F(MessageManagerOnDisplay, TheMessageWindowClosesOnAClickOnTheDarkenedEditor)
 {
     ASSERT_TRUE(Build(R"(<smartcomponent title="bg" x="0" y="0" w="400" h="300" bg-color="FF3060A0"/>)",
                       R"(<messagemanager x="20" y="260" w="360" h="30" bg-color="FFF0F0F0" text-color="FF000000"/>)"))
         << BuildError();
-    Show();
+    ShowRoot();
     auto* manager = Get<MessageManager>(MessageManagerNames::kComponentName);
-    bool shown = false;
-    Script()
-        .Then(kStepMs, [&] { manager->ShowMessageWindow("The preset was saved."); })
-        .Then(kStepMs, [&] {
-            shown = manager->GetMessageWindow().isVisible();
-            Screenshot(*mRoot, "message_window");
-            MoveOver(*mRoot, 10, 10);
-        })
-        .Then(kStepMs, [&] {
-            XTestInput::Button(1, true);
-            XTestInput::Button(1, false);
-        })
-        .Then(kStepMs, [&] {
-            manager->ShowNotification("Cutoff: 440 Hz");
-            Screenshot(*mRoot, "message_notification");
-        })
-        .Run();
-    EXPECT_TRUE(shown);
-    EXPECT_FALSE(manager->GetMessageWindow().isVisible());
+    manager->ShowMessageWindow("The preset was saved.");
+    EXPECT_TRUE(PumpUntil([&] { return manager->GetMessageWindow().isShowing(); }));
+    Settle();
+    Screenshot(*mRoot, "message_window");
+    Click(At(*mRoot, 10, 10));
+    EXPECT_TRUE(PumpUntil([&] { return !manager->GetMessageWindow().isVisible(); }));
+    manager->ShowNotification("Cutoff: 440 Hz");
+    Screenshot(*mRoot, "message_notification");
     EXPECT_TRUE(manager->GetNotificationPanel().isVisible());
 }
 

@@ -15,26 +15,12 @@
 
 namespace {
 
+using namespace OnDisplay;
 using vj::BrowsableVelocityEditor;
 using vj::StepSequencer;
 using vj::VelocityCurveEditor;
 using vj::VocalFilterComponentXY;
 using vj::XYParameterPin;
-
-/** The screen centre of `component`. */
-juce::Point<int> CentreOf(juce::Component& component) { return component.getScreenBounds().getCentre(); }
-
-/** The open pop-up menu's window: a desktop window that is neither `root` nor a dialog. */
-juce::Component* OpenMenu(juce::Component& root)
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i) {
-        juce::Component* window = desktop.getComponent(i);
-        if (window != &root && window->isShowing() && dynamic_cast<juce::DialogWindow*>(window) == nullptr)
-            return window;
-    }
-    return nullptr;
-}
 
 /** The rows of a menu window (header, items, separators), top to bottom. */
 std::vector<juce::Component*> MenuRows(juce::Component& menu)
@@ -89,7 +75,7 @@ TEST_F(XYControllersOnDisplay, OneDragOnThePadMovesBothParametersAndStaysInTheCi
     pad->setVisible(false);
     Change(1, 0.1f, *pad);
     pad->setVisible(true);
-    Pump(100);
+    PumpUntil([&] { return std::abs(pad->GetXValue() - 0.1f) < 1e-6f; });
     EXPECT_FLOAT_EQ(pad->GetXValue(), 0.1f);
     const juce::Image shown = Screenshot(*mRoot, "vocalfilter_host_on_display");
     const juce::Point<float> dot = pad->DotCentre();
@@ -146,8 +132,7 @@ protected:
     void ChooseFromMenu(BrowsableVelocityEditor& browser, std::size_t row, std::vector<std::string>* shown = nullptr)
     {
         Click(CentreOf(*browser.GetListButton()));
-        Pump(300);
-        juce::Component* menu = OpenMenu(*mRoot);
+        juce::Component* menu = OpenedMenu(*mRoot);
         ASSERT_NE(menu, nullptr) << "the menu opened";
         SaveScreenshot(menu->createComponentSnapshot(menu->getLocalBounds()), "velocity_profile_menu");
         if (shown != nullptr)
@@ -156,11 +141,16 @@ protected:
         const std::vector<juce::Component*> rows = MenuRows(*menu);
         ASSERT_LT(row, rows.size());
         Click(CentreOf(*rows[row]));
-        Pump(300);
+        MenuClosed(*mRoot);
     }
     /** Types `keys` (keysym names) into the running save dialog's name field. */
     void TypeName(BrowsableVelocityEditor& browser, const std::vector<std::string>& keys)
     {
+        PumpUntil([&] {
+            return browser.GetSaveDialog() != nullptr && browser.GetSaveDialog()->IsRunning() &&
+                   browser.GetSaveDialog()->GetWindow() != nullptr && browser.GetSaveDialog()->GetWindow()->isShowing();
+        });
+        Settle();
         vj::OkCancelDialog* dialog = browser.GetSaveDialog();
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(dialog->IsRunning());
@@ -170,7 +160,6 @@ protected:
         for (const std::string& key : keys)
             Tap(key);
         Tap("Return");
-        Pump(200);
     }
 };
 
@@ -204,7 +193,7 @@ TEST_F(VelocityProfilesOnDisplay, ACurveSavedUnderATypedNameIsListedAndLoadsAfte
     EXPECT_TRUE(browser->GetSaveDialog()->IsRunning());
     Screenshot(*browser->GetSaveDialog(), "velocity_profile_hostile_name_on_display");
     Tap("Escape");
-    Pump(200);
+    PumpUntil([&] { return !browser->GetSaveDialog()->IsRunning(); });
     EXPECT_FALSE(browser->GetSaveDialog()->IsRunning());
     std::vector<std::string> files;
     for (const auto& entry : boost::filesystem::directory_iterator(mFiles.Path() + "/user"))
@@ -257,7 +246,7 @@ TEST_F(StepSequencerOnDisplay, StepsToggleUnderTheMouseAndFollowTheirParameters)
     Change(kFirstAccentParam + 3, 1.0f, *seq);
     Change(3 + 1, 1.0f, *seq);
     Change(kCurrentStepParam, 1.0f / 8.0f, *seq);
-    Pump(100);
+    PumpUntil([&] { return seq->GetCurrentStep() == 1; });
     const juce::Image shown = Screenshot(*mRoot, "step_sequencer_on_display");
     EXPECT_TRUE(Near(shown.getPixelAt(step3, 50 + 60), kAccentColour, 3)) << "the accented step";
     EXPECT_EQ(seq->GetCurrentStep(), 1);
