@@ -65,28 +65,30 @@ GAP = 8
 KNOB_IMAGE = "bitmap/knobs/__SIZE__/Knob_64.png"
 
 
-def read_item_counts():
-    """Parameter name -> number of values (0 for a continuous parameter)."""
-    counts = {}
+def read_items():
+    """Parameter name -> (number of values, 0 for a continuous parameter; the item texts)."""
+    items_of = {}
     text = open(CONTENT, encoding="utf-8").read()
     for match in re.finditer(r'<param name="([^"]+)"([^>]*?)(/>|>(.*?)</param>)', text, re.S):
         name, body = match.group(1), match.group(4) or ""
-        items = 0
+        items, texts = 0, []
         for item in re.finditer(r"<item ([^>]*)/>", body):
             span = re.search(r'from="(-?\d+)" to="(-?\d+)"', item.group(1))
             items += int(span.group(2)) - int(span.group(1)) + 1 if span else 1
-        counts[name] = items
-    return counts
+            label = re.search(r'text="([^"]*)"', item.group(1))
+            texts.append(label.group(1) if label else "")
+        items_of[name] = (items, texts)
+    return items_of
 
 
-ITEMS = read_item_counts()
+ITEMS = read_items()
 
 
 def control(title, param, x, y, w, tooltip):
     """The control of one parameter at (x, y) in a cell of width w: a knob with its value text
-    below for a continuous parameter, a toggle button for two values, a list of the item names for
-    more (its box shows the chosen item)."""
-    items = ITEMS[param]
+    below for a continuous parameter, a toggle button for a switch (items "Off" and "On"), a list
+    of the item names for any other choice (its box shows the chosen item)."""
+    items, texts = ITEMS[param]
     out = []
     if items == 0:
         out.append(f'<knob title="{title}" x="{x + (w - KNOB) // 2}" y="{y}" w="{KNOB}" h="{KNOB}" param="{param}" '
@@ -94,7 +96,7 @@ def control(title, param, x, y, w, tooltip):
         out.append(f'<paramtext title="{title} Value" x="{x + 1}" y="{y + KNOB}" w="{w - 2}" h="{VALUE_H}" '
                    f'param="{param}" fontsize="{VALUE_FONT}" text-color="{TEXT}" bg-color="{VALUE_BG}" '
                    f'tooltip="{tooltip}"/>')
-    elif items == 2:
+    elif items == 2 and texts == ["Off", "On"]:
         switch_w = min(SWITCH_W, w - 4)
         out.append(f'<buttoncontrolled title="{title}" x="{x + (w - switch_w) // 2}" y="{y + 8}" w="{switch_w}" '
                    f'h="{SWITCH_H}" text="ON" param="{param}" bg-color="{CONTROL}" bg-active-color="{ACCENT}" '
