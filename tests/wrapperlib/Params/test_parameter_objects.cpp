@@ -168,11 +168,16 @@ TEST(VstParam, FromString)
     EXPECT_FALSE(onOff.fromString(nullptr, out));
 }
 
-TEST(VstParam, ContinuousTextsHaveFourDecimals)
+TEST(VstParam, ContinuousTextsShowTheMappedValueWithFourDecimalsWhileThePlainValueStaysNormalised)
 {
     EXPECT_EQ(Text(Continuous(0.0f, 1.0f), 0.5), u"0.5000");
     EXPECT_EQ(Text(Continuous(0.0f, 880.0f), 0.5), u"440.0000");
-    EXPECT_DOUBLE_EQ(Continuous(0.0f, 880.0f).toNormalized(220.0), 0.25);
+    // Hosts store and automate plain values: they stay the normalised ones, whatever the mapping.
+    EXPECT_DOUBLE_EQ(Continuous(0.0f, 880.0f).toPlain(0.25), 0.25);
+    EXPECT_DOUBLE_EQ(Continuous(0.0f, 880.0f).toNormalized(0.25), 0.25);
+    double typed = -1.0;
+    EXPECT_TRUE(Continuous(0.0f, 880.0f).fromString(reinterpret_cast<const Steinberg::Vst::TChar*>(u"220"), typed)); // a typed value is mapped back
+    EXPECT_DOUBLE_EQ(typed, 0.25);
     Continuous(0.0f, 1.0f).toString(0.5, nullptr); // a null buffer is ignored
 }
 

@@ -96,8 +96,11 @@ void VstParam::SetName(const std::string& name)
 
 Steinberg::Vst::ParamValue VstParam::toPlain(Steinberg::Vst::ParamValue valueNormalized) const
 {
+    // A continuous value's plain form stays its normalised value: hosts that store and automate
+    // plain values (Ardour does) keep the sessions and automation lines they saved before the
+    // parameter had a mapping. Its mapped value is what its text shows.
     if (!mDiscrete)
-        return mMapping.FromNormalized(static_cast<float>(valueNormalized));
+        return valueNormalized;
     const auto count = static_cast<std::int64_t>(mItemTexts.size());
     if (count <= 0)
         return 0.0;
@@ -111,7 +114,7 @@ Steinberg::Vst::ParamValue VstParam::toPlain(Steinberg::Vst::ParamValue valueNor
 Steinberg::Vst::ParamValue VstParam::toNormalized(Steinberg::Vst::ParamValue plainValue) const
 {
     if (!mDiscrete)
-        return mMapping.ToNormalized(static_cast<float>(plainValue));
+        return plainValue;
     const float divisor = static_cast<float>(static_cast<std::int64_t>(mItemTexts.size()) - 1);
     if (divisor == 0.0f)
         return 0.0;
@@ -133,7 +136,8 @@ void VstParam::toString(Steinberg::Vst::ParamValue valueNormalized, String128 st
         return;
     }
     char printed[kMaxCodeUnits + 1];
-    std::snprintf(printed, sizeof(printed), "%.*lf", kContinuousDecimals, plain);
+    const double mapped = mMapping.FromNormalized(static_cast<float>(valueNormalized));
+    std::snprintf(printed, sizeof(printed), "%.*lf", kContinuousDecimals, mapped);
     for (std::size_t i = 0; i < sizeof(printed) && printed[i] != 0; ++i)
         string[i] = static_cast<TChar>(static_cast<unsigned char>(printed[i]));
 }
@@ -146,7 +150,7 @@ bool VstParam::fromString(const TChar* string, Steinberg::Vst::ParamValue& value
         double number = 0.0;
         if (!Steinberg::String(string).scanFloat(number, 0, true))
             return false;
-        valueNormalized = toNormalized(number);
+        valueNormalized = mMapping.ToNormalized(static_cast<float>(number));
         return true;
     }
     std::size_t length = 0;

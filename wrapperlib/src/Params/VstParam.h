@@ -33,7 +33,7 @@ public:
     void SetName(const std::string& name);
 
     /** Discrete: the item text (UTF-8 to UTF-16, std::range_error for invalid UTF-8); continuous:
-        the plain value with four decimals. Cut to 127 code units. A null buffer: nothing. */
+        the mapped value with four decimals. Cut to 127 code units. A null buffer: nothing. */
     void toString(Steinberg::Vst::ParamValue valueNormalized, Steinberg::Vst::String128 string) const override;
 
     /** Discrete: an item text (exact, ASCII), else a decimal integer 0 .. step count; continuous:
@@ -41,10 +41,11 @@ public:
         nothing fits. */
     bool fromString(const Steinberg::Vst::TChar* string, Steinberg::Vst::ParamValue& valueNormalized) const override;
 
-    /** Discrete: the item index (n x v truncated, limited to 0 .. n - 1); continuous: the mapping. */
+    /** Discrete: the item index (n x v truncated, limited to 0 .. n - 1); continuous: the normalised
+        value itself (its text shows the mapped value). */
     Steinberg::Vst::ParamValue toPlain(Steinberg::Vst::ParamValue valueNormalized) const override;
 
-    /** Discrete: the truncated index / (n - 1), not clamped; continuous: the mapping. */
+    /** Discrete: the truncated index / (n - 1), not clamped; continuous: the value itself. */
     Steinberg::Vst::ParamValue toNormalized(Steinberg::Vst::ParamValue plainValue) const override;
 
     /** The SDK value as a float. */
