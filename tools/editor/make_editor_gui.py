@@ -99,7 +99,7 @@ def control(title, param, x, y, w, tooltip):
     elif items == 2 and texts == ["Off", "On"]:
         switch_w = min(SWITCH_W, w - 4)
         out.append(f'<buttoncontrolled title="{title}" x="{x + (w - switch_w) // 2}" y="{y + 8}" w="{switch_w}" '
-                   f'h="{SWITCH_H}" text="ON" param="{param}" bg-color="{CONTROL}" bg-active-color="{ACCENT}" '
+                   f'h="{SWITCH_H}" text="OFF" text-active="ON" param="{param}" bg-color="{CONTROL}" bg-active-color="{ACCENT}" '
                    f'text-color="{TEXT}" fontsize="{FONT}" tooltip="{tooltip}"/>')
     else:
         out.append(f'<combobox title="{title}" x="{x + 2}" y="{y + 8}" w="{w - 4}" h="{SWITCH_H}" param="{param}" '
