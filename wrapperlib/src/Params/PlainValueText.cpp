@@ -14,8 +14,58 @@ constexpr std::int32_t kUnitSecondsMilliseconds = 8;
 
 } // namespace
 
+std::int32_t ItemIndexOf(std::int32_t count, float normalised)
+{
+    const float product = static_cast<float>(count) * normalised;
+    if (count <= 0 || !(product > 0.0f))
+        return 0;
+    return product >= static_cast<float>(count - 1) ? count - 1 : static_cast<std::int32_t>(product);
+}
+
+std::int32_t ValueTextIndex(const ParamDescriptor& descriptor, float normalised)
+{
+    const auto count = static_cast<std::int32_t>(descriptor.mValueTexts.size());
+    if (count == 0)
+        return -1;
+    switch (descriptor.mValueTextRule) {
+    case ParamDescriptor::ValueTextRule::kStretches:
+        return ItemIndexOf(count, normalised);
+    case ParamDescriptor::ValueTextRule::kExactValues: {
+        // The plain value as the engine computes it from the normalised one, compared exactly.
+        const float plain = descriptor.mMapping.FromNormalized(normalised);
+        for (std::size_t i = 0; i < descriptor.mValueTextValues.size() && i < descriptor.mValueTexts.size(); ++i)
+            if (plain == static_cast<float>(descriptor.mValueTextValues[i]))
+                return static_cast<std::int32_t>(i);
+        return count - 1;
+    }
+    case ParamDescriptor::ValueTextRule::kNone:
+        break;
+    }
+    return -1;
+}
+
+float ValueTextNormalised(const ParamDescriptor& descriptor, std::int32_t index)
+{
+    const auto count = static_cast<std::int32_t>(descriptor.mValueTexts.size());
+    if (index < 0 || index >= count)
+        return -1.0f;
+    switch (descriptor.mValueTextRule) {
+    case ParamDescriptor::ValueTextRule::kStretches:
+        return static_cast<float>(index) / static_cast<float>(count);
+    case ParamDescriptor::ValueTextRule::kExactValues:
+        if (static_cast<std::size_t>(index) < descriptor.mValueTextValues.size())
+            return descriptor.mMapping.ToNormalized(static_cast<float>(descriptor.mValueTextValues[index]));
+        break;
+    case ParamDescriptor::ValueTextRule::kNone:
+        break;
+    }
+    return -1.0f;
+}
+
 std::string PlainValueText(const ParamDescriptor& descriptor, float normalised)
 {
+    if (const std::int32_t word = ValueTextIndex(descriptor, normalised); word >= 0)
+        return descriptor.mValueTexts[static_cast<std::size_t>(word)];
     const float plain = descriptor.mMapping.FromNormalized(normalised);
     char text[64];
     switch (descriptor.mUnit) {
