@@ -102,6 +102,8 @@ TEST(EditorValues, ChosenLabelsOfEveryPageReadAsTheEngine)
         {"Cards Volume Card 2 Value", 0.5f},
         {"Cards Transpose Card 3 Value", 0.0f},
         {"Cards Fine Card 1 Value", 0.5f},
+        {"Cards Detune Card 2 Value", 0.0f},
+        {"Cards Detune Card 4 Value", 0.75f},
         {"Arpeggiator Mode", 0.5f},
         {"Arpeggiator Octave", 0.25f},
         {"Arpeggiator Speed Value", 0.5f},
@@ -137,8 +139,12 @@ TEST(EditorValues, ChosenLabelsOfEveryPageReadAsTheEngine)
         const double shownValue = std::stod(s[1].str());
         EXPECT_NEAR(shownValue, engineValue, std::max(0.011, std::fabs(engineValue) * 0.0005));
         EXPECT_EQ(UnitWord(s[3].str()), UnitWord(e[3].str()));
-        if (std::fabs(engineValue - c.mValue) > 1e-3)
+        if (e[3].str().empty()) {
+            EXPECT_EQ(s[1].str(), e[1].str()) << "a plain number as the engine writes it";
+        }
+        if (std::fabs(engineValue - c.mValue) > 1e-3) {
             EXPECT_GT(std::fabs(shownValue - c.mValue), 1e-3) << "a raw normalised value";
+        }
     }
 }
 
