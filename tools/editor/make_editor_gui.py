@@ -69,8 +69,13 @@ def read_items():
     """Parameter name -> (number of values, 0 for a continuous parameter; the item texts)."""
     items_of = {}
     text = open(CONTENT, encoding="utf-8").read()
+    # A continuous parameter whose words name exact values is chosen from its words as from items.
+    word_lists = {m.group(1): m.group(2) for m in re.finditer(r'<item_list name="([^"]+)">(.*?)</item_list>', text, re.S)}
     for match in re.finditer(r'<param name="([^"]+)"([^>]*?)(/>|>(.*?)</param>)', text, re.S):
         name, body = match.group(1), match.group(4) or ""
+        words = re.search(r'exact_value_texts="([^"]+)"', match.group(2))
+        if words:
+            body = word_lists[words.group(1)]
         items, texts = 0, []
         for item in re.finditer(r"<item ([^>]*)/>", body):
             span = re.search(r'from="(-?\d+)" to="(-?\d+)"', item.group(1))
