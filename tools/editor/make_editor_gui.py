@@ -63,6 +63,9 @@ VALUE_FONT = 10  # a value and its unit ("20000.00 Hz") fit a cell
 GAP = 8
 
 KNOB_IMAGE = "bitmap/knobs/__SIZE__/Knob_64.png"
+# An envelope editor's zero level this far above its bottom edge: half a handle's drawn square
+# (the middle 0.4 of its 64 pixels) and its outline, so handles at level 0 show whole.
+ENVELOPE_INSET = 15
 
 
 def read_items():
@@ -214,7 +217,7 @@ def envelope_editors(patch, x, y, w, h):
                      f'text-justify="l"/>')
         index = 4 * (patch - 1) + i + 1
         lines.append(f'<adsrenvelope title="Patch{patch} Line{line} {kind}Envelope" x="{ex}" y="{TITLE_H + 18}" '
-                     f'w="{editor_w}" h="{editor_h}" index="{index}" status="3" fg-color="{colour}" '
+                     f'w="{editor_w}" h="{editor_h}" index="{index}" status="3" inset-bottom="{ENVELOPE_INSET}" fg-color="{colour}" '
                      f'bg-color="{VALUE_BG}" tooltip="Line {line} {kind.lower()} envelope: drag its points">')
         lines += [f'  <multiple_params param="Patch{patch}_{param.format(l=line)}" title="{role}"/>'
                   for role, param in roles]
