@@ -63,14 +63,22 @@ VALUE_FONT = 10  # a value and its unit ("20000.00 Hz") fit a cell
 GAP = 8
 
 KNOB_IMAGE = "bitmap/knobs/__SIZE__/Knob_64.png"
+# An envelope editor's zero level this far above its bottom edge: half a handle's drawn square
+# (the middle 0.4 of its 64 pixels) and its outline, so handles at level 0 show whole.
+ENVELOPE_INSET = 15
 
 
 def read_items():
     """Parameter name -> (number of values, 0 for a continuous parameter; the item texts)."""
     items_of = {}
     text = open(CONTENT, encoding="utf-8").read()
+    # A continuous parameter whose words name exact values is chosen from its words as from items.
+    word_lists = {m.group(1): m.group(2) for m in re.finditer(r'<item_list name="([^"]+)">(.*?)</item_list>', text, re.S)}
     for match in re.finditer(r'<param name="([^"]+)"([^>]*?)(/>|>(.*?)</param>)', text, re.S):
         name, body = match.group(1), match.group(4) or ""
+        words = re.search(r'exact_value_texts="([^"]+)"', match.group(2))
+        if words:
+            body = word_lists[words.group(1)]
         items, texts = 0, []
         for item in re.finditer(r"<item ([^>]*)/>", body):
             span = re.search(r'from="(-?\d+)" to="(-?\d+)"', item.group(1))
@@ -209,7 +217,7 @@ def envelope_editors(patch, x, y, w, h):
                      f'text-justify="l"/>')
         index = 4 * (patch - 1) + i + 1
         lines.append(f'<adsrenvelope title="Patch{patch} Line{line} {kind}Envelope" x="{ex}" y="{TITLE_H + 18}" '
-                     f'w="{editor_w}" h="{editor_h}" index="{index}" status="3" fg-color="{colour}" '
+                     f'w="{editor_w}" h="{editor_h}" index="{index}" status="3" inset-bottom="{ENVELOPE_INSET}" fg-color="{colour}" '
                      f'bg-color="{VALUE_BG}" tooltip="Line {line} {kind.lower()} envelope: drag its points">')
         lines += [f'  <multiple_params param="Patch{patch}_{param.format(l=line)}" title="{role}"/>'
                   for role, param in roles]

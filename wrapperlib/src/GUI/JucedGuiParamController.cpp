@@ -10,6 +10,7 @@
 #include "log/Log.h"
 #include "log/LogLocation.h"
 #include "wrapperlib/src/Params/ChangeOrigin.h"
+#include "wrapperlib/src/Params/InternalParamIds.h"
 #include "wrapperlib/src/Params/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/PlainValueText.h"
 #include "wrapperlib/src/Params/ReservedParamNames.h"
@@ -81,6 +82,27 @@ void JucedGuiParamController::ListenToOverlayParams(bool add)
     if (ListensToMapping())
         for (std::uint32_t kind : kMappingKinds)
             follow(mParams->GetReservedParamInterface(kind));
+    if (const std::int32_t on = OnParamId(); on != -1)
+        follow(mParams->GetParamInterface(on));
+}
+
+std::int32_t JucedGuiParamController::OnParamId() const
+{
+    // The other parameter is in the bound one's slot.
+    const std::int32_t within = mDescriptor->mOnParamId;
+    if (mDescriptor->mWhenOn == nullptr || within == -1)
+        return -1;
+    const auto id = static_cast<std::uint32_t>(within);
+    return static_cast<std::int32_t>(InternalParamIds::MakeParamId(
+        InternalParamIds::GetSlot(static_cast<std::uint32_t>(mBoundId)), InternalParamIds::GetSlotParamIndex(id),
+        (id & InternalParamIds::kInternalParamFlag) != 0));
+}
+
+const ParamDescriptor& JucedGuiParamController::Presentation() const
+{
+    const std::int32_t on = OnParamId();
+    ParamInterface* other = on != -1 ? mParams->GetParamInterface(on) : nullptr;
+    return other != nullptr && FloatOf(other->GetValue()) >= 0.5f ? *mDescriptor->mWhenOn : *mDescriptor;
 }
 
 void JucedGuiParamController::LeaveOverlayParams() noexcept
@@ -116,6 +138,8 @@ void JucedGuiParamController::OnParamChanged(std::uint32_t paramId, const ParamV
                                            copy);
         }
     }
+    if (mView != nullptr && OnParamId() != -1 && static_cast<std::int32_t>(paramId) == OnParamId())
+        mView->UpdateViewFromModel(static_cast<std::uint32_t>(mBoundId)); // the value now reads the other way
     GuiParamController::OnParamChanged(paramId, value, changeType);
 }
 
@@ -182,7 +206,23 @@ void JucedGuiParamController::OnTransientValue(const ParamValue& value)
 
 // ---- Reading ------------------------------------------------------------------------------------
 
-float JucedGuiParamController::GetValue() { return FloatOf(CurrentValue()); }
+float JucedGuiParamController::GetValue()
+{
+    const float value = FloatOf(CurrentValue());
+    return ChoosesByWords() ? WordPosition(value) : value;
+}
+
+float JucedGuiParamController::GetDefaultValue()
+{
+    return ChoosesByWords() ? WordPosition(mDescriptor->mResetValue) : mDescriptor->mResetValue;
+}
+
+float JucedGuiParamController::WordPosition(float normalised) const
+{
+    const auto count = static_cast<float>(mDescriptor->mValueTexts.size());
+    const std::int32_t word = ValueTextIndex(*mDescriptor, normalised);
+    return count > 1.0f && word > 0 ? static_cast<float>(word) / (count - 1.0f) : 0.0f;
+}
 
 void JucedGuiParamController::GetDataBytes(const void*& outData, std::int32_t& outSize)
 {
@@ -217,16 +257,21 @@ std::string JucedGuiParamController::GetValueText()
 {
     const int count = GetNbItems();
     if (count > 0)
-        return mDescriptor->mItemTexts[static_cast<std::size_t>(GetCurrentItem())];
+        return Items()[static_cast<std::size_t>(GetCurrentItem())];
     if (mView == nullptr)
         return {};
-    return PlainValueText(*mDescriptor, GetValue());
+    return PlainValueText(Presentation(), GetValue());
 }
 
 // ---- Editing ------------------------------------------------------------------------------------
 
 void JucedGuiParamController::SetValue(float value, bool updateView)
 {
+    if (ChoosesByWords()) {
+        // The word at this position (by the item rule) and the exact value it names.
+        value = ValueTextNormalised(*mDescriptor,
+                                    ItemIndexOf(static_cast<std::int32_t>(mDescriptor->mValueTexts.size()), value));
+    }
     CLog::Instance()->Log("gui", 1, HARVEN_LOG_LOCATION, "Gui change to ", value, " - update value for parameter ",
                           GetName(), " id:", static_cast<std::uint32_t>(mBoundId));
     SetParamValue(ParamValue(value));

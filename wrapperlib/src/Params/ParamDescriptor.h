@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,25 @@ public:
     std::string mProcessorParamName;      ///< bound engine parameter name, or kDontTransmitToEngine
     std::int32_t mPlugInsBinding = -1;    ///< engine parameter index found for the name, -1 unbound
     bool mTransmittedToEngine = true;     ///< false when mProcessorParamName is kDontTransmitToEngine
+
+    /** How a continuous parameter's words (mValueTexts) name its values. The parameter stays
+        continuous: the engine, hosts and presets get and keep its value as it is; only what the
+        editor shows, and the values its list sends, follow the words. */
+    enum class ValueTextRule : std::uint8_t {
+        kNone,        ///< the value shows as a number
+        kStretches,   ///< word i stands for the normalised values [i / n, (i + 1) / n), 1 for the last
+        kExactValues, ///< word i for the plain value mValueTextValues[i] exactly, the last for any other
+    };
+    ValueTextRule mValueTextRule = ValueTextRule::kNone;
+    std::vector<std::string> mValueTexts;       ///< the words ("value_texts", "exact_value_texts")
+    std::vector<std::int32_t> mValueTextValues; ///< the plain value each word names (exact rule)
+
+    /** How the value reads while another parameter of the same list is on (0.5 or more): a speed
+        that the engine takes as a tempo division while its sync is on. Null when the value always
+        reads one way. */
+    std::shared_ptr<const ParamDescriptor> mWhenOn;
+    std::string mOnParamName;     ///< the other parameter ("on_param")
+    std::int32_t mOnParamId = -1; ///< its identifier within the set (bit 31 for internal), once stored
 };
 
 } // namespace Velmora::WrapperLib
