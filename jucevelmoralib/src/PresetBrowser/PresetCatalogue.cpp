@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <cstdlib>
 #include <mutex>
 
 namespace Velmora::JuceVelmoraLib {
@@ -18,8 +19,9 @@ const char* const kPresetResultColumns =
 namespace {
 
 constexpr int kResultColumnCount = 15;
-/** The result row, then pi.type, pi.pack, the favourites test and the six ranks. */
-constexpr int kPresetColumnCount = kResultColumnCount + 3 + static_cast<int>(PresetCatalogue::kSortColumns);
+/** The result row, then pi.type, pi.pack, pi.sound_designer, the favourites test, LOWER(pi.name)
+    and the type of pi.favorite. */
+constexpr int kPresetColumnCount = kResultColumnCount + 6;
 
 std::string Text(const char* value)
 {
@@ -38,30 +40,74 @@ struct NameRows
 {
     std::vector<PresetCatalogue::Name>* names;
     bool packs;
+    std::vector<std::string> lower; ///< LOWER(name) of each row
 };
 
 int CollectName(void* user, int count, char** values, char**)
 {
     auto* rows = static_cast<NameRows*>(user);
-    if (count != (rows->packs ? 4 : 2) || values[0] == nullptr)
+    if (count != (rows->packs ? 5 : 3) || values[0] == nullptr)
         return 0;
     PresetCatalogue::Name name;
     name.key = LeadingInteger(values[0]);
     name.name = Text(values[1]);
+    rows->lower.push_back(Text(values[2]));
     if (rows->packs) {
-        name.factory = Text(values[2]) == "1";
-        name.user = Text(values[3]) == "1";
+        name.factory = Text(values[3]) == "1";
+        name.user = Text(values[4]) == "1";
     }
     rows->names->push_back(std::move(name));
     return 0;
 }
+
+/** A value as ORDER BY compares it: NULL first, then numbers by value, then texts by their bytes. */
+struct SortValue
+{
+    int kind = 0; ///< 0 NULL, 1 number, 2 text or blob
+    double number = 0.0;
+    std::string text;
+    bool operator<(const SortValue& other) const
+    {
+        if (kind != other.kind)
+            return kind < other.kind;
+        return kind == 1 ? number < other.number : kind == 2 && text < other.text;
+    }
+};
 
 struct PresetRows
 {
     std::vector<PresetCatalogue::Preset>* presets;
     std::vector<std::int64_t> typeKeys;
     std::vector<std::int64_t> packKeys;
+    std::vector<std::int64_t> designerKeys;
+    std::vector<std::string> lowerNames;
+    std::vector<SortValue> favorites;
 };
+
+/** Dense ranks (from 1) of `values` in their ascending order. */
+template <class Value>
+std::vector<std::int32_t> DenseRanks(const std::vector<Value>& values)
+{
+    std::vector<std::size_t> order(values.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&values](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+    std::vector<std::int32_t> ranks(values.size(), 0);
+    std::int32_t rank = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i == 0 || values[order[i - 1]] < values[order[i]])
+            ++rank;
+        ranks[order[i]] = rank;
+    }
+    return ranks;
+}
+
+void RankNames(std::vector<PresetCatalogue::Name>& names, const std::vector<std::string>& lower)
+{
+    const std::vector<std::int32_t> ranks = DenseRanks(lower);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i].rank = ranks[i];
+}
 
 int CollectPreset(void* user, int count, char** values, char**)
 {
@@ -74,10 +120,17 @@ int CollectPreset(void* user, int count, char** values, char**)
     preset.instrumentKey = LeadingInteger(values[11]);
     rows->typeKeys.push_back(LeadingInteger(values[kResultColumnCount]));
     rows->packKeys.push_back(LeadingInteger(values[kResultColumnCount + 1]));
-    preset.favorite = Text(values[kResultColumnCount + 2]) == "1";
-    for (std::size_t column = 0; column < PresetCatalogue::kSortColumns; ++column)
-        preset.ranks[column] =
-            static_cast<std::int32_t>(LeadingInteger(values[kResultColumnCount + 3 + static_cast<int>(column)]));
+    rows->designerKeys.push_back(LeadingInteger(values[kResultColumnCount + 2]));
+    preset.favorite = Text(values[kResultColumnCount + 3]) == "1";
+    rows->lowerNames.push_back(Text(values[kResultColumnCount + 4]));
+    SortValue favorite;
+    const std::string kind = Text(values[kResultColumnCount + 5]);
+    favorite.kind = kind == "null" ? 0 : kind == "integer" || kind == "real" ? 1 : 2;
+    if (favorite.kind == 1)
+        favorite.number = std::strtod(values[12], nullptr);
+    else if (favorite.kind == 2)
+        favorite.text = Text(values[12]);
+    rows->favorites.push_back(std::move(favorite));
     rows->presets->push_back(std::move(preset));
     return 0;
 }
@@ -156,38 +209,50 @@ bool PresetCatalogue::Load(Database& database)
     mTypes.clear();
     mInstruments.clear();
     mCharacteristics.clear();
-    const std::pair<const char*, NameRows> tables[] = {
-        {"SELECT key_id, name, factory = 1, factory = 0 FROM Packs", {&mPacks, true}},
-        {"SELECT key_id, name FROM Types", {&mTypes, false}},
-        {"SELECT key_id, name FROM Instruments", {&mInstruments, false}},
-        {"SELECT key_id, name FROM Characteristics", {&mCharacteristics, false}}};
-    for (const auto& [statement, rows] : tables) {
-        NameRows target = rows;
-        if (database.execute(statement, {}, CollectName, &target) != 0)
+    mDesigners.clear();
+    std::pair<const char*, NameRows> tables[] = {
+        {"SELECT key_id, name, LOWER(name), factory = 1, factory = 0 FROM Packs", {&mPacks, true, {}}},
+        {"SELECT key_id, name, LOWER(name) FROM Types", {&mTypes, false, {}}},
+        {"SELECT key_id, name, LOWER(name) FROM Instruments", {&mInstruments, false, {}}},
+        {"SELECT key_id, name, LOWER(name) FROM Characteristics", {&mCharacteristics, false, {}}},
+        {"SELECT key_id, name, LOWER(name) FROM Sound_Designers", {&mDesigners, false, {}}}};
+    for (auto& [statement, rows] : tables) {
+        if (database.execute(statement, {}, CollectName, &rows) != 0)
             return false;
+        RankNames(*rows.names, rows.lower);
     }
 
-    std::string ranks;
-    for (std::int32_t column = 1; column <= static_cast<std::int32_t>(kSortColumns); ++column)
-        ranks += ", DENSE_RANK() OVER (ORDER BY " + SortExpression(column) + ")";
-    PresetRows rows{&mPresets, {}, {}};
-    if (database.execute(std::string("SELECT pi.key_id,") + kPresetResultColumns + ", pi.type, pi.pack, " +
-                             "(favorite='1')" + ranks + " FROM Preset_Id pi" + kPresetFilterJoins +
-                             " ORDER BY pi.key_id",
+    PresetRows rows{&mPresets, {}, {}, {}, {}, {}};
+    if (database.execute(std::string("SELECT pi.key_id,") + kPresetResultColumns +
+                             ", pi.type, pi.pack, pi.sound_designer, (favorite='1'), LOWER(pi.name), "
+                             "typeof(pi.favorite) FROM Preset_Id pi" +
+                             kPresetFilterJoins + " ORDER BY pi.key_id",
                          {}, CollectPreset, &rows) != 0)
         return false;
 
     const auto packIndex = IndexOf(mPacks);
     const auto typeIndex = IndexOf(mTypes);
     const auto instrumentIndex = IndexOf(mInstruments);
+    const auto designerIndex = IndexOf(mDesigners);
     const auto characteristicIndex = IndexOf(mCharacteristics);
+    const std::vector<std::int32_t> nameRanks = DenseRanks(rows.lowerNames);
+    const std::vector<std::int32_t> favoriteRanks = DenseRanks(rows.favorites);
     for (std::size_t i = 0; i < mPresets.size(); ++i) {
         Preset& preset = mPresets[i];
         preset.type = Find(typeIndex, rows.typeKeys[i]);
         preset.pack = Find(packIndex, rows.packKeys[i]);
         preset.instrument = Find(instrumentIndex, preset.instrumentKey);
-        if (preset.type < 0 || preset.pack < 0 || preset.instrument < 0)
+        preset.designer = Find(designerIndex, rows.designerKeys[i]);
+        if (preset.type < 0 || preset.pack < 0 || preset.instrument < 0 || preset.designer < 0)
             return false; // a row the joins reached without its name row: read in the middle of a change
+        // The sort columns' expressions in order: LOWER(pi.name), LOWER(t.name), LOWER(sd.name),
+        // pi.favorite, LOWER(i.name), LOWER(p.name).
+        preset.ranks = {nameRanks[i],
+                        mTypes[static_cast<std::size_t>(preset.type)].rank,
+                        mDesigners[static_cast<std::size_t>(preset.designer)].rank,
+                        favoriteRanks[i],
+                        mInstruments[static_cast<std::size_t>(preset.instrument)].rank,
+                        mPacks[static_cast<std::size_t>(preset.pack)].rank};
     }
 
     std::vector<std::pair<std::int64_t, std::int64_t>> links;

@@ -6,9 +6,10 @@
 // instrument and characteristics, and its rank under each sort column; and the name tables the
 // lists select from.
 //
-// Every comparison that depends on SQL's rules is left to the database when the catalogue is
-// read: the sort ranks come from SQLite's own ordering of the sort expressions, the favourites
-// and pack-kind tests from SQLite's own comparisons. The catalogue is read again whenever the
+// Every value that depends on SQL's rules comes from the database when the catalogue is read:
+// the lower-cased names the sort compares (SQLite's LOWER), the favourites and pack-kind tests
+// (SQLite's comparisons); the sort ranks order them as SQLite's ORDER BY does (binary texts,
+// NULL before numbers before texts). The catalogue is read again whenever the
 // database's change stamp moved (a change by this connection or any other, a new schema, a
 // reopened file), and read under the connection's lock like every statement.
 
@@ -33,6 +34,7 @@ public:
     {
         std::int64_t key = 0;
         std::string name;
+        std::int32_t rank = 0; ///< dense rank of LOWER(name) among the table's rows
         bool factory = false; ///< Packs only: factory = 1
         bool user = false;    ///< Packs only: factory = 0
     };
@@ -44,6 +46,7 @@ public:
         std::int32_t type = -1;   ///< index into types()
         std::int32_t pack = -1;   ///< index into packs()
         std::int32_t instrument = -1; ///< index into instruments()
+        std::int32_t designer = -1; ///< index into the sound designers
         std::int64_t instrumentKey = 0;
         bool favorite = false;    ///< the favourites clause holds
         std::vector<std::int32_t> characteristics; ///< indexes into characteristics()
@@ -78,6 +81,7 @@ private:
     std::vector<Name> mTypes;
     std::vector<Name> mInstruments;
     std::vector<Name> mCharacteristics;
+    std::vector<Name> mDesigners;
 };
 
 /** The joins every filter query and names query starts from. */
