@@ -325,14 +325,6 @@ bool Covered(const FilterListShape& shape, const char* table, const char* column
     return packKind && shape.filterColumn == "factory" && (shape.filterValue == "0" || shape.filterValue == "1");
 }
 
-std::string AsciiLower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 std::vector<std::string> NamesOf(const std::vector<PresetCatalogue::Name>& rows, const std::vector<char>& marked)
 {
     std::set<std::string> names;
@@ -389,7 +381,7 @@ bool PresetBrowserController::filterInMemory()
                 ownInstruments.insert(value);
         }
     const bool searching = allLists && !filter.searchText.empty();
-    const std::string needle = AsciiLower(filter.searchText);
+    const std::string needle = PresetCatalogue::AsciiLower(filter.searchText);
     const bool favorites = allLists && filter.favoritesOnly;
 
     const bool listNames = mCharacteristicsList != nullptr && mTypesList != nullptr && mFactoryPacksList != nullptr &&

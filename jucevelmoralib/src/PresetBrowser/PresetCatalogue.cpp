@@ -28,14 +28,6 @@ std::string Text(const char* value)
     return value != nullptr ? value : "";
 }
 
-std::string AsciiLower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 struct NameRows
 {
     std::vector<PresetCatalogue::Name>* names;
@@ -116,7 +108,7 @@ int CollectPreset(void* user, int count, char** values, char**)
     auto* rows = static_cast<PresetRows*>(user);
     PresetCatalogue::Preset preset;
     PresetCatalogue::ReadResult(values, preset.result);
-    preset.searchName = AsciiLower(preset.result.id.mName);
+    preset.searchName = PresetCatalogue::AsciiLower(preset.result.id.mName);
     preset.instrumentKey = LeadingInteger(values[11]);
     rows->typeKeys.push_back(LeadingInteger(values[kResultColumnCount]));
     rows->packKeys.push_back(LeadingInteger(values[kResultColumnCount + 1]));
@@ -171,6 +163,14 @@ std::string PresetCatalogue::SortExpression(std::int32_t column)
     case 6: return "LOWER(p.name)";
     default: return "";
     }
+}
+
+std::string PresetCatalogue::AsciiLower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
 }
 
 void PresetCatalogue::ReadResult(char** values, PresetResult& result)

@@ -56,8 +56,6 @@ public:
     /** Reads the catalogue again when the database changed since it was last read; false when
         it cannot be read (the caller then asks the database itself). */
     bool Refresh(Database& database);
-    /** Forgets what was read, so the next Refresh reads again. */
-    void Invalidate() { mStamp = {}; mLoaded = false; }
 
     /** The presets in key order. */
     const std::vector<Preset>& presets() const { return mPresets; }
@@ -68,6 +66,8 @@ public:
 
     /** The expression a sort column sorts by; empty for a number without one. */
     static std::string SortExpression(std::int32_t column);
+    /** `text` with its ASCII letters in lower case: the form in which LIKE compares names. */
+    static std::string AsciiLower(std::string text);
     /** Reads a fifteen-column result row (see the result query) into `result`. */
     static void ReadResult(char** values, PresetResult& result);
 
