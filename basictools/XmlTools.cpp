@@ -34,28 +34,32 @@ const char* SkipPast(const char* text, const char* end)
 }
 
 // The position after the '>' that closes the markup starting at `text`, quoted values skipped;
-// `selfClosing` tells whether a '/' came right before it.
+// `selfClosing` tells whether a '/' came right before it. Runs between the characters that
+// matter are skipped by the library's searches.
 const char* SkipTag(const char* text, bool& selfClosing)
 {
-    char quote = '\0';
-    char previous = '\0';
-    for (; *text != '\0'; previous = *text, ++text)
+    const char* const start = text;
+    while (true)
     {
-        if (quote != '\0')
+        text = std::strpbrk(text, "\"'>");
+        if (text == nullptr)
         {
-            if (*text == quote)
-                quote = '\0';
+            selfClosing = false;
+            return start + std::strlen(start);
         }
-        else if (*text == '"' || *text == '\'')
-            quote = *text;
-        else if (*text == '>')
+        if (*text == '>')
         {
-            selfClosing = previous == '/';
+            selfClosing = text != start && text[-1] == '/';
             return text + 1;
         }
+        const char* close = std::strchr(text + 1, *text);
+        if (close == nullptr)
+        {
+            selfClosing = false;
+            return text + std::strlen(text);
+        }
+        text = close + 1;
     }
-    selfClosing = false;
-    return text;
 }
 
 // The position after a document type declaration, its bracketed internal subset included.
@@ -82,11 +86,9 @@ void CheckXmlNesting(const char* inText)
     const char* p = inText;
     while (p != nullptr && *p != '\0')
     {
-        if (*p != '<')
-        {
-            ++p;
-            continue;
-        }
+        p = std::strchr(p, '<');
+        if (p == nullptr)
+            break;
         bool selfClosing = false;
         if (std::strncmp(p, "<!--", 4) == 0)
             p = SkipPast(p + 4, "-->");
@@ -125,8 +127,20 @@ rapidxml::xml_node<>* LoadXmlFile(const std::string& inPath, rapidxml::xml_docum
     while (file.read(piece, sizeof piece) || file.gcount() > 0)
         ioBuffer.append(piece, static_cast<size_t>(file.gcount()));
     file.close();
-    ioBuffer.erase(std::remove(ioBuffer.begin() + static_cast<std::ptrdiff_t>(start), ioBuffer.end(), '\n'),
-                   ioBuffer.end());
+    // Each line moved down over the breaks before it, found by the library's search.
+    char* const begin = &ioBuffer[0];
+    const size_t size = ioBuffer.size();
+    size_t kept = start;
+    for (size_t from = start; from < size;)
+    {
+        const void* found = std::memchr(begin + from, '\n', size - from);
+        const size_t end = found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - begin) : size;
+        if (kept != from)
+            std::memmove(begin + kept, begin + from, end - from);
+        kept += end - from;
+        from = end + 1;
+    }
+    ioBuffer.resize(kept);
 
     if (ioBuffer.empty())
         throw std::out_of_range("invalid string position");

@@ -165,6 +165,7 @@ void PluginLoad(benchmark::State& state)
         state.counters["later_ms"] = laterMedian(cpu);
         state.counters["later_MB"] = laterMedian(memory);
     }
+    state.SetLabel("target: first_ms <= 50");
 }
 
 /** RMS level in dBFS of both channels' samples. */

@@ -1,6 +1,7 @@
 // Speed of the preset database over 10 000 generated preset files: a first index, a re-scan with
 // nothing changed, a filtered, sorted result list (its "list_ms", the median of the runs, beside
-// its target) and the list the browser shows when it opens.
+// its target), the same list by the database's queries, the first list after the database
+// changed (the presets read again) and the list the browser shows when it opens.
 
 #include <benchmark/benchmark.h>
 
@@ -66,11 +67,18 @@ void BM_RescanOf10000UnchangedPresets(benchmark::State& state)
 }
 BENCHMARK(BM_RescanOf10000UnchangedPresets)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
+enum class Run
+{
+    Listed,     ///< the browser's filter
+    ByQueries,  ///< the database's own queries
+    AfterChange ///< the browser's filter, the database changed before each run
+};
+
 /** A freshly indexed tree with the browser's filter lists attached and filled; runs one filter
     setting over it, the lists' selections made by `select`. */
 template <class Select>
 void RunFilter(benchmark::State& state, Select select, const std::string& search, std::int32_t sortColumn,
-               std::int32_t secondarySortColumn, bool secondaryDescending)
+               std::int32_t secondarySortColumn, bool secondaryDescending, Run run = Run::Listed)
 {
     PresetRoot& tree = Tree();
     CoutCapture quiet;
@@ -80,9 +88,17 @@ void RunFilter(benchmark::State& state, Select select, const std::string& search
     controller.RefreshFilterLists();
     select(attached);
     std::vector<double> runs;
+    int changes = 0;
     for (auto _ : state) {
+        if (run == Run::AfterChange)
+            controller.GetDatabase().execute("UPDATE Preset_Id SET favorite = " + std::to_string(++changes % 2) +
+                                             " WHERE key_id = 1");
         const auto start = std::chrono::steady_clock::now();
-        controller.filterPresetList(search, false, sortColumn, false, secondarySortColumn, secondaryDescending);
+        if (run == Run::ByQueries)
+            controller.filterPresetListInDatabase(search, false, sortColumn, false, secondarySortColumn,
+                                                  secondaryDescending);
+        else
+            controller.filterPresetList(search, false, sortColumn, false, secondarySortColumn, secondaryDescending);
         runs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         benchmark::DoNotOptimize(controller.GetResultCount());
     }
@@ -91,18 +107,30 @@ void RunFilter(benchmark::State& state, Select select, const std::string& search
     state.counters["list_ms"] = runs[runs.size() / 2];
 }
 
+void SelectTypesAndDark(AttachedBrowser& attached)
+{
+    attached.types.mSelection = {"Type3", "Type7"};
+    attached.characteristics.mSelection = {"Dark"};
+}
+
 void BM_FilteredSortedListOver10000Presets(benchmark::State& state)
 {
-    RunFilter(
-        state,
-        [](AttachedBrowser& attached) {
-            attached.types.mSelection = {"Type3", "Type7"};
-            attached.characteristics.mSelection = {"Dark"};
-        },
-        "1", 2, 1, true);
+    RunFilter(state, SelectTypesAndDark, "1", 2, 1, true);
     state.SetLabel("target: list_ms <= 5");
 }
 BENCHMARK(BM_FilteredSortedListOver10000Presets)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FilteredSortedListByQueries(benchmark::State& state)
+{
+    RunFilter(state, SelectTypesAndDark, "1", 2, 1, true, Run::ByQueries);
+}
+BENCHMARK(BM_FilteredSortedListByQueries)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FilteredSortedListAfterAChange(benchmark::State& state)
+{
+    RunFilter(state, SelectTypesAndDark, "1", 2, 1, true, Run::AfterChange);
+}
+BENCHMARK(BM_FilteredSortedListAfterAChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DefaultListOver10000Presets(benchmark::State& state)
 {

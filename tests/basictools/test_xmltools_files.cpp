@@ -173,7 +173,7 @@ TEST_F(XmlFiles, NestingDeeperThan256LevelsIsRefusedBeforeParsing)
     const auto nested = [](int levels, const std::string& inside) {
         std::string text = "<?xml version=\"1.0\"?><!-- <a><a> --><rootnode>";
         for (int i = 1; i < levels; ++i)
-            text += "<a b=\"x>y\" c='<d>'>" + inside;
+            text += "<a b=\"x>y\" c='<d>' e='/'>" + inside; // a quoted '/' makes no empty element
         for (int i = 1; i < levels; ++i)
             text += "</a>";
         return text + "</rootnode>";

@@ -123,10 +123,12 @@ bool Database::BindApi()
     api.finalize = mSharedSQLite.GetFunction<int(sqlite3_stmt*)>("sqlite3_finalize");
     api.reset = mSharedSQLite.GetFunction<int(sqlite3_stmt*)>("sqlite3_reset");
     api.clearBindings = mSharedSQLite.GetFunction<int(sqlite3_stmt*)>("sqlite3_clear_bindings");
+    api.totalChanges = mSharedSQLite.GetFunction<int(sqlite3*)>("sqlite3_total_changes");
+    api.autocommit = mSharedSQLite.GetFunction<int(sqlite3*)>("sqlite3_get_autocommit");
     mApi = api;
     return api.close && api.open && api.busyTimeout && api.exec && api.free && api.walCheckpoint && api.errmsg &&
            api.prepare && api.bindText && api.bindCount && api.step && api.columnCount && api.columnText &&
-           api.columnBytes && api.columnName && api.finalize && api.reset && api.clearBindings;
+           api.columnBytes && api.columnName && api.finalize && api.reset && api.clearBindings && api.totalChanges && api.autocommit;
 }
 
 void Database::openDatabase(const std::string& path, std::int32_t busyTimeoutMs)
@@ -135,6 +137,7 @@ void Database::openDatabase(const std::string& path, std::int32_t busyTimeoutMs)
         return;
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     CLog::Instance()->Log(kCategory, CLog::kLevelNotice, "openDatabase");
+    ++mOpens;
     const int result = mApi.open(path.c_str(), &mConnection);
     if (result != SQLITE_OK) {
         const std::string message = mConnection != nullptr ? mApi.errmsg(mConnection) : "out of memory";
@@ -371,6 +374,26 @@ void Database::ReCreateDatabase()
     }
     mWritable = true; // a new file, whatever held the old one back
     openDatabase(mPath, mBusyTimeout);
+}
+
+DatabaseChangeStamp Database::GetChangeStamp()
+{
+    DatabaseChangeStamp stamp;
+    if (!mLoaded)
+        return stamp;
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (mConnection == nullptr || mApi.autocommit(mConnection) == 0)
+        return stamp;
+    std::string data, schema;
+    if (execute("PRAGMA data_version", {}, CollectFirstColumn, &data) != SQLITE_OK || data.empty() ||
+        execute("PRAGMA schema_version", {}, CollectFirstColumn, &schema) != SQLITE_OK || schema.empty())
+        return stamp;
+    stamp.opens = mOpens;
+    stamp.dataVersion = LeadingInteger(data.c_str());
+    stamp.schemaVersion = LeadingInteger(schema.c_str());
+    stamp.ownChanges = mApi.totalChanges(mConnection);
+    stamp.valid = true;
+    return stamp;
 }
 
 std::int32_t Database::getUserVersion()

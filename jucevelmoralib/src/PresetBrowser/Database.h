@@ -39,6 +39,22 @@ private:
     NULL), column names; 0 to go on. */
 using DatabaseRowCallback = int (*)(void*, int, char**, char**);
 
+/** What a connection can tell of its file's contents at one moment (see Database::GetChangeStamp). */
+struct DatabaseChangeStamp
+{
+    std::int64_t opens = -1;        ///< connections opened so far by this Database
+    std::int64_t dataVersion = -1;  ///< moves on with every commit of another connection
+    std::int64_t schemaVersion = -1; ///< moves on with every change of the schema
+    std::int64_t ownChanges = -1;   ///< rows this connection changed, committed or not
+    bool valid = false;
+    bool operator==(const DatabaseChangeStamp& other) const
+    {
+        return valid && other.valid && opens == other.opens && dataVersion == other.dataVersion &&
+               schemaVersion == other.schemaVersion && ownChanges == other.ownChanges;
+    }
+    bool operator!=(const DatabaseChangeStamp& other) const { return !(*this == other); }
+};
+
 /** Result of `execute` while the library is not loaded. */
 constexpr std::int32_t kDatabaseNotLoaded = 0xDEAD;
 
@@ -80,6 +96,12 @@ public:
     /** Leaves the file as it is for the rest of this connection: it is only read, every write is
         refused (SQLITE_READONLY). Reported once, with what failed and its result code. */
     void keepReadOnly(const std::string& failure, std::int32_t result);
+
+    /** A stamp that differs from an earlier one whenever the file's contents may have changed
+        in between, by this connection or another (of any process); an invalid stamp, equal to
+        none, when it cannot be taken or a transaction is open (whose changes a rollback may
+        undo). Taken under the connection's lock. */
+    DatabaseChangeStamp GetChangeStamp();
 
     std::int32_t getUserVersion();
     void setUserVersion(std::int32_t version);
@@ -125,6 +147,8 @@ private:
         decltype(&sqlite3_finalize) finalize = nullptr;
         decltype(&sqlite3_reset) reset = nullptr;
         decltype(&sqlite3_clear_bindings) clearBindings = nullptr;
+        decltype(&sqlite3_total_changes) totalChanges = nullptr;
+        decltype(&sqlite3_get_autocommit) autocommit = nullptr;
     };
 
     bool LoadLibrary();
@@ -149,6 +173,7 @@ private:
     sqlite3* mConnection = nullptr;
     std::string mPath;
     std::int32_t mBusyTimeout = 0;
+    std::int64_t mOpens = 0;
     bool mLoaded = false;
     std::atomic<bool> mWritable{true};
     Api mApi;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserModel.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetCatalogue.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserTypes.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -157,8 +158,18 @@ public:
     void DeletePreset(const std::string& key);
 
     // --- filter and result list ------------------------------------------------------------
+    /** Stores the filter and rebuilds the result list and the lists' available names: from the
+        presets held in memory when every attached list describes its queries, else by the
+        database's queries (filterPresetListInDatabase). Both give the same rows in the same
+        order; rows equal in every sort key come in preset key order. */
     void filterPresetList(const std::string& searchText, bool favoritesOnly, std::int32_t sortColumn,
                           bool sortDescending, std::int32_t secondarySortColumn, bool secondarySortDescending);
+    /** filterPresetList by the database's queries: the result query and the five names queries.
+        Without `orderTiesByKey` the result query orders by the sort keys alone, ties left in the
+        database's own order. */
+    void filterPresetListInDatabase(const std::string& searchText, bool favoritesOnly, std::int32_t sortColumn,
+                                    bool sortDescending, std::int32_t secondarySortColumn,
+                                    bool secondarySortDescending, bool orderTiesByKey = true);
     void reapplyFilter();
     /** The characteristic and favourites clauses into `base`; the four others returned. */
     void buildFilterClauses(const std::string& searchText, bool favoritesOnly, SqlClause& base, SqlClause& packs,
@@ -282,6 +293,18 @@ protected:
     bool mShutDown = false;
 
 private:
+    /** The filter of mFilter over the presets in memory; false, with nothing changed, when a
+        list does not describe its queries or the presets cannot be read. */
+    bool filterInMemory();
+    /** The filter of mFilter by the database's queries. */
+    void runFilterQueries(bool orderTiesByKey);
+    /** Hands each attached, visible list its available names. */
+    void handAvailableNames(const std::vector<std::string>& factoryPacks, const std::vector<std::string>& userPacks,
+                            const std::vector<std::string>& types, const std::vector<std::string>& instruments,
+                            const std::vector<std::string>& characteristics);
+
+    PresetCatalogue mCatalogue;
+
     /** Writes the playlist file when the database's playlists may be written and hold changes
         the file lacks (after an update, and when the controller closes). */
     void SaveUnsavedPlaylists();

@@ -1,22 +1,17 @@
 // The filter and its result list, the filter lists' names and the read-only look-ups.
 
+#include <algorithm>
+
 #include "basictools/Timing.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetCatalogue.h"
 
 namespace Velmora::JuceVelmoraLib {
 
 namespace {
 
 /** The joins every filter query and names query starts from. */
-constexpr const char* kFilterJoins =
-    " INNER JOIN Types t ON t.key_id = pi.type INNER JOIN Instruments i ON i.key_id = pi.instrument_key INNER JOIN "
-    "Packs p ON p.key_id = pi.pack INNER JOIN Sound_Designers sd ON sd.key_id = pi.sound_designer";
-
-constexpr const char* kResultColumns =
-    " pi.name AS pName, t.name AS tName, p.name AS pkName, pi.key_id AS pKey, pi.file_path AS pPath, sd.name AS "
-    "sdName, p.name AS packName, t.name AS typeName, i.name AS iName, pi.key_id AS pID, pi.instrument_key, "
-    "pi.favorite, p.factory, pi.mode ";
-
+const char* const kFilterJoins = kPresetFilterJoins;
 constexpr const char* kIdentityQuery =
     "SELECT pi.key_id, pi.name AS presetName, i.key_id AS instruID, i.version AS instruVers, sd.name AS sdName, "
     "t.name AS typeName, p.name AS pkName, pi.favorite AS pFav, p.factory as pkFactory, pi.comment, pi.mode "
@@ -81,15 +76,7 @@ int appendPresetIdRow(void* user, int count, char** values, char**)
 
 std::string SortExpression(std::int32_t column)
 {
-    switch (column) {
-    case 1: return "LOWER(pi.name)";
-    case 2: return "LOWER(t.name)";
-    case 3: return "LOWER(sd.name)";
-    case 4: return "pi.favorite";
-    case 5: return "LOWER(i.name)";
-    case 6: return "LOWER(p.name)";
-    default: return "";
-    }
+    return PresetCatalogue::SortExpression(column);
 }
 
 std::string SortTerm(bool descending, const std::string& expression)
@@ -120,16 +107,7 @@ int PresetBrowserController::readResultRow(void* user, int count, char** values,
     if (user == nullptr || count != 15)
         return 0;
     PresetResult result;
-    result.id.mName = Text(values[1]);
-    result.id.mType = Text(values[2]);
-    result.id.mPack = Text(values[3]);
-    result.key = static_cast<std::int32_t>(LeadingInteger(values[4]));
-    result.path = Text(values[5]);
-    result.id.mSoundDesigner = Text(values[6]);
-    result.id.mInstrumentId = static_cast<std::int32_t>(LeadingInteger(values[11]));
-    result.id.mFavorite = Text(values[12]) == "1";
-    result.id.mFactory = Text(values[13]) == "1";
-    result.id.mMode = static_cast<EPresetMode>(LeadingInteger(values[14]));
+    PresetCatalogue::ReadResult(values, result);
     static_cast<std::vector<PresetResult>*>(user)->push_back(std::move(result));
     return 0;
 }
@@ -215,12 +193,34 @@ void PresetBrowserController::filterPresetList(const std::string& searchText, bo
 {
     mFilter = {searchText, favoritesOnly, sortColumn, sortDescending, secondarySortColumn, secondarySortDescending, 0};
     CTiming timing("Time to filterPresetList", true);
+    if (!filterInMemory())
+        runFilterQueries(true);
+}
+
+void PresetBrowserController::filterPresetListInDatabase(const std::string& searchText, bool favoritesOnly,
+                                                         std::int32_t sortColumn, bool sortDescending,
+                                                         std::int32_t secondarySortColumn,
+                                                         bool secondarySortDescending, bool orderTiesByKey)
+{
+    mFilter = {searchText, favoritesOnly, sortColumn, sortDescending, secondarySortColumn, secondarySortDescending, 0};
+    CTiming timing("Time to filterPresetList", true);
+    runFilterQueries(orderTiesByKey);
+}
+
+void PresetBrowserController::runFilterQueries(bool orderTiesByKey)
+{
+    const FilterSettings& filter = mFilter;
     SqlClause base, packs, types, instruments, search;
     const bool allLists = mCharacteristicsList != nullptr && mTypesList != nullptr && mFactoryPacksList != nullptr &&
                           mUserPacksList != nullptr && mInstrumentsList != nullptr;
     if (allLists)
-        buildFilterClauses(searchText, favoritesOnly, base, packs, types, instruments, search, false);
-    const std::string order = buildOrderBy(sortColumn, sortDescending, secondarySortColumn, secondarySortDescending);
+        buildFilterClauses(filter.searchText, filter.favoritesOnly, base, packs, types, instruments, search, false);
+    std::string order = buildOrderBy(filter.sortColumn, filter.sortDescending, filter.secondarySortColumn,
+                                     filter.secondarySortDescending);
+    // Rows equal in every sort key (or every row, without a sort) come in preset key order, the
+    // order of the plain list: the in-memory filter gives them so too.
+    if (orderTiesByKey)
+        order += order.empty() ? " ORDER BY pi.key_id ASC " : ", pi.key_id ASC ";
     SqlClause where = base;
     for (const SqlClause* clause : {&packs, &types, &instruments, &search})
         Join(where, *clause);
@@ -235,8 +235,7 @@ void PresetBrowserController::filterPresetList(const std::string& searchText, bo
     // grouping keeps DISTINCT.
     const bool rowsDistinct = base.text.find(" JOIN ") == std::string::npos || selectedCharacteristics >= 1;
     mModel.mDatabase.execute(std::string(rowsDistinct ? "SELECT" : "SELECT DISTINCT") + " pi.key_id," +
-                                 kResultColumns + "FROM Preset_Id pi" +
-                                 kFilterJoins + where.text + order,
+                                 kPresetResultColumns + "FROM Preset_Id pi" + kFilterJoins + where.text + order,
                              where.parameters, readResultRow, &mModel.mResults);
 
     const auto names = [this](IFilterList& list, const SqlClause& condition, const char* alias) {
@@ -264,16 +263,207 @@ void PresetBrowserController::filterPresetList(const std::string& searchText, bo
         const std::vector<std::string> factoryNames = names(*mFactoryPacksList, packCondition, "p");
         const std::vector<std::string> userNames = names(*mUserPacksList, packCondition, "p");
         const std::vector<std::string> characteristicNames = names(*mCharacteristicsList, where, "c");
-        const auto hand = [](IFilterList* list, const std::vector<std::string>& available) {
-            if (list != nullptr && list->IsVisible())
-                list->SetAvailableNames(available);
-        };
-        hand(mFactoryPacksList, factoryNames);
-        hand(mUserPacksList, userNames);
-        hand(mTypesList, typeNames);
-        hand(mInstrumentsList, instrumentNames);
-        hand(mCharacteristicsList, characteristicNames);
+        handAvailableNames(factoryNames, userNames, typeNames, instrumentNames, characteristicNames);
     }
+}
+
+void PresetBrowserController::handAvailableNames(const std::vector<std::string>& factoryPacks,
+                                                 const std::vector<std::string>& userPacks,
+                                                 const std::vector<std::string>& types,
+                                                 const std::vector<std::string>& instruments,
+                                                 const std::vector<std::string>& characteristics)
+{
+    const auto hand = [](IFilterList* list, const std::vector<std::string>& available) {
+        if (list != nullptr && list->IsVisible())
+            list->SetAvailableNames(available);
+    };
+    hand(mFactoryPacksList, factoryPacks);
+    hand(mUserPacksList, userPacks);
+    hand(mTypesList, types);
+    hand(mInstrumentsList, instruments);
+    hand(mCharacteristicsList, characteristics);
+}
+
+namespace {
+
+/** One list's selection over the rows of its name table. */
+struct TableSelection
+{
+    std::vector<char> selected;
+    bool any = false; ///< false: the selection meets no row, so its clause is empty
+};
+
+/** Marks the rows whose name the selection holds and that pass the list's name restriction. */
+TableSelection SelectRows(const std::vector<PresetCatalogue::Name>& rows, const FilterListShape& shape)
+{
+    TableSelection selection;
+    selection.selected.assign(rows.size(), 0);
+    if (shape.selection.empty())
+        return selection;
+    const std::set<std::string> names(shape.selection.begin(), shape.selection.end());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const PresetCatalogue::Name& row = rows[i];
+        const bool kindMatches =
+            shape.filterColumn.empty() || (shape.filterValue == "1" ? row.factory : row.user);
+        if (kindMatches && names.count(row.name) != 0) {
+            selection.selected[i] = 1;
+            selection.any = true;
+        }
+    }
+    return selection;
+}
+
+/** Whether the controller's own reading of a list's queries covers `shape`: the list selects by
+    the key of its table's rows through the given preset column, and restricts its names at most
+    by the pack kind. */
+bool Covered(const FilterListShape& shape, const char* table, const char* column, bool packKind)
+{
+    if (shape.characteristics || shape.table != table || shape.presetColumn != column)
+        return false;
+    if (shape.filterColumn.empty() && shape.filterValue.empty())
+        return true;
+    return packKind && shape.filterColumn == "factory" && (shape.filterValue == "0" || shape.filterValue == "1");
+}
+
+std::vector<std::string> NamesOf(const std::vector<PresetCatalogue::Name>& rows, const std::vector<char>& marked)
+{
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (marked[i] != 0)
+            names.insert(rows[i].name);
+    return {names.begin(), names.end()};
+}
+
+} // namespace
+
+bool PresetBrowserController::filterInMemory()
+{
+    // The lists' queries as the controller reads them; a list it cannot read runs its own.
+    FilterListShape factory, user, typesShape, characteristicsShape, instrumentsShape;
+    if ((mFactoryPacksList != nullptr &&
+         (!mFactoryPacksList->DescribeFilter(factory) || !Covered(factory, "Packs", "pi.pack", true))) ||
+        (mUserPacksList != nullptr &&
+         (!mUserPacksList->DescribeFilter(user) || !Covered(user, "Packs", "pi.pack", true))) ||
+        (mTypesList != nullptr && (!mTypesList->DescribeFilter(typesShape) || !Covered(typesShape, "Types", "pi.type", false))) ||
+        (mInstrumentsList != nullptr && (!mInstrumentsList->DescribeFilter(instrumentsShape) ||
+                                         !Covered(instrumentsShape, "Instruments", "pi.instrument_key", false))) ||
+        (mCharacteristicsList != nullptr &&
+         (!mCharacteristicsList->DescribeFilter(characteristicsShape) || !characteristicsShape.characteristics)))
+        return false;
+    if (!mCatalogue.Refresh(mModel.mDatabase))
+        return false;
+    const PresetCatalogue& catalogue = mCatalogue;
+    const FilterSettings& filter = mFilter;
+
+    const bool allLists = mCharacteristicsList != nullptr && mTypesList != nullptr && mFactoryPacksList != nullptr &&
+                          mUserPacksList != nullptr && mInstrumentsList != nullptr;
+    // Without every list the query has no condition: the selections below stay empty.
+    if (!allLists)
+        factory.selection = user.selection = typesShape.selection = instrumentsShape.selection =
+            characteristicsShape.selection = {};
+    const TableSelection factorySelection = SelectRows(catalogue.packs(), factory);
+    const TableSelection userSelection = SelectRows(catalogue.packs(), user);
+    const TableSelection typeSelection = SelectRows(catalogue.types(), typesShape);
+    const TableSelection instrumentSelection = SelectRows(catalogue.instruments(), instrumentsShape);
+    std::vector<char> characteristicSelected(catalogue.characteristics().size(), 0);
+    {
+        const std::set<std::string> names(characteristicsShape.selection.begin(), characteristicsShape.selection.end());
+        for (std::size_t i = 0; i < catalogue.characteristics().size(); ++i)
+            characteristicSelected[i] = names.count(catalogue.characteristics()[i].name) != 0 ? 1 : 0;
+    }
+    const bool characteristicJoin = !characteristicsShape.selection.empty();
+    const std::size_t groupCount = mCharacteristicsList != nullptr ? mCharacteristicsList->GetSelectedCount() : 0;
+    std::set<std::int64_t> ownInstruments;
+    if (allLists && !instrumentSelection.any)
+        for (const std::string& key : mModel.mInstrumentKeys) {
+            std::int64_t value = 0;
+            if (ParseInt64(key, value))
+                ownInstruments.insert(value);
+        }
+    const bool searching = allLists && !filter.searchText.empty();
+    const std::string needle = PresetCatalogue::AsciiLower(filter.searchText);
+    const bool favorites = allLists && filter.favoritesOnly;
+
+    const bool listNames = mCharacteristicsList != nullptr && mTypesList != nullptr && mFactoryPacksList != nullptr &&
+                           mUserPacksList != nullptr;
+    std::vector<char> instrumentsSeen(catalogue.instruments().size(), 0);
+    std::vector<char> typesSeen(catalogue.types().size(), 0);
+    std::vector<char> factorySeen(catalogue.packs().size(), 0);
+    std::vector<char> userSeen(catalogue.packs().size(), 0);
+    std::vector<char> characteristicsSeen(catalogue.characteristics().size(), 0);
+    std::vector<std::int32_t> rows;
+    const auto& presets = catalogue.presets();
+    for (std::size_t index = 0; index < presets.size(); ++index) {
+        const PresetCatalogue::Preset& preset = presets[index];
+        // The rows the characteristic join gives the preset: one per selected characteristic it carries.
+        std::size_t joined = 1;
+        if (characteristicJoin) {
+            joined = 0;
+            for (const std::int32_t characteristic : preset.characteristics)
+                joined += static_cast<std::size_t>(characteristicSelected[static_cast<std::size_t>(characteristic)]);
+        }
+        if (joined == 0 || (favorites && !preset.favorite))
+            continue;
+        const std::size_t pack = static_cast<std::size_t>(preset.pack);
+        const bool packs = (!factorySelection.any && !userSelection.any) || factorySelection.selected[pack] != 0 ||
+                           userSelection.selected[pack] != 0;
+        const bool types = !typeSelection.any || typeSelection.selected[static_cast<std::size_t>(preset.type)] != 0;
+        const bool instruments =
+            instrumentSelection.any ? instrumentSelection.selected[static_cast<std::size_t>(preset.instrument)] != 0
+                                    : ownInstruments.empty() || ownInstruments.count(preset.instrumentKey) != 0;
+        const bool found = !searching || preset.searchName.find(needle) != std::string::npos;
+        if (packs && types && found)
+            instrumentsSeen[static_cast<std::size_t>(preset.instrument)] = 1;
+        if (packs && instruments && found)
+            typesSeen[static_cast<std::size_t>(preset.type)] = 1;
+        if (types && instruments && found) {
+            factorySeen[pack] = 1;
+            userSeen[pack] = 1;
+        }
+        if (packs && types && instruments && found && (groupCount == 0 || joined == groupCount)) {
+            rows.push_back(static_cast<std::int32_t>(index));
+            for (const std::int32_t characteristic : preset.characteristics)
+                characteristicsSeen[static_cast<std::size_t>(characteristic)] = 1;
+        }
+    }
+
+    // The sort: each key's rank as SQLite orders the expression; ties stay in key order.
+    const bool firstKey = !PresetCatalogue::SortExpression(filter.sortColumn).empty();
+    const bool secondKey = firstKey && !PresetCatalogue::SortExpression(filter.secondarySortColumn).empty();
+    if (firstKey) {
+        const std::size_t first = static_cast<std::size_t>(filter.sortColumn - 1);
+        const std::size_t second = secondKey ? static_cast<std::size_t>(filter.secondarySortColumn - 1) : 0;
+        std::stable_sort(rows.begin(), rows.end(), [&](std::int32_t a, std::int32_t b) {
+            const auto& left = presets[static_cast<std::size_t>(a)].ranks;
+            const auto& right = presets[static_cast<std::size_t>(b)].ranks;
+            if (left[first] != right[first])
+                return filter.sortDescending ? left[first] > right[first] : left[first] < right[first];
+            if (secondKey && left[second] != right[second])
+                return filter.secondarySortDescending ? left[second] > right[second] : left[second] < right[second];
+            return false;
+        });
+    }
+    clearResults();
+    mModel.mResults.reserve(rows.size());
+    for (const std::int32_t row : rows)
+        mModel.mResults.push_back(presets[static_cast<std::size_t>(row)].result);
+
+    if (listNames) {
+        // A pack list names only the packs of its kind, when it restricts them.
+        for (std::size_t i = 0; i < catalogue.packs().size(); ++i) {
+            const PresetCatalogue::Name& pack = catalogue.packs()[i];
+            if (!factory.filterColumn.empty() && !(factory.filterValue == "1" ? pack.factory : pack.user))
+                factorySeen[i] = 0;
+            if (!user.filterColumn.empty() && !(user.filterValue == "1" ? pack.factory : pack.user))
+                userSeen[i] = 0;
+        }
+        handAvailableNames(NamesOf(catalogue.packs(), factorySeen), NamesOf(catalogue.packs(), userSeen),
+                           NamesOf(catalogue.types(), typesSeen),
+                           mInstrumentsList != nullptr ? NamesOf(catalogue.instruments(), instrumentsSeen)
+                                                       : std::vector<std::string>{},
+                           NamesOf(catalogue.characteristics(), characteristicsSeen));
+    }
+    return true;
 }
 
 void PresetBrowserController::reapplyFilter()

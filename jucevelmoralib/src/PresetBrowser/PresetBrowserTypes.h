@@ -83,6 +83,20 @@ struct SqlClause
     bool empty() const { return text.empty(); }
 };
 
+/** What a filter list selects and lists, in the terms of its queries: its name table, the preset
+    column its selection tests (empty for the characteristics list, which selects through the
+    preset's links), the names its selection clause binds, and the restriction of its names
+    query (a column of the name table and the value it must hold). */
+struct FilterListShape
+{
+    std::string table;
+    std::string presetColumn;
+    std::string filterColumn;
+    std::string filterValue;
+    std::vector<std::string> selection;
+    bool characteristics = false;
+};
+
 /** A filter list of the browser (packs, types, characteristics, instruments, playlists). */
 class IFilterList
 {
@@ -93,6 +107,9 @@ public:
     virtual SqlClause GetNamesQuery(const SqlClause& base, const std::string& alias) = 0;
     /** The list's selection as a condition, alternatives joined by `separator`; empty for none. */
     virtual SqlClause GetSelectionClause(const std::string& separator) = 0;
+    /** Describes the list so that the controller can filter without running its queries; false
+        when the list's queries are its own (the controller then runs them). */
+    virtual bool DescribeFilter(FilterListShape& /*shape*/) const { return false; }
     virtual bool IsVisible() const = 0;
     virtual std::size_t GetSelectedCount() const = 0;
     /** Marks which names occur under the rest of the filter; refreshes the items. */

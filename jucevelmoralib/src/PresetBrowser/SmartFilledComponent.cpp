@@ -173,6 +173,19 @@ SqlClause SmartFilledComponent::GetSelectionClause(const std::string& separator)
     return {text + ")", {}};
 }
 
+bool SmartFilledComponent::DescribeFilter(FilterListShape& shape) const
+{
+    shape = {};
+    shape.table = mSettings.table;
+    shape.presetColumn = mSettings.column;
+    shape.filterColumn = mSettings.filterColumn;
+    shape.filterValue = mSettings.filterValue;
+    // Without a controller the selection clause is empty: so is the selection it describes.
+    if (mController != nullptr)
+        shape.selection.assign(mSelection.begin(), mSelection.end());
+    return true;
+}
+
 SqlClause FilterCharacteristicsHolder::GetNamesQuery(const SqlClause& base, const std::string& alias)
 {
     if (!IsAlias(alias))
@@ -192,6 +205,15 @@ SqlClause FilterCharacteristicsHolder::GetSelectionClause(const std::string&)
             "pc0.characteristic_key = c0.key_id WHERE c0.name IN (" +
                 SqlPlaceholders(names.size()) + ")",
             names};
+}
+
+bool FilterCharacteristicsHolder::DescribeFilter(FilterListShape& shape) const
+{
+    shape = {};
+    shape.table = "Characteristics";
+    shape.characteristics = true;
+    shape.selection = GetSelectedItems();
+    return true;
 }
 
 SmartComponent* FilterCharacteristicsHolder::Create(const rapidxml::xml_node<>* element, const std::string& name,

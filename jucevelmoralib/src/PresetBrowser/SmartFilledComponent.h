@@ -76,6 +76,7 @@ public:
     // IFilterList
     SqlClause GetNamesQuery(const SqlClause& base, const std::string& alias) override;
     SqlClause GetSelectionClause(const std::string& separator) override;
+    bool DescribeFilter(FilterListShape& shape) const override;
     bool IsVisible() const override { return isVisible(); }
     std::size_t GetSelectedCount() const override { return mSelection.size(); }
     void SetAvailableNames(const std::vector<std::string>& names) override;
@@ -163,6 +164,7 @@ public:
 
     SqlClause GetNamesQuery(const SqlClause& base, const std::string& alias) override;
     SqlClause GetSelectionClause(const std::string& separator) override;
+    bool DescribeFilter(FilterListShape& shape) const override;
 };
 
 } // namespace Velmora::JuceVelmoraLib

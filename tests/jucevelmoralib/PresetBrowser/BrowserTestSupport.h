@@ -181,6 +181,13 @@ public:
             text += (i == 0 ? "" : separator) + mPresetColumn + "=" + keys[i];
         return {text + ")", {}};
     }
+    bool DescribeFilter(FilterListShape& shape) const override
+    {
+        if (!mDescribed)
+            return false;
+        shape = {mTable, mPresetColumn, mFilterColumn, mFilterValue, {mSelection.begin(), mSelection.end()}, false};
+        return true;
+    }
     bool IsVisible() const override { return true; }
     std::size_t GetSelectedCount() const override { return mSelection.size(); }
     void SetAvailableNames(const std::vector<std::string>& names) override
@@ -230,6 +237,8 @@ public:
     std::set<std::string> mAvailable;
     std::int32_t mCursor = -1;
     int mAvailableCalls = 0;
+    /** False: the list keeps its queries to itself, so the controller runs them. */
+    bool mDescribed = true;
 
 protected:
     Database& mDatabase;
@@ -260,6 +269,13 @@ public:
                 "pc0.characteristic_key = c0.key_id WHERE c0.name IN (" +
                     SqlPlaceholders(mSelection.size()) + ")",
                 {mSelection.begin(), mSelection.end()}};
+    }
+    bool DescribeFilter(FilterListShape& shape) const override
+    {
+        if (!mDescribed)
+            return false;
+        shape = {mTable, "", "", "", {mSelection.begin(), mSelection.end()}, true};
+        return true;
     }
 };
 

@@ -115,12 +115,21 @@ TEST_F(ComponentsTest, CharacteristicsSelectPresetsCarryingEveryOneOfThem)
     SmartFilledComponent instruments("i", mController, settings);
     mController->AttachBrowser(nullptr, &packs, &user, &types, &characteristics, nullptr, &instruments);
 
-    const auto results = [&] {
-        mController->filterPresetList("Gen", false, 1, false, 0, false);
-        std::vector<std::string> names;
+    const auto names = [&] {
+        std::vector<std::string> found;
         for (const PresetResult& result : mController->GetResults())
-            names.push_back(result.id.mName);
-        return names;
+            found.push_back(result.id.mName);
+        return found;
+    };
+    // The lists' own queries and the controller's reading of them in memory give one answer.
+    const auto results = [&] {
+        mController->filterPresetListInDatabase("Gen", false, 1, false, 0, false);
+        const std::vector<std::string> fromQueries = names();
+        const std::set<std::string> typesFromQueries = types.GetAvailableNames();
+        mController->filterPresetList("Gen", false, 1, false, 0, false);
+        EXPECT_EQ(names(), fromQueries);
+        EXPECT_EQ(types.GetAvailableNames(), typesFromQueries);
+        return fromQueries;
     };
     // Gen i carries kCharacteristics[i % 4] and, for even i, Soft (i % 4 == 0) or Dark.
     characteristics.Select("Dark");

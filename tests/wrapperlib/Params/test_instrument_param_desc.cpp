@@ -208,6 +208,19 @@ TEST(InstrumentParamDesc, EngineBindings)
     ASSERT_TRUE(set.GetParamIdFromEngineIndex(18, id));
     EXPECT_EQ(id, 3u);
     EXPECT_FALSE(set.GetParamIdFromEngineIndex(19, id));
+    EXPECT_FALSE(set.GetParamIdFromEngineIndex(16, id)); // below a bound index, itself unbound
+    // Any engine index, small, large or negative, finds what was bound to it last.
+    const std::pair<std::int32_t, std::uint32_t> bindings[] = {
+        {0, 1}, {1 << 20, 2}, {-5, 0x80000001}, {0x7FFFFFFF, 0}, {18, 1}};
+    for (const auto& [engineIndex, paramId] : bindings)
+        ASSERT_TRUE(set.SetDescriptorPlugInsBinding(paramId, engineIndex));
+    for (const auto& [engineIndex, paramId] : bindings) {
+        SCOPED_TRACE(engineIndex);
+        ASSERT_TRUE(set.GetParamIdFromEngineIndex(engineIndex, id));
+        EXPECT_EQ(id, paramId);
+    }
+    EXPECT_FALSE(set.GetParamIdFromEngineIndex(-4, id));
+    EXPECT_FALSE(set.GetParamIdFromEngineIndex((1 << 20) + 1, id));
     EXPECT_TRUE(log.Lines().empty());
 
     EXPECT_FALSE(set.SetDescriptorPlugInsBinding(0x80000003, 19));

@@ -70,12 +70,26 @@ bool InstrumentParamDesc::SetDescriptorPlugInsBinding(std::uint32_t inParamId, s
         descriptor = &mVstParamDescriptors[inParamId];
     }
     descriptor->mPlugInsBinding = engineIndex;
-    mEngineIndexToParamId[engineIndex] = inParamId;
+    if (engineIndex >= 0 && engineIndex < kDenseEngineIndexes) {
+        const auto index = static_cast<std::size_t>(engineIndex);
+        if (index >= mParamIdByEngineIndex.size())
+            mParamIdByEngineIndex.resize(index + 1, kNoParamId);
+        mParamIdByEngineIndex[index] = inParamId;
+    } else {
+        mEngineIndexToParamId[engineIndex] = inParamId;
+    }
     return true;
 }
 
 bool InstrumentParamDesc::GetParamIdFromEngineIndex(std::int32_t engineIndex, std::uint32_t& outParamId) const
 {
+    if (engineIndex >= 0 && engineIndex < kDenseEngineIndexes) {
+        const auto index = static_cast<std::size_t>(engineIndex);
+        if (index >= mParamIdByEngineIndex.size() || mParamIdByEngineIndex[index] == kNoParamId)
+            return false;
+        outParamId = mParamIdByEngineIndex[index];
+        return true;
+    }
     const auto found = mEngineIndexToParamId.find(engineIndex);
     if (found == mEngineIndexToParamId.end())
         return false;

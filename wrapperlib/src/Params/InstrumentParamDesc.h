@@ -121,7 +121,13 @@ private:
     std::uint8_t mVersionMinor = kVersionUnset;
     std::uint8_t mVersionPatch = kVersionUnset;
     std::map<std::string, std::uint32_t> mNameToParamId;    ///< name -> identifier within the set
-    std::map<std::int32_t, std::uint32_t> mEngineIndexToParamId; ///< engine index -> identifier
+    /** Engine index -> identifier: read by the audio thread for every parameter the engine
+        reports, so the indexes the engine uses (0 up to kDenseEngineIndexes) are a table;
+        any other index is kept in the map. */
+    static constexpr std::int32_t kDenseEngineIndexes = 1 << 16;
+    static constexpr std::uint32_t kNoParamId = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> mParamIdByEngineIndex;
+    std::map<std::int32_t, std::uint32_t> mEngineIndexToParamId;
 };
 
 /** True when first <= id < first + 2080 (unsigned 32-bit arithmetic, so an unset first helper,

@@ -181,11 +181,22 @@ bool InstrumentParamDescProxy::SplitParamId(std::uint32_t paramId, std::uint32_t
 
 const ParamDescriptor& InstrumentParamDescProxy::GetDescriptor(std::uint32_t paramId) const
 {
-    std::uint32_t index = 0;
-    std::int32_t slot = 0;
-    if (!SplitParamId(paramId, index, slot))
+    // SplitParamId's check and the look-up on one fetch of the set: the audio thread asks this
+    // for every parameter the engine reports.
+    const std::uint32_t index = InternalParamIds::GetSlotParamIndex(paramId);
+    const auto slot = static_cast<std::int32_t>(InternalParamIds::GetSlot(paramId));
+    const bool internal = InternalParamIds::IsInternalParam(paramId);
+    const InstrumentParamDesc* set = nullptr;
+    try {
+        set = &GetInstrumentParamDesc(slot);
+    } catch (const std::out_of_range&) {
         return mDefaultDescriptor;
-    return GetDescriptor(slot, index | (paramId & InternalParamIds::kInternalParamFlag));
+    }
+    if (index >= (internal ? set->GetNbInternalParams() : set->GetNbVstParams())) {
+        IsOutOfRange(slot, index, !internal); // reports it
+        return mDefaultDescriptor;
+    }
+    return set->GetDescriptor(index | (paramId & InternalParamIds::kInternalParamFlag));
 }
 
 const ParamDescriptor* InstrumentParamDescProxy::FindDescriptor(std::uint32_t paramId) const
@@ -255,15 +266,19 @@ bool InstrumentParamDescProxy::GetParamIdFromEngineIndex(std::int32_t slot, std:
                                                          std::uint32_t& outParamId) const
 {
     std::uint32_t paramId = 0;
+    const InstrumentParamDesc* set = nullptr;
     try {
-        if (!GetInstrumentParamDesc(slot).GetParamIdFromEngineIndex(engineIndex, paramId))
+        set = &GetInstrumentParamDesc(slot);
+        if (!set->GetParamIdFromEngineIndex(engineIndex, paramId))
             return false;
     } catch (const std::out_of_range&) {
         return false;
     }
     const bool internal = InternalParamIds::IsInternalParam(paramId);
     const std::uint32_t index = InternalParamIds::GetParamIndex(paramId);
-    if (IsOutOfRange(slot, index, !internal))
+    // The set at hand answers the range check; IsOutOfRange only reports an index outside it.
+    if (index >= (internal ? set->GetNbInternalParams() : set->GetNbVstParams()) &&
+        IsOutOfRange(slot, index, !internal))
         return false;
     outParamId = InternalParamIds::MakeParamId(static_cast<std::uint32_t>(slot), index, internal);
     return true;
