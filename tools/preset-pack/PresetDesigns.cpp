@@ -401,8 +401,8 @@ const std::vector<PresetDesign>& FactoryDesigns()
                level(0.4817f)})},
         {"Duo", "Splits", "Split", {"split", "multitimbral", "spacious"},
          "Two players on two MIDI channels. A wide pad on channel 1 (cards 1 to 4 and patch 1) drifting and "
-         "panned apart and a lead with chorus and echoes on channel 2 (cards 5 to 8 and patch 2) gliding "
-         "while the sustain pedal is held.",
+         "panned apart and a lead with chorus and echoes on channel 2 (cards 5 to 8 and patch 2) that "
+         "glides while the sustain pedal is held.",
          join({Zone(1, 24, 120), Zone(2, 24, 120, kFirstFree),
                {{"ZONE1_INPUT", 0.0f}, {"ZONE2_INPUT", Step(1.0f, 0.0f, 16.0f)}},
                Cards(1, 4, 1, 1), Cards(5, 8, 2, 2),
