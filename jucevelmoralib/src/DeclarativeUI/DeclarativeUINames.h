@@ -57,7 +57,8 @@ inline const std::string kSlotSetEnabled = "SetEnabled";                     // 
 inline const std::string kSlotSetDisabled = "SetDisabled";                   // e_void_int
 // ComponentAnimator (e_void_void) and MultipleStepComponentAnimator (e_void_int).
 inline const std::string kSlotAnimate = "animate";
-// Layout.
+// Layout; the TabbedGroup signal named by a layout's "tabbed-group" is connected to "resize-end".
+inline const std::string kSignalChangeFinishedForComponent = "ChangeFinishedForComponent"; // e_void_int
 inline const std::string kSlotResizeLayout = "resizelayout"; // e_void_void
 inline const std::string kSlotResizeEnd = "resize-end";     // e_void_int
 // IViewControlled.
@@ -297,6 +298,10 @@ inline const std::string kAttrMinLength = "min-length";
 inline const std::string kAttrMinWidth = "min-width";
 inline const std::string kAttrMinHeight = "min-height";
 inline const std::string kAttrKeepRatio = "keep-ratio";
+// "view_linked": how its views follow the parameter, "notified" (the default) or "increasing".
+inline const std::string kAttrMode = "mode";
+inline const std::string kViewLinkedModeNotified = "notified";
+inline const std::string kViewLinkedModeIncreasing = "increasing";
 
 // Easing keywords, indexed by the easing number (any other text reads as 0, "Linear").
 inline constexpr int kEasingCount = 13;

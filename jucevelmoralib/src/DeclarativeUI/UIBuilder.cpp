@@ -80,12 +80,13 @@ ElementTable::ElementTable()
 {
     const ParentFactory plain = [](const rapidxml::xml_node<>*, const std::string& title, SmartComponent*,
                                    UIBuilder&) { return new SmartComponent(title); };
-    mRows[kElementLabel] = {plain, true};
-    mRows[kElementSmartComponent] = {plain, true};
-    mRows[kElementToolbarPreset] = {plain, true};
-    mRows["cpumeter"] = {[](const rapidxml::xml_node<>* element, const std::string& title, SmartComponent*,
-                            UIBuilder& builder) -> SmartComponent* { return CpuMeter::Create(element, title, builder); },
-                         true};
+    mRows[kElementLabel] = {plain, true, CommonComponentAttributeNames()};
+    mRows[kElementSmartComponent] = {plain, true, CommonComponentAttributeNames()};
+    mRows[kElementToolbarPreset] = {plain, true, CommonComponentAttributeNames()};
+    mRows[kElementCpuMeter] = {
+        [](const rapidxml::xml_node<>* element, const std::string& title, SmartComponent*,
+           UIBuilder& builder) -> SmartComponent* { return CpuMeter::Create(element, title, builder); },
+        true, AttributeNames{}.Add(CommonComponentAttributeNames()).Add(ParameterAttributeNames())};
 }
 
 ElementTable& ElementTable::Instance()
@@ -96,18 +97,29 @@ ElementTable& ElementTable::Instance()
 
 bool ElementTable::RegisterElement(const std::string& name, Factory create, bool buildChildren)
 {
-    return RegisterElement(
-        name,
-        ParentFactory([create = std::move(create)](const rapidxml::xml_node<>* element, const std::string& title,
-                                                   SmartComponent*, UIBuilder& builder) {
-            return create(element, title, builder);
-        }),
-        buildChildren);
+    return RegisterElement(name, std::move(create), AttributeNames{}, buildChildren);
 }
 
 bool ElementTable::RegisterElement(const std::string& name, ParentFactory create, bool buildChildren)
 {
-    return mRows.emplace(name, Row{std::move(create), buildChildren}).second;
+    return RegisterElement(name, std::move(create), AttributeNames{}, buildChildren);
+}
+
+bool ElementTable::RegisterElement(const std::string& name, Factory create, AttributeNames attributes,
+                                   bool buildChildren)
+{
+    return RegisterElement(
+        name,
+        ParentFactory([create = std::move(create)](const rapidxml::xml_node<>* element, const std::string& title,
+                                                   SmartComponent*,
+                                                   UIBuilder& builder) { return create(element, title, builder); }),
+        std::move(attributes), buildChildren);
+}
+
+bool ElementTable::RegisterElement(const std::string& name, ParentFactory create, AttributeNames attributes,
+                                   bool buildChildren)
+{
+    return mRows.emplace(name, Row{std::move(create), buildChildren, std::move(attributes)}).second;
 }
 
 const ElementTable::Row* ElementTable::Find(const std::string& name) const
@@ -122,32 +134,10 @@ SharedComponentTable& SharedComponentTable::Instance()
     return table;
 }
 
-bool SharedComponentTable::Register(const std::string& name, Factory create)
-{
-    return mFactories.emplace(name, std::move(create)).second;
-}
-
-const SharedComponentTable::Factory* SharedComponentTable::Find(const std::string& name) const
-{
-    const auto found = mFactories.find(name);
-    return found != mFactories.end() ? &found->second : nullptr;
-}
-
 ActionTable& ActionTable::Instance()
 {
     static ActionTable table;
     return table;
-}
-
-bool ActionTable::Register(const std::string& name, Factory create)
-{
-    return mFactories.emplace(name, std::move(create)).second;
-}
-
-const ActionTable::Factory* ActionTable::Find(const std::string& name) const
-{
-    const auto found = mFactories.find(name);
-    return found != mFactories.end() ? &found->second : nullptr;
 }
 
 // ---- Construction -------------------------------------------------------------------------------

@@ -39,8 +39,17 @@ void Slider::RegisterElements()
                                             UIBuilder& builder) -> SmartComponent* {
         return Create(element, name, builder);
     };
-    ElementTable::Instance().RegisterElement("knob", create);
-    ElementTable::Instance().RegisterElement("fader", create);
+    using Names = SliderNames;
+    AttributeNames names;
+    names.Add(CommonComponentAttributeNames())
+        .Add(ParameterAttributeNames())
+        .Add({Names::kAutomaticResetMs, Names::kCircular, Names::kDiscreteValueOffset, Names::kFaderCursorSize,
+              Names::kFineTune, Names::kFocusedBgColor, Names::kFocusedBorderColor, Names::kFollowMouse, Names::kImage,
+              Names::kImageNb, Names::kInnerWidth, Names::kMapping, Names::kMappingMax, Names::kMappingMin,
+              Names::kMappingPrecision, Names::kMappingPrecisionFinetune, Names::kOrigin, Names::kShiftPx,
+              Names::kShowGhost, Names::kStyle, Names::kStyleReverse, Names::kTypeValue});
+    ElementTable::Instance().RegisterElement(WidgetElementNames::kKnob, create, names);
+    ElementTable::Instance().RegisterElement(WidgetElementNames::kFader, create, names);
 }
 
 Slider::SliderAttribute Slider::GetSliderAttribute(const rapidxml::xml_node<>* element,
