@@ -1,5 +1,9 @@
 #include "jucevelmoralib/src/DeclarativeUI/AttributeNames.h"
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
 #include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 
 namespace Velmora::JuceVelmoraLib::DeclarativeUI {
@@ -62,6 +66,48 @@ const AttributeNames* AttributeNames::FindChild(const std::string& element) cons
         if (child.first == element)
             return &child.second;
     return nullptr;
+}
+
+namespace {
+
+std::atomic<bool> gReadCheckOn{false};
+thread_local AttributeReadCheck* tInnermostCheck = nullptr;
+std::mutex gUndeclaredMutex;
+std::vector<std::string> gUndeclared;
+
+} // namespace
+
+AttributeReadCheck::AttributeReadCheck(const rapidxml::xml_node<>* element, const AttributeNames& names)
+    : mElement(element), mNames(names), mOuter(tInnermostCheck)
+{
+    tInnermostCheck = this;
+}
+
+AttributeReadCheck::~AttributeReadCheck() { tInnermostCheck = mOuter; }
+
+void AttributeReadCheck::SwitchOn(bool on) { gReadCheckOn = on; }
+
+bool AttributeReadCheck::IsOn() { return gReadCheckOn; }
+
+void AttributeReadCheck::Look(const rapidxml::xml_node<>* element, const std::string& name)
+{
+    for (const AttributeReadCheck* check = tInnermostCheck; check != nullptr; check = check->mOuter) {
+        if (check->mElement != element)
+            continue;
+        if (!check->mNames.Takes(name)) {
+            const std::string entry = std::string(element->name(), element->name_size()) + ": " + name;
+            const std::lock_guard<std::mutex> lock(gUndeclaredMutex);
+            if (std::find(gUndeclared.begin(), gUndeclared.end(), entry) == gUndeclared.end())
+                gUndeclared.push_back(entry);
+        }
+        return;
+    }
+}
+
+std::vector<std::string> AttributeReadCheck::TakeUndeclaredReads()
+{
+    const std::lock_guard<std::mutex> lock(gUndeclaredMutex);
+    return std::exchange(gUndeclared, {});
 }
 
 const AttributeNames& ComponentAttributeNames()

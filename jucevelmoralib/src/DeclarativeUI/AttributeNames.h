@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include <rapidxml/rapidxml.hpp>
+
 namespace Velmora::JuceVelmoraLib::DeclarativeUI {
 
 class AttributeNames
@@ -43,6 +45,32 @@ private:
     std::set<std::string> mNames;
     std::set<std::string> mNumbered;
     std::vector<std::pair<std::string, AttributeNames>> mChildren;
+};
+
+/** While one is open on this thread, every attribute looked up through GetAttribute on its element
+    is checked against its list, and a name the list does not hold is recorded: a reader that asks
+    for a name its element does not declare shows up, whether or not the description writes it. The
+    builder opens one around each element it creates while checking is switched on (off by default:
+    nothing is checked at run time). */
+class AttributeReadCheck
+{
+public:
+    AttributeReadCheck(const rapidxml::xml_node<>* element, const AttributeNames& names);
+    ~AttributeReadCheck();
+    AttributeReadCheck(const AttributeReadCheck&) = delete;
+    AttributeReadCheck& operator=(const AttributeReadCheck&) = delete;
+
+    static void SwitchOn(bool on);
+    static bool IsOn();
+    /** Called by GetAttribute for every lookup. */
+    static void Look(const rapidxml::xml_node<>* element, const std::string& name);
+    /** The lookups recorded since the last call ("element: name"), in order, each once. */
+    static std::vector<std::string> TakeUndeclaredReads();
+
+private:
+    const rapidxml::xml_node<>* mElement;
+    const AttributeNames& mNames;
+    AttributeReadCheck* mOuter;
 };
 
 // Groups the readers share.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "basictools/ArithmeticExpression.h"
@@ -582,6 +583,8 @@ bool UIBuilder::BuildComponentsNode(const rapidxml::xml_node<>* node, SmartCompo
         const rapidxml::xml_node<>* description = child;
         bool buildChildren = true;
         rapidxml::xml_node<>* includedActions = nullptr;
+        // When checking reads: the component's own lookups while it is built, attributes and all.
+        std::optional<AttributeReadCheck> check;
         if (element == kElementXmlFileComponent) {
             const std::string fileName = Text(Required(child, kAttrFilename));
             std::string folder;
@@ -611,6 +614,8 @@ bool UIBuilder::BuildComponentsNode(const rapidxml::xml_node<>* node, SmartCompo
                 description = content;
             }
         } else if (const ElementTable::Row* row = ElementTable::Instance().Find(element)) {
+            if (AttributeReadCheck::IsOn() && row->attributes.IsDeclared())
+                check.emplace(child, row->attributes);
             component.reset(row->create(child, title, parent, *this));
             buildChildren = row->buildChildren;
         } else {

@@ -14,6 +14,7 @@
 #include "basictools/PathTools.h"
 #include "basictools/Utf8.h"
 #include "basictools/XmlTools.h"
+#include "jucevelmoralib/src/DeclarativeUI/AttributeNames.h"
 #include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "log/Log.h"
 
@@ -25,6 +26,7 @@ rapidxml::xml_attribute<>* GetAttribute(const std::string& name, const rapidxml:
     if (element == nullptr)
         HARVEN_THROW_AT("Node null when accessing to attribute " + name,
                         "Velmora::JuceVelmoraLib::DeclarativeUI::GetAttribute");
+    AttributeReadCheck::Look(element, name);
     if (rapidxml::xml_attribute<>* own = element->first_attribute(name.c_str(), name.size()))
         return own;
     if (style != nullptr)
