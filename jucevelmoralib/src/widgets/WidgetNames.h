@@ -45,6 +45,7 @@ struct WidgetElementNames
     static inline const std::string kFileNavigator = "file_navigator";
     static inline const std::string kStatusBar = "statusbar";
     static inline const std::string kAboutPanel = "aboutpanel";
+    static inline const std::string kLoggerOutput = "logger_output";
 };
 
 struct ButtonNames

@@ -55,6 +55,11 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
         R"(<dialog title="e" x="0" y="0" w="10" h="10" window-title="w"/>)",
         R"(<okcanceldialog title="e" x="0" y="0" w="10" h="10" window-title="w"/>)",
         R"(<aboutpanel title="e" x="0" y="0" w="10" h="10"/>)",
+        R"(<sclist title="e" x="0" y="0" w="10" h="10"/>)",
+        R"(<circularbutton title="e" x="0" y="0" w="10" h="10" param="p1"/>)",
+        R"(<file_navigator title="e" x="0" y="0" w="10" h="10"/>)",
+        R"(<statusbar title="e" x="0" y="0" w="10" h="10" param="p1"/>)",
+        R"(<logger_output title="e" x="0" y="0" w="10" h="10"/>)",
         R"(<adsrenvelope title="e" x="0" y="0" w="10" h="10"><multiple_params param="p1" title="attack"/>
            <multiple_params param="p2" title="peak"/><multiple_params param="p3" title="decay"/>
            <multiple_params param="p4" title="sustain"/><multiple_params param="p5" title="release"/></adsrenvelope>)",
