@@ -43,6 +43,8 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
         R"(<combobox title="e" x="0" y="0" w="10" h="10" param="p1"/>)",
         R"(<knob title="e" x="0" y="0" w="10" h="10" param="p1"/>)",
         R"(<fader title="e" x="0" y="0" w="10" h="10" param="p1" style="kVerticalFader"/>)",
+        R"(<double_knob title="e" x="0" y="0" w="10" h="10" param="p1"/>)",
+        R"(<resizablecornercomponent title="e" x="0" y="0" w="10" h="10"/>)",
         R"(<paramtext title="e" x="0" y="0" w="10" h="10" param="p1"/>)",
         R"(<vumeter title="e" x="0" y="0" w="10" h="10" param="p1"/>)",
         R"(<textbox title="e" x="0" y="0" w="10" h="10"/>)",
