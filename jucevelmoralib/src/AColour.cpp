@@ -5,6 +5,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/XmlTools.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/JuceText.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "log/LogLocation.h"
@@ -55,15 +56,15 @@ void AColour::SetColour(const std::string& name, const juce::Colour& colour)
 
 void AColour::LoadSkin(const rapidxml::xml_node<>* element, const DeclarativeUI::SmartComponentAttribute& record)
 {
-    const rapidxml::xml_attribute<>* skinName = element->first_attribute("name");
-    xml_tools::RequireAttribute(skinName, __FILE__, __LINE__, "name");
+    const rapidxml::xml_attribute<>* skinName = element->first_attribute(DeclarativeUI::kAttrName.c_str());
+    xml_tools::RequireAttribute(skinName, __FILE__, __LINE__, DeclarativeUI::kAttrName);
     const std::string skin = skinName->value();
-    for (const rapidxml::xml_node<>* style = element->first_node("style"); style != nullptr;
+    for (const rapidxml::xml_node<>* style = element->first_node(DeclarativeUI::kElementStyle.c_str()); style != nullptr;
          style = style->next_sibling()) {
-        const rapidxml::xml_attribute<>* styleName = style->first_attribute("name");
-        xml_tools::RequireAttribute(styleName, __FILE__, __LINE__, "name");
-        const rapidxml::xml_attribute<>* colour = style->first_attribute("color");
-        xml_tools::RequireAttribute(colour, __FILE__, __LINE__, "color");
+        const rapidxml::xml_attribute<>* styleName = style->first_attribute(DeclarativeUI::kAttrName.c_str());
+        xml_tools::RequireAttribute(styleName, __FILE__, __LINE__, DeclarativeUI::kAttrName);
+        const rapidxml::xml_attribute<>* colour = style->first_attribute(DeclarativeUI::kAttrColor.c_str());
+        xml_tools::RequireAttribute(colour, __FILE__, __LINE__, DeclarativeUI::kAttrColor);
         mSkins[skin][styleName->value()] = GetColourFromAttribute(colour, record);
     }
 }

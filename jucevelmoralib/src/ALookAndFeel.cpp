@@ -4,6 +4,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/XmlTools.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/AColour.h"
 #include "jucevelmoralib/src/AFont.h"
 #include "jucevelmoralib/src/VelmoraImageManager.h"
@@ -43,24 +44,24 @@ bool ALookAndFeel::InitFromXML(const rapidxml::xml_node<>* node, const Declarati
     for (const rapidxml::xml_node<>* child = node != nullptr ? node->first_node() : nullptr; child != nullptr;
          child = child->next_sibling()) {
         const std::string element(child->name(), child->name_size());
-        const rapidxml::xml_attribute<>* name = child->first_attribute("name");
-        const rapidxml::xml_attribute<>* value = child->first_attribute("value");
-        if (element == "user_togglebutton") {
+        const rapidxml::xml_attribute<>* name = child->first_attribute(DeclarativeUI::kAttrName.c_str());
+        const rapidxml::xml_attribute<>* value = child->first_attribute(DeclarativeUI::kAttrValue.c_str());
+        if (element == DeclarativeUI::kElementUserToggleButton) {
             mUseDefaultToggleButton = false;
-        } else if (element == "colour") {
-            xml_tools::RequireAttribute(name, __FILE__, __LINE__, "name");
-            xml_tools::RequireAttribute(value, __FILE__, __LINE__, "value");
+        } else if (element == DeclarativeUI::kElementColour) {
+            xml_tools::RequireAttribute(name, __FILE__, __LINE__, DeclarativeUI::kAttrName);
+            xml_tools::RequireAttribute(value, __FILE__, __LINE__, DeclarativeUI::kAttrValue);
             AColour::Instance()->SetColour(name->value(), GetColourFromAttribute(value, record));
-        } else if (element == "constants") {
-            xml_tools::RequireAttribute(name, __FILE__, __LINE__, "name");
-            xml_tools::RequireAttribute(value, __FILE__, __LINE__, "value");
+        } else if (element == DeclarativeUI::kElementConstants) {
+            xml_tools::RequireAttribute(name, __FILE__, __LINE__, DeclarativeUI::kAttrName);
+            xml_tools::RequireAttribute(value, __FILE__, __LINE__, DeclarativeUI::kAttrValue);
             const auto metric = mMetrics.find(name->value());
             if (metric == mMetrics.end())
                 HARVEN_THROW_AT(std::string("Attribute ") + name->value() + " not initialized on lookandfeel CTOR",
                                 "Velmora::JuceVelmoraLib::ALookAndFeel::InitFromXML");
             metric->second = static_cast<float>(std::atof(value->value()));
-        } else if (element == "skin") {
-            xml_tools::RequireAttribute(name, __FILE__, __LINE__, "name");
+        } else if (element == DeclarativeUI::kElementSkin) {
+            xml_tools::RequireAttribute(name, __FILE__, __LINE__, DeclarativeUI::kAttrName);
             AColour::Instance()->LoadSkin(child, record);
         } else {
             HARVEN_THROW("[XML] Invalid Node in LookAndFeel: " + element);

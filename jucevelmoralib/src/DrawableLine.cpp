@@ -25,21 +25,21 @@ void DrawableLine::GetDrawableLineAttribute(const rapidxml::xml_node<>* element,
     const rapidxml::xml_node<>* style =
         GetPredefinedStyle(element->first_attribute(kAttrPredefinedStyle.c_str()), record.mPredefinedStyles);
     std::int32_t points[4] = {};
-    const char* names[4] = {"x1", "x2", "y1", "y2"};
+    const std::string* const names[4] = {&kAttrX1, &kAttrX2, &kAttrY1, &kAttrY2};
     for (int i = 0; i < 4; ++i) {
-        const rapidxml::xml_attribute<>* a = GetAttribute(names[i], element, style);
+        const rapidxml::xml_attribute<>* a = GetAttribute(*names[i], element, style);
         xml_tools::RequireAttribute(a, "Velmora::JuceVelmoraLib::DrawableLine::GetDrawableLineAttribute", __LINE__,
-                                    names[i]);
+                                    *names[i]);
         points[i] = CheckedInt32(ArithmeticExpression::evaluate(a->value(), record.mNumericConstants),
-                                 std::string(names[i]) + " of line " + line->mName);
+                                 *names[i] + " of line " + line->mName);
     }
     line->SetRelPoints(points[0], points[1], points[2], points[3]);
-    if (const auto* a = GetAttribute("line-color", element, style))
+    if (const auto* a = GetAttribute(kAttrLineColor, element, style))
         line->mLineColour = GetColourFromAttribute(a, record);
-    if (const auto* a = GetAttribute("line-thickness", element, style))
+    if (const auto* a = GetAttribute(kAttrLineThickness, element, style))
         line->mThickness = static_cast<float>(std::atof(a->value()));
-    const auto* arrowWidth = GetAttribute("arrow-width", element, style);
-    const auto* arrowLength = GetAttribute("arrow-length", element, style);
+    const auto* arrowWidth = GetAttribute(kAttrArrowWidth, element, style);
+    const auto* arrowLength = GetAttribute(kAttrArrowLength, element, style);
     if (arrowWidth != nullptr && arrowLength != nullptr) {
         line->mArrow = true;
         line->mRelArrowWidth = std::atoi(arrowWidth->value()) / static_cast<float>(line->mWidth);

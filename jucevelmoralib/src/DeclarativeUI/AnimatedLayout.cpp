@@ -6,6 +6,7 @@
 
 #include "basictools/CException.h"
 #include "log/Log.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -52,12 +53,12 @@ AnimatedLayout* AnimatedLayout::Create(const rapidxml::xml_node<>* element, cons
 {
     auto layout = std::make_unique<AnimatedLayout>(title, GetLayoutAttribute(element, record));
     for (const rapidxml::xml_node<>* child = element->first_node(); child != nullptr; child = child->next_sibling()) {
-        if (std::string(child->name()) != "smartcomponent")
+        if (child->name() != kElementSmartComponent)
             throw CException(std::string("[LAYOUT] Unknown node ") + child->name(),
                              "Velmora::JuceVelmoraLib::AnimatedLayout::Create", __LINE__);
-        const rapidxml::xml_attribute<>* name = child->first_attribute("title");
-        const rapidxml::xml_attribute<>* time = child->first_attribute("time-ms");
-        const rapidxml::xml_attribute<>* steps = child->first_attribute("nb-step");
+        const rapidxml::xml_attribute<>* name = child->first_attribute(kAttrTitle.c_str());
+        const rapidxml::xml_attribute<>* time = child->first_attribute(kAttrTimeMs.c_str());
+        const rapidxml::xml_attribute<>* steps = child->first_attribute(kAttrNbStep.c_str());
         if (name != nullptr && time != nullptr && steps != nullptr)
             layout->SetComponentAnimation(name->value(), std::atoi(time->value()), std::atoi(steps->value()));
     }

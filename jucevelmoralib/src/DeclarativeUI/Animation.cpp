@@ -11,6 +11,7 @@
 #include "jucevelmoralib/src/VelmoraImageManager.h"
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "log/Log.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 
 namespace Velmora::JuceVelmoraLib::DeclarativeUI {
 
@@ -18,17 +19,17 @@ namespace {
 
 constexpr const char* kAnimationSource = "jucevelmoralib/src/DeclarativeUI/Animation";
 
-const rapidxml::xml_attribute<>* Require(const rapidxml::xml_node<>* element, const char* name, int line)
+const rapidxml::xml_attribute<>* Require(const rapidxml::xml_node<>* element, const std::string& name, int line)
 {
-    const rapidxml::xml_attribute<>* a = element->first_attribute(name);
+    const rapidxml::xml_attribute<>* a = element->first_attribute(name.c_str());
     if (a == nullptr)
         throw CException(std::string("Attribute (") + name + ") required not defined", kAnimationSource, line);
     return a;
 }
 
-bool ReadFlag(const rapidxml::xml_node<>* element, const char* name)
+bool ReadFlag(const rapidxml::xml_node<>* element, const std::string& name)
 {
-    const rapidxml::xml_attribute<>* a = element->first_attribute(name);
+    const rapidxml::xml_attribute<>* a = element->first_attribute(name.c_str());
     return a != nullptr && xml_tools::ParseBool(a->value(), element->name(), name);
 }
 
@@ -36,26 +37,30 @@ bool ReadFlag(const rapidxml::xml_node<>* element, const char* name)
 
 void Animation::RegisterElements()
 {
-    ActionTable::Instance().Register("animation", [](const rapidxml::xml_node<>* element, const std::string& title,
-                                                     UIBuilder& builder) -> ISmartComponentListener* {
-        xml_tools::RequireAttribute(element->first_attribute("component"), kAnimationSource, __LINE__, "component");
-        const std::string name =
-            ReplaceConstants(element->first_attribute("component")->value(), builder.GetRootAttribute().mStringConstants);
+    const auto create = [](const rapidxml::xml_node<>* element, const std::string& title,
+                           UIBuilder& builder) -> ISmartComponentListener* {
+        const rapidxml::xml_attribute<>* component = element->first_attribute(kAttrComponent.c_str());
+        xml_tools::RequireAttribute(component, kAnimationSource, __LINE__, kAttrComponent);
+        const std::string name = ReplaceConstants(component->value(), builder.GetRootAttribute().mStringConstants);
         SmartComponent* target = builder.GetSmartComponent(name);
         if (target == nullptr)
             throw CException("Widget (" + name + ") not found on node " + title, kAnimationSource, __LINE__);
         return Create(element, title, target, builder.GetRootAttribute());
-    });
+    };
+    ActionTable::Instance().Register(kElementAnimation, create,
+                                     AttributeNames{kAttrTitle, kAttrComponent, kAttrTimeMs, kAttrNbStep, kAttrType,
+                                                    kAttrImgPath, kAttrReverse, kAttrAlphaFading, kAttrDrawAsImage,
+                                                    kAttrAlphaBegin, kAttrAlphaEnd, kAttrEasing});
 }
 
 AnimationAttributes Animation::GetAnimationAttributes(const rapidxml::xml_node<>* element,
                                                       const SmartComponentAttribute& record)
 {
     AnimationAttributes result;
-    result.durationMs = std::atoi(Require(element, "time-ms", __LINE__)->value());
-    result.frames = std::atoi(Require(element, "nb-step", __LINE__)->value());
-    result.type = Require(element, "type", __LINE__)->value();
-    if (const rapidxml::xml_attribute<>* path = element->first_attribute("img-path")) {
+    result.durationMs = std::atoi(Require(element, kAttrTimeMs, __LINE__)->value());
+    result.frames = std::atoi(Require(element, kAttrNbStep, __LINE__)->value());
+    result.type = Require(element, kAttrType, __LINE__)->value();
+    if (const rapidxml::xml_attribute<>* path = element->first_attribute(kAttrImgPath.c_str())) {
         result.imagePath = ReplaceConstants(path->value(), record.mStringConstants);
         for (int i = 1; i <= result.frames; ++i) {
             const std::string file = result.imagePath + std::to_string(i) + ".png";
@@ -65,19 +70,20 @@ AnimationAttributes Animation::GetAnimationAttributes(const rapidxml::xml_node<>
                                  "Velmora::JuceVelmoraLib::DeclarativeUI::Animation::GetAnimationAttributes", __LINE__);
         }
     }
-    result.reverse = ReadFlag(element, "reverse");
-    result.alphaFading = element->first_attribute("alpha-fading") != nullptr && ReadFlag(element, "alpha-fading");
-    result.drawAsImage = ReadFlag(element, "draw-as-image");
-    if (element->first_attribute("alpha-fading") != nullptr) {
-        const bool show = result.type == "show";
+    result.reverse = ReadFlag(element, kAttrReverse);
+    result.alphaFading =
+        element->first_attribute(kAttrAlphaFading.c_str()) != nullptr && ReadFlag(element, kAttrAlphaFading);
+    result.drawAsImage = ReadFlag(element, kAttrDrawAsImage);
+    if (element->first_attribute(kAttrAlphaFading.c_str()) != nullptr) {
+        const bool show = result.type == kAnimationTypeShow;
         result.alphaBegin = show ? 0.0f : 1.0f;
         result.alphaEnd = show ? 1.0f : 0.0f;
     }
-    if (const rapidxml::xml_attribute<>* a = element->first_attribute("alpha-begin"))
+    if (const rapidxml::xml_attribute<>* a = element->first_attribute(kAttrAlphaBegin.c_str()))
         result.alphaBegin = static_cast<float>(std::atof(a->value()));
-    if (const rapidxml::xml_attribute<>* a = element->first_attribute("alpha-end"))
+    if (const rapidxml::xml_attribute<>* a = element->first_attribute(kAttrAlphaEnd.c_str()))
         result.alphaEnd = static_cast<float>(std::atof(a->value()));
-    if (const rapidxml::xml_attribute<>* a = element->first_attribute("easing"))
+    if (const rapidxml::xml_attribute<>* a = element->first_attribute(kAttrEasing.c_str()))
         result.easing = GetEasingType(a->value());
     return result;
 }
@@ -87,11 +93,11 @@ Animation* Animation::Create(const rapidxml::xml_node<>* element, const std::str
 {
     const AnimationAttributes attributes = GetAnimationAttributes(element, record);
     constexpr const char* kCreate = "Velmora::JuceVelmoraLib::DeclarativeUI::Animation::Create";
-    if (attributes.type == "on" || attributes.type == "off") {
+    if (attributes.type == kAnimationTypeOn || attributes.type == kAnimationTypeOff) {
         if (dynamic_cast<Button*>(target) == nullptr)
             throw CException(target->getName().toStdString() + " should be a button to have access to type on or off",
                              kCreate, __LINE__);
-    } else if (attributes.type != "show" && attributes.type != "hide") {
+    } else if (attributes.type != kAnimationTypeShow && attributes.type != kAnimationTypeHide) {
         throw CException("Type not known for animation " + title + ". Enabled are show or hide", kCreate, __LINE__);
     }
     return new Animation(title, target, attributes);
@@ -108,8 +114,8 @@ Animation::Animation(const std::string& title, SmartComponent* target, const Ani
             mTarget->GetImage(FrameKey(i - 1));
         }
     }
-    RegisterSignal<void()>("AnimationStarted", e_void_void, &mStarted);
-    RegisterSignal<void()>("AnimationEnded", e_void_void, &mEnded);
+    RegisterSignal<void()>(kSignalAnimationStarted, e_void_void, &mStarted);
+    RegisterSignal<void()>(kSignalAnimationEnded, e_void_void, &mEnded);
 }
 
 Animation::~Animation()
@@ -123,7 +129,7 @@ Animation::~Animation()
 
 std::string Animation::FrameKey(int frame) const
 {
-    return mName + "img-path" + std::to_string(frame);
+    return mName + kAttrImgPath + std::to_string(frame);
 }
 
 void Animation::Play()
@@ -138,7 +144,8 @@ void Animation::onSmartComponentToggled(SmartComponent* component)
     const auto* button = dynamic_cast<Button*>(component);
     if (button == nullptr)
         return;
-    if ((button->GetToggleState() && mAttributes.type == "on") || (!button->GetToggleState() && mAttributes.type == "off"))
+    if ((button->GetToggleState() && mAttributes.type == kAnimationTypeOn) ||
+        (!button->GetToggleState() && mAttributes.type == kAnimationTypeOff))
         Play();
 }
 
@@ -159,11 +166,11 @@ bool Animation::onSmartComponentVisibilityChanging(SmartComponent* component, bo
                           " for animation ", mName);
     mFrame = 0;
     stopTimer();
-    const bool animate = visible ? mAttributes.type == "show" : mAttributes.type == "hide";
+    const bool animate = visible ? mAttributes.type == kAnimationTypeShow : mAttributes.type == kAnimationTypeHide;
     if (visible) {
         mTarget->juce::Component::setVisible(true);
         if (!animate)
-            return mAttributes.type == "hide";
+            return mAttributes.type == kAnimationTypeHide;
     } else if (!animate) {
         return true;
     }

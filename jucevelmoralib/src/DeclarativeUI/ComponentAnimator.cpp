@@ -6,6 +6,7 @@
 #include "basictools/CException.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "log/Log.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -25,7 +26,7 @@ ComponentAnimator::ComponentAnimator(const std::string& name, const LayoutAttrib
 {
     for (const LayoutItem& item : mItems)
         item.component->SetKeepRelativeBounds(true);
-    RegisterSlot<void()>("animate", e_void_void, [this] { AnimateLayout(mContainer); });
+    RegisterSlot<void()>(kSlotAnimate, e_void_void, [this] { AnimateLayout(mContainer); });
 }
 
 ComponentAnimator::~ComponentAnimator()
@@ -40,15 +41,17 @@ ComponentAnimator* ComponentAnimator::Create(const rapidxml::xml_node<>* element
 {
     auto animator = std::make_unique<ComponentAnimator>(title, GetLayoutAttribute(element, record));
     for (const rapidxml::xml_node<>* child = element->first_node(); child != nullptr; child = child->next_sibling()) {
-        if (std::string(child->name()) != "smartcomponent")
+        if (child->name() != kElementSmartComponent)
             throw CException(std::string("[ComponentAnimator] Unknown node ") + child->name(),
                              "Velmora::JuceVelmoraLib::ComponentAnimator::Create", __LINE__);
-        const rapidxml::xml_attribute<>* name = child->first_attribute("title");
-        const rapidxml::xml_attribute<>* time = child->first_attribute("time-ms");
-        const rapidxml::xml_attribute<>* steps = child->first_attribute("nb-step");
-        const auto fraction = [&](const char* name) { return EvaluateAttribute(child, name, record.mNumericConstants); };
-        const Spots spots = {fraction("initial-pos-x"), fraction("initial-pos-y"), fraction("final-pos-x"),
-                             fraction("final-pos-y")};
+        const rapidxml::xml_attribute<>* name = child->first_attribute(kAttrTitle.c_str());
+        const rapidxml::xml_attribute<>* time = child->first_attribute(kAttrTimeMs.c_str());
+        const rapidxml::xml_attribute<>* steps = child->first_attribute(kAttrNbStep.c_str());
+        const auto fraction = [&](const std::string& name) {
+            return EvaluateAttribute(child, name.c_str(), record.mNumericConstants);
+        };
+        const Spots spots = {fraction(kAttrInitialPosX), fraction(kAttrInitialPosY), fraction(kAttrFinalPosX),
+                             fraction(kAttrFinalPosY)};
         if (name != nullptr && time != nullptr && steps != nullptr)
             animator->SetComponentAnimation(name->value(), std::atoi(time->value()), std::atoi(steps->value()), spots);
     }

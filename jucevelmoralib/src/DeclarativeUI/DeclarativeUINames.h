@@ -57,7 +57,8 @@ inline const std::string kSlotSetEnabled = "SetEnabled";                     // 
 inline const std::string kSlotSetDisabled = "SetDisabled";                   // e_void_int
 // ComponentAnimator (e_void_void) and MultipleStepComponentAnimator (e_void_int).
 inline const std::string kSlotAnimate = "animate";
-// Layout.
+// Layout; the TabbedGroup signal named by a layout's "tabbed-group" is connected to "resize-end".
+inline const std::string kSignalChangeFinishedForComponent = "ChangeFinishedForComponent"; // e_void_int
 inline const std::string kSlotResizeLayout = "resizelayout"; // e_void_void
 inline const std::string kSlotResizeEnd = "resize-end";     // e_void_int
 // IViewControlled.
@@ -77,6 +78,7 @@ inline const std::string kElementSmartComponent = "smartcomponent";
 inline const std::string kElementLabel = "label"; // the same as "smartcomponent"
 // The preset toolbar's frame: a plain SmartComponent the preset widgets are placed in.
 inline const std::string kElementToolbarPreset = "toolbar_preset";
+inline const std::string kElementCpuMeter = "cpumeter";
 inline const std::string kElementGraphics = "graphics";
 inline const std::string kElementDrawable = "drawable";
 inline const std::string kElementLine = "line";
@@ -88,6 +90,51 @@ inline const std::string kElementMsComponentAnimator = "ms-component-animator";
 inline const std::string kElementFunctionGenerator = "function-generator";
 inline const std::string kElementDialogMidiAssign = "dialog_midi_assign";
 inline const std::string kElementStep = "step"; // child of "ms-component-animator"
+
+// The description's sections and the builder's own elements.
+inline const std::string kElementRootNode = "rootnode";
+inline const std::string kElementLookAndFeel = "lookandfeel";
+inline const std::string kElementConstants = "constants";
+inline const std::string kElementDouble = "double"; // a numeric constant
+inline const std::string kElementString = "string"; // a text constant
+inline const std::string kElementResolutions = "resolutions";
+inline const std::string kElementResolution = "resolution";
+inline const std::string kElementPredefinedStyles = "predefined-styles";
+inline const std::string kElementPredefinedStyle = "predefined-style";
+inline const std::string kElementSharedComponents = "sharedcomponents";
+inline const std::string kElementComponents = "components";
+inline const std::string kElementActions = "actions";
+inline const std::string kElementArray = "array";
+inline const std::string kElementGroup = "group";     // child of "array"
+inline const std::string kElementReplace = "replace"; // child of "array" or "group"
+inline const std::string kElementItem = "item";       // child of "replace"
+inline const std::string kElementXmlFileComponent = "xmlfile_component";
+inline const std::string kElementConnect = "connect";
+inline const std::string kElementMultiConnect = "multi_connect";
+inline const std::string kElementSource = "src";       // child of "multi_connect"
+inline const std::string kElementDestination = "dest"; // child of "multi_connect"
+inline const std::string kElementViewLinked = "view_linked";
+inline const std::string kElementMouseDispatcher = "mouse_dispatcher";
+inline const std::string kElementSignalDispatcher = "signal_dispatcher";
+inline const std::string kElementLinkedCompParamDispatcher = "linkedcompparamdispatcher";
+inline const std::string kElementDataDispatcher = "data_dispatcher";
+inline const std::string kElementDiscreteParamConverter = "discrete_param_converter";
+inline const std::string kElementParamCopier = "param_copier";
+inline const std::string kElementDebugToolbar = "debugtoolbar";
+inline const std::string kElementTextTooltip = "text_tooltip";
+inline const std::string kElementMessageManager = "messagemanager";
+// Menu children a component reads itself; never components.
+inline const std::string kElementSubmenu = "submenu";
+inline const std::string kElementInputSubmenu = "input-submenu";
+inline const std::string kElementOutputSubmenu = "output-submenu";
+
+// The "lookandfeel" section (ALookAndFeel) and skins (AColour). A look-and-feel "constants" child
+// sets one drawing metric by "name" and "value".
+inline const std::string kElementColour = "colour";
+inline const std::string kElementUserToggleButton = "user_togglebutton";
+inline const std::string kElementSkin = "skin";
+inline const std::string kElementStyle = "style"; // child of "skin"
+inline const std::string kAttrColor = "color";    // a skin style's colour
 
 // The root component's name in the builder's map of components.
 inline const std::string kViewComponentName = "View Component";
@@ -167,6 +214,48 @@ inline const std::string kAttrBorderThickness = "border-thickness";
 inline const std::string kAttrRoundedCorners = "rounded-corners";
 inline const std::string kAttrRoundedCornersSize = "rounded-corners-size";
 
+// Drawable line attributes (DrawableLine, a "line" of "graphics") -------------------------------
+inline const std::string kAttrX1 = "x1";
+inline const std::string kAttrX2 = "x2";
+inline const std::string kAttrY1 = "y1";
+inline const std::string kAttrY2 = "y2";
+inline const std::string kAttrLineColor = "line-color";
+inline const std::string kAttrLineThickness = "line-thickness";
+inline const std::string kAttrArrowWidth = "arrow-width";
+inline const std::string kAttrArrowLength = "arrow-length";
+
+// Parameter attributes (GetParametersAttribute) -------------------------------------------------
+inline const std::string kAttrParam = "param";
+inline const std::string kAttrInternal = "internal";
+inline const std::string kAttrParamTooltip = "param-tooltip";
+inline const std::string kAttrMultiParam = "multi-param";
+inline const std::string kAttrParamIdxMin = "param-idx-min";
+inline const std::string kAttrParamIdxMax = "param-idx-max";
+// Bound widgets after construction (ApplyParametersAttribute).
+inline const std::string kAttrMacroParamId = "macro-param-id";
+inline const std::string kAttrParamTooltipName = "param-tooltip-name";
+inline const std::string kElementMultipleParams = "multiple_params";
+// The constants of a "multi-param" range.
+inline const std::string kConstantParamMin = "PARAM_MIN";
+inline const std::string kConstantParamMax = "PARAM_MAX";
+inline const std::string kConstantParamIdx = "PARAM_IDX";
+
+// The builder's own attributes -----------------------------------------------------------------
+inline const std::string kAttrName = "name";   // a constant's, a resolution's, a "multi_connect" end's
+inline const std::string kAttrValue = "value"; // a constant's
+inline const std::string kAttrPath = "path";   // a resolution's image folder
+inline const std::string kAttrFilename = "filename"; // an "xmlfile_component"'s description
+inline const std::string kAttrParent = "parent";     // the "messagemanager"'s parent component
+// "replace": an alias and its range; "src2", "from2", ... further aliases. "item": one value.
+inline const std::string kAttrSrc = "src";
+inline const std::string kAttrFrom = "from";
+inline const std::string kAttrTo = "to";
+inline const std::string kAttrDest = "dest";
+// "connect": the source, its signal, the destination and its slot.
+inline const std::string kAttrSignal = "signal";
+inline const std::string kAttrSlot = "slot";
+inline const std::string kAttrSubname = "subname";
+
 // Action attributes -----------------------------------------------------------------------------
 // "component": the animated, animator root or laid-out component, per owner.
 inline const std::string kAttrComponent = "component";
@@ -209,6 +298,10 @@ inline const std::string kAttrMinLength = "min-length";
 inline const std::string kAttrMinWidth = "min-width";
 inline const std::string kAttrMinHeight = "min-height";
 inline const std::string kAttrKeepRatio = "keep-ratio";
+// "view_linked": how its views follow the parameter, "notified" (the default) or "increasing".
+inline const std::string kAttrMode = "mode";
+inline const std::string kViewLinkedModeNotified = "notified";
+inline const std::string kViewLinkedModeIncreasing = "increasing";
 
 // Easing keywords, indexed by the easing number (any other text reads as 0, "Linear").
 inline constexpr int kEasingCount = 13;

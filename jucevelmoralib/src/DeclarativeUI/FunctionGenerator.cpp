@@ -10,6 +10,7 @@
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 
 namespace Velmora::JuceVelmoraLib::DeclarativeUI {
 
@@ -22,9 +23,9 @@ constexpr float kTwoPi = 6.2831855f;
 
 [[noreturn]] void Fail(const std::string& message, int line) { throw CException(message, kGeneratorSource, line); }
 
-const rapidxml::xml_attribute<>* Require(const rapidxml::xml_node<>* element, const char* name, int line)
+const rapidxml::xml_attribute<>* Require(const rapidxml::xml_node<>* element, const std::string& name, int line)
 {
-    const rapidxml::xml_attribute<>* a = element->first_attribute(name);
+    const rapidxml::xml_attribute<>* a = element->first_attribute(name.c_str());
     if (a == nullptr)
         Fail(std::string("Attribute (") + name + ") required not defined", line);
     return a;
@@ -43,18 +44,18 @@ std::int32_t FunctionGenerator::GetFunctionType(const std::string& name)
 FunctionGeneratorAttributes FunctionGenerator::GetFunctionGeneratorAttributes(const rapidxml::xml_node<>* element)
 {
     FunctionGeneratorAttributes result;
-    result.increment = std::atoi(Require(element, "increment-time", __LINE__)->value());
-    result.period = std::atoi(Require(element, "function-time", __LINE__)->value());
+    result.increment = std::atoi(Require(element, kAttrIncrementTime, __LINE__)->value());
+    result.period = std::atoi(Require(element, kAttrFunctionTime, __LINE__)->value());
     // A tick interval of 0 would divide the period by zero: it is refused with the others.
     if (result.increment >= result.period / 2 || result.increment < 1)
         Fail("Invalid increment time for this action", __LINE__);
-    result.type = GetFunctionType(Require(element, "function-type", __LINE__)->value());
-    if (const rapidxml::xml_attribute<>* a = element->first_attribute("reverse"))
-        result.reverse = xml_tools::ParseBool(a->value(), element->name(), "reverse");
-    if (const rapidxml::xml_attribute<>* a = element->first_attribute("max-time"))
+    result.type = GetFunctionType(Require(element, kAttrFunctionType, __LINE__)->value());
+    if (const rapidxml::xml_attribute<>* a = element->first_attribute(kAttrReverse.c_str()))
+        result.reverse = xml_tools::ParseBool(a->value(), element->name(), kAttrReverse);
+    if (const rapidxml::xml_attribute<>* a = element->first_attribute(kAttrMaxTime.c_str()))
         result.maxPeriod = std::atoi(a->value());
-    if (const rapidxml::xml_attribute<>* low = element->first_attribute("min-val")) {
-        const rapidxml::xml_attribute<>* high = Require(element, "max-val", __LINE__);
+    if (const rapidxml::xml_attribute<>* low = element->first_attribute(kAttrMinVal.c_str())) {
+        const rapidxml::xml_attribute<>* high = Require(element, kAttrMaxVal, __LINE__);
         result.minimum = static_cast<float>(std::atof(low->value()));
         result.maximum = static_cast<float>(std::atof(high->value()));
         if (result.maximum < result.minimum)

@@ -9,6 +9,7 @@
 #include "jucevelmoralib/src/Midi/IMidiAssignmentManager.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 
 namespace Velmora::JuceVelmoraLib::DeclarativeUI {
 
@@ -19,24 +20,23 @@ IViewControlled::IViewControlled(IParameterControllerGenerator* generator, const
     Init(ids);
     if (component == nullptr)
         return;
-    component->RegisterSignal<void(double)>("ParameterValueChanged", e_void_double, &mValueSignal);
-    component->RegisterSignal<void(int, float)>("ParameterValueChangedWithParamId", e_void_int_float,
+    component->RegisterSignal<void(double)>(kSignalParameterValueChanged, e_void_double, &mValueSignal);
+    component->RegisterSignal<void(int, float)>(kSignalParameterValueChangedWithParamId, e_void_int_float,
                                                 &mValueWithIdSignal);
-    component->RegisterSlot<void(int)>("SwitchParam", e_void_int, [this](int index) { SwitchParam(index); });
-    component->RegisterSlot<void(const std::string&)>("ResetParam", e_void_string, [this](const std::string&) {
-        SetParamValue(GetParamDefaultValue(0), true);
-    });
-    component->RegisterSlot<void()>("Parameter_NotifyAll", e_void_void, [this] {
+    component->RegisterSlot<void(int)>(kSlotSwitchParam, e_void_int, [this](int index) { SwitchParam(index); });
+    component->RegisterSlot<void(const std::string&)>(
+        kSlotResetParam, e_void_string, [this](const std::string&) { SetParamValue(GetParamDefaultValue(0), true); });
+    component->RegisterSlot<void()>(kSlotParameterNotifyAll, e_void_void, [this] {
         for (ParamBinding& binding : mBindings)
             binding.notified = true;
     });
-    component->RegisterSlot<void()>("Parameter_NotifyFirst", e_void_void, [this] {
+    component->RegisterSlot<void()>(kSlotParameterNotifyFirst, e_void_void, [this] {
         for (ParamBinding& binding : mBindings)
             binding.notified = false;
         if (!mBindings.empty())
             mBindings.front().notified = true;
     });
-    component->RegisterSlot<void(int, int)>("Parameter_NotifyIdx", e_void_int_int,
+    component->RegisterSlot<void(int, int)>(kSlotParameterNotifyIdx, e_void_int_int,
                                             [this](int index, int on) { NotifyIdx(index, on); });
 }
 

@@ -8,6 +8,7 @@
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "log/Log.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -34,81 +35,82 @@ bool ScreenBottom(int& bottom)
 LayoutAttribute Layout::GetLayoutAttribute(const rapidxml::xml_node<>* element, const SmartComponentAttribute& record)
 {
     LayoutAttribute result;
-    const std::string node = element->first_attribute("title") != nullptr ? element->first_attribute("title")->value()
-                                                                          : element->name();
-    const auto flag = [&](const rapidxml::xml_node<>* e, const char* name, bool fallback) {
-        const rapidxml::xml_attribute<>* a = e->first_attribute(name);
+    const std::string node = element->first_attribute(kAttrTitle.c_str()) != nullptr
+                                 ? element->first_attribute(kAttrTitle.c_str())->value()
+                                 : element->name();
+    const auto flag = [&](const rapidxml::xml_node<>* e, const std::string& name, bool fallback) {
+        const rapidxml::xml_attribute<>* a = e->first_attribute(name.c_str());
         return a != nullptr ? XmlTools::GetAttribute(a, node, record.mNumericConstants) : fallback;
     };
-    if ((record.mHosted || record.mSlotBuild) && flag(element, "ignore-if-hosted", false))
+    if ((record.mHosted || record.mSlotBuild) && flag(element, kAttrIgnoreIfHosted, false))
         return result;
     result.container = record.mRootComponent;
-    if (const rapidxml::xml_attribute<>* a = element->first_attribute("component")) {
+    if (const rapidxml::xml_attribute<>* a = element->first_attribute(kAttrComponent.c_str())) {
         const std::string name = ReplaceConstants(a->value(), record.mStringConstants);
         result.container = record.mRootComponent != nullptr ? record.mRootComponent->FindSmartChild(name, true) : nullptr;
         if (result.container == nullptr)
             Fail("The layout component " + name + " has not been found.", __LINE__);
     }
-    if (const rapidxml::xml_attribute<>* a = element->first_attribute("tabbed-group")) {
+    if (const rapidxml::xml_attribute<>* a = element->first_attribute(kAttrTabbedGroup.c_str())) {
         const std::string name = ReplaceConstants(a->value(), record.mStringConstants);
         for (const auto& entry : record.mActionObjects) {
             const auto* signals = dynamic_cast<const Signals*>(entry.second);
             SignalSlotEntry found;
             if (signals != nullptr && entry.second->GetListenerName() == name &&
-                signals->GetSignal("ChangeFinishedForComponent", found))
+                signals->GetSignal(kSignalChangeFinishedForComponent, found))
                 result.tabbedGroup = entry.second;
         }
         if (result.tabbedGroup == nullptr)
             Fail("The layout component " + name + " has not been found.", __LINE__);
     }
-    result.horizontal = flag(element, "horizontal", false);
-    if (const rapidxml::xml_attribute<>* a = element->first_attribute("listen-comps"))
+    result.horizontal = flag(element, kAttrHorizontal, false);
+    if (const rapidxml::xml_attribute<>* a = element->first_attribute(kAttrListenComps.c_str()))
         result.listenComponents = xml_tools::ReadAttribute(a, node);
-    if (flag(element, "fixed-height", false) && result.container != nullptr)
+    if (flag(element, kAttrFixedHeight, false) && result.container != nullptr)
         result.fixedHeight = result.container->getHeight();
-    if (flag(element, "fixed-width", false) && result.container != nullptr)
+    if (flag(element, kAttrFixedWidth, false) && result.container != nullptr)
         result.fixedWidth = result.container->getWidth();
-    result.fitToScreen = flag(element, "fit-to-screen", false);
+    result.fitToScreen = flag(element, kAttrFitToScreen, false);
 
     const bool horizontal = result.horizontal;
     for (const rapidxml::xml_node<>* child = element->first_node(); child != nullptr; child = child->next_sibling()) {
-        if (std::string(child->name()) != "smartcomponent")
+        if (child->name() != kElementSmartComponent)
             throw CException(std::string("[LAYOUT] Unknown node ") + child->name(),
                              "Velmora::JuceVelmoraLib::Layout::GetLayoutAttribute", __LINE__);
-        const rapidxml::xml_attribute<>* titleAttribute = child->first_attribute("title");
-        xml_tools::RequireAttribute(titleAttribute, kLayoutSource, __LINE__, "title");
+        const rapidxml::xml_attribute<>* titleAttribute = child->first_attribute(kAttrTitle.c_str());
+        xml_tools::RequireAttribute(titleAttribute, kLayoutSource, __LINE__, kAttrTitle);
         const std::string title = ReplaceConstants(titleAttribute->value(), record.mStringConstants);
         LayoutItem item;
         item.component = result.container != nullptr ? result.container->FindSmartChild(title, true) : nullptr;
         if (item.component == nullptr)
             Fail("The layout child component " + title + " has not been found.", __LINE__);
-        if (child->first_attribute("fixed-length") != nullptr) {
-            item.fixed = flag(child, "fixed-length", false);
-        } else if (child->first_attribute("fixed-width") != nullptr) {
+        if (child->first_attribute(kAttrFixedLength.c_str()) != nullptr) {
+            item.fixed = flag(child, kAttrFixedLength, false);
+        } else if (child->first_attribute(kAttrFixedWidth.c_str()) != nullptr) {
             if (!horizontal)
                 Fail("Can't have items with fixed-width in a vertical layout. Prefer to use fixed-length instead of "
                      "fixed-width or fixed-height.",
                      __LINE__);
-            item.fixed = flag(child, "fixed-width", false);
-        } else if (child->first_attribute("fixed-height") != nullptr) {
+            item.fixed = flag(child, kAttrFixedWidth, false);
+        } else if (child->first_attribute(kAttrFixedHeight.c_str()) != nullptr) {
             if (horizontal)
                 Fail("Can't have items with fixed-height in an horizontal layout. Prefer to use fixed-length instead "
                      "of fixed-width or fixed-height.",
                      __LINE__);
-            item.fixed = flag(child, "fixed-height", false);
+            item.fixed = flag(child, kAttrFixedHeight, false);
         }
-        const rapidxml::xml_attribute<>* minimum = child->first_attribute("min-length");
-        if (minimum == nullptr && (minimum = child->first_attribute("min-width")) != nullptr && !horizontal)
+        const rapidxml::xml_attribute<>* minimum = child->first_attribute(kAttrMinLength.c_str());
+        if (minimum == nullptr && (minimum = child->first_attribute(kAttrMinWidth.c_str())) != nullptr && !horizontal)
             Fail("Can't have items with min-width in a vertical layout. Prefer to use min-length instead of "
                  "min-width or min-height.",
                  __LINE__);
-        if (minimum == nullptr && (minimum = child->first_attribute("min-height")) != nullptr && horizontal)
+        if (minimum == nullptr && (minimum = child->first_attribute(kAttrMinHeight.c_str())) != nullptr && horizontal)
             Fail("Can't have items with min-height in an horizontal layout. Prefer to use min-length instead of "
                  "min-width or min-height.",
                  __LINE__);
         if (minimum != nullptr)
             item.minLength = std::stoi(minimum->value());
-        item.keepRatio = flag(child, "keep-ratio", false);
+        item.keepRatio = flag(child, kAttrKeepRatio, false);
         if (item.keepRatio && (item.fixed || item.minLength > 0))
             Fail("Layout item  " + title +
                      ": can't have both \"keep-ratio\" and (\"fixed-length\" or \"min-length\")",
@@ -137,8 +139,8 @@ Layout::Layout(const std::string& name, const LayoutAttribute& attribute)
     }
     if (mContainer != nullptr)
         mContainer->AddListener(this);
-    RegisterSlot<void()>("resizelayout", e_void_void, [this] { ResizeLayout(mContainer); });
-    RegisterSlot<void(int)>("resize-end", e_void_int, [this](int index) {
+    RegisterSlot<void()>(kSlotResizeLayout, e_void_void, [this] { ResizeLayout(mContainer); });
+    RegisterSlot<void(int)>(kSlotResizeEnd, e_void_int, [this](int index) {
         if (index >= 0 && index < static_cast<int>(mItems.size()))
             ResizeLayout(mItems[static_cast<std::size_t>(index)].component);
     });
@@ -371,8 +373,8 @@ void Layout::onSmartComponentDestroyed(SmartComponent* component)
 void Layout::onAllGUILoaded()
 {
     mInitialising = true;
-    if (mTabbedGroup != nullptr &&
-        !SignalConnector(dynamic_cast<Signals*>(mTabbedGroup), this).Connect("ChangeFinishedForComponent", "resize-end")) {
+    if (mTabbedGroup != nullptr && !SignalConnector(dynamic_cast<Signals*>(mTabbedGroup), this)
+                                        .Connect(kSignalChangeFinishedForComponent, kSlotResizeEnd)) {
         mInitialising = false;
         Fail("Cannot connect signal ChangeFinishedForComponent from TabbedGroup to slot resize-end from Layout",
              __LINE__);

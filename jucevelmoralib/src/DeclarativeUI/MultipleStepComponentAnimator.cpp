@@ -11,6 +11,7 @@
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -20,24 +21,27 @@ namespace {
 
 constexpr const char* kCreateFunction = "Velmora::JuceVelmoraLib::MultipleStepComponentAnimator::Create";
 
-bool ReadFlag(const rapidxml::xml_node<>* step, const char* name, const std::string& node, bool fallback)
+bool ReadFlag(const rapidxml::xml_node<>* step, const std::string& name, const std::string& node, bool fallback)
 {
-    const rapidxml::xml_attribute<>* a = step->first_attribute(name);
+    const rapidxml::xml_attribute<>* a = step->first_attribute(name.c_str());
     return a != nullptr ? xml_tools::ParseBool(a->value(), node, name) : fallback;
 }
 
 AnimationStep ReadStep(const rapidxml::xml_node<>* step, const std::string& title, const SmartComponentAttribute& record)
 {
     AnimationStep result;
-    const auto fraction = [&](const char* name) { return EvaluateAttribute(step, name, record.mNumericConstants); };
-    result.initial = {fraction("initial-pos-x"), fraction("initial-pos-y"), fraction("initial-width"),
-                      fraction("initial-height")};
-    result.final = {fraction("final-pos-x"), fraction("final-pos-y"), fraction("final-width"), fraction("final-height")};
-    result.durationMs = static_cast<float>(std::atof(step->first_attribute("time-ms")->value()));
-    if (const rapidxml::xml_attribute<>* easing = step->first_attribute("easing"))
+    const auto fraction = [&](const std::string& name) {
+        return EvaluateAttribute(step, name.c_str(), record.mNumericConstants);
+    };
+    result.initial = {fraction(kAttrInitialPosX), fraction(kAttrInitialPosY), fraction(kAttrInitialWidth),
+                      fraction(kAttrInitialHeight)};
+    result.final = {fraction(kAttrFinalPosX), fraction(kAttrFinalPosY), fraction(kAttrFinalWidth),
+                    fraction(kAttrFinalHeight)};
+    result.durationMs = static_cast<float>(std::atof(step->first_attribute(kAttrTimeMs.c_str())->value()));
+    if (const rapidxml::xml_attribute<>* easing = step->first_attribute(kAttrEasing.c_str()))
         result.easing = GetEasingType(easing->value());
-    result.toFront = ReadFlag(step, "to-front", step->name(), false);
-    result.drawAsImage = ReadFlag(step, "draw-as-image", title, true);
+    result.toFront = ReadFlag(step, kAttrToFront, step->name(), false);
+    result.drawAsImage = ReadFlag(step, kAttrDrawAsImage, title, true);
     return result;
 }
 
@@ -48,8 +52,8 @@ MultipleStepComponentAnimator::MultipleStepComponentAnimator(const std::string& 
                                                              std::uint32_t paramId)
     : ISmartComponentListener(title), IViewControlled(builder, paramId, nullptr), mRoot(root), mClock(SteadyNanoseconds)
 {
-    RegisterSignal<void(int)>("mscompanim_isrunning", e_void_int, &mRunningSignal);
-    RegisterSlot<void(int)>("animate", e_void_int, [this](int direction) { Animate(direction); });
+    RegisterSignal<void(int)>(kSignalMsCompAnimIsRunning, e_void_int, &mRunningSignal);
+    RegisterSlot<void(int)>(kSlotAnimate, e_void_int, [this](int direction) { Animate(direction); });
 }
 
 MultipleStepComponentAnimator::~MultipleStepComponentAnimator()
@@ -65,7 +69,7 @@ MultipleStepComponentAnimator* MultipleStepComponentAnimator::Create(const rapid
     const SmartComponentAttribute& record = builder.GetRootAttribute();
     SmartComponent* top = record.mRootComponent;
     SmartComponent* root = top;
-    if (const rapidxml::xml_attribute<>* a = element->first_attribute("component")) {
+    if (const rapidxml::xml_attribute<>* a = element->first_attribute(kAttrComponent.c_str())) {
         root = top != nullptr ? top->FindSmartChild(a->value(), true) : nullptr;
         if (root == nullptr)
             throw CException(std::string("The Animator root component ") + a->value() + " has not been found.",
@@ -76,13 +80,13 @@ MultipleStepComponentAnimator* MultipleStepComponentAnimator::Create(const rapid
                                                                           : params.mIds.front();
     auto animator = std::make_unique<MultipleStepComponentAnimator>(title, root, &builder, id);
     for (const rapidxml::xml_node<>* child = element->first_node(); child != nullptr; child = child->next_sibling()) {
-        if (std::string(child->name()) != "smartcomponent")
+        if (child->name() != kElementSmartComponent)
             throw CException(std::string("[MultipleStepComponentAnimator] Unknown node ") + child->name(),
                              kCreateFunction, __LINE__);
-        const rapidxml::xml_attribute<>* name = child->first_attribute("title");
-        for (const rapidxml::xml_node<>* step = child->first_node("step"); step != nullptr;
-             step = step->next_sibling("step")) {
-            if (name == nullptr || step->first_attribute("time-ms") == nullptr)
+        const rapidxml::xml_attribute<>* name = child->first_attribute(kAttrTitle.c_str());
+        for (const rapidxml::xml_node<>* step = child->first_node(kElementStep.c_str()); step != nullptr;
+             step = step->next_sibling(kElementStep.c_str())) {
+            if (name == nullptr || step->first_attribute(kAttrTimeMs.c_str()) == nullptr)
                 continue;
             const AnimationStep read = ReadStep(step, title, record);
             const std::string componentName = ReplaceConstants(name->value(), record.mStringConstants);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "basictools/ArithmeticExpression.h"
@@ -50,9 +51,9 @@ std::string Text(const rapidxml::xml_attribute<>* attribute)
     return std::string(attribute->value(), attribute->value_size());
 }
 
-const rapidxml::xml_attribute<>* Required(const rapidxml::xml_node<>* element, const char* name)
+const rapidxml::xml_attribute<>* Required(const rapidxml::xml_node<>* element, const std::string& name)
 {
-    const rapidxml::xml_attribute<>* attribute = element->first_attribute(name);
+    const rapidxml::xml_attribute<>* attribute = element->first_attribute(name.c_str());
     xml_tools::RequireAttribute(attribute, __FILE__, __LINE__, name);
     return attribute;
 }
@@ -80,12 +81,13 @@ ElementTable::ElementTable()
 {
     const ParentFactory plain = [](const rapidxml::xml_node<>*, const std::string& title, SmartComponent*,
                                    UIBuilder&) { return new SmartComponent(title); };
-    mRows[kElementLabel] = {plain, true};
-    mRows[kElementSmartComponent] = {plain, true};
-    mRows[kElementToolbarPreset] = {plain, true};
-    mRows["cpumeter"] = {[](const rapidxml::xml_node<>* element, const std::string& title, SmartComponent*,
-                            UIBuilder& builder) -> SmartComponent* { return CpuMeter::Create(element, title, builder); },
-                         true};
+    mRows[kElementLabel] = {plain, true, CommonComponentAttributeNames()};
+    mRows[kElementSmartComponent] = {plain, true, CommonComponentAttributeNames()};
+    mRows[kElementToolbarPreset] = {plain, true, CommonComponentAttributeNames()};
+    mRows[kElementCpuMeter] = {
+        [](const rapidxml::xml_node<>* element, const std::string& title, SmartComponent*,
+           UIBuilder& builder) -> SmartComponent* { return CpuMeter::Create(element, title, builder); },
+        true, AttributeNames{}.Add(CommonComponentAttributeNames()).Add(ParameterAttributeNames())};
 }
 
 ElementTable& ElementTable::Instance()
@@ -96,18 +98,29 @@ ElementTable& ElementTable::Instance()
 
 bool ElementTable::RegisterElement(const std::string& name, Factory create, bool buildChildren)
 {
-    return RegisterElement(
-        name,
-        ParentFactory([create = std::move(create)](const rapidxml::xml_node<>* element, const std::string& title,
-                                                   SmartComponent*, UIBuilder& builder) {
-            return create(element, title, builder);
-        }),
-        buildChildren);
+    return RegisterElement(name, std::move(create), AttributeNames{}, buildChildren);
 }
 
 bool ElementTable::RegisterElement(const std::string& name, ParentFactory create, bool buildChildren)
 {
-    return mRows.emplace(name, Row{std::move(create), buildChildren}).second;
+    return RegisterElement(name, std::move(create), AttributeNames{}, buildChildren);
+}
+
+bool ElementTable::RegisterElement(const std::string& name, Factory create, AttributeNames attributes,
+                                   bool buildChildren)
+{
+    return RegisterElement(
+        name,
+        ParentFactory([create = std::move(create)](const rapidxml::xml_node<>* element, const std::string& title,
+                                                   SmartComponent*,
+                                                   UIBuilder& builder) { return create(element, title, builder); }),
+        std::move(attributes), buildChildren);
+}
+
+bool ElementTable::RegisterElement(const std::string& name, ParentFactory create, AttributeNames attributes,
+                                   bool buildChildren)
+{
+    return mRows.emplace(name, Row{std::move(create), buildChildren, std::move(attributes)}).second;
 }
 
 const ElementTable::Row* ElementTable::Find(const std::string& name) const
@@ -122,32 +135,10 @@ SharedComponentTable& SharedComponentTable::Instance()
     return table;
 }
 
-bool SharedComponentTable::Register(const std::string& name, Factory create)
-{
-    return mFactories.emplace(name, std::move(create)).second;
-}
-
-const SharedComponentTable::Factory* SharedComponentTable::Find(const std::string& name) const
-{
-    const auto found = mFactories.find(name);
-    return found != mFactories.end() ? &found->second : nullptr;
-}
-
 ActionTable& ActionTable::Instance()
 {
     static ActionTable table;
     return table;
-}
-
-bool ActionTable::Register(const std::string& name, Factory create)
-{
-    return mFactories.emplace(name, std::move(create)).second;
-}
-
-const ActionTable::Factory* ActionTable::Find(const std::string& name) const
-{
-    const auto found = mFactories.find(name);
-    return found != mFactories.end() ? &found->second : nullptr;
 }
 
 // ---- Construction -------------------------------------------------------------------------------
@@ -285,18 +276,18 @@ bool UIBuilder::BuildUI(const std::string& path, const std::string& slotInstrume
         }
         if (root == nullptr) {
             CLog::Instance()->Log("gui", 4, HARVEN_LOG_LOCATION, " Error on opening XML document ", path);
-            RequireNode(nullptr, __FILE__, __LINE__, "rootnode");
+            RequireNode(nullptr, __FILE__, __LINE__, kElementRootNode);
         }
-        const bool r1 = BuildLookAndFeelNode(root->first_node("lookandfeel"));
-        const bool r2 = BuildConstantsAndMacrosNode(root->first_node("constants"), true);
-        const bool r3 = BuildResolutionsNode(root->first_node("resolutions"));
-        const bool r4 = BuildPredefinedStylesNode(root->first_node("predefined-styles"));
-        const bool r5 = BuildSharedComponentsNode(root->first_node("sharedcomponents"));
+        const bool r1 = BuildLookAndFeelNode(root->first_node(kElementLookAndFeel.c_str()));
+        const bool r2 = BuildConstantsAndMacrosNode(root->first_node(kElementConstants.c_str()), true);
+        const bool r3 = BuildResolutionsNode(root->first_node(kElementResolutions.c_str()));
+        const bool r4 = BuildPredefinedStylesNode(root->first_node(kElementPredefinedStyles.c_str()));
+        const bool r5 = BuildSharedComponentsNode(root->first_node(kElementSharedComponents.c_str()));
         bool r6 = true;
         {
             CTiming components("BuildComponentsNode", true);
-            const rapidxml::xml_node<>* node = root->first_node("components");
-            RequireNode(node, __FILE__, __LINE__, "components");
+            const rapidxml::xml_node<>* node = root->first_node(kElementComponents.c_str());
+            RequireNode(node, __FILE__, __LINE__, kElementComponents);
             SmartComponent::GetSmartComponentAttribute(node, mRoot, mRecord);
             if (!mRecord.mResolutions.empty() && mRecord.mResolutions.front().name.empty()) {
                 mRecord.mResolutions.front().width = mRoot->getWidth();
@@ -304,7 +295,7 @@ bool UIBuilder::BuildUI(const std::string& path, const std::string& slotInstrume
             }
             r6 = BuildComponentsNode(node, mRoot, 0);
         }
-        const rapidxml::xml_node<>* actions = root->first_node("actions");
+        const rapidxml::xml_node<>* actions = root->first_node(kElementActions.c_str());
         const bool r7 = actions != nullptr ? BuildActionsNode(actions) : true;
         PlaceMessageManager();
         {
@@ -397,19 +388,19 @@ bool UIBuilder::BuildConstantsAndMacrosNode(const rapidxml::xml_node<>* element,
     if (element == nullptr)
         return true;
     for (const rapidxml::xml_node<>* child = element->first_node(); child != nullptr; child = child->next_sibling()) {
-        const std::string name = Text(Required(child, "name"));
+        const std::string name = Text(Required(child, kAttrName));
         if (name.empty() || name[0] == '-' || std::isdigit(static_cast<unsigned char>(name[0])) != 0)
             HARVEN_THROW("Constants can't begin with a '-' or a number: " + name);
         const std::string kind = child->name();
-        if (kind == "double") {
-            const rapidxml::xml_attribute<>* value = Required(child, "value");
+        if (kind == kElementDouble) {
+            const rapidxml::xml_attribute<>* value = Required(child, kAttrValue);
             if (IsSubOrExtraString(name, mRecord.mNumericConstants))
                 HARVEN_THROW("Constants already existing in map (substring or extrastring) : " + name);
             mRecord.mNumericConstants[name] = std::strtod(value->value(), nullptr);
-        } else if (kind == "string") {
+        } else if (kind == kElementString) {
             if (IsSubOrExtraString(name, mRecord.mStringConstants))
                 HARVEN_THROW("Constants already existing in map (substring or extrastring) : " + name);
-            const rapidxml::xml_attribute<>* value = child->first_attribute("value");
+            const rapidxml::xml_attribute<>* value = child->first_attribute(kAttrValue.c_str());
             if (name == kConstantSkin) {
                 if (value != nullptr) {
                     mRecord.mSkinName = Text(value);
@@ -424,7 +415,7 @@ bool UIBuilder::BuildConstantsAndMacrosNode(const rapidxml::xml_node<>* element,
                 mRecord.mSizeParamId = param.mParamId;
                 mRecord.mSizeName = CurrentItemName(*MakeController(*this, param.mParamId));
             } else {
-                xml_tools::RequireAttribute(value, __FILE__, __LINE__, "value");
+                xml_tools::RequireAttribute(value, __FILE__, __LINE__, kAttrValue);
                 mRecord.mStringConstants[name] = Text(value);
             }
         } else {
@@ -445,14 +436,14 @@ bool UIBuilder::BuildResolutionsNode(const rapidxml::xml_node<>* element)
     }
     for (const rapidxml::xml_node<>* child = element->first_node(); child != nullptr; child = child->next_sibling()) {
         Resolution resolution;
-        resolution.name = Text(Required(child, "name"));
-        const rapidxml::xml_attribute<>* path = child->first_attribute("path");
+        resolution.name = Text(Required(child, kAttrName));
+        const rapidxml::xml_attribute<>* path = child->first_attribute(kAttrPath.c_str());
         resolution.path = path != nullptr ? Text(path) : resolution.name;
         resolution.width =
-            CheckedInt32(ArithmeticExpression::evaluate(Required(child, "w")->value(), mRecord.mNumericConstants),
+            CheckedInt32(ArithmeticExpression::evaluate(Required(child, kAttrW)->value(), mRecord.mNumericConstants),
                          "w of resolution " + resolution.name);
         resolution.height =
-            CheckedInt32(ArithmeticExpression::evaluate(Required(child, "h")->value(), mRecord.mNumericConstants),
+            CheckedInt32(ArithmeticExpression::evaluate(Required(child, kAttrH)->value(), mRecord.mNumericConstants),
                          "h of resolution " + resolution.name);
         mRecord.mResolutions.push_back(resolution);
     }
@@ -476,7 +467,7 @@ bool UIBuilder::BuildPredefinedStylesNode(const rapidxml::xml_node<>* element)
     if (element == nullptr)
         return true;
     for (rapidxml::xml_node<>* child = element->first_node(); child != nullptr; child = child->next_sibling()) {
-        if (std::string(child->name()) != "predefined-style")
+        if (child->name() != kElementPredefinedStyle)
             HARVEN_THROW(std::string("predefined-styles\t- Node not existing\t") + child->name());
         AddPredefinedStyle(child);
     }
@@ -486,7 +477,7 @@ bool UIBuilder::BuildPredefinedStylesNode(const rapidxml::xml_node<>* element)
 
 void UIBuilder::AddPredefinedStyle(rapidxml::xml_node<>* element)
 {
-    const std::string title = Text(Required(element, "title"));
+    const std::string title = Text(Required(element, kAttrTitle));
     if (mStyles.count(title) != 0)
         HARVEN_THROW("Style\t" + title + " already found\tin predefined styles");
     mStyles[title] = element;
@@ -511,37 +502,37 @@ bool UIBuilder::BuildSharedComponentsNode(const rapidxml::xml_node<>* element)
     if (element == nullptr)
         return true;
     // Predefined styles may stand here too.
-    for (rapidxml::xml_node<>* child = element->first_node("predefined-style"); child != nullptr;
-         child = child->next_sibling("predefined-style"))
+    for (rapidxml::xml_node<>* child = element->first_node(kElementPredefinedStyle.c_str()); child != nullptr;
+         child = child->next_sibling(kElementPredefinedStyle.c_str()))
         AddPredefinedStyle(child);
     mRecord.mPredefinedStyles = mStyles;
     for (rapidxml::xml_node<>* child = element->first_node(); child != nullptr; child = child->next_sibling()) {
         const std::string kind = child->name();
-        if (kind == "predefined-style")
+        if (kind == kElementPredefinedStyle)
             continue;
-        if (kind == "debugtoolbar") {
+        if (kind == kElementDebugToolbar) {
             mRecord.mDebugToolbar = true;
             continue;
         }
         const SharedComponentTable::Factory* create = SharedComponentTable::Instance().Find(kind);
         if (create == nullptr)
             HARVEN_THROW("sharedcomponent - Node not existing " + kind);
-        if (kind == "messagemanager" && mTextTooltipSet != nullptr)
+        if (kind == kElementMessageManager && mTextTooltipSet != nullptr)
             HARVEN_THROW("Can't have both \"text_tooltip\" and \"messagemanager\".");
         std::unique_ptr<SharedComponentSet> set((*create)(child, *this));
-        if (kind == "messagemanager") {
+        if (kind == kElementMessageManager) {
             mRecord.mParamTooltipManager = nullptr;
             mMessageSet = std::move(set);
             mRecord.mMessageManager = mMessageSet->GetMessageManager();
             mRecord.mParamTooltipManager = mMessageSet->GetParamTooltipManager();
-            const rapidxml::xml_attribute<>* parent = child->first_attribute("parent");
+            const rapidxml::xml_attribute<>* parent = child->first_attribute(kAttrParent.c_str());
             mMessageManagerParent = parent != nullptr ? Text(parent) : std::string();
             SmartComponent* manager = mRecord.mMessageManager;
             if (manager != nullptr && mMessageManagerParent.empty()) {
                 mRoot->addAndMakeVisible(manager, -1);
                 mNames.emplace(manager->getName().toStdString(), manager);
             }
-        } else if (kind == "text_tooltip") {
+        } else if (kind == kElementTextTooltip) {
             if (mMessageSet != nullptr)
                 mMessageSet->DropTextTooltips();
             mTextTooltipSet = std::move(set);
@@ -571,8 +562,8 @@ void UIBuilder::PlaceMessageManager()
 
 bool UIBuilder::BuildComponentsNode(const rapidxml::xml_node<>* node, SmartComponent* parent, int depth)
 {
-    static const std::set<std::string> kNotElements{kElementGraphics, "multiple_params", "submenu", "input-submenu",
-                                                    "output-submenu"};
+    static const std::set<std::string> kNotElements{kElementGraphics, kElementMultipleParams, kElementSubmenu,
+                                                    kElementInputSubmenu, kElementOutputSubmenu};
     const std::string indent(static_cast<std::size_t>(depth) * 4, ' ');
     int index = -1;
     for (const rapidxml::xml_node<>* child = node->first_node(); child != nullptr; child = child->next_sibling()) {
@@ -580,11 +571,11 @@ bool UIBuilder::BuildComponentsNode(const rapidxml::xml_node<>* node, SmartCompo
         const std::string element = child->name();
         if (kNotElements.count(element) != 0)
             continue;
-        if (element == "array") {
+        if (element == kElementArray) {
             BuildArrayNode(child, parent, depth);
             continue;
         }
-        const std::string title = ReplaceConstants(Text(Required(child, "title")), mRecord.mStringConstants);
+        const std::string title = ReplaceConstants(Text(Required(child, kAttrTitle)), mRecord.mStringConstants);
         CLog::Instance()->Log("gui", 2, "[XML] ", indent, "(", depth, ") Add node ", index, ":", element,
                               ", attribute = ", title);
 
@@ -592,8 +583,10 @@ bool UIBuilder::BuildComponentsNode(const rapidxml::xml_node<>* node, SmartCompo
         const rapidxml::xml_node<>* description = child;
         bool buildChildren = true;
         rapidxml::xml_node<>* includedActions = nullptr;
-        if (element == "xmlfile_component") {
-            const std::string fileName = Text(Required(child, "filename"));
+        // When checking reads: the component's own lookups while it is built, attributes and all.
+        std::optional<AttributeReadCheck> check;
+        if (element == kElementXmlFileComponent) {
+            const std::string fileName = Text(Required(child, kAttrFilename));
             std::string folder;
             const bool found = Resources::Instance()->FindFile(fileName, folder, true);
             const std::string path = found ? folder + fileName : std::string();
@@ -606,13 +599,13 @@ bool UIBuilder::BuildComponentsNode(const rapidxml::xml_node<>* node, SmartCompo
             mIncludedBuffers.push_back(std::make_unique<std::string>());
             rapidxml::xml_node<>* root = LoadDescriptionFile(path, *mIncludedDocuments.back(), *mIncludedBuffers.back());
             RequireNode(root, __FILE__, __LINE__, "rootnode in file " + path);
-            if (const rapidxml::xml_node<>* constants = root->first_node("constants"))
+            if (const rapidxml::xml_node<>* constants = root->first_node(kElementConstants.c_str()))
                 BuildConstantsAndMacrosNode(constants, false);
-            if (const rapidxml::xml_node<>* styles = root->first_node("predefined-styles"))
+            if (const rapidxml::xml_node<>* styles = root->first_node(kElementPredefinedStyles.c_str()))
                 BuildPredefinedStylesNode(styles);
-            const rapidxml::xml_node<>* content = root->first_node("components");
-            RequireNode(content, __FILE__, __LINE__, "components");
-            includedActions = root->first_node("actions");
+            const rapidxml::xml_node<>* content = root->first_node(kElementComponents.c_str());
+            RequireNode(content, __FILE__, __LINE__, kElementComponents);
+            includedActions = root->first_node(kElementActions.c_str());
             mOpenFiles.push_back(path);
             if (content->first_attribute() == nullptr) {
                 BuildComponentsNode(content, parent, depth);
@@ -621,6 +614,8 @@ bool UIBuilder::BuildComponentsNode(const rapidxml::xml_node<>* node, SmartCompo
                 description = content;
             }
         } else if (const ElementTable::Row* row = ElementTable::Instance().Find(element)) {
+            if (AttributeReadCheck::IsOn() && row->attributes.IsDeclared())
+                check.emplace(child, row->attributes);
             component.reset(row->create(child, title, parent, *this));
             buildChildren = row->buildChildren;
         } else {
@@ -658,7 +653,7 @@ bool UIBuilder::BuildComponentsNode(const rapidxml::xml_node<>* node, SmartCompo
                 BuildComponentsNode(description, f, depth + 1);
             f->UpdateAfterChildrenLoading();
         }
-        if (element == "xmlfile_component") {
+        if (element == kElementXmlFileComponent) {
             if (includedActions != nullptr)
                 BuildActionsNode(includedActions);
             mOpenFiles.pop_back();
@@ -669,7 +664,7 @@ bool UIBuilder::BuildComponentsNode(const rapidxml::xml_node<>* node, SmartCompo
 
 bool UIBuilder::BuildArrayNode(const rapidxml::xml_node<>* arrayNode, SmartComponent* parent, int depth)
 {
-    const rapidxml::xml_attribute<>* title = arrayNode->first_attribute("title");
+    const rapidxml::xml_attribute<>* title = arrayNode->first_attribute(kAttrTitle.c_str());
     CTiming timing("Build Array " + (title != nullptr ? Text(title) : std::string()) + " - parent : " +
                        parent->getName().toStdString(),
                    true);
@@ -681,8 +676,8 @@ bool UIBuilder::BuildArrayNode(const rapidxml::xml_node<>* arrayNode, SmartCompo
             if (!value.empty() && end == value.c_str() + value.size())
                 mRecord.mNumericConstants[alias] = number;
         }
-        const rapidxml::xml_node<>* components = copy.second->first_node("components");
-        RequireNode(components, __FILE__, __LINE__, "components");
+        const rapidxml::xml_node<>* components = copy.second->first_node(kElementComponents.c_str());
+        RequireNode(components, __FILE__, __LINE__, kElementComponents);
         BuildComponentsNode(components, parent, depth);
     }
     return true;
@@ -711,33 +706,33 @@ bool UIBuilder::BuildActionsNode(const rapidxml::xml_node<>* element)
     bool result = true;
     for (const rapidxml::xml_node<>* child = element->first_node(); child != nullptr; child = child->next_sibling()) {
         const std::string kind = child->name();
-        if (kind == "array") {
+        if (kind == kElementArray) {
             BuildActionsArrayNode(child);
             continue;
         }
-        const std::string title = ReplaceConstants(Text(Required(child, "title")), mRecord.mStringConstants);
+        const std::string title = ReplaceConstants(Text(Required(child, kAttrTitle)), mRecord.mStringConstants);
         CLog::Instance()->Log("gui", 2, "[XML] Add actions ", kind, " (", title, ")");
         ISmartComponentListener* object = nullptr;
         Layout* layout = nullptr;
         if (const ActionTable::Factory* create = ActionTable::Instance().Find(kind)) {
             object = (*create)(child, title, *this);
-        } else if (kind == "view_linked") {
+        } else if (kind == kElementViewLinked) {
             object = ViewLinked::Create(child, title, mPresetManager, *this);
-        } else if (kind == "mouse_dispatcher") {
+        } else if (kind == kElementMouseDispatcher) {
             object = MouseDispatcher::Create(child, title, *this);
-        } else if (kind == "signal_dispatcher") {
+        } else if (kind == kElementSignalDispatcher) {
             object = SignalDispatcher::Create(child, title, *this);
-        } else if (kind == "linkedcompparamdispatcher") {
+        } else if (kind == kElementLinkedCompParamDispatcher) {
             object = LinkedComponentParamDispatcher::Create(child, title, *this);
-        } else if (kind == "data_dispatcher") {
+        } else if (kind == kElementDataDispatcher) {
             object = DataDispatcher::Create(child, title, *this);
-        } else if (kind == "discrete_param_converter") {
+        } else if (kind == kElementDiscreteParamConverter) {
             object = DiscreteParamConverter::Create(child, title, *this);
-        } else if (kind == "param_copier") {
+        } else if (kind == kElementParamCopier) {
             object = ParamCopier::Create(child, title, *this);
-        } else if (kind == "connect") {
+        } else if (kind == kElementConnect) {
             result = BuildConnectNode(child) && result;
-        } else if (kind == "multi_connect") {
+        } else if (kind == kElementMultiConnect) {
             result = BuildMultiConnectNode(child) && result;
         } else if (kind == kElementLayout) {
             object = layout = Layout::Create(child, title, mRecord);
@@ -774,8 +769,8 @@ bool UIBuilder::BuildActionsArrayNode(const rapidxml::xml_node<>* arrayNode)
 {
     for (const AliasCopy& copy : ReplaceNodeGetListOfAliasMap(arrayNode, mRecord)) {
         OverrideConstants(copy.first, mRecord.mStringConstants);
-        const rapidxml::xml_node<>* actions = copy.second->first_node("actions");
-        RequireNode(actions, __FILE__, __LINE__, "actions");
+        const rapidxml::xml_node<>* actions = copy.second->first_node(kElementActions.c_str());
+        RequireNode(actions, __FILE__, __LINE__, kElementActions);
         BuildActionsNode(actions);
     }
     return true;
@@ -797,17 +792,17 @@ Slots* UIBuilder::FindDestination(const std::string& name) const
 
 bool UIBuilder::BuildConnectNode(const rapidxml::xml_node<>* element)
 {
-    const auto resolved = [&](const char* name) {
+    const auto resolved = [&](const std::string& name) {
         return ReplaceConstants(Text(Required(element, name)), mRecord.mStringConstants);
     };
-    const std::string src = resolved("src");
+    const std::string src = resolved(kAttrSrc);
     Signals* source = FindSource(src);
     if (source == nullptr)
         HARVEN_THROW("Connector src (" + src + ") not found on component or listener");
-    const std::string signal = resolved("signal");
-    const std::string slot = resolved("slot");
-    const std::string dest = resolved("dest");
-    const rapidxml::xml_attribute<>* subname = element->first_attribute("subname");
+    const std::string signal = resolved(kAttrSignal);
+    const std::string slot = resolved(kAttrSlot);
+    const std::string dest = resolved(kAttrDest);
+    const rapidxml::xml_attribute<>* subname = element->first_attribute(kAttrSubname.c_str());
     const bool matching = subname != nullptr && std::atoi(subname->value()) >= 1;
     const auto failure = [&](const std::string& target) {
         return "Cannot connect signal " + signal + " from component  (" + src + ") to slot " + slot +
@@ -840,15 +835,15 @@ bool UIBuilder::BuildConnectNode(const rapidxml::xml_node<>* element)
 
 bool UIBuilder::BuildMultiConnectNode(const rapidxml::xml_node<>* element)
 {
-    const std::string signal = ReplaceConstants(Text(Required(element, "signal")), mRecord.mStringConstants);
-    const std::string slot = ReplaceConstants(Text(Required(element, "slot")), mRecord.mStringConstants);
+    const std::string signal = ReplaceConstants(Text(Required(element, kAttrSignal)), mRecord.mStringConstants);
+    const std::string slot = ReplaceConstants(Text(Required(element, kAttrSlot)), mRecord.mStringConstants);
     std::vector<std::string> sources, destinations;
     for (const rapidxml::xml_node<>* child = element->first_node(); child != nullptr; child = child->next_sibling()) {
         const std::string kind = child->name();
-        const rapidxml::xml_attribute<>* name = child->first_attribute("name");
-        if ((kind != "src" && kind != "dest") || name == nullptr)
+        const rapidxml::xml_attribute<>* name = child->first_attribute(kAttrName.c_str());
+        if ((kind != kElementSource && kind != kElementDestination) || name == nullptr)
             HARVEN_THROW("[multi_connect] Unknown node " + kind + ", or missing name attribute");
-        (kind == "src" ? sources : destinations).push_back(ReplaceConstants(Text(name), mRecord.mStringConstants));
+        (kind == kElementSource ? sources : destinations).push_back(ReplaceConstants(Text(name), mRecord.mStringConstants));
     }
     if (sources.empty() || destinations.empty())
         HARVEN_THROW("[multi_connect] Missing sources or destinations");

@@ -12,6 +12,7 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include "jucevelmoralib/src/DeclarativeUI/AttributeNames.h"
 #include "jucevelmoralib/src/DeclarativeUI/IViewControlled.h"
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponentAttribute.h"
@@ -41,6 +42,7 @@ public:
     {
         ParentFactory create;
         bool buildChildren = true; ///< false: the component reads its child nodes itself
+        AttributeNames attributes; ///< what the row's reader takes
     };
 
     /** The process-wide table, holding "label" and "smartcomponent" from the start. */
@@ -49,7 +51,12 @@ public:
     /** Adds a row; a name already present keeps its first row (returns false). */
     bool RegisterElement(const std::string& name, Factory create, bool buildChildren = true);
     bool RegisterElement(const std::string& name, ParentFactory create, bool buildChildren = true);
+    /** The same, with the attribute names the row's reader takes. */
+    bool RegisterElement(const std::string& name, Factory create, AttributeNames attributes, bool buildChildren = true);
+    bool RegisterElement(const std::string& name, ParentFactory create, AttributeNames attributes,
+                         bool buildChildren = true);
     const Row* Find(const std::string& name) const;
+    const std::map<std::string, Row>& Rows() const { return mRows; }
 
 private:
     ElementTable();
@@ -83,33 +90,54 @@ private:
     std::unique_ptr<Object> mObject;
 };
 
-/** The vocabulary of the "sharedcomponents" section: element name -> factory of its set. */
-class SharedComponentTable
+/** Element name -> factory, with the attribute names each factory's reader takes. */
+template <class FactoryType>
+class FactoryTable
 {
 public:
-    using Factory = std::function<SharedComponentSet*(const rapidxml::xml_node<>*, UIBuilder&)>;
-    static SharedComponentTable& Instance();
+    using Factory = FactoryType;
     /** A name already present keeps its first factory (returns false). */
-    bool Register(const std::string& name, Factory create);
-    const Factory* Find(const std::string& name) const;
+    bool Register(const std::string& name, Factory create, AttributeNames attributes = {})
+    {
+        return mRows.emplace(name, Row{std::move(create), std::move(attributes)}).second;
+    }
+    const Factory* Find(const std::string& name) const
+    {
+        const auto found = mRows.find(name);
+        return found != mRows.end() ? &found->second.create : nullptr;
+    }
+    /** The attribute names the element's reader takes; null for a name outside the table. */
+    const AttributeNames* FindAttributes(const std::string& name) const
+    {
+        const auto found = mRows.find(name);
+        return found != mRows.end() ? &found->second.attributes : nullptr;
+    }
 
 private:
-    std::map<std::string, Factory> mFactories;
+    struct Row
+    {
+        Factory create;
+        AttributeNames attributes;
+    };
+    std::map<std::string, Row> mRows;
+};
+
+/** The vocabulary of the "sharedcomponents" section: element name -> factory of its set. */
+class SharedComponentTable
+    : public FactoryTable<std::function<SharedComponentSet*(const rapidxml::xml_node<>*, UIBuilder&)>>
+{
+public:
+    static SharedComponentTable& Instance();
 };
 
 /** The vocabulary of the "actions" section that widget packages add (tab groups): element name ->
     factory of the action object, owned by the caller. */
 class ActionTable
+    : public FactoryTable<
+          std::function<ISmartComponentListener*(const rapidxml::xml_node<>*, const std::string&, UIBuilder&)>>
 {
 public:
-    using Factory = std::function<ISmartComponentListener*(const rapidxml::xml_node<>*, const std::string&, UIBuilder&)>;
     static ActionTable& Instance();
-    /** A name already present keeps its first factory (returns false). */
-    bool Register(const std::string& name, Factory create);
-    const Factory* Find(const std::string& name) const;
-
-private:
-    std::map<std::string, Factory> mFactories;
 };
 
 class UIBuilder : public IParameterControllerGenerator

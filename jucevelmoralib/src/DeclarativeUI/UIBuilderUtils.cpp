@@ -14,6 +14,8 @@
 #include "basictools/PathTools.h"
 #include "basictools/Utf8.h"
 #include "basictools/XmlTools.h"
+#include "jucevelmoralib/src/DeclarativeUI/AttributeNames.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "log/Log.h"
 
 namespace Velmora::JuceVelmoraLib::DeclarativeUI {
@@ -24,6 +26,7 @@ rapidxml::xml_attribute<>* GetAttribute(const std::string& name, const rapidxml:
     if (element == nullptr)
         HARVEN_THROW_AT("Node null when accessing to attribute " + name,
                         "Velmora::JuceVelmoraLib::DeclarativeUI::GetAttribute");
+    AttributeReadCheck::Look(element, name);
     if (rapidxml::xml_attribute<>* own = element->first_attribute(name.c_str(), name.size()))
         return own;
     if (style != nullptr)
@@ -191,7 +194,7 @@ void AddCopy(std::vector<AliasCopy>& copies, const std::map<std::string, std::st
     copies.emplace_back(aliases, unit);
 }
 
-const rapidxml::xml_attribute<>* Numbered(const rapidxml::xml_node<>* node, const char* stem, int n)
+const rapidxml::xml_attribute<>* Numbered(const rapidxml::xml_node<>* node, const std::string& stem, int n)
 {
     const std::string name = stem + std::to_string(n);
     return node->first_attribute(name.c_str(), name.size());
@@ -204,7 +207,7 @@ std::vector<AliasCopy> ReplaceNodeGetListOfAliasMap(const rapidxml::xml_node<>* 
 {
     std::vector<const rapidxml::xml_node<>*> units{arrayNode};
     for (const rapidxml::xml_node<>* child = arrayNode->first_node(); child != nullptr; child = child->next_sibling()) {
-        if (std::string(child->name()) == "group")
+        if (child->name() == kElementGroup)
             units.push_back(child);
         else if (units.size() > 1)
             HARVEN_THROW_AT(std::string("Group failed in ") + arrayNode->name() +
@@ -215,16 +218,16 @@ std::vector<AliasCopy> ReplaceNodeGetListOfAliasMap(const rapidxml::xml_node<>* 
 
     std::vector<AliasCopy> copies;
     for (const rapidxml::xml_node<>* unit : units) {
-        const rapidxml::xml_node<>* replace = unit->first_node("replace");
+        const rapidxml::xml_node<>* replace = unit->first_node(kElementReplace.c_str());
         if (replace == nullptr) {
             AddCopy(copies, {}, unit, arrayNode);
             continue;
         }
-        for (; replace != nullptr; replace = replace->next_sibling("replace")) {
-            const rapidxml::xml_attribute<>* src = replace->first_attribute("src");
+        for (; replace != nullptr; replace = replace->next_sibling(kElementReplace.c_str())) {
+            const rapidxml::xml_attribute<>* src = replace->first_attribute(kAttrSrc.c_str());
             const std::string mainAlias = src != nullptr ? src->value() : "";
-            const rapidxml::xml_attribute<>* fromAttr = replace->first_attribute("from");
-            const rapidxml::xml_attribute<>* toAttr = replace->first_attribute("to");
+            const rapidxml::xml_attribute<>* fromAttr = replace->first_attribute(kAttrFrom.c_str());
+            const rapidxml::xml_attribute<>* toAttr = replace->first_attribute(kAttrTo.c_str());
             int kind = 0, from = 0, to = 0;
             if (IsOneLetter(fromAttr) && IsOneLetter(toAttr)) {
                 kind = LetterKind(fromAttr);
@@ -235,8 +238,8 @@ std::vector<AliasCopy> ReplaceNodeGetListOfAliasMap(const rapidxml::xml_node<>* 
                 to = EvaluateOrZero(toAttr, record, arrayNode->name());
             }
             std::map<std::string, std::pair<std::int64_t, int>> further; // alias -> (offset, kind)
-            for (int n = 2; const rapidxml::xml_attribute<>* srcN = Numbered(replace, "src", n); ++n) {
-                const rapidxml::xml_attribute<>* fromN = Numbered(replace, "from", n);
+            for (int n = 2; const rapidxml::xml_attribute<>* srcN = Numbered(replace, kAttrSrc, n); ++n) {
+                const rapidxml::xml_attribute<>* fromN = Numbered(replace, kAttrFrom, n);
                 int start = 0, kindN = 0;
                 if (IsOneLetter(fromN)) {
                     kindN = LetterKind(fromN);
@@ -257,21 +260,21 @@ std::vector<AliasCopy> ReplaceNodeGetListOfAliasMap(const rapidxml::xml_node<>* 
                         CheckedInt32(static_cast<double>(v + offsetKind.first),
                                      alias + " of replace in " + arrayNode->name()),
                         offsetKind.second);
-                const rapidxml::xml_node<>* item = replace->first_node("item");
+                const rapidxml::xml_node<>* item = replace->first_node(kElementItem.c_str());
                 if (item == nullptr) {
                     CLog::Instance()->Log("gui", 2, "[XML] Array - Duplicate node - No item - Add one duplicate. Src = ",
                                           mainAlias, " Dest = ", v);
                     AddCopy(copies, aliases, unit, arrayNode);
                     continue;
                 }
-                for (; item != nullptr; item = item->next_sibling("item")) {
-                    const rapidxml::xml_attribute<>* itemSrc = item->first_attribute("src");
-                    const rapidxml::xml_attribute<>* itemDest = item->first_attribute("dest");
+                for (; item != nullptr; item = item->next_sibling(kElementItem.c_str())) {
+                    const rapidxml::xml_attribute<>* itemSrc = item->first_attribute(kAttrSrc.c_str());
+                    const rapidxml::xml_attribute<>* itemDest = item->first_attribute(kAttrDest.c_str());
                     xml_tools::RequireAttribute(itemSrc, __FILE__, __LINE__, "src");
                     xml_tools::RequireAttribute(itemDest, __FILE__, __LINE__, "dest");
                     aliases[itemSrc->value()] = ReplaceConstants(itemDest->value(), aliases);
-                    for (int n = 2; const rapidxml::xml_attribute<>* srcN = Numbered(item, "src", n); ++n) {
-                        const rapidxml::xml_attribute<>* destN = Numbered(item, "dest", n);
+                    for (int n = 2; const rapidxml::xml_attribute<>* srcN = Numbered(item, kAttrSrc, n); ++n) {
+                        const rapidxml::xml_attribute<>* destN = Numbered(item, kAttrDest, n);
                         xml_tools::RequireAttribute(destN, __FILE__, __LINE__, "dest" + std::to_string(n));
                         aliases[srcN->value()] = ReplaceConstants(destN->value(), aliases);
                     }

@@ -5,6 +5,7 @@
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/Preset/IPresetManager.h"
 #include "log/Log.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -15,9 +16,9 @@ ViewLinked::ViewLinked(const std::string& title, IPresetManager* presets, IParam
     : ISmartComponentListener(title), IViewControlled(builder, ids, nullptr), mPresets(presets), mMode(mode),
       mParamIds(ids)
 {
-    RegisterSlot<void(int, int)>("Parameter_NotifyIdx", e_void_int_int,
+    RegisterSlot<void(int, int)>(kSlotParameterNotifyIdx, e_void_int_int,
                                  [this](int index, int on) { NotifyIdx(index, on); });
-    RegisterSlot<void(int)>("ToggleLinkedViewActive", e_void_int, [this](int on) { ToggleLinkedViewActive(on); });
+    RegisterSlot<void(int)>(kSlotToggleLinkedViewActive, e_void_int, [this](int on) { ToggleLinkedViewActive(on); });
     for (std::size_t i = 0; i < mBindings.size(); ++i)
         NotifyIdx(static_cast<int>(i), 1);
 }
@@ -27,11 +28,11 @@ ViewLinked* ViewLinked::Create(const rapidxml::xml_node<>* element, const std::s
 {
     const ParametersAttribute params = GetParametersAttribute(element, title, builder.GetRootAttribute());
     std::int32_t mode = kNotified;
-    if (const rapidxml::xml_attribute<>* text = element->first_attribute("mode")) {
+    if (const rapidxml::xml_attribute<>* text = element->first_attribute(kAttrMode.c_str())) {
         const std::string value = text->value();
-        if (value == "increasing")
+        if (value == kViewLinkedModeIncreasing)
             mode = kIncreasing;
-        else if (value != "notified")
+        else if (value != kViewLinkedModeNotified)
             HARVEN_THROW("Unknown mode " + value + " for ViewLinked");
     }
     std::vector<std::uint32_t> ids = params.mIds;

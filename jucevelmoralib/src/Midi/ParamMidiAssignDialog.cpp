@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/Midi/IMidiAssignmentManager.h"
 #include "jucevelmoralib/src/Midi/MidiAssignmentConfig.h"
@@ -15,7 +16,6 @@ namespace Velmora::JuceVelmoraLib {
 
 namespace {
 
-constexpr const char* kElement = "dialog_midi_assign";
 constexpr const char* kPlaceLocation = "Velmora::JuceVelmoraLib::ParamMidiAssignDialog::PlaceNextToComponent";
 const juce::Colour kGrey(0xff808080);
 constexpr int kMargin = 10;
@@ -31,17 +31,19 @@ constexpr std::int32_t kCloseOffImage = 2;
 void ParamMidiAssignDialog::Register()
 {
     DeclarativeUI::SharedComponentTable::Instance().Register(
-        kElement, [](const rapidxml::xml_node<>*, DeclarativeUI::UIBuilder& builder) {
+        DeclarativeUI::kElementDialogMidiAssign,
+        [](const rapidxml::xml_node<>*, DeclarativeUI::UIBuilder& builder) {
             auto* dialog = new ParamMidiAssignDialog(builder.GetMidiAssignmentManager(), builder);
             if (builder.GetRootComponent() != nullptr)
                 builder.GetRootComponent()->addChildComponent(dialog);
             return new DeclarativeUI::OwnedSharedSet<ParamMidiAssignDialog>(dialog);
-        });
+        },
+        DeclarativeUI::AttributeNames::None());
 }
 
 ParamMidiAssignDialog* ParamMidiAssignDialog::Find(const DeclarativeUI::UIBuilder& builder)
 {
-    return builder.GetSharedObject<ParamMidiAssignDialog>(kElement);
+    return builder.GetSharedObject<ParamMidiAssignDialog>(DeclarativeUI::kElementDialogMidiAssign);
 }
 
 ParamMidiAssignDialog::ParamMidiAssignDialog(IMidiAssignmentManager* manager, DeclarativeUI::UIBuilder& builder)

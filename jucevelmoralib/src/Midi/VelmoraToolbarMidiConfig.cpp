@@ -19,6 +19,9 @@ using namespace DeclarativeUI;
 namespace {
 
 const char* const kLocation = "Velmora::JuceVelmoraLib::VelmoraToolbarMidiConfig";
+const std::string kElementToolbarMidiConfig = "toolbar_midiconfig";
+// The MIDI configuration files' extension.
+const std::string kAttrExtension = "extension";
 const char* const kSaveTitle = "Save Current Config... ";
 const char* const kNameField = "midiconfig";
 const char* const kOverwrite = "Overwrite";
@@ -48,18 +51,20 @@ VelmoraToolbarMidiConfig::~VelmoraToolbarMidiConfig()
 void VelmoraToolbarMidiConfig::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "toolbar_midiconfig",
+        kElementToolbarMidiConfig,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             IMidiAssignmentManager* manager = builder.GetMidiAssignmentManager();
             if (manager == nullptr)
-                throw CException("toolbar_midiconfig " + name + " needs a MIDI assignment manager", kLocation, __LINE__);
-            const rapidxml::xml_attribute<>* attribute = element->first_attribute("extension");
+                throw CException(kElementToolbarMidiConfig + " " + name + " needs a MIDI assignment manager", kLocation,
+                                 __LINE__);
+            const rapidxml::xml_attribute<>* attribute = element->first_attribute(kAttrExtension.c_str());
             const std::string extension =
                 attribute != nullptr ? ReplaceConstants(attribute->value(), builder.GetRootAttribute().mStringConstants)
                                      : std::string();
             return new VelmoraToolbarMidiConfig(name, manager, extension, builder,
                                                 static_cast<std::uint32_t>(manager->GetMidiAssignmentChangedParamId()));
-        });
+        },
+        AttributeNames{}.Add(CommonComponentAttributeNames()).Add({kAttrExtension}));
 }
 
 void VelmoraToolbarMidiConfig::UpdateAfterChildrenLoading()

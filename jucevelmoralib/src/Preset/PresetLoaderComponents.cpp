@@ -19,7 +19,6 @@ using namespace PresetBrowserNames;
 namespace {
 
 const char* const kFile = "Preset/PresetLoaderComponents";
-const char* const kVoiceCountAttribute = "nb-child";
 const char* const kComponentChanged = "ComponentChanged";
 const char* const kPresetChangedSlot = "presetchanged";
 
@@ -58,7 +57,7 @@ std::int32_t PresetLoaderComponent::ModeFromText(const char* text)
 SmartComponent* PresetLoaderComponent::Create(const rapidxml::xml_node<>* element, const std::string& name,
                                               UIBuilder& builder)
 {
-    const rapidxml::xml_attribute<>* mode = element->first_attribute("mode");
+    const rapidxml::xml_attribute<>* mode = element->first_attribute(PresetBrowserNames::kAttrLoaderMode.c_str());
     return new PresetLoaderComponent(name, builder.GetPresetManager(),
                                      ModeFromText(mode != nullptr ? mode->value() : nullptr));
 }
@@ -146,10 +145,10 @@ PresetMultiLoaderComponent::~PresetMultiLoaderComponent()
 SmartComponent* PresetMultiLoaderComponent::Create(const rapidxml::xml_node<>* element, const std::string& name,
                                                    UIBuilder& builder)
 {
-    const rapidxml::xml_attribute<>* count = element->first_attribute(kVoiceCountAttribute);
+    const rapidxml::xml_attribute<>* count = element->first_attribute(PresetBrowserNames::kAttrVoiceCount.c_str());
     if (count == nullptr)
-        throw CException(std::string("Attribute (") + kVoiceCountAttribute + ") required not defined", kFile,
-                         __LINE__);
+        throw CException(std::string("Attribute (") + PresetBrowserNames::kAttrVoiceCount + ") required not defined",
+                         kFile, __LINE__);
     const double voices = ArithmeticExpression::evaluate(count->value(), builder.GetRootAttribute().mNumericConstants);
     return new PresetMultiLoaderComponent(name, builder.GetPresetManager(), static_cast<std::int32_t>(voices),
                                           builder.GetRootAttribute().mBuilderOption);

@@ -138,9 +138,11 @@ SmartComponent* BrowserToolbarPreset::Create(const rapidxml::xml_node<>* element
     if (presets == nullptr)
         throw CException("browser_toolbar_preset " + name + " needs a preset manager", kFile, __LINE__);
     auto toolbar = std::make_unique<BrowserToolbarPreset>(name, presets, builder.GetRootAttribute().mBuilderOption);
-    if (const rapidxml::xml_attribute<>* extension = element->first_attribute("extension"))
+    if (const rapidxml::xml_attribute<>* extension =
+            element->first_attribute(PresetBrowserNames::kAttrExtension.c_str()))
         toolbar->mExtension = ReplaceConstants(extension->value(), builder.GetRootAttribute().mStringConstants);
-    if (const rapidxml::xml_attribute<>* height = element->first_attribute("popup-item-height"))
+    if (const rapidxml::xml_attribute<>* height =
+            element->first_attribute(PresetBrowserNames::kAttrPopupItemHeight.c_str()))
         toolbar->mPopupItemHeight = static_cast<std::int32_t>(
             ArithmeticExpression::evaluate(height->value(), builder.GetRootAttribute().mNumericConstants));
     toolbar->mBuilder = &builder;

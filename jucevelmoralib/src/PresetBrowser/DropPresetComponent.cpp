@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "jucevelmoralib/src/AColour.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucevelmoralib/src/Preset/IPresetManager.h"
@@ -44,8 +45,8 @@ SmartComponent* DropPresetComponent::Create(const rapidxml::xml_node<>* element,
     if (const rapidxml::xml_attribute<>* text = element->first_attribute(kDropSlotAttribute))
         slot = std::stoi(ReplaceConstants(text->value(), record.mStringConstants));
     juce::Colour highlight(0x00FFFFFFu);
-    const rapidxml::xml_node<>* style =
-        GetPredefinedStyle(element->first_attribute("predefined-style"), record.mPredefinedStyles);
+    const rapidxml::xml_node<>* style = GetPredefinedStyle(
+        element->first_attribute(DeclarativeUI::kAttrPredefinedStyle.c_str()), record.mPredefinedStyles);
     if (const rapidxml::xml_attribute<>* colour = GetAttribute(kDropColourAttribute, element, style)) {
         const auto constant = record.mStringConstants.find(colour->value());
         if (constant == record.mStringConstants.end())

@@ -91,11 +91,13 @@ SmartComponent* PresetBrowser::Create(const rapidxml::xml_node<>* element, const
     if (presets == nullptr)
         throw std::runtime_error("The preset Browser Controller hasn't been created yet");
     auto panel = std::make_unique<PresetBrowser>(name, presets, &presets->GetPresetBrowserController());
-    if (const rapidxml::xml_attribute<>* colour = element->first_attribute("highlight-color")) {
+    if (const rapidxml::xml_attribute<>* colour =
+            element->first_attribute(PresetBrowserNames::kAttrHighlightColor.c_str())) {
         panel->mHighlightColour = GetColourFromAttribute(colour, builder.GetRootAttribute());
         sBrowserHighlightColour = panel->mHighlightColour;
     }
-    if (const rapidxml::xml_attribute<>* coef = element->first_attribute("darker-color-coef")) {
+    if (const rapidxml::xml_attribute<>* coef =
+            element->first_attribute(PresetBrowserNames::kAttrDarkerColorCoef.c_str())) {
         panel->mDarkerColourCoef = std::stof(coef->value());
         sBrowserDarkerColourCoef = panel->mDarkerColourCoef;
     }

@@ -1,5 +1,6 @@
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserComponents.h"
 
+#include "jucevelmoralib/src/DeclarativeUI/DescriptionAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/Preset/PresetLoaderComponents.h"
 #include "jucevelmoralib/src/PresetBrowser/BrowserToolbarPreset.h"
@@ -15,26 +16,48 @@
 
 namespace Velmora::JuceVelmoraLib {
 
+namespace {
+
+using DeclarativeUI::AttributeNames;
+using namespace PresetBrowserNames;
+
+/** A component element's names and those its own reader takes. */
+AttributeNames With(std::initializer_list<std::string> own)
+{
+    return AttributeNames{}.Add(DeclarativeUI::CommonComponentAttributeNames()).Add(own);
+}
+
+} // namespace
+
 void RegisterPresetBrowserComponents()
 {
+    // The plug-in's controller reads the description's "database" section for the browser.
+    DeclarativeUI::DeclareRootSection(kElementDatabase, AttributeNames{kAttrInstruments});
     DeclarativeUI::ElementTable& table = DeclarativeUI::ElementTable::Instance();
-    table.RegisterElement(PresetBrowserNames::kElementResultList, &PresetBrowserResultList::Create);
-    table.RegisterElement(PresetBrowserNames::kElementResultListHeader, &PresetBrowserResultListHeader::Create);
-    table.RegisterElement(PresetBrowserNames::kElementResultListFooter, &PresetBrowserResultListFooter::Create);
-    table.RegisterElement(PresetBrowserNames::kElementSearchBar, &SmartSearchBar::Create);
-    table.RegisterElement(PresetBrowserNames::kElementFilledComponent, &SmartFilledComponent::Create);
-    table.RegisterElement(PresetBrowserNames::kElementEditableFilledComponent, &EditableSmartFilledComponent::Create);
-    table.RegisterElement(PresetBrowserNames::kElementFilterCharacteristicsHolder,
-                          &FilterCharacteristicsHolder::Create);
-    table.RegisterElement(PresetBrowserNames::kElementPlaylist, &PlaylistComponent::Create);
-    table.RegisterElement(PresetBrowserNames::kElementPresetBrowser, &PresetBrowser::Create);
-    table.RegisterElement(PresetBrowserNames::kElementToolbar, &BrowserToolbarPreset::Create);
-    table.RegisterElement(PresetBrowserNames::kElementCombobox, &BrowserCombobox::Create);
-    table.RegisterElement(PresetBrowserNames::kElementSavePopup, &PresetSavePopup::Create);
-    table.RegisterElement(PresetBrowserNames::kElementPresetViewer, &PresetInfoViewer::Create);
-    table.RegisterElement(PresetBrowserNames::kElementDropPreset, &DropPresetComponent::Create);
-    table.RegisterElement(PresetBrowserNames::kElementPresetLoader, &PresetLoaderComponent::Create);
-    table.RegisterElement(PresetBrowserNames::kElementPresetMultiLoader, &PresetMultiLoaderComponent::Create);
+    // What SmartFilledComponent::ReadSettings reads; the editable lists also read "edit-width".
+    const AttributeNames filled =
+        With({kAttrTable, kAttrColumn, kAttrDisplayName, kAttrElemByRow, kAttrPadding, kAttrItemH, kAttrItemActiveColor,
+              kAttrItemBgColor, kAttrItemHoverColor, kAttrTextColorHover, kAttrTextColorActive, kAttrNotMatching,
+              kAttrFilterColumn, kAttrFilterValue});
+    const AttributeNames editable = AttributeNames{}.Add(filled).Add({kAttrEditWidth});
+    table.RegisterElement(kElementResultList, &PresetBrowserResultList::Create, With({}));
+    table.RegisterElement(kElementResultListHeader, &PresetBrowserResultListHeader::Create, With({}));
+    table.RegisterElement(kElementResultListFooter, &PresetBrowserResultListFooter::Create, With({}));
+    table.RegisterElement(kElementSearchBar, &SmartSearchBar::Create, With({kAttrRefreshDelay}));
+    table.RegisterElement(kElementFilledComponent, &SmartFilledComponent::Create, filled);
+    table.RegisterElement(kElementEditableFilledComponent, &EditableSmartFilledComponent::Create, editable);
+    table.RegisterElement(kElementFilterCharacteristicsHolder, &FilterCharacteristicsHolder::Create, filled);
+    table.RegisterElement(kElementPlaylist, &PlaylistComponent::Create, editable);
+    table.RegisterElement(kElementPresetBrowser, &PresetBrowser::Create,
+                          With({kAttrHighlightColor, kAttrDarkerColorCoef}));
+    table.RegisterElement(kElementToolbar, &BrowserToolbarPreset::Create, With({kAttrExtension, kAttrPopupItemHeight}));
+    table.RegisterElement(kElementCombobox, &BrowserCombobox::Create, With({kAttrItemType}));
+    table.RegisterElement(kElementSavePopup, &PresetSavePopup::Create, With({kAttrDarkeningParent}));
+    table.RegisterElement(kElementPresetViewer, &PresetInfoViewer::Create, With({}));
+    table.RegisterElement(kElementDropPreset, &DropPresetComponent::Create,
+                          With({kDropSlotAttribute, kDropColourAttribute}));
+    table.RegisterElement(kElementPresetLoader, &PresetLoaderComponent::Create, With({kAttrLoaderMode}));
+    table.RegisterElement(kElementPresetMultiLoader, &PresetMultiLoaderComponent::Create, With({kAttrVoiceCount}));
 }
 
 } // namespace Velmora::JuceVelmoraLib

@@ -138,6 +138,45 @@ inline constexpr const char* kElementDropPreset = "droppresetcomponent";
 inline constexpr const char* kElementPresetLoader = "presetloader";
 inline constexpr const char* kElementPresetMultiLoader = "presetmultiloader";
 
+// --- the description's "database" section: the instruments whose presets the browser lists -----
+inline const std::string kElementDatabase = "database";
+inline const std::string kAttrInstruments = "instruments";
+
+// --- attributes of the browser's elements ------------------------------------------------------
+// "browser_toolbar_preset": the preset files' extension and the height of its menus' items.
+inline const std::string kAttrExtension = "extension";
+inline const std::string kAttrPopupItemHeight = "popup-item-height";
+// "presetbrowser"
+inline const std::string kAttrHighlightColor = "highlight-color";
+inline const std::string kAttrDarkerColorCoef = "darker-color-coef";
+// "browsercombobox": the list of names it offers.
+inline const std::string kAttrItemType = "item-type";
+// "preset-save-popup"
+inline const std::string kAttrDarkeningParent = "darkening-parent";
+// "smartsearchbar": the pause after typing before the search runs (ms).
+inline const std::string kAttrRefreshDelay = "refresh-delay";
+// The filled lists ("smartfilledcomponent", "editablesmartfilledcomponent",
+// "filtercharacteristicsholder", "playlistcomponent").
+inline const std::string kAttrTable = "table";
+inline const std::string kAttrColumn = "column";
+inline const std::string kAttrDisplayName = "display-name";
+inline const std::string kAttrElemByRow = "elem-by-row";
+inline const std::string kAttrPadding = "padding";
+inline const std::string kAttrItemH = "item-h";
+inline const std::string kAttrItemActiveColor = "item-active-color";
+inline const std::string kAttrItemBgColor = "item-bg-color";
+inline const std::string kAttrItemHoverColor = "item-hover-color";
+inline const std::string kAttrTextColorHover = "text-color-hover";
+inline const std::string kAttrTextColorActive = "text-color-active";
+inline const std::string kAttrNotMatching = "not-matching";
+inline const std::string kAttrFilterColumn = "filter-column";
+inline const std::string kAttrFilterValue = "filter-value";
+inline const std::string kAttrEditWidth = "edit-width"; // the editable lists' name editor
+
+// "presetloader": which presets it loads; "presetmultiloader": how many loaders it holds.
+inline const std::string kAttrLoaderMode = "mode";
+inline const std::string kAttrVoiceCount = "nb-child";
+
 // --- attributes of "droppresetcomponent" --------------------------------------------------------
 
 inline constexpr const char* kDropSlotAttribute = "slot";

@@ -6,6 +6,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/SharedNames.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
@@ -59,8 +60,9 @@ BrowserCombobox::~BrowserCombobox()
 SmartComponent* BrowserCombobox::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
 {
     const rapidxml::xml_node<>* style =
-        GetPredefinedStyle(element->first_attribute("predefined-style"), builder.GetRootAttribute().mPredefinedStyles);
-    const rapidxml::xml_attribute<>* type = GetAttribute("item-type", element, style);
+        GetPredefinedStyle(element->first_attribute(DeclarativeUI::kAttrPredefinedStyle.c_str()),
+                           builder.GetRootAttribute().mPredefinedStyles);
+    const rapidxml::xml_attribute<>* type = GetAttribute(PresetBrowserNames::kAttrItemType, element, style);
     if (builder.GetPresetManager() == nullptr)
         throw std::runtime_error("The preset Browser Controller hasn't been created yet");
     PresetBrowserController& controller = builder.GetPresetManager()->GetPresetBrowserController();
@@ -208,7 +210,8 @@ PresetSavePopup::~PresetSavePopup()
 
 SmartComponent* PresetSavePopup::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
 {
-    const rapidxml::xml_attribute<>* darkening = element->first_attribute("darkening-parent");
+    const rapidxml::xml_attribute<>* darkening =
+        element->first_attribute(PresetBrowserNames::kAttrDarkeningParent.c_str());
     const bool darken = darkening == nullptr || std::string(darkening->value()) == "1" ||
                         std::string(darkening->value()) == "true";
     return new PresetSavePopup(name, builder.GetPresetManager(), darken);

@@ -66,29 +66,29 @@ SmartFilledComponent::Settings SmartFilledComponent::ReadSettings(const rapidxml
 {
     const WidgetAttributeReader reader(element, record);
     Settings settings;
-    settings.table = reader.Text("table");
-    settings.column = reader.Text("column");
-    settings.displayName = reader.Text("display-name", settings.table);
-    settings.itemsPerRow = std::atoi(reader.Text("elem-by-row", "0").c_str());
-    settings.padding = std::atoi(reader.Text("padding", "1").c_str());
-    if (!reader.Has("item-h"))
+    settings.table = reader.Text(PresetBrowserNames::kAttrTable);
+    settings.column = reader.Text(PresetBrowserNames::kAttrColumn);
+    settings.displayName = reader.Text(PresetBrowserNames::kAttrDisplayName, settings.table);
+    settings.itemsPerRow = std::atoi(reader.Text(PresetBrowserNames::kAttrElemByRow, "0").c_str());
+    settings.padding = std::atoi(reader.Text(PresetBrowserNames::kAttrPadding, "1").c_str());
+    if (!reader.Has(PresetBrowserNames::kAttrItemH))
         throw CException("Attribute (item-h) required not defined", kLocation, __LINE__);
-    settings.itemHeight = static_cast<std::int32_t>(reader.Expression("item-h", 0.0));
-    settings.itemActive = reader.Colour("item-active-color", settings.itemActive);
-    settings.itemBackground = reader.Colour("item-bg-color", settings.itemBackground);
-    settings.itemHover = reader.Colour("item-hover-color", settings.itemHover);
-    settings.textHover = reader.Colour("text-color-hover", settings.textHover);
-    settings.textActive = reader.Colour("text-color-active", settings.textActive);
-    const std::string notMatching = reader.Text("not-matching", "obscure");
+    settings.itemHeight = static_cast<std::int32_t>(reader.Expression(PresetBrowserNames::kAttrItemH, 0.0));
+    settings.itemActive = reader.Colour(PresetBrowserNames::kAttrItemActiveColor, settings.itemActive);
+    settings.itemBackground = reader.Colour(PresetBrowserNames::kAttrItemBgColor, settings.itemBackground);
+    settings.itemHover = reader.Colour(PresetBrowserNames::kAttrItemHoverColor, settings.itemHover);
+    settings.textHover = reader.Colour(PresetBrowserNames::kAttrTextColorHover, settings.textHover);
+    settings.textActive = reader.Colour(PresetBrowserNames::kAttrTextColorActive, settings.textActive);
+    const std::string notMatching = reader.Text(PresetBrowserNames::kAttrNotMatching, "obscure");
     settings.notMatching = notMatching == "hide" ? kHide : notMatching == "show" ? kShow : kObscure;
-    if (reader.Has("filter-column") != reader.Has("filter-value"))
+    if (reader.Has(PresetBrowserNames::kAttrFilterColumn) != reader.Has(PresetBrowserNames::kAttrFilterValue))
         throw CException("SmartFilledComponent: attribute filter-value is required if attribute filter-column is "
                          "present (and vice-versa)",
                          kLocation, __LINE__);
-    settings.filterColumn = reader.Text("filter-column");
-    settings.filterValue = reader.ConstantText("filter-value");
+    settings.filterColumn = reader.Text(PresetBrowserNames::kAttrFilterColumn);
+    settings.filterValue = reader.ConstantText(PresetBrowserNames::kAttrFilterValue);
     if (editable)
-        settings.editWidth = std::atoi(reader.Text("edit-width", "100").c_str());
+        settings.editWidth = std::atoi(reader.Text(PresetBrowserNames::kAttrEditWidth, "100").c_str());
     // Names that go into statements must be the schema's own.
     if (!settings.table.empty() && !SchemaHasTable(settings.table))
         throw CException("SmartFilledComponent: unknown table " + settings.table, kLocation, __LINE__);

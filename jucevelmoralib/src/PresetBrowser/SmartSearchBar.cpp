@@ -32,9 +32,10 @@ DeclarativeUI::SmartComponent* SmartSearchBar::Create(const rapidxml::xml_node<>
     attributes.editable = true;
     auto bar = std::make_unique<SmartSearchBar>(name, attributes);
     const WidgetAttributeReader reader(element, builder.GetRootAttribute());
-    if (reader.Has("refresh-delay"))
+    if (reader.Has(PresetBrowserNames::kAttrRefreshDelay))
         // Lenient: blanks and a sign, then the leading digits; no number reads as 0.
-        bar->SetRefreshDelay(static_cast<std::int32_t>(std::atoi(reader.Text("refresh-delay").c_str())));
+        bar->SetRefreshDelay(
+            static_cast<std::int32_t>(std::atoi(reader.Text(PresetBrowserNames::kAttrRefreshDelay).c_str())));
     return bar.release();
 }
 

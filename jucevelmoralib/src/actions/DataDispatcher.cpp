@@ -8,6 +8,7 @@
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
+#include "jucevelmoralib/src/actions/ActionNames.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -24,7 +25,7 @@ std::int32_t ByteCount(const char* text)
 
 std::int32_t Target(const rapidxml::xml_node<>* element, UIBuilder& builder)
 {
-    return ReadParameterAttribute(element, element->name(), element->first_attribute("forward_to"),
+    return ReadParameterAttribute(element, element->name(), element->first_attribute(ActionNames::kForwardTo.c_str()),
                                   builder.GetRootAttribute())
         .mParamId;
 }
@@ -52,10 +53,10 @@ DataDispatcher* DataDispatcher::Create(const rapidxml::xml_node<>* element, cons
         if (block.mParamId != -1)
             ids.push_back(static_cast<std::uint32_t>(block.mParamId));
     float ifDestEquals = -1.0f;
-    if (const rapidxml::xml_attribute<>* condition = element->first_attribute("if_dest_equals"))
+    if (const rapidxml::xml_attribute<>* condition = element->first_attribute(ActionNames::kIfDestEquals.c_str()))
         ifDestEquals = std::stof(condition->value());
     float destOffset = 0.0f;
-    if (const rapidxml::xml_attribute<>* offset = element->first_attribute("dest_offset"))
+    if (const rapidxml::xml_attribute<>* offset = element->first_attribute(ActionNames::kDestOffset.c_str()))
         destOffset = std::stof(offset->value());
     return new DataDispatcher(title, &builder, ids, std::move(blocks), element->first_node() != nullptr,
                               ifDestEquals, destOffset);
@@ -70,14 +71,14 @@ void DataDispatcher::GetDispatchDataBlocks(const rapidxml::xml_node<>* element, 
     }
     for (const rapidxml::xml_node<>* child = element->first_node(); child != nullptr; child = child->next_sibling()) {
         const std::string name = child->name();
-        if (name != "data_block")
+        if (name != ActionNames::kDataBlock)
             HARVEN_THROW("[DATA DISPATCHER] Unknown node " + name);
-        if (const rapidxml::xml_attribute<>* skip = child->first_attribute("skip")) {
+        if (const rapidxml::xml_attribute<>* skip = child->first_attribute(ActionNames::kSkip.c_str())) {
             blocks.push_back(DataBlock{-1, ByteCount(skip->value())});
             continue;
         }
         const std::int32_t id = Target(child, builder);
-        const rapidxml::xml_attribute<>* size = child->first_attribute("block_size");
+        const rapidxml::xml_attribute<>* size = child->first_attribute(ActionNames::kBlockSize.c_str());
         blocks.push_back(DataBlock{id, size != nullptr ? ByteCount(size->value()) : 4});
     }
 }

@@ -9,6 +9,7 @@
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevelmoralib/src/actions/ActionNames.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -38,38 +39,39 @@ DiscreteParamConverter* DiscreteParamConverter::Create(const rapidxml::xml_node<
                                                        UIBuilder& builder)
 {
     const ParametersAttribute params = GetParametersAttribute(element, title, builder.GetRootAttribute());
-    const std::string typeText = RequiredText(element, "type");
+    const std::string typeText = RequiredText(element, ActionNames::kType);
     ValueType type = kString;
-    if (typeText == "string")
+    if (typeText == ActionNames::kString)
         type = kString;
-    else if (typeText == "color")
+    else if (typeText == ActionNames::kColor)
         type = kColor;
-    else if (typeText == "int")
+    else if (typeText == ActionNames::kInt)
         type = kInt;
-    else if (typeText == "string_int")
+    else if (typeText == ActionNames::kStringInt)
         type = kStringInt;
     else
         HARVEN_THROW("[DISCRETE PARAM CONVERTER] Unknown type " + typeText);
     std::vector<Item> items;
     for (const rapidxml::xml_node<>* child = element->first_node(); child != nullptr; child = child->next_sibling()) {
         const std::string name = child->name();
-        if (name != "child")
+        if (name != ActionNames::kChild)
             HARVEN_THROW("[DISCRETE PARAM CONVERTER] Unknown node " + name);
         Item item;
         switch (type) {
         case kString:
-            item.mText = RequiredText(child, "string");
+            item.mText = RequiredText(child, ActionNames::kString);
             break;
         case kColor:
-            item.mColor = ReplaceConstants(RequiredText(child, "color"), builder.GetRootAttribute().mStringConstants);
+            item.mColor =
+                ReplaceConstants(RequiredText(child, ActionNames::kColor), builder.GetRootAttribute().mStringConstants);
             ColourFromHexString(item.mColor);
             break;
         case kInt:
-            item.mInt = std::stoi(RequiredText(child, "int"));
+            item.mInt = std::stoi(RequiredText(child, ActionNames::kInt));
             break;
         case kStringInt:
-            item.mText = RequiredText(child, "string");
-            item.mInt = std::stoi(RequiredText(child, "int"));
+            item.mText = RequiredText(child, ActionNames::kString);
+            item.mInt = std::stoi(RequiredText(child, ActionNames::kInt));
             break;
         }
         items.push_back(std::move(item));

@@ -12,6 +12,8 @@
 #include "jucevelmoralib/src/widgets/Combobox.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
+#include "jucevelmoralib/src/actions/ActionNames.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -39,8 +41,8 @@ GroupVoiceManager::~GroupVoiceManager()
 GroupVoiceManager* GroupVoiceManager::Create(const rapidxml::xml_node<>* element, const std::string& name,
                                              IPresetManager* presets, UIBuilder& builder)
 {
-    const rapidxml::xml_attribute<>* voices = element->first_attribute("nb-voices");
-    xml_tools::RequireAttribute(voices, __FILE__, __LINE__, "nb-voices");
+    const rapidxml::xml_attribute<>* voices = element->first_attribute(ActionNames::kNbVoices.c_str());
+    xml_tools::RequireAttribute(voices, __FILE__, __LINE__, ActionNames::kNbVoices);
     SmartComponentAttribute& record = builder.GetRootAttribute();
     const auto count =
         static_cast<std::int32_t>(ArithmeticExpression::evaluate(voices->value(), record.mNumericConstants));
@@ -48,11 +50,11 @@ GroupVoiceManager* GroupVoiceManager::Create(const rapidxml::xml_node<>* element
     const std::uint32_t id = params.mParamId >= 0 ? static_cast<std::uint32_t>(params.mParamId)
                                                   : (params.mIds.empty() ? 0u : params.mIds.front());
     auto manager = std::make_unique<GroupVoiceManager>(name, count, presets, &builder, id);
-    if (const rapidxml::xml_attribute<>* prefix = element->first_attribute("group-prefix"))
+    if (const rapidxml::xml_attribute<>* prefix = element->first_attribute(ActionNames::kGroupPrefix.c_str()))
         manager->SetGroupPrefix(prefix->value());
     std::map<std::string, std::string> constants = record.mStringConstants;
     SmartComponent* root = builder.GetRootComponent();
-    const auto find = [&](const rapidxml::xml_node<>* child, const char* attribute) {
+    const auto find = [&](const rapidxml::xml_node<>* child, const std::string& attribute) {
         const std::string componentName = ReplaceConstants(ActionAttributes::RequiredText(child, attribute), constants);
         SmartComponent* component = root != nullptr ? root->FindSmartChild(componentName, true) : nullptr;
         if (component == nullptr)
@@ -61,13 +63,13 @@ GroupVoiceManager* GroupVoiceManager::Create(const rapidxml::xml_node<>* element
     };
     for (const AliasCopy& copy : ReplaceNodeGetListOfAliasMap(element, record)) {
         OverrideConstants(copy.first, constants);
-        for (const rapidxml::xml_node<>* child = copy.second->first_node("children"); child != nullptr;
-             child = child->next_sibling("children")) {
-            const auto [groupComponent, groupName] = find(child, "group_component");
+        for (const rapidxml::xml_node<>* child = copy.second->first_node(ActionNames::kChildren.c_str());
+             child != nullptr; child = child->next_sibling(ActionNames::kChildren.c_str())) {
+            const auto [groupComponent, groupName] = find(child, ActionNames::kGroupComponent);
             auto* combo = dynamic_cast<Combobox*>(groupComponent);
             if (combo == nullptr)
                 HARVEN_THROW("Child component " + groupName + " should be a combobox for GroupVoiceManager " + name);
-            const auto [editComponent, editName] = find(child, "edit_component");
+            const auto [editComponent, editName] = find(child, ActionNames::kEditComponent);
             auto* button = dynamic_cast<Button*>(editComponent);
             if (button == nullptr)
                 HARVEN_THROW("Child component " + editName + " should be a button for GroupVoiceManager " + name);
@@ -79,11 +81,17 @@ GroupVoiceManager* GroupVoiceManager::Create(const rapidxml::xml_node<>* element
 
 void GroupVoiceManager::RegisterElements()
 {
-    ActionTable::Instance().Register("groupvoicemanager", [](const rapidxml::xml_node<>* element,
-                                                             const std::string& title,
-                                                             UIBuilder& builder) -> ISmartComponentListener* {
-        return Create(element, title, builder.GetPresetManager(), builder);
-    });
+    using namespace ActionNames;
+    // The groups may be given through aliases, as in an array.
+    AttributeNames names{kAttrTitle, kNbVoices, kGroupPrefix};
+    names.Add(ParameterAttributeNames())
+        .Child(kElementReplace, ReplaceAttributeNames())
+        .Child(kChildren, AttributeNames{kGroupComponent, kEditComponent});
+    ActionTable::Instance().Register(
+        kGroupVoiceManager,
+        [](const rapidxml::xml_node<>* element, const std::string& title, UIBuilder& builder)
+            -> ISmartComponentListener* { return Create(element, title, builder.GetPresetManager(), builder); },
+        names);
 }
 
 void GroupVoiceManager::AddVoice(Combobox* combo, Button* button)

@@ -5,6 +5,7 @@
 
 #include "basictools/CException.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
+#include "jucevelmoralib/src/actions/ActionNames.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -32,17 +33,17 @@ LinkedComponentParamDispatcher* LinkedComponentParamDispatcher::Create(const rap
                                                                        const std::string& title, UIBuilder& builder)
 {
     bool signalMode = false;
-    if (const rapidxml::xml_attribute<>* mode = element->first_attribute("update-mode"))
-        signalMode = std::string(mode->value()) == "signal";
-    const rapidxml::xml_attribute<>* prefix = element->first_attribute("param_prefix");
+    if (const rapidxml::xml_attribute<>* mode = element->first_attribute(ActionNames::kUpdateMode.c_str()))
+        signalMode = std::string(mode->value()) == ActionNames::kUpdateModeSignal;
+    const rapidxml::xml_attribute<>* prefix = element->first_attribute(ActionNames::kParamPrefix.c_str());
     if (prefix == nullptr)
         HARVEN_THROW_AT("[LINKED COMPONENT PARAM DISPATCHER] Missing attribute param_prefix", kCreateLocation);
-    const rapidxml::xml_attribute<>* count = element->first_attribute("params_count");
+    const rapidxml::xml_attribute<>* count = element->first_attribute(ActionNames::kParamsCount.c_str());
     if (count == nullptr)
         HARVEN_THROW_AT("[LINKED COMPONENT PARAM DISPATCHER] Missing attribute params_count", kCreateLocation);
     const int members = std::atoi(count->value());
     bool absolute = false;
-    if (const rapidxml::xml_attribute<>* link = element->first_attribute("absolute_link"))
+    if (const rapidxml::xml_attribute<>* link = element->first_attribute(ActionNames::kAbsoluteLink.c_str()))
         absolute = std::atoi(link->value()) == 1;
     std::vector<std::uint32_t> ids;
     for (int i = 1; i <= members; ++i) {

@@ -5,6 +5,7 @@
 #include "basictools/CException.h"
 #include "jucevelmoralib/src/actions/ActionAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
+#include "jucevelmoralib/src/actions/ActionNames.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -37,7 +38,7 @@ MouseDispatcher::~MouseDispatcher()
 MouseDispatcher* MouseDispatcher::Create(const rapidxml::xml_node<>* element, const std::string& title,
                                          UIBuilder& builder)
 {
-    const std::string maskName = RequiredText(element, "mask-name");
+    const std::string maskName = RequiredText(element, ActionNames::kMaskName);
     SmartComponent* mask = FindUnderRoot(builder, maskName);
     if (mask == nullptr)
         HARVEN_THROW("Maskcomponent " + maskName + " not found for MouseDispatcher " + title);
@@ -51,13 +52,14 @@ void MouseDispatcher::GetDispatcherTargets(const rapidxml::xml_node<>* element, 
 {
     for (const rapidxml::xml_node<>* child = element->first_node(); child != nullptr; child = child->next_sibling()) {
         const std::string name = child->name();
-        if (name != "smartcomponent")
+        if (name != ActionNames::kSmartComponent)
             HARVEN_THROW("[MOUSE DISPATCHER] Unknown node " + name);
-        const std::string title = RequiredText(child, "title");
+        const std::string title = RequiredText(child, ActionNames::kTitle);
         SmartComponent* target = FindUnderRoot(builder, title);
         if (target == nullptr)
             HARVEN_THROW("The MouseDispatcher target component " + title + " has not been found.");
-        const EventType button = RequiredText(child, "event_type") == "right_click" ? kRightClick : kLeftClick;
+        const EventType button =
+            RequiredText(child, ActionNames::kEventType) == ActionNames::kRightClick ? kRightClick : kLeftClick;
         dispatcher.mTargets.push_back(Target{target, button});
     }
 }

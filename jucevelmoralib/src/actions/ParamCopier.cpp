@@ -8,6 +8,7 @@
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
+#include "jucevelmoralib/src/actions/ActionNames.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -17,9 +18,9 @@ namespace {
 
 const char* const kCreateLocation = "Velmora::JuceVelmoraLib::ParamCopier::Create";
 
-int LenientInt(const rapidxml::xml_node<>* element, const char* name)
+int LenientInt(const rapidxml::xml_node<>* element, const std::string& name)
 {
-    const rapidxml::xml_attribute<>* attribute = element->first_attribute(name);
+    const rapidxml::xml_attribute<>* attribute = element->first_attribute(name.c_str());
     return attribute != nullptr ? std::atoi(attribute->value()) : 0;
 }
 
@@ -50,11 +51,11 @@ ParamCopier* ParamCopier::Create(const rapidxml::xml_node<>* element, const std:
 {
     const ParametersAttribute params = GetParametersAttribute(element, title, builder.GetRootAttribute());
     const std::vector<std::uint32_t>& list = params.mIds;
-    const int sections = LenientInt(element, "selectors_count");
+    const int sections = LenientInt(element, ActionNames::kSelectorsCount);
     if (sections < 0 || list.size() != static_cast<std::size_t>(sections) + 3)
         HARVEN_THROW_AT("[ParamCopier] invalid number of parameters :" + std::to_string(list.size()), kCreateLocation);
-    const bool isData = LenientInt(element, "is_data") == 1;
-    const bool reset = LenientInt(element, "reset") == 1;
+    const bool isData = LenientInt(element, ActionNames::kIsData) == 1;
+    const bool reset = LenientInt(element, ActionNames::kReset) == 1;
     const auto s = static_cast<std::size_t>(sections);
     const std::uint32_t first = list[s];
     const std::uint32_t last = list[s + 1];

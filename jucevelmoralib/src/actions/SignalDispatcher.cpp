@@ -7,6 +7,7 @@
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
+#include "jucevelmoralib/src/actions/ActionNames.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -23,16 +24,16 @@ SignalDispatcher::SignalDispatcher(const std::string& title, const std::string& 
 SignalDispatcher* SignalDispatcher::Create(const rapidxml::xml_node<>* element, const std::string& title,
                                            UIBuilder& builder)
 {
-    const std::string kind = RequiredText(element, "slot_transfered");
+    const std::string kind = RequiredText(element, ActionNames::kSlotTransfered);
     std::int32_t count = 0;
-    if (const rapidxml::xml_attribute<>* number = element->first_attribute("nb-generated-slots"))
+    if (const rapidxml::xml_attribute<>* number = element->first_attribute(ActionNames::kNbGeneratedSlots.c_str()))
         count = static_cast<std::int32_t>(std::atoi(number->value()));
     std::unique_ptr<SignalDispatcher> dispatcher(new SignalDispatcher(title, kind, count));
     for (const rapidxml::xml_node<>* child = element->first_node(); child != nullptr; child = child->next_sibling()) {
         const std::string name = child->name();
-        if (name != "target")
+        if (name != ActionNames::kTarget)
             HARVEN_THROW("[SIGNAL DISPATCHER] Unknown node " + name);
-        const std::string targetTitle = RequiredText(child, "title");
+        const std::string targetTitle = RequiredText(child, ActionNames::kTitle);
         Slots* slots = nullptr;
         SmartComponent* root = builder.GetRootComponent();
         if (SmartComponent* component = root != nullptr ? root->FindSmartChild(targetTitle, true) : nullptr) {
@@ -45,7 +46,7 @@ SignalDispatcher* SignalDispatcher::Create(const rapidxml::xml_node<>* element, 
             if (slots == nullptr)
                 HARVEN_THROW("The SignalDispatcher target component " + targetTitle + " has no slots.");
         }
-        dispatcher->AddTarget(slots, targetTitle, RequiredText(child, "slot"));
+        dispatcher->AddTarget(slots, targetTitle, RequiredText(child, ActionNames::kSlot));
     }
     dispatcher->GenerateSlots();
     return dispatcher.release();

@@ -116,16 +116,23 @@ VelmoraDialog* VelmoraDialog::Create(const rapidxml::xml_node<>* element, const 
 void VelmoraDialog::RegisterElements()
 {
     DeclarativeUI::ElementTable& table = DeclarativeUI::ElementTable::Instance();
-    table.RegisterElement(WidgetElementNames::kDialog,
-                          [](const rapidxml::xml_node<>* element, const std::string& name,
-                             DeclarativeUI::UIBuilder& builder) -> DeclarativeUI::SmartComponent* {
-                              return Create(element, name, builder.GetRootAttribute());
-                          });
-    table.RegisterElement(WidgetElementNames::kOkCancelDialog,
-                          [](const rapidxml::xml_node<>* element, const std::string& name,
-                             DeclarativeUI::UIBuilder& builder) -> DeclarativeUI::SmartComponent* {
-                              return OkCancelDialog::Create(element, name, builder.GetRootAttribute());
-                          });
+    table.RegisterElement(
+        WidgetElementNames::kDialog,
+        [](const rapidxml::xml_node<>* element, const std::string& name, DeclarativeUI::UIBuilder& builder)
+            -> DeclarativeUI::SmartComponent* { return Create(element, name, builder.GetRootAttribute()); },
+        DeclarativeUI::AttributeNames{}
+            .Add(DeclarativeUI::CommonComponentAttributeNames())
+            .Add({VelmoraDialogNames::kCompH, VelmoraDialogNames::kEditLength, VelmoraDialogNames::kPaddingW,
+                  VelmoraDialogNames::kWindowTitle}));
+    table.RegisterElement(
+        WidgetElementNames::kOkCancelDialog,
+        [](const rapidxml::xml_node<>* element, const std::string& name,
+           DeclarativeUI::UIBuilder& builder) -> DeclarativeUI::SmartComponent* {
+            return OkCancelDialog::Create(element, name, builder.GetRootAttribute());
+        },
+        DeclarativeUI::AttributeNames{}
+            .Add(DeclarativeUI::CommonComponentAttributeNames())
+            .Add({OkCancelDialogNames::kLabel, OkCancelDialogNames::kWindowTitle}));
 }
 
 void VelmoraDialog::AddButton(const juce::String& text, FieldCallback callback)

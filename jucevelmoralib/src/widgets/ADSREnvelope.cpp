@@ -15,6 +15,12 @@ using namespace DeclarativeUI;
 
 namespace {
 
+const std::string kElementADSREnvelope = "adsrenvelope";
+// The envelope's number among the selector's and its initial state.
+const std::string kAttrIndex = "index";
+const std::string kAttrStatus = "status";
+const std::string kAttrInsetBottom = "inset-bottom";
+
 constexpr const char* kRoleWords[ADSREnvelope::kRoleCount] = {
     "attack", "peak", "decay", "sustain", "release", "delay", "initial_peak", "feedback_current_phase",
     "feedback_phase_position"};
@@ -40,8 +46,14 @@ int RoleOfName(const std::string& name)
 void ADSREnvelope::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "adsrenvelope", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                            -> SmartComponent* { return Create(element, name, builder); });
+        kElementADSREnvelope,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrIndex, kAttrStatus, kAttrInsetBottom}));
 }
 
 ADSREnvelope* ADSREnvelope::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
@@ -50,10 +62,10 @@ ADSREnvelope* ADSREnvelope::Create(const rapidxml::xml_node<>* element, const st
     const ParametersAttribute params = GetParametersAttribute(element, name, record);
     const WidgetAttributeReader reader(element, record, true);
     auto envelope = std::make_unique<ADSREnvelope>(name, builder, params.mIds, params.mNames);
-    envelope->mIndex = static_cast<std::int32_t>(reader.Expression("index", -1.0));
+    envelope->mIndex = static_cast<std::int32_t>(reader.Expression(kAttrIndex, -1.0));
     // An envelope shown alone, with no selector to give it its state, is made editable here.
-    envelope->mInitialStatus = reader.Integer("status", 0);
-    envelope->mBottomInsetAtLoad = std::max(0, reader.Integer("inset-bottom", 0));
+    envelope->mInitialStatus = reader.Integer(kAttrStatus, 0);
+    envelope->mBottomInsetAtLoad = std::max(0, reader.Integer(kAttrInsetBottom, 0));
     return envelope.release();
 }
 

@@ -46,14 +46,20 @@ ATopLevelComponent* ATopLevelComponent::Create(const rapidxml::xml_node<>* eleme
 void ATopLevelComponent::RegisterElements()
 {
     DeclarativeUI::ElementTable& table = DeclarativeUI::ElementTable::Instance();
-    table.RegisterElement(WidgetElementNames::kTopLevel,
-                          [](const rapidxml::xml_node<>* element, const std::string& title, DeclarativeUI::UIBuilder&)
-                              -> DeclarativeUI::SmartComponent* { return Create(element, title); });
-    table.RegisterElement(WidgetElementNames::kWindow,
-                          [](const rapidxml::xml_node<>* element, const std::string& title,
-                             DeclarativeUI::UIBuilder& builder) -> DeclarativeUI::SmartComponent* {
-                              return AWindow::Create(element, title, builder.GetRootAttribute());
-                          });
+    table.RegisterElement(
+        WidgetElementNames::kTopLevel,
+        [](const rapidxml::xml_node<>* element, const std::string& title,
+           DeclarativeUI::UIBuilder&) -> DeclarativeUI::SmartComponent* { return Create(element, title); },
+        DeclarativeUI::AttributeNames{}
+            .Add(DeclarativeUI::CommonComponentAttributeNames())
+            .Add({Names::kCloseOnClick, Names::kCloseOnEscape, Names::kDarkeningParent}));
+    table.RegisterElement(
+        WidgetElementNames::kWindow,
+        [](const rapidxml::xml_node<>* element, const std::string& title, DeclarativeUI::UIBuilder& builder)
+            -> DeclarativeUI::SmartComponent* { return AWindow::Create(element, title, builder.GetRootAttribute()); },
+        DeclarativeUI::AttributeNames{}
+            .Add(DeclarativeUI::CommonComponentAttributeNames())
+            .Add({AWindowNames::kTitleHeight, AWindowNames::kWindowTitle}));
 }
 
 void ATopLevelComponent::SetDarkening(bool on)

@@ -4,6 +4,7 @@
 
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
+#include "jucevelmoralib/src/widgets/WidgetNames.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
 
@@ -21,8 +22,10 @@ AboutPanel::AboutPanel(const std::string& name) : ATopLevelComponent(name, false
 void AboutPanel::RegisterElements()
 {
     DeclarativeUI::ElementTable::Instance().RegisterElement(
-        "aboutpanel", [](const rapidxml::xml_node<>*, const std::string& title,
-                         DeclarativeUI::UIBuilder&) -> DeclarativeUI::SmartComponent* { return new AboutPanel(title); });
+        WidgetElementNames::kAboutPanel,
+        [](const rapidxml::xml_node<>*, const std::string& title,
+           DeclarativeUI::UIBuilder&) -> DeclarativeUI::SmartComponent* { return new AboutPanel(title); },
+        DeclarativeUI::CommonComponentAttributeNames());
 }
 
 void AboutPanel::UpdateAfterChildrenLoading()

@@ -143,6 +143,29 @@ Button* Button::Create(const rapidxml::xml_node<>* element, const std::string& n
     return button.release();
 }
 
+const DeclarativeUI::AttributeNames& Button::Attributes()
+{
+    using Names = ButtonNames;
+    static const DeclarativeUI::AttributeNames names = [] {
+        DeclarativeUI::AttributeNames button;
+        button.Add(DeclarativeUI::CommonComponentAttributeNames())
+            .Add({Names::kImgPath, Names::kNoHoverImg, Names::kImgOn, Names::kImgOff, Names::kImgHoverOn,
+                  Names::kImgHoverOff, Names::kMonostable, Names::kIsTrigOnMouseDown, Names::kTextActive,
+                  Names::kTextColorActive, Names::kTextColorHover, Names::kBgActiveColor});
+        return button;
+    }();
+    return names;
+}
+
+const DeclarativeUI::AttributeNames& Button::IconAttributes()
+{
+    using Names = ButtonNames;
+    static const DeclarativeUI::AttributeNames names{
+        Names::kIconFont,         Names::kIconFontSize,    Names::kIconText,     Names::kIconMargin,
+        Names::kIconMarginBefore, Names::kIconMarginAfter, Names::kVerticalIcon, Names::kTextBeforeIcon};
+    return names;
+}
+
 void Button::RegisterElements()
 {
     auto create = [](const rapidxml::xml_node<>* element, const std::string& title,
@@ -150,8 +173,9 @@ void Button::RegisterElements()
         return Create(element, title, builder.GetRootAttribute());
     };
     DeclarativeUI::ElementTable& table = DeclarativeUI::ElementTable::Instance();
-    table.RegisterElement(WidgetElementNames::kButton, create);
-    table.RegisterElement(WidgetElementNames::kIconButton, create);
+    table.RegisterElement(WidgetElementNames::kButton, create, Attributes());
+    table.RegisterElement(WidgetElementNames::kIconButton, create,
+                          DeclarativeUI::AttributeNames{}.Add(Attributes()).Add(IconAttributes()));
 }
 
 // ---- State ----------------------------------------------------------------------------------------

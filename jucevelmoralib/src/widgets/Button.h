@@ -11,6 +11,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "jucevelmoralib/src/AColour.h"
+#include "jucevelmoralib/src/DeclarativeUI/AttributeNames.h"
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -65,6 +66,10 @@ public:
                                           const DeclarativeUI::SmartComponentAttribute& attributes);
     /** Registers "button" and "icon-button" in the element table. */
     static void RegisterElements();
+    /** What a "button" element is read with; "icon-button" adds the icon attributes. */
+    static const DeclarativeUI::AttributeNames& Attributes();
+    /** The attributes GetIconAttribute reads. */
+    static const DeclarativeUI::AttributeNames& IconAttributes();
 
     void SetIconAttribute(const IconAttribute& icon);
     const IconAttribute& GetIcon() const { return mIcon; }

@@ -64,8 +64,15 @@ void ButtonControlled::RegisterElements()
         return Create(element, title, parent, builder);
     };
     DeclarativeUI::ElementTable& table = DeclarativeUI::ElementTable::Instance();
-    table.RegisterElement(WidgetElementNames::kButtonControlled, DeclarativeUI::ElementTable::ParentFactory(create));
-    table.RegisterElement(WidgetElementNames::kIconButtonControlled, DeclarativeUI::ElementTable::ParentFactory(create));
+    using Names = ButtonControlledNames;
+    DeclarativeUI::AttributeNames names;
+    names.Add(Button::Attributes())
+        .Add(DeclarativeUI::ParameterAttributeNames())
+        .Add({Names::kAutomaticResetMs, Names::kInvert, Names::kStateOnValue, Names::kStateOffValue});
+    table.RegisterElement(WidgetElementNames::kButtonControlled, DeclarativeUI::ElementTable::ParentFactory(create),
+                          names);
+    table.RegisterElement(WidgetElementNames::kIconButtonControlled, DeclarativeUI::ElementTable::ParentFactory(create),
+                          DeclarativeUI::AttributeNames{}.Add(names).Add(Button::IconAttributes()));
 }
 
 void ButtonControlled::SetToggleState(bool on)

@@ -32,7 +32,11 @@ void CircularButton::RegisterElements()
         WidgetElementNames::kCircularButton,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return Create(element, name, builder);
-        });
+        },
+        AttributeNames{}
+            .Add(Button::Attributes())
+            .Add(ParameterAttributeNames())
+            .Add({CircularButtonNames::kStep}));
 }
 
 CircularButton* CircularButton::Create(const rapidxml::xml_node<>* element, const std::string& name,

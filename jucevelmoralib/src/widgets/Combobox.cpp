@@ -33,9 +33,17 @@ juce::String Utf8(const std::string& text) { return juce::String::fromUTF8(text.
 
 void Combobox::RegisterElements()
 {
+    using Names = ComboboxNames;
     ElementTable::Instance().RegisterElement(
-        "combobox", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                        -> SmartComponent* { return Create(element, name, builder); });
+        WidgetElementNames::kCombobox,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({Names::kBgActiveColor, Names::kDefaultText, Names::kDisplayOrder, Names::kHeader, Names::kHeaderName,
+                  Names::kItemHeight, Names::kNbCharMax, Names::kShowPopup, Names::kUsesIcon}));
 }
 
 Combobox* Combobox::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)

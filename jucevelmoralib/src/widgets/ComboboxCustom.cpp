@@ -26,7 +26,13 @@ void ComboboxCustom::RegisterElements()
         WidgetElementNames::kComboboxCustom,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return Create(element, name, builder);
-        });
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({ComboboxCustomNames::kCustomComp, ComboboxCustomNames::kCustomCompX,
+                  ComboboxCustomNames::kCustomCompXRel, ComboboxCustomNames::kCustomCompY,
+                  ComboboxCustomNames::kCustomCompYRel}));
 }
 
 ComboboxCustom* ComboboxCustom::Create(const rapidxml::xml_node<>* element, const std::string& name,

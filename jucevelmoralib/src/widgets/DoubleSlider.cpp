@@ -21,8 +21,8 @@ void DoubleSlider::RegisterElements()
                                             UIBuilder& builder) -> SmartComponent* {
         return Create(element, name, builder);
     };
-    ElementTable::Instance().RegisterElement(WidgetElementNames::kDoubleKnob, create);
-    ElementTable::Instance().RegisterElement(WidgetElementNames::kDoubleFader, create);
+    ElementTable::Instance().RegisterElement(WidgetElementNames::kDoubleKnob, create, Slider::Attributes());
+    ElementTable::Instance().RegisterElement(WidgetElementNames::kDoubleFader, create, Slider::Attributes());
 }
 
 DoubleSlider* DoubleSlider::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)

@@ -30,7 +30,10 @@ void FileNavigator::RegisterElements()
         WidgetElementNames::kFileNavigator,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return Create(element, name, builder);
-        });
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add({FileNavigatorNames::kMode, FileNavigatorNames::kWildcard}));
 }
 
 FileNavigator* FileNavigator::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)

@@ -13,6 +13,10 @@ using namespace DeclarativeUI;
 
 namespace {
 
+const std::string kElementKeyboardRangeSelector = "kbdrangeselector";
+// The engine's key range the selector's scale shows.
+const std::string kAttrFirstKey = "first-key";
+const std::string kAttrLastKey = "last-key";
 constexpr const char* kCreateLocation = "Velmora::JuceVelmoraLib::KeyboardRangeSelector::Create";
 constexpr float kKeyStep = 1.0f / 127.0f;
 
@@ -30,8 +34,14 @@ bool IsUpper(int point) { return point >= 2; }
 void KeyboardRangeSelector::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "kbdrangeselector", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                                -> SmartComponent* { return Create(element, name, builder); });
+        kElementKeyboardRangeSelector,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrFirstKey, kAttrLastKey}));
 }
 
 KeyboardRangeSelector* KeyboardRangeSelector::Create(const rapidxml::xml_node<>* element, const std::string& name,
@@ -42,8 +52,8 @@ KeyboardRangeSelector* KeyboardRangeSelector::Create(const rapidxml::xml_node<>*
     if (params.mIds.size() < kPointCount)
         HARVEN_THROW_AT("[KeyboardRangeSelector] four key parameters required for " + name, kCreateLocation);
     auto* selector = new KeyboardRangeSelector(name, builder, params.mIds);
-    const rapidxml::xml_attribute<>* first = element->first_attribute("first-key");
-    const rapidxml::xml_attribute<>* last = element->first_attribute("last-key");
+    const rapidxml::xml_attribute<>* first = element->first_attribute(kAttrFirstKey.c_str());
+    const rapidxml::xml_attribute<>* last = element->first_attribute(kAttrLastKey.c_str());
     if (first != nullptr && last != nullptr)
         selector->SetEngineKeys(std::atoi(first->value()), std::atoi(last->value()));
     return selector;

@@ -1,6 +1,7 @@
 #include "jucevelmoralib/src/widgets/LoggerOutputView.h"
 
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
+#include "jucevelmoralib/src/widgets/WidgetNames.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -48,10 +49,10 @@ LoggerOutputView::~LoggerOutputView()
 void LoggerOutputView::RegisterElements()
 {
     DeclarativeUI::ElementTable::Instance().RegisterElement(
-        "logger_output", [](const rapidxml::xml_node<>*, const std::string& title,
-                            DeclarativeUI::UIBuilder&) -> DeclarativeUI::SmartComponent* {
-            return new LoggerOutputView(title);
-        });
+        WidgetElementNames::kLoggerOutput,
+        [](const rapidxml::xml_node<>*, const std::string& title,
+           DeclarativeUI::UIBuilder&) -> DeclarativeUI::SmartComponent* { return new LoggerOutputView(title); },
+        DeclarativeUI::CommonComponentAttributeNames());
 }
 
 void LoggerOutputView::ResizeSmartChildren()

@@ -1,6 +1,7 @@
 #include "jucevelmoralib/src/widgets/MessageManager.h"
 
 #include "basictools/CException.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/widgets/WidgetNames.h"
 
@@ -150,7 +151,7 @@ DeclarativeUI::SmartComponent* MessageManagerControlled::Create(const rapidxml::
                                                                 const DeclarativeUI::SmartComponentAttribute& attributes)
 {
     std::unique_ptr<DeclarativeUI::SmartComponent> manager;
-    if (element->first_node("multiple_params") != nullptr) {
+    if (element->first_node(DeclarativeUI::kElementMultipleParams.c_str()) != nullptr) {
         const DeclarativeUI::ParametersAttribute params = DeclarativeUI::GetParametersAttribute(element, name, attributes);
         manager = std::make_unique<MessageManagerControlled>(name, attributes.mParamControllerGenerator, params.mIds);
     } else {

@@ -14,7 +14,8 @@ void ParamTextDisplay::RegisterElements()
         WidgetElementNames::kParamText,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return Create(element, name, builder);
-        });
+        },
+        AttributeNames{}.Add(CommonComponentAttributeNames()).Add(ParameterAttributeNames()));
 }
 
 ParamTextDisplay* ParamTextDisplay::Create(const rapidxml::xml_node<>* element, const std::string& name,

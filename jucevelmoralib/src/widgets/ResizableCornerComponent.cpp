@@ -104,7 +104,10 @@ void ResizableCornerComponent::RegisterElements()
         WidgetElementNames::kResizableCornerComponent,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return Create(element, name, builder.GetRootAttribute());
-        });
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add({Names::kMode, Names::kMinWidth, Names::kMinHeight, Names::kMaxHeight}));
 }
 
 SmartComponent* ResizableCornerComponent::Parent() const

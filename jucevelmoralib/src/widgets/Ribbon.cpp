@@ -20,7 +20,11 @@ void Ribbon::RegisterElements()
         WidgetElementNames::kRibbon,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return Create(element, name, builder);
-        });
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({RibbonNames::kImage}));
 }
 
 Ribbon* Ribbon::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)

@@ -55,7 +55,10 @@ void SCList::RegisterElements()
         WidgetElementNames::kSCList,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return Create(element, name, builder.GetRootAttribute());
-        });
+        },
+        AttributeNames{}.Add(CommonComponentAttributeNames())
+            .Add({SCListNames::kActiveColor, SCListNames::kAllowEmptySelection, SCListNames::kFitOnChildResize,
+                  SCListNames::kMultiSelectOrder}));
 }
 
 void SCList::SetActiveColour(juce::Colour colour)

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/Midi/ParamMidiAssignDialog.h"
 #include "jucevelmoralib/src/PreferencesManager.h"
@@ -75,14 +76,20 @@ void RegisterSharedWidgets()
     ParamMidiAssignDialog::Register();
     MultiModulationsCache::Register();
     ColorSelector::Register();
-    table.Register(WidgetElementNames::kTextTooltip, [](const rapidxml::xml_node<>*, DeclarativeUI::UIBuilder&) {
-        return new TextTooltipSet();
-    });
-    table.Register(WidgetElementNames::kMessageManager,
-                   [](const rapidxml::xml_node<>* element, DeclarativeUI::UIBuilder& builder) {
-                       return new MessageSet(MessageManagerControlled::Create(element, MessageManagerNames::kComponentName,
-                                                                              builder.GetRootAttribute()));
-                   });
+    table.Register(
+        WidgetElementNames::kTextTooltip,
+        [](const rapidxml::xml_node<>*, DeclarativeUI::UIBuilder&) { return new TextTooltipSet(); },
+        DeclarativeUI::AttributeNames::None());
+    // The builder reads the message manager's "parent".
+    table.Register(
+        WidgetElementNames::kMessageManager,
+        [](const rapidxml::xml_node<>* element, DeclarativeUI::UIBuilder& builder) {
+            return new MessageSet(MessageManagerControlled::Create(element, MessageManagerNames::kComponentName,
+                                                                   builder.GetRootAttribute()));
+        },
+        DeclarativeUI::AttributeNames{DeclarativeUI::kAttrParent}
+            .Add(DeclarativeUI::CommonComponentAttributeNames())
+            .Add(DeclarativeUI::ParameterAttributeNames()));
 }
 
 } // namespace Velmora::JuceVelmoraLib

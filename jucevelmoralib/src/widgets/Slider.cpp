@@ -33,14 +33,31 @@ constexpr const char* kStyleNames[] = {"kRotaryKnob",         "kVerticalFader", 
 
 // ---- Creation -----------------------------------------------------------------------------------
 
+const AttributeNames& Slider::Attributes()
+{
+    using Names = SliderNames;
+    static const AttributeNames attributes = [] {
+        AttributeNames names;
+        names.Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({Names::kAutomaticResetMs, Names::kCircular, Names::kDiscreteValueOffset, Names::kFaderCursorSize,
+                  Names::kFineTune, Names::kFocusedBgColor, Names::kFocusedBorderColor, Names::kFollowMouse,
+                  Names::kImage, Names::kImageNb, Names::kInnerWidth, Names::kMapping, Names::kMappingMax,
+                  Names::kMappingMin, Names::kMappingPrecision, Names::kMappingPrecisionFinetune, Names::kOrigin,
+                  Names::kShiftPx, Names::kShowGhost, Names::kStyle, Names::kStyleReverse, Names::kTypeValue});
+        return names;
+    }();
+    return attributes;
+}
+
 void Slider::RegisterElements()
 {
     const ElementTable::Factory create = [](const rapidxml::xml_node<>* element, const std::string& name,
                                             UIBuilder& builder) -> SmartComponent* {
         return Create(element, name, builder);
     };
-    ElementTable::Instance().RegisterElement("knob", create);
-    ElementTable::Instance().RegisterElement("fader", create);
+    ElementTable::Instance().RegisterElement(WidgetElementNames::kKnob, create, Attributes());
+    ElementTable::Instance().RegisterElement(WidgetElementNames::kFader, create, Attributes());
 }
 
 Slider::SliderAttribute Slider::GetSliderAttribute(const rapidxml::xml_node<>* element,

@@ -14,6 +14,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "basictools/math/mapping/Mapping.h"
+#include "jucevelmoralib/src/DeclarativeUI/AttributeNames.h"
 #include "jucevelmoralib/src/DeclarativeUI/IViewControlled.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
@@ -77,6 +78,8 @@ public:
                                               const DeclarativeUI::SmartComponentAttribute& record);
     /** Registers "knob" and "fader" with the element table. */
     static void RegisterElements();
+    /** What a slider element ("knob", "fader", and the double sliders) is read with. */
+    static const DeclarativeUI::AttributeNames& Attributes();
 
     Slider(const std::string& name, const SliderAttribute& attributes, DeclarativeUI::UIBuilder& builder,
            std::uint32_t paramId);

@@ -92,7 +92,14 @@ void SoftKeyboard::RegisterElements()
         WidgetElementNames::kSoftKeyboard,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return Create(element, name, builder);
-        });
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({SoftKeyboardNames::kBlackPressed, SoftKeyboardNames::kBlackReleased,
+                  SoftKeyboardNames::kFirstActiveMidiNote, SoftKeyboardNames::kFirstMidiNote,
+                  SoftKeyboardNames::kNbKeys, SoftKeyboardNames::kWhiteMargin, SoftKeyboardNames::kWhitePressed,
+                  SoftKeyboardNames::kWhiteReleased}));
 }
 
 bool SoftKeyboard::IsBlackNote(std::int32_t note)

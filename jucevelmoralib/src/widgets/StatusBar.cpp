@@ -17,7 +17,8 @@ void StatusBar::RegisterElements()
         WidgetElementNames::kStatusBar,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return Create(element, name, builder);
-        });
+        },
+        AttributeNames{}.Add(CommonComponentAttributeNames()).Add(ParameterAttributeNames()));
 }
 
 StatusBar* StatusBar::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)

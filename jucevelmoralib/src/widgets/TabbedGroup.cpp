@@ -6,6 +6,7 @@
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/XmlTools.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
@@ -489,8 +490,8 @@ TabbedGroup* TabbedGroup::BuildTabbedGroupNode(const rapidxml::xml_node<>* eleme
     };
     const bool selectOnMouseEntry = flag(Names::kSelectOnMouseEntry.c_str(), false);
     const bool setActiveOnShow = flag(Names::kSetActiveOnShow.c_str(), true);
-    const rapidxml::xml_node<>* defaults = element->first_node("default");
-    const bool controlled = defaults != nullptr && defaults->first_attribute("param") != nullptr;
+    const rapidxml::xml_node<>* defaults = element->first_node(Names::kDefault.c_str());
+    const bool controlled = defaults != nullptr && defaults->first_attribute(kAttrParam.c_str()) != nullptr;
     SmartComponentAttribute& record = builder.GetRootAttribute();
 
     std::unique_ptr<TabbedGroup> group;
@@ -498,16 +499,16 @@ TabbedGroup* TabbedGroup::BuildTabbedGroupNode(const rapidxml::xml_node<>* eleme
     if (controlled) {
         const ParametersAttribute params = GetParametersAttribute(defaults, title, record);
         const auto id = static_cast<std::uint32_t>(params.mParamId);
-        if (kind == "resizable_tabbed_group") {
+        if (kind == Names::kResizableTabbedGroup) {
             auto* made = new ResizableTabbedGroupControlled(title, selectOnMouseEntry, &builder, id);
             group.reset(made);
             resizable = made;
-        } else if (kind == "sliding_tabbed_group") {
+        } else if (kind == Names::kSlidingTabbedGroup) {
             group = std::make_unique<SlidingTabbedGroupControlled>(title, selectOnMouseEntry, &builder, id);
         } else {
             group = std::make_unique<TabbedGroupControlled>(title, selectOnMouseEntry, &builder, id);
         }
-    } else if (kind == "resizable_tabbed_group") {
+    } else if (kind == Names::kResizableTabbedGroup) {
         auto* made = new ResizableTabbedGroup(title, selectOnMouseEntry);
         group.reset(made);
         resizable = made;
@@ -520,28 +521,28 @@ TabbedGroup* TabbedGroup::BuildTabbedGroupNode(const rapidxml::xml_node<>* eleme
 
     for (const AliasCopy& copy : ReplaceNodeGetListOfAliasMap(element, record)) {
         OverrideConstants(copy.first, record.mStringConstants);
-        for (const rapidxml::xml_node<>* controller = copy.second->first_node("controller"); controller != nullptr;
-             controller = controller->next_sibling("controller")) {
-            SmartComponent* control =
-                builder.GetComponentFromAttribute(controller->first_attribute("control"), "control", title, !controlled);
+        for (const rapidxml::xml_node<>* controller = copy.second->first_node(Names::kController.c_str());
+             controller != nullptr; controller = controller->next_sibling(Names::kController.c_str())) {
+            SmartComponent* control = builder.GetComponentFromAttribute(
+                controller->first_attribute(Names::kControl.c_str()), Names::kControl, title, !controlled);
             auto* button = dynamic_cast<Button*>(control);
             if (control != nullptr && button == nullptr)
                 Fail("Controller (" + control->getName().toStdString() + ") on group " + title +
                          " should be a toggle button",
                      __LINE__);
-            SmartComponent* page =
-                builder.GetComponentFromAttribute(controller->first_attribute("component"), "component", title, false);
-            SmartComponent* off = builder.GetComponentFromAttribute(controller->first_attribute("component_off"),
-                                                                    "component_off", title, false);
+            SmartComponent* page = builder.GetComponentFromAttribute(
+                controller->first_attribute(Names::kComponent.c_str()), Names::kComponent, title, false);
+            SmartComponent* off = builder.GetComponentFromAttribute(
+                controller->first_attribute(Names::kComponentOff.c_str()), Names::kComponentOff, title, false);
             group->AddPage(button, page, off);
         }
     }
     if (defaults != nullptr) {
-        if (const rapidxml::xml_attribute<>* page = defaults->first_attribute("component"))
-            group->SetActiveComponent(builder.GetComponentFromAttribute(page, "component", title, true));
+        if (const rapidxml::xml_attribute<>* page = defaults->first_attribute(Names::kComponent.c_str()))
+            group->SetActiveComponent(builder.GetComponentFromAttribute(page, Names::kComponent, title, true));
         else if (setActiveOnShow)
-            group->SetActivePage(defaults->first_attribute("idx") != nullptr
-                                     ? std::stoi(defaults->first_attribute("idx")->value())
+            group->SetActivePage(defaults->first_attribute(Names::kIdx.c_str()) != nullptr
+                                     ? std::stoi(defaults->first_attribute(Names::kIdx.c_str())->value())
                                      : -1);
     }
     if ((builder.GetBuildOptionBits() & 2u) != 0)
@@ -551,11 +552,21 @@ TabbedGroup* TabbedGroup::BuildTabbedGroupNode(const rapidxml::xml_node<>* eleme
 
 void TabbedGroup::RegisterElements()
 {
-    for (const char* name : {"tabbed_group", "resizable_tabbed_group", "sliding_tabbed_group"})
-        ActionTable::Instance().Register(name, [](const rapidxml::xml_node<>* element, const std::string& title,
-                                                  UIBuilder& builder) -> ISmartComponentListener* {
-            return BuildTabbedGroupNode(element, title, builder);
-        });
+    // The pages may be given through aliases, as in an array.
+    AttributeNames group{kAttrTitle, Names::kSelectOnMouseEntry, Names::kSetActiveOnShow};
+    group.Child(kElementReplace, ReplaceAttributeNames())
+        .Child(Names::kDefault, AttributeNames{Names::kComponent, Names::kIdx}.Add(ParameterAttributeNames()))
+        .Child(Names::kController, AttributeNames{Names::kControl, Names::kComponent, Names::kComponentOff});
+    AttributeNames resizable = group;
+    resizable.Add(
+        {ResizableNames::kBaseComponent, ResizableNames::kBaseW, ResizableNames::kBaseH, ResizableNames::kResizeFlags});
+    const auto create = [](const rapidxml::xml_node<>* element, const std::string& title,
+                           UIBuilder& builder) -> ISmartComponentListener* {
+        return BuildTabbedGroupNode(element, title, builder);
+    };
+    ActionTable::Instance().Register(Names::kTabbedGroup, create, group);
+    ActionTable::Instance().Register(Names::kResizableTabbedGroup, create, resizable);
+    ActionTable::Instance().Register(Names::kSlidingTabbedGroup, create, group);
 }
 
 } // namespace Velmora::JuceVelmoraLib

@@ -111,8 +111,17 @@ void TextBox::RegisterElements()
 {
     const ElementTable::Factory create = [](const rapidxml::xml_node<>* element, const std::string& name,
                                             UIBuilder& builder) { return Create(element, name, builder); };
-    ElementTable::Instance().RegisterElement("textbox", create);
-    ElementTable::Instance().RegisterElement("data_message_textbox", create);
+    using Names = TextBoxNames;
+    // A "param" makes it a bound text box.
+    const AttributeNames names =
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({Names::kDataType, Names::kEditable, Names::kEmptyText, Names::kFocusedBorderColor,
+                  Names::kHighlightColor, Names::kHighlightedTextColor, Names::kImmediateTextUpdate, Names::kMaxLength,
+                  Names::kMultiline, Names::kPasswordChar, Names::kReturnStartsNewLine});
+    ElementTable::Instance().RegisterElement(WidgetElementNames::kTextBox, create, names);
+    ElementTable::Instance().RegisterElement(WidgetElementNames::kDataMessageTextBox, create, names);
 }
 
 TextBox::TextBoxAttribute TextBox::GetTextBoxAttribute(const rapidxml::xml_node<>* element,

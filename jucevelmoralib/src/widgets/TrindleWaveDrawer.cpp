@@ -27,7 +27,10 @@ void TrindleWaveDrawer::RegisterElements()
         WidgetElementNames::kTrindleWaveDrawer,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return Create(element, name, builder);
-        });
+        },
+        AttributeNames{}.Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({TrindleWaveDrawerNames::kImage, TrindleWaveDrawerNames::kNbSliders}));
 }
 
 TrindleWaveDrawer* TrindleWaveDrawer::Create(const rapidxml::xml_node<>* element, const std::string& name,

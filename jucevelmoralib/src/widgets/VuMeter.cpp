@@ -26,7 +26,13 @@ void VuMeter::RegisterElements()
         WidgetElementNames::kVuMeter,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return Create(element, name, builder);
-        });
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({VuMeterNames::kFgImage, VuMeterNames::kGoBackToZero, VuMeterNames::kHorizontal,
+                  VuMeterNames::kImageNb, VuMeterNames::kPeakImage, VuMeterNames::kPeakImageOverlap,
+                  VuMeterNames::kShowPeak, VuMeterNames::kTimeShowPeak, VuMeterNames::kTimeToZero}));
 }
 
 VuMeter* VuMeter::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)

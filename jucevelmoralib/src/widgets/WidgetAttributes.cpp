@@ -6,6 +6,7 @@
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/AColour.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/IViewControlled.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 
@@ -16,7 +17,7 @@ WidgetAttributeReader::WidgetAttributeReader(const rapidxml::xml_node<>* element
     : mElement(element), mRecord(record)
 {
     if (!elementOnly && element != nullptr)
-        mStyle = DeclarativeUI::GetPredefinedStyle(element->first_attribute("predefined-style"),
+        mStyle = DeclarativeUI::GetPredefinedStyle(element->first_attribute(DeclarativeUI::kAttrPredefinedStyle.c_str()),
                                                    record.mPredefinedStyles);
 }
 
@@ -103,7 +104,7 @@ void ApplyParametersAttribute(const rapidxml::xml_node<>* element, const std::st
 {
     if (!params.mIds.empty())
         view.ChangeParams(params.mIds);
-    if (const rapidxml::xml_attribute<>* macro = element->first_attribute("macro-param-id")) {
+    if (const rapidxml::xml_attribute<>* macro = element->first_attribute(DeclarativeUI::kAttrMacroParamId.c_str())) {
         // Looked up like a parameter name, never as an internal one: the bare element carries no
         // "internal" attribute.
         rapidxml::xml_node<> bare(rapidxml::node_element);
@@ -113,8 +114,8 @@ void ApplyParametersAttribute(const rapidxml::xml_node<>* element, const std::st
             view.SetMacroParam(static_cast<std::uint32_t>(tooltip.mParamId));
     }
     const WidgetAttributeReader reader(element, record);
-    if (reader.Has("param-tooltip-name"))
-        view.SetTooltipText(reader.ConstantText("param-tooltip-name"));
+    if (reader.Has(DeclarativeUI::kAttrParamTooltipName))
+        view.SetTooltipText(reader.ConstantText(DeclarativeUI::kAttrParamTooltipName));
 }
 
 } // namespace Velmora::JuceVelmoraLib

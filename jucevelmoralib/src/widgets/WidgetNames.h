@@ -44,6 +44,8 @@ struct WidgetElementNames
     static inline const std::string kTrindleWaveDrawer = "trindle-wavedrawer";
     static inline const std::string kFileNavigator = "file_navigator";
     static inline const std::string kStatusBar = "statusbar";
+    static inline const std::string kAboutPanel = "aboutpanel";
+    static inline const std::string kLoggerOutput = "logger_output";
 };
 
 struct ButtonNames
@@ -223,6 +225,17 @@ struct ResizableCornerComponentNames
 
 struct TabbedGroupNames
 {
+    // Action elements, and the children of one.
+    static inline const std::string kTabbedGroup = "tabbed_group";
+    static inline const std::string kResizableTabbedGroup = "resizable_tabbed_group";
+    static inline const std::string kSlidingTabbedGroup = "sliding_tabbed_group";
+    static inline const std::string kDefault = "default";
+    static inline const std::string kController = "controller";
+    // Attributes: a "controller"'s toggle and its pages, the "default" page.
+    static inline const std::string kControl = "control";
+    static inline const std::string kComponent = "component";
+    static inline const std::string kComponentOff = "component_off";
+    static inline const std::string kIdx = "idx";
     static inline const std::string kSelectOnMouseEntry = "select-on-mouse-entry";
     static inline const std::string kSetActiveOnShow = "set-active-on-show";
     static inline const std::string kSwitchVisible = "SwitchVisible";                           // e_void_int

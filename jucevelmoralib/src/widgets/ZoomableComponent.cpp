@@ -83,7 +83,14 @@ void ZoomableComponent::RegisterElements()
         WidgetElementNames::kZoomableComponent,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return Create(element, name, builder.GetRootAttribute());
-        });
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add({ZoomableComponentNames::kAttachedComp, ZoomableComponentNames::kButtonCombos,
+                  ZoomableComponentNames::kControllerComp, ZoomableComponentNames::kScrollWithoutBar,
+                  ZoomableComponentNames::kScrollXOnDrag, ZoomableComponentNames::kScrollbarWidth,
+                  ZoomableComponentNames::kShowScrollbar, ZoomableComponentNames::kStretchWidth,
+                  ZoomableComponentNames::kZooming}));
 }
 
 SmartComponent* ZoomableComponent::GetAttachedComponent() const { return FindSmartChild(mAttachedName, false); }

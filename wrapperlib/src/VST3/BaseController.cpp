@@ -15,6 +15,7 @@
 #include "basictools/SharedNames.h"
 #include "jucevelmoralib/src/Midi/MidiAssignmentConfig.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserNames.h"
 #include "jucevelmoralib/src/PresetBrowser/TimedPresetBrowserController.h"
 #include "log/FirstCtorLastDtor.h"
 #include "log/LogLocation.h"
@@ -93,11 +94,10 @@ bool ReadDatabaseElement(const std::string& guiXml, DatabaseElement& element)
         return false;
     }
     element = DatabaseElement{};
-    if (const rapidxml::xml_node<>* database = root->first_node("database"))
-    {
+    namespace names = JuceVelmoraLib::PresetBrowserNames;
+    if (const rapidxml::xml_node<>* database = root->first_node(names::kElementDatabase.c_str())) {
         element.mPresent = true;
-        if (const rapidxml::xml_attribute<>* list = database->first_attribute("instruments"))
-        {
+        if (const rapidxml::xml_attribute<>* list = database->first_attribute(names::kAttrInstruments.c_str())) {
             element.mHasInstruments = true;
             element.mInstruments = list->value();
         }

@@ -1,0 +1,97 @@
+// Readers ask only for the attribute names their element declares: built with the read check on,
+// every lookup a widget's reader makes (written or not) must be in the list its row declares.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "jucevelmoralib/src/DeclarativeUI/AttributeNames.h"
+#include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
+#include "jucevelmoralib/src/widgets/WidgetAttributes.h"
+#include "jucevelmoralib/widgets/FreshBuildTest.h"
+
+namespace {
+
+using ui::AttributeReadCheck;
+
+class DeclaredAttributesTest : public FreshBuildTest
+{
+protected:
+    DeclaredAttributesTest()
+    {
+        for (std::uint32_t id = 1; id <= 5; ++id)
+            mParams.params[id] = FakeParam{"p" + std::to_string(id), 0.0f, 0.0f, {"a", "b"}, {}, -1, {}};
+        AttributeReadCheck::SwitchOn(true);
+        AttributeReadCheck::TakeUndeclaredReads();
+    }
+    ~DeclaredAttributesTest() override { AttributeReadCheck::SwitchOn(false); }
+};
+
+} // namespace
+
+TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
+{
+    const char* const elements[] = {
+        R"(<label title="e" x="0" y="0" w="10" h="10"/>)",
+        R"(<smartcomponent title="e" x="0" y="0" w="10" h="10"/>)",
+        R"(<toolbar_preset title="e" x="0" y="0" w="10" h="10"/>)",
+        R"(<button title="e" x="0" y="0" w="10" h="10"/>)",
+        R"(<icon-button title="e" x="0" y="0" w="10" h="10" icon-text="x"/>)",
+        R"(<buttoncontrolled title="e" x="0" y="0" w="10" h="10" param="p1"/>)",
+        R"(<icon-buttoncontrolled title="e" x="0" y="0" w="10" h="10" param="p1" icon-text="x"/>)",
+        R"(<combobox title="e" x="0" y="0" w="10" h="10" param="p1"/>)",
+        R"(<knob title="e" x="0" y="0" w="10" h="10" param="p1"/>)",
+        R"(<fader title="e" x="0" y="0" w="10" h="10" param="p1" style="kVerticalFader"/>)",
+        R"(<double_knob title="e" x="0" y="0" w="10" h="10" param="p1"/>)",
+        R"(<resizablecornercomponent title="e" x="0" y="0" w="10" h="10"/>)",
+        R"(<paramtext title="e" x="0" y="0" w="10" h="10" param="p1"/>)",
+        R"(<vumeter title="e" x="0" y="0" w="10" h="10" param="p1"/>)",
+        R"(<textbox title="e" x="0" y="0" w="10" h="10"/>)",
+        R"(<textbox title="e" x="0" y="0" w="10" h="10" param="p1"/>)",
+        R"(<cpumeter title="e" x="0" y="0" w="10" h="10" param="p1"/>)",
+        R"(<zoomablecomponent title="e" x="0" y="0" w="10" h="10" attached_comp="c">
+             <smartcomponent title="c" x="0" y="0" w="10" h="10"/></zoomablecomponent>)",
+        R"(<toplevel title="e" x="0" y="0" w="10" h="10"/>)",
+        R"(<window title="e" x="0" y="0" w="10" h="10" window-title="w"/>)",
+        R"(<dialog title="e" x="0" y="0" w="10" h="10" window-title="w"/>)",
+        R"(<okcanceldialog title="e" x="0" y="0" w="10" h="10" window-title="w"/>)",
+        R"(<aboutpanel title="e" x="0" y="0" w="10" h="10"/>)",
+        R"(<sclist title="e" x="0" y="0" w="10" h="10"/>)",
+        R"(<circularbutton title="e" x="0" y="0" w="10" h="10" param="p1"/>)",
+        R"(<file_navigator title="e" x="0" y="0" w="10" h="10"/>)",
+        R"(<statusbar title="e" x="0" y="0" w="10" h="10" param="p1"/>)",
+        R"(<logger_output title="e" x="0" y="0" w="10" h="10"/>)",
+        R"(<adsrenvelope title="e" x="0" y="0" w="10" h="10"><multiple_params param="p1" title="attack"/>
+           <multiple_params param="p2" title="peak"/><multiple_params param="p3" title="decay"/>
+           <multiple_params param="p4" title="sustain"/><multiple_params param="p5" title="release"/></adsrenvelope>)",
+        R"(<kbdrangeselector title="e" x="0" y="0" w="10" h="10"><multiple_params param="p1"/>
+           <multiple_params param="p2"/><multiple_params param="p3"/><multiple_params param="p4"/></kbdrangeselector>)",
+    };
+    for (const char* element : elements) {
+        EXPECT_EQ(BuildAlone(element), "built") << element;
+        EXPECT_EQ(AttributeReadCheck::TakeUndeclaredReads(), std::vector<std::string>{}) << element;
+    }
+}
+
+TEST_F(DeclaredAttributesTest, ANameTheReaderAsksForButItsElementDoesNotDeclareIsFound)
+{
+    // A reader that asks for one name more than its row declares.
+    ui::ElementTable::Instance().RegisterElement(
+        "declared-attributes-probe",
+        [](const rapidxml::xml_node<>* element, const std::string& title, ui::UIBuilder& builder) -> ui::SmartComponent* {
+            const Velmora::JuceVelmoraLib::WidgetAttributeReader reader(element, builder.GetRootAttribute());
+            reader.Text("declared");
+            reader.Text("undeclared");
+            return new ui::SmartComponent(title);
+        },
+        ui::AttributeNames{"declared"}.Add(ui::CommonComponentAttributeNames()));
+    EXPECT_EQ(BuildAlone(R"(<declared-attributes-probe title="e" x="0" y="0" w="10" h="10"/>)"), "built");
+    EXPECT_EQ(AttributeReadCheck::TakeUndeclaredReads(),
+              std::vector<std::string>{"declared-attributes-probe: undeclared"});
+
+    // Off, nothing is checked.
+    AttributeReadCheck::SwitchOn(false);
+    EXPECT_EQ(BuildAlone(R"(<declared-attributes-probe title="f" x="0" y="0" w="10" h="10"/>)"), "built");
+    EXPECT_EQ(AttributeReadCheck::TakeUndeclaredReads(), std::vector<std::string>{});
+}
