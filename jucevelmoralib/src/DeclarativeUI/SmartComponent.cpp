@@ -31,53 +31,6 @@ SmartComponent::SmartComponent(const std::string& name)
       mHoverColour(AColour::Instance()->GetColour("sc-hover"))
 {
     setRepaintsOnMouseActivity(false);
-
-    RegisterSignal<void(const std::string&)>(kSignalComponentChanged, e_void_string, &mComponentChanged);
-    RegisterSignal<void(const std::string&)>(kSignalMouseDown, e_void_string, &mMouseDownSignal);
-    RegisterSignal<void()>(kSignalMouseDownVoid, e_void_void, &mMouseDownVoid);
-    RegisterSignal<void()>(kSignalMouseUpVoid, e_void_void, &mMouseUpVoid);
-    RegisterSignal<void()>(kSignalIsVisible, e_void_void, &mIsVisible);
-    RegisterSignal<void()>(kSignalIsNotVisible, e_void_void, &mIsNotVisible);
-    RegisterSignal<void(int)>(kSignalHeightChanged, e_void_int, &mHeightChanged);
-    RegisterSignal<void(int)>(kSignalWidthChanged, e_void_int, &mWidthChanged);
-    RegisterSignal<void(int)>(kSignalComponentDraggedY, e_void_int, &mComponentDraggedY);
-
-    using Text = const std::string&;
-    RegisterSlot<void(Text)>(kSlotSetSkin, e_void_string, [this](Text skin) { SetSkin(skin); });
-    RegisterSlot<void()>(kSlotUpdateOnColorChanged, e_void_void, [this] { UpdateOnColorChanged(); });
-    RegisterSlot<void(Text)>(kSlotSetText, e_void_string, [this](Text text) {
-        ADrawable::SetText(text);
-        repaint();
-    });
-    RegisterSlot<void(Text)>(kSlotSetTextColor, e_void_string, [this](Text text) {
-        SetTextColor(ColourOrNone(text));
-        repaint();
-    });
-    RegisterSlot<void(Text)>(kSlotSetBackgroundColor, e_void_string, [this](Text text) {
-        SetBackgroundColor(ColourOrNone(text));
-        repaint();
-    });
-    RegisterSlot<void(Text)>(kSlotSetBorderColor, e_void_string, [this](Text text) {
-        SetBorderColor(ColourOrNone(text));
-        repaint();
-    });
-    RegisterSlot<void(Text)>(kSlotOpenComponent, e_void_string, [this](Text text) { OpenComponent(text); });
-    RegisterSlot<void(Text)>(kSlotCloseComponent, e_void_string, [this](Text text) { CloseComponent(text); });
-    RegisterSlot<void()>(kSlotOpenComponentVoid, e_void_void, [this] { OpenComponent(""); });
-    RegisterSlot<void()>(kSlotCloseComponentVoid, e_void_void, [this] { CloseComponent(""); });
-    RegisterSlot<void()>(kSlotOpenOrCloseVoid, e_void_void, [this] { CloseOrOpen(isVisible() ? 1 : 0); });
-    RegisterSlot<void(int)>(kSlotOpenOrClose, e_void_int, [this](int value) { OpenOrClose(value); });
-    RegisterSlot<void(int)>(kSlotCloseOrOpen, e_void_int, [this](int value) { CloseOrOpen(value); });
-    RegisterSlot<void(int)>(kSlotSetHeight, e_void_int, [this](int value) { SetHeight(value); });
-    RegisterSlot<void(int)>(kSlotSetWidth, e_void_int, [this](int value) { SetWidth(value); });
-    RegisterSlot<void()>(kSlotSimulateMouseDown, e_void_void, [this] {
-        auto source = juce::Desktop::getInstance().getMainMouseSource();
-        const juce::MouseEvent event(source, {}, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, this, this,
-                                     juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 0, false);
-        mouseDown(event);
-    });
-    RegisterSlot<void(int)>(kSlotSetEnabled, e_void_int, [this](int value) { setEnabled(value > 0); });
-    RegisterSlot<void(int)>(kSlotSetDisabled, e_void_int, [this](int value) { setEnabled(1 - value > 0); });
 }
 
 SmartComponent::~SmartComponent()
@@ -102,6 +55,110 @@ SmartComponent::~SmartComponent()
     mBufferGraphics.reset();
     mBufferImage.reset();
     setComponentEffect(nullptr);
+}
+
+namespace {
+
+/** One of every component's signals or slots: its signature and how to make its entry's object
+    for a given component. */
+struct SharedEntry
+{
+    SignalType type;
+    boost::any (*make)(SmartComponent&);
+};
+
+/** Answers `name` from `table`; the entry, when asked for, bound to `component`. */
+bool FindShared(const std::map<std::string, SharedEntry>& table, const std::string& name, SmartComponent& component,
+                SignalSlotEntry* outEntry)
+{
+    const auto found = table.find(name);
+    if (found == table.end())
+        return false;
+    if (outEntry != nullptr)
+        *outEntry = SignalSlotEntry{name, found->second.type, found->second.make(component)};
+    return true;
+}
+
+} // namespace
+
+bool SmartComponent::GetSharedSignal(const std::string& name, SignalSlotEntry* outEntry) const
+{
+    using C = SmartComponent;
+    static const std::map<std::string, SharedEntry> table = {
+        {kSignalComponentChanged, {e_void_string, [](C& c) { return boost::any(c.mComponentChanged.Get()); }}},
+        {kSignalMouseDown, {e_void_string, [](C& c) { return boost::any(c.mMouseDownSignal.Get()); }}},
+        {kSignalMouseDownVoid, {e_void_void, [](C& c) { return boost::any(c.mMouseDownVoid.Get()); }}},
+        {kSignalMouseUpVoid, {e_void_void, [](C& c) { return boost::any(c.mMouseUpVoid.Get()); }}},
+        {kSignalIsVisible, {e_void_void, [](C& c) { return boost::any(c.mIsVisible.Get()); }}},
+        {kSignalIsNotVisible, {e_void_void, [](C& c) { return boost::any(c.mIsNotVisible.Get()); }}},
+        {kSignalHeightChanged, {e_void_int, [](C& c) { return boost::any(c.mHeightChanged.Get()); }}},
+        {kSignalWidthChanged, {e_void_int, [](C& c) { return boost::any(c.mWidthChanged.Get()); }}},
+        {kSignalComponentDraggedY, {e_void_int, [](C& c) { return boost::any(c.mComponentDraggedY.Get()); }}},
+    };
+    return FindShared(table, name, const_cast<SmartComponent&>(*this), outEntry);
+}
+
+bool SmartComponent::GetSharedSlot(const std::string& name, SignalSlotEntry* outEntry) const
+{
+    using C = SmartComponent;
+    using Text = const std::string&;
+    using TextSlot = SlotFunction<void(Text)>;
+    using VoidSlot = SlotFunction<void()>;
+    using IntSlot = SlotFunction<void(int)>;
+    static const std::map<std::string, SharedEntry> table = {
+        {kSlotSetSkin, {e_void_string, [](C& c) { return boost::any(TextSlot([&c](Text skin) { c.SetSkin(skin); })); }}},
+        {kSlotUpdateOnColorChanged,
+         {e_void_void, [](C& c) { return boost::any(VoidSlot([&c] { c.UpdateOnColorChanged(); })); }}},
+        {kSlotSetText, {e_void_string, [](C& c) {
+             return boost::any(TextSlot([&c](Text text) {
+                 c.ADrawable::SetText(text);
+                 c.repaint();
+             }));
+         }}},
+        {kSlotSetTextColor, {e_void_string, [](C& c) {
+             return boost::any(TextSlot([&c](Text text) {
+                 c.SetTextColor(ColourOrNone(text));
+                 c.repaint();
+             }));
+         }}},
+        {kSlotSetBackgroundColor, {e_void_string, [](C& c) {
+             return boost::any(TextSlot([&c](Text text) {
+                 c.SetBackgroundColor(ColourOrNone(text));
+                 c.repaint();
+             }));
+         }}},
+        {kSlotSetBorderColor, {e_void_string, [](C& c) {
+             return boost::any(TextSlot([&c](Text text) {
+                 c.SetBorderColor(ColourOrNone(text));
+                 c.repaint();
+             }));
+         }}},
+        {kSlotOpenComponent,
+         {e_void_string, [](C& c) { return boost::any(TextSlot([&c](Text text) { c.OpenComponent(text); })); }}},
+        {kSlotCloseComponent,
+         {e_void_string, [](C& c) { return boost::any(TextSlot([&c](Text text) { c.CloseComponent(text); })); }}},
+        {kSlotOpenComponentVoid, {e_void_void, [](C& c) { return boost::any(VoidSlot([&c] { c.OpenComponent(""); })); }}},
+        {kSlotCloseComponentVoid,
+         {e_void_void, [](C& c) { return boost::any(VoidSlot([&c] { c.CloseComponent(""); })); }}},
+        {kSlotOpenOrCloseVoid,
+         {e_void_void, [](C& c) { return boost::any(VoidSlot([&c] { c.CloseOrOpen(c.isVisible() ? 1 : 0); })); }}},
+        {kSlotOpenOrClose, {e_void_int, [](C& c) { return boost::any(IntSlot([&c](int value) { c.OpenOrClose(value); })); }}},
+        {kSlotCloseOrOpen, {e_void_int, [](C& c) { return boost::any(IntSlot([&c](int value) { c.CloseOrOpen(value); })); }}},
+        {kSlotSetHeight, {e_void_int, [](C& c) { return boost::any(IntSlot([&c](int value) { c.SetHeight(value); })); }}},
+        {kSlotSetWidth, {e_void_int, [](C& c) { return boost::any(IntSlot([&c](int value) { c.SetWidth(value); })); }}},
+        {kSlotSimulateMouseDown, {e_void_void, [](C& c) {
+             return boost::any(VoidSlot([&c] {
+                 auto source = juce::Desktop::getInstance().getMainMouseSource();
+                 const juce::MouseEvent event(source, {}, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c,
+                                              juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 0, false);
+                 c.mouseDown(event);
+             }));
+         }}},
+        {kSlotSetEnabled, {e_void_int, [](C& c) { return boost::any(IntSlot([&c](int value) { c.setEnabled(value > 0); })); }}},
+        {kSlotSetDisabled,
+         {e_void_int, [](C& c) { return boost::any(IntSlot([&c](int value) { c.setEnabled(1 - value > 0); })); }}},
+    };
+    return FindShared(table, name, const_cast<SmartComponent&>(*this), outEntry);
 }
 
 // ---- Children ---------------------------------------------------------------------------------

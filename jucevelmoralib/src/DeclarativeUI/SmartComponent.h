@@ -224,15 +224,22 @@ protected:
     bool mKeepRelativeBounds = true;
     std::string mLastChildName;
 
-    Signal<void(const std::string&)> mComponentChanged;
-    Signal<void(const std::string&)> mMouseDownSignal;
-    Signal<void()> mMouseDownVoid;
-    Signal<void()> mMouseUpVoid;
-    Signal<void()> mIsVisible;
-    Signal<void()> mIsNotVisible;
-    Signal<void(int)> mHeightChanged;
-    Signal<void(int)> mWidthChanged;
-    Signal<void(int)> mComponentDraggedY;
+    // Every component's own signals and slots (see GetSharedSignal, GetSharedSlot).
+    OnDemandSignal<void(const std::string&)> mComponentChanged;
+    OnDemandSignal<void(const std::string&)> mMouseDownSignal;
+    OnDemandSignal<void()> mMouseDownVoid;
+    OnDemandSignal<void()> mMouseUpVoid;
+    OnDemandSignal<void()> mIsVisible;
+    OnDemandSignal<void()> mIsNotVisible;
+    OnDemandSignal<void(int)> mHeightChanged;
+    OnDemandSignal<void(int)> mWidthChanged;
+    OnDemandSignal<void(int)> mComponentDraggedY;
+
+    /** The signals and slots every component has, answered from one table for all of them rather
+        than entered in each one's registries: an editor has thousands of components, and only a
+        few of their signals are ever joined. */
+    bool GetSharedSignal(const std::string& name, SignalSlotEntry* outEntry) const override;
+    bool GetSharedSlot(const std::string& name, SignalSlotEntry* outEntry) const override;
 
     std::uint32_t mBuildOptions = 0;
 
