@@ -1,5 +1,6 @@
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -774,6 +775,44 @@ struct SmartComponent::AttributeReader
     }
 };
 
+namespace {
+
+/** Puts back the layout keys of a record as they were when it was made (a key that was missing
+    is removed again). */
+class LayoutKeysRestorer
+{
+public:
+    explicit LayoutKeysRestorer(std::map<std::string, double>& keys) : mKeys(keys)
+    {
+        for (std::size_t i = 0; i < kKeys.size(); ++i) {
+            const auto found = keys.find(*kKeys[i]);
+            mHad[i] = found != keys.end();
+            mValues[i] = mHad[i] ? found->second : 0.0;
+        }
+    }
+    ~LayoutKeysRestorer()
+    {
+        for (std::size_t i = 0; i < kKeys.size(); ++i) {
+            if (mHad[i])
+                mKeys[*kKeys[i]] = mValues[i];
+            else
+                mKeys.erase(*kKeys[i]);
+        }
+    }
+    LayoutKeysRestorer(const LayoutKeysRestorer&) = delete;
+    LayoutKeysRestorer& operator=(const LayoutKeysRestorer&) = delete;
+
+private:
+    static inline const std::array<const std::string*, 7> kKeys = {&kLayoutKeyPW,  &kLayoutKeyPH,  &kLayoutKeyPXB,
+                                                                    &kLayoutKeyPXE, &kLayoutKeyPYB, &kLayoutKeyPYE,
+                                                                    &kLayoutKeyFILL};
+    std::map<std::string, double>& mKeys;
+    std::array<bool, 7> mHad{};
+    std::array<double, 7> mValues{};
+};
+
+} // namespace
+
 void SmartComponent::GetSmartComponentAttribute(const rapidxml::xml_node<>* element, SmartComponent* component,
                                                 const SmartComponentAttribute& context)
 {
@@ -781,8 +820,12 @@ void SmartComponent::GetSmartComponentAttribute(const rapidxml::xml_node<>* elem
                                GetPredefinedStyle(element->first_attribute(kAttrPredefinedStyle.c_str()),
                                                   context.mPredefinedStyles),
                                element->name()};
-    // The layout keys of this element go into a private copy of the record.
-    SmartComponentAttribute record = context;
+    // The layout keys of this element go into the record while the element is read, and the keys
+    // are put back as they were after, even on a throw: a copy of the whole record per element
+    // (constants, styles, objects) cost more than reading the element. Every record handed here is
+    // a builder's own, never a const object.
+    SmartComponentAttribute& record = const_cast<SmartComponentAttribute&>(context);
+    const LayoutKeysRestorer restorer(record.mNumericConstants);
     SetLayoutKeys(component, record);
     double defaultWidth = component->getWidth();
     double defaultHeight = component->getHeight();
