@@ -93,6 +93,41 @@ private:
     mutable std::unique_ptr<Signal<Sig>> mSignal;
 };
 
+/** One of the signals or slots every object of class Owner has (see Signals::GetSharedSignal): its
+    signature and how to make its entry's object for one of them. */
+template <class Owner> struct SharedEntry
+{
+    SignalType type;
+    boost::any (*make)(Owner&);
+};
+template <class Owner> using SharedEntryTable = std::map<std::string, SharedEntry<Owner>>;
+
+/** Answers `name` from `table`: true when it is there, its entry (bound to `owner`) copied into
+    `outEntry` unless null. */
+template <class Owner>
+bool FindSharedEntry(const SharedEntryTable<Owner>& table, const std::string& name, Owner& owner,
+                     SignalSlotEntry* outEntry)
+{
+    const auto found = table.find(name);
+    if (found == table.end())
+        return false;
+    if (outEntry != nullptr)
+        *outEntry = SignalSlotEntry{name, found->second.type, found->second.make(owner)};
+    return true;
+}
+
+/** Signals and slots one object answers for another's registries: a mixin's, on the component
+    it is part of, answered from one table rather than entered in each component's registries. */
+class ISharedEntries
+{
+public:
+    virtual ~ISharedEntries() = default;
+    /** True when `name` is one of these signals (slots), its entry copied into `outEntry` unless
+        null. */
+    virtual bool FindSharedSignal(const std::string& name, SignalSlotEntry* outEntry) const = 0;
+    virtual bool FindSharedSlot(const std::string& name, SignalSlotEntry* outEntry) const = 0;
+};
+
 class Signals;
 class Slots;
 

@@ -58,34 +58,10 @@ SmartComponent::~SmartComponent()
     setComponentEffect(nullptr);
 }
 
-namespace {
-
-/** One of every component's signals or slots: its signature and how to make its entry's object
-    for a given component. */
-struct SharedEntry
-{
-    SignalType type;
-    boost::any (*make)(SmartComponent&);
-};
-
-/** Answers `name` from `table`; the entry, when asked for, bound to `component`. */
-bool FindShared(const std::map<std::string, SharedEntry>& table, const std::string& name, SmartComponent& component,
-                SignalSlotEntry* outEntry)
-{
-    const auto found = table.find(name);
-    if (found == table.end())
-        return false;
-    if (outEntry != nullptr)
-        *outEntry = SignalSlotEntry{name, found->second.type, found->second.make(component)};
-    return true;
-}
-
-} // namespace
-
 bool SmartComponent::GetSharedSignal(const std::string& name, SignalSlotEntry* outEntry) const
 {
     using C = SmartComponent;
-    static const std::map<std::string, SharedEntry> table = {
+    static const SharedEntryTable<C> table = {
         {kSignalComponentChanged, {e_void_string, [](C& c) { return boost::any(c.mComponentChanged.Get()); }}},
         {kSignalMouseDown, {e_void_string, [](C& c) { return boost::any(c.mMouseDownSignal.Get()); }}},
         {kSignalMouseDownVoid, {e_void_void, [](C& c) { return boost::any(c.mMouseDownVoid.Get()); }}},
@@ -96,7 +72,8 @@ bool SmartComponent::GetSharedSignal(const std::string& name, SignalSlotEntry* o
         {kSignalWidthChanged, {e_void_int, [](C& c) { return boost::any(c.mWidthChanged.Get()); }}},
         {kSignalComponentDraggedY, {e_void_int, [](C& c) { return boost::any(c.mComponentDraggedY.Get()); }}},
     };
-    return FindShared(table, name, const_cast<SmartComponent&>(*this), outEntry);
+    return FindSharedEntry(table, name, const_cast<SmartComponent&>(*this), outEntry) ||
+           (mSharedSource != nullptr && mSharedSource->FindSharedSignal(name, outEntry));
 }
 
 bool SmartComponent::GetSharedSlot(const std::string& name, SignalSlotEntry* outEntry) const
@@ -106,7 +83,7 @@ bool SmartComponent::GetSharedSlot(const std::string& name, SignalSlotEntry* out
     using TextSlot = SlotFunction<void(Text)>;
     using VoidSlot = SlotFunction<void()>;
     using IntSlot = SlotFunction<void(int)>;
-    static const std::map<std::string, SharedEntry> table = {
+    static const SharedEntryTable<C> table = {
         {kSlotSetSkin, {e_void_string, [](C& c) { return boost::any(TextSlot([&c](Text skin) { c.SetSkin(skin); })); }}},
         {kSlotUpdateOnColorChanged,
          {e_void_void, [](C& c) { return boost::any(VoidSlot([&c] { c.UpdateOnColorChanged(); })); }}},
@@ -159,7 +136,22 @@ bool SmartComponent::GetSharedSlot(const std::string& name, SignalSlotEntry* out
         {kSlotSetDisabled,
          {e_void_int, [](C& c) { return boost::any(IntSlot([&c](int value) { c.setEnabled(1 - value > 0); })); }}},
     };
-    return FindShared(table, name, const_cast<SmartComponent&>(*this), outEntry);
+    return FindSharedEntry(table, name, const_cast<SmartComponent&>(*this), outEntry) ||
+           (mSharedSource != nullptr && mSharedSource->FindSharedSlot(name, outEntry));
+}
+
+bool SmartComponent::ShareEntriesOf(const ISharedEntries* source)
+{
+    if (mSharedSource != nullptr && mSharedSource != source)
+        return false;
+    mSharedSource = source;
+    return true;
+}
+
+void SmartComponent::StopSharingEntriesOf(const ISharedEntries* source)
+{
+    if (mSharedSource == source)
+        mSharedSource = nullptr;
 }
 
 // ---- Children ---------------------------------------------------------------------------------

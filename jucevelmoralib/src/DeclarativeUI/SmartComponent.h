@@ -66,6 +66,12 @@ public:
     static void GetSmartComponentAttribute(const rapidxml::xml_node<>* element, SmartComponent* component,
                                            const SmartComponentAttribute& context);
 
+    /** Answers `source`'s signals and slots too, after this component's own (a mixin such as a
+        parameter binding). One source: false, nothing changed, when another is set already. */
+    bool ShareEntriesOf(const ISharedEntries* source);
+    /** Stops answering `source`'s entries (nothing when it is not the one set). */
+    void StopSharingEntriesOf(const ISharedEntries* source);
+
     // Hooks the builder calls and widgets override.
     virtual void UpdateAfterChildrenLoading() {}
     virtual void InitAfterAllGUILoaded(SmartComponent* /*root*/) {}
@@ -240,6 +246,8 @@ protected:
         few of their signals are ever joined. */
     bool GetSharedSignal(const std::string& name, SignalSlotEntry* outEntry) const override;
     bool GetSharedSlot(const std::string& name, SignalSlotEntry* outEntry) const override;
+
+    const ISharedEntries* mSharedSource = nullptr;
 
     std::uint32_t mBuildOptions = 0;
 
