@@ -20,24 +20,53 @@ IViewControlled::IViewControlled(IParameterControllerGenerator* generator, const
     Init(ids);
     if (component == nullptr)
         return;
-    component->RegisterSignal<void(double)>(kSignalParameterValueChanged, e_void_double, &mValueSignal);
-    component->RegisterSignal<void(int, float)>(kSignalParameterValueChangedWithParamId, e_void_int_float,
-                                                &mValueWithIdSignal);
-    component->RegisterSlot<void(int)>(kSlotSwitchParam, e_void_int, [this](int index) { SwitchParam(index); });
-    component->RegisterSlot<void(const std::string&)>(
-        kSlotResetParam, e_void_string, [this](const std::string&) { SetParamValue(GetParamDefaultValue(0), true); });
-    component->RegisterSlot<void()>(kSlotParameterNotifyAll, e_void_void, [this] {
-        for (ParamBinding& binding : mBindings)
-            binding.notified = true;
-    });
-    component->RegisterSlot<void()>(kSlotParameterNotifyFirst, e_void_void, [this] {
-        for (ParamBinding& binding : mBindings)
-            binding.notified = false;
-        if (!mBindings.empty())
-            mBindings.front().notified = true;
-    });
-    component->RegisterSlot<void(int, int)>(kSlotParameterNotifyIdx, e_void_int_int,
-                                            [this](int index, int on) { NotifyIdx(index, on); });
+    // A component bound twice keeps the first binding's entries, as it kept the names first
+    // registered.
+    if (component->ShareEntriesOf(this))
+        mSharingComponent = component;
+}
+
+bool IViewControlled::FindSharedSignal(const std::string& name, SignalSlotEntry* outEntry) const
+{
+    using B = IViewControlled;
+    static const SharedEntryTable<B> table = {
+        {kSignalParameterValueChanged, {e_void_double, [](B& b) { return boost::any(b.mValueSignal.Get()); }}},
+        {kSignalParameterValueChangedWithParamId,
+         {e_void_int_float, [](B& b) { return boost::any(b.mValueWithIdSignal.Get()); }}},
+    };
+    return FindSharedEntry(table, name, const_cast<IViewControlled&>(*this), outEntry);
+}
+
+bool IViewControlled::FindSharedSlot(const std::string& name, SignalSlotEntry* outEntry) const
+{
+    using B = IViewControlled;
+    using VoidSlot = SlotFunction<void()>;
+    static const SharedEntryTable<B> table = {
+        {kSlotSwitchParam,
+         {e_void_int, [](B& b) { return boost::any(SlotFunction<void(int)>([&b](int index) { b.SwitchParam(index); })); }}},
+        {kSlotResetParam, {e_void_string, [](B& b) {
+             return boost::any(SlotFunction<void(const std::string&)>(
+                 [&b](const std::string&) { b.SetParamValue(b.GetParamDefaultValue(0), true); }));
+         }}},
+        {kSlotParameterNotifyAll, {e_void_void, [](B& b) {
+             return boost::any(VoidSlot([&b] {
+                 for (ParamBinding& binding : b.mBindings)
+                     binding.notified = true;
+             }));
+         }}},
+        {kSlotParameterNotifyFirst, {e_void_void, [](B& b) {
+             return boost::any(VoidSlot([&b] {
+                 for (ParamBinding& binding : b.mBindings)
+                     binding.notified = false;
+                 if (!b.mBindings.empty())
+                     b.mBindings.front().notified = true;
+             }));
+         }}},
+        {kSlotParameterNotifyIdx, {e_void_int_int, [](B& b) {
+             return boost::any(SlotFunction<void(int, int)>([&b](int index, int on) { b.NotifyIdx(index, on); }));
+         }}},
+    };
+    return FindSharedEntry(table, name, const_cast<IViewControlled&>(*this), outEntry);
 }
 
 IViewControlled::IViewControlled(IParameterControllerGenerator* generator, std::uint32_t id, SmartComponent* component)
@@ -96,7 +125,10 @@ IViewControlled::~IViewControlled()
     EndOpenGestures();
     mMacroController.reset();
     mBindings.clear();
-    // The signals may be registered on a component that outlives this mixin's part of it.
+    // The signals may be joined on a component that outlives this mixin's part of it, which then
+    // no longer answers this binding's entries.
+    if (auto* component = dynamic_cast<SmartComponent*>(mSharingComponent.get()))
+        component->StopSharingEntriesOf(this);
     mValueWithIdSignal.disconnect_all_slots();
     mValueSignal.disconnect_all_slots();
 }

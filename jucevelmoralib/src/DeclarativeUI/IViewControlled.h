@@ -8,9 +8,15 @@
 #include <string>
 #include <vector>
 
+#include <juce_core/juce_core.h>
+
 #include "basictools/math/mapping/Mapping.h"
 #include "jucevelmoralib/src/DeclarativeUI/Signals.h"
 #include "jucevelmoralib/src/Midi/MidiAssignable.h"
+
+namespace juce {
+class Component;
+}
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -89,7 +95,7 @@ public:
     virtual void ReportParameters(bool) {}
 };
 
-class IViewControlled
+class IViewControlled : public ISharedEntries
 {
 public:
     IViewControlled(IParameterControllerGenerator* generator, const std::vector<std::uint32_t>& ids,
@@ -198,8 +204,12 @@ protected:
     /** Closes every open gesture: before the controllers they hold go. */
     void EndOpenGestures();
 
-    Signal<void(double)> mValueSignal;
-    Signal<void(int, float)> mValueWithIdSignal;
+    /** The binding's signals and slots, answered for the component it binds. */
+    bool FindSharedSignal(const std::string& name, SignalSlotEntry* outEntry) const override;
+    bool FindSharedSlot(const std::string& name, SignalSlotEntry* outEntry) const override;
+
+    OnDemandSignal<void(double)> mValueSignal;
+    OnDemandSignal<void(int, float)> mValueWithIdSignal;
     int mActiveIndex = -1;
     std::vector<ParamBinding> mBindings;
     std::unique_ptr<IParameterController> mMacroController;
@@ -207,6 +217,8 @@ protected:
     bool mShowParamTooltip = true;
     IParameterControllerGenerator* mGenerator = nullptr;
     SmartComponent* mComponent = nullptr;
+    /** The component that answers this binding's entries, while it lives. */
+    juce::WeakReference<juce::Component> mSharingComponent;
     std::vector<EditGesture*> mOpenGestures;
 };
 

@@ -56,6 +56,8 @@ bool CopyEntry(const std::map<std::string, SignalSlotEntry>& entries, const std:
 
 bool Signals::GetSignal(const std::string& name, SignalSlotEntry& outEntry) const
 {
+    if (mSignalEntries.count(name) == 0 && GetSharedSignal(name, &outEntry))
+        return true;
     return CopyEntry(mSignalEntries, name, outEntry, "this signal is not registered: ");
 }
 
@@ -70,7 +72,7 @@ std::set<ConnectionKey> Signals::GetConnectionKeys() const
 bool Signals::GetType(std::string name, SignalType& outType) const
 {
     SignalSlotEntry entry;
-    if (!CopyEntry(mSignalEntries, name, entry, "this signal is not registered: "))
+    if (!GetSignal(name, entry))
         return false;
     outType = entry.type;
     return true;
@@ -85,6 +87,8 @@ bool DisconnectFromSource(Signals* source, const ConnectionKey& key)
 
 bool Slots::GetSlot(const std::string& name, SignalSlotEntry& outEntry) const
 {
+    if (mSlotEntries.count(name) == 0 && GetSharedSlot(name, &outEntry))
+        return true;
     return CopyEntry(mSlotEntries, name, outEntry, "this slot is not registered: ");
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -64,6 +65,69 @@ struct SignalSlotEntry
     boost::any object;
 };
 
+/** A signal made on first use: an object with many signals that are rarely connected (every
+    component of an editor) pays nothing for the ones nobody joins. Emitting one never made does
+    nothing, as emitting a signal without slots does. */
+template <class Sig> class OnDemandSignal
+{
+public:
+    /** The signal, made now if it was not yet. */
+    Signal<Sig>* Get() const
+    {
+        if (mSignal == nullptr)
+            mSignal = std::make_unique<Signal<Sig>>();
+        return mSignal.get();
+    }
+    template <class... Args> void operator()(Args&&... args) const
+    {
+        if (mSignal != nullptr)
+            (*mSignal)(std::forward<Args>(args)...);
+    }
+    void disconnect_all_slots()
+    {
+        if (mSignal != nullptr)
+            mSignal->disconnect_all_slots();
+    }
+
+private:
+    mutable std::unique_ptr<Signal<Sig>> mSignal;
+};
+
+/** One of the signals or slots every object of class Owner has (see Signals::GetSharedSignal): its
+    signature and how to make its entry's object for one of them. */
+template <class Owner> struct SharedEntry
+{
+    SignalType type;
+    boost::any (*make)(Owner&);
+};
+template <class Owner> using SharedEntryTable = std::map<std::string, SharedEntry<Owner>>;
+
+/** Answers `name` from `table`: true when it is there, its entry (bound to `owner`) copied into
+    `outEntry` unless null. */
+template <class Owner>
+bool FindSharedEntry(const SharedEntryTable<Owner>& table, const std::string& name, Owner& owner,
+                     SignalSlotEntry* outEntry)
+{
+    const auto found = table.find(name);
+    if (found == table.end())
+        return false;
+    if (outEntry != nullptr)
+        *outEntry = SignalSlotEntry{name, found->second.type, found->second.make(owner)};
+    return true;
+}
+
+/** Signals and slots one object answers for another's registries: a mixin's, on the component
+    it is part of, answered from one table rather than entered in each component's registries. */
+class ISharedEntries
+{
+public:
+    virtual ~ISharedEntries() = default;
+    /** True when `name` is one of these signals (slots), its entry copied into `outEntry` unless
+        null. */
+    virtual bool FindSharedSignal(const std::string& name, SignalSlotEntry* outEntry) const = 0;
+    virtual bool FindSharedSlot(const std::string& name, SignalSlotEntry* outEntry) const = 0;
+};
+
 class Signals;
 class Slots;
 
@@ -88,7 +152,7 @@ public:
     template <class Sig>
     void RegisterSignal(std::string name, SignalType type, Signal<Sig>* signal)
     {
-        if (mSignalEntries.count(name) != 0) {
+        if (mSignalEntries.count(name) != 0 || GetSharedSignal(name, nullptr)) {
             CLog::Instance()->Log("internal", 3, HARVEN_LOG_LOCATION, "signal is registered for the second time : ",
                                   name);
             return;
@@ -113,6 +177,12 @@ public:
     /** Ends the recorded connection of `key`; false when there is none. */
     bool DisconnectConnection(const ConnectionKey& key);
 
+protected:
+    /** The signals every object of a class has, answered on request rather than entered one by one
+        for each object: true when `name` is one of them, its entry then copied into `outEntry`
+        (unless null). They count as registered first. None by default. */
+    virtual bool GetSharedSignal(const std::string& /*name*/, SignalSlotEntry* /*outEntry*/) const { return false; }
+
 private:
     std::map<std::string, SignalSlotEntry> mSignalEntries;
     std::map<ConnectionKey, boost::signals2::connection> mConnections;
@@ -133,7 +203,7 @@ public:
     template <class Sig>
     void RegisterSlot(std::string name, SignalType type, SlotFunction<Sig> slot)
     {
-        if (mSlotEntries.count(name) != 0) {
+        if (mSlotEntries.count(name) != 0 || GetSharedSlot(name, nullptr)) {
             CLog::Instance()->Log("internal", 3, HARVEN_LOG_LOCATION, "slot is registered for the second time : ",
                                   name);
             return;
@@ -147,7 +217,13 @@ public:
     bool GetSlot(const std::string& name, SignalSlotEntry& outEntry) const;
 
     /** True when a slot of that name is registered; logs nothing. */
-    bool HasSlot(const std::string& name) const { return mSlotEntries.count(name) != 0; }
+    bool HasSlot(const std::string& name) const { return mSlotEntries.count(name) != 0 || GetSharedSlot(name, nullptr); }
+
+protected:
+    /** The slots every object of a class has, made on request (a function bound to this object)
+        rather than entered one by one for each object: true when `name` is one of them, its entry
+        then copied into `outEntry` (unless null). They count as registered first. None by default. */
+    virtual bool GetSharedSlot(const std::string& /*name*/, SignalSlotEntry* /*outEntry*/) const { return false; }
 
 private:
     std::map<std::string, SignalSlotEntry> mSlotEntries;

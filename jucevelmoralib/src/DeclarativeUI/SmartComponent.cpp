@@ -1,5 +1,6 @@
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,53 +32,6 @@ SmartComponent::SmartComponent(const std::string& name)
       mHoverColour(AColour::Instance()->GetColour("sc-hover"))
 {
     setRepaintsOnMouseActivity(false);
-
-    RegisterSignal<void(const std::string&)>(kSignalComponentChanged, e_void_string, &mComponentChanged);
-    RegisterSignal<void(const std::string&)>(kSignalMouseDown, e_void_string, &mMouseDownSignal);
-    RegisterSignal<void()>(kSignalMouseDownVoid, e_void_void, &mMouseDownVoid);
-    RegisterSignal<void()>(kSignalMouseUpVoid, e_void_void, &mMouseUpVoid);
-    RegisterSignal<void()>(kSignalIsVisible, e_void_void, &mIsVisible);
-    RegisterSignal<void()>(kSignalIsNotVisible, e_void_void, &mIsNotVisible);
-    RegisterSignal<void(int)>(kSignalHeightChanged, e_void_int, &mHeightChanged);
-    RegisterSignal<void(int)>(kSignalWidthChanged, e_void_int, &mWidthChanged);
-    RegisterSignal<void(int)>(kSignalComponentDraggedY, e_void_int, &mComponentDraggedY);
-
-    using Text = const std::string&;
-    RegisterSlot<void(Text)>(kSlotSetSkin, e_void_string, [this](Text skin) { SetSkin(skin); });
-    RegisterSlot<void()>(kSlotUpdateOnColorChanged, e_void_void, [this] { UpdateOnColorChanged(); });
-    RegisterSlot<void(Text)>(kSlotSetText, e_void_string, [this](Text text) {
-        ADrawable::SetText(text);
-        repaint();
-    });
-    RegisterSlot<void(Text)>(kSlotSetTextColor, e_void_string, [this](Text text) {
-        SetTextColor(ColourOrNone(text));
-        repaint();
-    });
-    RegisterSlot<void(Text)>(kSlotSetBackgroundColor, e_void_string, [this](Text text) {
-        SetBackgroundColor(ColourOrNone(text));
-        repaint();
-    });
-    RegisterSlot<void(Text)>(kSlotSetBorderColor, e_void_string, [this](Text text) {
-        SetBorderColor(ColourOrNone(text));
-        repaint();
-    });
-    RegisterSlot<void(Text)>(kSlotOpenComponent, e_void_string, [this](Text text) { OpenComponent(text); });
-    RegisterSlot<void(Text)>(kSlotCloseComponent, e_void_string, [this](Text text) { CloseComponent(text); });
-    RegisterSlot<void()>(kSlotOpenComponentVoid, e_void_void, [this] { OpenComponent(""); });
-    RegisterSlot<void()>(kSlotCloseComponentVoid, e_void_void, [this] { CloseComponent(""); });
-    RegisterSlot<void()>(kSlotOpenOrCloseVoid, e_void_void, [this] { CloseOrOpen(isVisible() ? 1 : 0); });
-    RegisterSlot<void(int)>(kSlotOpenOrClose, e_void_int, [this](int value) { OpenOrClose(value); });
-    RegisterSlot<void(int)>(kSlotCloseOrOpen, e_void_int, [this](int value) { CloseOrOpen(value); });
-    RegisterSlot<void(int)>(kSlotSetHeight, e_void_int, [this](int value) { SetHeight(value); });
-    RegisterSlot<void(int)>(kSlotSetWidth, e_void_int, [this](int value) { SetWidth(value); });
-    RegisterSlot<void()>(kSlotSimulateMouseDown, e_void_void, [this] {
-        auto source = juce::Desktop::getInstance().getMainMouseSource();
-        const juce::MouseEvent event(source, {}, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, this, this,
-                                     juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 0, false);
-        mouseDown(event);
-    });
-    RegisterSlot<void(int)>(kSlotSetEnabled, e_void_int, [this](int value) { setEnabled(value > 0); });
-    RegisterSlot<void(int)>(kSlotSetDisabled, e_void_int, [this](int value) { setEnabled(1 - value > 0); });
 }
 
 SmartComponent::~SmartComponent()
@@ -102,6 +56,102 @@ SmartComponent::~SmartComponent()
     mBufferGraphics.reset();
     mBufferImage.reset();
     setComponentEffect(nullptr);
+}
+
+bool SmartComponent::GetSharedSignal(const std::string& name, SignalSlotEntry* outEntry) const
+{
+    using C = SmartComponent;
+    static const SharedEntryTable<C> table = {
+        {kSignalComponentChanged, {e_void_string, [](C& c) { return boost::any(c.mComponentChanged.Get()); }}},
+        {kSignalMouseDown, {e_void_string, [](C& c) { return boost::any(c.mMouseDownSignal.Get()); }}},
+        {kSignalMouseDownVoid, {e_void_void, [](C& c) { return boost::any(c.mMouseDownVoid.Get()); }}},
+        {kSignalMouseUpVoid, {e_void_void, [](C& c) { return boost::any(c.mMouseUpVoid.Get()); }}},
+        {kSignalIsVisible, {e_void_void, [](C& c) { return boost::any(c.mIsVisible.Get()); }}},
+        {kSignalIsNotVisible, {e_void_void, [](C& c) { return boost::any(c.mIsNotVisible.Get()); }}},
+        {kSignalHeightChanged, {e_void_int, [](C& c) { return boost::any(c.mHeightChanged.Get()); }}},
+        {kSignalWidthChanged, {e_void_int, [](C& c) { return boost::any(c.mWidthChanged.Get()); }}},
+        {kSignalComponentDraggedY, {e_void_int, [](C& c) { return boost::any(c.mComponentDraggedY.Get()); }}},
+    };
+    return FindSharedEntry(table, name, const_cast<SmartComponent&>(*this), outEntry) ||
+           (mSharedSource != nullptr && mSharedSource->FindSharedSignal(name, outEntry));
+}
+
+bool SmartComponent::GetSharedSlot(const std::string& name, SignalSlotEntry* outEntry) const
+{
+    using C = SmartComponent;
+    using Text = const std::string&;
+    using TextSlot = SlotFunction<void(Text)>;
+    using VoidSlot = SlotFunction<void()>;
+    using IntSlot = SlotFunction<void(int)>;
+    static const SharedEntryTable<C> table = {
+        {kSlotSetSkin, {e_void_string, [](C& c) { return boost::any(TextSlot([&c](Text skin) { c.SetSkin(skin); })); }}},
+        {kSlotUpdateOnColorChanged,
+         {e_void_void, [](C& c) { return boost::any(VoidSlot([&c] { c.UpdateOnColorChanged(); })); }}},
+        {kSlotSetText, {e_void_string, [](C& c) {
+             return boost::any(TextSlot([&c](Text text) {
+                 c.ADrawable::SetText(text);
+                 c.repaint();
+             }));
+         }}},
+        {kSlotSetTextColor, {e_void_string, [](C& c) {
+             return boost::any(TextSlot([&c](Text text) {
+                 c.SetTextColor(ColourOrNone(text));
+                 c.repaint();
+             }));
+         }}},
+        {kSlotSetBackgroundColor, {e_void_string, [](C& c) {
+             return boost::any(TextSlot([&c](Text text) {
+                 c.SetBackgroundColor(ColourOrNone(text));
+                 c.repaint();
+             }));
+         }}},
+        {kSlotSetBorderColor, {e_void_string, [](C& c) {
+             return boost::any(TextSlot([&c](Text text) {
+                 c.SetBorderColor(ColourOrNone(text));
+                 c.repaint();
+             }));
+         }}},
+        {kSlotOpenComponent,
+         {e_void_string, [](C& c) { return boost::any(TextSlot([&c](Text text) { c.OpenComponent(text); })); }}},
+        {kSlotCloseComponent,
+         {e_void_string, [](C& c) { return boost::any(TextSlot([&c](Text text) { c.CloseComponent(text); })); }}},
+        {kSlotOpenComponentVoid, {e_void_void, [](C& c) { return boost::any(VoidSlot([&c] { c.OpenComponent(""); })); }}},
+        {kSlotCloseComponentVoid,
+         {e_void_void, [](C& c) { return boost::any(VoidSlot([&c] { c.CloseComponent(""); })); }}},
+        {kSlotOpenOrCloseVoid,
+         {e_void_void, [](C& c) { return boost::any(VoidSlot([&c] { c.CloseOrOpen(c.isVisible() ? 1 : 0); })); }}},
+        {kSlotOpenOrClose, {e_void_int, [](C& c) { return boost::any(IntSlot([&c](int value) { c.OpenOrClose(value); })); }}},
+        {kSlotCloseOrOpen, {e_void_int, [](C& c) { return boost::any(IntSlot([&c](int value) { c.CloseOrOpen(value); })); }}},
+        {kSlotSetHeight, {e_void_int, [](C& c) { return boost::any(IntSlot([&c](int value) { c.SetHeight(value); })); }}},
+        {kSlotSetWidth, {e_void_int, [](C& c) { return boost::any(IntSlot([&c](int value) { c.SetWidth(value); })); }}},
+        {kSlotSimulateMouseDown, {e_void_void, [](C& c) {
+             return boost::any(VoidSlot([&c] {
+                 auto source = juce::Desktop::getInstance().getMainMouseSource();
+                 const juce::MouseEvent event(source, {}, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c,
+                                              juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 0, false);
+                 c.mouseDown(event);
+             }));
+         }}},
+        {kSlotSetEnabled, {e_void_int, [](C& c) { return boost::any(IntSlot([&c](int value) { c.setEnabled(value > 0); })); }}},
+        {kSlotSetDisabled,
+         {e_void_int, [](C& c) { return boost::any(IntSlot([&c](int value) { c.setEnabled(1 - value > 0); })); }}},
+    };
+    return FindSharedEntry(table, name, const_cast<SmartComponent&>(*this), outEntry) ||
+           (mSharedSource != nullptr && mSharedSource->FindSharedSlot(name, outEntry));
+}
+
+bool SmartComponent::ShareEntriesOf(const ISharedEntries* source)
+{
+    if (mSharedSource != nullptr && mSharedSource != source)
+        return false;
+    mSharedSource = source;
+    return true;
+}
+
+void SmartComponent::StopSharingEntriesOf(const ISharedEntries* source)
+{
+    if (mSharedSource == source)
+        mSharedSource = nullptr;
 }
 
 // ---- Children ---------------------------------------------------------------------------------
@@ -717,6 +767,44 @@ struct SmartComponent::AttributeReader
     }
 };
 
+namespace {
+
+/** Puts back the layout keys of a record as they were when it was made (a key that was missing
+    is removed again). */
+class LayoutKeysRestorer
+{
+public:
+    explicit LayoutKeysRestorer(std::map<std::string, double>& keys) : mKeys(keys)
+    {
+        for (std::size_t i = 0; i < kKeys.size(); ++i) {
+            const auto found = keys.find(*kKeys[i]);
+            mHad[i] = found != keys.end();
+            mValues[i] = mHad[i] ? found->second : 0.0;
+        }
+    }
+    ~LayoutKeysRestorer()
+    {
+        for (std::size_t i = 0; i < kKeys.size(); ++i) {
+            if (mHad[i])
+                mKeys[*kKeys[i]] = mValues[i];
+            else
+                mKeys.erase(*kKeys[i]);
+        }
+    }
+    LayoutKeysRestorer(const LayoutKeysRestorer&) = delete;
+    LayoutKeysRestorer& operator=(const LayoutKeysRestorer&) = delete;
+
+private:
+    static inline const std::array<const std::string*, 7> kKeys = {&kLayoutKeyPW,  &kLayoutKeyPH,  &kLayoutKeyPXB,
+                                                                    &kLayoutKeyPXE, &kLayoutKeyPYB, &kLayoutKeyPYE,
+                                                                    &kLayoutKeyFILL};
+    std::map<std::string, double>& mKeys;
+    std::array<bool, 7> mHad{};
+    std::array<double, 7> mValues{};
+};
+
+} // namespace
+
 void SmartComponent::GetSmartComponentAttribute(const rapidxml::xml_node<>* element, SmartComponent* component,
                                                 const SmartComponentAttribute& context)
 {
@@ -724,8 +812,12 @@ void SmartComponent::GetSmartComponentAttribute(const rapidxml::xml_node<>* elem
                                GetPredefinedStyle(element->first_attribute(kAttrPredefinedStyle.c_str()),
                                                   context.mPredefinedStyles),
                                element->name()};
-    // The layout keys of this element go into a private copy of the record.
-    SmartComponentAttribute record = context;
+    // The layout keys of this element go into the record while the element is read, and the keys
+    // are put back as they were after, even on a throw: a copy of the whole record per element
+    // (constants, styles, objects) cost more than reading the element. Every record handed here is
+    // a builder's own, never a const object.
+    SmartComponentAttribute& record = const_cast<SmartComponentAttribute&>(context);
+    const LayoutKeysRestorer restorer(record.mNumericConstants);
     SetLayoutKeys(component, record);
     double defaultWidth = component->getWidth();
     double defaultHeight = component->getHeight();

@@ -66,6 +66,12 @@ public:
     static void GetSmartComponentAttribute(const rapidxml::xml_node<>* element, SmartComponent* component,
                                            const SmartComponentAttribute& context);
 
+    /** Answers `source`'s signals and slots too, after this component's own (a mixin such as a
+        parameter binding). One source: false, nothing changed, when another is set already. */
+    bool ShareEntriesOf(const ISharedEntries* source);
+    /** Stops answering `source`'s entries (nothing when it is not the one set). */
+    void StopSharingEntriesOf(const ISharedEntries* source);
+
     // Hooks the builder calls and widgets override.
     virtual void UpdateAfterChildrenLoading() {}
     virtual void InitAfterAllGUILoaded(SmartComponent* /*root*/) {}
@@ -224,15 +230,24 @@ protected:
     bool mKeepRelativeBounds = true;
     std::string mLastChildName;
 
-    Signal<void(const std::string&)> mComponentChanged;
-    Signal<void(const std::string&)> mMouseDownSignal;
-    Signal<void()> mMouseDownVoid;
-    Signal<void()> mMouseUpVoid;
-    Signal<void()> mIsVisible;
-    Signal<void()> mIsNotVisible;
-    Signal<void(int)> mHeightChanged;
-    Signal<void(int)> mWidthChanged;
-    Signal<void(int)> mComponentDraggedY;
+    // Every component's own signals and slots (see GetSharedSignal, GetSharedSlot).
+    OnDemandSignal<void(const std::string&)> mComponentChanged;
+    OnDemandSignal<void(const std::string&)> mMouseDownSignal;
+    OnDemandSignal<void()> mMouseDownVoid;
+    OnDemandSignal<void()> mMouseUpVoid;
+    OnDemandSignal<void()> mIsVisible;
+    OnDemandSignal<void()> mIsNotVisible;
+    OnDemandSignal<void(int)> mHeightChanged;
+    OnDemandSignal<void(int)> mWidthChanged;
+    OnDemandSignal<void(int)> mComponentDraggedY;
+
+    /** The signals and slots every component has, answered from one table for all of them rather
+        than entered in each one's registries: an editor has thousands of components, and only a
+        few of their signals are ever joined. */
+    bool GetSharedSignal(const std::string& name, SignalSlotEntry* outEntry) const override;
+    bool GetSharedSlot(const std::string& name, SignalSlotEntry* outEntry) const override;
+
+    const ISharedEntries* mSharedSource = nullptr;
 
     std::uint32_t mBuildOptions = 0;
 

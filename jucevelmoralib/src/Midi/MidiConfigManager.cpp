@@ -233,18 +233,23 @@ void MidiConfigManager::GetMIDICCAssignedToParam(int paramId, int& controller, i
 {
     controller = -1;
     channel = -1;
-    const MidiAssignmentConfig& config = GetCurrentMidiConfig();
-    for (int ch = 0; ch < MidiAssignmentConfig::kNbChannels; ++ch)
-        for (int c = 0; c < MidiAssignmentConfig::kNbControllersPerChannel; ++c)
-        {
-            const MidiCCAssignment& entry = config.Entry(c + ch * MidiAssignmentConfig::kNbControllersPerChannel);
-            if ((entry.mAssigned ? entry.mParamId : -1) == paramId)
-            {
-                controller = c;
-                channel = ch;
-                return;
-            }
-        }
+    int index = -1;
+    if (paramId == -1)
+    {
+        // The first controller that assigns no parameter.
+        const MidiAssignmentConfig& config = GetCurrentMidiConfig();
+        for (int i = 0; i < MidiAssignmentConfig::kNbAssignableControllers && index == -1; ++i)
+            if (!config.Entry(i).mAssigned || config.Entry(i).mParamId == -1)
+                index = i;
+    }
+    else if (const auto found = mFirstControllerOfParam.find(paramId); found != mFirstControllerOfParam.end())
+    {
+        index = found->second;
+    }
+    if (index == -1)
+        return;
+    controller = index % MidiAssignmentConfig::kNbControllersPerChannel;
+    channel = index / MidiAssignmentConfig::kNbControllersPerChannel;
 }
 
 bool MidiConfigManager::IsMIDICCRelative(int controller, int channel) const
@@ -306,6 +311,14 @@ int MidiConfigManager::GetTakeoverStateIndex(int controller, int channel) const
 
 void MidiConfigManager::Publish()
 {
+    // Every change of the plug-in configurations or of the current one comes here: the index of
+    // each parameter's first controller is rebuilt with the audio thread's table.
+    mFirstControllerOfParam.clear();
+    const MidiAssignmentConfig& current = GetCurrentMidiConfig();
+    for (int index = 0; index < MidiAssignmentConfig::kNbAssignableControllers; ++index)
+        if (const MidiCCAssignment& entry = current.Entry(index); entry.mAssigned)
+            mFirstControllerOfParam.emplace(entry.mParamId, index);
+
     MidiAssignmentAudioView::Table& table = mAudioView->BeginWrite();
     for (int ch = 0; ch < MidiAssignmentConfig::kNbChannels; ++ch)
         for (int c = 0; c < MidiAssignmentConfig::kNbControllersPerChannel; ++c)

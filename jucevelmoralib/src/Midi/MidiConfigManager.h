@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "jucevelmoralib/src/Midi/MidiAssignmentAudioView.h"
@@ -107,6 +108,9 @@ private:
     std::vector<std::uint32_t> mResetCounts;            ///< per index, published with the table
     std::unique_ptr<MidiAssignmentAudioView> mAudioView;
     std::set<std::string> mUnreadableFiles;             ///< files refused by a load, kept on save
+    /** Each assigned parameter's first controller index in the current plug-in configuration
+        (the lowest, as the scan by channel then number finds it); rebuilt by Publish. */
+    std::unordered_map<std::int32_t, int> mFirstControllerOfParam;
 };
 
 } // namespace Velmora::JuceVelmoraLib

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "jucevelmoralib/src/Midi/MidiConfigManager.h"
@@ -78,6 +79,46 @@ TEST(MidiConfigManager, ParameterWithTwoControllersLosesThemInScanOrder)
     EXPECT_FALSE(manager.SetMIDICCAssigned(42, -1, 0));
     manager.GetMIDICCAssignedToParam(42, controller, channel);
     EXPECT_EQ(controller, -1);
+}
+
+TEST(MidiConfigManager, ParameterControllerFollowsEveryChangeOfTheCurrentConfiguration)
+{
+    MidiConfigManager manager;
+    MidiAssignmentConfig a = Named("A");
+    a.Assign(10, 0, 7);
+    MidiAssignmentConfig b = Named("B");
+    b.Assign(3, 2, 7);
+    b.Assign(4, 2, 8);
+    manager.SetMidiConfig("A", a);
+    manager.SetMidiConfig("B", b);
+    MidiAssignmentConfig a2 = Named("A");
+    a2.Assign(99, 15, 7);
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        int paramId, controller, channel;
+    };
+    const Step steps[] = {
+        {"A selected", [&] { manager.SetCurrentMidiConfig("A"); }, 7, 10, 0},
+        {"A has no 8", [] {}, 8, -1, -1},
+        {"B selected", [&] { manager.SetCurrentMidiConfig("B"); }, 8, 4, 2},
+        {"B's first for 7", [] {}, 7, 3, 2},
+        {"A replaced", [&] { manager.SetCurrentMidiConfig("A"); manager.SetMidiConfig("A", a2); }, 7, 99, 15},
+        {"assigned in place", [&] { manager.SetMIDICCAssigned(7, 1, 0); }, 7, 1, 0},
+        {"removed", [&] { manager.SetMIDICCAssigned(7, -1, 0); }, 7, 99, 15},
+        {"first free controller", [] {}, -1, 0, 0},
+        {"A deleted, B current", [&] { manager.DeleteMidiConfig("A"); }, 7, 3, 2},
+        {"nothing selected", [&] { manager.SetCurrentMidiConfig("none"); }, 7, -1, -1},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        int controller = -2, channel = -2;
+        manager.GetMIDICCAssignedToParam(step.paramId, controller, channel);
+        EXPECT_EQ(controller, step.controller) << step.what;
+        EXPECT_EQ(channel, step.channel) << step.what;
+    }
 }
 
 TEST(MidiConfigManager, RelativeFlagOfTheCurrentConfiguration)
