@@ -54,6 +54,7 @@ protected:
         OnDisplay::Settle();
         if (!WaitUntilStill(mEditor->getScreenBounds()))
             ADD_FAILURE() << "the editor's first painting shows and settles";
+        mShownWindows = ScreenGrab::ShownWindows();
         return mEditor.get();
     }
 
@@ -95,7 +96,14 @@ protected:
             mEditor->getScreenPosition() +
             juce::Point<int>(juce::roundToInt((tab.getX() + 6) * scale), juce::roundToInt((tab.getY() + 4) * scale));
         OnDisplay::Click(mEditor->getScreenPosition() + EditorLayout::Centre(title, scale));
-        return PumpUntil([&] { return ScreenPixels({lit.x, lit.y, 1, 1}).front() == kTabLit; });
+        return PumpUntil([&] { return ScreenPixels({lit.x, lit.y, 1, 1}).front() == kTabLit; }) && BubbleGone();
+    }
+
+    /** Waits until the name bubble that the pointer's way over a control opened has faded and left
+        the screen (a window of its own, which a click or the pointer's leaving hides). */
+    bool BubbleGone() const
+    {
+        return PumpUntil([&] { return ScreenGrab::ShownWindows() <= mShownWindows; });
     }
     static constexpr std::uint32_t kTabLit = 0x3FA9F5;
 
@@ -149,4 +157,6 @@ protected:
     std::unique_ptr<XTestInput::DisplayLock> mLock;
     std::unique_ptr<juce::AudioPluginInstance> mInstance;
     std::unique_ptr<juce::AudioProcessorEditor> mEditor;
+    /** The top-level windows shown with the editor open and nothing over it. */
+    int mShownWindows = 0;
 };

@@ -631,10 +631,11 @@ protected:
                 ASSERT_TRUE(ShowTab("Voice Section Tab", scale)) << "leave the patch page as it opened";
             }
             ASSERT_TRUE(ShowTab(view.tab, scale)) << view.name;
-            // The mouse leaves the tab, and its name's bubble (where one shows) fades before the
-            // screenshot: the page painted and still.
+            // The mouse leaves the tab, and its name's bubble fades before the screenshot: no
+            // bubble, the page painted and still.
             const juce::Point<int> rest = mEditor->getScreenPosition() + juce::Point<int>(3, juce::roundToInt(300 * scale));
             OnDisplay::Move(rest);
+            EXPECT_TRUE(BubbleGone()) << view.name;
             WaitUntilStill(mEditor->getScreenBounds());
             const ScreenGrab::Pixels screen = GrabEditor();
             ASSERT_EQ(screen.width, juce::roundToInt(1000 * scale)) << view.name;
