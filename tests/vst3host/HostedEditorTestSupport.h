@@ -52,7 +52,7 @@ protected:
         mEditor->addToDesktop(0);
         mEditor->setVisible(true);
         OnDisplay::Settle();
-        if (!WaitUntilStill(mEditor->getScreenBounds()))
+        if (!WaitUntilEditorStill())
             ADD_FAILURE() << "the editor's first painting shows and settles";
         mShownWindows = ScreenGrab::ShownWindows();
         return mEditor.get();
@@ -60,16 +60,23 @@ protected:
 
 public:
     /** Waits until the screen area is painted and still: not one colour, and the same over
-        kStillGrabs grabs in a row, the message loop run between them. The editor paints through the
-        bundle's own toolkit, on its own connection, thread and timers, so its pixels are what the
-        host sees of its painting. */
-    static bool WaitUntilStill(juce::Rectangle<int> area, int timeoutMs = 10000)
+        kStillGrabs grabs in a row, the message loop run between them, the `ignored` screen areas
+        left out. The editor paints through the bundle's own toolkit, on its own connection, thread
+        and timers, so its pixels are what the host sees of its painting. */
+    static bool WaitUntilStill(juce::Rectangle<int> area, const std::vector<juce::Rectangle<int>>& ignored = {},
+                               int timeoutMs = 10000)
     {
         std::vector<std::uint32_t> last;
         int same = 0;
         return PumpUntil(
             [&] {
                 std::vector<std::uint32_t> now = ScreenPixels(area);
+                for (const juce::Rectangle<int>& skip : ignored) {
+                    const juce::Rectangle<int> cut = skip.getIntersection(area);
+                    for (int y = cut.getY(); y < cut.getBottom(); ++y)
+                        for (int x = cut.getX(); x < cut.getRight(); ++x)
+                            now[static_cast<std::size_t>((y - area.getY()) * area.getWidth() + x - area.getX())] = 0;
+                }
                 const bool painted =
                     !now.empty() && std::any_of(now.begin(), now.end(), [&](std::uint32_t p) { return p != now.front(); });
                 same = painted && now == last ? same + 1 : 0;
@@ -87,6 +94,25 @@ public:
     }
 
 protected:
+    /** The editor's header meters on the screen: they move on their own (the processor load
+        changes all the time), so a still editor is still but for them. */
+    std::vector<juce::Rectangle<int>> EditorMeters() const
+    {
+        const double scale = mEditor->getWidth() / 1000.0;
+        std::vector<juce::Rectangle<int>> meters;
+        for (const char* title : {"CPU Meter", "Output Meter"}) {
+            const juce::Rectangle<int> bounds = EditorLayout::Bounds(title);
+            meters.push_back(juce::Rectangle<int>(juce::roundToInt(bounds.getX() * scale), juce::roundToInt(bounds.getY() * scale),
+                                                  juce::roundToInt(bounds.getWidth() * scale) + 1,
+                                                  juce::roundToInt(bounds.getHeight() * scale) + 1) +
+                             mEditor->getScreenPosition());
+        }
+        return meters;
+    }
+
+    /** Waits until the editor is painted and still, its meters left out. */
+    bool WaitUntilEditorStill() const { return WaitUntilStill(mEditor->getScreenBounds(), EditorMeters()); }
+
     /** Clicks the page tab of that title (`scale`: of the base resolution) and waits until it is
         lit in the accent colour; the page it shows is painted in the same frame. */
     bool ShowTab(const std::string& title, double scale = 1.0)
@@ -100,10 +126,11 @@ protected:
     }
 
     /** Waits until the name bubble that the pointer's way over a control opened has faded and left
-        the screen (a window of its own, which a click or the pointer's leaving hides). */
-    bool BubbleGone() const
+        the screen (a window of its own, which a click or the pointer's leaving hides), with `menus`
+        pop-up windows open beside the editor. */
+    bool BubbleGone(int menus = 0) const
     {
-        return PumpUntil([&] { return ScreenGrab::ShownWindows() <= mShownWindows; });
+        return PumpUntil([&] { return ScreenGrab::ShownWindows() <= mShownWindows + menus; });
     }
     static constexpr std::uint32_t kTabLit = 0x3FA9F5;
 

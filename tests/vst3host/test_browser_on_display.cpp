@@ -23,14 +23,17 @@ namespace {
 constexpr int kRowHeight = 22;
 constexpr int kScreenW = 1024, kScreenH = 768;
 
-/** The bounding box of the screen pixels that differ from `before` now. */
-juce::Rectangle<int> ChangedArea(const ScreenGrab::Pixels& before)
+/** The bounding box of the screen pixels that differ from `before` now, those in `ignored` left out. */
+juce::Rectangle<int> ChangedArea(const ScreenGrab::Pixels& before, const std::vector<juce::Rectangle<int>>& ignored)
 {
     const ScreenGrab::Pixels now = ScreenGrab::Grab(0, 0, before.width, before.height);
     int left = now.width, top = now.height, right = -1, bottom = -1;
     for (int y = 0; y < now.height; ++y)
         for (int x = 0; x < now.width; ++x)
-            if (now.At(x, y) != before.At(x, y)) {
+            if (now.At(x, y) != before.At(x, y) &&
+                std::none_of(ignored.begin(), ignored.end(), [&](const juce::Rectangle<int>& area) {
+                    return area.contains(x, y);
+                })) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
@@ -157,6 +160,13 @@ protected:
         return !below.empty() && std::all_of(below.begin(), below.end(), [&](std::uint32_t p) { return p == below.front(); });
     }
 
+    /** The screen area that differs from `before` now, leaving out the header's meters, which
+        move on their own (the processor load changes all the time). */
+    juce::Rectangle<int> ChangedArea(const ScreenGrab::Pixels& before) const
+    {
+        return ::ChangedArea(before, {ScreenBounds("CPU Meter"), ScreenBounds("Output Meter")});
+    }
+
     /** Clicks result row `row` of the browser's list. */
     void ClickRow(int row) { Click("PRL Body", 40, row * kRowHeight + kRowHeight / 2); }
 
@@ -184,14 +194,14 @@ protected:
     /** Runs `open`, which brings up a question in a window of its own, and answers it with its Ok
         button (at the bottom right of that window). The pointer should rest where `open` clicks, so
         that only the question changes the screen. */
-    static bool ConfirmWithOk(const std::function<void()>& open)
+    bool ConfirmWithOk(const std::function<void()>& open)
     {
         const ScreenGrab::Pixels before = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
         open();
         juce::Rectangle<int> question;
         if (!PumpUntil([&] { return !(question = ChangedArea(before)).isEmpty(); }))
             return false;
-        WaitUntilStill({0, 0, kScreenW, kScreenH});
+        WaitUntilStill({0, 0, kScreenW, kScreenH}, EditorMeters());
         question = ChangedArea(before);
         OnDisplay::Click({question.getRight() - 61, question.getBottom() - 17});
         return true;
@@ -213,7 +223,7 @@ protected:
         Click("Save Preset Name Editor");
         SelectAll();
         Type(name);
-        WaitUntilStill(mEditor->getScreenBounds());
+        WaitUntilEditorStill();
         SaveScreenshot(GrabEditor(), "harven_browser_save_form.png");
         Click("Save Buttons Ok");
         return PumpUntil([&] { return FilesNamed(mHome.Path(), name).size() == 1; });
@@ -268,7 +278,7 @@ TEST_F(HostedBrowserOnDisplay, PickingAPresetLoadsItAndTheToolbarStepsThroughThe
 {
     ASSERT_NE(OpenEditor(), nullptr);
     ASSERT_TRUE(ShowTab("Browser Tab"));
-    WaitUntilStill(mEditor->getScreenBounds());
+    WaitUntilEditorStill();
     SaveScreenshot(GrabEditor(), "harven_browser.png");
 
     const std::vector<float> startSound = Render(*mInstance);
@@ -304,7 +314,7 @@ TEST_F(HostedBrowserOnDisplay, AChangeSavedUnderANewNameIsAUserPresetListedAfter
     // "..." opens the settings menu below it; "Save As..." is its second item, and the form asks for
     // the new name with its name field focused.
     ASSERT_TRUE(SaveCurrentAs("wide split")) << "one user preset file";
-    WaitUntilStill(mEditor->getScreenBounds());
+    WaitUntilEditorStill();
     SaveScreenshot(GrabEditor(), "harven_browser_saved.png");
     const std::vector<std::string> files = FilesNamed(mHome.Path(), "wide split");
     EXPECT_NE(files.front().find("/User/"), std::string::npos) << files.front();
@@ -352,21 +362,25 @@ TEST_F(HostedBrowserOnDisplay, ABankExportedToAnArchiveImportsBackAsUserPresets)
     StillValues();
     // Only the user's own banks are offered for export: a change saved under a new name makes one.
     ASSERT_TRUE(SaveCurrentAs("night one"));
-    WaitUntilStill(mEditor->getScreenBounds());
+    WaitUntilEditorStill();
 
     // "Export Bank" (the fifth entry) opens the banks of the loaded preset's instrument beside it.
     const juce::Rectangle<int> button = ScreenBounds("Toolbar_Settings_Button");
     const juce::Point<int> exportBank(button.getX() + 40, button.getBottom() + 12 + 4 * kRowHeight);
+    // The areas that change are found by comparing screens: no name bubble may come or go between
+    // them (the one the settings button shows under the pointer goes once it is clicked).
+    ASSERT_TRUE(BubbleGone());
     const ScreenGrab::Pixels menuClosed = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
     ASSERT_TRUE(OpenMenu(ScreenPoint("Toolbar_Settings_Button"), {exportBank.x - 20, exportBank.y - 4, 40, 8}));
-    WaitUntilStill({0, 0, kScreenW, kScreenH});
+    ASSERT_TRUE(BubbleGone(1)) << "the menu alone";
+    WaitUntilStill({0, 0, kScreenW, kScreenH}, EditorMeters());
     const juce::Rectangle<int> menu = ChangedArea(menuClosed);
     const ScreenGrab::Pixels menuOpen = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
     OnDisplay::Move({exportBank.x, exportBank.y});
     OnDisplay::Move({exportBank.x + 10, exportBank.y});
     // The banks open beside the menu, past its edge.
     ASSERT_TRUE(PumpUntil([&] { return !menu.contains(ChangedArea(menuOpen)); })) << "the banks open beside the entry";
-    WaitUntilStill({0, 0, kScreenW, kScreenH});
+    WaitUntilStill({0, 0, kScreenW, kScreenH}, EditorMeters());
     SaveScreenshot(ScreenGrab::Grab(0, 0, kScreenW, kScreenH), "harven_export_menu.png");
     const juce::Rectangle<int> banks = ChangedArea(menuOpen);
     ASSERT_FALSE(banks.isEmpty()) << "the banks open beside the entry";
@@ -381,7 +395,7 @@ TEST_F(HostedBrowserOnDisplay, ABankExportedToAnArchiveImportsBackAsUserPresets)
     OnDisplay::Release();
     juce::Rectangle<int> chooser;
     ASSERT_TRUE(PumpUntil([&] { return !(chooser = ChangedArea(beforeChooser)).isEmpty(); })) << "the file chooser opens";
-    WaitUntilStill({0, 0, kScreenW, kScreenH});
+    WaitUntilStill({0, 0, kScreenW, kScreenH}, EditorMeters());
     SaveScreenshot(ScreenGrab::Grab(0, 0, kScreenW, kScreenH), "harven_browser_export_chooser.png");
     const std::string archive = mHome.Path() + "/night.h3p";
     ChooseFile(ChangedArea(beforeChooser), archive);
@@ -394,12 +408,12 @@ TEST_F(HostedBrowserOnDisplay, ABankExportedToAnArchiveImportsBackAsUserPresets)
     ChooseMenuItem("Toolbar_Settings_Button", 3);
     juce::Rectangle<int> importer;
     ASSERT_TRUE(PumpUntil([&] { return !(importer = ChangedArea(beforeImport)).isEmpty(); })) << "the file chooser opens";
-    WaitUntilStill({0, 0, kScreenW, kScreenH});
+    WaitUntilStill({0, 0, kScreenW, kScreenH}, EditorMeters());
     ChooseFile(ChangedArea(beforeImport), archive);
     ASSERT_TRUE(PumpUntil([&] { return FilesNamed(mHome.Path() + "/.local", "night one").size() == 1; }))
         << "imported";
     EXPECT_NE(FilesNamed(mHome.Path() + "/.local", "night one").front().find("/User/"), std::string::npos);
-    WaitUntilStill(mEditor->getScreenBounds());
+    WaitUntilEditorStill();
     SaveScreenshot(GrabEditor(), "harven_browser_imported.png");
 }
 

@@ -180,7 +180,7 @@ TEST_F(HostedEditorOnDisplay, ThePatchSelectorShowsAPatchsEnvelopesAndADragEdits
     OnDisplay::Click(selector.getCentre());
     OnDisplay::Move(origin + juce::Point<int>(3, 300));
     EXPECT_TRUE(PumpUntil([&] { return ScreenPixels(selector) != selectorBefore; })) << "patch 3 is selected";
-    WaitUntilStill(mEditor->getScreenBounds());
+    WaitUntilEditorStill();
     SaveScreenshot(GrabEditor(), "harven_editor_patch3.png");
 
     // The third patch's line 1 amplifier envelope: with no attack and a full peak its attack point
@@ -565,7 +565,7 @@ TEST_F(HostedEditorOnDisplay, TheAudioKeepsRunningWhileTheEditorOpens)
     mEditor->addToDesktop(0);
     mEditor->setVisible(true);
     OnDisplay::Settle();
-    EXPECT_TRUE(WaitUntilStill(mEditor->getScreenBounds())) << "the editor paints";
+    EXPECT_TRUE(WaitUntilEditorStill()) << "the editor paints";
     const int afterOpen = blocks.load();
     running = false;
     audio.join();
@@ -636,7 +636,7 @@ protected:
             const juce::Point<int> rest = mEditor->getScreenPosition() + juce::Point<int>(3, juce::roundToInt(300 * scale));
             OnDisplay::Move(rest);
             EXPECT_TRUE(BubbleGone()) << view.name;
-            WaitUntilStill(mEditor->getScreenBounds());
+            WaitUntilEditorStill();
             const ScreenGrab::Pixels screen = GrabEditor();
             ASSERT_EQ(screen.width, juce::roundToInt(1000 * scale)) << view.name;
             SaveShot(screen, "editor_" + resolution + "_" + view.name);
