@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "jucevelmoralib/widgets/OnDisplaySteps.h"
 #include "jucevelmoralib/widgets/XTestInput.h"
+#include "vst3host/EditorLayout.h"
 #include "vst3host/BundleTestSupport.h"
 #include "vst3host/ScreenGrab.h"
 
@@ -47,11 +52,104 @@ protected:
         mEditor->addToDesktop(0);
         mEditor->setVisible(true);
         OnDisplay::Settle();
-        // The editor paints through the bundle's own toolkit, on its own connection and timers:
-        // nothing on the host's side tells when its first full painting is done.
-        Pump(1200);
+        if (!WaitUntilEditorStill())
+            ADD_FAILURE() << "the editor's first painting shows and settles";
+        mShownWindows = ScreenGrab::ShownWindows();
         return mEditor.get();
     }
+
+public:
+    /** Waits until the screen area is painted and still: not one colour, and the same over
+        kStillGrabs grabs in a row, the message loop run between them, the `ignored` screen areas
+        left out. The editor paints through the bundle's own toolkit, on its own connection, thread
+        and timers, so its pixels are what the host sees of its painting. */
+    static bool WaitUntilStill(juce::Rectangle<int> area, const std::vector<juce::Rectangle<int>>& ignored = {},
+                               int timeoutMs = 10000)
+    {
+        std::vector<std::uint32_t> last;
+        int same = 0;
+        return PumpUntil(
+            [&] {
+                std::vector<std::uint32_t> now = ScreenPixels(area);
+                for (const juce::Rectangle<int>& skip : ignored) {
+                    const juce::Rectangle<int> cut = skip.getIntersection(area);
+                    for (int y = cut.getY(); y < cut.getBottom(); ++y)
+                        for (int x = cut.getX(); x < cut.getRight(); ++x)
+                            now[static_cast<std::size_t>((y - area.getY()) * area.getWidth() + x - area.getX())] = 0;
+                }
+                const bool painted =
+                    !now.empty() && std::any_of(now.begin(), now.end(), [&](std::uint32_t p) { return p != now.front(); });
+                same = painted && now == last ? same + 1 : 0;
+                last = std::move(now);
+                return same + 1 >= kStillGrabs;
+            },
+            timeoutMs);
+    }
+    static constexpr int kStillGrabs = 6;
+
+    /** The pixels of a screen area, row by row. */
+    static std::vector<std::uint32_t> ScreenPixels(juce::Rectangle<int> area)
+    {
+        return ScreenGrab::Grab(area.getX(), area.getY(), area.getWidth(), area.getHeight()).rgb;
+    }
+
+protected:
+    /** The editor's header meters on the screen: they move on their own (the processor load
+        changes all the time), so a still editor is still but for them. */
+    std::vector<juce::Rectangle<int>> EditorMeters() const
+    {
+        const double scale = mEditor->getWidth() / 1000.0;
+        std::vector<juce::Rectangle<int>> meters;
+        for (const char* title : {"CPU Meter", "Output Meter"}) {
+            const juce::Rectangle<int> bounds = EditorLayout::Bounds(title);
+            meters.push_back(juce::Rectangle<int>(juce::roundToInt(bounds.getX() * scale), juce::roundToInt(bounds.getY() * scale),
+                                                  juce::roundToInt(bounds.getWidth() * scale) + 1,
+                                                  juce::roundToInt(bounds.getHeight() * scale) + 1) +
+                             mEditor->getScreenPosition());
+        }
+        return meters;
+    }
+
+    /** Waits until the editor is painted and still, its meters left out. */
+    bool WaitUntilEditorStill() const { return WaitUntilStill(mEditor->getScreenBounds(), EditorMeters()); }
+
+    /** Clicks the page tab of that title (`scale`: of the base resolution) and waits until it is
+        lit in the accent colour; the page it shows is painted in the same frame. */
+    bool ShowTab(const std::string& title, double scale = 1.0)
+    {
+        const juce::Rectangle<int> tab = EditorLayout::Bounds(title);
+        const juce::Point<int> lit =
+            mEditor->getScreenPosition() +
+            juce::Point<int>(juce::roundToInt((tab.getX() + 6) * scale), juce::roundToInt((tab.getY() + 4) * scale));
+        OnDisplay::Click(mEditor->getScreenPosition() + EditorLayout::Centre(title, scale));
+        return PumpUntil([&] { return ScreenPixels({lit.x, lit.y, 1, 1}).front() == kTabLit; }) && BubbleGone();
+    }
+
+    /** Waits until the name bubble that the pointer's way over a control opened has faded and left
+        the screen (a window of its own, which a click or the pointer's leaving hides), with `menus`
+        pop-up windows open beside the editor. */
+    bool BubbleGone(int menus = 0) const
+    {
+        return PumpUntil([&] { return ScreenGrab::ShownWindows() <= mShownWindows + menus; });
+    }
+    static constexpr std::uint32_t kTabLit = 0x3FA9F5;
+
+    /** Clicks at `at` (on the screen) to open a pop-up menu and waits until the menu covers
+        `probe` (a screen area) and takes clicks; false when no menu showed there. */
+    static bool OpenMenu(juce::Point<int> at, juce::Rectangle<int> probe)
+    {
+        const std::vector<std::uint32_t> before = ScreenPixels(probe);
+        OnDisplay::Click(at);
+        if (!PumpUntil([&] { return ScreenPixels(probe) != before; }))
+            return false;
+        // The toolkit's menus take no release in their first 250 ms, and nothing shows when those
+        // are over: this wait is a time.
+        Pump(300);
+        return true;
+    }
+
+    /** The screen area of an editor area. */
+    juce::Rectangle<int> OnScreen(juce::Rectangle<int> area) const { return area + mEditor->getScreenPosition(); }
 
     void CloseEditor()
     {
@@ -86,4 +184,6 @@ protected:
     std::unique_ptr<XTestInput::DisplayLock> mLock;
     std::unique_ptr<juce::AudioPluginInstance> mInstance;
     std::unique_ptr<juce::AudioProcessorEditor> mEditor;
+    /** The top-level windows shown with the editor open and nothing over it. */
+    int mShownWindows = 0;
 };

@@ -21,4 +21,7 @@ struct Pixels
 /** The screen area in root-window coordinates; empty when no display opens. */
 Pixels Grab(int x, int y, int width, int height);
 
+/** How many top-level windows the screen shows (a pop-up or a bubble is one of its own). */
+int ShownWindows();
+
 } // namespace ScreenGrab

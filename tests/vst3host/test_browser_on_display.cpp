@@ -23,14 +23,17 @@ namespace {
 constexpr int kRowHeight = 22;
 constexpr int kScreenW = 1024, kScreenH = 768;
 
-/** The bounding box of the screen pixels that differ from `before` now. */
-juce::Rectangle<int> ChangedArea(const ScreenGrab::Pixels& before)
+/** The bounding box of the screen pixels that differ from `before` now, those in `ignored` left out. */
+juce::Rectangle<int> ChangedArea(const ScreenGrab::Pixels& before, const std::vector<juce::Rectangle<int>>& ignored)
 {
     const ScreenGrab::Pixels now = ScreenGrab::Grab(0, 0, before.width, before.height);
     int left = now.width, top = now.height, right = -1, bottom = -1;
     for (int y = 0; y < now.height; ++y)
         for (int x = 0; x < now.width; ++x)
-            if (now.At(x, y) != before.At(x, y)) {
+            if (now.At(x, y) != before.At(x, y) &&
+                std::none_of(ignored.begin(), ignored.end(), [&](const juce::Rectangle<int>& area) {
+                    return area.contains(x, y);
+                })) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
@@ -97,18 +100,20 @@ std::vector<std::string> FilesNamed(const std::string& folder, const std::string
 class HostedBrowserOnDisplay : public HostedEditorTest
 {
 protected:
-    /** Clicks the element of that title (at `dx`, `dy` from its top left, its centre by default). */
-    void Click(const std::string& title, int dx = -1, int dy = -1, int wait = 500)
+    /** Clicks the element of that title (at `dx`, `dy` from its top left, its centre by default),
+        taken by the editor's toolkit when this returns; what it brings about shows later. */
+    void Click(const std::string& title, int dx = -1, int dy = -1)
+    {
+        const juce::Point<int> at = ScreenPoint(title, dx, dy);
+        ASSERT_FALSE(EditorLayout::Bounds(title).isEmpty()) << title;
+        OnDisplay::Click(at);
+    }
+
+    juce::Point<int> ScreenPoint(const std::string& title, int dx = -1, int dy = -1) const
     {
         const juce::Rectangle<int> bounds = EditorLayout::Bounds(title);
-        ASSERT_FALSE(bounds.isEmpty()) << title;
-        const juce::Point<int> at = mEditor->getScreenPosition() + bounds.getPosition() +
-                                    juce::Point<int>(dx < 0 ? bounds.getWidth() / 2 : dx,
-                                                     dy < 0 ? bounds.getHeight() / 2 : dy);
-        OnDisplay::Click(at);
-        // The editor answers in the bundle's own toolkit, which the host cannot see; the steps
-        // that follow wait for what shows (pixels, values, files), this only spaces the clicks.
-        Pump(wait);
+        return mEditor->getScreenPosition() + bounds.getPosition() +
+               juce::Point<int>(dx < 0 ? bounds.getWidth() / 2 : dx, dy < 0 ? bounds.getHeight() / 2 : dy);
     }
 
     /** Clicks the element until `done` answers true: a second click when the first brought nothing
@@ -116,11 +121,50 @@ protected:
     bool ClickUntil(const std::string& title, const std::function<bool()>& done)
     {
         for (int attempt = 0; attempt < 2; ++attempt) {
-            Click(title, -1, -1, 100);
+            Click(title);
             if (PumpUntil(done, 3000))
                 return true;
         }
         return false;
+    }
+
+    /** The host's values once a change (a preset's load) has reached them all: the same on two
+        reads with the toolkits' messages handled between them. */
+    Values StillValues()
+    {
+        Values last = HostValues(*mInstance);
+        PumpUntil([&] {
+            OnDisplay::Settle();
+            Values now = HostValues(*mInstance);
+            const bool same = now == last;
+            last = std::move(now);
+            return same;
+        });
+        return last;
+    }
+
+    /** Clicks result row `row` and waits until the preset it loads changes the host's values. */
+    bool LoadRow(int row)
+    {
+        const Values before = HostValues(*mInstance);
+        ClickRow(row);
+        return PumpUntil([&] { return Differences(before, HostValues(*mInstance)) > 0; });
+    }
+
+    /** True while the result list shows one row: everything below its first row is one colour. */
+    bool OnlyTheFirstRowShows() const
+    {
+        const juce::Rectangle<int> list = ScreenBounds("PRL Body");
+        const std::vector<std::uint32_t> below =
+            ScreenPixels(list.withTrimmedTop(kRowHeight + 2).reduced(2));
+        return !below.empty() && std::all_of(below.begin(), below.end(), [&](std::uint32_t p) { return p == below.front(); });
+    }
+
+    /** The screen area that differs from `before` now, leaving out the header's meters, which
+        move on their own (the processor load changes all the time). */
+    juce::Rectangle<int> ChangedArea(const ScreenGrab::Pixels& before) const
+    {
+        return ::ChangedArea(before, {ScreenBounds("CPU Meter"), ScreenBounds("Output Meter")});
     }
 
     /** Clicks result row `row` of the browser's list. */
@@ -143,27 +187,23 @@ protected:
     {
         const juce::Rectangle<int> bounds = EditorLayout::Bounds(title) + mEditor->getScreenPosition();
         const juce::Point<int> entry(bounds.getX() + 40, bounds.getBottom() + 12 + (item - 1) * kRowHeight);
-        ASSERT_TRUE(ChangesAfter({entry.x - 20, entry.y - 4, 40, 8}, [&] { Click(title, -1, -1, 100); }))
-            << "the menu opens";
-        Pump(300);
+        ASSERT_TRUE(OpenMenu(ScreenPoint(title), {entry.x - 20, entry.y - 4, 40, 8})) << "the menu opens";
         OnDisplay::Click({entry.x, entry.y});
-        Pump(600);
     }
 
     /** Runs `open`, which brings up a question in a window of its own, and answers it with its Ok
         button (at the bottom right of that window). The pointer should rest where `open` clicks, so
         that only the question changes the screen. */
-    static bool ConfirmWithOk(const std::function<void()>& open)
+    bool ConfirmWithOk(const std::function<void()>& open)
     {
         const ScreenGrab::Pixels before = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
         open();
         juce::Rectangle<int> question;
         if (!PumpUntil([&] { return !(question = ChangedArea(before)).isEmpty(); }))
             return false;
-        Pump(500);
+        WaitUntilStill({0, 0, kScreenW, kScreenH}, EditorMeters());
         question = ChangedArea(before);
         OnDisplay::Click({question.getRight() - 61, question.getBottom() - 17});
-        Pump(300);
         return true;
     }
 
@@ -174,21 +214,18 @@ protected:
         // A menu click that a busy display drops leaves the menu open: it is closed and chosen again.
         bool shown = false;
         for (int attempt = 0; attempt < 2 && !shown; ++attempt) {
-            if (attempt > 0) {
+            if (attempt > 0)
                 OnDisplay::Tap("Escape");
-                Pump(500);
-            }
             shown = ChangesAfter(ScreenBounds("Save Title"), [&] { ChooseMenuItem("Toolbar_Settings_Button", 2); });
         }
         if (!shown)
             return false;
-        Pump(500);
         Click("Save Preset Name Editor");
         SelectAll();
         Type(name);
-        Pump(300);
+        WaitUntilEditorStill();
         SaveScreenshot(GrabEditor(), "harven_browser_save_form.png");
-        Click("Save Buttons Ok", -1, -1, 300);
+        Click("Save Buttons Ok");
         return PumpUntil([&] { return FilesNamed(mHome.Path(), name).size() == 1; });
     }
 
@@ -198,22 +235,19 @@ protected:
     void ChooseFile(const juce::Rectangle<int>& dialog, const std::string& path)
     {
         OnDisplay::Click({dialog.getX() + 300, dialog.getBottom() - 62});
-        Pump(300);
         SelectAll();
         Type(path);
-        for (int i = 0; i < 2; ++i) {
-            OnDisplay::Tap("Return");
-            Pump(600);
-        }
+        OnDisplay::Tap("Return");
+        OnDisplay::Tap("Return");
     }
 
     /** The information panel's Delete, confirmed. */
     void DeleteSelection()
     {
-        const juce::Point<int> del = ScreenBounds("delete cancel preset button").getCentre();
-        OnDisplay::Move({del.x, del.y});
-        Pump(500);
-        ASSERT_TRUE(ConfirmWithOk([&] { Click("delete cancel preset button", -1, -1, 300); })) << "the question opens";
+        const juce::Rectangle<int> button = ScreenBounds("delete cancel preset button");
+        OnDisplay::Move(button.getCentre());
+        WaitUntilStill(button);
+        ASSERT_TRUE(ConfirmWithOk([&] { Click("delete cancel preset button"); })) << "the question opens";
     }
 
     /** The element's bounds on the screen. */
@@ -243,25 +277,21 @@ protected:
 TEST_F(HostedBrowserOnDisplay, PickingAPresetLoadsItAndTheToolbarStepsThroughTheList)
 {
     ASSERT_NE(OpenEditor(), nullptr);
-    Click("Browser Tab");
+    ASSERT_TRUE(ShowTab("Browser Tab"));
+    WaitUntilEditorStill();
     SaveScreenshot(GrabEditor(), "harven_browser.png");
 
-    const Values start = HostValues(*mInstance);
     const std::vector<float> startSound = Render(*mInstance);
     const std::vector<std::uint32_t> nameBefore = Pixels("Toolbar_Preset_Preset");
-    ClickRow(3);
-    EXPECT_TRUE(PumpUntil([&] { return Differences(start, HostValues(*mInstance)) > 0; }))
-        << "the chosen preset's values reach the host";
-    Pump(300);
-    const Values picked = HostValues(*mInstance);
+    EXPECT_TRUE(LoadRow(3)) << "the chosen preset's values reach the host";
+    const Values picked = StillValues();
     EXPECT_GT(Distance(startSound, Render(*mInstance)), 0.01) << "and its sound";
-    EXPECT_NE(Pixels("Toolbar_Preset_Preset"), nameBefore) << "the toolbar names it";
+    EXPECT_TRUE(PumpUntil([&] { return Pixels("Toolbar_Preset_Preset") != nameBefore; })) << "the toolbar names it";
     SaveScreenshot(GrabEditor(), "harven_browser_picked.png");
 
     EXPECT_TRUE(ClickUntil("Toolbar_Preset_Next", [&] { return Differences(picked, HostValues(*mInstance)) > 0; }))
         << "next loads the following row";
-    Pump(300);
-    const Values next = HostValues(*mInstance);
+    const Values next = StillValues();
     EXPECT_TRUE(ClickUntil("Toolbar_Preset_Previous", [&] { return Differences(next, HostValues(*mInstance)) > 0; }))
         << "previous loads another preset";
     EXPECT_TRUE(PumpUntil([&] { return Differences(picked, HostValues(*mInstance)) == 0; }))
@@ -272,18 +302,19 @@ TEST_F(HostedBrowserOnDisplay, PickingAPresetLoadsItAndTheToolbarStepsThroughThe
 TEST_F(HostedBrowserOnDisplay, AChangeSavedUnderANewNameIsAUserPresetListedAfterARestart)
 {
     ASSERT_NE(OpenEditor(), nullptr);
-    Click("Browser Tab");
-    ClickRow(3);
-    Pump(600);
+    ASSERT_TRUE(ShowTab("Browser Tab"));
+    ASSERT_TRUE(LoadRow(3));
+    StillValues();
     juce::AudioProcessorParameter* width = Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, "Patch1_OSC1_WIDTH");
     ASSERT_NE(width, nullptr);
+    // Set on the message thread, the value reaches the edit controller before this returns.
     width->setValue(0.77f);
-    Pump(600);
+    OnDisplay::Settle();
 
     // "..." opens the settings menu below it; "Save As..." is its second item, and the form asks for
     // the new name with its name field focused.
     ASSERT_TRUE(SaveCurrentAs("wide split")) << "one user preset file";
-    Pump(500);
+    WaitUntilEditorStill();
     SaveScreenshot(GrabEditor(), "harven_browser_saved.png");
     const std::vector<std::string> files = FilesNamed(mHome.Path(), "wide split");
     EXPECT_NE(files.front().find("/User/"), std::string::npos) << files.front();
@@ -296,11 +327,11 @@ TEST_F(HostedBrowserOnDisplay, AChangeSavedUnderANewNameIsAUserPresetListedAfter
     ASSERT_NE(OpenEditor(), nullptr);
     width = Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, "Patch1_OSC1_WIDTH");
     width->setValue(0.0f);
-    Pump(300);
-    Click("Browser Tab");
+    OnDisplay::Settle();
+    ASSERT_TRUE(ShowTab("Browser Tab"));
     Click("searchbar");
     EXPECT_TRUE(ChangesAfter(ScreenBounds("PRL Body"), [&] { Type("wide spl"); })) << "the search narrows the list";
-    Pump(500);
+    EXPECT_TRUE(PumpUntil([&] { return OnlyTheFirstRowShows(); })) << "to the one preset of that name";
     ClickRow(0);
     PumpUntil([&] { return std::abs(width->getValue() - 0.77f) < 1e-3f; });
     SaveScreenshot(GrabEditor(), "harven_browser_found_after_restart.png");
@@ -311,7 +342,7 @@ TEST_F(HostedBrowserOnDisplay, AChangeSavedUnderANewNameIsAUserPresetListedAfter
     Click("Preset Name Editor");
     SelectAll();
     Type("wide renamed");
-    Click("edit save preset view button", -1, -1, 300);
+    Click("edit save preset view button");
     ASSERT_TRUE(PumpUntil([&] { return FilesNamed(mHome.Path(), "wide renamed").size() == 1; })) << "renamed";
     SaveScreenshot(GrabEditor(), "harven_browser_renamed.png");
     EXPECT_TRUE(FilesNamed(mHome.Path(), "wide split").empty());
@@ -326,31 +357,45 @@ TEST_F(HostedBrowserOnDisplay, AChangeSavedUnderANewNameIsAUserPresetListedAfter
 TEST_F(HostedBrowserOnDisplay, ABankExportedToAnArchiveImportsBackAsUserPresets)
 {
     ASSERT_NE(OpenEditor(), nullptr);
-    Click("Browser Tab");
-    ClickRow(3);
-    Pump(600);
+    ASSERT_TRUE(ShowTab("Browser Tab"));
+    ASSERT_TRUE(LoadRow(3));
+    StillValues();
     // Only the user's own banks are offered for export: a change saved under a new name makes one.
     ASSERT_TRUE(SaveCurrentAs("night one"));
-    Pump(500);
+    WaitUntilEditorStill();
 
     // "Export Bank" (the fifth entry) opens the banks of the loaded preset's instrument beside it.
     const juce::Rectangle<int> button = ScreenBounds("Toolbar_Settings_Button");
     const juce::Point<int> exportBank(button.getX() + 40, button.getBottom() + 12 + 4 * kRowHeight);
-    ASSERT_TRUE(ChangesAfter({exportBank.x - 20, exportBank.y - 4, 40, 8}, [&] { Click("Toolbar_Settings_Button", -1, -1, 100); }));
-    Pump(300);
+    // The areas that change are found by comparing screens: no name bubble may come or go between
+    // them (the one the settings button shows under the pointer goes once it is clicked).
+    ASSERT_TRUE(BubbleGone());
+    const ScreenGrab::Pixels menuClosed = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
+    ASSERT_TRUE(OpenMenu(ScreenPoint("Toolbar_Settings_Button"), {exportBank.x - 20, exportBank.y - 4, 40, 8}));
+    ASSERT_TRUE(BubbleGone(1)) << "the menu alone";
+    WaitUntilStill({0, 0, kScreenW, kScreenH}, EditorMeters());
+    const juce::Rectangle<int> menu = ChangedArea(menuClosed);
     const ScreenGrab::Pixels menuOpen = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
     OnDisplay::Move({exportBank.x, exportBank.y});
-    Pump(800);
     OnDisplay::Move({exportBank.x + 10, exportBank.y});
-    Pump(800);
+    // The banks open beside the menu, past its edge.
+    ASSERT_TRUE(PumpUntil([&] { return !menu.contains(ChangedArea(menuOpen)); })) << "the banks open beside the entry";
+    WaitUntilStill({0, 0, kScreenW, kScreenH}, EditorMeters());
     SaveScreenshot(ScreenGrab::Grab(0, 0, kScreenW, kScreenH), "harven_export_menu.png");
     const juce::Rectangle<int> banks = ChangedArea(menuOpen);
     ASSERT_FALSE(banks.isEmpty()) << "the banks open beside the entry";
+    // A menu opened beside takes no release in its first 250 ms either, and nothing shows when
+    // those are over: this wait is a time.
+    Pump(300);
+    // The pointer rests on the bank first, so its hover look is no part of the chooser's change.
+    OnDisplay::Move({banks.getRight() - 40, banks.getCentreY()});
+    WaitUntilStill(banks);
     const ScreenGrab::Pixels beforeChooser = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
-    OnDisplay::Click({banks.getRight() - 40, banks.getCentreY()});
+    OnDisplay::Press();
+    OnDisplay::Release();
     juce::Rectangle<int> chooser;
     ASSERT_TRUE(PumpUntil([&] { return !(chooser = ChangedArea(beforeChooser)).isEmpty(); })) << "the file chooser opens";
-    Pump(800);
+    WaitUntilStill({0, 0, kScreenW, kScreenH}, EditorMeters());
     SaveScreenshot(ScreenGrab::Grab(0, 0, kScreenW, kScreenH), "harven_browser_export_chooser.png");
     const std::string archive = mHome.Path() + "/night.h3p";
     ChooseFile(ChangedArea(beforeChooser), archive);
@@ -363,12 +408,12 @@ TEST_F(HostedBrowserOnDisplay, ABankExportedToAnArchiveImportsBackAsUserPresets)
     ChooseMenuItem("Toolbar_Settings_Button", 3);
     juce::Rectangle<int> importer;
     ASSERT_TRUE(PumpUntil([&] { return !(importer = ChangedArea(beforeImport)).isEmpty(); })) << "the file chooser opens";
-    Pump(800);
+    WaitUntilStill({0, 0, kScreenW, kScreenH}, EditorMeters());
     ChooseFile(ChangedArea(beforeImport), archive);
     ASSERT_TRUE(PumpUntil([&] { return FilesNamed(mHome.Path() + "/.local", "night one").size() == 1; }))
         << "imported";
     EXPECT_NE(FilesNamed(mHome.Path() + "/.local", "night one").front().find("/User/"), std::string::npos);
-    Pump(500);
+    WaitUntilEditorStill();
     SaveScreenshot(GrabEditor(), "harven_browser_imported.png");
 }
 

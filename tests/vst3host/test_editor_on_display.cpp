@@ -146,25 +146,14 @@ TEST_F(HostedEditorOnDisplay, OpensPaintsAndMovesItsKnobsAndFollowsTheHost)
     ASSERT_NE(parameter, nullptr);
     const float before = parameter->getValue();
     const std::vector<std::uint32_t> knobBefore = KnobPixels();
-    const juce::Point<int> origin = mEditor->getScreenPosition();
-    XTestInput::MoveTo(origin.x + kKnobX, origin.y + kKnobY);
-    Pump(100);
-    XTestInput::Button(1, true);
-    Pump(50);
-    for (int step = 1; step <= 10; ++step) {
-        XTestInput::MoveTo(origin.x + kKnobX, origin.y + kKnobY - 8 * step);
-        Pump(30);
-    }
-    XTestInput::Button(1, false);
-    Pump(300);
-    const float dragged = parameter->getValue();
-    EXPECT_GT(dragged, before);
-    EXPECT_NE(KnobPixels(), knobBefore);
+    const juce::Point<int> knob = mEditor->getScreenPosition() + kKnob;
+    OnDisplay::Drag(knob, knob - juce::Point<int>(0, 80), 10);
+    EXPECT_TRUE(PumpUntil([&] { return parameter->getValue() > before; })) << "the drag raises the value";
+    EXPECT_TRUE(PumpUntil([&] { return KnobPixels() != knobBefore; })) << "and turns the knob";
 
     // Host automation moves the knob back.
     parameter->setValue(0.0f);
-    Pump(400);
-    EXPECT_EQ(KnobPixels(), knobBefore);
+    EXPECT_TRUE(PumpUntil([&] { return KnobPixels() == knobBefore; })) << "the host's value turns it back";
 }
 
 TEST_F(HostedEditorOnDisplay, TheAboutButtonOpensTheAboutBoxAndAClickBesideItClosesIt)
@@ -174,23 +163,24 @@ TEST_F(HostedEditorOnDisplay, TheAboutButtonOpensTheAboutBoxAndAClickBesideItClo
     constexpr std::uint32_t kAboutColour = 0x101215; // nearly opaque over the page
     const auto centre = [&] { return GrabEditor().At(500, 250); };
     EXPECT_NE(centre() & 0xF0F0F0u, kAboutColour & 0xF0F0F0u);
-    const juce::Point<int> about = origin + EditorLayout::Centre("About Button");
-    XTestInput::Click(about.x, about.y);
-    Pump(500);
-    EXPECT_EQ(centre() & 0xF0F0F0u, kAboutColour & 0xF0F0F0u);
+    const auto aboutShows = [&] { return (centre() & 0xF0F0F0u) == (kAboutColour & 0xF0F0F0u); };
+    OnDisplay::Click(origin + EditorLayout::Centre("About Button"));
+    EXPECT_TRUE(PumpUntil(aboutShows)) << "the about box covers the page";
     SaveScreenshot(GrabEditor(), "harven_editor_about.png");
-    XTestInput::Click(origin.x + 100, origin.y + 600);
-    Pump(500);
-    EXPECT_NE(centre() & 0xF0F0F0u, kAboutColour & 0xF0F0F0u);
+    OnDisplay::Click(origin + juce::Point<int>(100, 600));
+    EXPECT_TRUE(PumpUntil([&] { return !aboutShows(); })) << "a click beside it closes it";
 }
 
 TEST_F(HostedEditorOnDisplay, ThePatchSelectorShowsAPatchsEnvelopesAndADragEditsThem)
 {
     ASSERT_NE(OpenEditor(), nullptr);
     const juce::Point<int> origin = mEditor->getScreenPosition();
-    const juce::Point<int> select = origin + EditorLayout::Centre("Patch 3 Select");
-    XTestInput::Click(select.x, select.y);
-    Pump(500);
+    const juce::Rectangle<int> selector = OnScreen(EditorLayout::Bounds("Patch 3 Select"));
+    const std::vector<std::uint32_t> selectorBefore = ScreenPixels(selector);
+    OnDisplay::Click(selector.getCentre());
+    OnDisplay::Move(origin + juce::Point<int>(3, 300));
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPixels(selector) != selectorBefore; })) << "patch 3 is selected";
+    WaitUntilEditorStill();
     SaveScreenshot(GrabEditor(), "harven_editor_patch3.png");
 
     // The third patch's line 1 amplifier envelope: with no attack and a full peak its attack point
@@ -202,25 +192,22 @@ TEST_F(HostedEditorOnDisplay, ThePatchSelectorShowsAPatchsEnvelopesAndADragEdits
     ASSERT_NE(attack, nullptr);
     ASSERT_NE(peak, nullptr);
     ASSERT_NE(sustain, nullptr);
+    const juce::Rectangle<int> envelope = EditorLayout::Bounds("Patch3 Line1 AmpEnvelope");
+    ASSERT_FALSE(envelope.isEmpty());
+    const std::vector<std::uint32_t> shownBefore = ScreenPixels(OnScreen(envelope));
+    const bool redraws = attack->getValue() != 0.0f || peak->getValue() != 1.0f || sustain->getValue() != 0.0f;
     attack->setValue(0.0f);
     peak->setValue(1.0f);
     sustain->setValue(0.0f);
-    Pump(300);
-    const juce::Rectangle<int> envelope = EditorLayout::Bounds("Patch3 Line1 AmpEnvelope");
-    ASSERT_FALSE(envelope.isEmpty());
-    EXPECT_EQ(GrabEditor().At(envelope.getCentreX(), envelope.getCentreY()), 0x202328u) << "an envelope's background";
-    const int x = origin.x + envelope.getX() + 24, y = origin.y + envelope.getY() + 32 * envelope.getHeight() / 114;
-    XTestInput::MoveTo(x, y);
-    Pump(100);
-    XTestInput::Button(1, true);
-    Pump(50);
-    for (int step = 1; step <= 10; ++step) {
-        XTestInput::MoveTo(x + 8 * step, y);
-        Pump(30);
+    if (redraws) {
+        ASSERT_TRUE(PumpUntil([&] { return ScreenPixels(OnScreen(envelope)) != shownBefore; }))
+            << "the envelope redraws with the host's values";
     }
-    XTestInput::Button(1, false);
-    Pump(300);
-    EXPECT_GT(attack->getValue(), 0.05f);
+    ASSERT_TRUE(WaitUntilStill(OnScreen(envelope)));
+    EXPECT_EQ(GrabEditor().At(envelope.getCentreX(), envelope.getCentreY()), 0x202328u) << "an envelope's background";
+    const juce::Point<int> point = origin + envelope.getPosition() + juce::Point<int>(24, 32 * envelope.getHeight() / 114);
+    OnDisplay::Drag(point, point + juce::Point<int>(80, 0), 10);
+    EXPECT_TRUE(PumpUntil([&] { return attack->getValue() > 0.05f; })) << attack->getValue();
     SaveScreenshot(GrabEditor(), "harven_editor_envelopes_dragged.png");
 }
 
@@ -242,17 +229,29 @@ TEST_F(HostedEditorOnDisplay, CopyingPatchOneAndPastingIntoPatchTwoMovesExactlyP
     // On the global page: select patch 1, copy, choose "Patch 2" (third of the nine 22-pixel items
     // of the menu, which opens above the box), paste.
     const juce::Point<int> origin = mEditor->getScreenPosition();
-    const auto click = [&](juce::Point<int> at) {
-        XTestInput::Click(origin.x + at.x, origin.y + at.y);
-        Pump(400);
-    };
-    click(EditorLayout::Centre("Global Tab"));
-    click(EditorLayout::Centre("Copy Patch 1"));
-    click(EditorLayout::Centre("BtnCopyPatch"));
+    const auto click = [&](const char* title) { OnDisplay::Click(origin + EditorLayout::Centre(title)); };
+    ASSERT_TRUE(ShowTab("Global Tab"));
+    click("Copy Patch 1");
+    click("BtnCopyPatch");
     const juce::Rectangle<int> target = EditorLayout::Bounds("Paste Target");
-    click(target.getCentre());
-    click({target.getCentreX(), target.getY() - 2 - 6 * 22 - 11});
-    click(EditorLayout::Centre("BtnPastePatch"));
+    const juce::Point<int> patch2(target.getCentreX(), target.getY() - 2 - 6 * 22 - 11);
+    ASSERT_TRUE(OpenMenu(origin + target.getCentre(), OnScreen({patch2.x - 20, patch2.y - 4, 40, 8})))
+        << "the patch menu opens";
+    const std::vector<std::uint32_t> targetBefore = ScreenPixels(OnScreen(target));
+    OnDisplay::Click(origin + patch2);
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPixels(OnScreen(target)) != targetBefore; })) << "the box names patch 2";
+    click("BtnPastePatch");
+    const auto pasted = [&] {
+        for (const char* name : {"OSC1_WIDTH", "MODULATION10_INPUT"}) {
+            juce::AudioProcessorParameter* patch2Parameter =
+                Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, std::string("Patch2_") + name);
+            if (patch2Parameter == nullptr ||
+                std::abs(patch2Parameter->getValue() - before.at(std::string("Patch1_") + name)) > 1e-5f)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(PumpUntil(pasted)) << "patch 2 takes patch 1's values";
     SaveScreenshot(GrabEditor(), "harven_editor_copy_paste.png");
 
     int moved = 0;
@@ -275,27 +274,22 @@ TEST_F(HostedEditorOnDisplay, ChoosingAModulationSourceByNameSetsTheSlotAsTheHos
     ASSERT_EQ(source->getText(source->getValue(), 128), "Key");
     ASSERT_NE(OpenEditor(), nullptr);
     const juce::Point<int> origin = mEditor->getScreenPosition();
-    const auto click = [&](juce::Point<int> at) {
-        XTestInput::Click(origin.x + at.x, origin.y + at.y);
-        Pump(400);
-    };
-    click(EditorLayout::Centre("Modulation Section Tab"));
+    ASSERT_TRUE(ShowTab("Modulation Section Tab"));
     const juce::Rectangle<int> box = EditorLayout::Bounds("Patch1 Modulation1 Slot 1 Source");
     ASSERT_FALSE(box.isEmpty());
-    const auto boxPixels = [&] {
-        const ScreenGrab::Pixels pixels =
-            ScreenGrab::Grab(origin.x + box.getX(), origin.y + box.getY(), box.getWidth(), box.getHeight());
-        return pixels.rgb;
-    };
+    const auto boxPixels = [&] { return ScreenPixels(OnScreen(box)); };
+    ASSERT_TRUE(WaitUntilStill(OnScreen(box)));
     const std::vector<std::uint32_t> showingKey = boxPixels();
     // The list of the sources' names opens below the box, one 20-pixel item each: the second is
     // "LFO 2".
-    click(box.getCentre());
-    click({box.getCentreX(), box.getBottom() + 2 + 20 + 10});
-    SaveScreenshot(GrabEditor(), "harven_editor_modulation_source.png");
-    EXPECT_NEAR(source->getValue(), 1.0f / 13.0f, 1e-6f) << "the slot's source value the host sees";
+    const juce::Point<int> lfo2(box.getCentreX(), box.getBottom() + 2 + 20 + 10);
+    ASSERT_TRUE(OpenMenu(origin + box.getCentre(), OnScreen({lfo2.x - 20, lfo2.y - 4, 40, 8}))) << "the list opens";
+    OnDisplay::Click(origin + lfo2);
+    EXPECT_TRUE(PumpUntil([&] { return std::abs(source->getValue() - 1.0f / 13.0f) < 1e-6f; }))
+        << "the slot's source value the host sees: " << source->getValue();
     EXPECT_EQ(source->getText(source->getValue(), 128), "LFO 2");
-    EXPECT_NE(boxPixels(), showingKey) << "the box shows the new source's name";
+    EXPECT_TRUE(PumpUntil([&] { return boxPixels() != showingKey; })) << "the box shows the new source's name";
+    SaveScreenshot(GrabEditor(), "harven_editor_modulation_source.png");
 }
 
 TEST_F(HostedEditorOnDisplay, ChoosingAZoneModeByNameSendsTheValueThatPlaysIt)
@@ -374,15 +368,12 @@ TEST_F(HostedEditorOnDisplay, TheOutputMeterFollowsAPlayedNoteAndFallsBackAfterI
         audio.join();
     };
 
-    Pump(800);
-    const int playing = lit();
+    int playing = 0;
+    PumpUntil([&] { return (playing = lit()) > meter.getWidth() / 4; });
     SaveScreenshot(GrabEditor(), "harven_editor_output_meter.png");
     held = false;
     int after = playing;
-    for (int waited = 0; waited < 6000 && after != 0; waited += 200) {
-        Pump(200);
-        after = lit();
-    }
+    PumpUntil([&] { return (after = lit()) == 0; }, 10000);
     stop();
     EXPECT_GT(playing, meter.getWidth() / 4) << "the bar follows the note's level";
     EXPECT_EQ(after, 0) << "and falls back after its release";
@@ -413,14 +404,13 @@ TEST_F(HostedEditorOnDisplay, TheOnScreenKeyboardPlaysWhileAKeyIsHeld)
         SCOPED_TRACE(white);
         const int x = keys.getX() + keys.getWidth() * white / whiteKeys + keys.getWidth() / whiteKeys / 2;
         const juce::Point<int> key = mEditor->getScreenPosition() + juce::Point<int>(x, keys.getBottom() - 8);
-        XTestInput::MoveTo(key.x, key.y);
-        Pump(100);
-        XTestInput::Button(1, true);
-        Pump(300);
-        EXPECT_GT(level(), 0.001f) << "the held key sounds";
+        OnDisplay::Move(key);
+        OnDisplay::Press();
+        float held = 0.0f;
+        PumpUntil([&] { return (held = level()) > 0.001f; });
+        EXPECT_GT(held, 0.001f) << "the held key sounds";
         SaveScreenshot(GrabEditor(), "harven_editor_key_held.png");
-        XTestInput::Button(1, false);
-        Pump(300);
+        OnDisplay::Release();
         // The released note dies away before the next key is tried.
         for (int block = 0; block < 100 && level() > 0.0f; ++block) {
         }
@@ -438,14 +428,15 @@ TEST_F(HostedEditorOnDisplay, AControlUnderTheMouseIsNamedInABubble)
         return ScreenGrab::Grab(origin.x + knob.getX() - 60, origin.y + knob.getY() - 40, 200, 120).rgb;
     };
     const std::vector<std::uint32_t> before = around();
-    XTestInput::MoveTo(origin.x + knob.getCentreX(), origin.y + knob.getCentreY());
-    Pump(800);
-    EXPECT_NE(around(), before) << "a bubble is shown";
+    OnDisplay::Move(origin + knob.getCentre());
+    EXPECT_TRUE(PumpUntil([&] { return around() != before; })) << "a bubble is shown";
+    // The bubble fades in: the screenshot shows it in full.
+    WaitUntilStill({origin.x + knob.getX() - 60, origin.y + knob.getY() - 40, 200, 120});
     SaveScreenshot(GrabEditor(), "harven_editor_tooltip.png");
     SaveScreenshot(ScreenGrab::Grab(origin.x + knob.getX() - 60, origin.y + knob.getY() - 40, 200, 120),
                    "harven_editor_tooltip_bubble.png");
-    XTestInput::MoveTo(origin.x + 3, origin.y + 300);
-    Pump(1500);
+    OnDisplay::Move(origin + juce::Point<int>(3, 300));
+    EXPECT_TRUE(PumpUntil([&] { return around() == before; })) << "and goes once the mouse leaves";
 }
 
 TEST_F(HostedEditorOnDisplay, MidiLearnModeMarksEveryLearnableControl)
@@ -458,17 +449,13 @@ TEST_F(HostedEditorOnDisplay, MidiLearnModeMarksEveryLearnableControl)
     };
     const std::vector<std::uint32_t> before = knobPixels();
     const juce::Point<int> learn = origin + EditorLayout::Centre("Midi Learn");
-    XTestInput::Click(learn.x, learn.y);
-    Pump(300);
-    XTestInput::MoveTo(origin.x + 3, origin.y + 300);
-    Pump(600);
-    EXPECT_NE(knobPixels(), before) << "the knob is marked in learn mode";
+    OnDisplay::Click(learn);
+    OnDisplay::Move(origin + juce::Point<int>(3, 300));
+    EXPECT_TRUE(PumpUntil([&] { return knobPixels() != before; })) << "the knob is marked in learn mode";
     SaveScreenshot(GrabEditor(), "harven_editor_midi_learn.png");
-    XTestInput::Click(learn.x, learn.y);
-    Pump(300);
-    XTestInput::MoveTo(origin.x + 3, origin.y + 300);
-    Pump(600);
-    EXPECT_EQ(knobPixels(), before) << "and unmarked after it";
+    OnDisplay::Click(learn);
+    OnDisplay::Move(origin + juce::Point<int>(3, 300));
+    EXPECT_TRUE(PumpUntil([&] { return knobPixels() == before; })) << "and unmarked after it";
 }
 
 TEST_F(HostedEditorOnDisplay, ItsBuildAndFirstPaintLookUpOnlyImagesTheBundleHas)
@@ -513,29 +500,24 @@ long XErrorsOfALife(const EditorLife& life)
     juce::Component* window = life.open();
     if (window == nullptr)
         return -1;
-    for (const float value : {0.2f, 0.7f, 0.4f, 0.9f, 0.1f}) {
-        life.hostChange(value);
-        Pump(40);
-    }
     const juce::Point<int> knob = window->getScreenPosition() + kKnob;
-    for (int drag = 0; drag < 80; ++drag) {
-        XTestInput::MoveTo(knob.x, knob.y);
-        Pump(10);
-        XTestInput::Button(1, true);
-        for (int step = 1; step <= 3; ++step) {
-            XTestInput::MoveTo(knob.x, knob.y + (drag % 2 == 0 ? -6 : 6) * step);
-            Pump(10);
-        }
-        XTestInput::Button(1, false);
-        Pump(10);
+    const juce::Rectangle<int> knobArea(knob.x - kKnobHalf, knob.y - kKnobHalf, 2 * kKnobHalf, 2 * kKnobHalf);
+    for (const float value : {0.2f, 0.7f, 0.4f, 0.9f, 0.1f}) {
+        const std::vector<std::uint32_t> shown = HostedEditorTest::ScreenPixels(knobArea);
+        life.hostChange(value);
+        PumpUntil([&] { return HostedEditorTest::ScreenPixels(knobArea) != shown; });
     }
-    XTestInput::MoveTo(0, 0);
+    for (int drag = 0; drag < 80; ++drag)
+        OnDisplay::Drag(knob, knob + juce::Point<int>(0, drag % 2 == 0 ? -18 : 18), 3);
+    OnDisplay::Move({0, 0});
     for (int reopening = 0; reopening < 3; ++reopening) {
         life.close();
         if (life.open() == nullptr)
             return -1;
     }
     life.close();
+    // The errors of the last requests of a closed editor reach the handler on its toolkit's own
+    // thread, and nothing tells when: this wait is a time.
     Pump(200);
     return XErrors::Count() - before;
 }
@@ -574,13 +556,14 @@ TEST_F(HostedEditorOnDisplay, AnEditorsLifeRaisesNoMoreXErrorsThanJucesOwnContro
             juceEditor->setTopLeftPosition(8, 8);
             juceEditor->addToDesktop(0);
             juceEditor->setVisible(true);
-            Pump(1200);
+            OnDisplay::Settle();
+            HostedEditorTest::WaitUntilStill(juceEditor->getScreenBounds());
             return juceEditor.get();
         },
         [&](float value) { juceEditor->mKnob.setValue(value * 10.0); },
         [&] {
             juceEditor.reset();
-            Pump(100);
+            OnDisplay::Settle();
         }});
     ASSERT_GE(juceErrors, 0);
 
@@ -615,7 +598,8 @@ TEST_F(HostedEditorOnDisplay, TheAudioKeepsRunningWhileTheEditorOpens)
     ASSERT_NE(mEditor, nullptr);
     mEditor->addToDesktop(0);
     mEditor->setVisible(true);
-    Pump(800);
+    OnDisplay::Settle();
+    EXPECT_TRUE(WaitUntilEditorStill()) << "the editor paints";
     const int afterOpen = blocks.load();
     running = false;
     audio.join();
@@ -642,9 +626,7 @@ protected:
 
     void Click(const std::string& title, double scale)
     {
-        const juce::Point<int> at = mEditor->getScreenPosition() + EditorLayout::Centre(title, scale);
-        XTestInput::Click(at.x, at.y);
-        Pump(500);
+        OnDisplay::Click(mEditor->getScreenPosition() + EditorLayout::Centre(title, scale));
     }
 
     /** The pixel a few base pixels inside the bottom left corner of the titled element. */
@@ -679,13 +661,16 @@ protected:
                               {"global", "Global Tab", "Vibrato Panel"},
                               {"browser", "Browser Tab", "Smart_preset_browser"}};
         for (const View& view : views) {
-            if (std::string(view.tab) == "Cards Tab")
-                Click("Voice Section Tab", scale); // leave the patch page as it opened
-            Click(view.tab, scale);
-            // The mouse leaves the tab, and its name's bubble fades before the screenshot.
+            if (std::string(view.tab) == "Cards Tab") {
+                ASSERT_TRUE(ShowTab("Voice Section Tab", scale)) << "leave the patch page as it opened";
+            }
+            ASSERT_TRUE(ShowTab(view.tab, scale)) << view.name;
+            // The mouse leaves the tab, and its name's bubble fades before the screenshot: no
+            // bubble, the page painted and still.
             const juce::Point<int> rest = mEditor->getScreenPosition() + juce::Point<int>(3, juce::roundToInt(300 * scale));
-            XTestInput::MoveTo(rest.x, rest.y);
-            Pump(900);
+            OnDisplay::Move(rest);
+            EXPECT_TRUE(BubbleGone()) << view.name;
+            WaitUntilEditorStill();
             const ScreenGrab::Pixels screen = GrabEditor();
             ASSERT_EQ(screen.width, juce::roundToInt(1000 * scale)) << view.name;
             SaveShot(screen, "editor_" + resolution + "_" + view.name);
@@ -714,8 +699,7 @@ TEST_F(EditorPagesOnDisplay, EveryPageAtBothResolutions)
 
     // The size switch: the editor and its host window grow to the large resolution, drawn anew.
     Click("Size Switch", 1.0);
-    Pump(800);
-    ASSERT_EQ(mEditor->getWidth(), 1500);
+    ASSERT_TRUE(PumpUntil([&] { return mEditor->getWidth() == 1500; })) << mEditor->getWidth();
     ASSERT_EQ(mEditor->getHeight(), 975);
     CheckPages("large", 1.5);
 
@@ -725,8 +709,7 @@ TEST_F(EditorPagesOnDisplay, EveryPageAtBothResolutions)
     EXPECT_EQ(mEditor->getWidth(), 1500);
 
     Click("Size Switch", 1.5);
-    Pump(800);
-    EXPECT_EQ(mEditor->getWidth(), 1000);
+    EXPECT_TRUE(PumpUntil([&] { return mEditor->getWidth() == 1000; })) << mEditor->getWidth();
 }
 
 } // namespace

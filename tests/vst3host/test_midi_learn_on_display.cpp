@@ -84,17 +84,13 @@ protected:
     /** The mouse rests where no control is, so no tooltip covers what the test looks at. */
     void RestMouse()
     {
-        const juce::Point<int> rest = mEditor->getScreenPosition() + juce::Point<int>(3, 600);
-        XTestInput::MoveTo(rest.x, rest.y);
+        OnDisplay::Move(mEditor->getScreenPosition() + juce::Point<int>(3, 600));
     }
 
     /** A click at `at` (editor pixels), handled before the mouse moves on to rest. */
     void ClickAt(juce::Point<int> at)
     {
-        const juce::Point<int> screen = mEditor->getScreenPosition() + at;
-        XTestInput::Click(screen.x, screen.y);
-        // The editor takes the click in the bundle's own toolkit, which the host cannot see.
-        Pump(300);
+        OnDisplay::Click(mEditor->getScreenPosition() + at);
         RestMouse();
     }
 
@@ -130,9 +126,8 @@ TEST_F(MidiLearnOnDisplay, AKnobLearnsAControllerThatThenDrivesItAlsoAfterAResta
     const juce::Rectangle<int> dialog = DialogBeside(knob, {0, 0, mEditor->getWidth(), mEditor->getHeight()});
     const juce::Point<int> origin = mEditor->getScreenPosition();
     RestMouse();
-    // Whatever the pointer's way across the page left (a hover look) fades in the editor's own
-    // toolkit: nothing on the host's side tells when.
-    Pump(300);
+    // Whatever the pointer's way across the page left (a hover look) fades.
+    WaitUntilStill(OnScreen(dialog));
     const std::vector<std::uint32_t> pageUnderDialog = Pixels(dialog);
     auto audio = std::make_unique<AudioThread>(*mInstance);
 
@@ -142,7 +137,8 @@ TEST_F(MidiLearnOnDisplay, AKnobLearnsAControllerThatThenDrivesItAlsoAfterAResta
     const float before = parameter->getValue();
     ClickAt(knob.getCentre());
     ASSERT_TRUE(PumpUntil([&] { return Pixels(dialog) != pageUnderDialog; })) << "the dialog opens beside the knob";
-    Pump(900); // the tooltip of the knob fades
+    // The dialog fades in, and the tooltip of the knob fades.
+    WaitUntilStill(OnScreen(dialog));
     const std::vector<std::uint32_t> unassigned = Pixels(dialog);
     SaveScreenshot(GrabEditor(), "harven_editor_midi_learn_dialog.png");
     const std::uint32_t body =

@@ -111,10 +111,13 @@ protected:
         return {rect->right - rect->left, rect->bottom - rect->top};
     }
 
-    /** A host's idle loop for `ms` milliseconds: its own window's events and effEditIdle. */
-    void Idle(int ms)
+    /** Once the input sent so far is with the plug-in's toolkit (the server has handled it and
+        handed it on: XTest round trips), one idle call, in which the toolkit takes it. */
+    void TakeInput()
     {
-        IdleUntil([] { return false; }, ms);
+        XTestInput::ToolkitCaughtUp();
+        mWindow->HandleEvents();
+        Dispatch(effEditIdle);
     }
 
     /** The idle loop until `done` holds or `timeoutMs` has passed; whether it held. */
@@ -199,12 +202,12 @@ TEST_F(Vst2EditorOnDisplay, OpensPaintsFollowsADragAndAsksTheHostToSizeItsWindow
     const std::vector<std::uint32_t> knobBefore = knobPixels();
     const juce::Point<int> centre(kWindowX + knob.getCentreX(), kWindowY + knob.getCentreY());
     XTestInput::MoveTo(centre.x, centre.y);
-    Idle(100);
+    TakeInput();
     XTestInput::Button(1, true);
-    Idle(50);
+    TakeInput();
     for (int step = 1; step <= 10; ++step) {
         XTestInput::MoveTo(centre.x, centre.y - 8 * step);
-        Idle(30);
+        TakeInput();
     }
     XTestInput::Button(1, false);
     EXPECT_TRUE(IdleUntil([&] { return mEffect->getParameter(mEffect, index) > before; }, 5000))

@@ -1,5 +1,7 @@
 // The keyboard zones panel of the plug-in's editor in a stock host under Xvfb: a person drags a
 // zone's key-range corner with the mouse and the host sees the zone's key parameters change.
+#include <cmath>
+
 #include "vst3host/EditorLayout.h"
 #include "vst3host/HostedEditorTestSupport.h"
 
@@ -13,22 +15,6 @@ protected:
         juce::AudioProcessorParameter* parameter = Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, name);
         EXPECT_NE(parameter, nullptr) << name;
         return *parameter;
-    }
-    /** A person's drag from `from` to `to` (screen points). The editor takes it in the bundle's
-        own toolkit, which the host cannot see: these waits are times. */
-    static void Drag(juce::Point<int> from, juce::Point<int> to)
-    {
-        OnDisplay::Move(from);
-        Pump(100);
-        OnDisplay::Press();
-        Pump(200); // the press taken before the first move
-        for (int step = 1; step <= 10; ++step) {
-            OnDisplay::Move(from + (to - from) * step / 10);
-            Pump(30);
-        }
-        Pump(150); // the last move handled before the release, on a busy machine too
-        OnDisplay::Release();
-        Pump(300);
     }
 };
 
@@ -54,21 +40,24 @@ TEST_F(ZonesPanelOnDisplay, DraggingAZoneRangeChangesItsKeyParameters)
     OnDisplay::Click(tab);
     EXPECT_TRUE(PumpUntil([&] { return rangePixels() != beforeTab; })) << "the zones page shows";
     // The page's painting may take more than one frame in the bundle's toolkit.
-    Pump(300);
+    WaitUntilStill(shown);
 
     // The lower corner at the range's bottom left, dragged 20 keys right: the range spans the
     // engine's keys 24..120 (width / 97 a key), so the engine's key becomes 44.
     const float keyWidth = static_cast<float>(range.getWidth()) / 97.0f;
     const juce::Point<int> corner = origin + range.getBottomLeft() + juce::Point<int>(2, -3);
-    Drag(corner, corner + juce::Point<int>(juce::roundToInt(20.0f * keyWidth), 0));
+    OnDisplay::Drag(corner, corner + juce::Point<int>(juce::roundToInt(20.0f * keyWidth), 0), 10);
+    PumpUntil([&] { return static_cast<int>(96.0f * lower.getValue() + 24.0f) == 44; });
     EXPECT_EQ(static_cast<int>(96.0f * lower.getValue() + 24.0f), 44) << lower.getValue();
     EXPECT_FLOAT_EQ(upper.getValue(), 1.0f);
     // The upper corner at the bottom right, dragged left past the lower key: it stops there.
     const juce::Point<int> right = origin + range.getBottomRight() + juce::Point<int>(-2, -3);
-    Drag(right, right - juce::Point<int>(range.getWidth() - 4, 0));
+    OnDisplay::Drag(right, right - juce::Point<int>(range.getWidth() - 4, 0), 10);
+    PumpUntil([&] { return std::abs(upper.getValue() - lower.getValue()) <= 1e-6f; });
     EXPECT_NEAR(upper.getValue(), lower.getValue(), 1e-6f);
     EXPECT_FLOAT_EQ(otherZone.getValue(), otherBefore) << "the other zones keep their keys";
 
+    WaitUntilStill(shown);
     const ScreenGrab::Pixels screen = GrabEditor();
     SaveScreenshot(screen, "harven_editor_zones.png");
     const juce::Rectangle<int> zone1 = EditorLayout::Bounds("Zone 1 Key Range");

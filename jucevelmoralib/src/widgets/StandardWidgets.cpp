@@ -8,7 +8,7 @@
 #include "jucevelmoralib/src/widgets/ATopLevelComponent.h"
 #include "jucevelmoralib/src/widgets/AboutPanel.h"
 #include "jucevelmoralib/src/widgets/AdvancedWidgets.h"
-#include "jucevelmoralib/src/widgets/SpecialisedWidgets.h"
+#include "jucevelmoralib/src/widgets/quenlar/SpecialisedWidgets.h"
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "jucevelmoralib/src/widgets/ButtonControlled.h"
 #include "jucevelmoralib/src/widgets/CircularButton.h"

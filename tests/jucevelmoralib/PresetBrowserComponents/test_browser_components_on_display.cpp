@@ -5,6 +5,7 @@
 // and drop, and is there again after a restart. Skipped without a display.
 #include "jucevelmoralib/PresetBrowserComponents/BrowserComponentsTestSupport.h"
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 
@@ -13,26 +14,12 @@
 namespace {
 
 using namespace BrowserOnDisplay;
-constexpr int kStepMs = 200;
 
 std::string Lower(std::string text)
 {
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-/** Adds the key presses of `text` (and of the keysym names in `keys`) to the script, each given
-    time on the message loop. */
-Script& Type(Script& script, const std::string& text, const std::vector<std::string>& keys = {})
-{
-    std::vector<std::string> all;
-    for (char c : text)
-        all.push_back(c == ' ' ? "space" : std::string(1, c));
-    all.insert(all.end(), keys.begin(), keys.end());
-    for (const std::string& key : all)
-        script.Then(30, [key] { XTestInput::Key(key, true); }).Then(30, [key] { XTestInput::Key(key, false); });
-    return script;
 }
 
 std::vector<std::string> Column(Database& database, const std::string& statement,
@@ -95,22 +82,42 @@ protected:
         mPanel = std::make_unique<Panel>(*mController, *mBrowserBuilder);
     }
 
-    static EditableButton* Item(SmartFilledComponent& list, const std::string& label)
+    /** Shows the browser's window and lets it take clicks (an empty place of the root below the
+        result list takes the first). */
+    void ShowBrowser()
+    {
+        Show();
+        OnDisplay::SettleWindow(*mRoot, {450, 632});
+    }
+
+    /** The item of `list` with that label, or nullptr. */
+    static EditableButton* FindItem(SmartFilledComponent& list, const std::string& label)
     {
         for (std::size_t i = 0; i < static_cast<std::size_t>(list.GetItemCount()); ++i)
             if (list.GetItem(i)->GetText() == label)
                 return list.GetItem(i);
-        ADD_FAILURE() << "no item " << label;
         return nullptr;
+    }
+    static EditableButton* Item(SmartFilledComponent& list, const std::string& label)
+    {
+        EditableButton* item = FindItem(list, label);
+        if (item == nullptr)
+            ADD_FAILURE() << "no item " << label;
+        return item;
+    }
+    /** Waits until `list` has an item with that label; the item, or nullptr (a failure). */
+    static EditableButton* AwaitItem(SmartFilledComponent& list, const std::string& label)
+    {
+        PumpUntil([&] { return FindItem(list, label) != nullptr; });
+        return Item(list, label);
     }
     static void ClickOn(juce::Component* target, int x = -1, int y = -1)
     {
         if (target == nullptr)
             return;
         juce::Component& component = *target;
-        const juce::Point<int> at =
-            OnScreen(component, x < 0 ? component.getWidth() / 2 : x, y < 0 ? component.getHeight() / 2 : y);
-        XTestInput::Click(at.x, at.y);
+        OnDisplay::Click(
+            OnScreen(component, x < 0 ? component.getWidth() / 2 : x, y < 0 ? component.getHeight() / 2 : y));
     }
 
     PresetLibrary mLibrary;
@@ -127,38 +134,42 @@ using PresetBrowserOnDisplay = BrowserTest;
 TEST_F(PresetBrowserOnDisplay, SearchFiltersAndHeaderNarrowAndSortTheResults)
 {
     ASSERT_NO_FATAL_FAILURE(BuildBrowser());
-    Show();
+    ShowBrowser();
     Panel& panel = *mPanel;
     Database& db = mController->GetDatabase();
     const std::size_t all = panel.Names().size();
     ASSERT_EQ(all, FactoryPresetCount() + 1000u) << "the factory pack's presets and the 1000 generated ones";
-    std::vector<std::string> searched, typed, marked;
-    std::set<std::string> factoryAvailable, userAvailable, typesAvailable;
-    Script script;
-    script.Then(kStepMs, [&] { ClickOn(panel.mSearch); });
-    Type(script, "gen 10").Then(600, [&] {
-        searched = panel.Names();
-        Screenshot(*mRoot, "browser_search");
-    });
-    Type(script, "", std::vector<std::string>(6, "BackSpace"))
-        .Then(600, [&] {
-            EXPECT_EQ(panel.Names().size(), all) << "an empty search shows everything again";
-            ClickOn(Item(*panel.types, "Lead"));
-        })
-        .Then(kStepMs, [&] {
-            typed = panel.Names();
-            factoryAvailable = panel.factoryPacks->GetAvailableNames();
-            userAvailable = panel.userPacks->GetAvailableNames();
-            ClickOn(Item(*panel.characteristics, "Dark"));
-        })
-        .Then(kStepMs, [&] {
-            marked = panel.Names();
-            typesAvailable = panel.types->GetAvailableNames();
-            Screenshot(*mRoot, "browser_type_and_characteristic");
-            ClickOn(Find<Button>("PRL Header Sort Button 1"));
-        })
-        .Then(kStepMs, [&] { Screenshot(*mRoot, "browser_sorted_descending"); });
-    script.Run();
+
+    // The search runs a moment after the last key: the list holds only names with the whole text.
+    ClickOn(panel.mSearch);
+    OnDisplay::Type("gen 10");
+    const auto allMatch = [&] {
+        const std::vector<std::string> names = panel.Names();
+        return names.size() < all && std::all_of(names.begin(), names.end(), [](const std::string& name) {
+                   return Lower(name).find("gen 10") != std::string::npos;
+               });
+    };
+    EXPECT_TRUE(PumpUntil(allMatch)) << "the search narrows the list";
+    const std::vector<std::string> searched = panel.Names();
+    Screenshot(*mRoot, "browser_search");
+    for (int i = 0; i < 6; ++i)
+        OnDisplay::Tap("BackSpace");
+    EXPECT_TRUE(PumpUntil([&] { return panel.Names().size() == all; })) << "an empty search shows everything again";
+
+    // A filter list's click queries at once.
+    ClickOn(Item(*panel.types, "Lead"));
+    PumpUntil([&] { return panel.Names().size() != all; });
+    const std::vector<std::string> typed = panel.Names();
+    const std::set<std::string> factoryAvailable = panel.factoryPacks->GetAvailableNames();
+    const std::set<std::string> userAvailable = panel.userPacks->GetAvailableNames();
+    ClickOn(Item(*panel.characteristics, "Dark"));
+    PumpUntil([&] { return panel.Names().size() != typed.size(); });
+    const std::vector<std::string> marked = panel.Names();
+    const std::set<std::string> typesAvailable = panel.types->GetAvailableNames();
+    Screenshot(*mRoot, "browser_type_and_characteristic");
+    ClickOn(Find<Button>("PRL Header Sort Button 1"));
+    PumpUntil([&] { return panel.Names() != marked; });
+    Screenshot(*mRoot, "browser_sorted_descending");
 
     ASSERT_EQ(searched.size(), 100u) << "Gen 1000 to Gen 1099";
     for (const std::string& name : searched)
@@ -199,67 +210,59 @@ TEST_F(PresetBrowserOnDisplay, APlaylistIsCreatedRenamedReorderedFilledAndKept)
 {
     mController->addPlaylist("Spare", 5, false);
     ASSERT_NO_FATAL_FAILURE(BuildBrowser());
-    Show();
+    ShowBrowser();
     Panel& panel = *mPanel;
     PlaylistComponent& playlists = *panel.playlists;
     ASSERT_EQ(playlists.GetItemCount(), 3) << "1 - Factory, 6 - Spare and the add item";
-    EditableButton* added = nullptr;
-    std::string droppedName;
-    juce::Point<int> from, to;
-    Script script;
-    script.Then(kStepMs, [&] { ClickOn(Item(playlists, EditableButton::kAddLabel)); });
-    Type(script, "live", {}).Then(kStepMs, [&] {});
-    Type(script, "", {"Return"}).Then(kStepMs, [&] {
-            added = Item(playlists, "7 - live");
-            MoveOver(*mRoot, 800, 600);
-        })
-        .Then(kStepMs, [&] {
-            if (added != nullptr)
-                MoveOver(*added, 20, added->getHeight() / 2);
-        })
-        .Then(kStepMs, [&] {
-            ASSERT_NE(added, nullptr);
-            ASSERT_NE(added->GetEditIcon(), nullptr);
-            EXPECT_TRUE(added->GetEditIcon()->isVisible()) << "the pointer over the item shows its buttons";
-            Screenshot(*mRoot, "browser_playlist_hovered");
-            ClickOn(added->GetEditIcon());
-        });
-    Type(script, "gig").Then(kStepMs, [&] { Screenshot(*mRoot, "browser_playlist_renaming"); });
-    Type(script, "", {"Return"})
-        .Then(kStepMs, [&] {
-            EditableButton* renamed = Item(playlists, "7 - gig");
-            EditableButton* spare = Item(playlists, "6 - Spare");
-            ASSERT_TRUE(renamed != nullptr && spare != nullptr);
-            from = OnScreen(*renamed, 30, renamed->getHeight() / 2);
-            to = OnScreen(*spare, 30, spare->getHeight() / 6);
-            XTestInput::MoveTo(from.x, from.y);
-            XTestInput::Button(1, true);
-        })
-        .Then(kStepMs, [&] { XTestInput::MoveTo(from.x, from.y - 6); })
-        .Then(kStepMs, [&] { XTestInput::MoveTo(to.x, to.y + 3); })
-        .Then(kStepMs, [&] { XTestInput::MoveTo(to.x, to.y); })
-        .Then(kStepMs, [&] { XTestInput::Button(1, false); })
-        .Then(kStepMs, [&] {
-            EditableButton* moved = Item(playlists, "2 - gig");
-            ASSERT_NE(moved, nullptr);
-            droppedName = panel.Names().front();
-            from = OnScreen(*panel.mList, 60, 10);
-            to = OnScreen(*moved, 40, moved->getHeight() / 2);
-            XTestInput::MoveTo(from.x, from.y);
-            XTestInput::Button(1, true);
-        })
-        .Then(kStepMs, [&] { XTestInput::MoveTo(from.x + 10, from.y + 4); })
-        .Then(kStepMs, [&] { XTestInput::MoveTo(to.x - 5, to.y); })
-        .Then(kStepMs, [&] {
-            XTestInput::MoveTo(to.x, to.y);
-            Screenshot(*mRoot, "browser_playlist_drop");
-        })
-        .Then(kStepMs, [&] { XTestInput::Button(1, false); })
-        .Then(kStepMs, [&] {
-            ClickOn(Item(playlists, "2 - gig"));
-        })
-        .Then(kStepMs, [&] { Screenshot(*mRoot, "browser_playlist_shown"); });
-    script.Run();
+
+    // The add item takes a name; the new playlist gets the next free number.
+    ClickOn(Item(playlists, EditableButton::kAddLabel));
+    OnDisplay::Type("live");
+    OnDisplay::Tap("Return");
+    EditableButton* added = AwaitItem(playlists, "7 - live");
+    ASSERT_NE(added, nullptr);
+    OnDisplay::Move(OnScreen(*mRoot, 800, 600));
+    OnDisplay::Move(OnScreen(*added, 20, added->getHeight() / 2));
+    ASSERT_NE(added->GetEditIcon(), nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return added->GetEditIcon()->isVisible(); }))
+        << "the pointer over the item shows its buttons";
+    Screenshot(*mRoot, "browser_playlist_hovered");
+
+    // Its edit button renames it.
+    ClickOn(added->GetEditIcon());
+    OnDisplay::Type("gig");
+    Screenshot(*mRoot, "browser_playlist_renaming");
+    OnDisplay::Tap("Return");
+    EditableButton* renamed = AwaitItem(playlists, "7 - gig");
+    EditableButton* spare = Item(playlists, "6 - Spare");
+    ASSERT_TRUE(renamed != nullptr && spare != nullptr);
+
+    // Dragged above the other playlist, it moves to the first free place.
+    juce::Point<int> from = OnScreen(*renamed, 30, renamed->getHeight() / 2);
+    juce::Point<int> to = OnScreen(*spare, 30, spare->getHeight() / 6);
+    OnDisplay::Move(from);
+    OnDisplay::Press();
+    OnDisplay::Move({from.x, from.y - 6});
+    OnDisplay::Move({to.x, to.y + 3});
+    OnDisplay::Move(to);
+    OnDisplay::Release();
+    EditableButton* moved = AwaitItem(playlists, "2 - gig");
+    ASSERT_NE(moved, nullptr);
+
+    // A result row dropped on it fills its first slot.
+    const std::string droppedName = panel.Names().front();
+    from = OnScreen(*panel.mList, 60, 10);
+    to = OnScreen(*moved, 40, moved->getHeight() / 2);
+    OnDisplay::Move(from);
+    OnDisplay::Press();
+    OnDisplay::Move({from.x + 10, from.y + 4});
+    OnDisplay::Move({to.x - 5, to.y});
+    OnDisplay::Move(to);
+    Screenshot(*mRoot, "browser_playlist_drop");
+    OnDisplay::Release();
+    ClickOn(Item(playlists, "2 - gig"));
+    PumpUntil([&] { return !panel.Names().empty() && panel.Names().front() == droppedName; });
+    Screenshot(*mRoot, "browser_playlist_shown");
 
     const auto slotsOfGig = [](PresetBrowserController& controller) {
         std::vector<std::string> paths;
@@ -289,23 +292,13 @@ TEST_F(PresetBrowserOnDisplay, APlaylistIsCreatedRenamedReorderedFilledAndKept)
     EXPECT_EQ(slotsOfGig(again), filled);
 }
 
-/** Pumps the message loop until `done` holds or `ms` have passed; whether it holds. */
-bool PumpUntil(const std::function<bool()>& done, int ms = 3000)
-{
-    const juce::int64 end = juce::Time::currentTimeMillis() + ms;
-    while (!done() && juce::Time::currentTimeMillis() < end)
-        Pump(20);
-    return done();
-}
-
 // A playlist's deletion is confirmed in the description's delete dialog, which names the
 // playlist: Cancel keeps it, OK deletes it.
 TEST_F(PresetBrowserOnDisplay, APlaylistIsDeletedOnlyAfterItsDialogConfirms)
 {
     mController->addPlaylist("Spare", 5, false);
     ASSERT_NO_FATAL_FAILURE(BuildBrowser());
-    Show();
-    Pump(200);
+    ShowBrowser();
     PlaylistComponent& playlists = *mPanel->playlists;
     OkCancelDialog* dialog = playlists.GetDeleteDialog();
     ASSERT_NE(dialog, nullptr);
@@ -323,13 +316,14 @@ TEST_F(PresetBrowserOnDisplay, APlaylistIsDeletedOnlyAfterItsDialogConfirms)
         ASSERT_TRUE(PumpUntil([&] { return dialog->IsRunning() && dialog->GetWindow()->isShowing(); }));
         EXPECT_EQ(dialog->mTitle, "Delete Playlist");
         EXPECT_EQ(dialog->GetMessageLabel().getText(), "Are you sure you want to delete the playlist Spare ?");
-        Pump(200);
+        OnDisplay::Settle();
         ClickOn(dialog->GetButton(confirm ? 1 : 0));
         ASSERT_TRUE(PumpUntil([&] { return !dialog->IsRunning(); }));
         if (confirm) {
             EXPECT_TRUE(PumpUntil([&] { return !hasSpare(); })) << "deleted once the dialog confirms";
             EXPECT_EQ(playlists.GetItemCount(), 2) << "1 - Factory and the add item";
         } else {
+            // Nothing shows when nothing happens: this wait is a time.
             Pump(400);
             EXPECT_TRUE(hasSpare()) << "a cancelled deletion changes nothing";
             EXPECT_EQ(playlists.GetItemCount(), 3);
@@ -350,7 +344,7 @@ TEST_F(PresetBrowserOnDisplay, ThePresetIdentityButtonDragsItsPreset)
     button.setBounds(300, 300, 120, 30);
     mRoot->addAndMakeVisible(button);
     Show();
-    Pump(200);
+    OnDisplay::SettleWindow(*mRoot, {10, 10});
     int clicks = 0;
     struct Clicks : ui::ISmartComponentListener
     {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "SkinTestSupport.h"
+#include "jucevelmoralib/widgets/XTestInput.h"
 
 namespace {
 
@@ -14,6 +15,9 @@ TEST_F(WindowOnDisplay, TitleBarAndCloseButtonComeFromTheLookAndFeel)
 {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs a display (xvfb-run)";
+    // A window shown takes the keyboard focus: another test's window on the same display must not
+    // lose it meanwhile.
+    const XTestInput::DisplayLock display;
     ALookAndFeel* laf = ALookAndFeel::Instance();
     juce::LookAndFeel::setDefaultLookAndFeel(laf);
     {

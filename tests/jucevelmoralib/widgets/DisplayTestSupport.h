@@ -86,14 +86,6 @@ protected:
     {
         return component.localPointToGlobal(juce::Point<int>(x, y));
     }
-    /** The pointer to (x, y) of `component`, without waiting (for the steps of a Script, whose
-        delays give the toolkit its time). */
-    static void MoveOver(juce::Component& component, int x, int y)
-    {
-        const juce::Point<int> at = OnScreen(component, x, y);
-        XTestInput::MoveTo(at.x, at.y);
-    }
-
     /** A person's drag on `component`: press at `from`, move to `to` in `steps`, run `whileHeld`
         (when given) with the button still down, release. */
     static void DragOn(juce::Component& component, juce::Point<int> from, juce::Point<int> to, int steps = 6,

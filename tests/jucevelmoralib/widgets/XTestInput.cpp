@@ -131,11 +131,31 @@ Bool MarksInput(Display*, XEvent* event, XPointer found)
 
 } // namespace
 
+namespace {
+
+/** Hands every other descriptor the message loop watches to its callback: a plug-in's own toolkit
+    (hosted, it has its X connection and its message queue watched by the host's loop) takes what
+    the server sent it, at once and in full, and returns at once when nothing came. */
+void DeliverToTheOtherWatchers(Display* toolkit)
+{
+    const int own = toolkit != nullptr ? XConnectionNumber(toolkit) : -1;
+    for (const int fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+        if (fd != own)
+            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
+}
+
+} // namespace
+
 bool ToolkitCaughtUp()
 {
-    if (Connection() != nullptr)
+    if (Connection() != nullptr) {
         XSync(Connection(), False);
+        // The server writes out the events the input brought to every client before it takes this
+        // connection's next request: after a second round trip they wait on the other connections.
+        XSync(Connection(), False);
+    }
     Display* display = ToolkitConnection();
+    DeliverToTheOtherWatchers(display);
     if (display == nullptr)
         return true;
     XLockDisplay(display);

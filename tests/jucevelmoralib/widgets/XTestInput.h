@@ -54,7 +54,9 @@ void Key(const std::string& keysym, bool down);
 void DeliverQueued();
 /** True once the toolkit has taken every event the input sent so far brought about: the server
     has handled that input (a round trip on this connection) and the toolkit's connection holds no
-    unread event (a round trip there reads what the server sent it). Call on the message thread. */
+    unread event (a round trip there reads what the server sent it). A hosted plug-in's own toolkit,
+    whose connection the host's message loop watches, is handed what the server sent it and takes
+    it before this returns. Call on the message thread. */
 bool ToolkitCaughtUp();
 
 } // namespace XTestInput

@@ -1,4 +1,4 @@
-#include "jucevelmoralib/src/widgets/KeyboardRuler.h"
+#include "jucevelmoralib/src/widgets/quenlar/KeyboardRuler.h"
 
 #include <algorithm>
 #include <cmath>

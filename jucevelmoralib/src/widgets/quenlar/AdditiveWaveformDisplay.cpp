@@ -1,4 +1,4 @@
-#include "jucevelmoralib/src/widgets/AdditiveWaveformDisplay.h"
+#include "jucevelmoralib/src/widgets/quenlar/AdditiveWaveformDisplay.h"
 
 #include <algorithm>
 #include <cmath>

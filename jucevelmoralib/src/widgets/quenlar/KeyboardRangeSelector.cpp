@@ -1,4 +1,4 @@
-#include "jucevelmoralib/src/widgets/KeyboardRangeSelector.h"
+#include "jucevelmoralib/src/widgets/quenlar/KeyboardRangeSelector.h"
 
 #include <algorithm>
 #include <cstdlib>

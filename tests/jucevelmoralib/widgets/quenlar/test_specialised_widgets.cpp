@@ -4,14 +4,14 @@
 
 #include <cmath>
 
-#include "jucevelmoralib/src/widgets/AdditiveWaveformDisplay.h"
-#include "jucevelmoralib/src/widgets/KeyboardRangeSelector.h"
-#include "jucevelmoralib/src/widgets/KeyboardRuler.h"
-#include "jucevelmoralib/src/widgets/PartialSelector.h"
-#include "jucevelmoralib/src/widgets/ThreeDWaveDisplay.h"
-#include "jucevelmoralib/src/widgets/TimeSliceLine.h"
-#include "jucevelmoralib/src/widgets/TimeSliceSelector.h"
-#include "jucevelmoralib/widgets/SpecialisedTestSupport.h"
+#include "jucevelmoralib/src/widgets/quenlar/AdditiveWaveformDisplay.h"
+#include "jucevelmoralib/src/widgets/quenlar/KeyboardRangeSelector.h"
+#include "jucevelmoralib/src/widgets/quenlar/KeyboardRuler.h"
+#include "jucevelmoralib/src/widgets/quenlar/PartialSelector.h"
+#include "jucevelmoralib/src/widgets/quenlar/ThreeDWaveDisplay.h"
+#include "jucevelmoralib/src/widgets/quenlar/TimeSliceLine.h"
+#include "jucevelmoralib/src/widgets/quenlar/TimeSliceSelector.h"
+#include "jucevelmoralib/widgets/quenlar/SpecialisedTestSupport.h"
 
 using vj::TimeSliceLine;
 using T = TimeSliceTable;

@@ -1,4 +1,4 @@
-#include "jucevelmoralib/src/widgets/ThreeDWaveDisplay.h"
+#include "jucevelmoralib/src/widgets/quenlar/ThreeDWaveDisplay.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "jucevelmoralib/src/widgets/TimeSliceLine.h"
+#include "jucevelmoralib/src/widgets/quenlar/TimeSliceLine.h"
 
 #include <algorithm>
 #include <cmath>

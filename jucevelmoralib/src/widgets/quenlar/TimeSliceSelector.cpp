@@ -1,4 +1,4 @@
-#include "jucevelmoralib/src/widgets/TimeSliceSelector.h"
+#include "jucevelmoralib/src/widgets/quenlar/TimeSliceSelector.h"
 
 #include <algorithm>
 #include <memory>

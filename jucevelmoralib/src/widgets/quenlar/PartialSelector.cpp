@@ -1,4 +1,4 @@
-#include "jucevelmoralib/src/widgets/PartialSelector.h"
+#include "jucevelmoralib/src/widgets/quenlar/PartialSelector.h"
 
 #include <algorithm>
 #include <memory>
