@@ -1,15 +1,17 @@
-"""The preset browser's parts of the editor description, for tools/editor/make_editor_gui.py: the
+"""The preset browser's parts of the editor description, for tools/generators/make_editor_gui.py: the
 browser page (filters, search, result table, playlists), the preset toolbar of the header (previous,
 the current preset's name with its modified mark, next, the browser tab, the settings menu) and the
 save-as form laid over the whole editor. Each function returns the description's lines; positions
 are relative to the element's parent."""
 
-PANEL = "FF2A2E35"
-BUTTON = "FF3A3F47"
-ACCENT = "FF3FA9F5"
-TEXT = "FFE6E6E6"
-DIM = "FF9AA3AD"
-FIELD = "FF202328"
+import palette
+
+PANEL = palette.argb(palette.PANEL)
+BUTTON = palette.argb(palette.CONTROL)
+ACCENT = palette.argb(palette.ACCENT)
+TEXT = palette.argb(palette.TEXT)
+DIM = palette.argb(palette.DIM)
+FIELD = palette.argb(palette.FIELD)
 
 # The result list, its header and footer read these.
 CONSTANTS = [
@@ -172,7 +174,7 @@ def save_popup(w, h):
                 f"{i}</browsercombobox>"]
 
     return [f'    <preset-save-popup title="PresetSavePopup" x="{(w - fw) // 2}" y="{(h - fh) // 2}" w="{fw}" '
-            f'h="{fh}" bg-color="F01E2126" border="1" border-color="{ACCENT}" rounded-corners-size="8" hide="1">',
+            f'h="{fh}" bg-color="{palette.argb(palette.BACKGROUND, 0xF0)}" border="1" border-color="{ACCENT}" rounded-corners-size="8" hide="1">',
             f'{i}<label title="Save Title" x="16" y="10" w="300" h="22" text="SAVE PRESET" fontsize="15" bold="1" '
             f'text-color="{ACCENT}" text-justify="l"/>',
             row(0, "Name"), f'{i}<textbox title="Save Preset Name Editor" x="110" y="40" w="290" h="26" {field}/>',

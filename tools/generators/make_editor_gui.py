@@ -16,8 +16,8 @@ and the playable keyboard along the bottom. The pages:
 Every control is drawn from one table layout: a row label, then per cell the control (a knob for a
 continuous parameter, an on/off switch for two values, a list for more) with its value text below,
 and a tooltip naming it. Coordinates are at the base resolution ("normal"); the "large" resolution
-scales everything by 1.5, with its own knob and key images (tools/make_knob_images.py and
-tools/make_keyboard_images.py write both).
+scales everything by 1.5, with its own knob and key images (tools/generators/make_knob_images.py and
+tools/generators/make_keyboard_images.py write both).
 Change the tables below and run the script again; the result is committed."""
 import os
 import re
@@ -25,6 +25,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no compiled modules beside the scripts
 import browser_page  # noqa: E402
+import palette  # noqa: E402
 from zones_panel import zones_panel  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -38,14 +39,14 @@ PAGE_H = HEIGHT - HEADER - KEYBOARD_H
 PATCHES = 8
 RESOLUTIONS = [("normal", 1.0), ("large", 1.5)]
 
-# One visual language: a dark theme with one accent colour.
-BACKGROUND = "FF1E2126"
-PANEL = "FF2A2E35"
-CONTROL = "FF3A3F47"
-ACCENT = "FF3FA9F5"
-TEXT = "FFE6E6E6"
-DIM = "FF9AA3AD"
-VALUE_BG = "FF202328"
+BACKGROUND = palette.argb(palette.BACKGROUND)
+PANEL = palette.argb(palette.PANEL)
+CONTROL = palette.argb(palette.CONTROL)
+ACCENT = palette.argb(palette.ACCENT)
+TEXT = palette.argb(palette.TEXT)
+DIM = palette.argb(palette.DIM)
+VALUE_BG = palette.argb(palette.FIELD)
+WARM = palette.argb(palette.WARM)
 
 # The table grid.
 ROW_LABEL_W = 50
@@ -200,8 +201,8 @@ def envelope_editors(patch, x, y, w, h):
     lines = []
     editor_w = (w - 16 - 3 * GAP) // 4
     editor_h = h - TITLE_H - 22
-    for i, (line, kind, colour, roles) in enumerate([(1, "Filter", "FFFFA000", FILTER_ROLES), (1, "Amp", ACCENT, AMP_ROLES),
-                                                      (2, "Filter", "FFFFA000", FILTER_ROLES),
+    for i, (line, kind, colour, roles) in enumerate([(1, "Filter", WARM, FILTER_ROLES), (1, "Amp", ACCENT, AMP_ROLES),
+                                                      (2, "Filter", WARM, FILTER_ROLES),
                                                       (2, "Amp", ACCENT, AMP_ROLES)]):
         ex = 8 + i * (editor_w + GAP)
         lines.append(f'<label title="Patch{patch} Line{line} {kind}Envelope Name" x="{ex}" y="{TITLE_H}" '
@@ -496,7 +497,7 @@ def main():
     pages = {"Patch": patch_lines, "Cards": cards_page(), "Global": global_page() + copy_panel,
              "Browser": browser_page.browser_page(GAP, GAP, WIDTH - 2 * GAP, PAGE_H - 2 * GAP)}
     lines = ['<?xml version="1.0" encoding="utf-8"?>',
-             "<!-- Written by tools/editor/make_editor_gui.py: change the script, not this file. -->",
+             "<!-- Written by tools/generators/make_editor_gui.py: change the script, not this file. -->",
              "<rootnode>",
              "  <!-- The preset database: the instruments whose presets the browser lists. -->",
              '  <database instruments="Harven"/>',
