@@ -20,12 +20,13 @@ scales everything by 1.5, with its own knob and key images (tools/generators/mak
 tools/generators/make_keyboard_images.py write both).
 Change the tables below and run the script again; the result is committed."""
 import os
-import re
 import sys
+import xml.etree.ElementTree as ET
 
 sys.dont_write_bytecode = True  # no compiled modules beside the scripts
 import browser_page  # noqa: E402
-import palette  # noqa: E402
+from description_tree import comment, el, write  # noqa: E402
+from styles import ACCENT, BACKGROUND, CONTROL, DIM, FIELD, PANEL, TEXT, WARM, look  # noqa: E402
 from zones_panel import zones_panel  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -39,15 +40,6 @@ PAGE_H = HEIGHT - HEADER - KEYBOARD_H
 PATCHES = 8
 RESOLUTIONS = [("normal", 1.0), ("large", 1.5)]
 
-BACKGROUND = palette.argb(palette.BACKGROUND)
-PANEL = palette.argb(palette.PANEL)
-CONTROL = palette.argb(palette.CONTROL)
-ACCENT = palette.argb(palette.ACCENT)
-TEXT = palette.argb(palette.TEXT)
-DIM = palette.argb(palette.DIM)
-VALUE_BG = palette.argb(palette.FIELD)
-WARM = palette.argb(palette.WARM)
-
 # The table grid.
 ROW_LABEL_W = 50
 WIDE_LABEL_W = 80  # "Transpose", "Ring mod", "Zone 4"
@@ -59,26 +51,19 @@ COLUMN_HEADER_H = 14
 KNOB = 26
 SWITCH_W, SWITCH_H = 44, 20
 VALUE_H = 14
-FONT = 11
-VALUE_FONT = 10  # a value and its unit ("20000.00 Hz") fit a cell
 GAP = 8
-
-KNOB_IMAGE = "bitmap/knobs/__SIZE__/Knob_64.png"
 
 
 def read_items():
     """Parameter name -> (number of values, 0 for a continuous parameter; the item texts)."""
     items_of = {}
-    text = open(CONTENT, encoding="utf-8").read()
-    for match in re.finditer(r'<param name="([^"]+)"([^>]*?)(/>|>(.*?)</param>)', text, re.S):
-        name, body = match.group(1), match.group(4) or ""
+    for param in ET.parse(CONTENT).getroot().iter("param"):
         items, texts = 0, []
-        for item in re.finditer(r"<item ([^>]*)/>", body):
-            span = re.search(r'from="(-?\d+)" to="(-?\d+)"', item.group(1))
-            items += int(span.group(2)) - int(span.group(1)) + 1 if span else 1
-            label = re.search(r'text="([^"]*)"', item.group(1))
-            texts.append(label.group(1) if label else "")
-        items_of[name] = (items, texts)
+        for item in param.iter("item"):
+            span = item.get("from"), item.get("to")
+            items += int(span[1]) - int(span[0]) + 1 if None not in span else 1
+            texts.append(item.get("text", ""))
+        items_of[param.get("name")] = (items, texts)
     return items_of
 
 
@@ -90,34 +75,24 @@ def control(title, param, x, y, w, tooltip):
     below for a continuous parameter, a toggle button for a switch (items "Off" and "On"), a list
     of the item names for any other choice (its box shows the chosen item)."""
     items, texts = ITEMS[param]
-    out = []
     if items == 0:
-        out.append(f'<knob title="{title}" x="{x + (w - KNOB) // 2}" y="{y}" w="{KNOB}" h="{KNOB}" param="{param}" '
-                   f'image="{KNOB_IMAGE}" tooltip="{tooltip}"/>')
-        out.append(f'<paramtext title="{title} Value" x="{x + 1}" y="{y + KNOB}" w="{w - 2}" h="{VALUE_H}" '
-                   f'param="{param}" fontsize="{VALUE_FONT}" text-color="{TEXT}" bg-color="{VALUE_BG}" '
-                   f'tooltip="{tooltip}"/>')
-    elif items == 2 and texts == ["Off", "On"]:
+        return [el("knob", title=title, x=x + (w - KNOB) // 2, y=y, w=KNOB, h=KNOB, param=param, **look("Knob"),
+                   tooltip=tooltip),
+                el("paramtext", title=title + " Value", x=x + 1, y=y + KNOB, w=w - 2, h=VALUE_H, param=param,
+                   **look("Value Text"), tooltip=tooltip)]
+    if items == 2 and texts == ["Off", "On"]:
         switch_w = min(SWITCH_W, w - 4)
-        out.append(f'<buttoncontrolled title="{title}" x="{x + (w - switch_w) // 2}" y="{y + 8}" w="{switch_w}" '
-                   f'h="{SWITCH_H}" text="OFF" text-active="ON" param="{param}" bg-color="{CONTROL}" bg-active-color="{ACCENT}" '
-                   f'text-color="{TEXT}" fontsize="{FONT}" tooltip="{tooltip}"/>')
-    else:
-        out.append(f'<combobox title="{title}" x="{x + 2}" y="{y + 8}" w="{w - 4}" h="{SWITCH_H}" param="{param}" '
-                   f'header="0" item-height="20" bg-color="{CONTROL}" text-color="{TEXT}" fontsize="{FONT}" '
-                   f'tooltip="{tooltip}"/>')
-    return out
+        return [el("buttoncontrolled", title=title, x=x + (w - switch_w) // 2, y=y + 8, w=switch_w, h=SWITCH_H,
+                   param=param, **look("Switch"), tooltip=tooltip)]
+    return [el("combobox", title=title, x=x + 2, y=y + 8, w=w - 4, h=SWITCH_H, param=param, **look("List"),
+               tooltip=tooltip)]
 
 
-def panel(title, x, y, w, h, heading, children, indent="      "):
-    """A titled panel holding `children` (lines at the panel's origin)."""
-    out = [f'{indent}<label title="{title} Panel" x="{x}" y="{y}" w="{w}" h="{h}" bg-color="{PANEL}" '
-           f'rounded-corners-size="6">',
-           f'{indent}  <label title="{title} Title" x="8" y="2" w="{w - 16}" h="{TITLE_H - 2}" text="{heading}" '
-           f'fontsize="12" bold="1" text-color="{ACCENT}" text-justify="l"/>']
-    out += [f"{indent}  {line}" for line in children]
-    out.append(f"{indent}</label>")
-    return out
+def panel(title, x, y, w, h, heading, children):
+    """A titled panel holding `children` (placed at the panel's origin)."""
+    return el("label", el("label", title=title + " Title", x=8, y=2, w=w - 16, h=TITLE_H - 2, text=heading,
+                          **look("Panel Title")),
+              children, title=title + " Panel", x=x, y=y, w=w, h=h, **look("Panel"))
 
 
 def column_widths(columns, cell_w):
@@ -129,30 +104,30 @@ def table_size(columns, rows, cell_w=CELL_W, label_w=ROW_LABEL_W):
     return label_w + sum(column_widths(columns, cell_w)) + 6, TITLE_H + COLUMN_HEADER_H + rows * ROW_H + 4
 
 
-def table(title, x, y, heading, columns, rows, cell, indent="      ", cell_w=CELL_W, label_w=ROW_LABEL_W):
+def table(title, x, y, heading, columns, rows, cell, cell_w=CELL_W, label_w=ROW_LABEL_W):
     """A titled table: `columns` names the columns, `rows` is a list of (row label, row key), and
     `cell(row key, column index)` gives the parameter of a cell (or None for an empty one). Each
     control's title is "<title> <row label> <column name>"."""
     widths = column_widths(len(columns), cell_w)
     w, h = table_size(len(columns), len(rows), cell_w, label_w)
-    lines = []
+    children = []
     left = [label_w + sum(widths[:c]) for c in range(len(columns))]
     for c, name in enumerate(columns):
-        lines.append(f'<label title="{title} {name} Name" x="{left[c]}" y="{TITLE_H}" w="{widths[c]}" '
-                     f'h="{COLUMN_HEADER_H}" text="{name}" fontsize="{FONT}" text-color="{DIM}"/>')
+        children.append(el("label", title=f"{title} {name} Name", x=left[c], y=TITLE_H, w=widths[c],
+                           h=COLUMN_HEADER_H, text=name, **look("Column Name")))
     for r, (label, key) in enumerate(rows):
         top = TITLE_H + COLUMN_HEADER_H + r * ROW_H
         if label:
-            lines.append(f'<label title="{title} {label} Name" x="6" y="{top + 6}" w="{label_w - 8}" h="16" '
-                         f'text="{label}" fontsize="{FONT}" bold="1" text-color="{DIM}" text-justify="l"/>')
+            children.append(el("label", title=f"{title} {label} Name", x=6, y=top + 6, w=label_w - 8, h=16,
+                               text=label, **look("Row Name")))
         for c, name in enumerate(columns):
             param = cell(key, c)
             if param is None:
                 continue
             control_title = " ".join(part for part in (title, label, name) if part)
             tooltip = " ".join(part for part in (heading.title(), label, name) if part)
-            lines += control(control_title, param, left[c], top + 2, widths[c], tooltip)
-    return panel(title, x, y, w, h, heading, lines, indent)
+            children += control(control_title, param, left[c], top + 2, widths[c], tooltip)
+    return [panel(title, x, y, w, h, heading, children)]
 
 
 # ---- The patch page -----------------------------------------------------------------------------
@@ -186,36 +161,35 @@ SELECTOR_H = 30
 SECTIONS = ["Voice", "Modulation"]
 
 
-def line_table(patch, title, x, y, heading, columns, indent):
+def line_table(patch, title, x, y, heading, columns):
     def cell(line, c):
         name = columns[c][1]
         if name is None:
             name = LINK[line]
         return f"Patch{patch}_" + name.format(l=line)
-    return table(f"Patch{patch} {title}", x, y, heading, [c[0] for c in columns], LINES, cell, indent)
+    return table(f"Patch{patch} {title}", x, y, heading, [c[0] for c in columns], LINES, cell)
 
 
 def envelope_editors(patch, x, y, w, h):
     """The four envelope editors of the patch (filter and amplifier of each line), dragged by their
     points; the editor's index identifies it among all the patches' editors."""
-    lines = []
+    children = []
     editor_w = (w - 16 - 3 * GAP) // 4
     editor_h = h - TITLE_H - 22
     for i, (line, kind, colour, roles) in enumerate([(1, "Filter", WARM, FILTER_ROLES), (1, "Amp", ACCENT, AMP_ROLES),
                                                       (2, "Filter", WARM, FILTER_ROLES),
                                                       (2, "Amp", ACCENT, AMP_ROLES)]):
         ex = 8 + i * (editor_w + GAP)
-        lines.append(f'<label title="Patch{patch} Line{line} {kind}Envelope Name" x="{ex}" y="{TITLE_H}" '
-                     f'w="{editor_w}" h="16" text="Line {line} {kind.lower()}" fontsize="{FONT}" text-color="{DIM}" '
-                     f'text-justify="l"/>')
+        children.append(el("label", title=f"Patch{patch} Line{line} {kind}Envelope Name", x=ex, y=TITLE_H, w=editor_w,
+                           h=16, text=f"Line {line} {kind.lower()}", **look("Caption")))
         index = 4 * (patch - 1) + i + 1
-        lines.append(f'<adsrenvelope title="Patch{patch} Line{line} {kind}Envelope" x="{ex}" y="{TITLE_H + 18}" '
-                     f'w="{editor_w}" h="{editor_h}" index="{index}" status="3" fg-color="{colour}" '
-                     f'bg-color="{VALUE_BG}" tooltip="Line {line} {kind.lower()} envelope: drag its points">')
-        lines += [f'  <multiple_params param="Patch{patch}_{param.format(l=line)}" title="{role}"/>'
-                  for role, param in roles]
-        lines.append("</adsrenvelope>")
-    return panel(f"Patch{patch} Envelopes", x, y, w, h, "ENVELOPES", lines, "          ")
+        children.append(el("adsrenvelope",
+                           [el("multiple_params", param=f"Patch{patch}_{param.format(l=line)}", title=role)
+                            for role, param in roles],
+                           title=f"Patch{patch} Line{line} {kind}Envelope", x=ex, y=TITLE_H + 18, w=editor_w,
+                           h=editor_h, index=index, fg_color=colour, **look("Envelope"),
+                           tooltip=f"Line {line} {kind.lower()} envelope: drag its points"))
+    return [panel(f"Patch{patch} Envelopes", x, y, w, h, "ENVELOPES", children)]
 
 
 def voice_section(patch):
@@ -228,12 +202,12 @@ def voice_section(patch):
     for row in (row1, row2, row3):
         x = GAP
         for title, heading, columns in row:
-            out += line_table(patch, title, x, y, heading, columns, "          ")
+            out += line_table(patch, title, x, y, heading, columns)
             x += table_size(len(columns), 2)[0] + GAP
         if row is row2:
             # The line mix belongs to the patch, not to a line: one row of two rows' height.
             out += table(f"Patch{patch} Mix", x, y, "LINE MIX", [m[0] for m in MIX], [("", 1), ("", 2)],
-                         lambda key, c: f"Patch{patch}_{MIX[c][1]}" if key == 1 else None, "          ")
+                         lambda key, c: f"Patch{patch}_{MIX[c][1]}" if key == 1 else None)
         y += table_size(1, 2)[1] + GAP
     out += envelope_editors(patch, GAP, y, WIDTH - 2 * GAP, PAGE_H - SELECTOR_H - y - GAP)
     return out
@@ -253,36 +227,32 @@ def modulation_section(patch):
     for part in (range(1, half + 1), range(half + 1, MOD_SLOTS + 1)):
         rows = [(f"Slot {n}", n) for n in part]
         out += table(f"Patch{patch} Modulation{part[0]}", x, 0, f"MODULATION SLOTS {part[0]}-{part[-1]}", columns, rows,
-                     cell, "          ", widths, SLOT_LABEL_W)
+                     cell, widths, SLOT_LABEL_W)
         x += table_size(3, half, widths, SLOT_LABEL_W)[0] + GAP
     return out
 
 
 def patch_page():
     """The patch selector, the voice/modulation switch and, per patch, both sections."""
-    button = f'bg-color="{CONTROL}" bg-active-color="{ACCENT}" text-color="{TEXT}" fontsize="12"'
-    out = [f'      <label title="Patch Selector Name" x="{GAP}" y="6" w="52" h="20" text="PATCH" fontsize="12" bold="1" '
-           f'text-color="{ACCENT}" text-justify="l"/>']
-    out += [f'      <button title="Patch {p} Select" x="{64 + 34 * (p - 1)}" y="4" w="30" h="22" text="{p}" {button} '
-            f'tooltip="Edit patch {p}"/>' for p in range(1, PATCHES + 1)]
-    out += [f'      <button title="{s} Section Tab" x="{WIDTH - GAP - 100 * (len(SECTIONS) - i)}" y="4" w="94" h="22" '
-            f'text="{s}" {button} tooltip="Show the patch\'s {s.lower()}"/>' for i, s in enumerate(SECTIONS)]
+    out = [el("label", title="Patch Selector Name", x=GAP, y=6, w=52, h=20, text="PATCH", **look("Panel Title"))]
+    out += [el("button", title=f"Patch {p} Select", x=64 + 34 * (p - 1), y=4, w=30, h=22, text=p, **look("Button"),
+               tooltip=f"Edit patch {p}") for p in range(1, PATCHES + 1)]
+    out += [el("button", title=f"{s} Section Tab", x=WIDTH - GAP - 100 * (len(SECTIONS) - i), y=4, w=94, h=22, text=s,
+               **look("Button"), tooltip=f"Show the patch's {s.lower()}") for i, s in enumerate(SECTIONS)]
     for s, build in (("Voice", voice_section), ("Modulation", modulation_section)):
-        out.append(f'      <smartcomponent title="{s} Section" x="0" y="{SELECTOR_H}" w="{WIDTH}" '
-                   f'h="{PAGE_H - SELECTOR_H}">')
-        for p in range(1, PATCHES + 1):
-            out.append(f'        <smartcomponent title="Patch{p} {s}" x="0" y="0" w="{WIDTH}" h="{PAGE_H - SELECTOR_H}">')
-            out += build(p)
-            out.append("        </smartcomponent>")
-        out.append("      </smartcomponent>")
-    actions = ['    <tabbed_group title="Patch Sections">', '      <default idx="0"/>',
-               *[f'      <controller control="{s} Section Tab" component="{s} Section"/>' for s in SECTIONS],
-               "    </tabbed_group>"]
+        out.append(el("smartcomponent",
+                      [el("smartcomponent", build(p), title=f"Patch{p} {s}", x=0, y=0, w=WIDTH, h=PAGE_H - SELECTOR_H)
+                       for p in range(1, PATCHES + 1)],
+                      title=f"{s} Section", x=0, y=SELECTOR_H, w=WIDTH, h=PAGE_H - SELECTOR_H))
+    actions = [el("tabbed_group", el("default", idx=0),
+                  [el("controller", control=f"{s} Section Tab", component=f"{s} Section") for s in SECTIONS],
+                  title="Patch Sections")]
     # One patch selector drives both sections' patch pages.
     for s in SECTIONS:
-        actions += [f'    <tabbed_group title="Patch {s} Pages">', '      <default idx="0"/>',
-                    *[f'      <controller control="Patch {p} Select" component="Patch{p} {s}"/>'
-                      for p in range(1, PATCHES + 1)], "    </tabbed_group>"]
+        actions.append(el("tabbed_group", el("default", idx=0),
+                          [el("controller", control=f"Patch {p} Select", component=f"Patch{p} {s}")
+                           for p in range(1, PATCHES + 1)],
+                          title=f"Patch {s} Pages"))
     return out, actions
 
 
@@ -302,9 +272,9 @@ EFFECTS = {"Chorus": ["ON_CHORUS", "TYPE_CHORUS", "SPEED_CHORUS", "DEPTH_CHORUS"
            "Delay": ["ON_DELAI", "SYNC_DELAI", "SPEED_DELAI", "DEPTH_DELAI", "DRY_WET_DELAI"]}
 
 
-def single_row(title, x, y, heading, columns, indent="      ", cell_w=CELL_W):
+def single_row(title, x, y, heading, columns, cell_w=CELL_W):
     """One row without a row label."""
-    return table(title, x, y, heading, [c[0] for c in columns], [("", 0)], lambda _, c: columns[c][1], indent, cell_w,
+    return table(title, x, y, heading, [c[0] for c in columns], [("", 0)], lambda _, c: columns[c][1], cell_w,
                  NO_LABEL_W)
 
 
@@ -322,8 +292,7 @@ def cards_page():
     y += table_size(1, 4)[1] + GAP
     out += single_row("Arpeggiator", x, y, "ARPEGGIATOR", ARP, cell_w=ARP_WIDTHS)
     y += table_size(1, 1)[1] + GAP
-    out += zones_panel(x, y, WIDTH - x - GAP, PAGE_H - y - GAP,
-                       {"panel": PANEL, "accent": ACCENT, "dim": DIM, "field": VALUE_BG})
+    out += zones_panel(x, y, WIDTH - x - GAP, PAGE_H - y - GAP)
     return out
 
 
@@ -382,40 +351,38 @@ def copy_paste():
     parameters lie in two id runs (62 from Patch{p}_LFO1_SPEED, 44 from Patch{p}_OSC1_SAW_TRI), so
     one copier per run, both driven by the same selectors and target."""
     x, y = COPY_PANEL
-    button = f'bg-color="{CONTROL}" bg-active-color="{ACCENT}" text-color="{TEXT}" fontsize="12"'
-    panel_lines = [
-        f'      <label title="CopyPaste Panel" x="{x}" y="{y}" w="{COPY_PANEL_W}" h="118" bg-color="{PANEL}" rounded-corners-size="6">',
-        f'        <label title="CopyPaste Title" x="8" y="2" w="314" h="16" text="COPY / PASTE PATCHES" fontsize="12" '
-        f'bold="1" text-color="{ACCENT}" text-justify="l"/>',
-        f'        <label title="CopyPaste Source" x="8" y="22" w="200" h="16" text="Patches to copy" fontsize="{FONT}" '
-        f'text-color="{DIM}" text-justify="l"/>',
-        *[f'        <buttoncontrolled title="Copy Patch {p}" x="{8 + 38 * (p - 1)}" y="40" w="34" h="24" text="{p}" '
-          f'param="CopyPatch{p}" internal="1" {button} tooltip="Copy patch {p}"/>' for p in range(1, PATCHES + 1)],
-        f'        <button title="BtnCopyPatch" x="8" y="80" w="70" h="26" text="Copy" monostable="1" {button} '
-        f'tooltip="Copy the chosen patches"/>',
-        f'        <label title="CopyPaste Target" x="84" y="85" w="72" h="16" text="Paste into" fontsize="{FONT}" '
-        f'text-color="{DIM}"/>',
-        f'        <combobox title="Paste Target" x="160" y="80" w="90" h="26" param="PastePatchTarget" internal="1" '
-        f'header="0" item-height="22" bg-color="{CONTROL}" text-color="{TEXT}" fontsize="12" '
-        f'tooltip="The patch to paste into"/>',
-        f'        <button title="BtnPastePatch" x="254" y="80" w="68" h="26" text="Paste" monostable="1" {button} '
-        f'tooltip="Paste into the chosen patch"/>',
-        "      </label>"]
-    selectors = [f'      <multiple_params param="CopyPatch{p}" internal="1"/>' for p in range(1, PATCHES + 1)]
+    panel_element = el(
+        "label",
+        el("label", title="CopyPaste Title", x=8, y=2, w=314, h=16, text="COPY / PASTE PATCHES", **look("Panel Title")),
+        el("label", title="CopyPaste Source", x=8, y=22, w=200, h=16, text="Patches to copy", **look("Caption")),
+        [el("buttoncontrolled", title=f"Copy Patch {p}", x=8 + 38 * (p - 1), y=40, w=34, h=24, text=p,
+            param=f"CopyPatch{p}", internal=1, **look("Button"), tooltip=f"Copy patch {p}")
+         for p in range(1, PATCHES + 1)],
+        el("button", title="BtnCopyPatch", x=8, y=80, w=70, h=26, text="Copy", monostable=1, **look("Button"),
+           tooltip="Copy the chosen patches"),
+        el("label", title="CopyPaste Target", x=84, y=85, w=72, h=16, text="Paste into", **look("Column Name")),
+        el("combobox", title="Paste Target", x=160, y=80, w=90, h=26, param="PastePatchTarget", internal=1,
+           **look("List", item_height=22, fontsize=12), tooltip="The patch to paste into"),
+        el("button", title="BtnPastePatch", x=254, y=80, w=68, h=26, text="Paste", monostable=1, **look("Button"),
+           tooltip="Paste into the chosen patch"),
+        title="CopyPaste Panel", x=x, y=y, w=COPY_PANEL_W, h=118, **look("Panel"))
+
+    def selectors():
+        return [el("multiple_params", param=f"CopyPatch{p}", internal=1) for p in range(1, PATCHES + 1)]
     actions = []
     for copier, first, last in (("PatchCopierA", "Patch1_LFO1_SPEED", "Patch1_MODULATION10_AMOUNT"),
                                 ("PatchCopierB", "Patch1_OSC1_SAW_TRI", "Patch1_MODULATION10_INPUT")):
-        actions += [f'    <param_copier title="{copier}" selectors_count="{PATCHES}">', *selectors,
-                    f'      <multiple_params param="{first}"/>', f'      <multiple_params param="{last}"/>',
-                    '      <multiple_params param="PastePatchTarget" internal="1"/>', "    </param_copier>"]
+        actions.append(el("param_copier", selectors(), el("multiple_params", param=first),
+                          el("multiple_params", param=last),
+                          el("multiple_params", param="PastePatchTarget", internal=1),
+                          title=copier, selectors_count=PATCHES))
     for name, slot_name, src in (("PatchCopy", "Copy", "BtnCopyPatch"), ("PatchPaste", "Paste", "BtnPastePatch")):
-        actions += [f'    <signal_dispatcher title="{name}" slot_transfered="SignalAllVoid">',
-                    f'      <target title="PatchCopierA" slot="{slot_name}"/>',
-                    f'      <target title="PatchCopierB" slot="{slot_name}"/>',
-                    "    </signal_dispatcher>",
-                    f'    <connect title="{name} Button" src="{src}" signal="MouseDownVoid" dest="{name}" '
-                    'slot="SignalAllVoid"/>']
-    return panel_lines, actions
+        actions += [el("signal_dispatcher", el("target", title="PatchCopierA", slot=slot_name),
+                       el("target", title="PatchCopierB", slot=slot_name),
+                       title=name, slot_transfered="SignalAllVoid"),
+                    el("connect", title=f"{name} Button", src=src, signal="MouseDownVoid", dest=name,
+                       slot="SignalAllVoid")]
+    return [panel_element], actions
 
 
 # ---- The header, the keyboard and the window ----------------------------------------------------
@@ -425,125 +392,112 @@ HEADER_TABS = PAGES[:-1]  # the browser's tab is the preset toolbar's
 
 
 def header():
-    button = f'bg-color="{CONTROL}" bg-active-color="{ACCENT}" text-color="{TEXT}" fontsize="12"'
     right = WIDTH - 16
-    return [
-        f'    <label title="Header" x="0" y="0" w="{WIDTH}" h="{HEADER}" bg-color="{PANEL}">',
-        f'      <label title="Product Name" x="12" y="12" w="144" h="32" text="HARVEN 3" fontsize="21" bold="1" '
-        f'text-color="{TEXT}" text-justify="l"/>',
-        *[f'      <button title="{page} Tab" x="{160 + 70 * i}" y="14" w="64" h="28" text="{page}" {button} '
-          f'tooltip="The {page.lower()} page"/>' for i, page in enumerate(HEADER_TABS)],
-        *browser_page.preset_toolbar(160 + 70 * len(HEADER_TABS) + 4, 14, 316, 28),
-        f'      <buttoncontrolled title="Midi Learn" x="{right - 278}" y="6" w="84" h="20" text="MIDI Learn" '
-        f'param="MIDI Assign" internal="1" {button} tooltip="MIDI learn: click a control, move a controller"/>',
-        f'      <toolbar_midiconfig title="Midi Config" x="{right - 188}" y="6" w="100" h="20" extension="xml">',
-        f'        <button title="Toolbar_MidiConfig_MidiMenu" x="0" y="0" w="100" h="20" text="MIDI Configs" '
-        f'bg-color="{CONTROL}" text-color="{TEXT}" fontsize="12" tooltip="Load or save a MIDI configuration"/>',
-        "      </toolbar_midiconfig>",
-        f'      <button title="About Button" x="{right - 82}" y="6" w="82" h="20" text="About" {button} '
-        f'tooltip="About Harven 3"/>',
-        f'      <label title="CPU Name" x="{right - 278}" y="32" w="30" h="16" text="CPU" fontsize="{FONT}" '
-        f'text-color="{DIM}" text-justify="l"/>',
-        f'      <cpumeter title="CPU Meter" x="{right - 248}" y="32" w="54" h="16" param="CPU" internal="1" '
-        f'bg-color="{CONTROL}" fg-color="{ACCENT}" tooltip="Processor load"/>',
-        f'      <label title="Output Name" x="{right - 188}" y="32" w="30" h="16" text="OUT" fontsize="{FONT}" '
-        f'text-color="{DIM}" text-justify="l"/>',
-        f'      <label title="Output Meter Track" x="{right - 158}" y="35" w="70" h="10" bg-color="{VALUE_BG}"/>',
-        f'      <vumeter title="Output Meter" x="{right - 158}" y="35" w="70" h="10" param="OutputLevel" internal="1" '
-        f'horizontal="1" show-peak="1" go-back-to-zero="0" time-show-peak="1000" bg-color="FF40D060" '
-        f'tooltip="Output level"/>',
-        f'      <buttoncontrolled title="Size Switch" x="{right - 82}" y="30" w="82" h="20" text="Large" param="Size" '
-        f'internal="1" {button} tooltip="Switch between the normal and the large editor"/>',
-        "    </label>"]
+    return [el(
+        "label",
+        el("label", title="Product Name", x=12, y=12, w=144, h=32, text="HARVEN 3", fontsize=21, bold=1,
+           text_color=TEXT, text_justify="l"),
+        [el("button", title=f"{page} Tab", x=160 + 70 * i, y=14, w=64, h=28, text=page, **look("Button"),
+            tooltip=f"The {page.lower()} page") for i, page in enumerate(HEADER_TABS)],
+        browser_page.preset_toolbar(160 + 70 * len(HEADER_TABS) + 4, 14, 316, 28),
+        el("buttoncontrolled", title="Midi Learn", x=right - 278, y=6, w=84, h=20, text="MIDI Learn", param="MIDI Assign",
+           internal=1, **look("Button"), tooltip="MIDI learn: click a control, move a controller"),
+        el("toolbar_midiconfig",
+           el("button", title="Toolbar_MidiConfig_MidiMenu", x=0, y=0, w=100, h=20, text="MIDI Configs",
+              bg_color=CONTROL, text_color=TEXT, fontsize=12, tooltip="Load or save a MIDI configuration"),
+           title="Midi Config", x=right - 188, y=6, w=100, h=20, extension="xml"),
+        el("button", title="About Button", x=right - 82, y=6, w=82, h=20, text="About", **look("Button"),
+           tooltip="About Harven 3"),
+        el("label", title="CPU Name", x=right - 278, y=32, w=30, h=16, text="CPU", **look("Caption")),
+        el("cpumeter", title="CPU Meter", x=right - 248, y=32, w=54, h=16, param="CPU", internal=1, bg_color=CONTROL,
+           fg_color=ACCENT, tooltip="Processor load"),
+        el("label", title="Output Name", x=right - 188, y=32, w=30, h=16, text="OUT", **look("Caption")),
+        el("label", title="Output Meter Track", x=right - 158, y=35, w=70, h=10, bg_color=FIELD),
+        el("vumeter", title="Output Meter", x=right - 158, y=35, w=70, h=10, param="OutputLevel", internal=1,
+           horizontal=1, show_peak=1, go_back_to_zero=0, time_show_peak=1000, bg_color="FF40D060",
+           tooltip="Output level"),
+        el("buttoncontrolled", title="Size Switch", x=right - 82, y=30, w=82, h=20, text="Large", param="Size",
+           internal=1, **look("Button"), tooltip="Switch between the normal and the large editor"),
+        title="Header", x=0, y=0, w=WIDTH, h=HEADER, bg_color=PANEL)]
 
 
 # The on-screen keyboard's lowest note. Key i of the keyboard writes the parameter after its first
 # one, and "KeyboardNote<n>" plays MIDI note n - 1, so the first parameter is that of this note.
 FIRST_KEY_NOTE = 36
+KEY_IMAGES = "bitmap/softkeyboard/__SIZE__/"
 
 
 def keyboard():
-    y = HEIGHT - KEYBOARD_H
-    return [f'    <label title="Keyboard Panel" x="0" y="{y}" w="{WIDTH}" h="{KEYBOARD_H}" bg-color="{PANEL}">',
-            f'      <soft-keyboard title="Keyboard" x="{GAP}" y="4" w="{WIDTH - 2 * GAP}" h="{KEYBOARD_H - 8}" '
-            f'param="KeyboardNote{FIRST_KEY_NOTE + 1}" internal="1" nb-keys="61" first-midi-note="{FIRST_KEY_NOTE}" '
-            'white-margin="1" '
-            'black-released="bitmap/softkeyboard/__SIZE__/BlackReleased.png" black-pressed="bitmap/softkeyboard/__SIZE__/BlackPressed.png" '
-            'white-released="bitmap/softkeyboard/__SIZE__/WhiteReleased.png" white-pressed="bitmap/softkeyboard/__SIZE__/WhitePressed.png" '
-            'tooltip="Play the instrument"/>',
-            "    </label>"]
+    return [el("label",
+               el("soft-keyboard", title="Keyboard", x=GAP, y=4, w=WIDTH - 2 * GAP, h=KEYBOARD_H - 8,
+                  param=f"KeyboardNote{FIRST_KEY_NOTE + 1}", internal=1, nb_keys=61, first_midi_note=FIRST_KEY_NOTE,
+                  white_margin=1, black_released=KEY_IMAGES + "BlackReleased.png",
+                  black_pressed=KEY_IMAGES + "BlackPressed.png", white_released=KEY_IMAGES + "WhiteReleased.png",
+                  white_pressed=KEY_IMAGES + "WhitePressed.png", tooltip="Play the instrument"),
+               title="Keyboard Panel", x=0, y=HEIGHT - KEYBOARD_H, w=WIDTH, h=KEYBOARD_H, bg_color=PANEL)]
 
 
 def about_panel():
-    return [f'    <aboutpanel title="AboutPanel" x="300" y="180" w="400" h="220" bg-color="F0101215" hide="1" '
-            f'rounded-corners-size="8" border="1" border-color="{ACCENT}">',
-            f'      <label title="AboutPanel_Name" x="0" y="36" w="400" h="40" fontsize="30" bold="1" text-color="{TEXT}"/>',
-            f'      <label title="AboutPanel_Version" x="0" y="90" w="400" h="22" fontsize="15" text-color="{DIM}"/>',
-            f'      <label title="AboutPanel_BuildTime" x="0" y="116" w="400" h="20" fontsize="12" text-color="{DIM}"/>',
-            f'      <label title="About Close" x="0" y="176" w="400" h="20" text="Click outside to close" fontsize="12" '
-            f'text-color="{DIM}"/>',
-            "    </aboutpanel>"]
+    return [el("aboutpanel",
+               el("label", title="AboutPanel_Name", x=0, y=36, w=400, h=40, fontsize=30, bold=1, text_color=TEXT),
+               el("label", title="AboutPanel_Version", x=0, y=90, w=400, h=22, fontsize=15, text_color=DIM),
+               el("label", title="AboutPanel_BuildTime", x=0, y=116, w=400, h=20, fontsize=12, text_color=DIM),
+               el("label", title="About Close", x=0, y=176, w=400, h=20, text="Click outside to close", fontsize=12,
+                  text_color=DIM),
+               title="AboutPanel", x=300, y=180, w=400, h=220, bg_color="F0101215", hide=1, rounded_corners_size=8,
+               border=1, border_color=ACCENT)]
 
 
 def midi_learn_dialog():
     """The shared MIDI-learn dialog: in learn mode a click on a control opens it beside the control."""
-    return ["    <!-- The MIDI-learn dialog, opened beside a control clicked in learn mode. -->",
-            "    <dialog_midi_assign/>"]
+    return [comment("The MIDI-learn dialog, opened beside a control clicked in learn mode."),
+            el("dialog_midi_assign")]
+
+
+def titles_given_twice(root):
+    """The component and action titles that more than one element carries (a parameter list's,
+    a tab's and a dispatcher target's titles name other things)."""
+    seen, repeated = set(), set()
+    for element in root.iter():
+        title = element.get("title")
+        if title is None or element.tag in ("multiple_params", "controller", "target"):
+            continue
+        (repeated if title in seen else seen).add(title)
+    return sorted(repeated)
 
 
 def main():
-    patch_lines, patch_actions = patch_page()
+    patch_page_elements, patch_actions = patch_page()
     copy_panel, copy_actions = copy_paste()
-    pages = {"Patch": patch_lines, "Cards": cards_page(), "Global": global_page() + copy_panel,
+    pages = {"Patch": patch_page_elements, "Cards": cards_page(), "Global": global_page() + copy_panel,
              "Browser": browser_page.browser_page(GAP, GAP, WIDTH - 2 * GAP, PAGE_H - 2 * GAP)}
-    lines = ['<?xml version="1.0" encoding="utf-8"?>',
-             "<!-- Written by tools/generators/make_editor_gui.py: change the script, not this file. -->",
-             "<rootnode>",
-             "  <!-- The preset database: the instruments whose presets the browser lists. -->",
-             '  <database instruments="Harven"/>',
-             "  <constants>",
-             '    <string name="__SIZE__" param="Size" internal="1"/>',
-             *browser_page.CONSTANTS,
-             "  </constants>",
-             "  <resolutions>",
-             *[f'    <resolution name="{name}" w="{round(WIDTH * scale)}" h="{round(HEIGHT * scale)}"/>'
-               for name, scale in RESOLUTIONS],
-             "  </resolutions>",
-             "  <!-- The bubble that names the control under the mouse. -->",
-             "  <sharedcomponents>",
-             "    <text_tooltip/>",
-             *midi_learn_dialog(),
-             "  </sharedcomponents>",
-             f'  <components x="0" y="0" w="{WIDTH}" h="{HEIGHT}">',
-             f'    <label title="Background" x="0" y="0" w="{WIDTH}" h="{HEIGHT}" bg-color="{BACKGROUND}"/>',
-             *header()]
-    for page in PAGES:
-        lines.append(f'    <smartcomponent title="{page} Page" x="0" y="{HEADER}" w="{WIDTH}" h="{PAGE_H}">')
-        lines += pages[page]
-        lines.append("    </smartcomponent>")
-    lines += keyboard()
-    lines += about_panel()
-    lines += browser_page.save_popup(WIDTH, HEIGHT)
-    lines += browser_page.dialogs()
-    lines += ["  </components>",
-              "  <actions>",
-              '    <connect title="open about" src="About Button" signal="MouseDownVoid" dest="AboutPanel" '
-              'slot="OpenComponentVoid"/>',
-              '    <tabbed_group title="Pages">',
-              '      <default idx="0"/>',
-              *[f'      <controller control="{page} Tab" component="{page} Page"/>' for page in PAGES],
-              "    </tabbed_group>",
-              *patch_actions,
-              *copy_actions,
-              *browser_page.connections(),
-              "  </actions>",
-              "</rootnode>", ""]
-    titles = re.findall(r'<(?!multiple_params|controller|target)\w+ title="([^"]+)"', "\n".join(lines))
-    repeated = sorted({t for t in titles if titles.count(t) > 1})
+    root = el(
+        "rootnode",
+        comment("The preset database: the instruments whose presets the browser lists."),
+        el("database", instruments="Harven"),
+        el("constants", el("string", name="__SIZE__", param="Size", internal=1), browser_page.constants()),
+        el("resolutions", [el("resolution", name=name, w=round(WIDTH * scale), h=round(HEIGHT * scale))
+                           for name, scale in RESOLUTIONS]),
+        comment("The bubble that names the control under the mouse."),
+        el("sharedcomponents", el("text_tooltip"), midi_learn_dialog()),
+        el("components",
+           el("label", title="Background", x=0, y=0, w=WIDTH, h=HEIGHT, bg_color=BACKGROUND),
+           header(),
+           [el("smartcomponent", pages[page], title=f"{page} Page", x=0, y=HEADER, w=WIDTH, h=PAGE_H)
+            for page in PAGES],
+           keyboard(), about_panel(), browser_page.save_popup(WIDTH, HEIGHT), browser_page.dialogs(),
+           x=0, y=0, w=WIDTH, h=HEIGHT),
+        el("actions",
+           el("connect", title="open about", src="About Button", signal="MouseDownVoid", dest="AboutPanel",
+              slot="OpenComponentVoid"),
+           el("tabbed_group", el("default", idx=0),
+              [el("controller", control=f"{page} Tab", component=f"{page} Page") for page in PAGES],
+              title="Pages"),
+           patch_actions, copy_actions, browser_page.connections()))
+    repeated = titles_given_twice(root)
     if repeated:
         raise SystemExit("titles given twice: " + ", ".join(repeated))
-    with open(OUT, "w", encoding="utf-8") as f:
-        f.write("\n".join(lines))
+    write(root, OUT, "Written by tools/generators/make_editor_gui.py: change the script, not this file.")
 
 
 if __name__ == "__main__":
