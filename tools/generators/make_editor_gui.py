@@ -26,7 +26,7 @@ import xml.etree.ElementTree as ET
 sys.dont_write_bytecode = True  # no compiled modules beside the scripts
 import browser_page  # noqa: E402
 from description_tree import comment, el, write  # noqa: E402
-from styles import ACCENT, BACKGROUND, CONTROL, DIM, FIELD, PANEL, TEXT, WARM, look  # noqa: E402
+from styles import ACCENT, BACKGROUND, CONTROL, DIM, FIELD, PANEL, TEXT, WARM, look, predefined_styles  # noqa: E402
 from zones_panel import zones_panel  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -187,7 +187,7 @@ def envelope_editors(patch, x, y, w, h):
                            [el("multiple_params", param=f"Patch{patch}_{param.format(l=line)}", title=role)
                             for role, param in roles],
                            title=f"Patch{patch} Line{line} {kind}Envelope", x=ex, y=TITLE_H + 18, w=editor_w,
-                           h=editor_h, index=index, fg_color=colour, **look("Envelope"),
+                           h=editor_h, index=index, status=3, fg_color=colour, **look("Envelope"),
                            tooltip=f"Line {line} {kind.lower()} envelope: drag its points"))
     return [panel(f"Patch{patch} Envelopes", x, y, w, h, "ENVELOPES", children)]
 
@@ -478,6 +478,8 @@ def main():
         el("constants", el("string", name="__SIZE__", param="Size", internal=1), browser_page.constants()),
         el("resolutions", [el("resolution", name=name, w=round(WIDTH * scale), h=round(HEIGHT * scale))
                            for name, scale in RESOLUTIONS]),
+        comment("The looks the elements share: an element's own attributes win over its style's."),
+        predefined_styles(),
         comment("The bubble that names the control under the mouse."),
         el("sharedcomponents", el("text_tooltip"), midi_learn_dialog()),
         el("components",

@@ -1,5 +1,7 @@
-"""The editor's looks: its colours in the description's form, its fonts, and the sets of attributes
-that the description's elements share (make_editor_gui.py, browser_page.py, zones_panel.py)."""
+"""The editor's looks: its colours in the description's form, its fonts, and the predefined styles
+that the description's elements wear (make_editor_gui.py, browser_page.py, zones_panel.py). Each
+style is written once in the description; an element names it, and its own attributes win over
+the style's."""
 from description_tree import attribute_name, el
 import palette
 from palette import argb
@@ -24,7 +26,7 @@ STYLES = {
     "Switch": {"text": "OFF", "text-active": "ON", "bg-color": CONTROL, "bg-active-color": ACCENT,
                "text-color": TEXT, "fontsize": FONT},
     "List": {"header": 0, "item-height": 20, "bg-color": CONTROL, "text-color": TEXT, "fontsize": FONT},
-    "Envelope": {"status": 3, "bg-color": FIELD},
+    "Envelope": {"bg-color": FIELD},  # its reader takes "status" from the element alone
     # Buttons: the page, section and patch tabs and the header's; those of the browser's forms keep
     # the look-and-feel's font.
     "Button": {"bg-color": CONTROL, "bg-active-color": ACCENT, "text-color": TEXT, "fontsize": 12},
@@ -45,6 +47,14 @@ STYLES = {
 
 def look(style, **overrides):
     """The attributes that give an element the look `style`, with `overrides` of its own."""
-    attributes = {k: str(v) for k, v in STYLES[style].items()}
+    if style not in STYLES:
+        raise KeyError("no style " + style)
+    attributes = {"predefined-style": style}
     attributes.update((attribute_name(k), str(v)) for k, v in overrides.items())
     return attributes
+
+
+def predefined_styles():
+    """The description's section that defines every style."""
+    return el("predefined-styles", [el("predefined-style", title=title, **attributes)
+                                    for title, attributes in STYLES.items()])

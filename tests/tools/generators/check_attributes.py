@@ -7,7 +7,8 @@ name it (its name as a literal, or a name constant holding it; a constant's defi
 reader) and the classes created in the statement that names it, with those classes' bases; a reader takes the attribute names its files name (their
 string literals and the name constants they use). Every element also takes the names of the
 description reader's shared attribute readers (jucevelmoralib/src/DeclarativeUI, the skin and the
-widget attribute readers), and the child elements of an element those of its readers. Checked: the shipped description, the description fixtures of the
+widget attribute readers), the child elements of an element those of its readers, and a predefined style
+the names the readers of the elements wearing it take. Checked: the shipped description, the description fixtures of the
 tests (tests/**/fixtures/*.xml) and the browser components' test description.
 
 Usage: check_attributes.py SOURCE_DIR [FILE ...]  (files: check these instead)"""
@@ -130,6 +131,12 @@ def main():
         if os.path.basename(os.path.dirname(path)) == "fixtures":
             for test in glob.glob(os.path.join(os.path.dirname(os.path.dirname(path)), "*.cpp")):
                 harness |= set(re.findall(r'first_attribute\("([^"]+)"\)', open(test, encoding="utf-8").read()))
+        # A predefined style's attributes are read by the readers of the elements that wear it.
+        wearers = {}
+        for match in ELEMENT.finditer(text):
+            style = re.search(r'\bpredefined-style\s*=\s*"([^"]*)"', match.group(2))
+            if style:
+                wearers.setdefault(style.group(1), set()).add(match.group(1))
         # An element's children are read by its reader too: each element is checked against its
         # own reader's names and those of the elements around it.
         open_elements = []
@@ -142,6 +149,10 @@ def main():
             allowed = shared | harness | readers_of(element)
             for outer in open_elements:
                 allowed |= readers_of(outer)
+            if element == "predefined-style":
+                title = re.search(r'\btitle\s*=\s*"([^"]*)"', match.group(3))
+                for wearer in wearers.get(title.group(1) if title else "", set()):
+                    allowed |= readers_of(wearer)
             if not match.group(0).endswith("/>"):
                 open_elements.append(element)
             match_attributes = match.group(3)
