@@ -11,6 +11,7 @@
 #include <regex>
 #include <string>
 
+#include "tests/resources/DescriptionArrays.h"
 #include "tools/enginehost/EngineHost.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/PlainValueText.h"
@@ -22,12 +23,14 @@ namespace {
 
 const std::string kResources = std::string(HARVEN_SOURCE_DIR) + "/resources/";
 
-/** The bound parameter of the GUI description's element of this title; empty when none. */
+/** The bound parameter of the GUI description's element of this title (arrays written out); empty
+    when none. */
 std::string ParamOfElement(const std::string& title)
 {
     static const std::string description = [] {
         std::ifstream file(kResources + "harven_vst3_gui.xml", std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        return DescriptionArrays::Unrolled(
+            std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
     }();
     const std::regex element("<\\w+ title=\"" + title + "\"[^>]* param=\"([^\"]+)\"");
     std::smatch match;

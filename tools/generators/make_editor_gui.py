@@ -74,7 +74,7 @@ def control(title, param, x, y, w, tooltip):
     """The control of one parameter at (x, y) in a cell of width w: a knob with its value text
     below for a continuous parameter, a toggle button for a switch (items "Off" and "On"), a list
     of the item names for any other choice (its box shows the chosen item)."""
-    items, texts = ITEMS[param]
+    items, texts = ITEMS[param.replace(PATCH, "1")]  # every patch's parameter is like patch 1's
     if items == 0:
         return [el("knob", title=title, x=x + (w - KNOB) // 2, y=y, w=KNOB, h=KNOB, param=param, **look("Knob"),
                    tooltip=tooltip),
@@ -155,6 +155,9 @@ AMP_ROLES = [("attack", "ATTACK_TEMPS_VCA{l}"), ("peak", "VOLUME_VCA{l}"), ("dec
 FILTER_ROLES = [("initial_peak", "INIT_LEVEL_VCF{l}"), ("attack", "ATTACK_TEMPS_VCF{l}"),
                 ("peak", "ATTACK_LEVEL_VCF{l}"), ("decay", "DECAY_TEMPS_VCF{l}"), ("sustain", "LEVEL_VCF{l}"),
                 ("release", "RELEASE_TEMPS_VCF{l}")]
+# The patch pages are written once, as an array over this alias: in each copy it is the patch's
+# number, in titles, parameter names and the envelope editors' index expressions alike.
+PATCH = "PATCH_NUMBER"
 MOD_SLOTS = 10
 SLOT_LABEL_W = 60  # "Slot 10"
 SELECTOR_H = 30
@@ -182,7 +185,7 @@ def envelope_editors(patch, x, y, w, h):
         ex = 8 + i * (editor_w + GAP)
         children.append(el("label", title=f"Patch{patch} Line{line} {kind}Envelope Name", x=ex, y=TITLE_H, w=editor_w,
                            h=16, text=f"Line {line} {kind.lower()}", **look("Caption")))
-        index = 4 * (patch - 1) + i + 1
+        index = f"4*{patch}-{3 - i}" if i < 3 else f"4*{patch}"  # 4 x (patch - 1) + i + 1
         children.append(el("adsrenvelope",
                            [el("multiple_params", param=f"Patch{patch}_{param.format(l=line)}", title=role)
                             for role, param in roles],
@@ -240,10 +243,12 @@ def patch_page():
     out += [el("button", title=f"{s} Section Tab", x=WIDTH - GAP - 100 * (len(SECTIONS) - i), y=4, w=94, h=22, text=s,
                **look("Button"), tooltip=f"Show the patch's {s.lower()}") for i, s in enumerate(SECTIONS)]
     for s, build in (("Voice", voice_section), ("Modulation", modulation_section)):
-        out.append(el("smartcomponent",
-                      [el("smartcomponent", build(p), title=f"Patch{p} {s}", x=0, y=0, w=WIDTH, h=PAGE_H - SELECTOR_H)
-                       for p in range(1, PATCHES + 1)],
-                      title=f"{s} Section", x=0, y=SELECTOR_H, w=WIDTH, h=PAGE_H - SELECTOR_H))
+        pages = el("array", el("replace", src=PATCH, **{"from": 1}, to=PATCHES),
+                   el("components", el("smartcomponent", build(PATCH), title=f"Patch{PATCH} {s}", x=0, y=0, w=WIDTH,
+                                       h=PAGE_H - SELECTOR_H)),
+                   title=f"Patch {s}s")
+        out.append(el("smartcomponent", pages, title=f"{s} Section", x=0, y=SELECTOR_H, w=WIDTH,
+                      h=PAGE_H - SELECTOR_H))
     actions = [el("tabbed_group", el("default", idx=0),
                   [el("controller", control=f"{s} Section Tab", component=f"{s} Section") for s in SECTIONS],
                   title="Patch Sections")]
@@ -454,14 +459,28 @@ def midi_learn_dialog():
             el("dialog_midi_assign")]
 
 
+def titles(element, aliases=()):
+    """The component and action titles under `element` as the reader makes them, arrays written out
+    (`aliases`: the (alias, value) pairs of the copies around it). A parameter list's, a tab's and
+    a dispatcher target's titles name other things."""
+    if element.tag == "array":
+        replace = element.find("replace")
+        for value in range(int(replace.get("from")), int(replace.get("to")) + 1):
+            for child in element.find("components"):
+                yield from titles(child, aliases + ((replace.get("src"), str(value)),))
+        return
+    title = element.get("title")
+    if title is not None and element.tag not in ("multiple_params", "controller", "target"):
+        for alias, value in aliases:
+            title = title.replace(alias, value)
+        yield title
+    for child in element:
+        yield from titles(child, aliases)
+
+
 def titles_given_twice(root):
-    """The component and action titles that more than one element carries (a parameter list's,
-    a tab's and a dispatcher target's titles name other things)."""
     seen, repeated = set(), set()
-    for element in root.iter():
-        title = element.get("title")
-        if title is None or element.tag in ("multiple_params", "controller", "target"):
-            continue
+    for title in titles(root):
         (repeated if title in seen else seen).add(title)
     return sorted(repeated)
 
@@ -475,7 +494,8 @@ def main():
         "rootnode",
         comment("The preset database: the instruments whose presets the browser lists."),
         el("database", instruments="Harven"),
-        el("constants", el("string", name="__SIZE__", param="Size", internal=1), browser_page.constants()),
+        el("constants", el("string", name="__SIZE__", param="Size", internal=1), browser_page.constants(),
+           el("string", name=PATCH, value=1)),
         el("resolutions", [el("resolution", name=name, w=round(WIDTH * scale), h=round(HEIGHT * scale))
                            for name, scale in RESOLUTIONS]),
         comment("The looks the elements share: an element's own attributes win over its style's."),
