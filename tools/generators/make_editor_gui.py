@@ -252,11 +252,11 @@ def patch_page():
     actions = [el("tabbed_group", el("default", idx=0),
                   [el("controller", control=f"{s} Section Tab", component=f"{s} Section") for s in SECTIONS],
                   title="Patch Sections")]
-    # One patch selector drives both sections' patch pages.
+    # One patch selector drives both sections' patch pages: a controller per patch, the group
+    # copying its one controller over the patch alias.
     for s in SECTIONS:
-        actions.append(el("tabbed_group", el("default", idx=0),
-                          [el("controller", control=f"Patch {p} Select", component=f"Patch{p} {s}")
-                           for p in range(1, PATCHES + 1)],
+        actions.append(el("tabbed_group", el("default", idx=0), el("replace", src=PATCH, **{"from": 1}, to=PATCHES),
+                          el("controller", control=f"Patch {PATCH} Select", component=f"Patch{PATCH} {s}"),
                           title=f"Patch {s} Pages"))
     return out, actions
 
