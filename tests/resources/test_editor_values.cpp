@@ -105,6 +105,8 @@ TEST(EditorValues, ChosenLabelsOfEveryPageReadAsTheEngine)
         {"Cards Volume Card 2 Value", 0.5f},
         {"Cards Transpose Card 3 Value", 0.0f},
         {"Cards Fine Card 1 Value", 0.5f},
+        {"Cards Detune Card 2 Value", 0.0f},
+        {"Cards Detune Card 4 Value", 0.75f},
         {"Arpeggiator Mode", 0.5f},
         {"Arpeggiator Octave", 0.25f},
         {"Arpeggiator Speed Value", 0.5f},
@@ -140,8 +142,12 @@ TEST(EditorValues, ChosenLabelsOfEveryPageReadAsTheEngine)
         const double shownValue = std::stod(s[1].str());
         EXPECT_NEAR(shownValue, engineValue, std::max(0.011, std::fabs(engineValue) * 0.0005));
         EXPECT_EQ(UnitWord(s[3].str()), UnitWord(e[3].str()));
-        if (std::fabs(engineValue - c.mValue) > 1e-3)
+        if (e[3].str().empty()) {
+            EXPECT_EQ(s[1].str(), e[1].str()) << "a plain number as the engine writes it";
+        }
+        if (std::fabs(engineValue - c.mValue) > 1e-3) {
             EXPECT_GT(std::fabs(shownValue - c.mValue), 1e-3) << "a raw normalised value";
+        }
     }
 }
 
@@ -165,6 +171,23 @@ TEST(EditorValues, ModulationSlotsAndCardsShowNamesByTheValueTheEnginePlays)
         {"Cards Assign Card 2", 1.0f, "None"},
         {"Zones Zone 2 Input", 1.0f, "Any"},
         {"Modes Voices", 1.0f / 3.0f, "2"},
+        // A zone's mode by the engine's rule for its stored value 6 x value: random card at
+        // exactly 0, modes 1..5 at exactly 1..5, the unison of the last key at any other value.
+        {"Zones Zone 1 Mode", 0.0f, "Random"},
+        {"Zones Zone 2 Mode", 1.0f / 6.0f, "Rotate"},
+        {"Zones Zone 3 Mode", 5.0f / 6.0f, "Uni high"},
+        {"Zones Zone 4 Mode", 1.0f / 12.0f, "Uni last"},
+        {"Zones Zone 1 Mode", 0.3f, "Uni last"},
+        {"Zones Zone 1 Mode", 1e-7f, "Uni last"},
+        {"Zones Zone 1 Mode", 1.0f, "Uni last"},
+        // A card's two gains in hundredths; the bend range in steps, "Linear" below one.
+        {"Cards Pan Card 1 Value", 0.5f, "50L 50R"},
+        {"Cards Pan Card 8 Value", 0.25f, "75L 25R"},
+        {"Cards Pan Card 2 Value", 1.0f, "0L 100R"},
+        {"Play Bend Value", 0.0f, "Linear"},
+        {"Play Bend Value", 0.04f, "Linear"},
+        {"Play Bend Value", 2.0f / 24.0f, "2 st"},
+        {"Play Bend Value", 1.0f, "24 st"},
         // The edited patch: the engine rounds 7 x value; the editor stores k / 7.
         {"Modes Edited", 0.0f, "1"},
         {"Modes Edited", 3.0f / 7.0f, "4"},
@@ -177,5 +200,63 @@ TEST(EditorValues, ModulationSlotsAndCardsShowNamesByTheValueTheEnginePlays)
         std::uint32_t id = 0;
         ASSERT_TRUE(set.FindParamIndexByName(name, id)) << name;
         EXPECT_EQ(Shown(set.GetDescriptor(id), c.mValue), c.mShown);
+    }
+}
+
+TEST(EditorValues, WordsReadAsTheEngineAcrossTheRange)
+{
+    const InstrumentParamDesc& set = ShippedContent();
+    Velmora::Tools::StderrProcessorHandler handler;
+    Velmora::Tools::EngineHost engine;
+    ASSERT_TRUE(engine.Load(HARVEN_DEFAULT_ENGINE_PATH, &handler)) << engine.Error();
+    const std::map<std::string, std::uint32_t> engineIds = engine.ParameterIds();
+    auto descriptor = [&set](const char* element) -> const ParamDescriptor& {
+        std::uint32_t id = 0;
+        EXPECT_TRUE(set.FindParamIndexByName(ParamOfElement(element), id)) << element;
+        return set.GetDescriptor(id);
+    };
+
+    // Pan and bend range: the engine's text of every value tried, said as the cell says it. On a
+    // stretch boundary itself the engine's own step may lie a rounding to either side.
+    const std::regex pan("([0-9]+\\.[0-9]{2}) L ([0-9]+\\.[0-9]{2}) R");
+    const std::regex steps("([0-9]+) semitone");
+    auto cellForm = [&](const std::string& text) {
+        std::smatch m;
+        if (std::regex_match(text, m, pan))
+            return std::to_string(std::lround(std::stod(m[1].str()) * 100)) + "L " +
+                   std::to_string(std::lround(std::stod(m[2].str()) * 100)) + "R";
+        if (std::regex_match(text, m, steps))
+            return std::to_string(std::stoi(m[1].str())) + " st";
+        return text == "HV Linear Mode" ? std::string("Linear") : "unexpected engine text " + text;
+    };
+    for (const char* element : {"Cards Pan Card 3 Value", "Play Bend Value"}) {
+        SCOPED_TRACE(element);
+        const ParamDescriptor& d = descriptor(element);
+        const std::uint32_t engineId = engineIds.at(d.mProcessorParamName);
+        int disagreements = 0;
+        for (int j = 0; j <= 1000; ++j) {
+            const float value = static_cast<float>(j) / 1000.0f;
+            const float position = value * static_cast<float>(d.mValueTexts.size());
+            if (j > 0 && j < 1000 && std::fabs(position - std::round(position)) < 1e-4f)
+                continue;
+            const std::string expected = cellForm(Trimmed(engine.ValueText(engineId, value)));
+            const std::string shown = PlainValueText(d, value);
+            if (shown != expected && disagreements++ < 3)
+                ADD_FAILURE() << "at " << value << " shown \"" << shown << "\", the engine's \"" << expected << "\"";
+        }
+    }
+
+    // A zone's mode: the word of the mode the engine plays for the stored value (max - min) x + min.
+    const char* const modes[] = {"Random", "Rotate", "Key mem", "First", "Uni low", "Uni high", "Uni last"};
+    const ParamDescriptor& zone = descriptor("Zones Zone 3 Mode");
+    std::vector<float> values = {0.0f, 1e-7f, 1.0f / 12.0f, 0.3f, 1.0f};
+    for (int mode = 1; mode <= 6; ++mode) {
+        const float exact = static_cast<float>(mode) / 6.0f;
+        values.insert(values.end(), {exact, std::nextafter(exact, 0.0f), std::nextafter(exact, 1.0f)});
+    }
+    for (const float value : values) {
+        const float stored = 6.0f * value;
+        const int mode = stored == 0.0f ? 0 : (stored == std::trunc(stored) && stored <= 5.0f ? static_cast<int>(stored) : 6);
+        EXPECT_EQ(PlainValueText(zone, value), modes[mode]) << "at " << value;
     }
 }

@@ -298,6 +298,40 @@ TEST_F(HostedEditorOnDisplay, ChoosingAModulationSourceByNameSetsTheSlotAsTheHos
     EXPECT_NE(boxPixels(), showingKey) << "the box shows the new source's name";
 }
 
+TEST_F(HostedEditorOnDisplay, ChoosingAZoneModeByNameSendsTheValueThatPlaysIt)
+{
+    // A zone's mode plays random card at exactly 0 of its stored 0..6, modes 1 to 5 at exactly 1
+    // to 5, the unison of the last key at any other value; Init's 1/12 is that unison.
+    juce::AudioProcessorParameter* mode = Velmora::Tools::Vst3TestHost::FindParameter(*mInstance, "ZONE1_MODE");
+    ASSERT_NE(mode, nullptr);
+    mode->setValue(1.0f / 12.0f);
+    ASSERT_NE(OpenEditor(), nullptr);
+    const juce::Point<int> origin = mEditor->getScreenPosition();
+    const auto click = [&](juce::Point<int> at) {
+        XTestInput::Click(origin.x + at.x, origin.y + at.y);
+        Pump(400);
+    };
+    click(EditorLayout::Centre("Cards Tab"));
+    const juce::Rectangle<int> box = EditorLayout::Bounds("Zones Zone 1 Mode");
+    ASSERT_FALSE(box.isEmpty());
+    // The list opens below the box, one 20-pixel item per word, in the order of the stored
+    // values 0..6: "Random", "Rotate", ..., "Uni last".
+    struct Case
+    {
+        int mItem;
+        float mSent;
+        const char* mHostText;
+    };
+    for (const Case& c : {Case{1, 1.0f / 6.0f, "1.0000"}, Case{0, 0.0f, "0.0000"}, Case{6, 1.0f, "6.0000"}}) {
+        SCOPED_TRACE(c.mItem);
+        click(box.getCentre());
+        click({box.getCentreX(), box.getBottom() + 2 + 20 * c.mItem + 10});
+        EXPECT_TRUE(PumpUntil([&] { return mode->getValue() == c.mSent; })) << mode->getValue();
+        EXPECT_EQ(6.0f * mode->getValue(), 6.0f * c.mSent) << "exactly the stored value of the mode";
+        EXPECT_EQ(mode->getText(mode->getValue(), 128), c.mHostText);
+    }
+}
+
 TEST_F(HostedEditorOnDisplay, TheOutputMeterFollowsAPlayedNoteAndFallsBackAfterIt)
 {
     ASSERT_NE(OpenEditor(), nullptr);

@@ -57,9 +57,13 @@ GAP = 8
 def read_items():
     """Parameter name -> (number of values, 0 for a continuous parameter; the item texts)."""
     items_of = {}
-    for param in ET.parse(CONTENT).getroot().iter("param"):
+    content = ET.parse(CONTENT).getroot()
+    # A continuous parameter whose words name exact values is chosen from its words as from items.
+    word_lists = {words.get("name"): words for words in content.iter("item_list")}
+    for param in content.iter("param"):
         items, texts = 0, []
-        for item in param.iter("item"):
+        listed = word_lists[param.get("exact_value_texts")] if param.get("exact_value_texts") else param
+        for item in listed.iter("item"):
             span = item.get("from"), item.get("to")
             items += int(span[1]) - int(span[0]) + 1 if None not in span else 1
             texts.append(item.get("text", ""))

@@ -131,6 +131,12 @@ struct Presentation
     std::vector<std::string> mItems;
     std::string mUnit;    ///< a unit of the content file
     std::string mMapping; ///< a mapping tag
+    /** Words the editor shows for the values of a parameter that stays continuous: by stretch
+        of the normalised value, or for exact plain values (mWordValues) with the last word for
+        every other value. */
+    std::vector<std::string> mWords;
+    std::vector<std::int32_t> mWordValues; ///< empty: the words go by stretch
+    std::string mPlainMax; ///< the top of a linear mapping from 0, when not 1
 };
 
 /** Item texts of parameters the engine has no text for, by name pattern. Each is read by the
@@ -171,6 +177,12 @@ const std::vector<std::string> kModulationDestinations = {
     "Filter env 1 decay", "Filter env 1 release", "Filter env 2 initial", "Filter env 2 peak",
     "Filter env 2 attack", "Filter env 2 decay", "Filter env 2 release", "Amp env 1 attack", "Amp env 1 decay",
     "Amp env 1 release", "Amp env 2 attack",  "Amp env 2 decay",   "Amp env 2 release",  "None"};
+
+/** A zone's voice allocation by the stored value of its mode, 0 .. 6: the engine plays random
+    card at exactly 0, modes 1 to 5 at exactly 1 to 5 and the unison of the last key at every
+    other value, so the last word names all of those. */
+const std::vector<std::string> kZoneModes = {"Random",  "Rotate",   "Key mem", "First",
+                                             "Uni low", "Uni high", "Uni last"};
 
 const std::vector<NamedItems>& NamedItemTable()
 {
@@ -276,6 +288,60 @@ std::string PointText(float value)
     return point == "-0" ? "0" : point;
 }
 
+/** An engine text in the form that fits a value cell, saying the same: the two gains of a pan
+    ("0.50 L 0.50 R") in hundredths ("50L 50R"), a number of semitones ("02 semitone") as the
+    editor's labels write steps ("2 st"), and "HV Linear Mode" as "Linear". */
+std::string CellWord(const std::string& text)
+{
+    std::smatch match;
+    if (std::regex_match(text, match, std::regex("([0-9]+\\.[0-9]{2}) L ([0-9]+\\.[0-9]{2}) R"))) {
+        auto hundredths = [](const std::string& gain) {
+            return std::to_string(std::lround(std::strtod(gain.c_str(), nullptr) * 100.0));
+        };
+        return hundredths(match[1].str()) + "L " + hundredths(match[2].str()) + "R";
+    }
+    if (std::regex_match(text, match, std::regex("([0-9]+) semitones?")))
+        return std::to_string(std::stoi(match[1].str())) + " st";
+    if (text == "HV Linear Mode")
+        return "Linear";
+    return text;
+}
+
+/** The engine's texts of a parameter as words by stretch ([i / n, (i + 1) / n) reads word i),
+    for the fewest stretches that agree with the engine at 4097 values across the range; values
+    within a millionth of a stretch boundary are left out, the engine's own step there may lie a
+    rounding away. False, with no words, when no count up to 256 agrees. */
+bool StretchWords(Velmora::Tools::EngineHost& host, const EngineParam& param, std::vector<std::string>& words)
+{
+    constexpr int kGrid = 4096;
+    constexpr std::int32_t kMostStretches = 256;
+    std::vector<std::string> grid;
+    for (int j = 0; j <= kGrid; ++j)
+        grid.push_back(Trimmed(host.ValueText(param.mId, static_cast<float>(j) / kGrid)));
+    host.Engine().SetParameter(param.mId, param.mDefault);
+    for (std::int32_t count = 2; count <= kMostStretches; ++count) {
+        std::vector<std::string> found(static_cast<std::size_t>(count));
+        bool agree = true;
+        for (int j = 0; agree && j <= kGrid; ++j) {
+            const float value = static_cast<float>(j) / kGrid;
+            const float position = value * static_cast<float>(count);
+            if (j > 0 && j < kGrid && std::fabs(position - std::round(position)) < 1e-6f * static_cast<float>(count))
+                continue;
+            std::string& word = found[static_cast<std::size_t>(ItemOf(value, count))];
+            if (word.empty())
+                word = grid[static_cast<std::size_t>(j)];
+            agree = word == grid[static_cast<std::size_t>(j)];
+        }
+        if (agree) {
+            words.clear();
+            for (const std::string& word : found)
+                words.push_back(CellWord(word));
+            return true;
+        }
+    }
+    return false;
+}
+
 /** The presentation of one engine parameter, from its texts; false with a message when the
     engine's texts disagree with what the plug-in would show. */
 bool Present(Velmora::Tools::EngineHost& host, const EngineParam& param, Presentation& out, std::string& error)
@@ -289,6 +355,13 @@ bool Present(Velmora::Tools::EngineHost& host, const EngineParam& param, Present
     // The zones' keys: trunc(96 x value + 24), the engine's keys 24..120.
     if (std::regex_match(name, std::regex("ZONE[1-4]_(INF|SUP)"))) {
         out.mMapping = "Points(24;120)";
+        return true;
+    }
+    if (std::regex_match(name, std::regex("ZONE[1-4]_MODE"))) {
+        out.mWords = kZoneModes;
+        out.mPlainMax = std::to_string(kZoneModes.size() - 1); // the engine stores 6 x value
+        for (std::int32_t mode = 0; mode < static_cast<std::int32_t>(kZoneModes.size()); ++mode)
+            out.mWordValues.push_back(mode);
         return true;
     }
     std::vector<std::string> texts;
@@ -328,8 +401,11 @@ bool Present(Velmora::Tools::EngineHost& host, const EngineParam& param, Present
         float number = 0.0f;
         std::string word;
         std::string textUnit;
-        if (!SplitNumber(texts[k], number, word) || !UnitOfWord(word, textUnit) || (k > 0 && textUnit != unit))
-            return true; // words and numbers mixed, or no unit of the content: shown as it is
+        if (!SplitNumber(texts[k], number, word) || !UnitOfWord(word, textUnit) || (k > 0 && textUnit != unit)) {
+            // Words and numbers mixed, or no unit of the content: the engine's texts by stretch.
+            StretchWords(host, param, out.mWords);
+            return true;
+        }
         unit = textUnit;
         tag += (k == 0 ? "" : ";") + PointText(number);
     }
@@ -474,6 +550,28 @@ bool BuildDocument(const std::vector<EngineParam>& params, const std::map<std::u
                           {{"instance", kInstance}, {"libname", "harvenProcessor"}, {"libpath", "."},
                            {"libpath64", "."}, {"is_main", "1"}});
 
+    // The words of continuous parameters, each list once, by the first parameter that has it.
+    std::map<std::pair<std::vector<std::string>, std::vector<std::int32_t>>, std::string> wordLists;
+    for (const EngineParam& param : params) {
+        const auto presentation = shown.find(param.mId);
+        if (presentation == shown.end() || presentation->second.mWords.empty())
+            continue;
+        const Presentation& show = presentation->second;
+        const auto key = std::make_pair(show.mWords, show.mWordValues);
+        if (wordLists.count(key) != 0)
+            continue;
+        const std::string listName = std::string(param.mInfo.mName) + " words";
+        wordLists[key] = listName;
+        rapidxml::xml_node<>* list = AddNodeWithAttributes("item_list", root, {{"name", listName}});
+        for (std::size_t k = 0; k < show.mWords.size(); ++k) {
+            if (show.mWordValues.empty())
+                AddNodeWithAttributes("item", list, {{"text", show.mWords[k]}});
+            else
+                AddNodeWithAttributes("item", list,
+                                      {{"text", show.mWords[k]}, {"processorvalue", std::to_string(show.mWordValues[k])}});
+        }
+    }
+
     std::map<std::string, std::string> controllerOf; // engine name -> content name
     for (const ControllerBinding& controller : kControllers)
         controllerOf[controller.mEngineName] = controller.mContentName;
@@ -541,12 +639,18 @@ bool BuildDocument(const std::vector<EngineParam>& params, const std::map<std::u
         };
         if (!show.mMapping.empty()) {
             attributes.push_back({"mapping", show.mMapping});
+        } else if (!show.mPlainMax.empty()) {
+            attributes.push_back({"mapping-min", "0"});
+            attributes.push_back({"mapping-max", show.mPlainMax});
         } else if (param.mInfo.mMin != 0.0f || param.mInfo.mMax != 1.0f) {
             attributes.push_back({"mapping-min", FloatText(param.mInfo.mMin)});
             attributes.push_back({"mapping-max", FloatText(param.mInfo.mMax)});
         }
         if (!show.mUnit.empty())
             attributes.push_back({"unit", show.mUnit});
+        if (!show.mWords.empty())
+            attributes.push_back({show.mWordValues.empty() ? "value_texts" : "exact_value_texts",
+                                  wordLists.at(std::make_pair(show.mWords, show.mWordValues))});
         attributes.push_back({"paramid", std::to_string(nextVst++)});
         rapidxml::xml_node<>* node = AddNodeWithAttributes("param", vst, {});
         for (const auto& [key, value] : attributes)

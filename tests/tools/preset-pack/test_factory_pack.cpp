@@ -11,6 +11,7 @@
 #include <boost/filesystem.hpp>
 #include <rapidxml/rapidxml.hpp>
 
+#include "basictools/SharedNames.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "tools/preset-pack/PresetDesigns.h"
 #include "tools/preset-pack/PresetRender.h"
@@ -57,6 +58,20 @@ TEST(FactoryPack, HoldsEveryDesignAsMadeToday)
         EXPECT_EQ(stored, made) << "run harven-make-presets --out resources/preset again";
         EXPECT_TRUE(stored.mId.mFactory);
         EXPECT_EQ(stored.mId.mInstrumentId, 4);
+    }
+}
+
+TEST(FactoryPack, DescriptionsReadWholeInTheBrowser)
+{
+    // The browser's comment field keeps at most 250 characters of the shared name characters and
+    // drops any other ("1, 2: 3" would read "1 2 3").
+    const std::string kept = Velmora::SharedNames::kFileNameCharacters;
+    for (const Tools::PresetDesign& design : Tools::FactoryDesigns()) {
+        SCOPED_TRACE(design.mName);
+        EXPECT_LE(design.mComment.size(), 250u);
+        const std::size_t dropped = design.mComment.find_first_not_of(kept);
+        EXPECT_EQ(dropped, std::string::npos) << "\"" << design.mComment.substr(dropped == std::string::npos ? 0 : dropped, 1)
+                                              << "\" is left out of " << design.mComment;
     }
 }
 

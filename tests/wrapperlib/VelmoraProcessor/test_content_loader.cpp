@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "basictools/CException.h"
 #include "wrapperlib/Params/ParamsTestSupport.h"
 #include "wrapperlib/src/Params/InternalParamIds.h"
+#include "wrapperlib/src/Params/PlainValueText.h"
 
 using namespace Velmora::WrapperLib;
 using ContentTest::Document;
@@ -469,4 +471,74 @@ TEST(ContentLoader, DiscreteItems)
     EXPECT_EQ(Instrument().GetDescriptor(0).mItemValues, (std::vector<std::int32_t>{5, 6}));
     EXPECT_EQ(Instrument().GetDescriptor(1).mItemValues, (std::vector<std::int32_t>{3, 1}));
     EXPECT_TRUE(log.Contains("item uses item without specifying the value for the processor\n" + std::string(110, ' ')));
+}
+
+TEST(ContentLoader, WordsForAContinuousParametersValues)
+{
+    // Modes named by exact plain values 0..3 (the last word for every other value), and words by
+    // stretch of the normalised value. Both parameters stay continuous.
+    const std::string lists =
+        "<item_list name=\"Modes\"><item text=\"Free\" processorvalue=\"0\"/><item text=\"One\" processorvalue=\"1\"/>"
+        "<item text=\"Two\" processorvalue=\"2\"/><item text=\"Other\" processorvalue=\"3\"/></item_list>"
+        "<item_list name=\"Halves\"><item text=\"Low\"/><item text=\"High\"/></item_list>";
+    const std::string params =
+        Param("Mode", "0", "mapping-min=\"0\" mapping-max=\"3\" exact_value_texts=\"Modes\"") +
+        Param("Side", "1", "value_texts=\"Halves\"");
+    Folder folder;
+    LogCapture log;
+    ASSERT_EQ(LoadPath(folder.Write(Document(params, "", lists))), ContentLoader::kParseOk) << log.Text();
+    const ParamDescriptor& mode = Instrument().GetDescriptor(0);
+    const ParamDescriptor& side = Instrument().GetDescriptor(1);
+    EXPECT_FALSE(mode.mIsDiscrete);
+    EXPECT_FALSE(side.mIsDiscrete);
+    EXPECT_TRUE(mode.mItemTexts.empty());
+
+    struct Case
+    {
+        const ParamDescriptor& mParam;
+        float mValue;
+        const char* mShown;
+    };
+    const Case cases[] = {
+        {mode, 0.0f, "Free"},
+        {mode, 1.0f / 3.0f, "One"},
+        {mode, 2.0f / 3.0f, "Two"},
+        {mode, 1.0f, "Other"},
+        // Near an exact value is no exact value: the engine plays the other mode there.
+        {mode, 1.0f / 6.0f, "Other"},
+        {mode, std::nextafter(1.0f / 3.0f, 1.0f), "Other"},
+        {mode, 1e-7f, "Other"},
+        {side, 0.0f, "Low"},
+        {side, std::nextafter(0.5f, 0.0f), "Low"},
+        {side, 0.5f, "High"},
+        {side, 1.0f, "High"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mParam.mName) + " at " + std::to_string(c.mValue));
+        EXPECT_EQ(PlainValueText(c.mParam, c.mValue), c.mShown);
+    }
+    // Each mode word sends the value whose plain value (3 x value) is its own, exactly.
+    for (std::int32_t word = 0; word < 4; ++word) {
+        const float sent = ValueTextNormalised(mode, word);
+        EXPECT_EQ(3.0f * sent, static_cast<float>(word)) << word;
+        EXPECT_EQ(ValueTextIndex(mode, sent), word);
+    }
+    EXPECT_EQ(ValueTextNormalised(mode, 4), -1.0f);
+
+    const BrokenCase broken[] = {
+        {"an undefined list", Document(Param("P", "0", "value_texts=\"Nowhere\""), "", lists), "Item List Nowhere not existing"},
+        {"a discrete parameter",
+         Document("<param name=\"P\" processor_instance=\"engine\" processor_paramname=\"x\" paramid=\"0\" "
+                  "value_texts=\"Halves\"><item text=\"a\"/></param>",
+                  "", lists),
+         "only a continuous parameter"},
+        {"two lists", Document(Param("P", "0", "value_texts=\"Halves\" exact_value_texts=\"Modes\""), "", lists),
+         "only a continuous parameter"},
+    };
+    for (const BrokenCase& c : broken) {
+        SCOPED_TRACE(c.mWhat);
+        LogCapture failure;
+        EXPECT_EQ(LoadPath(folder.Write(c.mDocument)), ContentLoader::kParseError);
+        EXPECT_NE(failure.Text().find(c.mReason), std::string::npos) << failure.Text();
+    }
 }

@@ -182,7 +182,23 @@ void JucedGuiParamController::OnTransientValue(const ParamValue& value)
 
 // ---- Reading ------------------------------------------------------------------------------------
 
-float JucedGuiParamController::GetValue() { return FloatOf(CurrentValue()); }
+float JucedGuiParamController::GetValue()
+{
+    const float value = FloatOf(CurrentValue());
+    return ChoosesByWords() ? WordPosition(value) : value;
+}
+
+float JucedGuiParamController::GetDefaultValue()
+{
+    return ChoosesByWords() ? WordPosition(mDescriptor->mResetValue) : mDescriptor->mResetValue;
+}
+
+float JucedGuiParamController::WordPosition(float normalised) const
+{
+    const auto count = static_cast<float>(mDescriptor->mValueTexts.size());
+    const std::int32_t word = ValueTextIndex(*mDescriptor, normalised);
+    return count > 1.0f && word > 0 ? static_cast<float>(word) / (count - 1.0f) : 0.0f;
+}
 
 void JucedGuiParamController::GetDataBytes(const void*& outData, std::int32_t& outSize)
 {
@@ -217,7 +233,7 @@ std::string JucedGuiParamController::GetValueText()
 {
     const int count = GetNbItems();
     if (count > 0)
-        return mDescriptor->mItemTexts[static_cast<std::size_t>(GetCurrentItem())];
+        return Items()[static_cast<std::size_t>(GetCurrentItem())];
     if (mView == nullptr)
         return {};
     return PlainValueText(*mDescriptor, GetValue());
@@ -227,6 +243,11 @@ std::string JucedGuiParamController::GetValueText()
 
 void JucedGuiParamController::SetValue(float value, bool updateView)
 {
+    if (ChoosesByWords()) {
+        // The word at this position (by the item rule) and the exact value it names.
+        value = ValueTextNormalised(*mDescriptor,
+                                    ItemIndexOf(static_cast<std::int32_t>(mDescriptor->mValueTexts.size()), value));
+    }
     CLog::Instance()->Log("gui", 1, HARVEN_LOG_LOCATION, "Gui change to ", value, " - update value for parameter ",
                           GetName(), " id:", static_cast<std::uint32_t>(mBoundId));
     SetParamValue(ParamValue(value));

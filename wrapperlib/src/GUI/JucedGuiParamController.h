@@ -32,18 +32,20 @@ public:
     void OnParamChanged(std::uint32_t paramId, const ParamValue& value, std::int32_t changeType) override;
 
     // IParameterController
+    /** The parameter's value; for a parameter whose words name exact values, the position of the
+        word the value reads as, among the words as a widget's items. */
     float GetValue() override;
-    bool IsDiscrete() override { return mDescriptor->mIsDiscrete; }
+    bool IsDiscrete() override { return mDescriptor->mIsDiscrete || ChoosesByWords(); }
     bool IsDataParam() override { return mDescriptor->mData.GetType() == ParamValue::kType_Data; }
-    int GetNbItems() override { return static_cast<int>(mDescriptor->mItemTexts.size()); }
-    float GetDefaultValue() override { return mDescriptor->mResetValue; }
+    int GetNbItems() override { return static_cast<int>(Items().size()); }
+    float GetDefaultValue() override;
     int GetEngineParamIndex() override { return mDescriptor->mPlugInsBinding; }
     std::string GetName() override { return mDescriptor->mName; }
     std::string GetDisplayName() override;
     /** The item text for a parameter with items; otherwise the value with its unit ("s-ms" shows
         seconds from 1 s up, milliseconds below). */
     std::string GetValueText() override;
-    std::vector<std::string> GetItemNames() override { return mDescriptor->mItemTexts; }
+    std::vector<std::string> GetItemNames() override { return Items(); }
     bool IsMidiAssignable() override { return mDescriptor->mMidiAssignable; }
     bool IsMappable() override { return mDescriptor->mMappable; }
     bool IsAutomatable() override { return (mDescriptor->mVstFlags & ParamDescriptor::kVstCanAutomate) != 0; }
@@ -52,6 +54,8 @@ public:
     MappingTools::Mapping GetMapping() override { return mDescriptor->mMapping; }
     std::string GetDataValueAsString() override;
     std::string GetDataValue() override;
+    /** Sets the parameter's value; for a parameter whose words name exact values, `value` is a
+        word's position (as GetValue gives it) and the parameter gets the value that word names. */
     void SetValue(float value, bool updateView) override;
     void SetDataValue(const void* data, std::size_t size, bool updateView) override;
     void BeginEdit() override;
@@ -72,6 +76,18 @@ protected:
     void OnTransientValue(const ParamValue& value) override;
 
 private:
+    /** A continuous parameter whose words name exact values: widgets choose among the words. */
+    bool ChoosesByWords() const
+    {
+        return !mDescriptor->mIsDiscrete && mDescriptor->mValueTextRule == ParamDescriptor::ValueTextRule::kExactValues;
+    }
+    /** The items a widget chooses among: the parameter's items, or its words. */
+    const std::vector<std::string>& Items() const
+    {
+        return ChoosesByWords() ? mDescriptor->mValueTexts : mDescriptor->mItemTexts;
+    }
+    /** A normalised value as a word's position among n words (k / (n - 1)). */
+    float WordPosition(float normalised) const;
     bool ListensToLearnSelection() const;
     bool ListensToMapping() const;
     /** Registers on (or, with `add` false, leaves) the learn and mapping parameters. */

@@ -99,6 +99,18 @@ public:
     std::string mProcessorParamName;      ///< bound engine parameter name, or kDontTransmitToEngine
     std::int32_t mPlugInsBinding = -1;    ///< engine parameter index found for the name, -1 unbound
     bool mTransmittedToEngine = true;     ///< false when mProcessorParamName is kDontTransmitToEngine
+
+    /** How a continuous parameter's words (mValueTexts) name its values. The parameter stays
+        continuous: the engine, hosts and presets get and keep its value as it is; only what the
+        editor shows, and the values its list sends, follow the words. */
+    enum class ValueTextRule : std::uint8_t {
+        kNone,        ///< the value shows as a number
+        kStretches,   ///< word i stands for the normalised values [i / n, (i + 1) / n), 1 for the last
+        kExactValues, ///< word i for the plain value mValueTextValues[i] exactly, the last for any other
+    };
+    ValueTextRule mValueTextRule = ValueTextRule::kNone;
+    std::vector<std::string> mValueTexts;       ///< the words ("value_texts", "exact_value_texts")
+    std::vector<std::int32_t> mValueTextValues; ///< the plain value each word names (exact rule)
 };
 
 } // namespace Velmora::WrapperLib

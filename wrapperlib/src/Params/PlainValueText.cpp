@@ -1,7 +1,10 @@
 #include "wrapperlib/src/Params/PlainValueText.h"
 
+#include "basictools/math/mapping/IPotardMapping.h"
+
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace Velmora::WrapperLib {
 
@@ -12,10 +15,81 @@ constexpr std::int32_t kUnitSemitones = 4;
 constexpr std::int32_t kUnitCents = 5;
 constexpr std::int32_t kUnitSecondsMilliseconds = 8;
 
+/** True for a "Points" mapping whose every point is a whole number. */
+bool ThroughWholeNumbers(const MappingTools::Mapping& mapping)
+{
+    if (mapping.mCurve == nullptr)
+        return false;
+    const std::string& tag = mapping.mCurve->mTag;
+    constexpr const char* kPoints = "Points(";
+    if (tag.compare(0, std::char_traits<char>::length(kPoints), kPoints) != 0)
+        return false;
+    std::size_t at = std::char_traits<char>::length(kPoints);
+    while (at < tag.size()) {
+        const std::size_t end = tag.find_first_of(";)", at);
+        if (end == std::string::npos)
+            return false;
+        if (tag.substr(at, end - at).find_first_not_of("-0123456789") != std::string::npos)
+            return false;
+        at = end + 1;
+    }
+    return true;
+}
+
 } // namespace
+
+std::int32_t ItemIndexOf(std::int32_t count, float normalised)
+{
+    const float product = static_cast<float>(count) * normalised;
+    if (count <= 0 || !(product > 0.0f))
+        return 0;
+    return product >= static_cast<float>(count - 1) ? count - 1 : static_cast<std::int32_t>(product);
+}
+
+std::int32_t ValueTextIndex(const ParamDescriptor& descriptor, float normalised)
+{
+    const auto count = static_cast<std::int32_t>(descriptor.mValueTexts.size());
+    if (count == 0)
+        return -1;
+    switch (descriptor.mValueTextRule) {
+    case ParamDescriptor::ValueTextRule::kStretches:
+        return ItemIndexOf(count, normalised);
+    case ParamDescriptor::ValueTextRule::kExactValues: {
+        // The plain value as the engine computes it from the normalised one, compared exactly.
+        const float plain = descriptor.mMapping.FromNormalized(normalised);
+        for (std::size_t i = 0; i < descriptor.mValueTextValues.size() && i < descriptor.mValueTexts.size(); ++i)
+            if (plain == static_cast<float>(descriptor.mValueTextValues[i]))
+                return static_cast<std::int32_t>(i);
+        return count - 1;
+    }
+    case ParamDescriptor::ValueTextRule::kNone:
+        break;
+    }
+    return -1;
+}
+
+float ValueTextNormalised(const ParamDescriptor& descriptor, std::int32_t index)
+{
+    const auto count = static_cast<std::int32_t>(descriptor.mValueTexts.size());
+    if (index < 0 || index >= count)
+        return -1.0f;
+    switch (descriptor.mValueTextRule) {
+    case ParamDescriptor::ValueTextRule::kStretches:
+        return static_cast<float>(index) / static_cast<float>(count);
+    case ParamDescriptor::ValueTextRule::kExactValues:
+        if (static_cast<std::size_t>(index) < descriptor.mValueTextValues.size())
+            return descriptor.mMapping.ToNormalized(static_cast<float>(descriptor.mValueTextValues[index]));
+        break;
+    case ParamDescriptor::ValueTextRule::kNone:
+        break;
+    }
+    return -1.0f;
+}
 
 std::string PlainValueText(const ParamDescriptor& descriptor, float normalised)
 {
+    if (const std::int32_t word = ValueTextIndex(descriptor, normalised); word >= 0)
+        return descriptor.mValueTexts[static_cast<std::size_t>(word)];
     const float plain = descriptor.mMapping.FromNormalized(normalised);
     char text[64];
     switch (descriptor.mUnit) {
@@ -25,15 +99,14 @@ std::string PlainValueText(const ParamDescriptor& descriptor, float normalised)
         else
             std::snprintf(text, sizeof text, "%.0f ms", static_cast<double>(plain) * 1000.0);
         return text;
-    case ParamDescriptor::kUnitNone: {
-        // Up to four decimals, as the engine's plain numbers; whole numbers (keys) without any.
-        std::snprintf(text, sizeof text, "%.4f", static_cast<double>(plain));
-        std::string number = text;
-        number.erase(number.find_last_not_of('0') + 1);
-        if (!number.empty() && number.back() == '.')
-            number.pop_back();
-        return number == "-0" ? "0" : number;
-    }
+    case ParamDescriptor::kUnitNone:
+        // A mapping through whole numbers only (the engine's keys) reads as the whole number the
+        // engine takes, truncated; any other plain number with four decimals, as the engine writes it.
+        if (ThroughWholeNumbers(descriptor.mMapping))
+            std::snprintf(text, sizeof text, "%d", static_cast<int>(plain));
+        else
+            std::snprintf(text, sizeof text, "%.4f", static_cast<double>(plain) == 0.0 ? 0.0 : static_cast<double>(plain));
+        return text;
     case kUnitSemitones:
         // Steps, truncated as the engine truncates them; "st" keeps the text within a knob's cell.
         std::snprintf(text, sizeof text, "%d st", static_cast<int>(plain));

@@ -3,14 +3,28 @@
 // parameter's mapping (the engine's reading when the content file maps it so), in the form the
 // engine writes values of that unit ("50.00 ms", "-11.21 dB", "0.25"), with the unit.
 
+#include <cstdint>
 #include <string>
 
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 
 namespace Velmora::WrapperLib {
 
-/** The text of normalised value `normalised` (0..1) of the parameter `descriptor` describes;
-    the item list of a discrete parameter is not consulted. */
+/** The text of normalised value `normalised` (0..1) of the parameter `descriptor` describes:
+    its word when the parameter has words for its values, else its number; the item list of a
+    discrete parameter is not consulted. */
 std::string PlainValueText(const ParamDescriptor& descriptor, float normalised);
+
+/** The item a normalised value stands for among `count` items: count x value in single
+    precision, truncated, within 0 .. count - 1 (0 for no items). */
+std::int32_t ItemIndexOf(std::int32_t count, float normalised);
+
+/** The index of the word that names normalised value `normalised` (by the descriptor's value
+    text rule); -1 for a parameter without words. */
+std::int32_t ValueTextIndex(const ParamDescriptor& descriptor, float normalised);
+
+/** A normalised value that word `index` names: for exact values the one whose plain value is the
+    word's value, for stretches the stretch's start; -1 for no such word. */
+float ValueTextNormalised(const ParamDescriptor& descriptor, std::int32_t index);
 
 } // namespace Velmora::WrapperLib

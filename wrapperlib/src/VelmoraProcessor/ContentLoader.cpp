@@ -685,6 +685,23 @@ ContentLoader::Entry ContentLoader::ReadParam(const rapidxml::xml_node<>* elemen
         d.mUnitText = found->second == ParamDescriptor::kUnitNone ? std::string() : value;
     }
 
+    // Words for a continuous parameter's values, from a list defined at the top of the document.
+    for (const auto& [name, rule] : {std::pair{"value_texts", ParamDescriptor::ValueTextRule::kStretches},
+                                     std::pair{"exact_value_texts", ParamDescriptor::ValueTextRule::kExactValues}}) {
+        const Attribute* texts = attribute(name);
+        if (texts == nullptr)
+            continue;
+        if (d.mIsDiscrete || d.mValueTextRule != ParamDescriptor::ValueTextRule::kNone)
+            CONTENT_THROW("Param " + fullName + " can't have " + name +
+                          ": only a continuous parameter has one list of words");
+        const auto found = itemLists.find(ValueOf(texts));
+        if (found == itemLists.end() || found->second.mItemTexts.empty())
+            CONTENT_THROW("Item List " + ValueOf(texts) + " not existing");
+        d.mValueTextRule = rule;
+        d.mValueTexts = found->second.mItemTexts;
+        d.mValueTextValues = found->second.mItemValues;
+    }
+
     auto setBit = [&d](std::uint8_t bits, bool on) {
         d.mFlags = on ? static_cast<std::uint8_t>(d.mFlags | bits) : static_cast<std::uint8_t>(d.mFlags & ~bits);
     };
