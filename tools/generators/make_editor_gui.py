@@ -18,6 +18,10 @@ continuous parameter, an on/off switch for two values, a list for more) with its
 and a tooltip naming it. Coordinates are at the base resolution ("normal"); the "large" resolution
 scales everything by 1.5, with its own knob and key images (tools/generators/make_knob_images.py and
 tools/generators/make_keyboard_images.py write both).
+
+The description is built as an XML tree in the language's own terms: the looks the elements share
+are predefined styles (styles.py), and each patch section is one array over the alias PATCH_NUMBER
+that the builder copies for patches 1 to 8 (so `patch` below is that alias, or a number).
 Change the tables below and run the script again; the result is committed."""
 import os
 import sys
@@ -409,8 +413,8 @@ def header():
         [el("button", title=f"{page} Tab", x=160 + 70 * i, y=14, w=64, h=28, text=page, **look("Button"),
             tooltip=f"The {page.lower()} page") for i, page in enumerate(HEADER_TABS)],
         browser_page.preset_toolbar(160 + 70 * len(HEADER_TABS) + 4, 14, 316, 28),
-        el("buttoncontrolled", title="Midi Learn", x=right - 278, y=6, w=84, h=20, text="MIDI Learn", param="MIDI Assign",
-           internal=1, **look("Button"), tooltip="MIDI learn: click a control, move a controller"),
+        el("buttoncontrolled", title="Midi Learn", x=right - 278, y=6, w=84, h=20, text="MIDI Learn",
+           param="MIDI Assign", internal=1, **look("Button"), tooltip="MIDI learn: click a control, move a controller"),
         el("toolbar_midiconfig",
            el("button", title="Toolbar_MidiConfig_MidiMenu", x=0, y=0, w=100, h=20, text="MIDI Configs",
               bg_color=CONTROL, text_color=TEXT, fontsize=12, tooltip="Load or save a MIDI configuration"),
