@@ -1,6 +1,7 @@
 // The editor's value labels and lists in the engine's terms: chosen labels of every page of the
-// shipped GUI description, read as the editor reads them from the shipped content file, against
-// the engine's own text of the same value.
+// shipped GUI description, built by the editor's UI builder over the edit controller of the
+// shipped content file, their text read off the built components against the engine's own text
+// of the same value.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,13 +10,14 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "gui/GuiTestSupport.h"
 #include "tests/resources/DescriptionArrays.h"
 #include "tools/enginehost/EngineHost.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
-#include "wrapperlib/src/Params/PlainValueText.h"
-#include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
 
 using namespace Velmora::WrapperLib;
 
@@ -23,37 +25,41 @@ namespace {
 
 const std::string kResources = std::string(HARVEN_SOURCE_DIR) + "/resources/";
 
-/** The bound parameter of the GUI description's element of this title (arrays written out); empty
-    when none. */
-std::string ParamOfElement(const std::string& title)
+std::string FileText(const std::string& path)
 {
-    static const std::string description = [] {
-        std::ifstream file(kResources + "harven_vst3_gui.xml", std::ios::binary);
-        return DescriptionArrays::Unrolled(
-            std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
-    }();
-    const std::regex element("<\\w+ title=\"" + title + "\"[^>]* param=\"([^\"]+)\"");
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+/** The shipped GUI description with its arrays written out, as the builder makes its elements. */
+const std::string& Description()
+{
+    static const std::string description =
+        DescriptionArrays::Unrolled(FileText(kResources + "harven_vst3_gui.xml"));
+    return description;
+}
+
+/** The shipped GUI description's predefined styles, which its elements wear. */
+std::string PredefinedStyles()
+{
+    const std::string& description = Description();
+    const std::size_t begin = description.find("<predefined-styles>");
+    const std::size_t end = description.find("</predefined-styles>");
+    return begin == std::string::npos || end == std::string::npos
+               ? std::string()
+               : description.substr(begin, end + std::string("</predefined-styles>").size() - begin);
+}
+
+/** The shipped GUI description's element of this title; empty when none. */
+std::string ElementOf(const std::string& title)
+{
+    const std::string& description = Description();
+    static std::map<std::string, std::string> found;
+    if (const auto known = found.find(title); known != found.end())
+        return known->second;
+    const std::regex element("<\\w+ title=\"" + title + "\"[^>]*/>");
     std::smatch match;
-    return std::regex_search(description, match, element) ? match[1].str() : std::string();
-}
-
-/** What the element shows: a list its item, a value label the plain value's text. */
-std::string Shown(const ParamDescriptor& d, float value)
-{
-    if (d.mIsDiscrete) {
-        const auto n = static_cast<std::int32_t>(d.mItemTexts.size());
-        const std::int32_t index = std::min(static_cast<std::int32_t>(static_cast<float>(n) * value), n - 1);
-        return d.mItemTexts[static_cast<std::size_t>(index)];
-    }
-    return PlainValueText(d, value);
-}
-
-/** The shipped content file's parameters (read once per process, as the plug-in reads it). */
-const InstrumentParamDesc& ShippedContent()
-{
-    static const std::int32_t result = ContentLoader(0).Load(kResources + "harven_vst3.xml");
-    EXPECT_EQ(result, ContentLoader::kParseOk);
-    return InstrumentParamDescArray::Instance()->At(0);
+    return found[title] = std::regex_search(description, match, element) ? match[0].str() : std::string();
 }
 
 std::string Trimmed(const std::string& text)
@@ -71,16 +77,78 @@ std::string UnitWord(const std::string& word)
     return found != same.end() ? found->second : word;
 }
 
+/** The edit controller over the shipped content file, with the labels of chosen elements of the
+    shipped description built, and the engine beside it for its texts. */
+class EditorValues : public GuiTest::EditorTest
+{
+protected:
+    EditorValues()
+    {
+        mProduct.WriteResource(ControllerTest::ProductFolder::ContentFileName(), FileText(kResources + "harven_vst3.xml"));
+    }
+
+    void SetUp() override
+    {
+        GuiTest::EditorTest::SetUp();
+        ASSERT_TRUE(mEngine.Load(HARVEN_DEFAULT_ENGINE_PATH, &mHandler)) << mEngine.Error();
+        mEngineIds = mEngine.ParameterIds();
+    }
+
+    /** Builds the elements of these titles as the shipped description writes them. */
+    void BuildElements(const std::vector<std::string>& titles)
+    {
+        std::string components;
+        std::set<std::string> built;
+        for (const std::string& title : titles) {
+            if (!built.insert(title).second)
+                continue; // an element is built once
+            const std::string element = ElementOf(title);
+            ASSERT_FALSE(element.empty()) << "no element " << title;
+            components += element;
+        }
+        ASSERT_TRUE(Build(components, "", PredefinedStyles())) << mLog.Text();
+    }
+
+    /** The descriptor of the parameter the element of this title is bound to, and its id. */
+    const ParamDescriptor& DescriptorOf(const std::string& title, std::int32_t& id)
+    {
+        std::smatch match;
+        const std::string element = ElementOf(title);
+        EXPECT_TRUE(std::regex_search(element, match, std::regex(" param=\"([^\"]+)\""))) << title;
+        const InstrumentParamDesc& set = InstrumentParamDescArray::Instance()->At(0);
+        std::uint32_t found = 0;
+        EXPECT_TRUE(set.FindParamIndexByName(match[1].str(), found)) << match[1].str();
+        id = static_cast<std::int32_t>(found);
+        return set.GetDescriptor(found);
+    }
+
+    /** The built element's text once its parameter holds `value`, set as a host sets it. */
+    std::string Label(const std::string& title, float value)
+    {
+        std::int32_t id = 0;
+        DescriptorOf(title, id);
+        Set(id, value, ChangeTypeOf(ChangeOrigin::kHost));
+        GuiTest::ui::SmartComponent* shown = mBuilder->GetSmartComponent(title);
+        EXPECT_NE(shown, nullptr) << title;
+        return shown != nullptr ? shown->GetText() : std::string();
+    }
+
+    /** The engine's text of the element's parameter at `value`. */
+    std::string EngineText(const std::string& title, float value)
+    {
+        std::int32_t id = 0;
+        return Trimmed(mEngine.ValueText(mEngineIds.at(DescriptorOf(title, id).mProcessorParamName), value));
+    }
+
+    Velmora::Tools::StderrProcessorHandler mHandler;
+    Velmora::Tools::EngineHost mEngine;
+    std::map<std::string, std::uint32_t> mEngineIds;
+};
+
 } // namespace
 
-TEST(EditorValues, ChosenLabelsOfEveryPageReadAsTheEngine)
+TEST_F(EditorValues, ChosenLabelsOfEveryPageReadAsTheEngine)
 {
-    const InstrumentParamDesc& set = ShippedContent();
-    Velmora::Tools::StderrProcessorHandler handler;
-    Velmora::Tools::EngineHost engine;
-    ASSERT_TRUE(engine.Load(HARVEN_DEFAULT_ENGINE_PATH, &handler)) << engine.Error();
-    const std::map<std::string, std::uint32_t> engineIds = engine.ParameterIds();
-
     struct Case
     {
         const char* mElement; ///< title in the GUI description
@@ -119,17 +187,16 @@ TEST(EditorValues, ChosenLabelsOfEveryPageReadAsTheEngine)
         {"Effects Delay Speed Value", 0.5f},
         {"Play Porta Value", 0.5f},
     };
+    std::vector<std::string> titles;
+    for (const Case& c : cases)
+        titles.push_back(c.mElement);
+    BuildElements(titles);
     const std::regex number("^([-+]?[0-9]+(\\.[0-9]+)?)\\s*(.*)$");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mElement);
-        const std::string name = ParamOfElement(c.mElement);
-        ASSERT_FALSE(name.empty()) << "no such element bound to a parameter";
-        std::uint32_t id = 0;
-        ASSERT_TRUE(set.FindParamIndexByName(name, id)) << name;
-        const ParamDescriptor& d = set.GetDescriptor(id);
-        const std::string shown = Shown(d, c.mValue);
-        const std::string expected = Trimmed(engine.ValueText(engineIds.at(d.mProcessorParamName), c.mValue));
-        ASSERT_FALSE(expected.empty()) << name << " has no engine text";
+        const std::string shown = Label(c.mElement, c.mValue);
+        const std::string expected = EngineText(c.mElement, c.mValue);
+        ASSERT_FALSE(expected.empty()) << "no engine text";
         SCOPED_TRACE("shown \"" + shown + "\", the engine's \"" + expected + "\"");
         std::smatch e;
         std::smatch s;
@@ -151,9 +218,8 @@ TEST(EditorValues, ChosenLabelsOfEveryPageReadAsTheEngine)
     }
 }
 
-TEST(EditorValues, ModulationSlotsAndCardsShowNamesByTheValueTheEnginePlays)
+TEST_F(EditorValues, ModulationSlotsAndCardsShowNamesByTheValueTheEnginePlays)
 {
-    const InstrumentParamDesc& set = ShippedContent();
     // These have no engine text: the engine reads them as trunc(count x value) over their
     // count + 1 values; the list shows that value's name for every stored selector value.
     struct Case
@@ -193,62 +259,54 @@ TEST(EditorValues, ModulationSlotsAndCardsShowNamesByTheValueTheEnginePlays)
         {"Modes Edited", 3.0f / 7.0f, "4"},
         {"Modes Edited", 1.0f, "8"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.mElement);
-        const std::string name = ParamOfElement(c.mElement);
-        ASSERT_FALSE(name.empty());
-        std::uint32_t id = 0;
-        ASSERT_TRUE(set.FindParamIndexByName(name, id)) << name;
-        EXPECT_EQ(Shown(set.GetDescriptor(id), c.mValue), c.mShown);
-    }
+    std::vector<std::string> titles;
+    for (const Case& c : cases)
+        titles.push_back(c.mElement);
+    BuildElements(titles);
+    for (const Case& c : cases)
+        EXPECT_EQ(Label(c.mElement, c.mValue), c.mShown) << c.mElement << " at " << c.mValue;
 }
 
-TEST(EditorValues, WordsReadAsTheEngineAcrossTheRange)
+TEST_F(EditorValues, WordsReadAsTheEngineAcrossTheRange)
 {
-    const InstrumentParamDesc& set = ShippedContent();
-    Velmora::Tools::StderrProcessorHandler handler;
-    Velmora::Tools::EngineHost engine;
-    ASSERT_TRUE(engine.Load(HARVEN_DEFAULT_ENGINE_PATH, &handler)) << engine.Error();
-    const std::map<std::string, std::uint32_t> engineIds = engine.ParameterIds();
-    auto descriptor = [&set](const char* element) -> const ParamDescriptor& {
-        std::uint32_t id = 0;
-        EXPECT_TRUE(set.FindParamIndexByName(ParamOfElement(element), id)) << element;
-        return set.GetDescriptor(id);
-    };
+    const char* const pan = "Cards Pan Card 3 Value";
+    const char* const bend = "Play Bend Value";
+    const char* const zone = "Zones Zone 3 Mode";
+    BuildElements({pan, bend, zone});
 
     // Pan and bend range: the engine's text of every value tried, said as the cell says it. On a
     // stretch boundary itself the engine's own step may lie a rounding to either side.
-    const std::regex pan("([0-9]+\\.[0-9]{2}) L ([0-9]+\\.[0-9]{2}) R");
+    const std::regex gains("([0-9]+\\.[0-9]{2}) L ([0-9]+\\.[0-9]{2}) R");
     const std::regex steps("([0-9]+) semitone");
     auto cellForm = [&](const std::string& text) {
         std::smatch m;
-        if (std::regex_match(text, m, pan))
+        if (std::regex_match(text, m, gains))
             return std::to_string(std::lround(std::stod(m[1].str()) * 100)) + "L " +
                    std::to_string(std::lround(std::stod(m[2].str()) * 100)) + "R";
         if (std::regex_match(text, m, steps))
             return std::to_string(std::stoi(m[1].str())) + " st";
         return text == "HV Linear Mode" ? std::string("Linear") : "unexpected engine text " + text;
     };
-    for (const char* element : {"Cards Pan Card 3 Value", "Play Bend Value"}) {
+    for (const char* element : {pan, bend}) {
         SCOPED_TRACE(element);
-        const ParamDescriptor& d = descriptor(element);
-        const std::uint32_t engineId = engineIds.at(d.mProcessorParamName);
+        std::int32_t id = 0;
+        const std::size_t stretches = DescriptorOf(element, id).mValueTexts.size();
+        ASSERT_GT(stretches, 1u);
         int disagreements = 0;
         for (int j = 0; j <= 1000; ++j) {
             const float value = static_cast<float>(j) / 1000.0f;
-            const float position = value * static_cast<float>(d.mValueTexts.size());
+            const float position = value * static_cast<float>(stretches);
             if (j > 0 && j < 1000 && std::fabs(position - std::round(position)) < 1e-4f)
                 continue;
-            const std::string expected = cellForm(Trimmed(engine.ValueText(engineId, value)));
-            const std::string shown = PlainValueText(d, value);
+            const std::string expected = cellForm(EngineText(element, value));
+            const std::string shown = Label(element, value);
             if (shown != expected && disagreements++ < 3)
                 ADD_FAILURE() << "at " << value << " shown \"" << shown << "\", the engine's \"" << expected << "\"";
         }
     }
 
-    // A zone's mode: the word of the mode the engine plays for the stored value (max - min) x + min.
+    // A zone's mode: the word of the mode the engine plays for the stored value 6 x value.
     const char* const modes[] = {"Random", "Rotate", "Key mem", "First", "Uni low", "Uni high", "Uni last"};
-    const ParamDescriptor& zone = descriptor("Zones Zone 3 Mode");
     std::vector<float> values = {0.0f, 1e-7f, 1.0f / 12.0f, 0.3f, 1.0f};
     for (int mode = 1; mode <= 6; ++mode) {
         const float exact = static_cast<float>(mode) / 6.0f;
@@ -257,6 +315,53 @@ TEST(EditorValues, WordsReadAsTheEngineAcrossTheRange)
     for (const float value : values) {
         const float stored = 6.0f * value;
         const int mode = stored == 0.0f ? 0 : (stored == std::trunc(stored) && stored <= 5.0f ? static_cast<int>(stored) : 6);
-        EXPECT_EQ(PlainValueText(zone, value), modes[mode]) << "at " << value;
+        EXPECT_EQ(Label(zone, value), modes[mode]) << "at " << value;
+    }
+}
+
+TEST_F(EditorValues, SpeedsReadAsTheEngineWithTheirSyncOnAndOff)
+{
+    // Each speed's label against the engine's text with its switch off and on; the label follows
+    // a change of the switch alone.
+    struct Case
+    {
+        const char* mSpeed;  ///< the speed's label
+        const char* mSwitch; ///< the switch's element
+        float mValue;
+    };
+    const Case cases[] = {
+        {"Patch1 Lfo Line 1 Speed Value", "Patch1 Lfo Line 1 Sync", 0.5f},
+        {"Patch1 Lfo Line 2 Speed Value", "Patch1 Lfo Line 2 Sync", 0.1f},
+        {"Effects Delay Speed Value", "Effects Delay Type/Sync", 0.3f},
+        {"Arpeggiator Speed Value", "Arpeggiator Sync", 0.8f},
+        {"Effects Chorus Speed Value", "Effects Chorus Type/Sync", 0.7f},
+    };
+    std::vector<std::string> titles;
+    for (const Case& c : cases)
+        titles.insert(titles.end(), {c.mSpeed, c.mSwitch});
+    BuildElements(titles);
+    const std::regex number("^([-+]?[0-9]+(\\.[0-9]+)?)\\s*(.*)$");
+    for (const Case& c : cases) {
+        for (const float on : {0.0f, 1.0f, 0.0f}) {
+            SCOPED_TRACE(std::string(c.mSpeed) + (on > 0.5f ? " with its switch on" : " with its switch off"));
+            Label(c.mSpeed, c.mValue);
+            std::int32_t switchId = 0;
+            DescriptorOf(c.mSwitch, switchId);
+            Set(switchId, on, ChangeTypeOf(ChangeOrigin::kHost));
+            mEngine.Engine().SetParameter(mEngineIds.at(DescriptorOf(c.mSwitch, switchId).mProcessorParamName), on);
+            GuiTest::ui::SmartComponent* label = mBuilder->GetSmartComponent(c.mSpeed);
+            ASSERT_NE(label, nullptr);
+            const std::string shown = label->GetText(); // refreshed by the switch alone
+            const std::string expected = EngineText(c.mSpeed, c.mValue);
+            std::smatch e;
+            std::smatch s;
+            if (std::regex_match(expected, e, number) && std::regex_match(shown, s, number)) {
+                EXPECT_NEAR(std::stod(s[1].str()), std::stod(e[1].str()), std::max(0.011, std::stod(e[1].str()) * 0.0005))
+                    << "shown \"" << shown << "\", the engine's \"" << expected << "\"";
+                EXPECT_EQ(UnitWord(s[3].str()), UnitWord(e[3].str()));
+            } else {
+                EXPECT_EQ(shown, expected);
+            }
+        }
     }
 }

@@ -20,6 +20,7 @@
 //   harven-contentgen [--engine harvenProcessor.so] [--controllers controllers.prefmidi.xml] [--list]
 //                     [--out harven_vst3.xml]
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -137,6 +139,24 @@ struct Presentation
     std::vector<std::string> mWords;
     std::vector<std::int32_t> mWordValues; ///< empty: the words go by stretch
     std::string mPlainMax; ///< the top of a linear mapping from 0, when not 1
+    /** How the value reads while the parameter mOnParam is on; null when it always reads one way. */
+    std::shared_ptr<Presentation> mWhenOn;
+    std::string mOnParam;
+};
+
+/** Values whose engine text another parameter switches: a speed reads as a tempo division
+    while its sync is on, the chorus speed ten times faster with its second type. The switching
+    parameter's name from the speed's. */
+struct SwitchedText
+{
+    const char* mPattern;
+    const char* mSwitch; ///< a regular expression replacement
+};
+constexpr SwitchedText kSwitchedTexts[] = {
+    {"Patch([1-8])_LFO([12])_SPEED", "Patch$1_LFO$2_SYNC"},
+    {"SPEED_DELAI", "SYNC_DELAI"},
+    {"ARP_SPEED", "ARP_SYNC"},
+    {"SPEED_CHORUS", "TYPE_CHORUS"},
 };
 
 /** Item texts of parameters the engine has no text for, by name pattern. Each is read by the
@@ -414,6 +434,39 @@ bool Present(Velmora::Tools::EngineHost& host, const EngineParam& param, Present
     return true;
 }
 
+/** The presentation of a value while the parameter that switches its engine text is on, read
+    from the engine with that parameter on (then back at its default); true with nothing to do for
+    a value no parameter switches, false with a message when the switch is missing. */
+bool PresentSwitched(Velmora::Tools::EngineHost& host, const std::vector<EngineParam>& params,
+                     const EngineParam& param, Presentation& out, std::string& error)
+{
+    const std::string name = param.mInfo.mName;
+    for (const SwitchedText& switched : kSwitchedTexts) {
+        const std::regex pattern(switched.mPattern);
+        if (!std::regex_match(name, pattern))
+            continue;
+        const std::string switchName = std::regex_replace(name, pattern, switched.mSwitch);
+        const auto found = std::find_if(params.begin(), params.end(),
+                                        [&](const EngineParam& other) { return other.mInfo.mName == switchName; });
+        if (found == params.end()) {
+            error = name + ": the engine has no " + switchName;
+            return false;
+        }
+        auto whenOn = std::make_shared<Presentation>();
+        host.Engine().SetParameter(found->mId, 1.0f);
+        std::string unused;
+        if (!Present(host, param, *whenOn, unused) || !whenOn->mItems.empty()) {
+            // A few words over stretches of the value (tempo divisions): words, the value stays as it is.
+            *whenOn = Presentation();
+            StretchWords(host, param, whenOn->mWords);
+        }
+        host.Engine().SetParameter(found->mId, found->mDefault);
+        out.mOnParam = switchName;
+        out.mWhenOn = whenOn;
+    }
+    return true;
+}
+
 void AddMandatoryInternals(rapidxml::xml_node<>* internal)
 {
     AddNodeWithAttributes("param", internal,
@@ -552,15 +605,10 @@ bool BuildDocument(const std::vector<EngineParam>& params, const std::map<std::u
 
     // The words of continuous parameters, each list once, by the first parameter that has it.
     std::map<std::pair<std::vector<std::string>, std::vector<std::int32_t>>, std::string> wordLists;
-    for (const EngineParam& param : params) {
-        const auto presentation = shown.find(param.mId);
-        if (presentation == shown.end() || presentation->second.mWords.empty())
-            continue;
-        const Presentation& show = presentation->second;
+    auto addWordList = [&](const Presentation& show, const std::string& listName) {
         const auto key = std::make_pair(show.mWords, show.mWordValues);
-        if (wordLists.count(key) != 0)
-            continue;
-        const std::string listName = std::string(param.mInfo.mName) + " words";
+        if (show.mWords.empty() || wordLists.count(key) != 0)
+            return;
         wordLists[key] = listName;
         rapidxml::xml_node<>* list = AddNodeWithAttributes("item_list", root, {{"name", listName}});
         for (std::size_t k = 0; k < show.mWords.size(); ++k) {
@@ -570,6 +618,15 @@ bool BuildDocument(const std::vector<EngineParam>& params, const std::map<std::u
                 AddNodeWithAttributes("item", list,
                                       {{"text", show.mWords[k]}, {"processorvalue", std::to_string(show.mWordValues[k])}});
         }
+    };
+    for (const EngineParam& param : params) {
+        const auto presentation = shown.find(param.mId);
+        if (presentation == shown.end())
+            continue;
+        addWordList(presentation->second, std::string(param.mInfo.mName) + " words");
+        if (presentation->second.mWhenOn != nullptr)
+            addWordList(*presentation->second.mWhenOn,
+                        std::string(param.mInfo.mName) + " words with " + presentation->second.mOnParam);
     }
 
     std::map<std::string, std::string> controllerOf; // engine name -> content name
@@ -651,6 +708,16 @@ bool BuildDocument(const std::vector<EngineParam>& params, const std::map<std::u
         if (!show.mWords.empty())
             attributes.push_back({show.mWordValues.empty() ? "value_texts" : "exact_value_texts",
                                   wordLists.at(std::make_pair(show.mWords, show.mWordValues))});
+        if (show.mWhenOn != nullptr) {
+            const Presentation& on = *show.mWhenOn;
+            attributes.push_back({"on_param", show.mOnParam});
+            if (!on.mMapping.empty())
+                attributes.push_back({"on_mapping", on.mMapping});
+            if (!on.mUnit.empty())
+                attributes.push_back({"on_unit", on.mUnit});
+            if (!on.mWords.empty())
+                attributes.push_back({"on_value_texts", wordLists.at(std::make_pair(on.mWords, on.mWordValues))});
+        }
         attributes.push_back({"paramid", std::to_string(nextVst++)});
         rapidxml::xml_node<>* node = AddNodeWithAttributes("param", vst, {});
         for (const auto& [key, value] : attributes)
@@ -718,6 +785,10 @@ int main(int argc, char** argv)
         if (param.mInfo.mType != Velmora::Processor::kType_Float || IsEditorParam(param.mInfo.mName))
             continue;
         if (!Present(host, param, shown[param.mId], error)) {
+            std::cerr << "harven-contentgen: " << error << "\n";
+            return 1;
+        }
+        if (!PresentSwitched(host, params, param, shown[param.mId], error)) {
             std::cerr << "harven-contentgen: " << error << "\n";
             return 1;
         }

@@ -53,6 +53,7 @@ ADSREnvelope* ADSREnvelope::Create(const rapidxml::xml_node<>* element, const st
     envelope->mIndex = static_cast<std::int32_t>(reader.Expression("index", -1.0));
     // An envelope shown alone, with no selector to give it its state, is made editable here.
     envelope->mInitialStatus = reader.Integer("status", 0);
+    envelope->mBottomInsetAtLoad = std::max(0, reader.Integer("inset-bottom", 0));
     return envelope.release();
 }
 
@@ -134,13 +135,19 @@ void ADSREnvelope::ResizeSmartChildren()
             point->setSize(size, size);
     }
     for (int i : {0, 1, 4})
-        mPoints[static_cast<std::size_t>(i)]->SetCentreY(getHeight());
+        mPoints[static_cast<std::size_t>(i)]->SetCentreY(Bottom());
     for (int role = 0; role < kRoleCount; ++role)
         if (mRoleIds[static_cast<std::size_t>(role)] < 0)
             mValues[static_cast<std::size_t>(role)] = 0.0f;
         else
             UpdateRole(role);
     repaint();
+}
+
+int ADSREnvelope::Bottom() const
+{
+    const float scale = mHeightAtLoad > 0 ? static_cast<float>(getHeight()) / static_cast<float>(mHeightAtLoad) : 1.0f;
+    return getHeight() - static_cast<int>(static_cast<float>(mBottomInsetAtLoad) * scale);
 }
 
 void ADSREnvelope::UpdateViewFromModel(std::uint32_t paramId)
@@ -158,13 +165,13 @@ void ADSREnvelope::UpdateRole(int role)
     IParameterController* controller = GetParameterController(static_cast<std::uint32_t>(mRoleIds[static_cast<std::size_t>(role)]));
     const float v = controller->GetValue();
     const float w = static_cast<float>(getWidth());
-    const float h = static_cast<float>(getHeight());
+    const float h = static_cast<float>(Bottom());
     const float pointSize = static_cast<float>(mPoints[0]->getWidth());
     float& value = mValues[static_cast<std::size_t>(role)];
     // Each time at its maximum spans a quarter of the width.
     const float longest = mTimeMapping.FromNormalized(1.0f) * 4.0f;
     auto time = [&] { return longest != 0.0f ? mTimeMapping.FromNormalized(v) / longest * w : 0.0f; };
-    const int bottom = getHeight();
+    const int bottom = Bottom();
     switch (role) {
     case kPeak:
     case kSustain:
@@ -242,7 +249,7 @@ void ADSREnvelope::OnPointDragged(DraggablePoint* point, int id, juce::Point<int
     if (id < 1 || id >= kPointCount)
         return;
     const float w = static_cast<float>(getWidth());
-    const float h = static_cast<float>(getHeight());
+    const float h = static_cast<float>(Bottom());
     const float xN = w > 0.0f ? std::clamp(static_cast<float>(centre.x - CentreX(id - 1)) * 4.0f / w, 0.0f, 1.0f) : 0.0f;
     const float range = h - 0.5f * static_cast<float>(point->getHeight());
     const float yN = range > 0.0f ? std::clamp((h - static_cast<float>(centre.y)) / range, 0.0f, 1.0f) : 0.0f;

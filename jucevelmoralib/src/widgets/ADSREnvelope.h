@@ -71,6 +71,12 @@ private:
     std::int32_t mIndex = -1;
     std::int32_t mInitialStatus = 0; ///< the "status" attribute, applied once the colours are read
     std::int32_t mHeightAtLoad = 0;
+    /** "inset-bottom": how far above the component's bottom edge, in pixels at load, the envelope's
+        zero level lies, so that handles at level 0 show whole inside the component; 0 puts it on
+        the bottom edge. */
+    std::int32_t mBottomInsetAtLoad = 0;
+    /** The zero level's y: the bottom edge less the inset, scaled as the points are. */
+    int Bottom() const;
     std::array<std::int64_t, kRoleCount> mRoleIds{};
     std::array<float, kRoleCount> mValues{};
     std::array<std::unique_ptr<DraggablePoint>, kPointCount> mPoints;

@@ -91,7 +91,7 @@ class ADSREnvelopeTest : public EnvelopeTest
 protected:
     /** An envelope of 400 x 200 at index 2 bound to attack (1), peak (2), decay (3), sustain (4),
         release (5) and `extra` titles from parameter 6 on. */
-    ADSREnvelope* BuildEnvelope(const std::vector<std::string>& extra = {})
+    ADSREnvelope* BuildEnvelope(const std::vector<std::string>& extra = {}, const std::string& attributes = "")
     {
         std::vector<std::string> titles{"Env_attack", "Env_peak", "Env_decay", "Env_sustain", "Env_release"};
         titles.insert(titles.end(), extra.begin(), extra.end());
@@ -99,7 +99,7 @@ protected:
         values.resize(titles.size(), 0.0f);
         AddParams(1, titles, values);
         if (!Build(R"(<adsrenvelope title="env" x="0" y="50" w="400" h="200" index="2" fg-color="FFFFA000"
-                      bg-color="FF101010">)" +
+                      bg-color="FF101010" )" + attributes + ">" +
                    MultipleParams(1, titles) + "</adsrenvelope>"))
             return nullptr;
         return Get<ADSREnvelope>("env");
@@ -123,6 +123,32 @@ TEST_F(ADSREnvelopeTest, HandlesSitWhereTheParametersPutThemAndFollowOutsideChan
     EXPECT_EQ(env->GetPoint(2).GetCentreX(), 119);
     EXPECT_EQ(env->GetPoint(3).GetCentreX(), 144);
     EXPECT_EQ(env->GetPoint(4).GetCentreX(), 194);
+}
+
+TEST_F(ADSREnvelopeTest, ABottomInsetRaisesTheZeroLevelSoHandlesThereShowWhole)
+{
+    // The zero level 14 pixels above the bottom edge: the start and release handles sit there,
+    // levels span the height less the inset and half a point, and drags read from it.
+    ADSREnvelope* env = BuildEnvelope({}, R"(inset-bottom="14")");
+    ASSERT_NE(env, nullptr) << BuildError();
+    EXPECT_EQ(env->GetPoint(0).GetCentre(), juce::Point<int>(19, 186));
+    EXPECT_EQ(env->GetPoint(4).GetCentre(), juce::Point<int>(144, 186));
+    EXPECT_EQ(env->GetPoint(2).GetCentre(), juce::Point<int>(69, 32)) << "full level at the same top";
+    EXPECT_EQ(env->GetPoint(3).GetCentre().getY(), 186 - 77) << "half of 186 - 32";
+    // The drawn square of a point is its middle 0.4: at level 0 it ends inside the component.
+    const juce::Rectangle<int> start = env->GetPoint(0).getBounds();
+    EXPECT_LE(start.getCentreY() + static_cast<int>(0.2f * static_cast<float>(start.getHeight()) + 1.5f), env->getHeight());
+
+    env->SetStatus(3);
+    DraggablePoint& decayEnd = env->GetPoint(3);
+    env->OnPointDragged(&decayEnd, 3, {89, 186});
+    EXPECT_FLOAT_EQ(mParams[4].value, 0.0f) << "at the zero level";
+    env->OnPointDragged(&decayEnd, 3, {89, 186 - 77});
+    EXPECT_NEAR(mParams[4].value, 0.5f, 0.01f);
+
+    // Resized to half its height, the inset halves with the points.
+    env->setSize(400, 100);
+    EXPECT_EQ(env->GetPoint(4).GetCentre().getY(), 93);
 }
 
 TEST_F(ADSREnvelopeTest, TheStatusSlotSelectsByIndexAndOnlyTheEditableOneTakesClicks)

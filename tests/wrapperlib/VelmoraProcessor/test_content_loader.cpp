@@ -542,3 +542,41 @@ TEST(ContentLoader, WordsForAContinuousParametersValues)
         EXPECT_NE(failure.Text().find(c.mReason), std::string::npos) << failure.Text();
     }
 }
+
+TEST(ContentLoader, AValueReadsAnotherWayWhileItsOnParamIsOn)
+{
+    // A speed in Hz that reads as tempo divisions while its sync is on; a rate whose numbers
+    // change while its type is on, its unit kept.
+    const std::string lists = "<item_list name=\"Divisions\"><item text=\"Tempo/2\"/><item text=\"Tempo*2\"/></item_list>";
+    const std::string params =
+        Param("Sync", "0") +
+        Param("Speed", "1", "mapping-min=\"1\" mapping-max=\"3\" unit=\"Hz\" on_param=\"Sync\" on_value_texts=\"Divisions\"") +
+        Param("Rate", "2", "mapping-min=\"0\" mapping-max=\"1\" unit=\"Hz\" on_param=\"Sync\" on_mapping=\"linear\" "
+                           "on_mapping-min=\"0\" on_mapping-max=\"10\"");
+    Folder folder;
+    LogCapture log;
+    ASSERT_EQ(LoadPath(folder.Write(Document(params, "", lists))), ContentLoader::kParseOk) << log.Text();
+    const ParamDescriptor& speed = Instrument().GetDescriptor(1);
+    const ParamDescriptor& rate = Instrument().GetDescriptor(2);
+    for (const ParamDescriptor* d : {&speed, &rate}) {
+        ASSERT_NE(d->mWhenOn, nullptr) << d->mName;
+        EXPECT_EQ(d->mOnParamId, 0) << d->mName;
+    }
+    struct Case
+    {
+        const ParamDescriptor& mShown;
+        float mValue;
+        const char* mText;
+    };
+    const Case cases[] = {
+        {speed, 0.5f, "2.00 Hz"},     {*speed.mWhenOn, 0.25f, "Tempo/2"}, {*speed.mWhenOn, 0.75f, "Tempo*2"},
+        {rate, 0.5f, "0.50 Hz"},      {*rate.mWhenOn, 0.5f, "5.00 Hz"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlainValueText(c.mShown, c.mValue), c.mText);
+
+    LogCapture failure;
+    EXPECT_EQ(LoadPath(folder.Write(Document(Param("Speed", "0", "on_param=\"Nowhere\""), "", lists))),
+              ContentLoader::kParseError);
+    EXPECT_NE(failure.Text().find("on_param Nowhere not in its list"), std::string::npos) << failure.Text();
+}

@@ -10,6 +10,7 @@
 #include "log/Log.h"
 #include "log/LogLocation.h"
 #include "wrapperlib/src/Params/ChangeOrigin.h"
+#include "wrapperlib/src/Params/InternalParamIds.h"
 #include "wrapperlib/src/Params/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/PlainValueText.h"
 #include "wrapperlib/src/Params/ReservedParamNames.h"
@@ -81,6 +82,27 @@ void JucedGuiParamController::ListenToOverlayParams(bool add)
     if (ListensToMapping())
         for (std::uint32_t kind : kMappingKinds)
             follow(mParams->GetReservedParamInterface(kind));
+    if (const std::int32_t on = OnParamId(); on != -1)
+        follow(mParams->GetParamInterface(on));
+}
+
+std::int32_t JucedGuiParamController::OnParamId() const
+{
+    // The other parameter is in the bound one's slot.
+    const std::int32_t within = mDescriptor->mOnParamId;
+    if (mDescriptor->mWhenOn == nullptr || within == -1)
+        return -1;
+    const auto id = static_cast<std::uint32_t>(within);
+    return static_cast<std::int32_t>(InternalParamIds::MakeParamId(
+        InternalParamIds::GetSlot(static_cast<std::uint32_t>(mBoundId)), InternalParamIds::GetSlotParamIndex(id),
+        (id & InternalParamIds::kInternalParamFlag) != 0));
+}
+
+const ParamDescriptor& JucedGuiParamController::Presentation() const
+{
+    const std::int32_t on = OnParamId();
+    ParamInterface* other = on != -1 ? mParams->GetParamInterface(on) : nullptr;
+    return other != nullptr && FloatOf(other->GetValue()) >= 0.5f ? *mDescriptor->mWhenOn : *mDescriptor;
 }
 
 void JucedGuiParamController::LeaveOverlayParams() noexcept
@@ -116,6 +138,8 @@ void JucedGuiParamController::OnParamChanged(std::uint32_t paramId, const ParamV
                                            copy);
         }
     }
+    if (mView != nullptr && OnParamId() != -1 && static_cast<std::int32_t>(paramId) == OnParamId())
+        mView->UpdateViewFromModel(static_cast<std::uint32_t>(mBoundId)); // the value now reads the other way
     GuiParamController::OnParamChanged(paramId, value, changeType);
 }
 
@@ -236,7 +260,7 @@ std::string JucedGuiParamController::GetValueText()
         return Items()[static_cast<std::size_t>(GetCurrentItem())];
     if (mView == nullptr)
         return {};
-    return PlainValueText(*mDescriptor, GetValue());
+    return PlainValueText(Presentation(), GetValue());
 }
 
 // ---- Editing ------------------------------------------------------------------------------------

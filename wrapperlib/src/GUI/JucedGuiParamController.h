@@ -86,6 +86,11 @@ private:
     {
         return ChoosesByWords() ? mDescriptor->mValueTexts : mDescriptor->mItemTexts;
     }
+    /** The identifier of the parameter that switches how the value reads (in the bound one's
+        slot); -1 for a value that always reads one way. */
+    std::int32_t OnParamId() const;
+    /** How the value reads now: the descriptor's presentation while the other parameter is on. */
+    const ParamDescriptor& Presentation() const;
     /** A normalised value as a word's position among n words (k / (n - 1)). */
     float WordPosition(float normalised) const;
     bool ListensToLearnSelection() const;

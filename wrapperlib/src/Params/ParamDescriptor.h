@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,13 @@ public:
     ValueTextRule mValueTextRule = ValueTextRule::kNone;
     std::vector<std::string> mValueTexts;       ///< the words ("value_texts", "exact_value_texts")
     std::vector<std::int32_t> mValueTextValues; ///< the plain value each word names (exact rule)
+
+    /** How the value reads while another parameter of the same list is on (0.5 or more): a speed
+        that the engine takes as a tempo division while its sync is on. Null when the value always
+        reads one way. */
+    std::shared_ptr<const ParamDescriptor> mWhenOn;
+    std::string mOnParamName;     ///< the other parameter ("on_param")
+    std::int32_t mOnParamId = -1; ///< its identifier within the set (bit 31 for internal), once stored
 };
 
 } // namespace Velmora::WrapperLib

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include "basictools/CException.h"
@@ -331,6 +332,7 @@ void ContentLoader::ReadParamLists()
                 if (!mParamMap.emplace(id, std::move(entry.second)).second)
                     CONTENT_THROW(list.mDuplicateIdMessage + std::to_string(id));
             }
+            FindOnParams(vst);
         }
         if (vst)
             set.ReserveVstDescriptors(mParamMap.size() + (mInstrumentIndex == 0 ? InstrumentParamDesc::kNbMidiCCHelpers + 1 : 0));
@@ -455,6 +457,19 @@ std::string ContentLoader::ExpandBlockIndex(const std::string& value, const std:
         position = result.find(kIdx, position + replacement.size());
     }
     return result;
+}
+
+void ContentLoader::FindOnParams(bool vstList)
+{
+    for (auto& [id, descriptor] : mParamMap) {
+        if (descriptor.mOnParamName.empty())
+            continue;
+        const auto on = std::find_if(mParamMap.begin(), mParamMap.end(),
+                                     [&](const auto& other) { return other.second.mName == descriptor.mOnParamName; });
+        if (on == mParamMap.end())
+            CONTENT_THROW("Param " + descriptor.mName + ": on_param " + descriptor.mOnParamName + " not in its list");
+        descriptor.mOnParamId = vstList ? on->first : static_cast<std::int32_t>(InternalParamIds::kInternalParamFlag | on->first);
+    }
 }
 
 void ContentLoader::StoreParamDescriptors(bool vstList, std::set<std::string>& names)
@@ -624,8 +639,14 @@ ContentLoader::Entry ContentLoader::ReadParam(const rapidxml::xml_node<>* elemen
     if (const Attribute* vstUnitId = attribute("vstunitid"))
         d.mVstUnitId = ReadInt(ValueOf(vstUnitId));
 
-    const Attribute* mapping = attribute("mapping");
-    if (mapping != nullptr || attribute("mapping-min") != nullptr || attribute("mapping-max") != nullptr) {
+    // The value's presentation: its mapping, unit and words; `prefix` "on_" names the presentation
+    // that holds while another parameter is on.
+    auto readMapping = [&](const std::string& prefix, ParamDescriptor& shown) {
+        const std::string minName = prefix + "mapping-min";
+        const std::string maxName = prefix + "mapping-max";
+        const Attribute* mapping = attribute((prefix + "mapping").c_str());
+        if (mapping == nullptr && attribute(minName.c_str()) == nullptr && attribute(maxName.c_str()) == nullptr)
+            return;
         MappingTools::IPotardMapping* curve = CreatePotardMapping(mapping != nullptr ? ValueOf(mapping) : "linear");
         MappingTools::Mapping result;
         result.mCurve = curve;
@@ -633,11 +654,44 @@ ContentLoader::Entry ContentLoader::ReadParam(const rapidxml::xml_node<>* elemen
             result.mMin = 0.0f;
             result.mMax = 0.0f;
         } else {
-            result.mMin = ReadFloat(Required(element, "mapping-min"));
-            result.mMax = ReadFloat(Required(element, "mapping-max"));
+            result.mMin = ReadFloat(Required(element, minName.c_str()));
+            result.mMax = ReadFloat(Required(element, maxName.c_str()));
         }
-        d.mMapping = result;
-    }
+        shown.mMapping = result;
+    };
+    auto readUnit = [&](const std::string& prefix, ParamDescriptor& shown) {
+        const Attribute* unit = attribute((prefix + "unit").c_str());
+        if (unit == nullptr)
+            return;
+        const std::string value = ValueOf(unit);
+        const auto& units = ParamDescriptor::GetUnitTable();
+        const auto found = units.find(value);
+        if (found == units.end())
+            CONTENT_THROW("Unit not defined " + value + " for param " + fullName);
+        shown.mUnit = found->second;
+        shown.mUnitText = found->second == ParamDescriptor::kUnitNone ? std::string() : value;
+    };
+    // Words for a continuous parameter's values, from a list defined at the top of the document.
+    auto readWords = [&](const std::string& prefix, ParamDescriptor& shown) {
+        bool read = false;
+        for (const auto& [name, rule] : {std::pair{"value_texts", ParamDescriptor::ValueTextRule::kStretches},
+                                         std::pair{"exact_value_texts", ParamDescriptor::ValueTextRule::kExactValues}}) {
+            const Attribute* texts = attribute((prefix + name).c_str());
+            if (texts == nullptr)
+                continue;
+            if (shown.mIsDiscrete || read)
+                CONTENT_THROW("Param " + fullName + " can't have " + prefix + name +
+                              ": only a continuous parameter has one list of words");
+            const auto found = itemLists.find(ValueOf(texts));
+            if (found == itemLists.end() || found->second.mItemTexts.empty())
+                CONTENT_THROW("Item List " + ValueOf(texts) + " not existing");
+            shown.mValueTextRule = rule;
+            shown.mValueTexts = found->second.mItemTexts;
+            shown.mValueTextValues = found->second.mItemValues;
+            read = true;
+        }
+    };
+    readMapping("", d);
 
     const char* const vstFlagAttributes[] = {"vstnoflag", "bypass", "automatable", "midicc", "isprogramchange"};
     int vstFlagCount = 0;
@@ -675,31 +729,25 @@ ContentLoader::Entry ContentLoader::ReadParam(const rapidxml::xml_node<>* elemen
             d.mVstFlags = ParamDescriptor::kVstIsProgramChange;
     }
 
-    if (const Attribute* unit = attribute("unit")) {
-        const std::string value = ValueOf(unit);
-        const auto& units = ParamDescriptor::GetUnitTable();
-        const auto found = units.find(value);
-        if (found == units.end())
-            CONTENT_THROW("Unit not defined " + value + " for param " + fullName);
-        d.mUnit = found->second;
-        d.mUnitText = found->second == ParamDescriptor::kUnitNone ? std::string() : value;
-    }
-
-    // Words for a continuous parameter's values, from a list defined at the top of the document.
-    for (const auto& [name, rule] : {std::pair{"value_texts", ParamDescriptor::ValueTextRule::kStretches},
-                                     std::pair{"exact_value_texts", ParamDescriptor::ValueTextRule::kExactValues}}) {
-        const Attribute* texts = attribute(name);
-        if (texts == nullptr)
-            continue;
-        if (d.mIsDiscrete || d.mValueTextRule != ParamDescriptor::ValueTextRule::kNone)
-            CONTENT_THROW("Param " + fullName + " can't have " + name +
-                          ": only a continuous parameter has one list of words");
-        const auto found = itemLists.find(ValueOf(texts));
-        if (found == itemLists.end() || found->second.mItemTexts.empty())
-            CONTENT_THROW("Item List " + ValueOf(texts) + " not existing");
-        d.mValueTextRule = rule;
-        d.mValueTexts = found->second.mItemTexts;
-        d.mValueTextValues = found->second.mItemValues;
+    readUnit("", d);
+    readWords("", d);
+    // While another parameter of the list is on, the value reads by the "on_" attributes; what
+    // they leave out reads as it always does.
+    if (const Attribute* onParam = attribute("on_param")) {
+        ParamDescriptor whenOn = d;
+        whenOn.mValueTextRule = ParamDescriptor::ValueTextRule::kNone;
+        whenOn.mValueTexts.clear();
+        whenOn.mValueTextValues.clear();
+        readMapping("on_", whenOn);
+        readUnit("on_", whenOn);
+        readWords("on_", whenOn);
+        if (whenOn.mValueTexts.empty()) {
+            whenOn.mValueTextRule = d.mValueTextRule;
+            whenOn.mValueTexts = d.mValueTexts;
+            whenOn.mValueTextValues = d.mValueTextValues;
+        }
+        d.mOnParamName = ValueOf(onParam);
+        d.mWhenOn = std::make_shared<const ParamDescriptor>(std::move(whenOn));
     }
 
     auto setBit = [&d](std::uint8_t bits, bool on) {

@@ -73,6 +73,9 @@ public:
                            bool separator);
 
     /** One "param" element: {identifier, descriptor}. */
+    /** Gives every parameter of the list being read that names an "on_param" that parameter's
+        identifier; throws for a name not in the list. */
+    void FindOnParams(bool vstList);
     Entry ReadParam(const rapidxml::xml_node<>* element, const ItemListMap& itemLists, const std::string& kind,
                     const std::string& prefix, const std::string& displayPrefix, bool separator);
 
