@@ -81,6 +81,10 @@ TEST(DescriptionAttributes, AMisspeltAttributeFails)
          R"(<rootnode><predefined-styles><predefined-style title="s" fontsizes="3"/></predefined-styles>
 <components/></rootnode>)",
          {"rootnode/predefined-styles/predefined-style: \"fontsizes\" (line 1)"}},
+        {"a style's name that none of its wearers takes",
+         R"(<rootnode><predefined-styles><predefined-style title="List" first-key="24"/></predefined-styles>
+<components><combobox title="c" x="0" y="0" w="1" h="1" param="1" predefined-style="List"/></components></rootnode>)",
+         {"rootnode/predefined-styles/predefined-style: \"first-key\" (line 1)"}},
         {"an alias",
          R"(<rootnode><components><array title="a"><replace src="I" from="1" to="2" src2="J" srcs="K"/>
 <components/></array></components></rootnode>)",

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gui/GuiTestSupport.h"
+#include "tests/resources/DescriptionArrays.h"
 #include "tools/enginehost/EngineHost.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 
@@ -30,10 +31,29 @@ std::string FileText(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
+/** The shipped GUI description with its arrays written out, as the builder makes its elements. */
+const std::string& Description()
+{
+    static const std::string description =
+        DescriptionArrays::Unrolled(FileText(kResources + "harven_vst3_gui.xml"));
+    return description;
+}
+
+/** The shipped GUI description's predefined styles, which its elements wear. */
+std::string PredefinedStyles()
+{
+    const std::string& description = Description();
+    const std::size_t begin = description.find("<predefined-styles>");
+    const std::size_t end = description.find("</predefined-styles>");
+    return begin == std::string::npos || end == std::string::npos
+               ? std::string()
+               : description.substr(begin, end + std::string("</predefined-styles>").size() - begin);
+}
+
 /** The shipped GUI description's element of this title; empty when none. */
 std::string ElementOf(const std::string& title)
 {
-    static const std::string description = FileText(kResources + "harven_vst3_gui.xml");
+    const std::string& description = Description();
     static std::map<std::string, std::string> found;
     if (const auto known = found.find(title); known != found.end())
         return known->second;
@@ -86,7 +106,7 @@ protected:
             ASSERT_FALSE(element.empty()) << "no element " << title;
             components += element;
         }
-        ASSERT_TRUE(Build(components)) << mLog.Text();
+        ASSERT_TRUE(Build(components, "", PredefinedStyles())) << mLog.Text();
     }
 
     /** The descriptor of the parameter the element of this title is bound to, and its id. */

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "tests/resources/DescriptionArrays.h"
+
 namespace EditorLayout {
 
 /** The editor description inside the bundle the tests load. */
@@ -34,11 +36,22 @@ inline bool Find(const juce::XmlElement& node, const juce::String& title, juce::
 
 } // namespace Detail
 
+/** The installed description with its arrays written out, as the builder makes its elements; null
+    when it does not parse. */
+inline const juce::XmlElement* Description()
+{
+    static const std::unique_ptr<juce::XmlElement> root = [] {
+        const std::string text = DescriptionArrays::Unrolled(DescriptionFile().loadFileAsString().toStdString());
+        return juce::XmlDocument::parse(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
+    }();
+    return root.get();
+}
+
 /** The rectangle, in editor pixels at the base resolution, of the element with this title (its
     parents' positions added); empty when no element has it. */
 inline juce::Rectangle<int> Bounds(const std::string& title)
 {
-    static const std::unique_ptr<juce::XmlElement> root = juce::XmlDocument::parse(DescriptionFile());
+    const juce::XmlElement* root = Description();
     juce::Rectangle<int> found;
     if (root != nullptr)
         if (const juce::XmlElement* components = root->getChildByName("components"))

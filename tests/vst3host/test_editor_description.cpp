@@ -32,7 +32,7 @@ void CollectBound(const juce::XmlElement& node, std::set<std::string>& bound)
 
 TEST(EditorDescription, EveryHostVisibleSoundParameterIsBoundToAControl)
 {
-    const std::unique_ptr<juce::XmlElement> gui = juce::XmlDocument::parse(EditorLayout::DescriptionFile());
+    const juce::XmlElement* gui = EditorLayout::Description();
     const std::unique_ptr<juce::XmlElement> content = juce::XmlDocument::parse(
         juce::File(HARVEN_VST3_BUNDLE).getChildFile("Contents/resources/harven_vst3.xml"));
     ASSERT_NE(gui, nullptr);

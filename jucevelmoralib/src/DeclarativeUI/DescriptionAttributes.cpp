@@ -107,6 +107,11 @@ std::string Name(const Item* item)
     return std::string(item->name(), item->name_size());
 }
 
+std::string Value(const rapidxml::xml_attribute<>* attribute)
+{
+    return std::string(attribute->value(), attribute->value_size());
+}
+
 class Checker
 {
 public:
@@ -126,6 +131,7 @@ public:
         Attributes(root, path, AttributeNames{});
         for (const rapidxml::xml_node<>* child = root->first_node(); child != nullptr; child = child->next_sibling())
             Section(child, path + "/" + Name(child));
+        Wearers();
     }
 
     std::vector<UnknownAttribute> Result() { return std::move(mResult); }
@@ -179,6 +185,8 @@ private:
 
     void Style(const rapidxml::xml_node<>* node, const std::string& path)
     {
+        if (const rapidxml::xml_attribute<>* title = node->first_attribute(kAttrTitle.c_str()))
+            mStyles[Value(title)] = {node, path};
         if (mStyleNames.empty())
             mStyleNames = AllDeclaredAttributeNames();
         for (const rapidxml::xml_attribute<>* a = node->first_attribute(); a != nullptr; a = a->next_attribute())
@@ -218,6 +226,29 @@ private:
         }
         Attributes(node, path, row->attributes);
         Children(node, path, row->attributes, row->buildChildren);
+        if (const rapidxml::xml_attribute<>* style = node->first_attribute(kAttrPredefinedStyle.c_str()))
+            mWearers[Value(style)].push_back(&row->attributes);
+    }
+
+    /** A worn style's names against its wearers: each name must be one that some element wearing
+        it takes, or the style sets nothing there. */
+    void Wearers()
+    {
+        for (const auto& [title, lists] : mWearers) {
+            const auto style = mStyles.find(title);
+            if (style == mStyles.end())
+                continue;
+            const rapidxml::xml_node<>* node = style->second.first;
+            for (const rapidxml::xml_attribute<>* a = node->first_attribute(); a != nullptr; a = a->next_attribute()) {
+                const std::string name = Name(a);
+                if (name == kAttrTitle || mAlsoTaken.count(name) != 0 || mStyleNames.count(name) == 0)
+                    continue; // the title names the style; an unknown name is reported already
+                const bool taken = std::any_of(lists.begin(), lists.end(),
+                                               [&](const AttributeNames* names) { return names->Takes(name); });
+                if (!taken)
+                    Report(style->second.second, name, a->name());
+            }
+        }
     }
 
     void Action(const rapidxml::xml_node<>* node, const std::string& path)
@@ -303,6 +334,8 @@ private:
     const char* mText;
     const std::set<std::string>& mAlsoTaken;
     std::set<std::string> mStyleNames;
+    std::map<std::string, std::pair<const rapidxml::xml_node<>*, std::string>> mStyles; ///< by title
+    std::map<std::string, std::vector<const AttributeNames*>> mWearers;                 ///< by style title
     std::vector<UnknownAttribute> mResult;
 };
 

@@ -15,7 +15,7 @@ using Names = AWindowNames;
 constexpr int kCloseButtonSize = 40;
 constexpr int kDefaultTitleHeight = 26;
 
-/** The skin's icon font (tools/make_icon_font.py), which holds the close glyph. */
+/** The skin's icon font (tools/generators/make_icon_font.py), which holds the close glyph. */
 constexpr const char* kSkinIconFont = "Velmora.ttf";
 
 } // namespace

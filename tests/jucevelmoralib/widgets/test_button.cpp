@@ -8,7 +8,7 @@ namespace {
 
 using namespace Velmora::JuceVelmoraLib;
 
-// The colours tools/make_widget_images.py gives the "Switch" set.
+// The colours tools/generators/make_widget_images.py gives the "Switch" set.
 const juce::Colour kOn(40, 170, 90), kOff(70, 70, 78), kHoverOn(90, 220, 140), kHoverOff(110, 110, 120);
 
 /** A button whose hover is set by the test, with its protected set-up reachable. */

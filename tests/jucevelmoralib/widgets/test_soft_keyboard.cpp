@@ -1,4 +1,4 @@
-// The drawn keyboard over the pictures tools/make_keyboard_images.py makes (the black picture is
+// The drawn keyboard over the pictures tools/generators/make_keyboard_images.py makes (the black picture is
 // 0.6 of the white one's width): key counts and rectangles, the margin that follows the width,
 // hits, velocities, the mouse writing one parameter per key, the greyed inactive keys and the
 // keys drawn from their parameters.

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Runs every generator of the editor's description, images and fonts (tools/make_*.py and
-tools/editor/make_editor_gui.py) in a copy of the tree and compares what they write with the
+"""Runs every generator of the editor's description, images and fonts and of the demo MIDI file
+(tools/generators/make_*.py) in a copy of the tree and compares what they write with the
 committed files byte for byte: a hand edit of a generated file, or a generator changed without
 its output being written again, fails. Prints the files that differ and exits 1.
 
@@ -16,8 +16,9 @@ import tempfile
 
 
 def generators(tools):
-    scripts = sorted(f for f in os.listdir(tools) if f.startswith("make_") and f.endswith(".py"))
-    return [os.path.join("tools", f) for f in scripts] + [os.path.join("tools", "editor", "make_editor_gui.py")]
+    folder = os.path.join(tools, "generators")
+    scripts = sorted(f for f in os.listdir(folder) if f.startswith("make_") and f.endswith(".py"))
+    return [os.path.join("tools", "generators", f) for f in scripts]
 
 
 def main():

@@ -105,12 +105,12 @@ TEST(HarvenRenderMidi, DemoFileIsWhatItsGeneratorWrites)
 {
     TempFolder folder;
     const std::string written = folder.Path() + "/demo.mid";
-    ASSERT_EQ(std::system(("python3 " + std::string(HARVEN_SOURCE_DIR) + "/tools/make_demo_midi.py --out " + written)
+    ASSERT_EQ(std::system(("python3 " + std::string(HARVEN_SOURCE_DIR) + "/tools/generators/make_demo_midi.py --out " + written)
                               .c_str()),
               0);
     const std::string expected = Bytes(written);
     ASSERT_FALSE(expected.empty());
-    EXPECT_TRUE(Bytes(kDemo) == expected) << "run tools/make_demo_midi.py again";
+    EXPECT_TRUE(Bytes(kDemo) == expected) << "run tools/generators/make_demo_midi.py again";
 }
 
 TEST(HarvenRenderMidi, BrokenFilesAreRefusedWithAReason)

@@ -13,7 +13,7 @@ UNITS_PER_EM = 1000
 ASCENT, DESCENT = 800, -200
 ADVANCE = 1000
 FAMILY = "Velmora"
-PATH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "fonts", "Velmora.ttf")
+PATH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "fonts", "Velmora.ttf")
 
 
 def bar(x0, y0, x1, y1, width):

@@ -6,13 +6,14 @@ results are committed."""
 import math
 import os
 
-from make_predefined_images import write_png
+from palette import ACCENT
+from png_writer import write_png
 
-FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "bitmap", "animations")
+FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "bitmap", "animations")
 
 SIZE = 32
 FRAMES = 8
-COLOUR = (63, 169, 245)
+COLOUR = ACCENT
 
 
 def ring(frame):

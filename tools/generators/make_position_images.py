@@ -15,12 +15,10 @@
 Change the sizes or colours below and run it again; the results are committed."""
 import math
 import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_predefined_images import write_png  # noqa: E402
+from png_writer import write_png
 
-BITMAP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "bitmap")
+BITMAP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "bitmap")
 
 FIRST_NOTE, LAST_NOTE = 60, 71
 WHITE_W, WHITE_H = 24, 120

@@ -4,23 +4,11 @@ button in its three states (PNG) and the preset toolbar icons (SVG). Run it agai
 drawing; the results are committed."""
 import math
 import os
-import struct
-import zlib
+
+from png_writer import write_png
 
 SIZE = 20
-FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "bitmap", "predefined")
-
-
-def write_png(path, width, height, pixels):
-    """pixels: rows of (r, g, b, a) tuples."""
-    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "bitmap", "predefined")
 
 
 def segment_distance(px, py, ax, ay, bx, by):

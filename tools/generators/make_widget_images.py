@@ -9,9 +9,10 @@ committed."""
 import math
 import os
 
-from make_predefined_images import write_png
+from palette import WARM
+from png_writer import write_png
 
-FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "bitmap", "widgets")
+FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "bitmap", "widgets")
 
 # name -> (width, height, {state: (r, g, b, a)})
 SETS = {
@@ -25,7 +26,7 @@ SETS = {
 
 # The envelope mixer's five points: one colour each; "Off" is the dim, "On" the selected state.
 MIXER_POINT_SIZE = 20
-MIXER_POINT_COLOURS = [(255, 160, 0), (48, 224, 255), (120, 255, 120), (255, 90, 160), (200, 160, 255)]
+MIXER_POINT_COLOURS = [WARM, (48, 224, 255), (120, 255, 120), (255, 90, 160), (200, 160, 255)]
 
 
 def pill(width, height, colour):

@@ -5,9 +5,10 @@ to orange along the bank. Run it again after changing a drawing; the results are
 import math
 import os
 
-from make_predefined_images import write_png
+from palette import ACCENT
+from png_writer import write_png
 
-FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "bitmap", "wavedrawer")
+FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "bitmap", "wavedrawer")
 COUNT = 8
 SIZE = 10
 
@@ -30,7 +31,7 @@ def main():
     os.makedirs(FOLDER, exist_ok=True)
     for i in range(COUNT):
         t = i / (COUNT - 1)
-        colour = (int(63 + t * (245 - 63)), int(169 + t * (160 - 169)), int(245 + t * (60 - 245)))
+        colour = tuple(int(a + t * (b - a)) for a, b in zip(ACCENT, (245, 160, 60)))
         write_png(os.path.join(FOLDER, "%d.png" % (i + 1)), SIZE, SIZE, handle(colour))
 
 

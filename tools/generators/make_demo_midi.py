@@ -7,13 +7,13 @@ of a tempo track, four chords played twice on MIDI channel 1 (the pad) and a mel
 The file carries no program change: the plug-in would load that playlist entry over the preset
 the demo is played with. Change the music below and run it again; the result is committed.
 
-    python3 tools/make_demo_midi.py [--out FILE]
+    python3 tools/generators/make_demo_midi.py [--out FILE]
 """
 import argparse
 import os
 import struct
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "demo", "harven-demo.mid")
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "demo", "harven-demo.mid")
 
 TICKS = 480                     # ticks per quarter note
 BEAT = TICKS

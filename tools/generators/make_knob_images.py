@@ -7,12 +7,11 @@ its frames also as a file of its own (Knob_641.png to Knob_6464.png). Change the
 below and run it again; the results are committed."""
 import math
 import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_predefined_images import write_png  # noqa: E402
+from palette import ACCENT
+from png_writer import write_png
 
-FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "bitmap", "knobs")
+FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "bitmap", "knobs")
 FRAMES = 64
 SIZE = 48
 EDITOR_SIZES = {"normal": 26, "large": 39}  # the editor's knob at its two resolutions
@@ -23,7 +22,7 @@ START = math.radians(225)         # angle of the minimum, counter-clockwise from
 BODY = (0x2B, 0x2E, 0x33)
 BODY_LIGHT = (0x45, 0x4A, 0x52)
 TRACK = (0x1A, 0x1C, 0x1F)
-ARC = (0x3F, 0xA9, 0xF5)
+ARC = ACCENT
 POINTER = (0xF2, 0xF2, 0xF2)
 
 
