@@ -20,7 +20,6 @@ constexpr std::uint32_t kLocalHeaderSignature = 0x04034B50;
 constexpr std::uint32_t kCentralHeaderSignature = 0x02014B50;
 constexpr std::uint32_t kEndRecordSignature = 0x06054B50;
 constexpr std::uint32_t kLocalHeaderSize = 30;
-constexpr std::uint32_t kCentralHeaderSize = 46;
 constexpr std::uint16_t kMethodStored = 0;
 constexpr const char* kCategory = "common";
 

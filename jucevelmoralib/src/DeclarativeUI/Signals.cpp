@@ -1,6 +1,8 @@
 // Boost.Signals2's connect compares an optional group key that GCC 12 wrongly reports as maybe
 // uninitialised once inlined here (slots without a group never read it).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include "jucevelmoralib/src/DeclarativeUI/Signals.h"
 

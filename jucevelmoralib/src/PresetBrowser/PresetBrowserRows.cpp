@@ -338,8 +338,8 @@ void PresetBrowserController::cleanOrphanRows(bool ownTransaction)
         "DELETE FROM Packs WHERE key_id NOT IN (SELECT DISTINCT pack FROM Preset_Id) AND name != 'User'",
         "DELETE FROM Types WHERE key_id NOT IN (SELECT DISTINCT type FROM Preset_Id)",
         "DELETE FROM Sound_designers WHERE key_id NOT IN (SELECT DISTINCT sound_designer FROM Preset_Id)",
-        "DELETE FROM Characteristics WHERE key_id NOT IN (SELECT DISTINCT characteristic_key FROM "
-        "Preset_Characteristics)"};
+        ("DELETE FROM Characteristics WHERE key_id NOT IN (SELECT DISTINCT characteristic_key FROM "
+         "Preset_Characteristics)")};
     for (const char* statement : kStatements)
         mModel.mDatabase.execute(statement);
     if (transaction)

@@ -464,8 +464,9 @@ void ContentLoader::FindOnParams(bool vstList)
     for (auto& [id, descriptor] : mParamMap) {
         if (descriptor.mOnParamName.empty())
             continue;
+        const std::string& onName = descriptor.mOnParamName;
         const auto on = std::find_if(mParamMap.begin(), mParamMap.end(),
-                                     [&](const auto& other) { return other.second.mName == descriptor.mOnParamName; });
+                                     [&](const auto& other) { return other.second.mName == onName; });
         if (on == mParamMap.end())
             CONTENT_THROW("Param " + descriptor.mName + ": on_param " + descriptor.mOnParamName + " not in its list");
         descriptor.mOnParamId = vstList ? on->first : static_cast<std::int32_t>(InternalParamIds::kInternalParamFlag | on->first);
