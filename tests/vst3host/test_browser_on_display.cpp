@@ -143,9 +143,20 @@ protected:
         return last;
     }
 
-    /** Clicks result row `row` and waits until the preset it loads changes the host's values. */
+    /** Clicks result row `row` and waits until the preset it loads changes the host's values. The
+        list is filled and refreshed on the browser's own timers (its database update is collected
+        there), which may be after its page shows, so the click waits until the row is painted and
+        the list still: a click on a row not yet there selects nothing. */
     bool LoadRow(int row)
     {
+        const juce::Rectangle<int> list = ScreenBounds("PRL Body");
+        const juce::Rectangle<int> line = list.withTrimmedTop(row * kRowHeight).withHeight(kRowHeight);
+        if (!PumpUntil([&] {
+                const std::vector<std::uint32_t> shown = ScreenPixels(line);
+                return std::any_of(shown.begin(), shown.end(), [&](std::uint32_t p) { return p != shown.front(); });
+            }) ||
+            !WaitUntilStill(list))
+            return false;
         const Values before = HostValues(*mInstance);
         ClickRow(row);
         return PumpUntil([&] { return Differences(before, HostValues(*mInstance)) > 0; });
