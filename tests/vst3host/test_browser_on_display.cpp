@@ -143,9 +143,20 @@ protected:
         return last;
     }
 
-    /** Clicks result row `row` and waits until the preset it loads changes the host's values. */
+    /** Clicks result row `row` and waits until the preset it loads changes the host's values. The
+        list is filled and refreshed on the browser's own timers (its database update is collected
+        there), which may be after its page shows, so the click waits until the row is painted and
+        the list still: a click on a row not yet there selects nothing. */
     bool LoadRow(int row)
     {
+        const juce::Rectangle<int> list = ScreenBounds("PRL Body");
+        const juce::Rectangle<int> line = list.withTrimmedTop(row * kRowHeight).withHeight(kRowHeight);
+        if (!PumpUntil([&] {
+                const std::vector<std::uint32_t> shown = ScreenPixels(line);
+                return std::any_of(shown.begin(), shown.end(), [&](std::uint32_t p) { return p != shown.front(); });
+            }) ||
+            !WaitUntilStill(list))
+            return false;
         const Values before = HostValues(*mInstance);
         ClickRow(row);
         return PumpUntil([&] { return Differences(before, HostValues(*mInstance)) > 0; });
@@ -378,17 +389,23 @@ TEST_F(HostedBrowserOnDisplay, ABankExportedToAnArchiveImportsBackAsUserPresets)
     const ScreenGrab::Pixels menuOpen = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
     OnDisplay::Move({exportBank.x, exportBank.y});
     OnDisplay::Move({exportBank.x + 10, exportBank.y});
-    // The banks open beside the menu, past its edge.
-    ASSERT_TRUE(PumpUntil([&] { return !menu.contains(ChangedArea(menuOpen)); })) << "the banks open beside the entry";
+    // The banks open beside the menu, past its right edge. The entry lights first and the toolkit
+    // opens its banks only on a later look at the pointer (100 ms on at the least), so a still
+    // screen with the entry lit is not yet the banks: the wait is for a change outside the menu.
+    ASSERT_TRUE(PumpUntil([&] { return ChangedArea(menuOpen).getRight() > menu.getRight(); }))
+        << "the banks open beside the entry";
     WaitUntilStill({0, 0, kScreenW, kScreenH}, EditorMeters());
     SaveScreenshot(ScreenGrab::Grab(0, 0, kScreenW, kScreenH), "harven_export_menu.png");
-    const juce::Rectangle<int> banks = ChangedArea(menuOpen);
+    const juce::Rectangle<int> banks = ChangedArea(menuOpen).withLeft(menu.getRight());
     ASSERT_FALSE(banks.isEmpty()) << "the banks open beside the entry";
     // A menu opened beside takes no release in its first 250 ms either, and nothing shows when
     // those are over: this wait is a time.
     Pump(300);
     // The pointer rests on the bank first, so its hover look is no part of the chooser's change.
-    OnDisplay::Move({banks.getRight() - 40, banks.getCentreY()});
+    // The toolkit's menu triggers the entry it has lit from the pointer's motion, so the press
+    // waits until the bank shows lit.
+    ASSERT_TRUE(ChangesAfter(banks, [&] { OnDisplay::Move({banks.getRight() - 40, banks.getCentreY()}); }))
+        << "the bank under the pointer lights";
     WaitUntilStill(banks);
     const ScreenGrab::Pixels beforeChooser = ScreenGrab::Grab(0, 0, kScreenW, kScreenH);
     OnDisplay::Press();
