@@ -67,6 +67,13 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
            <multiple_params param="p4" title="sustain"/><multiple_params param="p5" title="release"/></adsrenvelope>)",
         R"(<kbdrangeselector title="e" x="0" y="0" w="10" h="10"><multiple_params param="p1"/>
            <multiple_params param="p2"/><multiple_params param="p3"/><multiple_params param="p4"/></kbdrangeselector>)",
+        R"(<cablemanager title="e" x="0" y="0" w="10" h="10" nb-inputs="2" nb-outputs="1" none-index="0" gravity="1"
+             cable_tension="1"><multiple_params param="p1"/><multiple_params param="p2"/>
+             <input-submenu title="s" display-order="0_1"/>
+             <cableinput title="e In 1" x="0" y="0" w="10" h="10" param="p1" none-index="0" bypass-index="1">
+               <submenu title="s" display-order="0_1"/></cableinput>
+             <cableinput title="e In 2" x="0" y="0" w="10" h="10" param="p2" none-index="0"/>
+             <cableoutput title="e Out 1" x="0" y="0" w="10" h="10" out-target="a" cable-color="FF000000"/></cablemanager>)",
     };
     for (const char* element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
