@@ -77,6 +77,8 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
         R"(<graduation title="e" x="0" y="0" w="10" h="10" param="p1" padding="1" graduation-step="0.5"/>)",
         R"(<graduation title="e" x="0" y="0" w="10" h="10" mapping-min="0" mapping-max="2" mapping-type="linear"
              mapping-precision="1" min-distance="5" factor="2" style="left-to-right"/>)",
+        R"(<joystick title="e" x="0" y="0" w="10" h="10" image-nb="1" mapping-min="0" mapping-max="1" rotate="1">
+             <multiple_params param="p1"/><multiple_params param="p2"/></joystick>)",
     };
     for (const char* element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
