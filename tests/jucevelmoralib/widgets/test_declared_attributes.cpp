@@ -20,7 +20,7 @@ class DeclaredAttributesTest : public FreshBuildTest
 protected:
     DeclaredAttributesTest()
     {
-        for (std::uint32_t id = 1; id <= 5; ++id)
+        for (std::uint32_t id = 1; id <= 13; ++id)
             mParams.params[id] = FakeParam{"p" + std::to_string(id), 0.0f, 0.0f, {"a", "b"}, {}, -1, {}};
         AttributeReadCheck::SwitchOn(true);
         AttributeReadCheck::TakeUndeclaredReads();
@@ -79,6 +79,12 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
              mapping-precision="1" min-distance="5" factor="2" style="left-to-right"/>)",
         R"(<joystick title="e" x="0" y="0" w="10" h="10" image-nb="1" mapping-min="0" mapping-max="1" rotate="1">
              <multiple_params param="p1"/><multiple_params param="p2"/></joystick>)",
+        R"(<partialselector title="e" x="0" y="0" w="10" h="10" partial-default-color="FF000000"
+             allow-empty-selection="1" multi-select-order="0"><multiple_params param="p1"/><multiple_params param="p2"/>
+           <multiple_params param="p3"/><multiple_params param="p4"/><multiple_params param="p5"/>
+           <multiple_params param="p6"/><multiple_params param="p7"/><multiple_params param="p8"/>
+           <multiple_params param="p9"/><multiple_params param="p10"/><multiple_params param="p11"/>
+           <multiple_params param="p12"/><multiple_params param="p13"/></partialselector>)",
     };
     for (const char* element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
