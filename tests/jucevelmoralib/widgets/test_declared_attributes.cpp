@@ -85,6 +85,9 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
            <multiple_params param="p6"/><multiple_params param="p7"/><multiple_params param="p8"/>
            <multiple_params param="p9"/><multiple_params param="p10"/><multiple_params param="p11"/>
            <multiple_params param="p12"/><multiple_params param="p13"/></partialselector>)",
+        R"(<matrixhighlight title="e" x="0" y="0" w="10" h="10" columns="2" color="FF000000" hl-color="FFFFFFFF">
+             <matrixline title="e1" x="0" y="0" w="10" h="10" param="p1" nb-column="2" mask="3" mouse-to-parent="1"/>
+           </matrixhighlight>)",
     };
     for (const char* element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
