@@ -88,6 +88,8 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
         R"(<matrixhighlight title="e" x="0" y="0" w="10" h="10" columns="2" color="FF000000" hl-color="FFFFFFFF">
              <matrixline title="e1" x="0" y="0" w="10" h="10" param="p1" nb-column="2" mask="3" mouse-to-parent="1"/>
            </matrixhighlight>)",
+        R"(<timeruler title="e" x="0" y="0" w="10" h="10" max_time="10" ruler_height="5" default_zoom="2"
+             zoom_reset="1" max-zoom-factor="8"/>)",
     };
     for (const char* element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
