@@ -90,6 +90,11 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
            </matrixhighlight>)",
         R"(<timeruler title="e" x="0" y="0" w="10" h="10" max_time="10" ruler_height="5" default_zoom="2"
              zoom_reset="1" max-zoom-factor="8"/>)",
+        R"(<step-sequencer title="e" x="0" y="0" w="10" h="10" max-step="2" off-color="FF000000" accent-color="FF000000"
+             current-color="FF000000" step-bg-color="FF000000" length-over-color="FF000000"
+             current-text-color="FF000000"><multiple_params param="p1"/><multiple_params param="p2"/>
+           <multiple_params param="p3"/><multiple_params param="p4"/><multiple_params param="p5"/>
+           <multiple_params param="p6"/><multiple_params param="p7"/><multiple_params param="p8"/></step-sequencer>)",
     };
     for (const char* element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
