@@ -95,6 +95,9 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
              current-text-color="FF000000"><multiple_params param="p1"/><multiple_params param="p2"/>
            <multiple_params param="p3"/><multiple_params param="p4"/><multiple_params param="p5"/>
            <multiple_params param="p6"/><multiple_params param="p7"/><multiple_params param="p8"/></step-sequencer>)",
+        R"(<rangeselector title="e" x="0" y="0" w="10" h="10" internal="0" param-id-start="p1" param-id-stop="p2"
+             split-param-stop="p3" split-param-start="p4" selector-color="FF000000">
+             <smartcomponent title="e_Child" x="0" y="0" w="10" h="10"/></rangeselector>)",
     };
     for (const char* element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
