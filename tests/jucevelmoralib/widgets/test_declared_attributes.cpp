@@ -20,7 +20,7 @@ class DeclaredAttributesTest : public FreshBuildTest
 protected:
     DeclaredAttributesTest()
     {
-        for (std::uint32_t id = 1; id <= 13; ++id)
+        for (std::uint32_t id = 1; id <= 14; ++id)
             mParams.params[id] = FakeParam{"p" + std::to_string(id), 0.0f, 0.0f, {"a", "b"}, {}, -1, {}};
         AttributeReadCheck::SwitchOn(true);
         AttributeReadCheck::TakeUndeclaredReads();
@@ -98,6 +98,13 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
         R"(<rangeselector title="e" x="0" y="0" w="10" h="10" internal="0" param-id-start="p1" param-id-stop="p2"
              split-param-stop="p3" split-param-start="p4" selector-color="FF000000">
              <smartcomponent title="e_Child" x="0" y="0" w="10" h="10"/></rangeselector>)",
+        R"(<envelopemixer title="e" x="0" y="0" w="10" h="10" mouse-precision="2" mouse-precision-finetune="1"
+             compute-coeff="1" line-color="FF000000" hl-line-color="FF000000">
+           <multiple_params param="p1"/><multiple_params param="p2"/><multiple_params param="p3"/>
+           <multiple_params param="p4"/><multiple_params param="p5"/><multiple_params param="p6"/>
+           <multiple_params param="p7"/><multiple_params param="p8"/><multiple_params param="p9"/>
+           <multiple_params param="p10"/><multiple_params param="p11"/><multiple_params param="p12"/>
+           <multiple_params param="p13"/><multiple_params param="p14"/></envelopemixer>)",
     };
     for (const char* element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
