@@ -30,9 +30,18 @@ protected:
 
 } // namespace
 
+/** `count` parameter children, p1 on. */
+std::string Params(int count)
+{
+    std::string children;
+    for (int id = 1; id <= count; ++id)
+        children += R"(<multiple_params param="p)" + std::to_string(id) + R"("/>)";
+    return children;
+}
+
 TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
 {
-    const char* const elements[] = {
+    const std::string elements[] = {
         R"(<label title="e" x="0" y="0" w="10" h="10"/>)",
         R"(<smartcomponent title="e" x="0" y="0" w="10" h="10"/>)",
         R"(<toolbar_preset title="e" x="0" y="0" w="10" h="10"/>)",
@@ -105,8 +114,10 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
            <multiple_params param="p7"/><multiple_params param="p8"/><multiple_params param="p9"/>
            <multiple_params param="p10"/><multiple_params param="p11"/><multiple_params param="p12"/>
            <multiple_params param="p13"/><multiple_params param="p14"/></envelopemixer>)",
+        R"(<histogram title="e" x="0" y="0" w="10" h="10" bars-count="2" signed="1" shift="0.5">)" + Params(2) +
+            "</histogram>",
     };
-    for (const char* element : elements) {
+    for (const std::string& element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
         EXPECT_EQ(AttributeReadCheck::TakeUndeclaredReads(), std::vector<std::string>{}) << element;
     }
