@@ -114,6 +114,7 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
            <multiple_params param="p7"/><multiple_params param="p8"/><multiple_params param="p9"/>
            <multiple_params param="p10"/><multiple_params param="p11"/><multiple_params param="p12"/>
            <multiple_params param="p13"/><multiple_params param="p14"/></envelopemixer>)",
+        R"(<spinner title="e" x="0" y="0" w="10" h="10" spinning="0" period="1"/>)",
         R"(<histogram title="e" x="0" y="0" w="10" h="10" bars-count="2" signed="1" shift="0.5">)" + Params(2) +
             "</histogram>",
     };
