@@ -117,6 +117,9 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
         R"(<spinner title="e" x="0" y="0" w="10" h="10" spinning="0" period="1"/>)",
         R"(<histogram title="e" x="0" y="0" w="10" h="10" bars-count="2" signed="1" shift="0.5">)" + Params(2) +
             "</histogram>",
+        R"(<waveformdisplay title="e" x="0" y="0" w="10" h="10" wave-color="FF000000" axis-color="FF000000"
+             centered="0"><multiple_params param="p1" title="WaveForm"/><multiple_params param="p2" title="Phase"/>
+           </waveformdisplay>)",
     };
     for (const std::string& element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
