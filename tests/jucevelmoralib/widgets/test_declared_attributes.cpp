@@ -120,6 +120,8 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
         R"(<waveformdisplay title="e" x="0" y="0" w="10" h="10" wave-color="FF000000" axis-color="FF000000"
              centered="0"><multiple_params param="p1" title="WaveForm"/><multiple_params param="p2" title="Phase"/>
            </waveformdisplay>)",
+        R"(<modulation-curve title="e" x="0" y="0" w="10" h="10" line-color="FF000000" arrow-color="FF000000"
+             background-color="FF000000">)" + Params(4) + "</modulation-curve>",
     };
     for (const std::string& element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
