@@ -122,6 +122,8 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
            </waveformdisplay>)",
         R"(<modulation-curve title="e" x="0" y="0" w="10" h="10" line-color="FF000000" arrow-color="FF000000"
              background-color="FF000000">)" + Params(4) + "</modulation-curve>",
+        R"(<envelopeeditor title="e" x="0" y="0" w="10" h="10" mouse-precision="2" mouse-precision-finetune="1"
+             y5-locked="1" line-color="FF000000">)" + Params(10) + "</envelopeeditor>",
     };
     for (const std::string& element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
