@@ -124,6 +124,9 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
              background-color="FF000000">)" + Params(4) + "</modulation-curve>",
         R"(<envelopeeditor title="e" x="0" y="0" w="10" h="10" mouse-precision="2" mouse-precision-finetune="1"
              y5-locked="1" line-color="FF000000">)" + Params(10) + "</envelopeeditor>",
+        R"(<multipointenvelopeditor title="e" x="0" y="0" w="10" h="10" param="p1" max-points="2"
+             segment-color="FF000000" cursor-width="2" cursor-rate="1" cursor-color="FF000000" min-x="0" max-x="1"
+             min-y="0" max-y="1" max-tension="2">)" + Params(4) + "</multipointenvelopeditor>",
     };
     for (const std::string& element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
