@@ -127,6 +127,9 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
         R"(<multipointenvelopeditor title="e" x="0" y="0" w="10" h="10" param="p1" max-points="2"
              segment-color="FF000000" cursor-width="2" cursor-rate="1" cursor-color="FF000000" min-x="0" max-x="1"
              min-y="0" max-y="1" max-tension="2">)" + Params(4) + "</multipointenvelopeditor>",
+        R"(<param-eq title="e" x="0" y="0" w="10" h="10" color="FF000000" point-size="4" min-freq="20" max-freq="20000"
+             dB-lines="4" freq-lines="4" draw-grid="0" draw-glow="1" min1="1" max1="2" min4="1" max4="2">)" +
+            Params(14) + "</param-eq>",
     };
     for (const std::string& element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
