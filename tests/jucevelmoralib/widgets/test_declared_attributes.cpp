@@ -28,8 +28,6 @@ protected:
     ~DeclaredAttributesTest() override { AttributeReadCheck::SwitchOn(false); }
 };
 
-} // namespace
-
 /** `count` parameter children, p1 on. */
 std::string Params(int count)
 {
@@ -38,6 +36,8 @@ std::string Params(int count)
         children += R"(<multiple_params param="p)" + std::to_string(id) + R"("/>)";
     return children;
 }
+
+} // namespace
 
 TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
 {
