@@ -130,6 +130,8 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
         R"(<param-eq title="e" x="0" y="0" w="10" h="10" color="FF000000" point-size="4" min-freq="20" max-freq="20000"
              dB-lines="4" freq-lines="4" draw-grid="0" draw-glow="1" min1="1" max1="2" min4="1" max4="2">)" +
             Params(14) + "</param-eq>",
+        R"(<galaxy-screen title="e" x="0" y="0" w="10" h="10" background-color="FF000000" axis-color="FF000000">)" +
+            Params(4) + "</galaxy-screen>",
     };
     for (const std::string& element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
