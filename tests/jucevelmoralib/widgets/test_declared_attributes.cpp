@@ -132,6 +132,8 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
             Params(14) + "</param-eq>",
         R"(<galaxy-screen title="e" x="0" y="0" w="10" h="10" background-color="FF000000" axis-color="FF000000">)" +
             Params(4) + "</galaxy-screen>",
+        R"(<distortion-screen title="e" x="0" y="0" w="10" h="10" param="p1" background-color="FF000000"
+             curve-color="FF000000"/>)",
     };
     for (const std::string& element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
