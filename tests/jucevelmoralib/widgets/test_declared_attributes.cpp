@@ -134,6 +134,8 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
             Params(4) + "</galaxy-screen>",
         R"(<distortion-screen title="e" x="0" y="0" w="10" h="10" param="p1" background-color="FF000000"
              curve-color="FF000000"/>)",
+        R"(<curve-editor title="e" x="0" y="0" w="10" h="10" color="FF000000" glow-size="2" alpha-value="0.5">)" +
+            Params(2) + "</curve-editor>",
     };
     for (const std::string& element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
