@@ -137,6 +137,8 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
         R"(<curve-editor title="e" x="0" y="0" w="10" h="10" color="FF000000" glow-size="2" alpha-value="0.5">)" +
             Params(2) + "</curve-editor>",
         R"(<reverb-screen title="e" x="0" y="0" w="10" h="10" color="FF000000">)" + Params(2) + "</reverb-screen>",
+        R"(<curve-small-view title="e" x="0" y="0" w="10" h="10" color="FF000000">)" + Params(2) +
+            "</curve-small-view>",
     };
     for (const std::string& element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
