@@ -140,6 +140,7 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
         R"(<curve-small-view title="e" x="0" y="0" w="10" h="10" color="FF000000">)" + Params(2) +
             "</curve-small-view>",
         R"(<param-label title="e" x="0" y="0" w="10" h="10" param="p1" unit="ms" min-val="0" max-val="10"/>)",
+        R"(<modulemanager title="e" x="0" y="0" w="10" h="10" empty-index="0">)" + Params(2) + "</modulemanager>",
     };
     for (const std::string& element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
