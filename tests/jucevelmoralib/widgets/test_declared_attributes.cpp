@@ -141,6 +141,8 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
             "</curve-small-view>",
         R"(<param-label title="e" x="0" y="0" w="10" h="10" param="p1" unit="ms" min-val="0" max-val="10"/>)",
         R"(<modulemanager title="e" x="0" y="0" w="10" h="10" empty-index="0">)" + Params(2) + "</modulemanager>",
+        R"(<instrument-viewer title="e" x="0" y="0" w="10" h="10" attached_comp="c" fit-instrument="0">
+             <smartcomponent title="c" x="0" y="0" w="10" h="10"/></instrument-viewer>)",
     };
     for (const std::string& element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
