@@ -143,6 +143,7 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
         R"(<modulemanager title="e" x="0" y="0" w="10" h="10" empty-index="0">)" + Params(2) + "</modulemanager>",
         R"(<instrument-viewer title="e" x="0" y="0" w="10" h="10" attached_comp="c" fit-instrument="0">
              <smartcomponent title="c" x="0" y="0" w="10" h="10"/></instrument-viewer>)",
+        R"(<voicemodulator title="e" x="0" y="0" w="10" h="10" param="p1" active-color="FF000000"/>)",
     };
     for (const std::string& element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
