@@ -144,6 +144,8 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
         R"(<instrument-viewer title="e" x="0" y="0" w="10" h="10" attached_comp="c" fit-instrument="0">
              <smartcomponent title="c" x="0" y="0" w="10" h="10"/></instrument-viewer>)",
         R"(<voicemodulator title="e" x="0" y="0" w="10" h="10" param="p1" active-color="FF000000"/>)",
+        R"(<basiccurveeditor title="e" x="0" y="0" w="10" h="10" seqxaxisconstraint="1" firstxaxisfixed="1"
+             lastxaxisfixed="1" gap-size="2"/>)",
     };
     for (const std::string& element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
