@@ -146,6 +146,10 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
         R"(<voicemodulator title="e" x="0" y="0" w="10" h="10" param="p1" active-color="FF000000"/>)",
         R"(<basiccurveeditor title="e" x="0" y="0" w="10" h="10" seqxaxisconstraint="1" firstxaxisfixed="1"
              lastxaxisfixed="1" gap-size="2"/>)",
+        R"(<stomps title="e" x="0" y="0" w="10" h="10" nb-effects="3">)" + Params(3) + "</stomps>",
+        R"(<effect-pedals title="e" x="0" y="0" w="10" h="10" nb-slots="2" slot-width="10">)" + Params(3) +
+            "</effect-pedals>",
+        R"(<stomp-cable title="e" x="0" y="0" w="10" h="10" from-slot="1" to-slot="2"/>)",
     };
     for (const std::string& element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
