@@ -150,6 +150,7 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
         R"(<effect-pedals title="e" x="0" y="0" w="10" h="10" nb-slots="2" slot-width="10">)" + Params(3) +
             "</effect-pedals>",
         R"(<stomp-cable title="e" x="0" y="0" w="10" h="10" from-slot="1" to-slot="2"/>)",
+        R"(<xyparameterpin title="e" x="0" y="0" w="10" h="10">)" + Params(2) + "</xyparameterpin>",
     };
     for (const std::string& element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
