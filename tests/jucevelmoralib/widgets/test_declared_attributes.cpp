@@ -152,6 +152,7 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
         R"(<stomp-cable title="e" x="0" y="0" w="10" h="10" from-slot="1" to-slot="2"/>)",
         R"(<xyparameterpin title="e" x="0" y="0" w="10" h="10">)" + Params(2) + "</xyparameterpin>",
         R"(<AdditiveWaveformDisplay title="e" x="0" y="0" w="10" h="10">)" + Params(2) + "</AdditiveWaveformDisplay>",
+        R"(<timesliceselector title="e" x="0" y="0" w="10" h="10">)" + Params(2) + "</timesliceselector>",
     };
     for (const std::string& element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
