@@ -153,6 +153,7 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
         R"(<xyparameterpin title="e" x="0" y="0" w="10" h="10">)" + Params(2) + "</xyparameterpin>",
         R"(<AdditiveWaveformDisplay title="e" x="0" y="0" w="10" h="10">)" + Params(2) + "</AdditiveWaveformDisplay>",
         R"(<timesliceselector title="e" x="0" y="0" w="10" h="10">)" + Params(2) + "</timesliceselector>",
+        R"(<vocalfilter title="e" x="0" y="0" w="10" h="10">)" + Params(2) + "</vocalfilter>",
     };
     for (const std::string& element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
