@@ -155,6 +155,7 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
         R"(<timesliceselector title="e" x="0" y="0" w="10" h="10">)" + Params(2) + "</timesliceselector>",
         R"(<vocalfilter title="e" x="0" y="0" w="10" h="10">)" + Params(2) + "</vocalfilter>",
         R"(<waveform_viewer title="e" x="0" y="0" w="10" h="10"/>)",
+        R"(<browsablevelocityeditor title="e" x="0" y="0" w="10" h="10"/>)",
     };
     for (const std::string& element : elements) {
         EXPECT_EQ(BuildAlone(element), "built") << element;
