@@ -46,9 +46,16 @@ void BasicCurveEditor::RegisterElements()
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return Create(element, name, builder);
         },
+        Attributes());
+}
+
+const AttributeNames& BasicCurveEditor::Attributes()
+{
+    static const AttributeNames names =
         AttributeNames{}
             .Add(CommonComponentAttributeNames())
-            .Add({kAttrSeqXAxisConstraint, kAttrFirstXAxisFixed, kAttrLastXAxisFixed, kAttrGapSize}));
+            .Add({kAttrSeqXAxisConstraint, kAttrFirstXAxisFixed, kAttrLastXAxisFixed, kAttrGapSize});
+    return names;
 }
 
 BasicCurveEditor::Attribute BasicCurveEditor::GetBasicCurveAttribute(const rapidxml::xml_node<>* element)
