@@ -90,7 +90,8 @@ std::vector<int> ParseDisplayOrder(const std::string& order, const std::string& 
 
 /** Calls `add`(title, display-order) for every child `childName` of `node` that has both. */
 template <class Add>
-void ReadSubMenus(const rapidxml::xml_node<>* node, const std::string& childName, const rapidxml::xml_node<>* style, Add&& add)
+void ReadSubMenus(const rapidxml::xml_node<>* node, const std::string& childName, const rapidxml::xml_node<>* style,
+                 Add&& add)
 {
     if (node == nullptr)
         return;

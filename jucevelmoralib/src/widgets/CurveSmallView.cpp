@@ -54,7 +54,8 @@ CurveSmallView* CurveSmallView::Create(const rapidxml::xml_node<>* element, cons
     const SmartComponentAttribute& record = builder.GetRootAttribute();
     const ParametersAttribute params = GetParametersAttribute(element, name, record);
     const WidgetAttributeReader reader(element, record);
-    return new CurveSmallView(name, params.mIds, params.mNames, reader.Colour(kAttrColor, juce::Colours::white), builder);
+    return new CurveSmallView(name, params.mIds, params.mNames, reader.Colour(kAttrColor, juce::Colours::white),
+                              builder);
 }
 
 CurveSmallView::CurveSmallView(const std::string& name, const std::vector<std::uint32_t>& ids,

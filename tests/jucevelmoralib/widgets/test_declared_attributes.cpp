@@ -82,7 +82,8 @@ TEST_F(DeclaredAttributesTest, EachWidgetReadsOnlyTheNamesItsElementDeclares)
              <cableinput title="e In 1" x="0" y="0" w="10" h="10" param="p1" none-index="0" bypass-index="1">
                <submenu title="s" display-order="0_1"/></cableinput>
              <cableinput title="e In 2" x="0" y="0" w="10" h="10" param="p2" none-index="0"/>
-             <cableoutput title="e Out 1" x="0" y="0" w="10" h="10" out-target="a" cable-color="FF000000"/></cablemanager>)",
+             <cableoutput title="e Out 1" x="0" y="0" w="10" h="10" out-target="a" cable-color="FF000000"/>
+           </cablemanager>)",
         R"(<graduation title="e" x="0" y="0" w="10" h="10" param="p1" padding="1" graduation-step="0.5"/>)",
         R"(<graduation title="e" x="0" y="0" w="10" h="10" mapping-min="0" mapping-max="2" mapping-type="linear"
              mapping-precision="1" min-distance="5" factor="2" style="left-to-right"/>)",
