@@ -18,6 +18,9 @@ namespace {
 constexpr const char* kSource = "jucevelmoralib/src/modulations/ModulationsDestPanel";
 const char* const kChangeSlots[] = {"OneDestinationChanged", "OneSourceChanged"};
 
+const std::string kElementModulationsDestPanel = "modulations-dest-panel";
+const std::string kAttrNbSrcMax = "nb-src-max";
+
 template <class Widget>
 Widget* FindChild(DeclarativeUI::SmartComponent& panel, const std::string& name)
 {
@@ -29,7 +32,7 @@ Widget* FindChild(DeclarativeUI::SmartComponent& panel, const std::string& name)
 ModulationsDestPanel* ModulationsDestPanel::Create(const rapidxml::xml_node<>* element, const std::string& name,
                                                    const DeclarativeUI::SmartComponentAttribute& attributes)
 {
-    const rapidxml::xml_attribute<>* max = element->first_attribute("nb-src-max");
+    const rapidxml::xml_attribute<>* max = element->first_attribute(kAttrNbSrcMax.c_str());
     if (max == nullptr)
         HARVEN_THROW_AT("Attribute (nb-src-max) required not defined", kSource);
     return new ModulationsDestPanel(name, attributes.mModulationCache,
@@ -39,10 +42,12 @@ ModulationsDestPanel* ModulationsDestPanel::Create(const rapidxml::xml_node<>* e
 void ModulationsDestPanel::RegisterElements()
 {
     DeclarativeUI::ElementTable::Instance().RegisterElement(
-        "modulations-dest-panel", [](const rapidxml::xml_node<>* element, const std::string& title,
-                                     DeclarativeUI::UIBuilder& builder) -> DeclarativeUI::SmartComponent* {
+        kElementModulationsDestPanel,
+        [](const rapidxml::xml_node<>* element, const std::string& title,
+           DeclarativeUI::UIBuilder& builder) -> DeclarativeUI::SmartComponent* {
             return Create(element, title, builder.GetRootAttribute());
-        });
+        },
+        DeclarativeUI::AttributeNames{}.Add(DeclarativeUI::CommonComponentAttributeNames()).Add({kAttrNbSrcMax}));
 }
 
 ModulationsDestPanel::ModulationsDestPanel(const std::string& name, MultiModulationsCache* matrices,

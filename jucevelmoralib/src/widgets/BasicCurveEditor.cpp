@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "jucevelmoralib/src/ALookAndFeel.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/widgets/XYParameterPin.h"
 
@@ -15,9 +16,9 @@ using namespace DeclarativeUI;
 namespace {
 
 /** The leading decimal integer of the attribute; `fallback` when absent. */
-int LeadingInteger(const rapidxml::xml_node<>* element, const char* name, int fallback)
+int LeadingInteger(const rapidxml::xml_node<>* element, const std::string& name, int fallback)
 {
-    const rapidxml::xml_attribute<>* attribute = element->first_attribute(name);
+    const rapidxml::xml_attribute<>* attribute = element->first_attribute(name.c_str());
     return attribute == nullptr ? fallback : std::atoi(attribute->value());
 }
 
@@ -30,22 +31,40 @@ int LimitOrNone(int x, const juce::Component& pin)
     return x;
 }
 
+const std::string kElementBasicCurveEditor = "basiccurveeditor";
+const std::string kAttrSeqXAxisConstraint = "seqxaxisconstraint";
+const std::string kAttrFirstXAxisFixed = "firstxaxisfixed";
+const std::string kAttrLastXAxisFixed = "lastxaxisfixed";
+const std::string kAttrGapSize = "gap-size";
+
 } // namespace
 
 void BasicCurveEditor::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "basiccurveeditor", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                                -> SmartComponent* { return Create(element, name, builder); });
+        kElementBasicCurveEditor,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        Attributes());
+}
+
+const AttributeNames& BasicCurveEditor::Attributes()
+{
+    static const AttributeNames names =
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add({kAttrSeqXAxisConstraint, kAttrFirstXAxisFixed, kAttrLastXAxisFixed, kAttrGapSize});
+    return names;
 }
 
 BasicCurveEditor::Attribute BasicCurveEditor::GetBasicCurveAttribute(const rapidxml::xml_node<>* element)
 {
     Attribute attribute;
-    attribute.orderedX = LeadingInteger(element, "seqxaxisconstraint", 0) == 1;
-    attribute.firstXFixed = LeadingInteger(element, "firstxaxisfixed", 0) == 1;
-    attribute.lastXFixed = LeadingInteger(element, "lastxaxisfixed", 0) == 1;
-    attribute.gapSize = LeadingInteger(element, "gap-size", 0);
+    attribute.orderedX = LeadingInteger(element, kAttrSeqXAxisConstraint, 0) == 1;
+    attribute.firstXFixed = LeadingInteger(element, kAttrFirstXAxisFixed, 0) == 1;
+    attribute.lastXFixed = LeadingInteger(element, kAttrLastXAxisFixed, 0) == 1;
+    attribute.gapSize = LeadingInteger(element, kAttrGapSize, 0);
     return attribute;
 }
 

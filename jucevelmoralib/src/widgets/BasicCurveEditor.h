@@ -9,6 +9,7 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include "jucevelmoralib/src/DeclarativeUI/AttributeNames.h"
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -31,6 +32,8 @@ public:
     using Points = std::vector<std::pair<float, float>>;
 
     static Attribute GetBasicCurveAttribute(const rapidxml::xml_node<>* element);
+    /** The attribute names a curve editor element is read with (GetBasicCurveAttribute's included). */
+    static const DeclarativeUI::AttributeNames& Attributes();
     static BasicCurveEditor* Create(const rapidxml::xml_node<>* element, const std::string& name,
                                     DeclarativeUI::UIBuilder& builder);
     static void RegisterElements();

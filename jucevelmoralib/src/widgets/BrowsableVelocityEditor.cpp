@@ -26,6 +26,8 @@ namespace fs = boost::filesystem;
 
 namespace {
 
+const std::string kElementBrowsableVelocityEditor = "browsablevelocityeditor";
+
 constexpr const char* kPointElement = "velocity-curve-point";
 constexpr const char* kRelativeFolder = "resources/vel_profiles";
 constexpr const char* kMenuHeader = "Velocity Curve Presets";
@@ -69,8 +71,11 @@ std::string ProfilePath(const std::string& folder, const std::string& name)
 void BrowsableVelocityEditor::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "browsablevelocityeditor", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                                       -> SmartComponent* { return Create(element, name, builder); });
+        kElementBrowsableVelocityEditor,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        CommonComponentAttributeNames());
 }
 
 BrowsableVelocityEditor* BrowsableVelocityEditor::Create(const rapidxml::xml_node<>*, const std::string& name, UIBuilder&)

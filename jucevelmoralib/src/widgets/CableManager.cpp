@@ -6,6 +6,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/XmlTools.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
@@ -24,15 +25,40 @@ constexpr int kFirstEntryId = 10;
 constexpr const char* kManagerSubMenuLocation = "CableManager::AddInputSubMenu";
 constexpr const char* kInputSubMenuLocation = "CableInput::AddSubMenu";
 
+const std::string kElementCableManager = "cablemanager";
+const std::string kElementCableInput = "cableinput";
+const std::string kElementCableOutput = "cableoutput";
+
+const std::string kAttrDisplayOrder = "display-order";
+const std::string kAttrNoneIndex = "none-index";
+const std::string kAttrBypassIndex = "bypass-index";
+const std::string kAttrOutTarget = "out-target";
+const std::string kAttrCableColor = "cable-color";
+const std::string kAttrNbInputs = "nb-inputs";
+const std::string kAttrNbOutputs = "nb-outputs";
+const std::string kAttrGravity = "gravity";
+const std::string kAttrSpringDamping = "spring_damping";
+const std::string kAttrAirDamping = "air_damping";
+const std::string kAttrSpringStrength = "spring_strength";
+const std::string kAttrDeltaTime = "delta_time";
+const std::string kAttrMass = "mass";
+const std::string kAttrFingerActive = "finger_active";
+const std::string kAttrFingerSize = "finger_size";
+const std::string kAttrFingerStrength = "finger_strength";
+const std::string kAttrCableTension = "cable_tension";
+
+/** A sub-menu of jacks: its title and the jacks it lists. */
+AttributeNames SubMenuAttributeNames() { return AttributeNames{kAttrTitle, kAttrDisplayOrder}; }
+
 float ItemValue(int item, int count)
 {
     return count - 1 != 0 ? static_cast<float>(item) / static_cast<float>(count - 1) : 0.0f;
 }
 
 /** The required integer `name` of `element`, read as C's atoi reads it. */
-int RequiredInteger(const rapidxml::xml_node<>* element, const char* name)
+int RequiredInteger(const rapidxml::xml_node<>* element, const std::string& name)
 {
-    const rapidxml::xml_attribute<>* attribute = element->first_attribute(name);
+    const rapidxml::xml_attribute<>* attribute = element->first_attribute(name.c_str());
     xml_tools::RequireAttribute(attribute, __FILE__, __LINE__, name);
     return std::atoi(attribute->value());
 }
@@ -64,14 +90,15 @@ std::vector<int> ParseDisplayOrder(const std::string& order, const std::string& 
 
 /** Calls `add`(title, display-order) for every child `childName` of `node` that has both. */
 template <class Add>
-void ReadSubMenus(const rapidxml::xml_node<>* node, const char* childName, const rapidxml::xml_node<>* style, Add&& add)
+void ReadSubMenus(const rapidxml::xml_node<>* node, const std::string& childName, const rapidxml::xml_node<>* style,
+                 Add&& add)
 {
     if (node == nullptr)
         return;
-    for (const rapidxml::xml_node<>* child = node->first_node(childName); child != nullptr;
-         child = child->next_sibling(childName)) {
-        const rapidxml::xml_attribute<>* title = GetAttribute("title", child, style);
-        const rapidxml::xml_attribute<>* order = GetAttribute("display-order", child, style);
+    for (const rapidxml::xml_node<>* child = node->first_node(childName.c_str()); child != nullptr;
+         child = child->next_sibling(childName.c_str())) {
+        const rapidxml::xml_attribute<>* title = GetAttribute(kAttrTitle, child, style);
+        const rapidxml::xml_attribute<>* order = GetAttribute(kAttrDisplayOrder, child, style);
         if (title != nullptr && order != nullptr)
             add(title->value(), order->value());
     }
@@ -93,11 +120,11 @@ CableInput* CableInput::Create(const rapidxml::xml_node<>* element, const std::s
     const ParametersAttribute params = GetParametersAttribute(element, name, record);
     auto input = std::make_unique<CableInput>(name, builder, static_cast<std::uint32_t>(params.mParamId));
     const WidgetAttributeReader reader(element, record);
-    input->mNoneIndex = reader.Integer("none-index", -1);
-    input->mBypassIndex = reader.Integer("bypass-index", -1);
+    input->mNoneIndex = reader.Integer(kAttrNoneIndex, -1);
+    input->mBypassIndex = reader.Integer(kAttrBypassIndex, -1);
     auto add = [&](const std::string& title, const std::string& order) { input->AddSubMenu(title, order); };
-    ReadSubMenus(element, "submenu", reader.Style(), add);
-    ReadSubMenus(reader.Style(), "submenu", nullptr, add);
+    ReadSubMenus(element, kElementSubmenu, reader.Style(), add);
+    ReadSubMenus(reader.Style(), kElementSubmenu, nullptr, add);
     return input.release();
 }
 
@@ -171,11 +198,11 @@ void CableInput::mouseUp(const juce::MouseEvent& event)
 CableOutput* CableOutput::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
 {
     const SmartComponentAttribute& record = builder.GetRootAttribute();
-    const rapidxml::xml_attribute<>* target = element->first_attribute("out-target");
-    xml_tools::RequireAttribute(target, __FILE__, __LINE__, "out-target");
+    const rapidxml::xml_attribute<>* target = element->first_attribute(kAttrOutTarget.c_str());
+    xml_tools::RequireAttribute(target, __FILE__, __LINE__, kAttrOutTarget);
     const WidgetAttributeReader reader(element, record);
     return new CableOutput(name, ReplaceConstants(target->value(), record.mStringConstants),
-                           reader.Colour("cable-color", juce::Colour(0x00000000u)));
+                           reader.Colour(kAttrCableColor, juce::Colour(0x00000000u)));
 }
 
 // ---- Manager ------------------------------------------------------------------------------------
@@ -183,37 +210,59 @@ CableOutput* CableOutput::Create(const rapidxml::xml_node<>* element, const std:
 void CableManager::RegisterElements()
 {
     ElementTable& table = ElementTable::Instance();
-    table.RegisterElement("cablemanager", [](const rapidxml::xml_node<>* element, const std::string& name,
-                                             UIBuilder& builder) -> SmartComponent* { return Create(element, name, builder); });
-    table.RegisterElement("cableinput", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                                            -> SmartComponent* { return CableInput::Create(element, name, builder); });
-    table.RegisterElement("cableoutput", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                                             -> SmartComponent* { return CableOutput::Create(element, name, builder); });
+    table.RegisterElement(
+        kElementCableManager,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrNbInputs, kAttrNbOutputs, kAttrNoneIndex, kAttrGravity, kAttrSpringDamping, kAttrAirDamping,
+                  kAttrSpringStrength, kAttrDeltaTime, kAttrMass, kAttrFingerActive, kAttrFingerSize,
+                  kAttrFingerStrength, kAttrCableTension})
+            .Child(kElementInputSubmenu, SubMenuAttributeNames()));
+    table.RegisterElement(
+        kElementCableInput,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return CableInput::Create(element, name, builder);
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrNoneIndex, kAttrBypassIndex})
+            .Child(kElementSubmenu, SubMenuAttributeNames()));
+    table.RegisterElement(
+        kElementCableOutput,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return CableOutput::Create(element, name, builder);
+        },
+        AttributeNames{}.Add(CommonComponentAttributeNames()).Add({kAttrOutTarget, kAttrCableColor}));
 }
 
 CableManager* CableManager::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
 {
     const SmartComponentAttribute& record = builder.GetRootAttribute();
     const ParametersAttribute params = GetParametersAttribute(element, name, record);
-    const int nbInputs = RequiredInteger(element, "nb-inputs");
-    const int nbOutputs = RequiredInteger(element, "nb-outputs");
-    const int noneIndex = RequiredInteger(element, "none-index");
+    const int nbInputs = RequiredInteger(element, kAttrNbInputs);
+    const int nbOutputs = RequiredInteger(element, kAttrNbOutputs);
+    const int noneIndex = RequiredInteger(element, kAttrNoneIndex);
     const WidgetAttributeReader reader(element, record, true);
     CablePhysics physics;
-    physics.mGravity = reader.Float("gravity", 500.0f);
-    physics.mSpringDamping = reader.Float("spring_damping", 2.0f);
-    physics.mAirDamping = reader.Float("air_damping", 0.04f);
-    physics.mSpringStrength = reader.Float("spring_strength", 15.0f);
-    physics.mDeltaTime = reader.Float("delta_time", 0.01f);
-    physics.mMass = reader.Float("mass", 0.01f);
-    physics.mFingerActive = reader.Bool("finger_active", true);
-    physics.mFingerSize = reader.Float("finger_size", 20.0f);
-    physics.mFingerStrength = reader.Float("finger_strength", 50.0f);
-    physics.mCableTension = reader.Float("cable_tension", 1.3f);
+    physics.mGravity = reader.Float(kAttrGravity, 500.0f);
+    physics.mSpringDamping = reader.Float(kAttrSpringDamping, 2.0f);
+    physics.mAirDamping = reader.Float(kAttrAirDamping, 0.04f);
+    physics.mSpringStrength = reader.Float(kAttrSpringStrength, 15.0f);
+    physics.mDeltaTime = reader.Float(kAttrDeltaTime, 0.01f);
+    physics.mMass = reader.Float(kAttrMass, 0.01f);
+    physics.mFingerActive = reader.Bool(kAttrFingerActive, true);
+    physics.mFingerSize = reader.Float(kAttrFingerSize, 20.0f);
+    physics.mFingerStrength = reader.Float(kAttrFingerStrength, 50.0f);
+    physics.mCableTension = reader.Float(kAttrCableTension, 1.3f);
     auto manager = std::make_unique<CableManager>(name, builder, params.mIds, nbInputs, nbOutputs, noneIndex, physics);
     const rapidxml::xml_node<>* style =
-        GetPredefinedStyle(element->first_attribute("predefined-style"), record.mPredefinedStyles);
-    ReadSubMenus(element, "input-submenu", style,
+        GetPredefinedStyle(element->first_attribute(kAttrPredefinedStyle.c_str()), record.mPredefinedStyles);
+    ReadSubMenus(element, kElementInputSubmenu, style,
                  [&](const std::string& title, const std::string& order) { manager->AddInputSubMenu(title, order); });
     return manager.release();
 }

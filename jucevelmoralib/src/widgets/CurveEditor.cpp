@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "jucevelmoralib/src/ALookAndFeel.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
@@ -12,11 +13,25 @@ namespace Velmora::JuceVelmoraLib {
 
 using namespace DeclarativeUI;
 
+namespace {
+
+const std::string kElementCurveEditor = "curve-editor";
+const std::string kAttrGlowSize = "glow-size";
+const std::string kAttrAlphaValue = "alpha-value";
+
+} // namespace
+
 void CurveEditor::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "curve-editor", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                            -> SmartComponent* { return Create(element, name, builder); });
+        kElementCurveEditor,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrGlowSize, kAttrAlphaValue, kAttrColor}));
 }
 
 CurveEditor* CurveEditor::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
@@ -24,8 +39,8 @@ CurveEditor* CurveEditor::Create(const rapidxml::xml_node<>* element, const std:
     const SmartComponentAttribute& record = builder.GetRootAttribute();
     const ParametersAttribute params = GetParametersAttribute(element, name, record);
     const WidgetAttributeReader reader(element, record);
-    return new CurveEditor(name, params.mIds, params.mNames, reader.Colour("color", juce::Colours::white),
-                           reader.Float("glow-size", 1.0f), reader.Float("alpha-value", 1.0f), builder);
+    return new CurveEditor(name, params.mIds, params.mNames, reader.Colour(kAttrColor, juce::Colours::white),
+                           reader.Float(kAttrGlowSize, 1.0f), reader.Float(kAttrAlphaValue, 1.0f), builder);
 }
 
 CurveEditor::CurveEditor(const std::string& name, const std::vector<std::uint32_t>& ids,

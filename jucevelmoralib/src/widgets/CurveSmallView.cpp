@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
@@ -31,13 +32,21 @@ std::vector<float> Floats(const std::string& bytes)
     return values;
 }
 
+const std::string kElementCurveSmallView = "curve-small-view";
+
 } // namespace
 
 void CurveSmallView::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "curve-small-view", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                                -> SmartComponent* { return Create(element, name, builder); });
+        kElementCurveSmallView,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrColor}));
 }
 
 CurveSmallView* CurveSmallView::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
@@ -45,7 +54,8 @@ CurveSmallView* CurveSmallView::Create(const rapidxml::xml_node<>* element, cons
     const SmartComponentAttribute& record = builder.GetRootAttribute();
     const ParametersAttribute params = GetParametersAttribute(element, name, record);
     const WidgetAttributeReader reader(element, record);
-    return new CurveSmallView(name, params.mIds, params.mNames, reader.Colour("color", juce::Colours::white), builder);
+    return new CurveSmallView(name, params.mIds, params.mNames, reader.Colour(kAttrColor, juce::Colours::white),
+                              builder);
 }
 
 CurveSmallView::CurveSmallView(const std::string& name, const std::vector<std::uint32_t>& ids,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
@@ -16,6 +17,10 @@ namespace {
 
 // Drive for parameter values 0.0, 0.1 ... 1.0.
 constexpr std::array<float, 11> kDriveTable{1.0f, 1.2f, 1.5f, 1.8f, 2.1f, 2.6f, 3.0f, 3.7f, 4.5f, 5.45f, 6.0f};
+
+const std::string kElementDistortionScreen = "distortion-screen";
+const std::string kAttrBackgroundColor = "background-color";
+const std::string kAttrCurveColor = "curve-color";
 
 } // namespace
 
@@ -32,10 +37,14 @@ void FillQuadrants(juce::Graphics& g, int width, int height, int rightWidth, int
 void DistortionScreen::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "distortion-screen",
+        kElementDistortionScreen,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return Create(element, name, builder);
-        });
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrBackgroundColor, kAttrCurveColor}));
 }
 
 DistortionScreen* DistortionScreen::Create(const rapidxml::xml_node<>* element, const std::string& name,
@@ -45,8 +54,8 @@ DistortionScreen* DistortionScreen::Create(const rapidxml::xml_node<>* element, 
     const ParametersAttribute params = GetParametersAttribute(element, name, record);
     const WidgetAttributeReader reader(element, record);
     auto screen = std::make_unique<DistortionScreen>(name, builder, static_cast<std::uint32_t>(params.mParamId),
-                                                     reader.Colour("background-color", juce::Colour()),
-                                                     reader.Colour("curve-color", juce::Colour()));
+                                                     reader.Colour(kAttrBackgroundColor, juce::Colour()),
+                                                     reader.Colour(kAttrCurveColor, juce::Colour()));
     RecordParameterTooltip(record, params, screen.get());
     return screen.release();
 }

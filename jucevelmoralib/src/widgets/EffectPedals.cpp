@@ -13,6 +13,15 @@ using namespace DeclarativeUI;
 
 namespace {
 
+const std::string kAttrNbSlots = "nb-slots";
+const std::string kAttrSlotWidth = "slot-width";
+const std::string kAttrCableInImgPath = "cable-in-img-path";
+const std::string kAttrCableOutImgPath = "cable-out-img-path";
+const std::string kAttrCableDirectOutImgPath = "cable-direct-out-img-path";
+const std::string kAttrCableLinkImgPath = "cable-link-img-path";
+const std::string kAttrCableNostompImgPath = "cable-nostomp-img-path";
+const std::string kAttrCableNostompDirectImgPath = "cable-nostomp-direct-img-path";
+
 /** Entry `index` of `paths`, empty beyond the list (a picture the description did not give). */
 std::string PathAt(const std::vector<std::string>& paths, int index)
 {
@@ -21,32 +30,43 @@ std::string PathAt(const std::vector<std::string>& paths, int index)
 
 } // namespace
 
+const AttributeNames& EffectPedals::Attributes()
+{
+    static const AttributeNames names =
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrNbSlots, kAttrSlotWidth, kAttrCableInImgPath, kAttrCableOutImgPath, kAttrCableDirectOutImgPath,
+                  kAttrCableLinkImgPath, kAttrCableNostompImgPath, kAttrCableNostompDirectImgPath});
+    return names;
+}
+
 EffectPedals::ImageSet EffectPedals::GetImageSet(const rapidxml::xml_node<>* element, UIBuilder& builder)
 {
     const WidgetAttributeReader reader(element, builder.GetRootAttribute());
     ImageSet images;
-    const rapidxml::xml_attribute<>* slots = reader.Find("nb-slots");
-    xml_tools::RequireAttribute(slots, __FILE__, __LINE__, "nb-slots");
+    const rapidxml::xml_attribute<>* slots = reader.Find(kAttrNbSlots);
+    xml_tools::RequireAttribute(slots, __FILE__, __LINE__, kAttrNbSlots);
     const int count = StrictStoi(slots->value());
-    const rapidxml::xml_attribute<>* width = reader.Find("slot-width");
-    xml_tools::RequireAttribute(width, __FILE__, __LINE__, "slot-width");
-    images.slotWidth = static_cast<int>(reader.Expression("slot-width", 0.0));
-    if (reader.Has("cable-in-img-path"))
-        images.in = reader.ConstantText("cable-in-img-path") + "1.png";
-    auto numbered = [&](const char* name, int last, std::vector<std::string>& list) {
+    const rapidxml::xml_attribute<>* width = reader.Find(kAttrSlotWidth);
+    xml_tools::RequireAttribute(width, __FILE__, __LINE__, kAttrSlotWidth);
+    images.slotWidth = static_cast<int>(reader.Expression(kAttrSlotWidth, 0.0));
+    if (reader.Has(kAttrCableInImgPath))
+        images.in = reader.ConstantText(kAttrCableInImgPath) + "1.png";
+    auto numbered = [&](const std::string& name, int last, std::vector<std::string>& list) {
         if (!reader.Has(name))
             return;
         const std::string base = reader.ConstantText(name);
         for (int k = 1; k <= last; ++k)
             list.push_back(base + std::to_string(k) + ".png");
     };
-    numbered("cable-out-img-path", count, images.out);
-    numbered("cable-direct-out-img-path", count, images.directOut);
-    numbered("cable-link-img-path", count - 1, images.link);
-    if (reader.Has("cable-nostomp-img-path"))
-        images.noStomp = reader.ConstantText("cable-nostomp-img-path") + ".png";
-    if (reader.Has("cable-nostomp-direct-img-path"))
-        images.noStompDirect = reader.ConstantText("cable-nostomp-direct-img-path") + ".png";
+    numbered(kAttrCableOutImgPath, count, images.out);
+    numbered(kAttrCableDirectOutImgPath, count, images.directOut);
+    numbered(kAttrCableLinkImgPath, count - 1, images.link);
+    if (reader.Has(kAttrCableNostompImgPath))
+        images.noStomp = reader.ConstantText(kAttrCableNostompImgPath) + ".png";
+    if (reader.Has(kAttrCableNostompDirectImgPath))
+        images.noStompDirect = reader.ConstantText(kAttrCableNostompDirectImgPath) + ".png";
     return images;
 }
 

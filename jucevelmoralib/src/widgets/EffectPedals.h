@@ -9,6 +9,7 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include "jucevelmoralib/src/DeclarativeUI/AttributeNames.h"
 #include "jucevelmoralib/src/DeclarativeUI/IViewControlled.h"
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
 
@@ -33,6 +34,8 @@ public:
     };
 
     static EffectPedals* Create(const rapidxml::xml_node<>* element, const std::string& name, DeclarativeUI::UIBuilder& builder);
+    /** The attribute names Create reads. */
+    static const DeclarativeUI::AttributeNames& Attributes();
     static ImageSet GetImageSet(const rapidxml::xml_node<>* element, DeclarativeUI::UIBuilder& builder);
 
     /** Throws with fewer than two parameters (routing and pedal). */

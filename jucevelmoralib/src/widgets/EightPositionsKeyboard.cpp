@@ -9,6 +9,7 @@
 #include "basictools/CException.h"
 #include "basictools/Resources.h"
 #include "basictools/XmlTools.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
@@ -52,6 +53,12 @@ std::string StemOf(const std::string& fileName)
     const std::size_t dot = fileName.find_last_of('.');
     return dot == std::string::npos ? fileName : fileName.substr(0, dot);
 }
+
+const std::string kElementEightPositionsKeyboard = "eight-positions-keyboard";
+const std::string kAttrMidiFirst = "midi-first";
+const std::string kAttrNbKeys = "nb-keys";
+const std::string kAttrScaleKeysPosX = "scale-keys-pos-x";
+const std::string kAttrTransparency = "transparency";
 
 } // namespace
 
@@ -160,8 +167,14 @@ void EightPositionsKeyboardKey::mouseUp(const juce::MouseEvent& event) { SmartCo
 void EightPositionsKeyboard::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "eight-positions-keyboard", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                                        -> SmartComponent* { return Create(element, name, builder); });
+        kElementEightPositionsKeyboard,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrMidiFirst, kAttrNbKeys, kAttrScaleKeysPosX, kAttrTransparency, kAttrImgPath}));
 }
 
 bool EightPositionsKeyboard::IsWhiteKey(int note)
@@ -178,16 +191,16 @@ EightPositionsKeyboard* EightPositionsKeyboard::Create(const rapidxml::xml_node<
                                                        UIBuilder& builder)
 {
     const ParametersAttribute params = GetParametersAttribute(element, name, builder.GetRootAttribute());
-    auto required = [&](const char* attributeName) {
-        const rapidxml::xml_attribute<>* attribute = element->first_attribute(attributeName);
+    auto required = [&](const std::string& attributeName) {
+        const rapidxml::xml_attribute<>* attribute = element->first_attribute(attributeName.c_str());
         xml_tools::RequireAttribute(attribute, __FILE__, __LINE__, attributeName);
         return std::string(attribute->value());
     };
-    const std::string path = required("img-path");
-    const int first = std::atoi(required("midi-first").c_str());
-    const int count = std::atoi(required("nb-keys").c_str());
-    const rapidxml::xml_attribute<>* scale = element->first_attribute("scale-keys-pos-x");
-    const rapidxml::xml_attribute<>* transparency = element->first_attribute("transparency");
+    const std::string path = required(kAttrImgPath);
+    const int first = std::atoi(required(kAttrMidiFirst).c_str());
+    const int count = std::atoi(required(kAttrNbKeys).c_str());
+    const rapidxml::xml_attribute<>* scale = element->first_attribute(kAttrScaleKeysPosX.c_str());
+    const rapidxml::xml_attribute<>* transparency = element->first_attribute(kAttrTransparency.c_str());
     return new EightPositionsKeyboard(name, path, static_cast<std::uint32_t>(params.mParamId), first, count, builder,
                                       scale != nullptr ? static_cast<float>(std::atof(scale->value())) : 1.0f,
                                       transparency != nullptr && std::atoi(transparency->value()) > 0);

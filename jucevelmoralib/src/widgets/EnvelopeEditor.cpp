@@ -5,6 +5,7 @@
 
 #include "basictools/CException.h"
 #include "jucevelmoralib/src/ALookAndFeel.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/widgets/Tooltip.h"
@@ -24,15 +25,24 @@ constexpr float kYRange = 1.06f;
 constexpr float kSustainWidth = 0.2f;
 constexpr float kPickDistanceSquared = 0.01f;
 
+const std::string kElementEnvelopeEditor = "envelopeeditor";
+const std::string kAttrMousePrecision = "mouse-precision";
+const std::string kAttrMousePrecisionFinetune = "mouse-precision-finetune";
+const std::string kAttrY5Locked = "y5-locked";
+
 } // namespace
 
 void EnvelopeEditor::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "envelopeeditor",
+        kElementEnvelopeEditor,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return Create(element, name, builder);
         },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrMousePrecision, kAttrMousePrecisionFinetune, kAttrY5Locked, kAttrLineColor}),
         false);
 }
 
@@ -41,10 +51,10 @@ EnvelopeEditor::Attribute EnvelopeEditor::GetEnvelopeEditorAttribute(const rapid
 {
     const WidgetAttributeReader reader(element, builder.GetRootAttribute());
     Attribute attribute;
-    attribute.precision = reader.Integer("mouse-precision", -1);
-    attribute.finePrecision = reader.Integer("mouse-precision-finetune", -5);
-    attribute.releaseLevelLocked = reader.Bool("y5-locked", false);
-    attribute.lineColour = reader.Colour("line-color", juce::Colour(0x00000000u));
+    attribute.precision = reader.Integer(kAttrMousePrecision, -1);
+    attribute.finePrecision = reader.Integer(kAttrMousePrecisionFinetune, -5);
+    attribute.releaseLevelLocked = reader.Bool(kAttrY5Locked, false);
+    attribute.lineColour = reader.Colour(kAttrLineColor, juce::Colour(0x00000000u));
     return attribute;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "basictools/CException.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/widgets/Tooltip.h"
@@ -25,6 +26,12 @@ constexpr float kPickDistanceSquared = 0.013f;
 constexpr const char* kCreateLocation = "Velmora::JuceVelmoraLib::EnvelopeMixer::Create";
 constexpr const char* kCoordinateNames[] = {"X0", "Y0", "X1", "Y1", "X2", "Y2", "X3", "Y3", "X4", "Y4"};
 
+const std::string kElementEnvelopeMixer = "envelopemixer";
+const std::string kAttrMousePrecision = "mouse-precision";
+const std::string kAttrMousePrecisionFinetune = "mouse-precision-finetune";
+const std::string kAttrComputeCoeff = "compute-coeff";
+const std::string kAttrHlLineColor = "hl-line-color";
+
 std::string ImageKey(int index) { return "img-path" + std::to_string(index); }
 
 /** (x, y) turned by `angle` and scaled by `scale` around the square's centre. */
@@ -39,20 +46,27 @@ juce::Point<float> Turn(float x, float y, float angle, float scale)
 void EnvelopeMixer::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "envelopemixer", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                             -> SmartComponent* { return Create(element, name, builder); });
+        kElementEnvelopeMixer,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrImgPath, kAttrMousePrecision, kAttrMousePrecisionFinetune, kAttrComputeCoeff, kAttrLineColor,
+                  kAttrHlLineColor}));
 }
 
 EnvelopeMixer::Attribute EnvelopeMixer::GetEnvelopeMixerAttribute(const rapidxml::xml_node<>* element, UIBuilder& builder)
 {
     const WidgetAttributeReader reader(element, builder.GetRootAttribute());
     Attribute attribute;
-    attribute.imagePrefix = reader.ConstantText("img-path");
-    attribute.precision = reader.Integer("mouse-precision", -1);
-    attribute.finePrecision = reader.Integer("mouse-precision-finetune", -5);
-    attribute.computeCoefficients = reader.Bool("compute-coeff", false);
-    attribute.lineColour = reader.Colour("line-color", attribute.lineColour);
-    attribute.highlightColour = reader.Colour("hl-line-color", attribute.highlightColour);
+    attribute.imagePrefix = reader.ConstantText(kAttrImgPath);
+    attribute.precision = reader.Integer(kAttrMousePrecision, -1);
+    attribute.finePrecision = reader.Integer(kAttrMousePrecisionFinetune, -5);
+    attribute.computeCoefficients = reader.Bool(kAttrComputeCoeff, false);
+    attribute.lineColour = reader.Colour(kAttrLineColor, attribute.lineColour);
+    attribute.highlightColour = reader.Colour(kAttrHlLineColor, attribute.highlightColour);
     return attribute;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "basictools/CException.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/widgets/DistortionScreen.h"
@@ -19,15 +20,23 @@ namespace {
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kHalfPi = 1.5707964f;
 
+const std::string kElementGalaxyScreen = "galaxy-screen";
+const std::string kAttrBackgroundColor = "background-color";
+const std::string kAttrAxisColor = "axis-color";
+
 } // namespace
 
 void GalaxyScreen::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "galaxy-screen",
+        kElementGalaxyScreen,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return Create(element, name, builder);
-        });
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrBackgroundColor, kAttrAxisColor}));
 }
 
 GalaxyScreen* GalaxyScreen::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
@@ -37,8 +46,8 @@ GalaxyScreen* GalaxyScreen::Create(const rapidxml::xml_node<>* element, const st
     if (params.mIds.size() < 4)
         HARVEN_THROW("Galaxy screen " + name + ": four parameters are required (x, y, axis cosine, axis sine).");
     const WidgetAttributeReader reader(element, record);
-    auto screen = std::make_unique<GalaxyScreen>(name, reader.Colour("background-color", juce::Colour()),
-                                                 reader.Colour("axis-color", juce::Colour()), builder, params.mIds);
+    auto screen = std::make_unique<GalaxyScreen>(name, reader.Colour(kAttrBackgroundColor, juce::Colour()),
+                                                 reader.Colour(kAttrAxisColor, juce::Colour()), builder, params.mIds);
     RecordParameterTooltip(record, params, screen.get());
     return screen.release();
 }

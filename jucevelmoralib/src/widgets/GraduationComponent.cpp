@@ -8,6 +8,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
@@ -20,15 +21,31 @@ namespace {
 
 constexpr std::array<const char*, 4> kStyles{"bottom-to-top", "top-to-bottom", "left-to-right", "right-to-left"};
 
+const std::string kElementGraduation = "graduation";
+const std::string kAttrPadding = "padding";
+const std::string kAttrMappingType = "mapping-type";
+const std::string kAttrMappingMin = "mapping-min";
+const std::string kAttrMappingMax = "mapping-max";
+const std::string kAttrMappingPrecision = "mapping-precision";
+const std::string kAttrGraduationStep = "graduation-step";
+const std::string kAttrMinDistance = "min-distance";
+const std::string kAttrFactor = "factor";
+const std::string kAttrStyle = "style";
+
 } // namespace
 
 void GraduationComponent::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "graduation",
+        kElementGraduation,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return Create(element, name, builder);
-        });
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrPadding, kAttrMappingType, kAttrMappingMin, kAttrMappingMax, kAttrMappingPrecision,
+                  kAttrGraduationStep, kAttrMinDistance, kAttrFactor, kAttrStyle}));
 }
 
 GraduationComponent* GraduationComponent::Create(const rapidxml::xml_node<>* element, const std::string& name,
@@ -36,11 +53,11 @@ GraduationComponent* GraduationComponent::Create(const rapidxml::xml_node<>* ele
 {
     const SmartComponentAttribute& record = builder.GetRootAttribute();
     const WidgetAttributeReader reader(element, record, true);
-    const auto padding = static_cast<std::int32_t>(reader.Expression("padding", 0.0));
+    const auto padding = static_cast<std::int32_t>(reader.Expression(kAttrPadding, 0.0));
     MappingTools::Mapping mapping;
     mapping.mCurve = CreatePotardMapping("linear");
-    const bool mapped = reader.Has("mapping-type") || reader.Has("mapping-min") || reader.Has("mapping-max");
-    if (const rapidxml::xml_attribute<>* param = element->first_attribute("param")) {
+    const bool mapped = reader.Has(kAttrMappingType) || reader.Has(kAttrMappingMin) || reader.Has(kAttrMappingMax);
+    if (const rapidxml::xml_attribute<>* param = element->first_attribute(kAttrParam.c_str())) {
         if (mapped)
             HARVEN_THROW("Graduation component " + name +
                          ": can't define mapping-type, mapping-min or mapping-max if param is defined.");
@@ -51,18 +68,18 @@ GraduationComponent* GraduationComponent::Create(const rapidxml::xml_node<>* ele
         if (controller != nullptr)
             mapping = controller->GetMapping();
     } else {
-        mapping.mMin = static_cast<float>(reader.Expression("mapping-min", 0.0));
-        mapping.mMax = static_cast<float>(reader.Expression("mapping-max", 1.0));
-        mapping.mCurve = CreatePotardMapping(reader.Text("mapping-type", "linear"));
+        mapping.mMin = static_cast<float>(reader.Expression(kAttrMappingMin, 0.0));
+        mapping.mMax = static_cast<float>(reader.Expression(kAttrMappingMax, 1.0));
+        mapping.mCurve = CreatePotardMapping(reader.Text(kAttrMappingType, "linear"));
         mapping.mPrecision = mapping.mFinePrecision = -1;
     }
-    if (reader.Has("mapping-precision"))
+    if (reader.Has(kAttrMappingPrecision))
         mapping.mPrecision = mapping.mFinePrecision =
-            static_cast<std::int32_t>(reader.Expression("mapping-precision", -1.0));
-    const auto step = static_cast<float>(reader.Expression("graduation-step", 0.1));
-    const auto minDistance = static_cast<std::int32_t>(reader.Expression("min-distance", 15.0));
-    const auto factor = static_cast<float>(reader.Expression("factor", 1.0));
-    const std::string styleText = reader.Text("style", kStyles[0]);
+            static_cast<std::int32_t>(reader.Expression(kAttrMappingPrecision, -1.0));
+    const auto step = static_cast<float>(reader.Expression(kAttrGraduationStep, 0.1));
+    const auto minDistance = static_cast<std::int32_t>(reader.Expression(kAttrMinDistance, 15.0));
+    const auto factor = static_cast<float>(reader.Expression(kAttrFactor, 1.0));
+    const std::string styleText = reader.Text(kAttrStyle, kStyles[0]);
     const auto found = std::find(kStyles.begin(), kStyles.end(), styleText);
     if (found == kStyles.end())
         HARVEN_THROW("Graduation component " + name + ": unknown style '" + styleText + "'.");

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "basictools/CException.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 
@@ -21,21 +22,32 @@ constexpr float kAnimationStep = 0.1f;
 
 bool IsPowerOfTwo(int h) { return h > 0 && (h & (h - 1)) == 0; }
 
+const std::string kElementHistogram = "histogram";
+const std::string kAttrBarsCount = "bars-count";
+const std::string kAttrSigned = "signed";
+const std::string kAttrShift = "shift";
+
 } // namespace
 
 void Histogram::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "histogram", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                         -> SmartComponent* { return Create(element, name, builder); });
+        kElementHistogram,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrBarsCount, kAttrSigned, kAttrShift}));
 }
 
 Histogram* Histogram::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
 {
     const ParametersAttribute params = GetParametersAttribute(element, name, builder.GetRootAttribute());
-    const rapidxml::xml_attribute<>* bars = element->first_attribute("bars-count");
-    const rapidxml::xml_attribute<>* isSigned = element->first_attribute("signed");
-    const rapidxml::xml_attribute<>* shift = element->first_attribute("shift");
+    const rapidxml::xml_attribute<>* bars = element->first_attribute(kAttrBarsCount.c_str());
+    const rapidxml::xml_attribute<>* isSigned = element->first_attribute(kAttrSigned.c_str());
+    const rapidxml::xml_attribute<>* shift = element->first_attribute(kAttrShift.c_str());
     return new Histogram(name, builder, params.mIds, bars != nullptr ? std::atoi(bars->value()) : kDefaultBarCount,
                          isSigned != nullptr && std::atoi(isSigned->value()) == 1,
                          shift != nullptr ? std::stof(shift->value()) : 0.0f);

@@ -15,17 +15,19 @@ using namespace DeclarativeUI;
 namespace {
 
 constexpr const char* kImage = "image";
+const std::string kElementHoverableKnob = "hoverable_knob";
+const std::string kAttrHitRadius = "hit-radius";
 
 } // namespace
 
 void HoverableSlider::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "hoverable_knob",
+        kElementHoverableKnob,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return Create(element, name, builder);
         },
-        false);
+        AttributeNames{}.Add(Slider::Attributes()).Add({kHoverImage, kAttrHitRadius}), false);
 }
 
 HoverableSlider* HoverableSlider::Create(const rapidxml::xml_node<>* element, const std::string& name,
@@ -47,8 +49,8 @@ HoverableSlider* HoverableSlider::Create(const rapidxml::xml_node<>* element, co
         HARVEN_THROW(std::string("Attribute (") + kHoverImage + ") required not defined");
     // A hover strip that cannot be found leaves the hover frames empty.
     knob->AddImageStrip(kHoverImage, reader.ConstantText(kHoverImage), frames);
-    if (reader.Has("hit-radius")) {
-        const float radius = std::strtof(reader.Text("hit-radius").c_str(), nullptr);
+    if (reader.Has(kAttrHitRadius)) {
+        const float radius = std::strtof(reader.Text(kAttrHitRadius).c_str(), nullptr);
         if (radius > 0.0f)
             knob->mHitRadiusFactor = radius;
     }

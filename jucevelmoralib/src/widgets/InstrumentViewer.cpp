@@ -3,26 +3,38 @@
 #include <algorithm>
 
 #include "basictools/CException.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 
 namespace Velmora::JuceVelmoraLib {
 
 using namespace DeclarativeUI;
 
+namespace {
+
+const std::string kElementInstrumentViewer = "instrument-viewer";
+const std::string kAttrAttachedComp = "attached_comp";
+const std::string kAttrFitInstrument = "fit-instrument";
+
+} // namespace
+
 void InstrumentViewer::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "instrument-viewer",
+        kElementInstrumentViewer,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder&) -> SmartComponent* {
             return Create(element, name);
-        });
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add({kAttrAttachedComp, kAttrFitInstrument}));
 }
 
 InstrumentViewer* InstrumentViewer::Create(const rapidxml::xml_node<>* element, const std::string& name)
 {
-    const rapidxml::xml_attribute<>* attached = element->first_attribute("attached_comp");
+    const rapidxml::xml_attribute<>* attached = element->first_attribute(kAttrAttachedComp.c_str());
     bool fit = true;
-    if (const rapidxml::xml_attribute<>* flag = element->first_attribute("fit-instrument")) {
+    if (const rapidxml::xml_attribute<>* flag = element->first_attribute(kAttrFitInstrument.c_str())) {
         const std::string text = flag->value();
         if (text != "0" && text != "1")
             HARVEN_THROW("Invalid argument for attribute fit-instrument in node " + name + ": required 0 or 1");

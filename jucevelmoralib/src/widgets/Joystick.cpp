@@ -27,6 +27,15 @@ constexpr float kViewAngle = 0.78537899f;
 constexpr float kGridScale = 0.70710677f;
 constexpr float kViewScale = 1.41421354f;
 
+const std::string kElementJoystick = "joystick";
+const std::string kAttrImage = "image";
+const std::string kAttrImageNb = "image-nb";
+const std::string kAttrMapping = "mapping";
+const std::string kAttrMappingMin = "mapping-min";
+const std::string kAttrMappingMax = "mapping-max";
+const std::string kAttrMappingPrecision = "mapping-precision";
+const std::string kAttrRotate = "rotate";
+
 /** (x, y) turned by `angle` and scaled by `scale` around the grid's centre. */
 void Turn(float& x, float& y, float angle, float scale)
 {
@@ -43,32 +52,39 @@ int Cell(int side, float v) { return side <= 0 ? 0 : std::min(static_cast<int>(s
 void Joystick::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "joystick", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                        -> SmartComponent* { return Create(element, name, builder); });
+        kElementJoystick,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrImage, kAttrImageNb, kAttrMapping, kAttrMappingMin, kAttrMappingMax, kAttrMappingPrecision,
+                  kAttrRotate}));
 }
 
 JoystickAttribute Joystick::GetJoystickAttribute(const rapidxml::xml_node<>* element, UIBuilder& builder)
 {
     const WidgetAttributeReader reader(element, builder.GetRootAttribute());
     JoystickAttribute attribute;
-    attribute.image = reader.ConstantText("image");
+    attribute.image = reader.ConstantText(kAttrImage);
     const int frames = attribute.image.empty() ? -1 : FrameCountFromFileName(attribute.image);
     if (frames >= 0) {
         attribute.frameCount = frames;
     } else {
-        xml_tools::RequireAttribute(reader.Find("image-nb"), kLocation, 440, "image-nb");
-        attribute.frameCount = reader.Integer("image-nb", 0);
+        xml_tools::RequireAttribute(reader.Find(kAttrImageNb), kLocation, 440, kAttrImageNb);
+        attribute.frameCount = reader.Integer(kAttrImageNb, 0);
     }
-    if (reader.Has("mapping") || reader.Has("mapping-min") || reader.Has("mapping-max")) {
+    if (reader.Has(kAttrMapping) || reader.Has(kAttrMappingMin) || reader.Has(kAttrMappingMax)) {
         attribute.mappingGiven = true;
-        xml_tools::RequireAttribute(reader.Find("mapping-min"), kLocation, 458, "mapping-min");
-        xml_tools::RequireAttribute(reader.Find("mapping-max"), kLocation, 459, "mapping-max");
-        attribute.mapping.mCurve = CreatePotardMapping(reader.Text("mapping", "linear"));
-        attribute.mapping.mMin = reader.Float("mapping-min", 0.0f);
-        attribute.mapping.mMax = reader.Float("mapping-max", 1.0f);
+        xml_tools::RequireAttribute(reader.Find(kAttrMappingMin), kLocation, 458, kAttrMappingMin);
+        xml_tools::RequireAttribute(reader.Find(kAttrMappingMax), kLocation, 459, kAttrMappingMax);
+        attribute.mapping.mCurve = CreatePotardMapping(reader.Text(kAttrMapping, "linear"));
+        attribute.mapping.mMin = reader.Float(kAttrMappingMin, 0.0f);
+        attribute.mapping.mMax = reader.Float(kAttrMappingMax, 1.0f);
     }
-    attribute.precision = reader.Integer("mapping-precision", -1);
-    attribute.rotate = reader.Bool("rotate", false);
+    attribute.precision = reader.Integer(kAttrMappingPrecision, -1);
+    attribute.rotate = reader.Bool(kAttrRotate, false);
     return attribute;
 }
 

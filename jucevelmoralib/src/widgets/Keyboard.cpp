@@ -9,6 +9,7 @@
 #include "basictools/CException.h"
 #include "basictools/Resources.h"
 #include "basictools/XmlTools.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/VelmoraImageManager.h"
@@ -28,7 +29,6 @@ constexpr const char* kInfoFile = "info.txt";
 constexpr const char* kLocation = "jucevelmoralib/src/widgets/Keyboard";
 
 // The element's attributes (read on the element alone).
-const std::string kImgPath = "img-path";
 const std::string kMidiFirst = "midi-first";
 const std::string kNbKeys = "nb-keys";
 const std::string kScaleKeysPosX = "scale-keys-pos-x";
@@ -139,9 +139,9 @@ Keyboard* Keyboard::Create(const rapidxml::xml_node<>* element, const std::strin
     const SmartComponentAttribute& record = builder.GetRootAttribute();
     const ParametersAttribute params = GetParametersAttribute(element, name, record);
     const WidgetAttributeReader reader(element, record, true);
-    for (const std::string* required : {&kImgPath, &kMidiFirst, &kNbKeys})
+    for (const std::string* required : {&kAttrImgPath, &kMidiFirst, &kNbKeys})
         xml_tools::RequireAttribute(reader.Find(*required), kLocation, __LINE__, *required);
-    std::string imagePath = reader.ConstantText(kImgPath);
+    std::string imagePath = reader.ConstantText(kAttrImgPath);
     const std::string size = VelmoraImageManager::Instance()->GetCurrentSize();
     for (std::size_t at = imagePath.find("__SIZE__"); at != std::string::npos; at = imagePath.find("__SIZE__", at))
         imagePath.replace(at, 8, size);
@@ -157,7 +157,11 @@ void Keyboard::RegisterElements()
         WidgetElementNames::kKeyboard,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return Create(element, name, builder);
-        });
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrImgPath, kMidiFirst, kNbKeys, kScaleKeysPosX, kTransparency}));
 }
 
 int Keyboard::VelocityAt(float y, float height)

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "basictools/CException.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
@@ -18,6 +19,14 @@ namespace {
 
 constexpr const char* kImageOn = "img-on";
 constexpr const char* kImageOff = "img-off";
+
+const std::string kElementMatrixLine = "matrixline";
+const std::string kElementMatrixHighlight = "matrixhighlight";
+const std::string kAttrNbColumn = "nb-column";
+const std::string kAttrMask = "mask";
+const std::string kAttrMouseToParent = "mouse-to-parent";
+const std::string kAttrColumns = "columns";
+const std::string kAttrHlColor = "hl-color";
 
 /** The cells a "mask" text leaves for `columns` columns: its lowest `columns` bits, none above 24
     columns. */
@@ -39,14 +48,19 @@ float ColumnSpacing(float span, std::int32_t columns)
 void MatrixLine::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "matrixline",
+        kElementMatrixLine,
         [](const rapidxml::xml_node<>* element, const std::string& name, SmartComponent* parent,
-           UIBuilder& builder) -> SmartComponent* { return Create(element, name, parent, builder); });
+           UIBuilder& builder) -> SmartComponent* { return Create(element, name, parent, builder); },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrImgPath, kImageOn, kImageOff, kAttrNbColumn, kAttrMask, kAttrMouseToParent}));
     ElementTable::Instance().RegisterElement(
-        "matrixhighlight",
+        kElementMatrixHighlight,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return MatrixHighlight::Create(element, name, builder);
-        });
+        },
+        AttributeNames{}.Add(CommonComponentAttributeNames()).Add({kAttrColumns, kAttrColor, kAttrHlColor}));
 }
 
 // ---- Line ---------------------------------------------------------------------------------------
@@ -57,22 +71,22 @@ MatrixLine::Attribute MatrixLine::GetMatrixLineAttribute(const rapidxml::xml_nod
     const WidgetAttributeReader reader(element, record);
     const WidgetAttributeReader own(element, record, true);
     Attribute attribute;
-    if (reader.Has("img-path")) {
-        const std::string base = reader.ConstantText("img-path");
+    if (reader.Has(kAttrImgPath)) {
+        const std::string base = reader.ConstantText(kAttrImgPath);
         attribute.onImage = base + "On.png";
         attribute.offImage = base + "Off.png";
     }
     attribute.onImage = reader.ConstantText(kImageOn, attribute.onImage);
     attribute.offImage = reader.ConstantText(kImageOff, attribute.offImage);
-    attribute.columns = own.Integer("nb-column", attribute.columns);
-    if (reader.Has("mask")) {
-        const std::string text = reader.Text("mask");
+    attribute.columns = own.Integer(kAttrNbColumn, attribute.columns);
+    if (reader.Has(kAttrMask)) {
+        const std::string text = reader.Text(kAttrMask);
         const long value = std::strtol(text.c_str(), nullptr, 0);
         if (value == 0)
             CLog::Instance()->Log("description", 3, "unknown mask :", text);
         attribute.mask = MaskFor(static_cast<std::int32_t>(value), attribute.columns);
     }
-    attribute.mouseToParent = reader.Bool("mouse-to-parent", attribute.mouseToParent);
+    attribute.mouseToParent = reader.Bool(kAttrMouseToParent, attribute.mouseToParent);
     return attribute;
 }
 
@@ -216,9 +230,9 @@ MatrixHighlight::Attribute MatrixHighlight::GetMatrixHighlightAttribute(const ra
 {
     const WidgetAttributeReader reader(element, builder.GetRootAttribute(), true);
     Attribute attribute;
-    attribute.columns = reader.Integer("columns", attribute.columns);
-    attribute.line = reader.Colour("color", attribute.line);
-    attribute.highlight = reader.Colour("hl-color", attribute.highlight);
+    attribute.columns = reader.Integer(kAttrColumns, attribute.columns);
+    attribute.line = reader.Colour(kAttrColor, attribute.line);
+    attribute.highlight = reader.Colour(kAttrHlColor, attribute.highlight);
     return attribute;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/widgets/Tooltip.h"
@@ -22,15 +23,23 @@ constexpr float kYSpan = 1.2f;
 constexpr float kPickDistanceSquared = 0.02f;
 enum Position : int { kY0, kX1, kY1, kY2 };
 
+const std::string kElementModulationCurve = "modulation-curve";
+const std::string kAttrArrowColor = "arrow-color";
+const std::string kAttrBackgroundColor = "background-color";
+
 } // namespace
 
 void ModulationCurve::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "modulation-curve",
+        kElementModulationCurve,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return Create(element, name, builder);
         },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrArrowColor, kAttrBackgroundColor, kAttrLineColor}),
         false);
 }
 
@@ -40,9 +49,9 @@ ModulationCurve* ModulationCurve::Create(const rapidxml::xml_node<>* element, co
     const ParametersAttribute params = GetParametersAttribute(element, name, record);
     const WidgetAttributeReader reader(element, record);
     Colours colours;
-    colours.line = reader.Colour("line-color", colours.line);
-    colours.arrow = reader.Colour("arrow-color", colours.arrow);
-    colours.background = reader.Colour("background-color", colours.background);
+    colours.line = reader.Colour(kAttrLineColor, colours.line);
+    colours.arrow = reader.Colour(kAttrArrowColor, colours.arrow);
+    colours.background = reader.Colour(kAttrBackgroundColor, colours.background);
     auto curve = std::make_unique<ModulationCurve>(name, params.mIds, colours, builder);
     if (record.mParamTooltipManager != nullptr && params.mParamTooltip)
         record.mParamTooltipManager->RecordComponent(curve.get(), static_cast<IViewControlled*>(curve.get()));

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "basictools/CException.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "log/Log.h"
@@ -14,17 +15,30 @@ namespace Velmora::JuceVelmoraLib {
 
 using namespace DeclarativeUI;
 
+namespace {
+
+const std::string kElementModuleManager = "modulemanager";
+const std::string kAttrEmptyIndex = "empty-index";
+
+} // namespace
+
 void ModuleManager::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "modulemanager", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                             -> SmartComponent* { return Create(element, name, builder); });
+        kElementModuleManager,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrEmptyIndex}));
 }
 
 ModuleManager* ModuleManager::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
 {
     const ParametersAttribute params = GetParametersAttribute(element, name, builder.GetRootAttribute());
-    const rapidxml::xml_attribute<>* empty = element->first_attribute("empty-index");
+    const rapidxml::xml_attribute<>* empty = element->first_attribute(kAttrEmptyIndex.c_str());
     return new ModuleManager(name, builder, params.mIds, empty != nullptr ? std::atoi(empty->value()) : 0);
 }
 

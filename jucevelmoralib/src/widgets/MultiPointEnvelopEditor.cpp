@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "jucevelmoralib/src/ALookAndFeel.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
@@ -34,10 +35,22 @@ std::vector<float> Dashes(int count)
 }
 
 /** A number read leniently: text that is not one gives 0. */
-float Lenient(const WidgetAttributeReader& reader, const char* name, float fallback)
+float Lenient(const WidgetAttributeReader& reader, const std::string& name, float fallback)
 {
     return reader.Has(name) ? static_cast<float>(std::atof(reader.Text(name).c_str())) : fallback;
 }
+
+const std::string kElementMultiPointEnvelopEditor = "multipointenvelopeditor";
+const std::string kAttrMaxPoints = "max-points";
+const std::string kAttrSegmentColor = "segment-color";
+const std::string kAttrCursorWidth = "cursor-width";
+const std::string kAttrCursorRate = "cursor-rate";
+const std::string kAttrCursorColor = "cursor-color";
+const std::string kAttrMinX = "min-x";
+const std::string kAttrMaxX = "max-x";
+const std::string kAttrMinY = "min-y";
+const std::string kAttrMaxY = "max-y";
+const std::string kAttrMaxTension = "max-tension";
 
 } // namespace
 
@@ -95,8 +108,15 @@ void MultiPointEnvelopEditor::BendableSegment::PaintSmartComponent(juce::Graphic
 void MultiPointEnvelopEditor::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "multipointenvelopeditor", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                                       -> SmartComponent* { return Create(element, name, builder); });
+        kElementMultiPointEnvelopEditor,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrMaxPoints, kAttrSegmentColor, kAttrCursorWidth, kAttrCursorRate, kAttrCursorColor, kAttrMinX,
+                  kAttrMaxX, kAttrMinY, kAttrMaxY, kAttrMaxTension}));
 }
 
 MultiPointEnvelopEditor* MultiPointEnvelopEditor::Create(const rapidxml::xml_node<>* element, const std::string& name,
@@ -112,18 +132,18 @@ MultiPointEnvelopEditor* MultiPointEnvelopEditor::Create(const rapidxml::xml_nod
         lastActiveId = params.mIds[static_cast<std::size_t>(named - params.mNames.begin())];
     const WidgetAttributeReader reader(element, record, true);
     auto editor = std::make_unique<MultiPointEnvelopEditor>(
-        name, builder, ids, static_cast<std::size_t>(std::max(reader.Integer("max-points", 0), 0)),
+        name, builder, ids, static_cast<std::size_t>(std::max(reader.Integer(kAttrMaxPoints, 0), 0)),
         static_cast<std::uint32_t>(params.mParamId), lastActiveId);
     Attribute attribute;
-    attribute.segmentColour = reader.Colour("segment-color", attribute.segmentColour);
-    attribute.cursorWidth = reader.Integer("cursor-width", attribute.cursorWidth);
-    attribute.cursorRate = Lenient(reader, "cursor-rate", attribute.cursorRate);
-    attribute.cursorColour = reader.Colour("cursor-color", attribute.cursorColour);
-    attribute.minX = Lenient(reader, "min-x", attribute.minX);
-    attribute.maxX = Lenient(reader, "max-x", attribute.maxX);
-    attribute.minY = Lenient(reader, "min-y", attribute.minY);
-    attribute.maxY = Lenient(reader, "max-y", attribute.maxY);
-    attribute.maxTension = Lenient(reader, "max-tension", attribute.maxTension);
+    attribute.segmentColour = reader.Colour(kAttrSegmentColor, attribute.segmentColour);
+    attribute.cursorWidth = reader.Integer(kAttrCursorWidth, attribute.cursorWidth);
+    attribute.cursorRate = Lenient(reader, kAttrCursorRate, attribute.cursorRate);
+    attribute.cursorColour = reader.Colour(kAttrCursorColor, attribute.cursorColour);
+    attribute.minX = Lenient(reader, kAttrMinX, attribute.minX);
+    attribute.maxX = Lenient(reader, kAttrMaxX, attribute.maxX);
+    attribute.minY = Lenient(reader, kAttrMinY, attribute.minY);
+    attribute.maxY = Lenient(reader, kAttrMaxY, attribute.maxY);
+    attribute.maxTension = Lenient(reader, kAttrMaxTension, attribute.maxTension);
     editor->SetAttribute(attribute);
     return editor.release();
 }

@@ -7,6 +7,7 @@
 #include "basictools/CException.h"
 #include "jucevelmoralib/src/ALookAndFeel.h"
 #include "jucevelmoralib/src/AColour.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr float kNoteStep = 0.007874016f; ///< 1 / 127
 constexpr int kDefaultPointSize = 60;
 constexpr float kMaxDrawnBend = 40.0f;
+
+const std::string kElementNoteCurveEditor = "notecurveeditor";
 
 } // namespace
 
@@ -110,16 +113,22 @@ void NoteCurveEditor::BendableSegment::PaintSmartComponent(juce::Graphics& g)
 void NoteCurveEditor::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "notecurveeditor", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                               -> SmartComponent* { return Create(element, name, builder); });
+        kElementNoteCurveEditor,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrBgColor, kAttrFgColor}));
 }
 
 NoteCurveEditor* NoteCurveEditor::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
 {
     const SmartComponentAttribute& record = builder.GetRootAttribute();
     const WidgetAttributeReader reader(element, record);
-    const juce::Colour curve = GetColourFromAttribute(reader.Find("bg-color"), record);
-    const juce::Colour grid = GetColourFromAttribute(reader.Find("fg-color"), record);
+    const juce::Colour curve = GetColourFromAttribute(reader.Find(kAttrBgColor), record);
+    const juce::Colour grid = GetColourFromAttribute(reader.Find(kAttrFgColor), record);
     const ParametersAttribute params = GetParametersAttribute(element, name, record);
     return new NoteCurveEditor(name, builder, params.mIds, curve, grid);
 }

@@ -7,6 +7,7 @@
 
 #include "basictools/CException.h"
 #include "jucevelmoralib/src/ALookAndFeel.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/VelmoraImageManager.h"
@@ -37,9 +38,35 @@ constexpr int kGainPosition[] = {1, 4, 8, 12};
 constexpr int kWidthPosition[] = {-1, 5, 9, -1};
 constexpr int kSwitchPosition[] = {2, 6, 10, 13};
 
-int LeadingInteger(const WidgetAttributeReader& reader, const char* name, int fallback)
+int LeadingInteger(const WidgetAttributeReader& reader, const std::string& name, int fallback)
 {
     return reader.Has(name) ? std::atoi(reader.Text(name).c_str()) : fallback;
+}
+
+const std::string kElementParamEq = "param-eq";
+const std::string kAttrPointSize = "point-size";
+const std::string kAttrMinFreq = "min-freq";
+const std::string kAttrMaxFreq = "max-freq";
+const std::string kAttrDBLines = "dB-lines";
+const std::string kAttrFreqLines = "freq-lines";
+const std::string kAttrDrawGrid = "draw-grid";
+const std::string kAttrDrawGlow = "draw-glow";
+const std::string kAttrPinImage = "pin-image";
+const std::string kAttrMinPrefix = "min";
+const std::string kAttrMaxPrefix = "max";
+constexpr std::size_t kBandCount = 4;
+/** The handle image, kept under its attribute's name. */
+const std::string& kPinImageKey = kAttrPinImage;
+
+/** The name of band `band`'s (from 0) lower or upper bound: the prefix and the band's number from 1. */
+std::string BandBound(const std::string& prefix, std::size_t band) { return prefix + std::to_string(band + 1); }
+
+AttributeNames BandBoundAttributeNames()
+{
+    AttributeNames names;
+    for (std::size_t b = 0; b < kBandCount; ++b)
+        names.Add({BandBound(kAttrMinPrefix, b), BandBound(kAttrMaxPrefix, b)});
+    return names;
 }
 
 } // namespace
@@ -47,28 +74,36 @@ int LeadingInteger(const WidgetAttributeReader& reader, const char* name, int fa
 void ParamEQ::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "param-eq", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                        -> SmartComponent* { return Create(element, name, builder); });
+        kElementParamEq,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add(BandBoundAttributeNames())
+            .Add({kAttrPointSize, kAttrMinFreq, kAttrMaxFreq, kAttrDBLines, kAttrFreqLines, kAttrDrawGrid,
+                  kAttrDrawGlow, kAttrPinImage, kAttrColor}));
 }
 
 ParamEQAttribute ParamEQ::GetParamEQAttribute(const rapidxml::xml_node<>* element, UIBuilder& builder)
 {
     const WidgetAttributeReader reader(element, builder.GetRootAttribute());
     ParamEQAttribute a;
-    a.colour = reader.Colour("color", a.colour);
-    a.pointSize = LeadingInteger(reader, "point-size", a.pointSize);
-    if (reader.Has("min-freq") != reader.Has("max-freq"))
+    a.colour = reader.Colour(kAttrColor, a.colour);
+    a.pointSize = LeadingInteger(reader, kAttrPointSize, a.pointSize);
+    if (reader.Has(kAttrMinFreq) != reader.Has(kAttrMaxFreq))
         HARVEN_THROW_AT("One of the attributes (freq-min or freq-max) is not defined", kSource);
-    a.minFrequency = LeadingInteger(reader, "min-freq", a.minFrequency);
-    a.maxFrequency = LeadingInteger(reader, "max-freq", a.maxFrequency);
-    a.levelLines = LeadingInteger(reader, "dB-lines", a.levelLines);
-    a.frequencyLines = LeadingInteger(reader, "freq-lines", a.frequencyLines);
-    a.drawGrid = LeadingInteger(reader, "draw-grid", 1) == 1;
-    a.drawGlow = LeadingInteger(reader, "draw-glow", 0) == 1;
-    a.pinImage = reader.ConstantText("pin-image");
-    for (std::size_t b = 0; b < 4; ++b) {
-        a.lower[b] = LeadingInteger(reader, ("min" + std::to_string(b + 1)).c_str(), -1);
-        a.upper[b] = LeadingInteger(reader, ("max" + std::to_string(b + 1)).c_str(), -1);
+    a.minFrequency = LeadingInteger(reader, kAttrMinFreq, a.minFrequency);
+    a.maxFrequency = LeadingInteger(reader, kAttrMaxFreq, a.maxFrequency);
+    a.levelLines = LeadingInteger(reader, kAttrDBLines, a.levelLines);
+    a.frequencyLines = LeadingInteger(reader, kAttrFreqLines, a.frequencyLines);
+    a.drawGrid = LeadingInteger(reader, kAttrDrawGrid, 1) == 1;
+    a.drawGlow = LeadingInteger(reader, kAttrDrawGlow, 0) == 1;
+    a.pinImage = reader.ConstantText(kAttrPinImage);
+    for (std::size_t b = 0; b < kBandCount; ++b) {
+        a.lower[b] = LeadingInteger(reader, BandBound(kAttrMinPrefix, b), -1);
+        a.upper[b] = LeadingInteger(reader, BandBound(kAttrMaxPrefix, b), -1);
     }
     // The axis takes logarithms of the range and the grid divides by its line counts.
     if (a.minFrequency <= 0 || a.maxFrequency / a.minFrequency < 2)
@@ -107,7 +142,7 @@ ParamEQ::ParamEQ(const std::string& name, const ParamEQAttribute& attribute, IPa
         mTop = mAttribute.pointSize / 2;
     }
     if (!mAttribute.pinImage.empty())
-        AddImage("pin-image", mAttribute.pinImage, true);
+        AddImage(kPinImageKey, mAttribute.pinImage, true);
     SetClickOnMouseDown(true);
     for (int band = 1; band <= 4; ++band)
         UpdateBand(band);
@@ -374,7 +409,7 @@ void ParamEQ::UpdateAfterChildrenLoading()
 {
     mReferenceHeight = getHeight();
     std::int32_t w = 0, h = 0;
-    mReferenceHandleSize = GetImage("pin-image") != nullptr && GetImageSize("pin-image", w, h) ? h : 0;
+    mReferenceHandleSize = GetImage(kPinImageKey) != nullptr && GetImageSize(kPinImageKey, w, h) ? h : 0;
 }
 
 std::string ParamEQ::FormatGridValue(float f)
@@ -467,7 +502,7 @@ void ParamEQ::PaintSmartComponent(juce::Graphics& g)
     g.setGradientFill(gradient);
     g.fillPath(mFillPath);
 
-    juce::Image* image = GetImage("pin-image");
+    juce::Image* image = GetImage(kPinImageKey);
     const int s = image != nullptr && mReferenceHeight > 0 ? mReferenceHandleSize * getHeight() / mReferenceHeight
                                                            : mAttribute.pointSize;
     g.setColour(mAttribute.colour);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "basictools/CException.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
@@ -23,15 +24,22 @@ std::int32_t RequiredBound(const WidgetAttributeReader& reader, const std::strin
     return static_cast<std::int32_t>(std::strtol(reader.Text(name).c_str(), nullptr, 10));
 }
 
+const std::string kElementParamLabel = "param-label";
+const std::string kAttrUnit = "unit";
+
 } // namespace
 
 void ParamLabel::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "param-label",
+        kElementParamLabel,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return Create(element, name, builder);
-        });
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrUnit, kAttrMinVal, kAttrMaxVal}));
 }
 
 ParamLabel* ParamLabel::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
@@ -39,9 +47,9 @@ ParamLabel* ParamLabel::Create(const rapidxml::xml_node<>* element, const std::s
     const SmartComponentAttribute& record = builder.GetRootAttribute();
     const ParametersAttribute params = GetParametersAttribute(element, name, record);
     const WidgetAttributeReader reader(element, record);
-    const std::string unit = reader.ConstantText("unit");
-    const std::int32_t minValue = RequiredBound(reader, "min-val");
-    const std::int32_t maxValue = RequiredBound(reader, "max-val");
+    const std::string unit = reader.ConstantText(kAttrUnit);
+    const std::int32_t minValue = RequiredBound(reader, kAttrMinVal);
+    const std::int32_t maxValue = RequiredBound(reader, kAttrMaxVal);
     auto label = std::make_unique<ParamLabel>(name, builder, static_cast<std::uint32_t>(params.mParamId), unit,
                                               minValue, maxValue);
     RecordParameterTooltip(record, params, label.get());

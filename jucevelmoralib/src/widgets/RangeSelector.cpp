@@ -9,6 +9,7 @@
 #include "basictools/CException.h"
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/AColour.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucevelmoralib/src/VelmoraImageManager.h"
@@ -22,6 +23,15 @@ namespace {
 
 constexpr const char* kLocation = "jucevelmoralib/src/widgets/RangeSelector";
 constexpr float kReferenceGrabDistance = 10.0f;
+
+const std::string kElementRangeSelector = "rangeselector";
+const std::string kAttrParamIdStart = "param-id-start";
+const std::string kAttrParamIdStop = "param-id-stop";
+const std::string kAttrSelectorImgPath1 = "selector-img-path1";
+const std::string kAttrSelectorImgPath2 = "selector-img-path2";
+const std::string kAttrSplitParamStop = "split-param-stop";
+const std::string kAttrSplitParamStart = "split-param-start";
+const std::string kAttrSelectorColor = "selector-color";
 
 void CheckNormalised(float value)
 {
@@ -37,48 +47,54 @@ void CheckNormalised(float value)
 void RangeSelector::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "rangeselector", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                             -> SmartComponent* { return Create(element, name, builder); });
+        kElementRangeSelector,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add({kAttrInternal, kAttrParamIdStart, kAttrParamIdStop, kAttrSelectorImgPath1, kAttrSelectorImgPath2,
+                  kAttrSplitParamStop, kAttrSplitParamStart, kAttrSelectorColor}));
 }
 
 RangeSelector* RangeSelector::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
 {
     const SmartComponentAttribute& record = builder.GetRootAttribute();
     bool internal = false;
-    if (const rapidxml::xml_attribute<>* flag = element->first_attribute("internal"))
+    if (const rapidxml::xml_attribute<>* flag = element->first_attribute(kAttrInternal.c_str()))
         internal = std::atoi(flag->value()) > 0;
     auto resolve = [&](const rapidxml::xml_attribute<>* attribute) {
         bool isInternal = internal;
         return builder.GetParamIdFromText(name, ReplaceConstants(attribute->value(), record.mStringConstants), isInternal);
     };
     std::vector<std::uint32_t> ids;
-    const rapidxml::xml_attribute<>* start = element->first_attribute("param-id-start");
-    xml_tools::RequireAttribute(start, kLocation, 231, "param-id-start");
+    const rapidxml::xml_attribute<>* start = element->first_attribute(kAttrParamIdStart.c_str());
+    xml_tools::RequireAttribute(start, kLocation, 231, kAttrParamIdStart);
     ids.push_back(resolve(start));
-    const rapidxml::xml_attribute<>* stop = element->first_attribute("param-id-stop");
-    xml_tools::RequireAttribute(stop, kLocation, 235, "param-id-stop");
+    const rapidxml::xml_attribute<>* stop = element->first_attribute(kAttrParamIdStop.c_str());
+    xml_tools::RequireAttribute(stop, kLocation, 235, kAttrParamIdStop);
     ids.push_back(resolve(stop));
 
     // The images the image manager already holds under exactly these paths; a path it does not
     // hold leaves that end drawn as a marker.
     std::vector<juce::Image*> images;
-    for (const char* attributeName : {"selector-img-path1", "selector-img-path2"})
-        if (const rapidxml::xml_attribute<>* path = element->first_attribute(attributeName))
+    for (const std::string* attributeName : {&kAttrSelectorImgPath1, &kAttrSelectorImgPath2})
+        if (const rapidxml::xml_attribute<>* path = element->first_attribute(attributeName->c_str()))
             images.push_back(VelmoraImageManager::Instance()->FindImage(ReplaceConstants(path->value(), record.mStringConstants)));
 
     std::uint32_t splitStop = 0;
     std::uint32_t splitStart = 0;
-    if (const rapidxml::xml_attribute<>* split = element->first_attribute("split-param-stop")) {
+    if (const rapidxml::xml_attribute<>* split = element->first_attribute(kAttrSplitParamStop.c_str())) {
         splitStop = resolve(split);
         ids.push_back(splitStop);
     }
-    if (const rapidxml::xml_attribute<>* split = element->first_attribute("split-param-start")) {
+    if (const rapidxml::xml_attribute<>* split = element->first_attribute(kAttrSplitParamStart.c_str())) {
         splitStart = resolve(split);
         ids.push_back(splitStart);
     }
     auto selector = std::make_unique<RangeSelector>(name, builder, ids, images);
     selector->SetSplitIds(splitStop, splitStart);
-    if (const rapidxml::xml_attribute<>* colour = element->first_attribute("selector-color"))
+    if (const rapidxml::xml_attribute<>* colour = element->first_attribute(kAttrSelectorColor.c_str()))
         selector->SetSelectorColour(GetColourFromAttribute(colour, record));
     return selector.release();
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "basictools/CException.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
@@ -11,13 +12,23 @@ namespace Velmora::JuceVelmoraLib {
 
 using namespace DeclarativeUI;
 
+namespace {
+
+const std::string kElementReverbScreen = "reverb-screen";
+
+} // namespace
+
 void ReverbScreen::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "reverb-screen",
+        kElementReverbScreen,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return Create(element, name, builder);
-        });
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrColor}));
 }
 
 ReverbScreen* ReverbScreen::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
@@ -28,7 +39,7 @@ ReverbScreen* ReverbScreen::Create(const rapidxml::xml_node<>* element, const st
         HARVEN_THROW("Reverb screen " + name + ": a size and a fill parameter are required.");
     const WidgetAttributeReader reader(element, record);
     auto screen = std::make_unique<ReverbScreen>(name, builder, params.mIds,
-                                                 reader.Colour("color", juce::Colour(128, 128, 128)));
+                                                 reader.Colour(kAttrColor, juce::Colour(128, 128, 128)));
     RecordParameterTooltip(record, params, screen.get());
     return screen.release();
 }

@@ -11,22 +11,33 @@ namespace Velmora::JuceVelmoraLib {
 
 using namespace DeclarativeUI;
 
+namespace {
+
+const std::string kElementSpinner = "spinner";
+const std::string kAttrSpinning = "spinning";
+const std::string kAttrPeriod = "period";
+
+} // namespace
+
 void Spinner::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "spinner",
+        kElementSpinner,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return Create(element, name, builder);
-        });
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add({kAttrSpinning, kAttrPeriod}));
 }
 
 Spinner* Spinner::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
 {
     const WidgetAttributeReader reader(element, builder.GetRootAttribute());
-    const bool spinning = reader.Bool("spinning", true);
-    if (!reader.Has("period"))
+    const bool spinning = reader.Bool(kAttrSpinning, true);
+    if (!reader.Has(kAttrPeriod))
         HARVEN_THROW("Attribute (period) required not defined");
-    auto spinner = std::make_unique<Spinner>(name, reader.Expression("period", 0.0));
+    auto spinner = std::make_unique<Spinner>(name, reader.Expression(kAttrPeriod, 0.0));
     spinner->SetSpinning(spinning ? 1 : 0);
     return spinner.release();
 }

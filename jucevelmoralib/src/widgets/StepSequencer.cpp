@@ -20,27 +20,41 @@ namespace {
 /** A flag parameter: on from 0.5. */
 int FlagOf(float value) { return std::clamp(static_cast<int>(2.0f * value), 0, 1); }
 
+const std::string kElementStepSequencer = "step-sequencer";
+const std::string kAttrMaxStep = "max-step";
+const std::string kAttrOffColor = "off-color";
+const std::string kAttrAccentColor = "accent-color";
+const std::string kAttrCurrentColor = "current-color";
+const std::string kAttrStepBgColor = "step-bg-color";
+const std::string kAttrLengthOverColor = "length-over-color";
+const std::string kAttrCurrentTextColor = "current-text-color";
+
 } // namespace
 
 void StepSequencer::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "step-sequencer",
+        kElementStepSequencer,
         [](const rapidxml::xml_node<>* element, const std::string& name, SmartComponent* parent,
-           UIBuilder& builder) -> SmartComponent* { return Create(element, name, parent, builder); });
+           UIBuilder& builder) -> SmartComponent* { return Create(element, name, parent, builder); },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrMaxStep, kAttrOffColor, kAttrAccentColor, kAttrCurrentColor, kAttrStepBgColor,
+                  kAttrLengthOverColor, kAttrCurrentTextColor}));
 }
 
 StepSequencer::Attribute StepSequencer::GetStepSequencerAttribute(const rapidxml::xml_node<>* element, UIBuilder& builder)
 {
     const WidgetAttributeReader reader(element, builder.GetRootAttribute());
     Attribute attribute;
-    attribute.steps = reader.Has("max-step") ? std::atoi(reader.Text("max-step").c_str()) : 0;
-    attribute.off = reader.Colour("off-color", attribute.off);
-    attribute.accent = reader.Colour("accent-color", attribute.accent);
-    attribute.current = reader.Colour("current-color", attribute.current);
-    attribute.stepBackground = reader.Colour("step-bg-color", attribute.stepBackground);
-    attribute.length = reader.Colour("length-over-color", attribute.length);
-    attribute.currentText = reader.Colour("current-text-color", attribute.currentText);
+    attribute.steps = reader.Has(kAttrMaxStep) ? std::atoi(reader.Text(kAttrMaxStep).c_str()) : 0;
+    attribute.off = reader.Colour(kAttrOffColor, attribute.off);
+    attribute.accent = reader.Colour(kAttrAccentColor, attribute.accent);
+    attribute.current = reader.Colour(kAttrCurrentColor, attribute.current);
+    attribute.stepBackground = reader.Colour(kAttrStepBgColor, attribute.stepBackground);
+    attribute.length = reader.Colour(kAttrLengthOverColor, attribute.length);
+    attribute.currentText = reader.Colour(kAttrCurrentTextColor, attribute.currentText);
     return attribute;
 }
 

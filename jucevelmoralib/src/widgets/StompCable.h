@@ -5,6 +5,7 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include "jucevelmoralib/src/DeclarativeUI/AttributeNames.h"
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -17,6 +18,8 @@ class StompCable : public DeclarativeUI::SmartComponent
 {
 public:
     static StompCable* Create(const rapidxml::xml_node<>* element, const std::string& name, DeclarativeUI::UIBuilder& builder);
+    /** The attribute names Create reads. */
+    static const DeclarativeUI::AttributeNames& Attributes();
 
     StompCable(const std::string& name, int fromSlot, int toSlot) : SmartComponent(name), mFromSlot(fromSlot), mToSlot(toSlot) {}
     int GetFromSlot() const { return mFromSlot; }

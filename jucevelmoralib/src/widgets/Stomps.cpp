@@ -13,22 +13,43 @@ namespace Velmora::JuceVelmoraLib {
 
 using namespace DeclarativeUI;
 
+namespace {
+
+const std::string kElementStomps = "stomps";
+const std::string kElementEffectPedals = "effect-pedals";
+const std::string kElementStompCable = "stomp-cable";
+const std::string kAttrNbEffects = "nb-effects";
+
+} // namespace
+
 void Stomps::RegisterElements()
 {
     ElementTable& table = ElementTable::Instance();
-    table.RegisterElement("stomps", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                                        -> SmartComponent* { return Create(element, name, builder); });
-    table.RegisterElement("effect-pedals", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                                               -> SmartComponent* { return EffectPedals::Create(element, name, builder); });
-    table.RegisterElement("stomp-cable", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                                             -> SmartComponent* { return StompCable::Create(element, name, builder); });
+    table.RegisterElement(
+        kElementStomps,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        AttributeNames{}.Add(CommonComponentAttributeNames()).Add(ParameterAttributeNames()).Add({kAttrNbEffects}));
+    table.RegisterElement(
+        kElementEffectPedals,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return EffectPedals::Create(element, name, builder);
+        },
+        EffectPedals::Attributes());
+    table.RegisterElement(
+        kElementStompCable,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return StompCable::Create(element, name, builder);
+        },
+        StompCable::Attributes());
 }
 
 Stomps* Stomps::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
 {
     const ParametersAttribute params = GetParametersAttribute(element, name, builder.GetRootAttribute());
-    const rapidxml::xml_attribute<>* effects = element->first_attribute("nb-effects");
-    xml_tools::RequireAttribute(effects, __FILE__, __LINE__, "nb-effects");
+    const rapidxml::xml_attribute<>* effects = element->first_attribute(kAttrNbEffects.c_str());
+    xml_tools::RequireAttribute(effects, __FILE__, __LINE__, kAttrNbEffects);
     return new Stomps(name, builder, params.mIds, StrictStoi(effects->value()));
 }
 

@@ -18,30 +18,40 @@ namespace {
 
 constexpr std::array<float, 8> kSteps{0.125f, 0.25f, 0.5f, 1.0f, 5.0f, 10.0f, 20.0f, 100.0f};
 
+const std::string kElementTimeRuler = "timeruler";
+const std::string kAttrMaxTime = "max_time";
+const std::string kAttrRulerHeight = "ruler_height";
+const std::string kAttrDefaultZoom = "default_zoom";
+const std::string kAttrZoomReset = "zoom_reset";
+const std::string kAttrMaxZoomFactor = "max-zoom-factor";
+
 } // namespace
 
 void TimeRuler::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "timeruler",
+        kElementTimeRuler,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return Create(element, name, builder);
-        });
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add({kAttrMaxTime, kAttrRulerHeight, kAttrDefaultZoom, kAttrZoomReset, kAttrMaxZoomFactor}));
 }
 
 TimeRuler* TimeRuler::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
 {
     const WidgetAttributeReader reader(element, builder.GetRootAttribute(), true);
-    if (!reader.Has("max_time"))
+    if (!reader.Has(kAttrMaxTime))
         HARVEN_THROW("Time Ruler - undefined max time value");
-    const float maxTime = std::stof(reader.Text("max_time"));
-    if (!reader.Has("ruler_height"))
+    const float maxTime = std::stof(reader.Text(kAttrMaxTime));
+    if (!reader.Has(kAttrRulerHeight))
         HARVEN_THROW("Time Ruler - undefined ruler height");
-    const auto rulerHeight = static_cast<std::int32_t>(reader.Expression("ruler_height", 0.0));
-    const auto defaultZoom = static_cast<float>(reader.Expression("default_zoom", 1.0));
+    const auto rulerHeight = static_cast<std::int32_t>(reader.Expression(kAttrRulerHeight, 0.0));
+    const auto defaultZoom = static_cast<float>(reader.Expression(kAttrDefaultZoom, 1.0));
     auto ruler = std::make_unique<TimeRuler>(name, maxTime, rulerHeight, defaultZoom);
-    ruler->mZoomReset = reader.Bool("zoom_reset", false);
-    ruler->mMaxZoom = static_cast<std::int32_t>(reader.Expression("max-zoom-factor", 256.0));
+    ruler->mZoomReset = reader.Bool(kAttrZoomReset, false);
+    ruler->mMaxZoom = static_cast<std::int32_t>(reader.Expression(kAttrMaxZoomFactor, 256.0));
     return ruler.release();
 }
 

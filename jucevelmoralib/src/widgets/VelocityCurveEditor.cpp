@@ -10,11 +10,20 @@ namespace Velmora::JuceVelmoraLib {
 
 using namespace DeclarativeUI;
 
+namespace {
+
+const std::string kElementVelocityCurveEditor = "velocitycurveeditor";
+
+} // namespace
+
 void VelocityCurveEditor::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "velocitycurveeditor", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                                   -> SmartComponent* { return Create(element, name, builder); });
+        kElementVelocityCurveEditor,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        AttributeNames{}.Add(BasicCurveEditor::Attributes()).Add(ParameterAttributeNames()));
 }
 
 VelocityCurveEditor* VelocityCurveEditor::Create(const rapidxml::xml_node<>* element, const std::string& name,

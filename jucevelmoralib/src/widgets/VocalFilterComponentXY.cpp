@@ -11,14 +11,19 @@ namespace Velmora::JuceVelmoraLib {
 using namespace DeclarativeUI;
 
 namespace {
+
+const std::string kElementVocalFilter = "vocalfilter";
 constexpr float kDotDiameter = 24.0f; ///< at the reference height
 }
 
 void VocalFilterComponentXY::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "vocalfilter", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                           -> SmartComponent* { return Create(element, name, builder); });
+        kElementVocalFilter,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        AttributeNames{}.Add(CommonComponentAttributeNames()).Add(ParameterAttributeNames()));
 }
 
 VocalFilterComponentXY* VocalFilterComponentXY::Create(const rapidxml::xml_node<>* element, const std::string& name,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
@@ -11,13 +12,24 @@ namespace Velmora::JuceVelmoraLib {
 
 using namespace DeclarativeUI;
 
+namespace {
+
+const std::string kElementVoiceModulator = "voicemodulator";
+const std::string kAttrActiveColor = "active-color";
+
+} // namespace
+
 void VoiceModulator::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "voicemodulator",
+        kElementVoiceModulator,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return Create(element, name, builder);
-        });
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrActiveColor}));
 }
 
 VoiceModulator* VoiceModulator::Create(const rapidxml::xml_node<>* element, const std::string& name,
@@ -29,7 +41,7 @@ VoiceModulator* VoiceModulator::Create(const rapidxml::xml_node<>* element, cons
         params.mIds.empty()
             ? std::make_unique<VoiceModulator>(name, builder, static_cast<std::uint32_t>(params.mParamId))
             : std::make_unique<VoiceModulator>(name, builder, params.mIds);
-    modulator->mActiveColour = WidgetAttributeReader(element, record, true).Colour("active-color", juce::Colour());
+    modulator->mActiveColour = WidgetAttributeReader(element, record, true).Colour(kAttrActiveColor, juce::Colour());
     return modulator.release();
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "jucevelmoralib/src/ALookAndFeel.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
@@ -18,15 +19,24 @@ namespace {
 
 constexpr float kTwoPi = 6.2831855f;
 
+const std::string kElementWaveformDisplay = "waveformdisplay";
+const std::string kAttrWaveColor = "wave-color";
+const std::string kAttrAxisColor = "axis-color";
+const std::string kAttrCentered = "centered";
+
 } // namespace
 
 void WaveformDisplay::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "waveformdisplay",
+        kElementWaveformDisplay,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
             return Create(element, name, builder);
-        });
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrWaveColor, kAttrAxisColor, kAttrCentered}));
 }
 
 WaveformDisplay* WaveformDisplay::Create(const rapidxml::xml_node<>* element, const std::string& name,
@@ -36,9 +46,9 @@ WaveformDisplay* WaveformDisplay::Create(const rapidxml::xml_node<>* element, co
     const ParametersAttribute params = GetParametersAttribute(element, name, record);
     const WidgetAttributeReader reader(element, record, true);
     auto display = std::make_unique<WaveformDisplay>(name, builder, params.mIds, params.mNames);
-    display->mWaveColour = reader.Colour("wave-color", display->mWaveColour);
-    display->mAxisColour = reader.Colour("axis-color", display->mAxisColour);
-    display->mCentered = reader.Bool("centered", true);
+    display->mWaveColour = reader.Colour(kAttrWaveColor, display->mWaveColour);
+    display->mAxisColour = reader.Colour(kAttrAxisColor, display->mAxisColour);
+    display->mCentered = reader.Bool(kAttrCentered, true);
     return display.release();
 }
 

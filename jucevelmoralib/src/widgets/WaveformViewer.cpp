@@ -9,6 +9,12 @@ namespace Velmora::JuceVelmoraLib {
 
 using namespace DeclarativeUI;
 
+namespace {
+
+const std::string kElementWaveformViewer = "waveform_viewer";
+
+} // namespace
+
 // ---- Waveform -----------------------------------------------------------------------------------
 
 Waveform::Waveform(const std::string& path, juce::AudioThumbnailCache& cache, juce::AudioFormatManager& formats,
@@ -61,10 +67,11 @@ void Waveform::mouseDoubleClick(const juce::MouseEvent&)
 void WaveformViewer::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "waveform_viewer",
+        kElementWaveformViewer,
         [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder&) -> SmartComponent* {
             return Create(element, name);
-        });
+        },
+        CommonComponentAttributeNames());
 }
 
 WaveformViewer* WaveformViewer::Create(const rapidxml::xml_node<>*, const std::string& name)

@@ -11,11 +11,20 @@ namespace Velmora::JuceVelmoraLib {
 
 using namespace DeclarativeUI;
 
+namespace {
+
+const std::string kElementXYParameterPin = "xyparameterpin";
+
+} // namespace
+
 void XYParameterPin::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "xyparameterpin", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                              -> SmartComponent* { return Create(element, name, builder); });
+        kElementXYParameterPin,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        AttributeNames{}.Add(CommonComponentAttributeNames()).Add(ParameterAttributeNames()));
 }
 
 XYParameterPin* XYParameterPin::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)

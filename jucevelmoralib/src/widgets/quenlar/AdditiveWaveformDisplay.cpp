@@ -12,6 +12,8 @@ namespace Velmora::JuceVelmoraLib {
 using namespace DeclarativeUI;
 
 namespace {
+
+const std::string kElementAdditiveWaveformDisplay = "AdditiveWaveformDisplay";
 constexpr const char* kCreateLocation = "Velmora::JuceVelmoraLib::AdditiveWaveformDisplay::Create";
 const juce::Colour kCentreLineColour(0xFF9633FFu);
 constexpr double kTwoPi = 6.283185307179586;
@@ -20,8 +22,11 @@ constexpr double kTwoPi = 6.283185307179586;
 void AdditiveWaveformDisplay::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "AdditiveWaveformDisplay", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                                       -> SmartComponent* { return Create(element, name, builder); });
+        kElementAdditiveWaveformDisplay,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        AttributeNames{}.Add(CommonComponentAttributeNames()).Add(ParameterAttributeNames()));
 }
 
 AdditiveWaveformDisplay* AdditiveWaveformDisplay::Create(const rapidxml::xml_node<>* element, const std::string& name,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "basictools/CException.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
@@ -31,13 +32,23 @@ bool IsBlackKey(int key)
     }
 }
 
+const std::string kElementKeyboardRuler = "kbdruler";
+const std::string kAttrStyle = "style";
+const std::string kAttrKeyboardHeight = "keyboard_height";
+
 } // namespace
 
 void KeyboardRuler::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "kbdruler", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                        -> SmartComponent* { return Create(element, name, builder); });
+        kElementKeyboardRuler,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrStyle, kAttrKeyboardHeight}));
 }
 
 KeyboardRuler* KeyboardRuler::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
@@ -48,12 +59,12 @@ KeyboardRuler* KeyboardRuler::Create(const rapidxml::xml_node<>* element, const 
         HARVEN_THROW_AT("[KeyboardRuler] 128 step parameters required for " + name + ", found " +
                             std::to_string(params.mIds.size()),
                         kCreateLocation);
-    const rapidxml::xml_attribute<>* style = element->first_attribute("style");
+    const rapidxml::xml_attribute<>* style = element->first_attribute(kAttrStyle.c_str());
     const bool velocity = style != nullptr && std::string(style->value()) == "velocity";
     float height = kDefaultKeyboardHeight;
     if (!velocity) {
         const WidgetAttributeReader reader(element, builder.GetRootAttribute(), true);
-        height = static_cast<float>(reader.Expression("keyboard_height", kDefaultKeyboardHeight));
+        height = static_cast<float>(reader.Expression(kAttrKeyboardHeight, kDefaultKeyboardHeight));
     }
     return new KeyboardRuler(name, builder, params.mIds, velocity, height);
 }

@@ -17,15 +17,28 @@ namespace {
 constexpr const char* kCreateLocation = "Velmora::JuceVelmoraLib::PartialSelector::Create";
 const juce::Colour kNoColour(0x00000000u);
 
+const std::string kElementPartialSelector = "partialselector";
+const std::string kAttrPartialImgPath = "partial-img-path";
+const std::string kAttrPartialDefaultImg = "partial-default-img";
+const std::string kAttrPartialSelectedImg = "partial-selected-img";
+const std::string kAttrPartialDisabledImg = "partial-disabled-img";
+const std::string kAttrPartialActiveImg = "partial-active-img";
+const std::string kAttrPartialDefaultColor = "partial-default-color";
+const std::string kAttrPartialHoverColor = "partial-hover-color";
+const std::string kAttrPartialSelectedColor = "partial-selected-color";
+const std::string kAttrPartialActiveColor = "partial-active-color";
+const std::string kAttrAllowEmptySelection = "allow-empty-selection";
+const std::string kAttrMultiSelectOrder = "multi-select-order";
+
 /** A "0"/"1" attribute, or its absence. */
-bool ReadFlag(const rapidxml::xml_node<>* element, const char* attribute, bool& out)
+bool ReadFlag(const rapidxml::xml_node<>* element, const std::string& attribute, bool& out)
 {
-    const rapidxml::xml_attribute<>* found = element->first_attribute(attribute);
+    const rapidxml::xml_attribute<>* found = element->first_attribute(attribute.c_str());
     if (found == nullptr)
         return false;
     const std::string text = found->value();
     if (text != "0" && text != "1")
-        HARVEN_THROW_AT("Invalid argument for attribute " + std::string(attribute) + " in node " + element->name() +
+        HARVEN_THROW_AT("Invalid argument for attribute " + attribute + " in node " + element->name() +
                             ": required 0 or 1",
                         kCreateLocation);
     out = text == "1";
@@ -37,8 +50,16 @@ bool ReadFlag(const rapidxml::xml_node<>* element, const char* attribute, bool& 
 void PartialSelector::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "partialselector", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                               -> SmartComponent* { return Create(element, name, builder); });
+        kElementPartialSelector,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrPartialImgPath, kAttrPartialDefaultImg, kAttrPartialSelectedImg, kAttrPartialDisabledImg,
+                  kAttrPartialActiveImg, kAttrPartialDefaultColor, kAttrPartialHoverColor, kAttrPartialSelectedColor,
+                  kAttrPartialActiveColor, kAttrAllowEmptySelection, kAttrMultiSelectOrder}));
 }
 
 PartialSelector* PartialSelector::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
@@ -48,28 +69,28 @@ PartialSelector* PartialSelector::Create(const rapidxml::xml_node<>* element, co
     // The last active partial and the twelve selections at least.
     if (params.mIds.size() < 1 + kPartialCount)
         HARVEN_THROW_AT("[PartialSelector] 13 parameters required for " + name, kCreateLocation);
-    const bool imageMode = element->first_attribute("partial-img-path") != nullptr;
+    const bool imageMode = element->first_attribute(kAttrPartialImgPath.c_str()) != nullptr;
     auto selector = std::make_unique<PartialSelector>(name, builder, params.mIds, imageMode);
     const WidgetAttributeReader reader(element, record);
     if (imageMode) {
         const WidgetAttributeReader own(element, record, true);
-        selector->mImageFolder = own.ConstantText("partial-img-path");
-        if (!reader.Has("partial-default-img"))
+        selector->mImageFolder = own.ConstantText(kAttrPartialImgPath);
+        if (!reader.Has(kAttrPartialDefaultImg))
             HARVEN_THROW_AT("Partial Editor - Missing default image suffix", kCreateLocation);
-        selector->mDefaultSuffix = reader.Text("partial-default-img");
-        selector->mSelectedSuffix = reader.Text("partial-selected-img", selector->mDefaultSuffix);
-        selector->mDisabledSuffix = reader.Text("partial-disabled-img", selector->mDefaultSuffix);
-        selector->mActiveSuffix = reader.Text("partial-active-img", selector->mDefaultSuffix);
+        selector->mDefaultSuffix = reader.Text(kAttrPartialDefaultImg);
+        selector->mSelectedSuffix = reader.Text(kAttrPartialSelectedImg, selector->mDefaultSuffix);
+        selector->mDisabledSuffix = reader.Text(kAttrPartialDisabledImg, selector->mDefaultSuffix);
+        selector->mActiveSuffix = reader.Text(kAttrPartialActiveImg, selector->mDefaultSuffix);
     } else {
-        selector->mDefaultColour = reader.Colour("partial-default-color", kNoColour);
-        selector->mHoverColour = reader.Colour("partial-hover-color", kNoColour);
-        selector->mSelectedColour = reader.Colour("partial-selected-color", kNoColour);
-        selector->mActiveColour = reader.Colour("partial-active-color", kNoColour);
+        selector->mDefaultColour = reader.Colour(kAttrPartialDefaultColor, kNoColour);
+        selector->mHoverColour = reader.Colour(kAttrPartialHoverColor, kNoColour);
+        selector->mSelectedColour = reader.Colour(kAttrPartialSelectedColor, kNoColour);
+        selector->mActiveColour = reader.Colour(kAttrPartialActiveColor, kNoColour);
     }
     bool flag = false;
-    if (ReadFlag(element, "allow-empty-selection", flag))
+    if (ReadFlag(element, kAttrAllowEmptySelection, flag))
         selector->SetAllowEmptySelection(flag);
-    if (ReadFlag(element, "multi-select-order", flag))
+    if (ReadFlag(element, kAttrMultiSelectOrder, flag))
         selector->SetSelectionMode(flag ? 0 : 1);
     return selector.release();
 }

@@ -23,6 +23,8 @@ using namespace juce::gl;
 
 namespace {
 
+const std::string kElementThreeDWaveDisplay = "3dwavedisplay";
+
 constexpr const char* kCreateLocation = "Velmora::JuceVelmoraLib::ThreeDWaveDisplay::Create";
 constexpr int kFirstShownFloat = 16;
 constexpr int kPlayRecordFloats = 6;
@@ -42,8 +44,11 @@ std::vector<float> Floats(const std::string& data, std::size_t size)
 void ThreeDWaveDisplay::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "3dwavedisplay", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                             -> SmartComponent* { return Create(element, name, builder); });
+        kElementThreeDWaveDisplay,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        AttributeNames{}.Add(CommonComponentAttributeNames()).Add(ParameterAttributeNames()).Add({kBackgroundKey}));
 }
 
 ThreeDWaveDisplay* ThreeDWaveDisplay::Create(const rapidxml::xml_node<>* element, const std::string& name,

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "basictools/CException.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/widgets/LenientNumbers.h"
@@ -26,13 +27,22 @@ constexpr float kNominalMarker = 24.0f;
 
 int RoundHalfAway(float value) { return static_cast<int>(std::lround(value)); }
 
+const std::string kElementTimeSliceLine = "timesliceline";
+const std::string kAttrSliceMaxTime = "max_time";
+
 } // namespace
 
 void TimeSliceLine::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "timesliceline", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                             -> SmartComponent* { return Create(element, name, builder); });
+        kElementTimeSliceLine,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        AttributeNames{}
+            .Add(CommonComponentAttributeNames())
+            .Add(ParameterAttributeNames())
+            .Add({kAttrSliceMaxTime}));
 }
 
 TimeSliceLine* TimeSliceLine::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
@@ -43,7 +53,7 @@ TimeSliceLine* TimeSliceLine::Create(const rapidxml::xml_node<>* element, const 
         bases.push_back(static_cast<std::uint32_t>(params.mParamId));
     if (bases.size() < 9)
         HARVEN_THROW_AT("[TimeSliceLine] nine parameters required for " + name, kCreateLocation);
-    const rapidxml::xml_attribute<>* maxTime = element->first_attribute("max_time");
+    const rapidxml::xml_attribute<>* maxTime = element->first_attribute(kAttrSliceMaxTime.c_str());
     if (maxTime == nullptr)
         HARVEN_THROW_AT("[TimeSliceLine] missing mandatory max_time attribute", kCreateLocation);
     // Positions are the times scaled by the width over max_time: only a positive span places them.

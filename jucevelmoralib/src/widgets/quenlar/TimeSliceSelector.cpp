@@ -12,14 +12,19 @@ namespace Velmora::JuceVelmoraLib {
 using namespace DeclarativeUI;
 
 namespace {
+
+const std::string kElementTimeSliceSelector = "timesliceselector";
 constexpr const char* kCreateLocation = "Velmora::JuceVelmoraLib::TimeSliceSelector::Create";
 }
 
 void TimeSliceSelector::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
-        "timesliceselector", [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
-                                 -> SmartComponent* { return Create(element, name, builder); });
+        kElementTimeSliceSelector,
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+            return Create(element, name, builder);
+        },
+        Slider::Attributes());
 }
 
 TimeSliceSelector* TimeSliceSelector::Create(const rapidxml::xml_node<>* element, const std::string& name,
