@@ -96,3 +96,28 @@ inline int KeyOf(FakeParameters& params, int point)
 {
     return static_cast<int>(params[static_cast<std::uint32_t>(11 + point)].value * 127.0f + 0.5f);
 }
+
+/** The partial selector's parameters: the active partial 1000 (13 items, at item `activeItem`),
+    then the selections 1001.., mutes 1013.. and solos 1025..; answers their ids in that order. */
+inline std::vector<int> FillPartials(FakeParameters& params, int activeItem)
+{
+    params[1000] = MakeParam("active partial", static_cast<float>(activeItem) / 12.0f, Items(13));
+    std::vector<int> ids{1000};
+    for (int i = 1; i < 37; ++i) {
+        params[static_cast<std::uint32_t>(1000 + i)] = MakeParam("p" + std::to_string(i));
+        ids.push_back(1000 + i);
+    }
+    return ids;
+}
+
+/** The partial selector's twelve item components, 30 pixels apart; a numbered item also shows
+    its number in white. */
+inline std::string PartialItems(bool numbered)
+{
+    std::string items;
+    for (int n = 1; n <= 12; ++n)
+        items += R"(<smartcomponent title="parts_Item_)" + std::to_string(n) + R"(" x=")" + std::to_string(30 * (n - 1)) +
+                 R"(" y="0" w="28" h="28")" +
+                 (numbered ? R"( text=")" + std::to_string(n) + R"(" text-color="FFFFFFFF")" : std::string()) + "/>";
+    return items;
+}

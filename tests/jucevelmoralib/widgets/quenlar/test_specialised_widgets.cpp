@@ -541,16 +541,8 @@ protected:
     /** Active partial 1000 (13 items), selections 1001.., mutes 1013.., solos 1025.. */
     vj::PartialSelector* BuildPartials(int activeItem, const std::string& attributes)
     {
-        mParams[1000] = MakeParam("active partial", static_cast<float>(activeItem) / 12.0f, Items(13));
-        std::vector<int> ids{1000};
-        for (int i = 1; i < 37; ++i) {
-            mParams[static_cast<std::uint32_t>(1000 + i)] = MakeParam("p" + std::to_string(i));
-            ids.push_back(1000 + i);
-        }
-        std::string items;
-        for (int n = 1; n <= 12; ++n)
-            items += R"(<smartcomponent title="parts_Item_)" + std::to_string(n) + R"(" x=")" + std::to_string(30 * (n - 1)) +
-                     R"(" y="0" w="28" h="28"/>)";
+        const std::vector<int> ids = FillPartials(mParams, activeItem);
+        const std::string items = PartialItems(false);
         if (!Build(R"(<partialselector title="parts" x="0" y="0" w="360" h="30" )" + attributes + ">" + ParamList(ids) +
                    items + "</partialselector>"))
             return nullptr;

@@ -112,16 +112,8 @@ TEST_F(SpecialisedWidgetsOnDisplay, KeyRangeDragsReachTheParametersAndTheRulerMa
 
 TEST_F(SpecialisedWidgetsOnDisplay, PartialSelectorClicksMakeAPartialActive)
 {
-    mParams[1000] = MakeParam("active partial", 1.0f / 12.0f, Items(13));
-    std::vector<int> ids{1000};
-    for (int i = 1; i < 37; ++i) {
-        mParams[static_cast<std::uint32_t>(1000 + i)] = MakeParam("p" + std::to_string(i));
-        ids.push_back(1000 + i);
-    }
-    std::string items;
-    for (int n = 1; n <= 12; ++n)
-        items += R"(<smartcomponent title="parts_Item_)" + std::to_string(n) + R"(" x=")" + std::to_string(30 * (n - 1)) +
-                 R"(" y="0" w="28" h="28" text=")" + std::to_string(n) + R"(" text-color="FFFFFFFF"/>)";
+    const std::vector<int> ids = FillPartials(mParams, 1);
+    const std::string items = PartialItems(true);
     ShowBuilt(R"(<partialselector title="parts" x="10" y="40" w="360" h="30" partial-default-color="FF303030" )"
               R"(partial-hover-color="FF606060" partial-selected-color="FF0060FF" partial-active-color="FFFF6000">)" +
                   ParamList(ids) + items + "</partialselector>",
