@@ -12,6 +12,12 @@
 //   does, then 60 ms of the message loop; the process's CPU time per switch less the idle
 //   editor's over the same time is the work of one switch and its repaint.
 //
+// - PlainJuceWindow (a reference, no target): the same figures for a plain JUCE window of the
+//   editor's size in this host, made and painted as the editor's host window is, with an OpenGL
+//   context attached as the editor attaches its own when the display offers GLX. That is what any
+//   JUCE editor pays here before it draws anything of its own (less, in fact: a plug-in's editor
+//   has a second window, embedded in this one, driven by its own copy of JUCE).
+//
 // Each prints its figures beside their targets. HARVEN_VST3_BUNDLE=PATH in the environment opens
 // the bundle of another build instead, to compare two builds in one run. Under Xvfb the editor's OpenGL is Mesa's software
 // rasteriser, running in this process; on a server without GLX (-extension GLX) the editor renders
@@ -31,6 +37,8 @@
 #include <string>
 #include <vector>
 
+#include <juce_opengl/juce_opengl.h>
+
 #include "bench/ProcessFigures.h"
 #include "bench/editor/GlxPresent.h"
 #include "jucevelmoralib/widgets/XTestInput.h"
@@ -47,6 +55,7 @@ using Velmora::Bench::Median;
 using Velmora::Bench::ResidentMegabytes;
 
 constexpr const char* kChildFlag = "--open-in-this-process";
+constexpr const char* kPlainChildFlag = "--open-plain-window-in-this-process";
 constexpr int kReopens = 6;
 
 void DispatchPending()
@@ -90,9 +99,42 @@ struct Hosted
     }
 };
 
-std::unique_ptr<juce::AudioProcessorEditor> Open(juce::AudioPluginInstance& instance)
+/** The reference window: the editor's size, one fill, and the OpenGL context set up as the
+    editor's own (continuous repainting off, a 30 MiB image cache) when the display has GLX. */
+class PlainWindow : public juce::AudioProcessorEditor
 {
-    std::unique_ptr<juce::AudioProcessorEditor> editor(instance.createEditor());
+public:
+    explicit PlainWindow(juce::AudioProcessor& processor) : juce::AudioProcessorEditor(processor)
+    {
+        setSize(kWidth, kHeight);
+        setOpaque(true);
+        if (GlxPresent()) {
+            mOpenGL.setContinuousRepainting(false);
+            mOpenGL.setImageCacheSize(30 * 1024 * 1024);
+            mOpenGL.setComponentPaintingEnabled(true);
+            mOpenGL.attachTo(*this);
+        }
+    }
+    ~PlainWindow() override { mOpenGL.detach(); }
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xff2b2d31)); }
+
+    static constexpr int kWidth = 1000; ///< the editor at its first resolution
+    static constexpr int kHeight = 650;
+
+private:
+    juce::OpenGLContext mOpenGL;
+};
+
+enum class Window
+{
+    Editor, ///< the plug-in's editor
+    Plain   ///< the reference window
+};
+
+std::unique_ptr<juce::AudioProcessorEditor> Open(juce::AudioPluginInstance& instance, Window window = Window::Editor)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor(window == Window::Editor ? instance.createEditor()
+                                                                                : new PlainWindow(instance));
     editor->setTopLeftPosition(8, 8);
     editor->addToDesktop(0);
     editor->setVisible(true);
@@ -102,7 +144,7 @@ std::unique_ptr<juce::AudioProcessorEditor> Open(juce::AudioPluginInstance& inst
 
 /** The fresh process's part: one line "first_ms open_MB later_ms reopen_MB" on standard error
     (the plug-in logs to standard output). */
-int OpenInThisProcess()
+int OpenInThisProcess(Window window)
 {
     Hosted hosted;
     if (hosted.instance == nullptr) {
@@ -112,7 +154,7 @@ int OpenInThisProcess()
     Pump(200);
     const double memoryBefore = ResidentMegabytes();
     const double start = WallMs();
-    std::unique_ptr<juce::AudioProcessorEditor> editor = Open(*hosted.instance);
+    std::unique_ptr<juce::AudioProcessorEditor> editor = Open(*hosted.instance, window);
     const double first = WallMs() - start;
     Pump(300);
     const double memoryOpen = ResidentMegabytes();
@@ -122,7 +164,7 @@ int OpenInThisProcess()
         editor.reset();
         Pump(100);
         const double before = WallMs();
-        editor = Open(*hosted.instance);
+        editor = Open(*hosted.instance, window);
         later.push_back(WallMs() - before);
         Pump(300);
         const double memory = ResidentMegabytes();
@@ -137,21 +179,22 @@ int OpenInThisProcess()
     return 0;
 }
 
-void BM_EditorOpenInFreshProcess(benchmark::State& state)
+/** Runs the fresh process of `flag` once per iteration and sets the medians of its figures;
+    false (the state skipped) when it could not. */
+bool OpenInFreshProcesses(benchmark::State& state, const char* flag)
 {
     if (std::getenv("DISPLAY") == nullptr) {
         state.SkipWithError("needs a display (xvfb-run)");
-        return;
+        return false;
     }
-    const bool gl = GlxPresent();
     std::vector<double> first, memory, later, reopen;
     for (auto _ : state) {
-        const std::string command = std::string("'/proc/") + std::to_string(getpid()) + "/exe' " + kChildFlag +
+        const std::string command = std::string("'/proc/") + std::to_string(getpid()) + "/exe' " + flag +
                                     " 2>&1 >/dev/null";
         FILE* child = popen(command.c_str(), "r");
         if (child == nullptr) {
             state.SkipWithError("could not start the fresh process");
-            return;
+            return false;
         }
         char line[512];
         bool found = false;
@@ -167,13 +210,21 @@ void BM_EditorOpenInFreshProcess(benchmark::State& state)
         }
         if (pclose(child) != 0 || !found) {
             state.SkipWithError("the fresh process failed");
-            return;
+            return false;
         }
     }
     state.counters["first_open_ms"] = Median(first);
     state.counters["later_open_ms"] = Median(later);
     state.counters["open_MB"] = Median(memory);
     state.counters["reopen_MB"] = Median(reopen);
+    return true;
+}
+
+void BM_EditorOpenInFreshProcess(benchmark::State& state)
+{
+    if (!OpenInFreshProcesses(state, kChildFlag))
+        return;
+    const bool gl = GlxPresent();
     state.SetLabel(gl ? "Mesa GL; targets: first_open_ms <= 300, later_open_ms <= 50, open_MB <= 40, reopen_MB 0"
                       : "no GLX; targets: first_open_ms <= 250, later_open_ms <= 50, open_MB <= 25, reopen_MB 0");
 }
@@ -229,21 +280,18 @@ double PumpCpuMsPerSecond(int ms)
     return (ProcessCpuMs() - before) * 1000.0 / ms;
 }
 
-void BM_IdleEditor(benchmark::State& state)
+/** The idle window's CPU time per second beyond the loop's without it, in turns of closing and
+    opening it; the loop's own figure goes to `host_loop_ms_per_s`. */
+void MeasureIdle(benchmark::State& state, Hosted& hosted, std::unique_ptr<juce::AudioProcessorEditor>& editor,
+                 Window window)
 {
-    Hosted hosted;
-    std::unique_ptr<juce::AudioProcessorEditor> editor = OpenSettled(state, hosted);
-    if (editor == nullptr)
-        return;
-    // The editor's cost is the open editor's less the same host, instance and loop without it
-    // (this loop's own polling, the host's timers), measured in turns.
     constexpr int kTurnMs = 2000;
     std::vector<double> rounds, host;
     for (auto _ : state) {
         editor.reset();
         Pump(300);
         const double closed = PumpCpuMsPerSecond(kTurnMs);
-        editor = Open(*hosted.instance);
+        editor = Open(*hosted.instance, window);
         Pump(1000);
         const double open = PumpCpuMsPerSecond(kTurnMs);
         rounds.push_back(open - closed);
@@ -251,9 +299,20 @@ void BM_IdleEditor(benchmark::State& state)
     }
     state.counters["idle_cpu_ms_per_s"] = Median(rounds);
     state.counters["host_loop_ms_per_s"] = Median(host);
-    state.SetLabel("target: idle_cpu_ms_per_s <= 5 (beyond host_loop_ms_per_s, the loop without the editor)");
     editor.reset();
     Pump(200);
+}
+
+void BM_IdleEditor(benchmark::State& state)
+{
+    Hosted hosted;
+    std::unique_ptr<juce::AudioProcessorEditor> editor = OpenSettled(state, hosted);
+    if (editor == nullptr)
+        return;
+    // The editor's cost is the open editor's less the same host, instance and loop without it
+    // (this loop's own polling, the host's timers).
+    MeasureIdle(state, hosted, editor, Window::Editor);
+    state.SetLabel("target: idle_cpu_ms_per_s <= 5 (beyond host_loop_ms_per_s, the loop without the editor)");
 }
 BENCHMARK(BM_IdleEditor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -279,12 +338,41 @@ void BM_SwitchPageOrPatch(benchmark::State& state)
 }
 BENCHMARK(BM_SwitchPageOrPatch)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+const char* PlainWindowLabel()
+{
+    return GlxPresent() ? "reference, no target: a plain JUCE window with Mesa GL"
+                        : "reference, no target: a plain JUCE window, no GLX";
+}
+
+void BM_PlainJuceWindowOpen(benchmark::State& state)
+{
+    if (OpenInFreshProcesses(state, kPlainChildFlag))
+        state.SetLabel(PlainWindowLabel());
+}
+BENCHMARK(BM_PlainJuceWindowOpen)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_PlainJuceWindowIdle(benchmark::State& state)
+{
+    Hosted hosted;
+    if (hosted.instance == nullptr) {
+        state.SkipWithError(hosted.error.toRawUTF8());
+        return;
+    }
+    std::unique_ptr<juce::AudioProcessorEditor> window = Open(*hosted.instance, Window::Plain);
+    Pump(1000);
+    MeasureIdle(state, hosted, window, Window::Plain);
+    state.SetLabel(PlainWindowLabel());
+}
+BENCHMARK(BM_PlainJuceWindowIdle)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 2 && std::strcmp(argv[1], kChildFlag) == 0)
-        return OpenInThisProcess();
+        return OpenInThisProcess(Window::Editor);
+    if (argc == 2 && std::strcmp(argv[1], kPlainChildFlag) == 0)
+        return OpenInThisProcess(Window::Plain);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
