@@ -10,7 +10,8 @@
   BlackReleased.png and BlackPressed.png, stretched by the widget to its key rectangles; normal/
   and large/ hold them at the product editor's key sizes for its two resolutions.
 
-Change the sizes below or the colours in palette.py and run it again; the results are committed."""
+Change the sizes below, or the colours and the black key's size in palette.py, and run it again; the
+results are committed."""
 import os
 
 from palette import BLACK_KEY_H, BLACK_KEY_W, CLEAR, KEYBOARD

@@ -12,7 +12,8 @@
 - joystick/Joystick_25.png: the joystick's 5 x 5 grid of stick positions, 25 frames stacked from
   top to bottom, row by row from the top-left position (the highest vertical value).
 
-Change the sizes below or the colours in palette.py and run it again; the results are committed."""
+Change the sizes below, or the colours and the black key's size in palette.py, and run it again; the
+results are committed."""
 import math
 import os
 
