@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "gui/GuiTestSupport.h"
-#include "tests/resources/DescriptionArrays.h"
+#include "tests/resources/ExpandedDescription.h"
 #include "tools/enginehost/EngineHost.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 
@@ -34,8 +34,7 @@ std::string FileText(const std::string& path)
 /** The shipped GUI description with its arrays written out, as the builder makes its elements. */
 const std::string& Description()
 {
-    static const std::string description =
-        DescriptionArrays::Unrolled(FileText(kResources + "harven_vst3_gui.xml"));
+    static const std::string description = ExpandedDescription::Read(kResources + "harven_vst3_gui.xml");
     return description;
 }
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "tests/resources/DescriptionArrays.h"
+#include "tests/resources/ExpandedDescription.h"
 
 namespace EditorLayout {
 
@@ -41,7 +41,7 @@ inline bool Find(const juce::XmlElement& node, const juce::String& title, juce::
 inline const juce::XmlElement* Description()
 {
     static const std::unique_ptr<juce::XmlElement> root = [] {
-        const std::string text = DescriptionArrays::Unrolled(DescriptionFile().loadFileAsString().toStdString());
+        const std::string text = ExpandedDescription::Read(DescriptionFile().getFullPathName().toStdString());
         return juce::XmlDocument::parse(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
     }();
     return root.get();

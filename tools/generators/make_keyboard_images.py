@@ -10,25 +10,18 @@
   BlackReleased.png and BlackPressed.png, stretched by the widget to its key rectangles; normal/
   and large/ hold them at the product editor's key sizes for its two resolutions.
 
-Change the sizes or colours below and run it again; the results are committed."""
+Change the sizes below, or the colours and the black key's size in palette.py, and run it again; the
+results are committed."""
 import os
 
+from palette import BLACK_KEY_H, BLACK_KEY_W, CLEAR, KEYBOARD
 from png_writer import write_png
 
 BITMAP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "bitmap")
 
 FIRST_NOTE, LAST_NOTE = 48, 72
 WHITE_W, WHITE_H = 22, 110
-BLACK_W, BLACK_H = 14, 70
 BLACK_NOTES = {1, 3, 6, 8, 10}
-
-WHITE_UP = (0xF4, 0xF4, 0xF0)
-WHITE_DOWN = (0x9C, 0xC8, 0xF0)
-WHITE_EDGE = (0x70, 0x70, 0x74)
-BLACK_UP = (0x1C, 0x1D, 0x22)
-BLACK_DOWN = (0x3F, 0x7F, 0xC0)
-BLACK_EDGE = (0x05, 0x05, 0x08)
-CLEAR = (0, 0, 0, 0)
 
 
 def is_black(note):
@@ -38,22 +31,22 @@ def is_black(note):
 def white_key(face, width, height, left_notch=False, right_notch=False):
     """A white key: `face` with a darker outline and a shade towards the front, transparent where
     the black keys beside it lie (their half width at the top)."""
-    half = BLACK_W // 2
+    half = BLACK_KEY_W // 2
     rows = []
     for y in range(height):
         row = []
         for x in range(width):
-            if y < BLACK_H and ((left_notch and x < half) or (right_notch and x >= width - half)):
+            if y < BLACK_KEY_H and ((left_notch and x < half) or (right_notch and x >= width - half)):
                 row.append(CLEAR)
                 continue
             edge = x == 0 or x == width - 1 or y == height - 1
             shade = 1.0 - 0.18 * max(0, y - (height - 12)) / 12
-            row.append((WHITE_EDGE if edge else tuple(int(c * shade) for c in face)) + (255,))
+            row.append((KEYBOARD.white_edge if edge else tuple(int(c * shade) for c in face)) + (255,))
         rows.append(row)
     return rows
 
 
-def black_key(face, width=BLACK_W, height=BLACK_H, picture_height=None):
+def black_key(face, width=BLACK_KEY_W, height=BLACK_KEY_H, picture_height=None):
     """A black key: `face` with a lighter front bevel and a dark outline, `height` high at the top
     of a picture `picture_height` high (transparent below the key)."""
     rows = []
@@ -64,7 +57,7 @@ def black_key(face, width=BLACK_W, height=BLACK_H, picture_height=None):
                 row.append(CLEAR)
                 continue
             if x == 0 or x == width - 1 or y == height - 1:
-                colour = BLACK_EDGE
+                colour = KEYBOARD.black_edge
             elif y >= height - 8:
                 colour = tuple(min(255, c + 24) for c in face)
             else:
@@ -84,17 +77,17 @@ def bitmap_keyboard():
     whites = 0
     for note in range(FIRST_NOTE, LAST_NOTE + 1):
         if is_black(note):
-            x = whites * WHITE_W - BLACK_W // 2
+            x = whites * WHITE_W - BLACK_KEY_W // 2
             # As high as the white keys, so every key scales alike with the keyboard.
-            pictures = {"up": black_key(BLACK_UP, picture_height=WHITE_H),
-                        "down": black_key(BLACK_DOWN, picture_height=WHITE_H)}
-            width = BLACK_W
+            pictures = {"up": black_key(KEYBOARD.black_up, picture_height=WHITE_H),
+                        "down": black_key(KEYBOARD.black_down, picture_height=WHITE_H)}
+            width = BLACK_KEY_W
         else:
             left = note > FIRST_NOTE and is_black(note - 1)
             right = note < LAST_NOTE and is_black(note + 1)
             x = whites * WHITE_W
             pictures = {state: white_key(face, WHITE_W, WHITE_H, left, right)
-                        for state, face in (("up", WHITE_UP), ("down", WHITE_DOWN))}
+                        for state, face in (("up", KEYBOARD.white_up), ("down", KEYBOARD.white_down))}
             width = WHITE_W
             whites += 1
         for state, rows in pictures.items():
@@ -112,10 +105,10 @@ def soft_keyboard(folder, white_w=30, white_h=130):
     # The black picture is 0.6 of the white one's width and 0.62 of its height.
     black_w, black_h = int(white_w * 0.6), int(white_h * 0.62)
     images = {
-        "WhiteReleased": white_key(WHITE_UP, white_w, white_h),
-        "WhitePressed": white_key(WHITE_DOWN, white_w, white_h),
-        "BlackReleased": black_key(BLACK_UP, black_w, black_h),
-        "BlackPressed": black_key(BLACK_DOWN, black_w, black_h),
+        "WhiteReleased": white_key(KEYBOARD.white_up, white_w, white_h),
+        "WhitePressed": white_key(KEYBOARD.white_down, white_w, white_h),
+        "BlackReleased": black_key(KEYBOARD.black_up, black_w, black_h),
+        "BlackPressed": black_key(KEYBOARD.black_down, black_w, black_h),
     }
     for name, rows in images.items():
         write_png(os.path.join(folder, name + ".png"), len(rows[0]), len(rows), rows)

@@ -12,10 +12,12 @@
 - joystick/Joystick_25.png: the joystick's 5 x 5 grid of stick positions, 25 frames stacked from
   top to bottom, row by row from the top-left position (the highest vertical value).
 
-Change the sizes or colours below and run it again; the results are committed."""
+Change the sizes below, or the colours and the black key's size in palette.py, and run it again; the
+results are committed."""
 import math
 import os
 
+from palette import BLACK_KEY_H, BLACK_KEY_W, CLEAR, EIGHT_KEYS, JOYSTICK_BASE, JOYSTICK_KNOB
 from png_writer import write_png
 
 BITMAP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "bitmap")
@@ -23,21 +25,10 @@ BITMAP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "r
 FIRST_NOTE, LAST_NOTE = 60, 71
 WHITE_W, WHITE_H = 24, 120
 UPPER_H = 70                 # the back part of a white key, between the black keys
-BLACK_W, BLACK_H = 14, 70
 BLACK_NOTES = {1, 3, 6, 8, 10}
-
-WHITE_UP = (0xF2, 0xF2, 0xEE)
-WHITE_DOWN = (0x8C, 0xC0, 0xF0)
-BLACK_UP = (0x20, 0x21, 0x26)
-BLACK_DOWN = (0x30, 0x70, 0xC0)
-EDGE = (0x60, 0x60, 0x66)
-SHADOW = (0x50, 0x50, 0x58)
-CLEAR = (0, 0, 0, 0)
 
 JOYSTICK_SIDE = 5
 JOYSTICK_SIZE = 60
-JOYSTICK_BASE = (0x2A, 0x2D, 0x33)
-JOYSTICK_KNOB = (0xFF, 0xA0, 0x20)
 
 
 def is_black(note):
@@ -52,17 +43,18 @@ def white_left(note):
 def white_part(face, top, bottom, notch_left, notch_right, shadow):
     """Rows of a white key picture, WHITE_H high, opaque from `top` to `bottom`, transparent where
     the black neighbours lie."""
-    half = BLACK_W // 2
+    half = BLACK_KEY_W // 2
     rows = []
     for y in range(WHITE_H):
         row = []
         for x in range(WHITE_W):
-            if y < top or y >= bottom or (y < BLACK_H and ((notch_left and x < half) or (notch_right and x >= WHITE_W - half))):
+            notch = (notch_left and x < half) or (notch_right and x >= WHITE_W - half)
+            if y < top or y >= bottom or (y < BLACK_KEY_H and notch):
                 row.append(CLEAR)
             elif x == 0 or x == WHITE_W - 1 or y == WHITE_H - 1:
-                row.append(EDGE + (255,))
-            elif shadow and x < 4 and y < BLACK_H + 6:
-                row.append(SHADOW + (255,))
+                row.append(EIGHT_KEYS.white_edge + (255,))
+            elif shadow and x < 4 and y < BLACK_KEY_H + 6:
+                row.append(EIGHT_KEYS.shadow + (255,))
             else:
                 row.append(face + (255,))
         rows.append(row)
@@ -71,8 +63,10 @@ def white_part(face, top, bottom, notch_left, notch_right, shadow):
 
 def black_part(face):
     rows = []
-    for y in range(BLACK_H):
-        rows.append([(EDGE if x in (0, BLACK_W - 1) or y == BLACK_H - 1 else face) + (255,) for x in range(BLACK_W)])
+    for y in range(BLACK_KEY_H):
+        edge = y == BLACK_KEY_H - 1
+        rows.append([(EIGHT_KEYS.black_edge if edge or x in (0, BLACK_KEY_W - 1) else face) + (255,)
+                     for x in range(BLACK_KEY_W)])
     return rows
 
 
@@ -87,15 +81,16 @@ def eight_keys():
         for name in os.listdir(key):
             os.remove(os.path.join(key, name))
         if is_black(note):
-            x = white_left(note) - BLACK_W // 2
-            write_png(os.path.join(key, "pos_1_x_%d.png" % x), BLACK_W, BLACK_H, black_part(BLACK_UP))
-            write_png(os.path.join(key, "pos_2_x_%d.png" % x), BLACK_W, BLACK_H, black_part(BLACK_DOWN))
+            x = white_left(note) - BLACK_KEY_W // 2
+            for position, face in ((1, EIGHT_KEYS.black_up), (2, EIGHT_KEYS.black_down)):
+                write_png(os.path.join(key, "pos_%d_x_%d.png" % (position, x)), BLACK_KEY_W, BLACK_KEY_H,
+                          black_part(face))
             continue
         notch_left = note > FIRST_NOTE and is_black(note - 1)
         notch_right = note < LAST_NOTE and is_black(note + 1)
         for index in range(8):
             down, black_down, white_down = index & 1, index & 2, index & 4
-            face = WHITE_DOWN if down else WHITE_UP
+            face = EIGHT_KEYS.white_down if down else EIGHT_KEYS.white_up
             x = white_left(note) + (1 if white_down else 0)
             shadow = bool(black_down) and notch_left
             upper = white_part(face, 0, UPPER_H, notch_left, notch_right, shadow)
