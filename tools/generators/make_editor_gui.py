@@ -317,7 +317,7 @@ def cards_page():
 GLOBAL_ROWS = [
     [("Vibrato", "VIBRATO", [("Wave", "VIB_WAVE"), ("Rate", "VIB_RATE"), ("Pitch", "VIB_AMOUNT_VCO"),
                              ("Filter", "VIB_AMOUNT_VCF"), ("Level", "VIB_AMOUNT_VCA"), ("Wheel", "MODUL_TO_VIB")]),
-     ("Ring", "RING MODULATOR", [("On", "ON_RINGMOD"), ("Mode", "RING_MODULATION"), ("Speed", "RING_SPEED"),
+     ("Ring", "RING MODULATOR", [("On", "ON_RINGMOD"), ("Mix", "RING_MODULATION"), ("Speed", "RING_SPEED"),
                                  ("Depth", "RING_DEPTH"), ("Attack", "RING_ATTACK"), ("Decay", "RING_DECAY")])],
     [("Touch", "TOUCH RESPONSE", [("Initial", "TOUCH_INITIAL"), ("Speed", "TOUCH_SPEED"), ("Pitch", "TOUCH_AMOUNT_VCO"),
                                   ("Filter", "TOUCH_AMOUNT_VCF")]),
