@@ -93,6 +93,10 @@ TEST(DescriptionAttributes, AMisspeltAttributeFails)
          R"(<rootnode><components/><actions><connect title="c" src="a" signal="s" dest="b" slots="t"/>
 </actions></rootnode>)",
          {"rootnode/actions/connect: \"slots\" (line 1)"}},
+        {"a flashed component of an action",
+         R"(<rootnode><components/><actions><component-flasher title="f" fade-out="300">
+<smartcomponent title="t" flash-typ="bg-color"/></component-flasher></actions></rootnode>)",
+         {"rootnode/actions/component-flasher/smartcomponent: \"flash-typ\" (line 2)"}},
         {"an element outside the language",
          R"(<rootnode><components>
 <Label title="a" x="0" y="0" w="1" h="1"/></components></rootnode>)",
@@ -105,6 +109,9 @@ TEST(DescriptionAttributes, AMisspeltAttributeFails)
 <components><label title="a" x="0" y="0" w="1" h="1" fontsize="12"><graphics>
 <drawable title="d" x="0" y="0" w="1" h="1" text-justify="l"/></graphics></label>
 <array title="a"><replace src="I" from="1" to="2" src2="J" from2="3"/><components/></array></components>
-<actions><connect title="c" src="a" signal="s" dest="b" slot="t"/></actions></rootnode>)"),
+<actions><connect title="c" src="a" signal="s" dest="b" slot="t"/>
+<component-flasher title="f" fade-out="300"><smartcomponent title="t" flash-type="bg-color"/></component-flasher>
+<click_and_drag_selector title="s" parent-name="p"><children component="c"/></click_and_drag_selector>
+</actions></rootnode>)"),
               std::vector<std::string>{});
 }

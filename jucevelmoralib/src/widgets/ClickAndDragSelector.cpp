@@ -1,6 +1,7 @@
 #include "jucevelmoralib/src/widgets/ClickAndDragSelector.h"
 
 #include "basictools/CException.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucevelmoralib/src/widgets/Button.h"
@@ -17,8 +18,7 @@ using namespace DeclarativeUI;
 namespace {
 
 constexpr const char* kLocation = "jucevelmoralib/src/widgets/ClickAndDragSelector";
-const std::string kChildren = "children";
-const std::string kComponent = "component";
+using Names = ClickAndDragSelectorNames;
 
 std::string RequiredText(const rapidxml::xml_node<>* element, const std::string& name,
                          const SmartComponentAttribute& record)
@@ -37,23 +37,24 @@ void ClickAndDragSelector::RegisterElements()
         WidgetElementNames::kClickAndDragSelector,
         [](const rapidxml::xml_node<>* element, const std::string& title, UIBuilder& builder) -> ISmartComponentListener* {
             return Create(element, title, builder);
-        });
+        },
+        AttributeNames{kAttrTitle, Names::kParentName}.Child(Names::kChildren, AttributeNames{Names::kComponent}));
 }
 
 ClickAndDragSelector* ClickAndDragSelector::Create(const rapidxml::xml_node<>* element, const std::string& title,
                                                    UIBuilder& builder)
 {
     const SmartComponentAttribute& record = builder.GetRootAttribute();
-    const std::string parentName = RequiredText(element, ClickAndDragSelectorNames::kParentName, record);
+    const std::string parentName = RequiredText(element, Names::kParentName, record);
     SmartComponent* root = builder.GetRootComponent();
     SmartComponent* parent = root != nullptr ? root->FindSmartChild(parentName, true) : nullptr;
     if (parent == nullptr)
         throw CException("Parentcomponent " + parentName + " not found for ClickAndDragSelector " + title, kLocation,
                          __LINE__);
     auto selector = std::make_unique<ClickAndDragSelector>(title, parent);
-    for (const rapidxml::xml_node<>* child = element->first_node(kChildren.c_str()); child != nullptr;
-         child = child->next_sibling(kChildren.c_str())) {
-        const std::string name = RequiredText(child, kComponent, record);
+    for (const rapidxml::xml_node<>* child = element->first_node(Names::kChildren.c_str()); child != nullptr;
+         child = child->next_sibling(Names::kChildren.c_str())) {
+        const std::string name = RequiredText(child, Names::kComponent, record);
         SmartComponent* member = parent->FindSmartChild(name, true);
         if (member == nullptr)
             throw CException("Child component " + name + " not found for ClickAndDragSelector " + title, kLocation,

@@ -3,10 +3,12 @@
 #include <memory>
 
 #include "basictools/CException.h"
+#include "basictools/XmlTools.h"
+#include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
-#include "basictools/XmlTools.h"
+#include "jucevelmoralib/src/widgets/WidgetNames.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -15,18 +17,18 @@ using namespace DeclarativeUI;
 namespace {
 
 constexpr std::uint32_t kNoColour = 0x00FFFFFFu;
-constexpr const char* kFlashType = "flash-type";
-constexpr const char* kFlashColour = "flash-color";
+using Names = ComponentFlasherNames;
 
 } // namespace
 
 void ComponentFlasher::RegisterElements()
 {
-    ActionTable::Instance().Register("component-flasher",
-                                     [](const rapidxml::xml_node<>* element, const std::string& title,
-                                        UIBuilder& builder) -> ISmartComponentListener* {
-                                         return Create(element, title, builder);
-                                     });
+    ActionTable::Instance().Register(
+        WidgetElementNames::kComponentFlasher,
+        [](const rapidxml::xml_node<>* element, const std::string& title, UIBuilder& builder)
+            -> ISmartComponentListener* { return Create(element, title, builder); },
+        AttributeNames{kAttrTitle, Names::kRefreshRate, Names::kFadeIn, Names::kFadeOut, Names::kFlashColour}.Child(
+            Names::kSmartComponent, AttributeNames{kAttrTitle, Names::kFlashType, Names::kFlashColour}));
 }
 
 ComponentFlasher* ComponentFlasher::Create(const rapidxml::xml_node<>* element, const std::string& name,
@@ -35,43 +37,43 @@ ComponentFlasher* ComponentFlasher::Create(const rapidxml::xml_node<>* element, 
     const SmartComponentAttribute& record = builder.GetRootAttribute();
     const WidgetAttributeReader reader(element, record, true);
     ComponentFlasherAttributes attributes;
-    attributes.mRefreshRate = static_cast<std::int32_t>(reader.Expression("refresh-rate", 20));
-    const auto fadeIn = static_cast<std::int32_t>(reader.Expression("fade-in", 0));
-    const auto fadeOut = static_cast<std::int32_t>(reader.Expression("fade-out", 1000));
+    attributes.mRefreshRate = static_cast<std::int32_t>(reader.Expression(Names::kRefreshRate, 20));
+    const auto fadeIn = static_cast<std::int32_t>(reader.Expression(Names::kFadeIn, 0));
+    const auto fadeOut = static_cast<std::int32_t>(reader.Expression(Names::kFadeOut, 1000));
     // Unsigned 32-bit tick counts, as the durations are stored; a fade-out has at least one tick.
     attributes.mFadeInSteps =
         static_cast<std::uint32_t>(fadeIn * attributes.mRefreshRate) / 1000u;
     attributes.mFadeOutSteps =
         std::max(1u, static_cast<std::uint32_t>(fadeOut * attributes.mRefreshRate) / 1000u);
-    if (reader.Has(kFlashColour)) {
-        const juce::Colour colour = reader.Colour(kFlashColour, juce::Colour(kNoColour));
+    if (reader.Has(Names::kFlashColour)) {
+        const juce::Colour colour = reader.Colour(Names::kFlashColour, juce::Colour(kNoColour));
         attributes.mFlashAlpha = colour.getFloatAlpha();
         attributes.mFlashColour = colour.withAlpha(static_cast<std::uint8_t>(255));
     }
     auto flasher = std::make_unique<ComponentFlasher>(name, attributes);
 
     SmartComponent* root = builder.GetRootComponent();
-    for (const rapidxml::xml_node<>* child = element->first_node("smartcomponent"); child != nullptr;
-         child = child->next_sibling("smartcomponent")) {
+    for (const rapidxml::xml_node<>* child = element->first_node(Names::kSmartComponent.c_str()); child != nullptr;
+         child = child->next_sibling(Names::kSmartComponent.c_str())) {
         const WidgetAttributeReader childReader(child, record, true);
-        if (!childReader.Has("title"))
-            xml_tools::RequireAttribute(nullptr, __FILE__, __LINE__, "title");
-        const std::string title = childReader.ConstantText("title");
+        if (!childReader.Has(kAttrTitle))
+            xml_tools::RequireAttribute(nullptr, __FILE__, __LINE__, kAttrTitle);
+        const std::string title = childReader.ConstantText(kAttrTitle);
         SmartComponent* component = root != nullptr ? root->FindSmartChild(title, true) : nullptr;
         if (component == nullptr)
             HARVEN_THROW("[ComponentFlasher] Unknown component " + title);
-        xml_tools::RequireAttribute(child->first_attribute(kFlashType), __FILE__, __LINE__, kFlashType);
-        const std::string kind = childReader.Text(kFlashType);
+        xml_tools::RequireAttribute(child->first_attribute(Names::kFlashType.c_str()), __FILE__, __LINE__, Names::kFlashType);
+        const std::string kind = childReader.Text(Names::kFlashType);
         std::int32_t type = kBackground;
-        if (kind == "bg-color")
+        if (kind == Names::kBackground)
             type = kBackground;
-        else if (kind == "fg-color")
+        else if (kind == Names::kForeground)
             type = kForeground;
-        else if (kind == "text-color")
+        else if (kind == Names::kText)
             type = kText;
         else
-            HARVEN_THROW(std::string("Unknown ") + kFlashType + " in component-flasher " + name + ": " + kind);
-        flasher->AddFlashedComponent(component, type, childReader.Colour(kFlashColour, juce::Colour(kNoColour)));
+            HARVEN_THROW(std::string("Unknown ") + Names::kFlashType + " in component-flasher " + name + ": " + kind);
+        flasher->AddFlashedComponent(component, type, childReader.Colour(Names::kFlashColour, juce::Colour(kNoColour)));
     }
     return flasher.release();
 }

@@ -36,6 +36,7 @@ struct WidgetElementNames
     static inline const std::string kZoomableComponent = "zoomablecomponent";
     static inline const std::string kResizableCornerComponent = "resizablecornercomponent";
     static inline const std::string kClickAndDragSelector = "click_and_drag_selector";
+    static inline const std::string kComponentFlasher = "component-flasher";
     static inline const std::string kDialog = "dialog";
     static inline const std::string kOkCancelDialog = "okcanceldialog";
     static inline const std::string kTextTooltip = "text_tooltip";
@@ -265,6 +266,22 @@ struct TabbedGroupControlledNames
 struct ClickAndDragSelectorNames
 {
     static inline const std::string kParentName = "parent-name";
+    static inline const std::string kChildren = "children"; ///< a member: its "component"
+    static inline const std::string kComponent = "component";
+};
+
+struct ComponentFlasherNames
+{
+    static inline const std::string kRefreshRate = "refresh-rate";
+    static inline const std::string kFadeIn = "fade-in";
+    static inline const std::string kFadeOut = "fade-out";
+    static inline const std::string kFlashColour = "flash-color";
+    static inline const std::string kSmartComponent = "smartcomponent"; ///< a flashed component: its "title"
+    static inline const std::string kFlashType = "flash-type";
+    // Flash types.
+    static inline const std::string kBackground = "bg-color";
+    static inline const std::string kForeground = "fg-color";
+    static inline const std::string kText = "text-color";
 };
 
 struct SoftKeyboardNames
