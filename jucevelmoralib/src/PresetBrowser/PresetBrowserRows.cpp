@@ -165,7 +165,8 @@ std::int32_t PresetBrowserController::insertPresetRow(const PresetDataId& id, st
     auto change = CatalogueChange();
     // A row of the same path is replaced: it goes, and the new row may get another key.
     if (change.IsRecorded())
-        change.TouchPreset(queryInt("SELECT key_id FROM Preset_Id WHERE file_path = ?", {stored}));
+        if (const std::int32_t replaced = queryInt("SELECT key_id FROM Preset_Id WHERE file_path = ?", {stored}))
+            change.TouchPreset(replaced);
     std::string modeText = KeyText(mode);
     if (modeText.empty())
         modeText = "0";

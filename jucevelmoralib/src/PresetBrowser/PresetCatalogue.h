@@ -87,7 +87,8 @@ public:
         change of another connection, or one of this connection nobody told of, still makes the
         catalogue read everything). Changes nest: the outermost records what all of them touched.
         A change made inside a transaction opened outside it is not recorded (the stamp cannot be
-        taken there), nor one that changed nothing. */
+        taken there), nor one that changed nothing, nor one while the catalogue is not up to date
+        (it reads everything at its next Refresh anyway). */
     class OwnChange
     {
     public:
@@ -101,7 +102,7 @@ public:
         /** The change may alter the name tables (packs, types, instruments, characteristics,
             sound designers). */
         void TouchNames();
-        /** Whether the change will be recorded: false inside a transaction opened outside it. */
+        /** Whether the change can be recorded (see above): what it touches is worth finding out. */
         bool IsRecorded() const;
 
     private:
