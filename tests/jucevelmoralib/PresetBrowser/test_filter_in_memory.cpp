@@ -396,6 +396,12 @@ TEST(PresetFilterInMemory, TheBrowsersOwnChangesAreTakenInWithoutReadingEveryPre
              other.execute("UPDATE Preset_Id SET favorite = 1 WHERE key_id = " + e.solo);
          },
          true},
+        {"an own change, then a new schema",
+         [](Edited& e) {
+             e.controller.SetFavorite({e.bells}, true);
+             e.controller.GetDatabase().execute("CREATE INDEX IF NOT EXISTS Preset_Id_mode ON Preset_Id (mode)");
+         },
+         true},
         {"an own change inside a transaction rolled back",
          [](Edited& e) {
              DatabaseTransaction transaction(e.controller.GetDatabase());
