@@ -175,6 +175,7 @@ struct Edited : Catalogue
         info.favorite = "0";
         change(info);
         controller.updatePreset(info, key, info.comment != PresetBrowserNames::kMultipleSelection, false);
+        EXPECT_FALSE(info.filePath.empty()) << "the edit reached its file";
         controller.cleanOrphanRows(true);
     }
 
@@ -418,7 +419,9 @@ TEST(PresetFilterInMemory, TheBrowsersOwnChangesAreTakenInWithoutReadingEveryPre
         AttachedBrowser lists(c);
         c.RefreshFilterLists();
         LogLines log({"database"});
+        const std::int64_t changes = c.GetDatabase().CountChanges();
         test.make(edited);
+        ASSERT_NE(c.GetDatabase().CountChanges(), changes) << "the case changed no row";
         ExpectBothPathsAgree(c, lists);
         EXPECT_EQ(log.Count(wholeReading), test.readAgain ? 1 : 0);
     }
