@@ -1,7 +1,9 @@
 // Speed of the preset database over 10 000 generated preset files: a first index, a re-scan with
 // nothing changed, a filtered, sorted result list (its "list_ms", the median of the runs, beside
 // its target), the same list by the database's queries, the first list after the database
-// changed (the presets read again) and the list the browser shows when it opens.
+// changed behind the browser's back (the presets read again), the first list after a favourite
+// toggled through the browser (the change taken into the presets in memory) and the list the
+// browser shows when it opens.
 
 #include <benchmark/benchmark.h>
 
@@ -71,7 +73,8 @@ enum class Run
 {
     Listed,     ///< the browser's filter
     ByQueries,  ///< the database's own queries
-    AfterChange ///< the browser's filter, the database changed before each run
+    AfterChange,   ///< the browser's filter, the database changed by a statement of its own before each run
+    AfterFavourite ///< the browser's filter, a favourite toggled through the controller before each run
 };
 
 /** A freshly indexed tree with the browser's filter lists attached and filled; runs one filter
@@ -93,6 +96,8 @@ void RunFilter(benchmark::State& state, Select select, const std::string& search
         if (run == Run::AfterChange)
             controller.GetDatabase().execute("UPDATE Preset_Id SET favorite = " + std::to_string(++changes % 2) +
                                              " WHERE key_id = 1");
+        if (run == Run::AfterFavourite)
+            controller.SetFavorite({"1"}, ++changes % 2 == 1);
         const auto start = std::chrono::steady_clock::now();
         if (run == Run::ByQueries)
             controller.filterPresetListInDatabase(search, false, sortColumn, false, secondarySortColumn,
@@ -102,6 +107,8 @@ void RunFilter(benchmark::State& state, Select select, const std::string& search
         runs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         benchmark::DoNotOptimize(controller.GetResultCount());
     }
+    if (run == Run::AfterFavourite)
+        controller.SetFavorite({"1"}, false); // the shared tree's file as it was
     state.counters["rows"] = static_cast<double>(controller.GetResultCount());
     std::nth_element(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(runs.size() / 2), runs.end());
     state.counters["list_ms"] = runs[runs.size() / 2];
@@ -131,6 +138,13 @@ void BM_FilteredSortedListAfterAChange(benchmark::State& state)
     RunFilter(state, SelectTypesAndDark, "1", 2, 1, true, Run::AfterChange);
 }
 BENCHMARK(BM_FilteredSortedListAfterAChange)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FilteredSortedListAfterAFavouriteToggle(benchmark::State& state)
+{
+    RunFilter(state, SelectTypesAndDark, "1", 2, 1, true, Run::AfterFavourite);
+    state.SetLabel("target: list_ms <= 5");
+}
+BENCHMARK(BM_FilteredSortedListAfterAFavouriteToggle)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DefaultListOver10000Presets(benchmark::State& state)
 {

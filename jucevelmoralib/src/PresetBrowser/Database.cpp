@@ -396,6 +396,14 @@ DatabaseChangeStamp Database::GetChangeStamp()
     return stamp;
 }
 
+std::int64_t Database::CountChanges()
+{
+    if (!mLoaded)
+        return 0;
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mConnection != nullptr ? mApi.totalChanges(mConnection) : 0;
+}
+
 std::int32_t Database::getUserVersion()
 {
     std::string text;

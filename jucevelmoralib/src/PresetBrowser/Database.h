@@ -102,6 +102,9 @@ public:
         none, when it cannot be taken or a transaction is open (whose changes a rollback may
         undo). Taken under the connection's lock. */
     DatabaseChangeStamp GetChangeStamp();
+    /** Rows this connection changed since it was opened, committed or not, inside a transaction
+        too; 0 while the library is not loaded. */
+    std::int64_t CountChanges();
 
     std::int32_t getUserVersion();
     void setUserVersion(std::int32_t version);

@@ -304,6 +304,9 @@ private:
                             const std::vector<std::string>& characteristics);
 
     PresetCatalogue mCatalogue;
+    /** A change of the connection's own to the tables the catalogue holds: every writer of them
+        makes one before its first statement and tells it what it touches. */
+    PresetCatalogue::OwnChange CatalogueChange() { return PresetCatalogue::OwnChange(mCatalogue, mModel.mDatabase); }
 
     /** Writes the playlist file when the database's playlists may be written and hold changes
         the file lacks (after an update, and when the controller closes). */

@@ -131,8 +131,10 @@ bool PresetBrowserController::HasUnsavedPlaylists()
 
 void PresetBrowserController::SetPlaylistsUnsaved(bool unsaved)
 {
-    if (HasUnsavedPlaylists() != unsaved)
-        mModel.writeStatus(kStatusPlaylistsUnsaved, unsaved ? "1" : "0");
+    if (HasUnsavedPlaylists() == unsaved)
+        return;
+    auto change = CatalogueChange(); // the status rows are none of the catalogue's
+    mModel.writeStatus(kStatusPlaylistsUnsaved, unsaved ? "1" : "0");
 }
 
 bool PresetBrowserController::WritePlaylists()
@@ -177,19 +179,25 @@ void PresetBrowserController::addPlaylist(const std::string& name, std::int32_t 
     if (name.empty() || idx < 0)
         return;
     Database& database = mModel.mDatabase;
-    std::string key = PlaylistKey(database, idx);
-    if (!key.empty()) {
-        database.execute("UPDATE Playlists SET name = ? WHERE key_id = " + key, {name});
-    } else {
-        database.execute("INSERT INTO Playlists (name, idx, instrument_id, factory) VALUES (?, " + std::to_string(idx) +
-                             ", " + CurrentInstrument() + ", " + (factory ? "1" : "0") + ")",
-                         {name});
-        key = PlaylistKey(database, idx);
+    {
+        // Playlist rows are none of the catalogue's: the change touches nothing it holds.
+        auto change = CatalogueChange();
+        std::string key = PlaylistKey(database, idx);
         if (!key.empty()) {
-            std::string groups;
-            for (std::int32_t slot = 0; slot < kPlaylistSlots; ++slot)
-                groups += (slot == 0 ? "" : ",") + std::string("(-1, ") + key + ", " + std::to_string(slot) + ")";
-            database.execute("INSERT INTO Preset_Playlists (preset_key, playlist_key, idx) VALUES " + groups);
+            database.execute("UPDATE Playlists SET name = ? WHERE key_id = " + key, {name});
+        } else {
+            database.execute("INSERT INTO Playlists (name, idx, instrument_id, factory) VALUES (?, " +
+                                 std::to_string(idx) + ", " + CurrentInstrument() + ", " + (factory ? "1" : "0") +
+                                 ")",
+                             {name});
+            key = PlaylistKey(database, idx);
+            if (!key.empty()) {
+                std::string groups;
+                for (std::int32_t slot = 0; slot < kPlaylistSlots; ++slot)
+                    groups +=
+                        (slot == 0 ? "" : ",") + std::string("(-1, ") + key + ", " + std::to_string(slot) + ")";
+                database.execute("INSERT INTO Preset_Playlists (preset_key, playlist_key, idx) VALUES " + groups);
+            }
         }
     }
     savePlaylistsIfIdle();
@@ -205,20 +213,23 @@ void PresetBrowserController::addNormalisedPresetToPlaylist(const std::string& p
                                                             std::int32_t slotIdx)
 {
     Database& database = mModel.mDatabase;
-    const std::string playlist = PlaylistKey(database, playlistIdx);
-    const std::string preset = PresetKey(database, path);
-    if (!playlist.empty()) {
-        std::string slot;
-        database.execute("SELECT key_id FROM Preset_Playlists WHERE idx = " + std::to_string(slotIdx) +
-                             " AND playlist_key = " + playlist,
-                         {}, CollectFirstColumn, &slot);
-        slot = KeyText(slot);
-        if (!slot.empty())
-            database.execute("UPDATE Preset_Playlists SET preset_key = " + (preset.empty() ? "-1" : preset) +
-                             " WHERE key_id = " + slot);
-        else if (!preset.empty())
-            database.execute("INSERT OR IGNORE INTO Preset_Playlists (preset_key, playlist_key, idx) VALUES (" +
-                             preset + ", " + playlist + ", " + std::to_string(slotIdx) + ")");
+    {
+        auto change = CatalogueChange();
+        const std::string playlist = PlaylistKey(database, playlistIdx);
+        const std::string preset = PresetKey(database, path);
+        if (!playlist.empty()) {
+            std::string slot;
+            database.execute("SELECT key_id FROM Preset_Playlists WHERE idx = " + std::to_string(slotIdx) +
+                                 " AND playlist_key = " + playlist,
+                             {}, CollectFirstColumn, &slot);
+            slot = KeyText(slot);
+            if (!slot.empty())
+                database.execute("UPDATE Preset_Playlists SET preset_key = " + (preset.empty() ? "-1" : preset) +
+                                 " WHERE key_id = " + slot);
+            else if (!preset.empty())
+                database.execute("INSERT OR IGNORE INTO Preset_Playlists (preset_key, playlist_key, idx) VALUES (" +
+                                 preset + ", " + playlist + ", " + std::to_string(slotIdx) + ")");
+        }
     }
     savePlaylistsIfIdle();
 }
@@ -228,6 +239,7 @@ void PresetBrowserController::deletePlaylist(std::int32_t playlistIdx)
     Database& database = mModel.mDatabase;
     const std::string key = PlaylistKey(database, playlistIdx);
     if (!key.empty()) {
+        auto change = CatalogueChange();
         DatabaseTransaction transaction(database);
         database.execute("DELETE FROM Preset_Playlists WHERE playlist_key = " + key);
         database.execute("DELETE FROM Playlists WHERE key_id = " + key);
@@ -241,9 +253,11 @@ void PresetBrowserController::removePresetFromPlaylist(const std::string& preset
     Database& database = mModel.mDatabase;
     const std::string playlist = PlaylistKey(database, playlistIdx);
     const std::string preset = PresetKey(database, presetPath);
-    if (!playlist.empty() && !preset.empty())
+    if (!playlist.empty() && !preset.empty()) {
+        auto change = CatalogueChange();
         database.execute("UPDATE Preset_Playlists SET preset_key = -1 WHERE preset_key = " + preset +
                          " AND playlist_key = " + playlist);
+    }
     savePlaylistsIfIdle();
 }
 
@@ -284,9 +298,12 @@ std::vector<PlaylistSlot> PresetBrowserController::getPlaylistPresetPaths(std::i
 void PresetBrowserController::setPlaylistIndex(const std::string& name, std::int32_t /*previousIdx*/,
                                                std::int32_t newIdx)
 {
-    mModel.mDatabase.execute("UPDATE Playlists SET idx = " + std::to_string(newIdx) +
-                                 " WHERE name = ? AND instrument_id = " + CurrentInstrument(),
-                             {name});
+    {
+        auto change = CatalogueChange();
+        mModel.mDatabase.execute("UPDATE Playlists SET idx = " + std::to_string(newIdx) +
+                                     " WHERE name = ? AND instrument_id = " + CurrentInstrument(),
+                                 {name});
+    }
     savePlaylistsIfIdle();
 }
 

@@ -60,16 +60,22 @@ void LogPresetError(const CLogLocation& location, const std::string& text, const
 
 void PresetBrowserController::insertCharacteristics(const std::vector<std::string>& names)
 {
+    auto change = CatalogueChange();
+    change.TouchNames();
     InsertNames(mModel.mDatabase, "Characteristics", names);
 }
 
 void PresetBrowserController::insertTypes(const std::set<std::string>& names)
 {
+    auto change = CatalogueChange();
+    change.TouchNames();
     InsertNames(mModel.mDatabase, "Types", names);
 }
 
 void PresetBrowserController::insertSoundDesigners(const std::set<std::string>& names)
 {
+    auto change = CatalogueChange();
+    change.TouchNames();
     InsertNames(mModel.mDatabase, "Sound_Designers", names);
 }
 
@@ -77,6 +83,8 @@ void PresetBrowserController::insertPacks(const std::set<std::pair<std::string, 
 {
     if (packs.empty())
         return;
+    auto change = CatalogueChange();
+    change.TouchNames();
     std::string rows;
     std::vector<std::string> values;
     for (const auto& [name, factory] : packs) {
@@ -90,6 +98,8 @@ void PresetBrowserController::insertInstruments(const std::set<std::int32_t>& id
 {
     if (ids.empty())
         return;
+    auto change = CatalogueChange();
+    change.TouchNames();
     std::string rows;
     std::vector<std::string> values;
     for (const std::int32_t id : ids) {
@@ -104,6 +114,8 @@ void PresetBrowserController::addInstrument(std::int32_t id, const std::string& 
 {
     if (name.empty() || id == 0)
         return;
+    auto change = CatalogueChange();
+    change.TouchNames();
     mModel.mDatabase.execute("INSERT OR IGNORE INTO Instruments (key_id, name, version) VALUES (" +
                                  std::to_string(id) + ", ?, ?)",
                              {name, version.empty() ? "1" : version});
@@ -113,6 +125,8 @@ std::int32_t PresetBrowserController::getOrCreatePackKey(const std::string& name
 {
     if (name.empty())
         return 0;
+    auto change = CatalogueChange();
+    change.TouchNames();
     const std::string flag = factory ? "1" : "0";
     mModel.mDatabase.execute("INSERT OR IGNORE INTO Packs (name, factory) VALUES (?, " + flag + ")", {name});
     return queryInt("SELECT key_id FROM Packs WHERE name = ? AND factory = " + flag, {name});
@@ -122,6 +136,8 @@ std::int32_t PresetBrowserController::getOrCreateSoundDesignerKey(const std::str
 {
     if (name.empty())
         return 0;
+    auto change = CatalogueChange();
+    change.TouchNames();
     mModel.mDatabase.execute("INSERT OR IGNORE INTO Sound_Designers (name) VALUES (?)", {name});
     return queryInt("SELECT key_id FROM Sound_Designers WHERE name = ?", {name});
 }
@@ -130,6 +146,8 @@ std::int32_t PresetBrowserController::getOrCreateTypeKey(const std::string& name
 {
     if (name.empty())
         return 0;
+    auto change = CatalogueChange();
+    change.TouchNames();
     mModel.mDatabase.execute("INSERT OR IGNORE INTO Types (name) VALUES (?)", {name});
     return queryInt("SELECT key_id FROM Types WHERE name = ?", {name});
 }
@@ -144,6 +162,11 @@ std::int32_t PresetBrowserController::insertPresetRow(const PresetDataId& id, st
                                                       bool pathNormalised)
 {
     const std::string stored = pathNormalised ? path : normalizedPresetPath(path);
+    auto change = CatalogueChange();
+    // A row of the same path is replaced: it goes, and the new row may get another key.
+    if (change.IsRecorded())
+        if (const std::int32_t replaced = queryInt("SELECT key_id FROM Preset_Id WHERE file_path = ?", {stored}))
+            change.TouchPreset(replaced);
     std::string modeText = KeyText(mode);
     if (modeText.empty())
         modeText = "0";
@@ -154,7 +177,9 @@ std::int32_t PresetBrowserController::insertPresetRow(const PresetDataId& id, st
         "time_last_save, comment, mode, favorite) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         {id.mName, std::to_string(typeKey), std::to_string(instrumentId), std::to_string(designerKey),
          std::to_string(packKey), stored, std::to_string(time), comment, modeText, favorite ? "1" : "0"});
-    return queryInt("SELECT key_id FROM Preset_Id WHERE file_path = ?", {stored});
+    const std::int32_t key = queryInt("SELECT key_id FROM Preset_Id WHERE file_path = ?", {stored});
+    change.TouchPreset(key);
+    return key;
 }
 
 void PresetBrowserController::updatePresetColumns(const std::string& key, const std::string& designerKey,
@@ -164,10 +189,13 @@ void PresetBrowserController::updatePresetColumns(const std::string& key, const 
                                                   const std::string& path, bool setComment, bool setFavorite)
 {
     const std::string row = KeyText(key);
-    if (row.empty()) {
+    std::int64_t rowKey = 0;
+    if (row.empty() || !ParseInt64(row, rowKey)) {
         CLog::Instance()->Log("database", CLog::kLevelError, "Refused preset key ", key);
         return;
     }
+    auto change = CatalogueChange();
+    change.TouchPreset(rowKey);
     std::string set = "time_last_save = ?";
     std::vector<std::string> values{std::to_string(time)};
     // Key columns take only whole integers; a text that is not one leaves its column as it is.
@@ -222,6 +250,7 @@ std::int32_t PresetBrowserController::InsertPreset(const PresetDataId& id, const
 std::int32_t PresetBrowserController::insertPreset(const PresetDataId& id, const std::string& path,
                                                    std::uint64_t time, bool ownTransaction, bool pathNormalised)
 {
+    auto change = CatalogueChange();
     auto transaction = OwnTransaction(ownTransaction);
     if (time == 0)
         time = FileTimeOrNow(path);
@@ -238,6 +267,7 @@ std::int32_t PresetBrowserController::insertPreset(const PresetDataId& id, const
 std::int32_t PresetBrowserController::AddOrUpdatePreset(const PresetDataId& id, const std::string& path,
                                                         std::uint64_t time, bool ownTransaction)
 {
+    auto change = CatalogueChange();
     auto transaction = OwnTransaction(ownTransaction);
     if (time == 0)
         time = FileTimeOrNow(path);
@@ -268,6 +298,7 @@ std::int32_t PresetBrowserController::AddOrUpdatePreset(const PresetDataId& id, 
 void PresetBrowserController::updatePresetRow(const PresetDataId& id, const std::string& key, std::uint64_t time,
                                               bool ownTransaction)
 {
+    auto change = CatalogueChange();
     auto transaction = OwnTransaction(ownTransaction);
     std::int32_t packKey = 0, designerKey = 0, typeKey = 0;
     LookUpKeys(id, packKey, designerKey, typeKey);
@@ -288,10 +319,13 @@ void PresetBrowserController::linkPresetToCharacteristics(const std::vector<std:
                                                           const std::string& presetKey, bool ownTransaction)
 {
     const std::string preset = KeyText(presetKey);
-    if (preset.empty()) {
+    std::int64_t linked = 0;
+    if (preset.empty() || !ParseInt64(preset, linked)) {
         CLog::Instance()->Log("database", CLog::kLevelError, "Refused preset key ", presetKey);
         return;
     }
+    auto change = CatalogueChange();
+    change.TouchPreset(linked);
     auto transaction = OwnTransaction(ownTransaction);
     if (names.empty()) {
         mModel.mDatabase.execute("DELETE FROM Preset_Characteristics WHERE preset_key = ?", {preset});
@@ -333,6 +367,8 @@ void PresetBrowserController::linkPresetToCharacteristics(const std::vector<std:
 
 void PresetBrowserController::cleanOrphanRows(bool ownTransaction)
 {
+    auto change = CatalogueChange();
+    change.TouchNames();
     auto transaction = OwnTransaction(ownTransaction);
     static const char* const kStatements[] = {
         "DELETE FROM Packs WHERE key_id NOT IN (SELECT DISTINCT pack FROM Preset_Id) AND name != 'User'",
@@ -480,6 +516,8 @@ void PresetBrowserController::SetFavorite(const std::vector<std::string>& keys, 
             LogPresetError(HARVEN_LOG_LOCATION, "Cannot write preset ", path);
             return;
         }
+        auto change = CatalogueChange();
+        change.TouchPreset(LeadingInteger(key.c_str()));
         mModel.mDatabase.execute(std::string("UPDATE Preset_Id SET favorite = ") + (favorite ? "1" : "0") +
                                  " WHERE key_id IN (" + key + ")");
     }
@@ -505,6 +543,8 @@ void PresetBrowserController::DeletePreset(const std::string& keyText, const std
         LogPresetError(HARVEN_LOG_LOCATION, "Refused to delete a file outside the presets folders: ", path);
         return;
     }
+    auto change = CatalogueChange();
+    change.TouchPreset(LeadingInteger(key.c_str()));
     auto transaction = OwnTransaction(true);
     mModel.mDatabase.execute("UPDATE Preset_Playlists SET preset_key = -1 WHERE preset_key = " + key);
     mModel.mDatabase.execute("DELETE FROM Preset_Characteristics WHERE preset_key =" + key);

@@ -1,12 +1,14 @@
 // The filter over the presets held in memory against the database's own queries: the same rows in
-// the same order and the same available names for every kind of setting, and a fresh reading
-// after any change of the database.
+// the same order and the same available names for every kind of setting, after any change of the
+// database; the browser's own changes taken in without a whole reading of the presets.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "BrowserTestSupport.h"
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserNames.h"
 
 using namespace BrowserTest;
 
@@ -127,6 +129,59 @@ void Apply(AttachedBrowser& lists, const Setting& setting)
     lists.instruments.mSelection = setting.instruments;
 }
 
+/** Runs every setting in memory and by the database's queries; both must agree in every row,
+    its order and the available names. */
+void ExpectBothPathsAgree(PresetBrowserController& c, AttachedBrowser& lists)
+{
+    for (const Setting& s : kSettings) {
+        SCOPED_TRACE(std::string("search '") + s.search + "' sort " + std::to_string(s.sort) + "/" +
+                     std::to_string(s.secondSort));
+        Apply(lists, s);
+        c.filterPresetList(s.search, s.favorites, s.sort, s.descending, s.secondSort, s.secondDescending);
+        const std::vector<std::string> listed = Rows(c);
+        const auto listedNames = Available(lists);
+        c.filterPresetListInDatabase(s.search, s.favorites, s.sort, s.descending, s.secondSort, s.secondDescending);
+        EXPECT_EQ(listed, Rows(c));
+        EXPECT_EQ(listedNames, Available(lists));
+    }
+}
+
+/** The catalogue beside a few presets with files, which the browser's edits act on: names, types
+    and packs the generated rows share, a factory preset among them. */
+struct Edited : Catalogue
+{
+    Edited()
+    {
+        bells = Index(tree.Write("User", "Mine", "Bells", "Lead", {"Dark"}, "Ada"));
+        solo = Index(tree.Write("User", "Solos", "Solo", "Keys", {}, "Zed"));
+        tone = Index(tree.Write("Factory", "Core", "Tone", "Bass", {"Soft", "Hard"}, "ada", true));
+    }
+    std::string Index(const std::string& path)
+    {
+        PresetDataId id;
+        EXPECT_TRUE(PresetData::ReadPresetDataId(path, id));
+        return std::to_string(controller.AddOrUpdatePreset(id, path, 1, true));
+    }
+    std::string Key(const char* table, const std::string& name)
+    {
+        return One(controller.GetDatabase(), std::string("SELECT key_id FROM ") + table + " WHERE name = ?", {name});
+    }
+    /** An edit as the information panel makes it, every field left as it is but those `change` sets. */
+    void Edit(const std::string& key, const std::function<void(PresetEditInfo&)>& change)
+    {
+        PresetEditInfo info;
+        info.name = info.comment = info.pack = info.packKey = info.soundDesigner = info.type = info.typeKey =
+            PresetBrowserNames::kMultipleSelection;
+        info.favorite = "0";
+        change(info);
+        controller.updatePreset(info, key, info.comment != PresetBrowserNames::kMultipleSelection, false);
+        EXPECT_FALSE(info.filePath.empty()) << "the edit reached its file";
+        controller.cleanOrphanRows(true);
+    }
+
+    std::string bells, solo, tone;
+};
+
 } // namespace
 
 TEST(PresetFilterInMemory, GivesTheDatabasesRowsOrderAndAvailableNamesForEverySetting)
@@ -222,4 +277,152 @@ TEST(PresetFilterInMemory, EveryChangeOfTheDatabaseIsSeenByTheNextRun)
     EXPECT_TRUE(filtered().empty());
     lists.characteristics.mSelection.clear();
     EXPECT_EQ(filtered(), expected());
+}
+
+TEST(PresetFilterInMemory, TheBrowsersOwnChangesAreTakenInWithoutReadingEveryPresetAgain)
+{
+    struct Case
+    {
+        const char* change;
+        std::function<void(Edited&)> make;
+        bool readAgain; ///< a change the catalogue is not told of, or cannot take in exactly
+    };
+    const Case cases[] = {
+        {"a favourite", [](Edited& e) { e.controller.SetFavorite({e.bells}, true); }, false},
+        {"a favourite set and taken back",
+         [](Edited& e) {
+             e.controller.SetFavorite({e.bells}, true);
+             e.controller.SetFavorite({e.bells}, false);
+         },
+         false},
+        {"favourites of several, a factory preset among them",
+         [](Edited& e) { e.controller.SetFavorite({e.bells, e.solo, e.tone}, true); }, false},
+        {"a name no other preset has, first in name order",
+         [](Edited& e) { e.Edit(e.bells, [](PresetEditInfo& info) { info.name = "Aardvark"; }); }, false},
+        {"a name others have, in other case",
+         [](Edited& e) { e.Edit(e.solo, [](PresetEditInfo& info) { info.name = "zeta"; }); }, false},
+        {"another type",
+         [](Edited& e) {
+             const std::string key = e.Key("Types", "pad");
+             e.Edit(e.tone, [&key](PresetEditInfo& info) {
+                 info.type = "pad";
+                 info.typeKey = key;
+             });
+         },
+         false},
+        {"a new type and a new designer",
+         [](Edited& e) {
+             const std::string key = std::to_string(e.controller.getOrCreateTypeKey("Choir"));
+             e.Edit(e.bells, [&key](PresetEditInfo& info) {
+                 info.type = "Choir";
+                 info.typeKey = key;
+                 info.soundDesigner = "Quinn";
+             });
+         },
+         false},
+        {"another pack, leaving the old one empty",
+         [](Edited& e) {
+             const std::string key = std::to_string(e.controller.getOrCreatePackKey("Yours", false));
+             e.Edit(e.solo, [&key](PresetEditInfo& info) {
+                 info.pack = "Yours";
+                 info.packKey = key;
+             });
+         },
+         false},
+        {"a comment and favourite of several",
+         [](Edited& e) {
+             for (const std::string& key : {e.bells, e.solo})
+                 e.Edit(key, [](PresetEditInfo& info) {
+                     info.comment = "warm";
+                     info.favorite = "1";
+                 });
+         },
+         false},
+        {"characteristics, one of them new",
+         [](Edited& e) {
+             e.controller.insertCharacteristics({"Warm"});
+             e.controller.linkPresetToCharacteristics({"Warm", "Soft"}, e.bells, true);
+             e.controller.linkPresetToCharacteristics({}, e.tone, true);
+             e.controller.cleanOrphanRows(true);
+         },
+         false},
+        {"a new preset in a new pack",
+         [](Edited& e) {
+             const std::string path = e.tree.Write("User", "Fresh", "Anthem", "Pad", {"Bright"}, "Nova");
+             PresetDataId id;
+             ASSERT_TRUE(PresetData::ReadPresetDataId(path, id));
+             e.controller.AddOrUpdatePreset(id, path, 0, true);
+         },
+         false},
+        {"a preset saved again over its own row",
+         [](Edited& e) {
+             const std::string path = e.tree.OwnFolder() + "/User/Mine/Bells";
+             PresetDataId id;
+             ASSERT_TRUE(PresetData::ReadPresetDataId(path, id));
+             id.mType = "Keys";
+             id.mFavorite = true;
+             e.controller.AddOrUpdatePreset(id, path, 0, true);
+         },
+         false},
+        {"a preset inserted over its own path, its row replaced under a new key",
+         [](Edited& e) {
+             const std::string path = e.tree.OwnFolder() + "/User/Solos/Solo";
+             PresetDataId id;
+             ASSERT_TRUE(PresetData::ReadPresetDataId(path, id));
+             id.mName = "Solo 2";
+             EXPECT_NE(std::to_string(e.controller.InsertPreset(id, path, 0, true)), e.solo);
+         },
+         false},
+        {"a preset deleted with the pack only it used",
+         [](Edited& e) {
+             e.controller.DeletePreset(e.solo);
+             e.controller.cleanOrphanRows(true);
+         },
+         false},
+        {"a playlist and one of its slots",
+         [](Edited& e) {
+             e.controller.addPlaylist("Live", 0, false);
+             e.controller.addPresetToPlaylist(e.tree.OwnFolder() + "/User/Mine/Bells", 0, 3);
+         },
+         false},
+        {"a statement the catalogue is not told of",
+         [](Edited& e) {
+             e.controller.GetDatabase().execute("UPDATE Preset_Id SET name = 'Bellsong' WHERE key_id = " + e.bells);
+         },
+         true},
+        {"an own change, then another connection's commit",
+         [](Edited& e) {
+             e.controller.SetFavorite({e.bells}, true);
+             Database other(e.tree.DatabasePath(), kPresetDatabaseBusyTimeoutMs);
+             other.execute("UPDATE Preset_Id SET favorite = 1 WHERE key_id = " + e.solo);
+         },
+         true},
+        {"an own change, then a new schema",
+         [](Edited& e) {
+             e.controller.SetFavorite({e.bells}, true);
+             e.controller.GetDatabase().execute("CREATE INDEX IF NOT EXISTS Preset_Id_mode ON Preset_Id (mode)");
+         },
+         true},
+        {"an own change inside a transaction rolled back",
+         [](Edited& e) {
+             DatabaseTransaction transaction(e.controller.GetDatabase());
+             e.controller.SetFavorite({e.bells}, true);
+         },
+         true},
+    };
+    const std::string wholeReading =
+        std::string("typeof(pi.favorite) FROM Preset_Id pi") + kPresetFilterJoins + " ORDER BY pi.key_id";
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.change);
+        Edited edited;
+        PresetBrowserController& c = edited.controller;
+        AttachedBrowser lists(c);
+        c.RefreshFilterLists();
+        LogLines log({"database"});
+        const std::int64_t changes = c.GetDatabase().CountChanges();
+        test.make(edited);
+        ASSERT_NE(c.GetDatabase().CountChanges(), changes) << "the case changed no row";
+        ExpectBothPathsAgree(c, lists);
+        EXPECT_EQ(log.Count(wholeReading), test.readAgain ? 1 : 0);
+    }
 }
