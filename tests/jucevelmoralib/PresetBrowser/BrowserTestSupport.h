@@ -61,10 +61,17 @@ public:
     PresetRoot()
     {
         Platform::SetHomeFolderOverride(mFolder.Path() + "/home");
+        // The folders are taken from the home folder when the resources are made: made anew, the
+        // user's folder (the playlists' user copy, the preferences) is this root's own.
+        Velmora::Resources::DestroyInstance();
         Velmora::Resources::Instance()->SetResourcesFolder(mFolder.Path() + "/product/resources");
         boost::filesystem::create_directories(Presets());
     }
-    ~PresetRoot() { Platform::SetHomeFolderOverride(""); }
+    ~PresetRoot()
+    {
+        Platform::SetHomeFolderOverride("");
+        Velmora::Resources::DestroyInstance();
+    }
 
     std::string Root() const { return mFolder.Path(); }
     std::string Presets() const { return mFolder.Path() + "/presets"; }
