@@ -12,8 +12,8 @@
 //   does, then 60 ms of the message loop; the process's CPU time per switch less the idle
 //   editor's over the same time is the work of one switch and its repaint.
 //
-// - PlainJuceWindow (a reference, no target): the same figures for a plain JUCE window of the
-//   editor's size in this host, made and painted as the editor's host window is, with an OpenGL
+// - PlainJuceWindow (a reference, no target): the same figures, and the CPU time of a repaint of
+//   the whole window, for a plain JUCE window of the editor's size in this host, made and painted as the editor's host window is, with an OpenGL
 //   context attached as the editor attaches its own when the display offers GLX. That is what any
 //   JUCE editor pays here before it draws anything of its own (less, in fact: a plug-in's editor
 //   has a second window, embedded in this one, driven by its own copy of JUCE).
@@ -364,6 +364,43 @@ void BM_PlainJuceWindowIdle(benchmark::State& state)
     state.SetLabel(PlainWindowLabel());
 }
 BENCHMARK(BM_PlainJuceWindowIdle)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+/** `iterations` turns of 60 ms of the message loop, each first repainting the whole window when
+    `repaint` is set; the process's CPU milliseconds per turn. */
+double RunRepaints(juce::Component& window, int iterations, bool repaint)
+{
+    const double cpuBefore = ProcessCpuMs();
+    for (int i = 0; i < iterations; ++i) {
+        if (repaint)
+            window.repaint();
+        Pump(60);
+    }
+    return (ProcessCpuMs() - cpuBefore) / iterations;
+}
+
+void BM_PlainJuceWindowRepaint(benchmark::State& state)
+{
+    // What a frame of the whole window costs, painted, put on the screen and idle again: the part
+    // of a page switch (which repaints nearly all of the editor) that is not the editor's own.
+    Hosted hosted;
+    if (hosted.instance == nullptr) {
+        state.SkipWithError(hosted.error.toRawUTF8());
+        return;
+    }
+    std::unique_ptr<juce::AudioProcessorEditor> window = Open(*hosted.instance, Window::Plain);
+    Pump(1000);
+    std::vector<double> rounds;
+    for (auto _ : state) {
+        const double idle = RunRepaints(*window, kTurns / 2, false);
+        const double repainting = RunRepaints(*window, kTurns, true);
+        rounds.push_back(repainting - idle);
+    }
+    state.counters["repaint_cpu_ms"] = Median(rounds);
+    state.SetLabel(PlainWindowLabel());
+    window.reset();
+    Pump(200);
+}
+BENCHMARK(BM_PlainJuceWindowRepaint)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 
