@@ -351,15 +351,24 @@ void BM_PlainJuceWindowOpen(benchmark::State& state)
 }
 BENCHMARK(BM_PlainJuceWindowOpen)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-void BM_PlainJuceWindowIdle(benchmark::State& state)
+/** The reference window, open and settled, or null (the state skipped). */
+std::unique_ptr<juce::AudioProcessorEditor> OpenPlainSettled(benchmark::State& state, Hosted& hosted)
 {
-    Hosted hosted;
     if (hosted.instance == nullptr) {
         state.SkipWithError(hosted.error.toRawUTF8());
-        return;
+        return nullptr;
     }
     std::unique_ptr<juce::AudioProcessorEditor> window = Open(*hosted.instance, Window::Plain);
     Pump(1000);
+    return window;
+}
+
+void BM_PlainJuceWindowIdle(benchmark::State& state)
+{
+    Hosted hosted;
+    std::unique_ptr<juce::AudioProcessorEditor> window = OpenPlainSettled(state, hosted);
+    if (window == nullptr)
+        return;
     MeasureIdle(state, hosted, window, Window::Plain);
     state.SetLabel(PlainWindowLabel());
 }
@@ -383,12 +392,9 @@ void BM_PlainJuceWindowRepaint(benchmark::State& state)
     // What a frame of the whole window costs, painted, put on the screen and idle again: the part
     // of a page switch (which repaints nearly all of the editor) that is not the editor's own.
     Hosted hosted;
-    if (hosted.instance == nullptr) {
-        state.SkipWithError(hosted.error.toRawUTF8());
+    std::unique_ptr<juce::AudioProcessorEditor> window = OpenPlainSettled(state, hosted);
+    if (window == nullptr)
         return;
-    }
-    std::unique_ptr<juce::AudioProcessorEditor> window = Open(*hosted.instance, Window::Plain);
-    Pump(1000);
     std::vector<double> rounds;
     for (auto _ : state) {
         const double idle = RunRepaints(*window, kTurns / 2, false);
