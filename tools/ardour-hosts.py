@@ -19,7 +19,8 @@ retry is reported with its cause and its log:
   the engine renders fixed blocks of 44 samples from its first call on, so a note starts at the
   first block boundary after its event; when the host runs its engine a cycle more or less before
   an export, every note of that render moves by one amount modulo 44 samples, which is told.
-Anything else (a crash, an unsound render, notes received and no sound) fails the step.
+Anything else (a crash, an unsound render, notes received and no sound) fails the step. A host
+process that does not end in time fails too, its threads' stacks written into its log first.
 
     tools/ardour-hosts.py BUILD_DIR [OUT_DIR]
 The scripts come from ../shared/hosts/ardour beside the clone (HARVEN_ARDOUR_SCRIPTS overrides).
@@ -201,6 +202,26 @@ def run_host(out, tag, kind, path):
     return text, renders, diffs, codes
 
 
+def run_logged(command, log, timeout, **options):
+    """Runs `command` with its output in `log`; its exit code, or "timeout" when it has not ended
+    after `timeout` seconds: then every thread's stack goes to the log first (gdb), so that a hang
+    shows where it waits, and the process is killed."""
+    process = subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT, **options)
+    try:
+        return process.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        log.write(f"\n#### no end after {timeout} s: the stacks of process {process.pid}\n")
+        log.flush()
+        try:
+            subprocess.run(["gdb", "-p", str(process.pid), "-batch", "-ex", "thread apply all bt"],
+                           stdout=log, stderr=subprocess.STDOUT, timeout=120)
+        except (OSError, subprocess.TimeoutExpired) as error:
+            log.write(f"#### no stacks: {error}\n")
+        process.kill()
+        process.wait()
+        return "timeout"
+
+
 def reopen(out, tag, kind, path, count):
     """Opens the saved session `count` times, each in a fresh process that reads the host-set
     value back; answers the reopenings that did not end cleanly."""
@@ -214,13 +235,9 @@ def reopen(out, tag, kind, path, count):
     for n in range(1, count + 1):
         log_path = os.path.join(folder, f"reopen-{n}.log")
         with open(log_path, "w", encoding="utf-8") as log:
-            try:
-                code = subprocess.run(["ardour7-lua", os.path.join(SCRIPTS, "session.lua"), SCRIPTS,
-                                       os.path.join(run, "simple", "sess"), "host", "readback", "CUTOFF_LOW1"],
-                                      env=env, cwd=folder, stdout=log, stderr=subprocess.STDOUT,
-                                      preexec_fn=unlimited, timeout=120).returncode
-            except subprocess.TimeoutExpired:
-                code = "timeout"
+            code = run_logged(["ardour7-lua", os.path.join(SCRIPTS, "session.lua"), SCRIPTS,
+                               os.path.join(run, "simple", "sess"), "host", "readback", "CUTOFF_LOW1"],
+                              log, 120, env=env, cwd=folder, preexec_fn=unlimited)
         if code != 0 or "READBACK param" not in read_log(log_path):
             crashed.append(f"reopening {n} (exit {code}, {log_path})")
     cores = [name for name in os.listdir(folder) if name.startswith("core")]
@@ -300,12 +317,8 @@ def main():
         attempt += 1
         wav, log_path = f"{starts}/start-{attempt}.wav", f"{starts}/start-{attempt}.log"
         with open(log_path, "w", encoding="utf-8") as log:
-            try:
-                code = subprocess.run(["ardour7-export", "-b", "float", "-o", wav,
-                                       os.path.join(run, "simple", "sess"), "host"],
-                                      env=env, stdout=log, stderr=subprocess.STDOUT, timeout=120).returncode
-            except subprocess.TimeoutExpired:
-                code = "timeout"
+                code = run_logged(["ardour7-export", "-b", "float", "-o", wav, os.path.join(run, "simple", "sess"),
+                                   "host"], log, 120, env=env)
         f = measure(wav)
         if code == 0 and sound_ok(f):
             sounding += 1
