@@ -35,20 +35,22 @@ constexpr std::size_t kNbMidiInputs = 1024;
 constexpr std::size_t kNbParamOutputs = 256;
 constexpr std::size_t kNbMessageOutputs = 256;
 
-/** One T for each slot position in use, made (value-initialised) on the message thread: the first
-    at construction, the others by Make. Only a position that Has answers true for may be read. */
+/** One T for each slot position in use, made on the message thread: the first at construction,
+    the others by Make. Only a position that Has answers true for may be read. A T is
+    default-initialised: every member of the records and rings has its initialiser, so each byte
+    is set (and touched) once, where value-initialising would first clear it all. */
 template <class T>
 class PerSlot
 {
 public:
-    PerSlot() { mItems[0] = std::make_unique<T>(); }
+    PerSlot() { mItems[0].reset(new T); }
 
     /** Makes the positions below `count` (at most kNbSlots) that do not exist yet. */
     void Make(std::uint32_t count)
     {
         for (std::uint32_t slot = 0; slot < count && slot < kNbSlots; ++slot)
             if (mItems[slot] == nullptr)
-                mItems[slot] = std::make_unique<T>();
+                mItems[slot].reset(new T);
     }
 
     bool Has(std::uint32_t slot) const { return slot < kNbSlots && mItems[slot] != nullptr; }

@@ -28,7 +28,7 @@ constexpr std::uint32_t kMidiChannelParamId = kInternalParamFlag | 3u;
 // Every member of the block has its initialiser, so default-initialising it sets (and touches)
 // each byte once; value-initialising it would first clear all of it.
 ProcessDataExchange::ProcessDataExchange()
-    : mExchange(std::make_unique<ExchangeBlock>())
+    : mExchange(new ExchangeBlock)
 {
     for (ParameterRecord& packet : mNoteOutputPackets)
         packet = ParameterRecord{0xFFFFFFFFu, 0, 0.0f};
