@@ -120,10 +120,22 @@ rapidxml::xml_node<>* LoadXmlFile(const std::string& inPath, rapidxml::xml_docum
     if (!file.is_open())
         return nullptr;
 
-    // The file's lines joined without their line breaks: its bytes, read in large pieces, with
-    // every '\n' taken out (a line at a time costs a copy and a growth of the buffer per line).
+    // The file's lines joined without their line breaks: its bytes, read at once into a buffer of
+    // the file's size (one grown piece by piece is copied into each larger one, every one of them
+    // fresh memory), with every '\n' taken out (a line at a time costs a copy and a growth of the
+    // buffer per line).
     const size_t start = ioBuffer.size();
-    char piece[1 << 16];
+    file.seekg(0, std::ios::end);
+    const std::streamoff length = file.tellg();
+    file.seekg(0, std::ios::beg);
+    if (length > 0)
+    {
+        ioBuffer.resize(start + static_cast<size_t>(length));
+        file.read(&ioBuffer[start], static_cast<std::streamsize>(length));
+        ioBuffer.resize(start + static_cast<size_t>(file.gcount()));
+    }
+    file.clear();
+    char piece[4096]; // what lies beyond the size seen: a file that grew meanwhile
     while (file.read(piece, sizeof piece) || file.gcount() > 0)
         ioBuffer.append(piece, static_cast<size_t>(file.gcount()));
     file.close();

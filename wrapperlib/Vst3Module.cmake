@@ -27,8 +27,10 @@ set_target_properties(harven_vst3 PROPERTIES
   PREFIX ""
   LIBRARY_OUTPUT_DIRECTORY ${HARVEN_VST3_BUNDLE}/Contents/x86_64-linux
   LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/VST3/harven_vst3.map)
+# Sections nothing reaches from the exports or the static initialisers are left out.
 target_link_options(harven_vst3 PRIVATE
   -Wl,--no-undefined
+  -Wl,--gc-sections
   -Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/src/VST3/harven_vst3.map)
 
 # The engine goes into the bundle whenever it is built again, whether or not the module links

@@ -287,6 +287,23 @@ TEST(PlugInHandlerLifecycle, EachHandlerAnswersFromItsOwnEngine)
     EXPECT_FLOAT_EQ(packet.mValue, 1.0f);
     ASSERT_TRUE(c.handler->CreateParameterPacket(Discrete({0, 1, 2}, 1), 1.0f, packet));
     EXPECT_FLOAT_EQ(packet.mValue, 2.0f / 3.0f);
+
+    // Engines that list what an earlier one did and then more, less, or fail part way.
+    FakeEngine first2(first), longer({{1, "A", 3}, {2, "B", 0}, {3, "D", 0}}), shorter({{1, "A", 3}}), failing(first);
+    failing.processor->mFailInfoAt = 1;
+    ASSERT_TRUE(first2.handler->Initialize());
+    ASSERT_TRUE(longer.handler->Initialize());
+    ASSERT_TRUE(shorter.handler->Initialize());
+    EXPECT_FALSE(failing.handler->Initialize());
+    EXPECT_TRUE(first2.handler->FindProcessorParamId("B", id));
+    EXPECT_FALSE(first2.handler->FindProcessorParamId("D", id));
+    EXPECT_TRUE(longer.handler->FindProcessorParamId("A", id));
+    EXPECT_TRUE(longer.handler->FindProcessorParamId("D", id));
+    EXPECT_EQ(id, 3u);
+    EXPECT_TRUE(shorter.handler->FindProcessorParamId("A", id));
+    EXPECT_FALSE(shorter.handler->FindProcessorParamId("B", id));
+    EXPECT_TRUE(failing.handler->FindProcessorParamId("A", id)); // read before the failure
+    EXPECT_FALSE(failing.handler->FindProcessorParamId("B", id));
 }
 
 TEST(PlugInHandlerLifecycle, TerminateAndDestructionFollowTheInitialisedState)

@@ -441,8 +441,12 @@ TEST_F(ExchangeTest, NoteParametersQueueNoteEvents)
     float off = 0.0f;
     EXPECT_TRUE(exchange->PushParamDataFromProcessorNotify(kFirstNote + 60, &on, 4));
     EXPECT_TRUE(exchange->PushParamDataFromProcessorNotify(kFirstNote + 60, &off, 4));
+    // Every slot in use gets them; the positions beyond have no rings.
     for (std::uint32_t slot = 0; slot < kNbSlots; ++slot)
     {
+        ASSERT_EQ(exchange->GetExchange().HasSlot(slot), slot < processor->GetSlotCount()) << slot;
+        if (!exchange->GetExchange().HasSlot(slot))
+            continue;
         MidiRecord event;
         ASSERT_TRUE(exchange->GetExchange().mMidiInputQueue[slot].Pop(event)) << slot;
         EXPECT_TRUE(Same(event, Engine(0x90, 60, 127, 0)));

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <fstream>
+#include <sstream>
 
 #include <boost/filesystem.hpp>
 
@@ -100,10 +101,15 @@ bool InitPresetPath(const std::string& fileName, const std::string& folder, Juce
                                   HARVEN_LOG_NAMED_VALUE("initPresetPath", fileName), HARVEN_LOG_VALUE(path));
             return false;
         }
+        // The archive asks for its position before each text it reads: in memory that is no
+        // system call, where on the file it is one each time.
+        std::stringstream text;
+        text << file.rdbuf();
+        file.close();
         // A damaged start preset must not stop the plug-in from starting: it starts on the
         // content's defaults, which the caller's record still holds.
         try {
-            JuceVelmoraLib::LoadPresetDataFromStream(loaded, file);
+            JuceVelmoraLib::LoadPresetDataFromStream(loaded, text);
         } catch (const std::exception& error) {
             CLog::Instance()->Log("init", CLog::kLevelError, "Load preset failed [Bad file] ", error.what(),
                                   HARVEN_LOG_VALUE(path));

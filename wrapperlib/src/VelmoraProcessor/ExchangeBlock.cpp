@@ -36,7 +36,7 @@ void DrainMessages(Ring& ring)
 
 ExchangeBlock::~ExchangeBlock()
 {
-    for (std::uint32_t slot = 0; slot < kNbSlots; ++slot)
+    for (std::uint32_t slot = 0; slot < kNbSlots && HasSlot(slot); ++slot)
     {
         HeldMessages& held = mHeld[slot];
         for (std::size_t generation = 0; generation < 2; ++generation)
@@ -51,6 +51,20 @@ ExchangeBlock::~ExchangeBlock()
         DrainMessages(mMessageOutputQueue[slot]);
     }
     FreeRetiredMessages();
+}
+
+void ExchangeBlock::MakeSlots(std::uint32_t count)
+{
+    mParamInputLists.Make(count);
+    mMessageInputLists.Make(count);
+    mMidiInputLists.Make(count);
+    mMessageInputQueue.Make(count);
+    mParamInputQueue.Make(count);
+    mMidiInputQueue.Make(count);
+    mMessageOutputQueue.Make(count);
+    mParamOutputQueue.Make(count);
+    mCarriedParamInputs.Make(count);
+    mHeld.Make(count);
 }
 
 void ExchangeBlock::RetireOldMessageInputs(std::uint32_t slot)

@@ -8,10 +8,15 @@
 // (the engine carries events over when a host block ends inside one of its own blocks), so they
 // are retired two blocks later onto a ring that the message thread frees; the audio thread frees
 // nothing except when that ring is full.
+//
+// A slot position's arrays and rings (some 780 kB) exist only for the positions in use: the first
+// from the start, the others from MakeSlots on (the message thread, once it knows how many slots
+// the instrument has, before any block).
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "processor/shell/ProcessorInterfaces.h"
 #include "wrapperlib/src/VelmoraProcessor/LatestValues.h"
@@ -29,6 +34,32 @@ constexpr std::size_t kNbMessageInputs = 4096;
 constexpr std::size_t kNbMidiInputs = 1024;
 constexpr std::size_t kNbParamOutputs = 256;
 constexpr std::size_t kNbMessageOutputs = 256;
+
+/** One T for each slot position in use, made on the message thread: the first at construction,
+    the others by Make. Only a position that Has answers true for may be read. A T is
+    default-initialised: every member of the records and rings has its initialiser, so each byte
+    is set (and touched) once, where value-initialising would first clear it all. */
+template <class T>
+class PerSlot
+{
+public:
+    PerSlot() { mItems[0].reset(new T); }
+
+    /** Makes the positions below `count` (at most kNbSlots) that do not exist yet. */
+    void Make(std::uint32_t count)
+    {
+        for (std::uint32_t slot = 0; slot < count && slot < kNbSlots; ++slot)
+            if (mItems[slot] == nullptr)
+                mItems[slot].reset(new T);
+    }
+
+    bool Has(std::uint32_t slot) const { return slot < kNbSlots && mItems[slot] != nullptr; }
+    T& operator[](std::uint32_t slot) { return *mItems[slot]; }
+    const T& operator[](std::uint32_t slot) const { return *mItems[slot]; }
+
+private:
+    std::array<std::unique_ptr<T>, kNbSlots> mItems;
+};
 
 /** A heap copy of `size` bytes (operator new), or null for 0 bytes. */
 void* CopyMessageBytes(const void* bytes, std::size_t size);
@@ -51,17 +82,23 @@ struct ExchangeBlock
     /** Frees every message block still held by a work array or a ring. */
     ~ExchangeBlock();
 
-    std::array<std::array<ParameterRecord, kNbParamInputs>, kNbSlots> mParamInputLists{};
-    std::array<std::array<MessageRecord, kNbMessageInputs>, kNbSlots> mMessageInputLists{};
-    std::array<std::array<MidiRecord, kNbMidiInputs>, kNbSlots> mMidiInputLists{};
-    std::array<MessageRing, kNbSlots> mMessageInputQueue;
-    std::array<ParamRing, kNbSlots> mParamInputQueue;
-    std::array<MidiRing, kNbSlots> mMidiInputQueue;
-    std::array<MessageOutputRing, kNbSlots> mMessageOutputQueue;
-    std::array<ParamOutputRing, kNbSlots> mParamOutputQueue;
+    /** Message thread, before any block: makes the arrays and rings of the first `count` slot
+        positions (at most kNbSlots). */
+    void MakeSlots(std::uint32_t count);
+    /** Whether the arrays and rings of slot position `slot` exist. */
+    bool HasSlot(std::uint32_t slot) const { return mParamInputLists.Has(slot); }
+
+    PerSlot<std::array<ParameterRecord, kNbParamInputs>> mParamInputLists;
+    PerSlot<std::array<MessageRecord, kNbMessageInputs>> mMessageInputLists;
+    PerSlot<std::array<MidiRecord, kNbMidiInputs>> mMidiInputLists;
+    PerSlot<MessageRing> mMessageInputQueue;
+    PerSlot<ParamRing> mParamInputQueue;
+    PerSlot<MidiRing> mMidiInputQueue;
+    PerSlot<MessageOutputRing> mMessageOutputQueue;
+    PerSlot<ParamOutputRing> mParamOutputQueue;
     /** Audio thread: host changes of a block beyond its parameter list, the last value of each
         parameter, which lead the slot's next block. */
-    std::array<LatestValues, kNbSlots> mCarriedParamInputs;
+    PerSlot<LatestValues> mCarriedParamInputs;
 
     /** Audio thread, at a slot's set-up, before its message list is refilled: retires the blocks
         of the block before the previous one and keeps the current list's blocks for later. */
@@ -83,7 +120,7 @@ private:
         std::array<std::uint32_t, 2> mCounts{};
         std::uint32_t mNewest = 0;
     };
-    std::array<HeldMessages, kNbSlots> mHeld{};
+    PerSlot<HeldMessages> mHeld;
     RetiredRing mRetired;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 
 #include "basictools/TimeToString.h"
 #include "log/Log.h"
@@ -95,23 +96,43 @@ private:
     std::vector<std::size_t> mByName; ///< indexes into mListed by name
 };
 
+namespace {
+
+bool SameDescription(const std::pair<std::uint32_t, ParamInfo>& a, std::uint32_t id, const ParamInfo& info)
+{
+    return a.first == id && std::memcmp(&a.second, &info, sizeof(ParamInfo)) == 0;
+}
+
+std::mutex& KeptTablesMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+} // namespace
+
+std::shared_ptr<const PlugInHandler::ParamTables>& PlugInHandler::KeptTables()
+{
+    static std::shared_ptr<const ParamTables> kept;
+    return kept;
+}
+
 std::shared_ptr<const PlugInHandler::ParamTables> PlugInHandler::SharedTables(
     std::vector<std::pair<std::uint32_t, ParamInfo>>&& listed)
 {
     const auto same = [](const std::pair<std::uint32_t, ParamInfo>& a, const std::pair<std::uint32_t, ParamInfo>& b) {
-        return a.first == b.first && std::memcmp(&a.second, &b.second, sizeof(ParamInfo)) == 0;
+        return SameDescription(a, b.first, b.second);
     };
-    static std::mutex keptMutex;
-    static std::shared_ptr<const ParamTables> kept;
     {
-        std::lock_guard<std::mutex> lock(keptMutex);
+        std::lock_guard<std::mutex> lock(KeptTablesMutex());
+        const auto& kept = KeptTables();
         if (kept != nullptr && std::equal(kept->mListed.begin(), kept->mListed.end(), listed.begin(), listed.end(), same))
             return kept;
     }
     listed.shrink_to_fit();
     auto tables = std::make_shared<const ParamTables>(std::move(listed));
-    std::lock_guard<std::mutex> lock(keptMutex);
-    kept = tables;
+    std::lock_guard<std::mutex> lock(KeptTablesMutex());
+    KeptTables() = tables;
     return tables;
 }
 
@@ -171,20 +192,46 @@ bool PlugInHandler::Initialize()
         return false;
     }
     mTables.reset();
+    // While the engine lists what the process's kept tables hold, nothing is copied: a list of
+    // its own (some 650 kB) is made only from the first description that differs.
+    std::shared_ptr<const ParamTables> kept;
+    {
+        std::lock_guard<std::mutex> lock(KeptTablesMutex());
+        kept = KeptTables();
+    }
+    const std::size_t count = static_cast<std::size_t>(std::max(mProcessor->GetInfo()->mParameterNumber, 0));
+    std::size_t matching = 0; // leading descriptions equal to the kept ones
+    bool differs = kept == nullptr;
     std::vector<std::pair<std::uint32_t, ParamInfo>> listed;
-    listed.reserve(static_cast<std::size_t>(std::max(mProcessor->GetInfo()->mParameterNumber, 0)));
-    for (std::int32_t index = 0; index < mProcessor->GetInfo()->mParameterNumber; ++index) {
+    const auto listOwn = [&]() {
+        differs = true;
+        listed.reserve(count);
+        listed.assign(kept->mListed.begin(), kept->mListed.begin() + static_cast<std::ptrdiff_t>(matching));
+    };
+    if (differs)
+        listed.reserve(count);
+    for (std::size_t index = 0; index < count; ++index) {
         ParamInfo info;
         std::uint32_t engineId = 0xFFFFFFFFu;
         if (!mProcessor->GetParamInfo(static_cast<std::uint32_t>(index), engineId, info)) {
             CLog::Instance()->Log("process", CLog::kLevelError, "ERROR : Processor Parameters info can not be accessed");
+            if (!differs)
+                listOwn();
             mTables = SharedTables(std::move(listed)); // what was read stays readable, as before
             return false;
         }
         info.mName[sizeof info.mName - 1] = '\0';
+        if (!differs && index < kept->mListed.size() && SameDescription(kept->mListed[index], engineId, info)) {
+            ++matching;
+            continue;
+        }
+        if (!differs)
+            listOwn();
         listed.emplace_back(engineId, info);
     }
-    mTables = SharedTables(std::move(listed));
+    if (!differs && matching != kept->mListed.size())
+        listOwn();
+    mTables = differs ? SharedTables(std::move(listed)) : kept;
     if (mProcessor->GetInfo()->mParameterNumber == 0)
         HARVEN_LOG_FAILED_CHECK("process", "mProcessor->GetInfo().mParameterNumber!=0",
                                 "ERROR : mProcessor->GetInfo().mParameterNumber empty !");

@@ -129,6 +129,8 @@ private:
         the same, else new ones, kept from then on. */
     static std::shared_ptr<const ParamTables> SharedTables(
         std::vector<std::pair<std::uint32_t, Processor::ParamInfo>>&& listed);
+    /** The tables the process keeps (null before the first); guarded by a mutex of their own. */
+    static std::shared_ptr<const ParamTables>& KeptTables();
 
     /** The engine's description of `engineId`; null when it has none. */
     const Processor::ParamInfo* FindInfo(std::uint32_t engineId) const;

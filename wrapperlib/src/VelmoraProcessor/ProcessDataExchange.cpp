@@ -28,7 +28,7 @@ constexpr std::uint32_t kMidiChannelParamId = kInternalParamFlag | 3u;
 // Every member of the block has its initialiser, so default-initialising it sets (and touches)
 // each byte once; value-initialising it would first clear all of it.
 ProcessDataExchange::ProcessDataExchange()
-    : mExchange(new ExchangeBlock), mPendingParams(std::make_unique<std::array<LatestValues, kNbSlots>>())
+    : mExchange(new ExchangeBlock)
 {
     for (ParameterRecord& packet : mNoteOutputPackets)
         packet = ParameterRecord{0xFFFFFFFFu, 0, 0.0f};
@@ -41,7 +41,7 @@ ProcessDataExchange::~ProcessDataExchange()
     {
         mAudioLog.Report();
         const std::lock_guard<std::mutex> lock(mPendingMutex);
-        for (std::uint32_t slot = 0; slot < kNbSlots; ++slot)
+        for (std::uint32_t slot = 0; mExchange->HasSlot(slot); ++slot)
             FlushPendingParams(slot, true);
     }
     catch (...)
@@ -55,6 +55,12 @@ bool ProcessDataExchange::SetUp(IProcessDataOwner* processor)
         CLog::Instance()->Log("internal", CLog::kLevelError,
                               "second call to this function processDataManager::SetUp should not happen");
     mProcessor = processor;
+    if (processor != nullptr)
+    {
+        const std::uint32_t slots = processor->GetSlotCount();
+        mExchange->MakeSlots(slots);
+        mPendingParams.Make(slots);
+    }
     return mIsSetUp.exchange(processor != nullptr);
 }
 
@@ -65,7 +71,7 @@ InstrumentParamDescProxy* ProcessDataExchange::GetParamDescProxy()
 
 bool ProcessDataExchange::AddParameterPacketOnOutputQueue(const ParameterRecord& packet, std::uint32_t slot)
 {
-    if (slot >= kNbSlots || !mExchange->mParamOutputQueue[slot].Push(packet))
+    if (!mExchange->HasSlot(slot) || !mExchange->mParamOutputQueue[slot].Push(packet))
     {
         mAudioLog.Count(AudioLine::kParameterOutputFull);
         return false;
@@ -75,7 +81,7 @@ bool ProcessDataExchange::AddParameterPacketOnOutputQueue(const ParameterRecord&
 
 void ProcessDataExchange::ResetSlotQueues(std::uint32_t slot)
 {
-    if (slot >= kNbSlots)
+    if (!mExchange->HasSlot(slot))
         return;
     mExchange->ResetSlot(slot);
     const std::lock_guard<std::mutex> lock(mPendingMutex);
@@ -84,7 +90,7 @@ void ProcessDataExchange::ResetSlotQueues(std::uint32_t slot)
 
 void ProcessDataExchange::FlushPendingParams(std::uint32_t slot, bool discard)
 {
-    LatestValues& pending = (*mPendingParams)[slot];
+    LatestValues& pending = mPendingParams[slot];
     if (discard)
         pending.Clear();
     else
@@ -113,7 +119,7 @@ bool ProcessDataExchange::SetUpVelmoraProcessData(Steinberg::Vst::ProcessData& h
         mAudioLog.Count(AudioLine::kNoDescriptors);
         return false;
     }
-    if (slot >= kNbSlots)
+    if (!mExchange->HasSlot(slot))
     {
         mAudioLog.Count(AudioLine::kWrongSlot);
         return false;
@@ -444,7 +450,7 @@ bool ProcessDataExchange::SteinbergToVelmoraMIDIPacket(const Steinberg::Vst::Eve
 void ProcessDataExchange::ProcessMidiEventInSlots(std::uint32_t slot, Processor::ProcessData& engineData,
                                                   MidiRecord event)
 {
-    if (engineData.mNumMidiIn >= kNbMidiInputs || slot >= kNbSlots)
+    if (engineData.mNumMidiIn >= kNbMidiInputs || !mExchange->HasSlot(slot))
         return;
     if (slot != 0)
     {
@@ -491,7 +497,7 @@ void ProcessDataExchange::ReadSlotZoneSetting(std::uint32_t kind, bool centred, 
 
 bool ProcessDataExchange::TearDownVelmoraProcessData(Processor::ProcessData& engineData, std::uint32_t slot)
 {
-    if (slot >= kNbSlots)
+    if (!mExchange->HasSlot(slot))
     {
         mAudioLog.Count(AudioLine::kWrongSlot);
         return true;
@@ -639,7 +645,7 @@ void ProcessDataExchange::DeliverOutputs()
     mExchange->FreeRetiredMessages();
     {
         const std::lock_guard<std::mutex> lock(mPendingMutex);
-        for (std::uint32_t slot = 0; slot < kNbSlots; ++slot)
+        for (std::uint32_t slot = 0; mExchange->HasSlot(slot); ++slot)
             FlushPendingParams(slot);
     }
     if (mProcessor == nullptr)
@@ -661,7 +667,7 @@ void ProcessDataExchange::DeliverOutputs()
     }
 
     const std::uint32_t slots = std::min(mProcessor->GetSlotCount(), kNbSlots);
-    for (std::uint32_t slot = 0; slot < slots; ++slot)
+    for (std::uint32_t slot = 0; slot < slots && mExchange->HasSlot(slot); ++slot)
     {
         InstrumentParamDescProxy* proxy = GetParamDescProxy();
         if (proxy == nullptr)
@@ -770,9 +776,9 @@ bool ProcessDataExchange::PushParamDataFromProcessorNotify(std::uint32_t paramId
             event.mData2 = static_cast<std::uint8_t>(velocity & 0x7F);
             event.mLength = 3;
             if (slot == 0)
-                for (auto& ring : mExchange->mMidiInputQueue)
-                    ring.Push(event);
-            else if (static_cast<std::uint32_t>(slot) < kNbSlots)
+                for (std::uint32_t each = 0; mExchange->HasSlot(each); ++each)
+                    mExchange->mMidiInputQueue[each].Push(event);
+            else if (mExchange->HasSlot(static_cast<std::uint32_t>(slot)))
                 mExchange->mMidiInputQueue[slot].Push(event);
             return true;
         }
@@ -784,7 +790,7 @@ bool ProcessDataExchange::PushParamDataFromProcessorNotify(std::uint32_t paramId
         log->Log("internal", CLog::kLevelError, "message and data size are not coherent for param ", descriptor.mName);
         return false;
     }
-    if (static_cast<std::uint32_t>(slot) >= kNbSlots)
+    if (!mExchange->HasSlot(static_cast<std::uint32_t>(slot)))
     {
         log->Log("process", CLog::kLevelError, "Slot id not defined ", slot);
         return false;
@@ -803,7 +809,7 @@ bool ProcessDataExchange::PushParamDataFromProcessorNotify(std::uint32_t paramId
         log->Log("message", CLog::kLevelDebug, " Push on param queue ", descriptor.mName, " = ", packet.mValue);
         const std::lock_guard<std::mutex> lock(mPendingMutex);
         FlushPendingParams(slot);
-        LatestValues& pending = (*mPendingParams)[slot];
+        LatestValues& pending = mPendingParams[slot];
         // While values wait, later ones wait behind them, so none overtakes an older one.
         if (pending.Empty() && mExchange->mParamInputQueue[slot].Push(packet))
             return true;

@@ -134,7 +134,7 @@ private:
     /** Producers of the parameter input rings (never the audio thread): the values waiting for
         room and the changes held in each slot's current burst. */
     std::mutex mPendingMutex;
-    std::unique_ptr<std::array<LatestValues, kNbSlots>> mPendingParams;
+    PerSlot<LatestValues> mPendingParams;
     std::array<std::uint64_t, kNbSlots> mPendingBurst{};
 };
 
