@@ -12,6 +12,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include "basictools/Resources.h"
 #include "jucevelmoralib/widgets/DisplayTestSupport.h"
 #include "jucevelmoralib/src/Preset/FactoryPresets.h"
 #include "jucevelmoralib/src/Preset/IPresetManager.h"
@@ -65,6 +66,7 @@ public:
     explicit PresetLibrary(int generated)
     {
         Platform::SetHomeFolderOverride(mFolder.Path() + "/home");
+        RenewResources();
         boost::filesystem::create_directories(Presets());
         InstallFactoryPresets(std::string(HARVEN_SOURCE_DIR) + "/resources/preset", Presets());
         const std::string own = Presets() + "/" + GetInstrumentDisplayName(GetCurrentInstrumentId());
@@ -87,7 +89,21 @@ public:
         GetPlaylistFilePath(&mPlaylistFile);
         sPlaylistPresetsFolder = Presets();
     }
-    ~PresetLibrary() { Platform::SetHomeFolderOverride(""); }
+    ~PresetLibrary()
+    {
+        Platform::SetHomeFolderOverride("");
+        RenewResources();
+    }
+
+    /** The resources made anew, keeping the resources folder: they take the user's folder (where
+        the user's playlist file lives) from the home folder when they are made. */
+    static void RenewResources()
+    {
+        const std::string folder = Velmora::Resources::Instance()->CurrentResourcesFolder();
+        Velmora::Resources::DestroyInstance();
+        if (!folder.empty())
+            Velmora::Resources::Instance()->SetResourcesFolder(folder);
+    }
 
     std::string Presets() const { return mFolder.Path() + "/presets"; }
     /** A controller indexing the root (synchronously), owned by the preset manager. */
