@@ -34,6 +34,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -230,26 +231,64 @@ void BM_EditorOpenInFreshProcess(benchmark::State& state)
 }
 BENCHMARK(BM_EditorOpenInFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-/** An open editor, the mouse resting beside the controls (so that no tooltip opens), and
-    `iterations` turns of 60 ms of its message loop, each first clicking the next page tab or
-    patch selector button when `click` is set. Gives the process's CPU milliseconds per turn. */
-double RunEditor(juce::AudioProcessorEditor& editor, int iterations, bool click, std::size_t& next)
+/** `iterations` turns of 60 ms of the message loop, each first doing `act` when it is given; the
+    process's CPU milliseconds per turn. */
+double CpuMsPerTurn(int iterations, const std::function<void()>& act)
 {
-    const char* const targets[] = {"Cards Tab", "Patch Tab", "Patch 2 Select", "Patch 1 Select", "Global Tab",
-                                   "Patch Tab", "Modulation Section Tab", "Voice Section Tab"};
-    const juce::Point<int> rest = editor.getScreenPosition() + juce::Point<int>(3, 300);
     const double cpuBefore = ProcessCpuMs();
     for (int i = 0; i < iterations; ++i) {
-        if (click) {
-            const juce::Point<int> at = editor.getScreenPosition() + EditorLayout::Centre(targets[next]);
-            next = (next + 1) % std::size(targets);
-            XTestInput::Click(at.x, at.y);
-            XTestInput::MoveTo(rest.x, rest.y);
-        }
+        if (act)
+            act();
         Pump(60);
     }
     return (ProcessCpuMs() - cpuBefore) / iterations;
 }
+
+constexpr int kTurns = 40;
+
+/** The CPU milliseconds `act` and what it sets off cost per turn: turns with it less turns
+    without it, the median over the state's iterations. */
+double CpuMsOfAnAct(benchmark::State& state, const std::function<void()>& act)
+{
+    std::vector<double> rounds;
+    for (auto _ : state) {
+        const double idle = CpuMsPerTurn(kTurns / 2, nullptr);
+        const double acting = CpuMsPerTurn(kTurns, act);
+        rounds.push_back(acting - idle);
+    }
+    return Median(rounds);
+}
+
+/** Where the mouse rests over an open editor: beside the controls, so that no tooltip opens. */
+juce::Point<int> RestingPoint(const juce::Component& editor)
+{
+    return editor.getScreenPosition() + juce::Point<int>(3, 300);
+}
+
+/** A click on the next of the page tabs and patch selector buttons of an open editor, the mouse
+    then at its resting point again. */
+class PageClicker
+{
+public:
+    static constexpr const char* kTargets[] = {"Cards Tab",      "Patch Tab",  "Patch 2 Select",
+                                               "Patch 1 Select", "Global Tab", "Patch Tab",
+                                               "Modulation Section Tab", "Voice Section Tab"};
+    static constexpr int kTargetCount = static_cast<int>(std::size(kTargets));
+
+    explicit PageClicker(juce::AudioProcessorEditor& editor) : mEditor(editor) {}
+    void operator()()
+    {
+        const juce::Point<int> at = mEditor.getScreenPosition() + EditorLayout::Centre(kTargets[mNext]);
+        mNext = (mNext + 1) % std::size(kTargets);
+        XTestInput::Click(at.x, at.y);
+        const juce::Point<int> rest = RestingPoint(mEditor);
+        XTestInput::MoveTo(rest.x, rest.y);
+    }
+
+private:
+    juce::AudioProcessorEditor& mEditor;
+    std::size_t mNext = 0;
+};
 
 /** The benchmark's editor, open and settled, or null (the state skipped). */
 std::unique_ptr<juce::AudioProcessorEditor> OpenSettled(benchmark::State& state, Hosted& hosted)
@@ -264,13 +303,11 @@ std::unique_ptr<juce::AudioProcessorEditor> OpenSettled(benchmark::State& state,
     }
     std::unique_ptr<juce::AudioProcessorEditor> editor = Open(*hosted.instance);
     Pump(1000);
-    const juce::Point<int> rest = editor->getScreenPosition() + juce::Point<int>(3, 300);
+    const juce::Point<int> rest = RestingPoint(*editor);
     XTestInput::MoveTo(rest.x, rest.y);
     Pump(300);
     return editor;
 }
-
-constexpr int kTurns = 40;
 
 /** The process's CPU milliseconds per second of `ms` of the message loop. */
 double PumpCpuMsPerSecond(int ms)
@@ -322,16 +359,10 @@ void BM_SwitchPageOrPatch(benchmark::State& state)
     std::unique_ptr<juce::AudioProcessorEditor> editor = OpenSettled(state, hosted);
     if (editor == nullptr)
         return;
-    std::size_t next = 0;
+    PageClicker click(*editor);
     // Every page and patch once, so that the figure is of switches, not of first visits.
-    RunEditor(*editor, 8, true, next);
-    std::vector<double> rounds;
-    for (auto _ : state) {
-        const double idle = RunEditor(*editor, kTurns / 2, false, next);
-        const double switching = RunEditor(*editor, kTurns, true, next);
-        rounds.push_back(switching - idle);
-    }
-    state.counters["switch_cpu_ms"] = Median(rounds);
+    CpuMsPerTurn(PageClicker::kTargetCount, std::ref(click));
+    state.counters["switch_cpu_ms"] = CpuMsOfAnAct(state, std::ref(click));
     state.SetLabel("target: switch_cpu_ms <= 8");
     editor.reset();
     Pump(200);
@@ -374,19 +405,6 @@ void BM_PlainJuceWindowIdle(benchmark::State& state)
 }
 BENCHMARK(BM_PlainJuceWindowIdle)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-/** `iterations` turns of 60 ms of the message loop, each first repainting the whole window when
-    `repaint` is set; the process's CPU milliseconds per turn. */
-double RunRepaints(juce::Component& window, int iterations, bool repaint)
-{
-    const double cpuBefore = ProcessCpuMs();
-    for (int i = 0; i < iterations; ++i) {
-        if (repaint)
-            window.repaint();
-        Pump(60);
-    }
-    return (ProcessCpuMs() - cpuBefore) / iterations;
-}
-
 void BM_PlainJuceWindowRepaint(benchmark::State& state)
 {
     // What a frame of the whole window costs, painted, put on the screen and idle again: the part
@@ -395,13 +413,7 @@ void BM_PlainJuceWindowRepaint(benchmark::State& state)
     std::unique_ptr<juce::AudioProcessorEditor> window = OpenPlainSettled(state, hosted);
     if (window == nullptr)
         return;
-    std::vector<double> rounds;
-    for (auto _ : state) {
-        const double idle = RunRepaints(*window, kTurns / 2, false);
-        const double repainting = RunRepaints(*window, kTurns, true);
-        rounds.push_back(repainting - idle);
-    }
-    state.counters["repaint_cpu_ms"] = Median(rounds);
+    state.counters["repaint_cpu_ms"] = CpuMsOfAnAct(state, [&] { window->repaint(); });
     state.SetLabel(PlainWindowLabel());
     window.reset();
     Pump(200);
