@@ -62,6 +62,20 @@ const char* const kPresetColumns = ", pi.type, pi.pack, pi.sound_designer, (favo
 const char* const kLinks = "SELECT pc.preset_key, c.key_id FROM Preset_Characteristics pc INNER JOIN Characteristics "
                            "c ON pc.characteristic_key = c.key_id";
 
+/** The presets the joins reach, each as its key, result row and the columns above, followed by
+    `tail` (an order or a condition). */
+std::string PresetQuery(const char* tail)
+{
+    return std::string("SELECT pi.key_id,") + kPresetResultColumns + kPresetColumns + kPresetFilterJoins + tail;
+}
+
+/** Where the preset of `key` is or would be in `presets` (key order). */
+std::vector<Preset>::iterator PlaceOf(std::vector<Preset>& presets, std::int64_t key)
+{
+    return std::lower_bound(presets.begin(), presets.end(), key,
+                            [](const Preset& p, std::int64_t k) { return p.result.key < k; });
+}
+
 /** The sort columns whose rank is the preset's own (the others come from the name tables). */
 constexpr std::size_t kNameColumn = 0;
 constexpr std::size_t kFavoriteColumn = 3;
@@ -311,9 +325,7 @@ bool PresetCatalogue::Load(Database& database)
     mPresets.clear();
     if (!LoadNames(database))
         return false;
-    if (database.execute(std::string("SELECT pi.key_id,") + kPresetResultColumns + kPresetColumns +
-                             kPresetFilterJoins + " ORDER BY pi.key_id",
-                         {}, CollectPreset, &mPresets) != 0)
+    if (database.execute(PresetQuery(" ORDER BY pi.key_id"), {}, CollectPreset, &mPresets) != 0)
         return false;
 
     const NameIndexes indexes = IndexNames();
@@ -333,8 +345,7 @@ bool PresetCatalogue::Load(Database& database)
     if (database.execute(kLinks, {}, CollectKeyPair, &links) != 0)
         return false;
     for (const auto& [presetKey, characteristicKey] : links) {
-        const auto preset = std::lower_bound(mPresets.begin(), mPresets.end(), presetKey,
-                                             [](const Preset& p, std::int64_t key) { return p.result.key < key; });
+        const auto preset = PlaceOf(mPresets, presetKey);
         const std::int32_t characteristic = Find(indexes.characteristics, characteristicKey);
         if (preset != mPresets.end() && preset->result.key == presetKey && characteristic >= 0)
             preset->characteristics.push_back(characteristic);
@@ -371,14 +382,11 @@ bool PresetCatalogue::ReloadPreset(Database& database, std::int64_t key)
     const std::vector<std::string> bound{std::to_string(key)};
     std::vector<Preset> rows;
     std::vector<std::pair<std::int64_t, std::int64_t>> links;
-    if (database.execute(std::string("SELECT pi.key_id,") + kPresetResultColumns + kPresetColumns +
-                             kPresetFilterJoins + " WHERE pi.key_id = ?",
-                         bound, CollectPreset, &rows) != 0 ||
+    if (database.execute(PresetQuery(" WHERE pi.key_id = ?"), bound, CollectPreset, &rows) != 0 ||
         rows.size() > 1 ||
         database.execute(std::string(kLinks) + " WHERE pc.preset_key = ?", bound, CollectKeyPair, &links) != 0)
         return false;
-    const auto place = std::lower_bound(mPresets.begin(), mPresets.end(), key,
-                                        [](const Preset& p, std::int64_t k) { return p.result.key < k; });
+    const auto place = PlaceOf(mPresets, key);
     const std::size_t index = static_cast<std::size_t>(place - mPresets.begin());
     const bool held = place != mPresets.end() && place->result.key == key;
     if (rows.empty()) { // deleted, or no longer reached by the joins
