@@ -420,7 +420,10 @@ void PresetBrowser::SetSelectedPresetFromPath(const PresetDataId& id, const std:
 void PresetBrowser::SelectPresetInList(const PresetDataId& id)
 {
     PresetBrowserModel& model = mController->GetModel();
-    if (id.mName == model.mCurrentPreset.mName && id.mFactory == model.mCurrentPreset.mFactory &&
+    // The controller outlives the editor: a browser built anew selects nothing yet, and is given
+    // the current preset's row even though that preset has not changed.
+    const bool listSelects = mResultList == nullptr || !mResultList->GetSelection().empty();
+    if (listSelects && id.mName == model.mCurrentPreset.mName && id.mFactory == model.mCurrentPreset.mFactory &&
         id.mInstrumentId == model.mCurrentPreset.mInstrumentId)
         return;
     // The row is found by the preset's file first: names repeat across packs, and the identity a
