@@ -117,6 +117,16 @@ void PresetBrowser::UpdateAfterChildrenLoading()
     UpdateResults(true);
 }
 
+void PresetBrowser::ResizeSmartChildren()
+{
+    SmartComponent::ResizeSmartChildren();
+    // The layout puts the result list back at the top of its scroll view and changes its row
+    // height: the one selected preset is brought back into view, as a selection brings it.
+    if (mResultList != nullptr && mResultList->GetSelection().size() == 1)
+        mResultList->ScrollToRow(mResultList->GetSelection().front(), kScrollBorderRows * mResultList->RowHeight(),
+                                 INT_MAX);
+}
+
 void PresetBrowser::LinkComponents()
 {
     PresetBrowserController& controller = *mController;
