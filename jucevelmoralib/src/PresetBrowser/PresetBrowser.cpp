@@ -117,6 +117,16 @@ void PresetBrowser::UpdateAfterChildrenLoading()
     UpdateResults(true);
 }
 
+void PresetBrowser::ResizeSmartChildren()
+{
+    SmartComponent::ResizeSmartChildren();
+    // The layout puts the result list back at the top of its scroll view and changes its row
+    // height: the one selected preset is brought back into view, as a selection brings it.
+    if (mResultList != nullptr && mResultList->GetSelection().size() == 1)
+        mResultList->ScrollToRow(mResultList->GetSelection().front(), kScrollBorderRows * mResultList->RowHeight(),
+                                 INT_MAX);
+}
+
 void PresetBrowser::LinkComponents()
 {
     PresetBrowserController& controller = *mController;
@@ -420,7 +430,10 @@ void PresetBrowser::SetSelectedPresetFromPath(const PresetDataId& id, const std:
 void PresetBrowser::SelectPresetInList(const PresetDataId& id)
 {
     PresetBrowserModel& model = mController->GetModel();
-    if (id.mName == model.mCurrentPreset.mName && id.mFactory == model.mCurrentPreset.mFactory &&
+    // The controller outlives the editor: a browser built anew selects nothing yet, and is given
+    // the current preset's row even though that preset has not changed.
+    const bool listSelects = mResultList == nullptr || !mResultList->GetSelection().empty();
+    if (listSelects && id.mName == model.mCurrentPreset.mName && id.mFactory == model.mCurrentPreset.mFactory &&
         id.mInstrumentId == model.mCurrentPreset.mInstrumentId)
         return;
     // The row is found by the preset's file first: names repeat across packs, and the identity a

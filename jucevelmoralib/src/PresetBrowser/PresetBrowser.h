@@ -49,6 +49,8 @@ public:
                                                  DeclarativeUI::UIBuilder& builder);
 
     void UpdateAfterChildrenLoading() override;
+    /** Lays the children out anew (a new editor size) and keeps the selected row in view. */
+    void ResizeSmartChildren() override;
     bool ShouldSaveBounds() override { return false; }
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
 

@@ -2,7 +2,8 @@
 // factory pack and a thousand generated presets, used through the X server's mouse and keyboard
 // (XTest): the search bar and the filter lists narrow the results and update one another's
 // availability, the header sorts, and a playlist is created, renamed, reordered and filled by drag
-// and drop, and is there again after a restart. Skipped without a display.
+// and drop, and is there again after a restart; the real panel keeps the loaded preset's row in
+// view at both editor sizes. Skipped without a display.
 #include "jucevelmoralib/PresetBrowserComponents/BrowserComponentsTestSupport.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <functional>
 
 #include "jucevelmoralib/src/dialogs/OkCancelDialog.h"
+#include "jucevelmoralib/src/widgets/ZoomableComponent.h"
 
 namespace {
 
@@ -371,6 +373,131 @@ TEST_F(PresetBrowserOnDisplay, ThePresetIdentityButtonDragsItsPreset)
     EXPECT_EQ(clicks, 1) << "the drag's mouse-up is no click";
     button.RemoveListener(&listener);
     mRoot->removeChildComponent(&button);
+}
+
+// The browser panel and the preset toolbar as the editor builds them, at the editor's two sizes
+// (the large one half as big again): once the loaded preset is selected, its row lies inside the
+// result list's visible area, after a size switch with the browser shown and in a browser built
+// anew at either size.
+class BrowserAtBothSizes : public DisplayWidgetTest
+{
+protected:
+    static constexpr const char* kLoaded = "Gen 1045";
+
+    BrowserAtBothSizes() : mLibrary(60)
+    {
+        RegisterPresetBrowserComponents();
+        mController = &mLibrary.Open(mPresets);
+    }
+    ~BrowserAtBothSizes() override { Unbuild(); }
+
+    /** The preset manager holds `name` as its loaded preset, as the plug-in's does before its
+        editor opens. */
+    void LoadPreset(const std::string& name)
+    {
+        for (const auto& entry : boost::filesystem::recursive_directory_iterator(mLibrary.Presets()))
+            if (entry.path().filename().string() == name) {
+                PresetData preset;
+                ASSERT_TRUE(PresetData::ReadPresetFile(entry.path().string(), preset, false)) << entry.path();
+                mPresets.SetCurrentPreset(preset, 0);
+                return;
+            }
+        FAIL() << "no preset file " << name;
+    }
+
+    /** Builds the editor's tree on the window at the description's size, then gives it the
+        resolution `size`, as the editor does when it opens. */
+    void Build(const std::string& size)
+    {
+        const std::string text = std::string("<rootnode>") + kBrowserConstants +
+                                 "<resolutions><resolution name=\"normal\" w=\"900\" h=\"640\"/>"
+                                 "<resolution name=\"large\" w=\"1350\" h=\"960\"/></resolutions>"
+                                 "<components x=\"0\" y=\"0\" w=\"900\" h=\"640\">" +
+                                 kBrowserPanel + kSavePopupElement + "</components></rootnode>";
+        WriteTextFile(mFiles.Path() + "/browser.xml", text);
+        mBrowserBuilder = std::make_unique<BrowserBuilder>(&mPresets, mRoot.get());
+        mBrowserBuilder->SetHosted(true); // the large size may be taller than the screen
+        ASSERT_TRUE(mBrowserBuilder->BuildUI(mFiles.Path() + "/browser.xml", "", false)) << BuildError();
+        mList = dynamic_cast<PresetBrowserResultList*>(mBrowserBuilder->GetSmartComponent("PRL Body"));
+        mView = dynamic_cast<ZoomableComponent*>(mBrowserBuilder->GetSmartComponent("Result Viewport"));
+        ASSERT_NE(mList, nullptr);
+        ASSERT_NE(mView, nullptr);
+        mBrowserBuilder->SetResolution(size);
+    }
+
+    /** The tree goes before the controller: the panel lets go of the controller's links. */
+    void Unbuild()
+    {
+        mBrowserBuilder.reset();
+        mRoot->ClearSmartChildren();
+        mList = nullptr;
+        mView = nullptr;
+    }
+
+    /** Empty while the list selects only the row of `name` and that row lies inside the list's
+        visible area; otherwise what the list shows instead. */
+    std::string SelectedRowOutOfView(const std::string& name) const
+    {
+        const std::vector<PresetResult>& results = mController->GetResults();
+        const auto found = std::find_if(results.begin(), results.end(),
+                                        [&](const PresetResult& result) { return result.id.mName == name; });
+        if (found == results.end())
+            return name + " is not listed";
+        const int row = static_cast<int>(found - results.begin());
+        if (mList->GetSelection() != std::vector<int>{row})
+            return "row " + std::to_string(row) + " is not the only selected row";
+        const int rh = mList->RowHeight();
+        const juce::Rectangle<int> view = mView->GetViewport().getViewArea();
+        if (rh <= 0 || row * rh < view.getY() || (row + 1) * rh > view.getBottom())
+            return "row " + std::to_string(row) + " at " + std::to_string(row * rh) + " (height " +
+                   std::to_string(rh) + "), the view shows " + std::to_string(view.getY()) + " to " +
+                   std::to_string(view.getBottom());
+        return {};
+    }
+    bool SelectedRowInView() const { return SelectedRowOutOfView(kLoaded).empty(); }
+
+    PresetLibrary mLibrary;
+    IPresetManager mPresets;
+    PresetBrowserController* mController = nullptr;
+    std::unique_ptr<BrowserBuilder> mBrowserBuilder;
+    PresetBrowserResultList* mList = nullptr;
+    ZoomableComponent* mView = nullptr;
+};
+
+using PresetBrowserSizesOnDisplay = BrowserAtBothSizes;
+
+TEST_F(PresetBrowserSizesOnDisplay, TheLoadedPresetsRowStaysInViewAtEitherSizeAndInARebuiltBrowser)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadPreset(kLoaded));
+    ASSERT_NO_FATAL_FAILURE(Build("normal"));
+    Show();
+    OnDisplay::SettleWindow(*mRoot, {800, 620}); // an empty place below the playlists
+    ASSERT_TRUE(PumpUntil([&] { return SelectedRowInView(); })) << SelectedRowOutOfView(kLoaded);
+    const int normalWidth = mList->getWidth();
+
+    struct Step
+    {
+        const char* what;
+        const char* size;
+        bool rebuild;
+        int widthPercent;
+    };
+    const Step steps[] = {{"switched to large with the browser shown", "large", false, 150},
+                          {"switched back to normal", "normal", false, 100},
+                          {"built anew at large", "large", true, 150},
+                          {"built anew at normal", "normal", true, 100}};
+    for (const Step& step : steps) {
+        if (step.rebuild) {
+            Unbuild();
+            ASSERT_NO_FATAL_FAILURE(Build(step.size));
+        } else {
+            mBrowserBuilder->SetResolution(step.size);
+        }
+        const int width = normalWidth * step.widthPercent / 100;
+        ASSERT_TRUE(PumpUntil([&] { return mList->getWidth() == width; })) << step.what << ": " << mList->getWidth();
+        EXPECT_TRUE(PumpUntil([&] { return SelectedRowInView(); })) << step.what << ": " << SelectedRowOutOfView(kLoaded);
+        Screenshot(*mRoot, std::string("browser_sizes_") + step.size + (step.rebuild ? "_rebuilt" : "_switched"));
+    }
 }
 
 } // namespace

@@ -11,7 +11,8 @@
 TEST(DescriptionAttributes, OfTheBrowserSuitesAreNamesTheirReadersTake)
 {
     const std::string description = std::string("<rootnode>") + BrowserOnDisplay::kBrowserConstants + "<components>" +
-                                    BrowserOnDisplay::kBrowserDescription + BrowserOnDisplay::kSavePopupElement +
+                                    BrowserOnDisplay::kBrowserDescription + BrowserOnDisplay::kBrowserPanel +
+                                    BrowserOnDisplay::kSavePopupElement +
                                     "</components></rootnode>";
     EXPECT_EQ(DescriptionAttributesCheck::Unknown(description), std::vector<std::string>{});
 }

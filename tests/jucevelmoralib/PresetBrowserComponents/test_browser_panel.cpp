@@ -56,68 +56,6 @@ public:
     std::map<std::string, std::int32_t> mPreferences;
 };
 
-const char* kPanel = R"(
-  <presetbrowser title="Smart_preset_browser" x="0" y="0" w="900" h="640">
-    <zoomablecomponent title="Filter Viewport" x="0" y="0" w="240" h="640" attached_comp="Filter Content" zooming="0">
-      <smartcomponent title="Filter Content" x="0" y="0" w="240" h="640">
-        <smartfilledcomponent title="Factory Packs Filter" h="20" x="10" y="10" w="220" table="Packs" column="pi.pack"
-            filter-column="factory" filter-value="1" item-h="22"/>
-        <smartfilledcomponent title="User Packs Filter" h="20" x="10" y="160" w="220" table="Packs" column="pi.pack"
-            filter-column="factory" filter-value="0" item-h="22"/>
-        <smartfilledcomponent title="Types Filter" h="20" x="10" y="240" w="220" table="Types" column="pi.type"
-            item-h="22"/>
-        <filtercharacteristicsholder title="Characteristics Filter" h="20" x="10" y="360" w="220"
-            table="Characteristics" item-h="22"/>
-        <smartfilledcomponent title="Instruments Filter" h="20" x="10" y="610" w="220" table="Instruments"
-            column="pi.instrument_key" item-h="22" not-matching="show"/>
-      </smartcomponent>
-    </zoomablecomponent>
-    <playlistcomponent title="Playlists Filter" h="20" x="680" y="50" w="210" table="Playlists" elem-by-row="1"
-        item-h="24" edit-width="200"/>
-    <smartsearchbar title="searchbar" x="250" y="10" w="300" h="26" refresh-delay="150"/>
-    <button title="clear_filter_button" x="560" y="10" w="100" h="26" text="Clear"/>
-    <presetbrowserresultlistheader title="PRL Header" x="250" y="40" w="420" h="60">
-      <icon-button title="PRL Header Sort Button 1" x="130" y="30" w="24" h="24" icon-font="Velmora.ttf"
-                   icon-text="&#xE906;"/>
-      <icon-button title="PRL Header Sort Button 2" x="350" y="30" w="24" h="24" icon-font="Velmora.ttf"
-                   icon-text="&#xE906;"/>
-      <icon-button title="PRL Header Sel Button" x="380" y="30" w="24" h="24" icon-font="Velmora.ttf"
-                   icon-text="&#xE913;"/>
-    </presetbrowserresultlistheader>
-    <presetbrowserresultlist title="PRL Body" x="250" y="100" w="420" h="300"/>
-    <presetbrowserresultlistfooter title="PRL Footer" x="250" y="400" w="420" h="30"/>
-    <preset-viewer title="Preset Info Viewer" x="250" y="430" w="420" h="200">
-      <textbox title="Preset Name Editor" x="0" y="0" w="200" h="24" editable="1"/>
-      <textbox title="Preset Instrument Editor" x="210" y="0" w="90" h="24"/>
-      <button title="Preset Favorite Selector" x="310" y="0" w="50" h="24" text="Fav"/>
-      <button title="edit save preset view button" x="0" y="170" w="60" h="24" text="Edit" monostable="1"/>
-      <button title="delete cancel preset button" x="70" y="170" w="60" h="24" text="Delete" monostable="1"/>
-      <textbox title="Preset Sound Designer Editor" x="0" y="30" w="140" h="24" editable="1"/>
-      <browsercombobox title="Preset Type Selector" x="150" y="30" w="120" h="24" item-type="Types">
-        <textbox title="Preset Type Selector text" x="0" y="0" w="100" h="24" editable="1"/>
-        <button title="Preset Type Selector button" x="100" y="0" w="20" h="24"/>
-      </browsercombobox>
-      <browsercombobox title="Preset Pack Selector" x="280" y="30" w="120" h="24" item-type="Packs">
-        <textbox title="Preset Pack Selector text" x="0" y="0" w="100" h="24" editable="1"/>
-        <button title="Preset Pack Selector button" x="100" y="0" w="20" h="24"/>
-      </browsercombobox>
-      <textbox title="Preset Comments Editor" x="0" y="60" w="400" h="24" editable="1"/>
-      <smartfilledcomponent title="preset_viewer_characteristics" x="0" y="90" w="400" h="20" table="Characteristics"
-          elem-by-row="5" item-h="20" not-matching="show"/>
-    </preset-viewer>
-    <okcanceldialog title="missing playlist delete dialog" x="0" y="0" w="400" h="170" window-title="Delete Playlist"
-        hide="1"/>
-  </presetbrowser>
-  <browser_toolbar_preset title="Preset Toolbar" x="0" y="0" w="300" h="28" popup-item-height="22">
-    <button title="Toolbar_Preset_Previous" x="0" y="0" w="20" h="28"/>
-    <button title="Toolbar_Preset_Preset" x="22" y="0" w="150" h="28"/>
-    <button title="Toolbar_Preset_Next" x="174" y="0" w="20" h="28"/>
-    <button title="Toolbar_Settings_Button" x="196" y="0" w="20" h="28"/>
-    <button title="Toolbar_Preset_Type" x="220" y="0" w="80" h="28"/>
-  </browser_toolbar_preset>
-  <okcanceldialog title="confirm delete preset dialog" x="0" y="0" w="400" h="170" window-title="Delete" hide="1"/>
-)";
-
 class PanelTest : public WidgetTest
 {
 protected:
@@ -137,7 +75,7 @@ protected:
     void BuildBrowser()
     {
         const std::string text = std::string("<rootnode>") + kBrowserConstants +
-                                 "<components x=\"0\" y=\"0\" w=\"900\" h=\"640\">" + kPanel + kSavePopupElement +
+                                 "<components x=\"0\" y=\"0\" w=\"900\" h=\"640\">" + kBrowserPanel + kSavePopupElement +
                                  "</components></rootnode>";
         WriteTextFile(mFiles.Path() + "/browser.xml", text);
         ASSERT_TRUE(mBrowserBuilder->BuildUI(mFiles.Path() + "/browser.xml", "", false));
@@ -517,7 +455,7 @@ TEST_F(PanelTest, TheInformationPanelKeepsTheCharacteristicKeysByName)
 // description is refused.
 TEST_F(PanelTest, APanelWithoutThePlaylistDeleteDialogIsRefused)
 {
-    std::string panel = kPanel;
+    std::string panel = kBrowserPanel;
     const std::size_t at = panel.find("    <okcanceldialog title=\"missing playlist delete dialog\"");
     ASSERT_NE(at, std::string::npos);
     panel.erase(at, panel.find("/>", at) + 2 - at);
