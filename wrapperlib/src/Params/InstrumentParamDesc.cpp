@@ -25,19 +25,19 @@ const ParamDescriptor& InstrumentParamDesc::GetDescriptor(std::uint32_t inId) co
     return mDefaultDescriptor;
 }
 
-void InstrumentParamDesc::AddVstDescriptor(const ParamDescriptor& descriptor, bool isMidiCCHelper)
+void InstrumentParamDesc::AddVstDescriptor(ParamDescriptor descriptor, bool isMidiCCHelper)
 {
     const std::uint32_t paramId = GetNbVstParams();
     if (isMidiCCHelper && mFirstMIDIHelper == kNoMidiHelper)
         mFirstMIDIHelper = paramId;
     mNameToParamId[descriptor.mName] = paramId;
-    mVstParamDescriptors.push_back(descriptor);
+    mVstParamDescriptors.push_back(std::move(descriptor));
 }
 
-void InstrumentParamDesc::AddInternalDescriptor(const ParamDescriptor& descriptor)
+void InstrumentParamDesc::AddInternalDescriptor(ParamDescriptor descriptor)
 {
     mNameToParamId[descriptor.mName] = GetNbInternalParams() | InternalParamIds::kInternalParamFlag;
-    mInternalParamDescriptors.push_back(descriptor);
+    mInternalParamDescriptors.push_back(std::move(descriptor));
 }
 
 bool InstrumentParamDesc::FindParamIndexByName(const std::string& name, std::uint32_t& outParamId) const
