@@ -75,14 +75,12 @@ public:
             mError = "the processor or the controller is missing";
             return;
         }
+        // A host reads every parameter's description as it makes the instance; this host's own
+        // lists of them are made when a benchmark first asks, so an instance's figures are the
+        // plug-in's.
         for (int32 i = 0; i < mController->getParameterCount(); ++i) {
             Vst::ParameterInfo parameter{};
-            if (mController->getParameterInfo(i, parameter) == kResultOk) {
-                String title(parameter.title);
-                title.toMultiByte(kCP_Utf8);
-                mIds[title.text8()] = parameter.id;
-                mDefaults[parameter.id] = parameter.defaultNormalizedValue;
-            }
+            mController->getParameterInfo(i, parameter);
         }
         Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, kFrames, kSampleRate};
         mProcessor->setupProcessing(setup);
@@ -114,19 +112,42 @@ public:
 
     const std::string& Error() const { return mError; }
     Vst::IAudioProcessor& Processor() { return *mProcessor; }
-    const std::map<std::string, Vst::ParamID>& ParameterIds() const { return mIds; }
+    const std::map<std::string, Vst::ParamID>& ParameterIds() { return ReadParameters().mIds; }
     /** Each parameter's default, the engine's start value. */
-    const std::map<Vst::ParamID, double>& Defaults() const { return mDefaults; }
+    const std::map<Vst::ParamID, double>& Defaults() { return ReadParameters().mDefaults; }
 
 private:
+    struct Parameters
+    {
+        std::map<std::string, Vst::ParamID> mIds;
+        std::map<Vst::ParamID, double> mDefaults;
+    };
+
+    /** Every parameter's id by title and its default, read from the controller once. */
+    const Parameters& ReadParameters()
+    {
+        if (mParameters == nullptr) {
+            mParameters = std::make_unique<Parameters>();
+            for (int32 i = 0; mController != nullptr && i < mController->getParameterCount(); ++i) {
+                Vst::ParameterInfo parameter{};
+                if (mController->getParameterInfo(i, parameter) == kResultOk) {
+                    String title(parameter.title);
+                    title.toMultiByte(kCP_Utf8);
+                    mParameters->mIds[title.text8()] = parameter.id;
+                    mParameters->mDefaults[parameter.id] = parameter.defaultNormalizedValue;
+                }
+            }
+        }
+        return *mParameters;
+    }
+
     void* mLibrary = nullptr;
     Vst::HostApplication mContext; ///< counts no references: the host owns it
     IPluginFactory* mFactory = nullptr;
     Vst::IComponent* mComponent = nullptr;
     Vst::IAudioProcessor* mProcessor = nullptr;
     Vst::IEditController* mController = nullptr;
-    std::map<std::string, Vst::ParamID> mIds;
-    std::map<Vst::ParamID, double> mDefaults;
+    std::unique_ptr<Parameters> mParameters; ///< made by the first ReadParameters
     std::string mError;
 };
 

@@ -27,10 +27,13 @@ set_target_properties(harven_vst3 PROPERTIES
   PREFIX ""
   LIBRARY_OUTPUT_DIRECTORY ${HARVEN_VST3_BUNDLE}/Contents/x86_64-linux
   LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/VST3/harven_vst3.map)
-# Sections nothing reaches from the exports or the static initialisers are left out.
+# Sections nothing reaches from the exports or the static initialisers are left out. The
+# relative relocations (most of the module's) are packed, so loading reads and applies a small
+# table instead of one entry per address.
 target_link_options(harven_vst3 PRIVATE
   -Wl,--no-undefined
   -Wl,--gc-sections
+  -Wl,-z,pack-relative-relocs
   -Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/src/VST3/harven_vst3.map)
 
 # The engine goes into the bundle whenever it is built again, whether or not the module links

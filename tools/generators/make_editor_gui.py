@@ -65,11 +65,18 @@ def read_items():
     """Parameter name -> (number of values, 0 for a continuous parameter; the item texts)."""
     items_of = {}
     content = ET.parse(CONTENT).getroot()
-    # A continuous parameter whose words name exact values is chosen from its words as from items.
-    word_lists = {words.get("name"): words for words in content.iter("item_list")}
+    # A continuous parameter whose words name exact values is chosen from its words as from items;
+    # a list parameter may name its items' list instead of holding them.
+    word_lists = {words.get("name"): words for words in content.findall("item_list")}
     for param in content.iter("param"):
         items, texts = 0, []
-        listed = word_lists[param.get("exact_value_texts")] if param.get("exact_value_texts") else param
+        reference = param.find("item_list")
+        if param.get("exact_value_texts"):
+            listed = word_lists[param.get("exact_value_texts")]
+        elif reference is not None:
+            listed = word_lists[reference.get("name")]
+        else:
+            listed = param
         for item in listed.iter("item"):
             span = item.get("from"), item.get("to")
             items += int(span[1]) - int(span[0]) + 1 if None not in span else 1

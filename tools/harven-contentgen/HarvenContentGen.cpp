@@ -637,6 +637,22 @@ bool BuildDocument(const std::vector<EngineParam>& params, const std::map<std::u
     rapidxml::xml_node<>* internal = Velmora::XmlTools::AppendNode(&document, "internal", root);
     AddMandatoryInternals(internal);
 
+    // The engine's words for the values of its discrete parameters, each list once, named by the
+    // first parameter that has it and defined among the top-level lists: most such parameters
+    // share one of a few lists, which the plug-in then reads once instead of item by item.
+    std::map<std::vector<std::string>, std::string> itemLists;
+    auto itemListOf = [&](const std::vector<std::string>& items, const std::string& listName) -> const std::string& {
+        const auto [found, added] = itemLists.emplace(items, listName);
+        if (added) {
+            rapidxml::xml_node<>* list = AddNodeWithAttributes("item_list", root, {{"name", listName}});
+            for (const std::string& item : items)
+                AddNodeWithAttributes("item", list, {{"text", item}});
+            root->remove_node(list);
+            root->insert_node(vst, list);
+        }
+        return found->second;
+    };
+
     std::int32_t nextVst = 0;
     std::int32_t nextInternal = 6;
     std::size_t controllersFound = 0;
@@ -680,12 +696,12 @@ bool BuildDocument(const std::vector<EngineParam>& params, const std::map<std::u
         if (!show.mItems.empty()) {
             // The engine's own words for its values. The default stays the engine's own value
             // (which shows the item the engine plays for it), so a host sees the same default.
+            const std::string& listName = itemListOf(show.mItems, engineName + " items");
             rapidxml::xml_node<>* node = AddNodeWithAttributes(
                 "param", vst,
                 {{"name", name}, {"processor_instance", kInstance}, {"processor_paramname", engineName},
                  {"defaultvalnorm", FloatText(param.mDefault)}, {"paramid", std::to_string(nextVst++)}});
-            for (const std::string& item : show.mItems)
-                AddNodeWithAttributes("item", node, {{"text", item}});
+            AddNodeWithAttributes("item_list", node, {{"name", listName}});
             continue;
         }
         std::vector<std::pair<std::string, std::string>> attributes = {

@@ -250,12 +250,17 @@ bool MidiConfigManager::LoadMIDIConfigs(const std::string& fileName, bool toCont
         AssignStoredNames(configs, currentName);
 
         ConfigList& list = toControllerList ? mControllerMidiConfigs : mMidiConfigs;
-        for (const ReadConfig& read : configs)
-            SetMidiConfig(read.mName, read.mConfig, list);
-        if (toControllerList)
-            SetCurrentControllerMidiConfig(currentName);
-        else
-            SetCurrentMidiConfig(currentName);
+        {
+            // The audio thread's table is made once, from the file's configurations as a whole.
+            const HeldPublish held(mPublishHeld);
+            for (const ReadConfig& read : configs)
+                SetMidiConfig(read.mName, read.mConfig, list);
+            if (toControllerList)
+                SetCurrentControllerMidiConfig(currentName);
+            else
+                SetCurrentMidiConfig(currentName);
+        }
+        Publish();
         mUnreadableFiles.erase(fileName);
         return true;
     }

@@ -88,7 +88,7 @@ const std::string& MidiConfigManager::GetCurrentMidiConfigName() const
 void MidiConfigManager::SetCurrentMidiConfig(const std::string& name)
 {
     if (name != mCurrentMidiConfigName)
-        ResetAllTakeoverStates();
+        ClearTakeoverStates();
     mCurrentMidiConfigName = HasMidiConfig(name) ? name : std::string();
     Publish();
 }
@@ -106,7 +106,7 @@ const std::string& MidiConfigManager::GetCurrentControllerMidiConfigName() const
 void MidiConfigManager::SetCurrentControllerMidiConfig(const std::string& name)
 {
     if (name != mCurrentControllerMidiConfigName)
-        ResetAllTakeoverStates();
+        ClearTakeoverStates();
     mCurrentControllerMidiConfigName = HasControllerMidiConfig(name) ? name : std::string();
     Publish();
 }
@@ -283,12 +283,17 @@ void MidiConfigManager::ResetTakeoverState(int controller, int channel)
 
 void MidiConfigManager::ResetAllTakeoverStates()
 {
+    ClearTakeoverStates();
+    Publish();
+}
+
+void MidiConfigManager::ClearTakeoverStates()
+{
     for (std::size_t i = 0; i < mTakeoverStates.size(); ++i)
     {
         mTakeoverStates[i] = TakeoverState{};
         ++mResetCounts[i];
     }
-    Publish();
 }
 
 int MidiConfigManager::GetTakeoverStateIndex(int controller, int channel) const
@@ -311,6 +316,8 @@ int MidiConfigManager::GetTakeoverStateIndex(int controller, int channel) const
 
 void MidiConfigManager::Publish()
 {
+    if (mPublishHeld)
+        return;
     // Every change of the plug-in configurations or of the current one comes here: the index of
     // each parameter's first controller is rebuilt with the audio thread's table.
     mFirstControllerOfParam.clear();

@@ -97,7 +97,26 @@ protected:
     ConfigList& ControllerConfigs() { return mControllerMidiConfigs; }
 
 private:
+    /** Rebuilds the audio thread's table and the first-controller index from the current state;
+        while mPublishHeld, only notes that this is wanted. */
     void Publish();
+    /** Every takeover state back to its start, unpublished. */
+    void ClearTakeoverStates();
+
+    /** Holds Publish back for a scope that changes several things at once (the caller publishes
+        once after it); lets go however the scope ends. */
+    class HeldPublish
+    {
+    public:
+        explicit HeldPublish(bool& held) : mHeld(held) { mHeld = true; }
+        ~HeldPublish() { mHeld = false; }
+        HeldPublish(const HeldPublish&) = delete;
+        HeldPublish& operator=(const HeldPublish&) = delete;
+
+    private:
+        bool& mHeld;
+    };
+    bool mPublishHeld = false;
 
     MidiAssignmentConfig mEmptyMidiConfig;
     std::string mCurrentMidiConfigName;

@@ -89,6 +89,34 @@ TEST(MidiConfigFile, ReadsEveryFieldAndSelectsTheDefault)
     EXPECT_EQ(manager.GetMidiConfig("B").Entry(1 + 2 * 130).mMin, 0);
 }
 
+// A read publishes what it leaves, once, at its end: the audio thread's table and the index of
+// each parameter's controller show the file's current configuration, not one stored on the way.
+TEST(MidiConfigFile, AReadReachesTheAudioViewAndTheControllerIndex)
+{
+    TempFolder folder;
+    const std::string file = folder.Path() + "/plugin.prefmidi.xml";
+    WriteTextFile(file, kFactoryFile);
+    MidiConfigManager manager;
+    MidiAssignmentAudioView& view = manager.GetAudioView();
+    ASSERT_TRUE(manager.LoadMIDIConfigs(file));
+    view.BeginBlock();
+    EXPECT_EQ(view.GetAssignment(7, 0).mParamId, 42);
+    EXPECT_EQ(view.GetAssignment(129, 15).mParamId, 9);
+    EXPECT_TRUE(view.GetAssignment(129, 15).mIsRelative);
+    EXPECT_EQ(view.GetAssignment(1, 2).mParamId, -1) << "configuration B is stored, not current";
+    int controller = -1;
+    int channel = -1;
+    manager.GetMIDICCAssignedToParam(9, controller, channel);
+    EXPECT_EQ(controller, 129);
+    EXPECT_EQ(channel, 15);
+
+    // Choosing another configuration afterwards still publishes at once.
+    manager.SetCurrentMidiConfig("B");
+    view.BeginBlock();
+    EXPECT_EQ(view.GetAssignment(1, 2).mParamId, 5);
+    EXPECT_EQ(view.GetAssignment(7, 0).mParamId, -1);
+}
+
 TEST(MidiConfigFile, WritesTheDocumentedFormIncludingTheTakeoverMode)
 {
     TempFolder folder;

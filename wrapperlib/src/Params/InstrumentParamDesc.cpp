@@ -5,6 +5,9 @@
 #include "log/Log.h"
 #include "log/LogLocation.h"
 
+#include <charconv>
+#include <utility>
+
 namespace Velmora::WrapperLib {
 
 const ParamDescriptor& InstrumentParamDesc::GetDescriptor(std::uint32_t inId) const
@@ -25,19 +28,19 @@ const ParamDescriptor& InstrumentParamDesc::GetDescriptor(std::uint32_t inId) co
     return mDefaultDescriptor;
 }
 
-void InstrumentParamDesc::AddVstDescriptor(const ParamDescriptor& descriptor, bool isMidiCCHelper)
+void InstrumentParamDesc::AddVstDescriptor(ParamDescriptor descriptor, bool isMidiCCHelper)
 {
     const std::uint32_t paramId = GetNbVstParams();
     if (isMidiCCHelper && mFirstMIDIHelper == kNoMidiHelper)
         mFirstMIDIHelper = paramId;
     mNameToParamId[descriptor.mName] = paramId;
-    mVstParamDescriptors.push_back(descriptor);
+    mVstParamDescriptors.push_back(std::move(descriptor));
 }
 
-void InstrumentParamDesc::AddInternalDescriptor(const ParamDescriptor& descriptor)
+void InstrumentParamDesc::AddInternalDescriptor(ParamDescriptor descriptor)
 {
     mNameToParamId[descriptor.mName] = GetNbInternalParams() | InternalParamIds::kInternalParamFlag;
-    mInternalParamDescriptors.push_back(descriptor);
+    mInternalParamDescriptors.push_back(std::move(descriptor));
 }
 
 bool InstrumentParamDesc::FindParamIndexByName(const std::string& name, std::uint32_t& outParamId) const
@@ -154,11 +157,21 @@ void InstrumentParamDesc::AddMidiHelperParams()
     helper.mFlags = 0;
     helper.mData.SetFloat(-1.0f);
     helper.mResetValue = -1.0f;
+    // Each helper moves into the set: only its two names, set anew for every helper, own
+    // storage; every other field is a plain value or empty, and stays as it is after the move.
     for (std::uint32_t channel = 1; channel <= kNbMidiChannels; ++channel) {
         for (std::uint32_t controller = 0; controller < kNbMidiControllers; ++controller) {
-            helper.mName = kMidiCCHelperParamName + std::to_string(controller) + " [" + std::to_string(channel) + "]";
+            char numbers[32];
+            char* end = std::to_chars(numbers, numbers + 10, controller).ptr;
+            *end++ = ' ';
+            *end++ = '[';
+            end = std::to_chars(end, end + 10, channel).ptr;
+            *end++ = ']';
+            const auto length = static_cast<std::size_t>(end - numbers);
+            helper.mName.reserve(sizeof(kMidiCCHelperParamName) - 1 + length);
+            helper.mName.assign(kMidiCCHelperParamName).append(numbers, length);
             helper.mDisplayName = helper.mName;
-            AddVstDescriptor(helper, true);
+            AddVstDescriptor(std::move(helper), true);
         }
     }
 }

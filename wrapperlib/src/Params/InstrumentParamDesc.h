@@ -39,12 +39,13 @@ public:
         VST index. Out of range: an error report (category "internal") and the default descriptor. */
     const ParamDescriptor& GetDescriptor(std::uint32_t inId) const;
 
-    /** Appends a copy as the next VST index and records its name. The first descriptor added as a
-        MIDI CC helper becomes mFirstMIDIHelper. */
-    void AddVstDescriptor(const ParamDescriptor& descriptor, bool isMidiCCHelper);
+    /** Appends the descriptor (a copy, or the one moved in) as the next VST index and records its
+        name. The first descriptor added as a MIDI CC helper becomes mFirstMIDIHelper. */
+    void AddVstDescriptor(ParamDescriptor descriptor, bool isMidiCCHelper);
 
-    /** Appends a copy as the next internal index and records its name (bit 31 set). */
-    void AddInternalDescriptor(const ParamDescriptor& descriptor);
+    /** Appends the descriptor (a copy, or the one moved in) as the next internal index and
+        records its name (bit 31 set). */
+    void AddInternalDescriptor(ParamDescriptor descriptor);
 
     /** Capacity only. */
     void ReserveVstDescriptors(std::size_t count) { mVstParamDescriptors.reserve(count); }

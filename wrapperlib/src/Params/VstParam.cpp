@@ -55,7 +55,7 @@ struct Text16
             ++length;
         CopyText(reinterpret_cast<const char16_t*>(wide), length, mText);
     }
-    String128 mText{};
+    String128 mText; ///< written up to its terminator on every path; the rest is never read
 };
 
 std::int32_t StepCount(const std::vector<std::string>& items)

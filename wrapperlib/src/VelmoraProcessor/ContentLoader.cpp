@@ -319,17 +319,19 @@ void ContentLoader::ReadParamLists()
             CONTENT_THROW(list.mDuplicateMessage);
 
         mParamMap.clear();
+        mEntries.clear();
         {
             CTiming timing(list.mTiming, true);
             // Count what the loader adds to the list too.
             mListEntries = vst ? (mInstrumentIndex == 0 ? InstrumentParamDesc::kNbMidiCCHelpers + 1 : 0)
                                : 2 * kMappingParamsPerKind;
-            Entries entries = ReadParamsTags(element, mItemLists, list.mKind, "", "", true);
+            mEntries = ReadParamsTags(element, mItemLists, list.mKind, "", "", true);
             if (!vst)
-                AddMappingParamDescriptors(entries);
-            for (Entry& entry : entries) {
-                const std::int32_t id = entry.first == -1 ? static_cast<std::int32_t>(mParamMap.size()) : entry.first;
-                if (!mParamMap.emplace(id, std::move(entry.second)).second)
+                AddMappingParamDescriptors(mEntries);
+            for (std::size_t index = 0; index < mEntries.size(); ++index) {
+                const std::int32_t given = mEntries[index].first;
+                const std::int32_t id = given == -1 ? static_cast<std::int32_t>(mParamMap.size()) : given;
+                if (!mParamMap.emplace(id, index).second)
                     CONTENT_THROW(list.mDuplicateIdMessage + std::to_string(id));
             }
             FindOnParams(vst);
@@ -461,12 +463,13 @@ std::string ContentLoader::ExpandBlockIndex(const std::string& value, const std:
 
 void ContentLoader::FindOnParams(bool vstList)
 {
-    for (auto& [id, descriptor] : mParamMap) {
+    for (const auto& [id, index] : mParamMap) {
+        ParamDescriptor& descriptor = mEntries[index].second;
         if (descriptor.mOnParamName.empty())
             continue;
         const std::string& onName = descriptor.mOnParamName;
         const auto on = std::find_if(mParamMap.begin(), mParamMap.end(),
-                                     [&](const auto& other) { return other.second.mName == onName; });
+                                     [&](const auto& other) { return mEntries[other.second].second.mName == onName; });
         if (on == mParamMap.end())
             CONTENT_THROW("Param " + descriptor.mName + ": on_param " + descriptor.mOnParamName + " not in its list");
         descriptor.mOnParamId = vstList ? on->first : static_cast<std::int32_t>(InternalParamIds::kInternalParamFlag | on->first);
@@ -477,25 +480,31 @@ void ContentLoader::StoreParamDescriptors(bool vstList, std::set<std::string>& n
 {
     InstrumentParamDesc& set = GetInstrumentParamDesc();
     bool automatableRunEnded = false;
+    std::uint32_t previous = 0; // the set's index of the VST descriptor stored last
     for (std::size_t i = 0; i < mParamMap.size(); ++i) {
         const auto found = mParamMap.find(static_cast<std::int32_t>(i));
         if (found == mParamMap.end())
             CONTENT_THROW("internal ids are not starting at zero or contiguous");
-        const ParamDescriptor& descriptor = found->second;
+        // Each entry is stored once, so it moves into the set rather than being copied.
+        ParamDescriptor& descriptor = mEntries[found->second].second;
         if (!names.insert(descriptor.mName).second)
             CONTENT_THROW("Parameter " + descriptor.mName + " already existing.");
         if (!vstList) {
-            set.AddInternalDescriptor(descriptor);
+            set.AddInternalDescriptor(std::move(descriptor));
             continue;
         }
         if ((descriptor.mVstFlags & ParamDescriptor::kVstCanAutomate) == 0) {
             automatableRunEnded = true;
         } else if (automatableRunEnded) {
             CONTENT_THROW("Parameter " + descriptor.mName + " can't be automatable because the previous parameter (" +
-                          mParamMap.at(static_cast<std::int32_t>(i - 1)).mName + ") is non automatable.");
+                          set.GetDescriptor(previous).mName + ") is non automatable.");
         }
-        set.AddVstDescriptor(descriptor, false);
+        set.AddVstDescriptor(std::move(descriptor), false);
+        previous = set.GetNbVstParams() - 1;
     }
+    // The moved-from entries are released now: the loader lives on through its caller's start.
+    Entries().swap(mEntries);
+    mParamMap.clear();
 }
 
 bool ContentLoader::AddMappingParamDescriptors(Entries& entries)
@@ -801,8 +810,6 @@ void ContentLoader::ReadDiscreteParamsAttributes(const rapidxml::xml_node<>* ele
     descriptor.mIsDiscrete = true;
     descriptor.mItemTexts.clear();
     descriptor.mItemValues.clear();
-    descriptor.mItemTexts.reserve(100);
-    descriptor.mItemValues.reserve(100);
     CLog* log = CLog::Instance();
 
     if (const Node* reference = element->first_node("item_list")) {
@@ -813,6 +820,13 @@ void ContentLoader::ReadDiscreteParamsAttributes(const rapidxml::xml_node<>* ele
         descriptor.mItemTexts = found->second.mItemTexts;
         descriptor.mItemValues = found->second.mItemValues;
     } else {
+        // One item per child, more for a range; the descriptor keeps the lists, so they end at
+        // their size.
+        std::size_t children = 0;
+        for (const Node* item = element->first_node(); item != nullptr; item = item->next_sibling())
+            ++children;
+        descriptor.mItemTexts.reserve(std::min(children, kMaxItems));
+        descriptor.mItemValues.reserve(std::min(children, kMaxItems));
         std::int32_t counter = 0;
         bool noProcessorValueYet = true;
         for (const Node* item = element->first_node(); item != nullptr; item = item->next_sibling()) {
@@ -865,6 +879,8 @@ void ContentLoader::ReadDiscreteParamsAttributes(const rapidxml::xml_node<>* ele
             descriptor.mItemValues.push_back(value);
             counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + 1u);
         }
+        descriptor.mItemTexts.shrink_to_fit();
+        descriptor.mItemValues.shrink_to_fit();
     }
 
     const Attribute* defaultItem = element->first_attribute("default_item");

@@ -111,7 +111,8 @@ public:
 
 private:
     std::uint32_t mInstrumentIndex;
-    std::map<std::int32_t, ParamDescriptor> mParamMap; ///< the list being stored, by identifier
+    Entries mEntries;                                  ///< the list being stored, in document order
+    std::map<std::int32_t, std::size_t> mParamMap;     ///< identifier -> its entry in mEntries
     ItemListMap mItemLists;
     const rapidxml::xml_node<>* mRoot = nullptr;       ///< "rootnode", only during a parse
     std::uint32_t mListEntries = 0;                    ///< entries read so far in the current list
