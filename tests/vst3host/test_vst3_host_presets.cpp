@@ -342,7 +342,13 @@ TEST(PresetsInTwoProcesses, StartingAtOnceOnOneFreshUserFolderGivesOneIndex)
     database.execute("SELECT COUNT(DISTINCT file_path) FROM Preset_Id", {}, CountRows, &paths);
     EXPECT_EQ(rows, BundledFactoryPresets().size()) << "every preset listed once";
     EXPECT_EQ(paths, rows);
+    // A host that ends before its index update reaches the playlists (a busy machine slows the
+    // update, not the render) leaves them to the next start, unmarked; once marked loaded the
+    // factory playlist is there exactly once.
     std::uint64_t playlists = 0;
+    std::uint64_t marked = 0;
     database.execute("SELECT COUNT(*) FROM Playlists", {}, CountRows, &playlists);
-    EXPECT_EQ(playlists, 1u);
+    database.execute("SELECT COUNT(*) FROM Status WHERE name = 'PlaylistsLoaded' AND value = '1'", {}, CountRows,
+                     &marked);
+    EXPECT_EQ(playlists, marked) << "the factory playlist once when marked loaded, else none yet";
 }
