@@ -413,6 +413,7 @@ void BaseController::SetParamTitle(std::int32_t paramId, const std::string& titl
 
 Vst::ParamValue PLUGIN_API BaseController::getParamNormalized(Vst::ParamID tag)
 {
+    const Platform::JuceMessageThread::HostCall hostCall;
     if (IsInternal(static_cast<std::int32_t>(tag)))
         return 0.0;
     BaseParameter* param = FindParameterObject(static_cast<std::int32_t>(tag));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "platform/vst3/JuceMessageThread.h"
 #include "pluginterfaces/base/funknown.h"
 
 namespace Velmora::WrapperLib {
@@ -13,11 +14,14 @@ namespace Velmora::WrapperLib {
     method caught; `error` null for an exception that is not a standard one. */
 void LogCaughtException(const char* category, int line, const std::exception* error);
 
-/** Runs a host-facing method's body; any exception is caught, logged by LogCaughtException (with
-    its message when `withMessage`) and answered kResultFalse, so nothing reaches the host. */
+/** Runs a host-facing method's body as a host call (Platform::JuceMessageThread::HostCall: never
+    at the same time as the messages the module's own thread dispatches); any exception is caught,
+    logged by LogCaughtException (with its message when `withMessage`) and answered kResultFalse,
+    so nothing reaches the host. */
 template <class Body>
 Steinberg::tresult GuardHostCall(const char* category, int line, bool withMessage, Body&& body)
 {
+    const Platform::JuceMessageThread::HostCall hostCall;
     try
     {
         return body();
