@@ -9,20 +9,18 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <dirent.h>
 #include <dlfcn.h>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <poll.h>
-#include <pthread.h>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "log/LogTestSupport.h"
+#include "platform/ThreadNames.h"
 #include "platform/vst3/HostProcessing.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/gui/iplugview.h"
@@ -67,31 +65,6 @@ protected:
     void* mLibrary = nullptr;
 };
 
-/** How many threads of this process carry `name` (as /proc shows their names). */
-inline int ThreadsNamed(const std::string& name)
-{
-    int count = 0;
-    if (DIR* tasks = ::opendir("/proc/self/task")) {
-        while (const dirent* entry = ::readdir(tasks)) {
-            if (entry->d_name[0] == '.')
-                continue;
-            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-            std::string text;
-            std::getline(comm, text);
-            count += text == name ? 1 : 0;
-        }
-        ::closedir(tasks);
-    }
-    return count;
-}
-
-inline std::string CurrentThreadName()
-{
-    char name[32] = {};
-    pthread_getname_np(pthread_self(), name, sizeof name);
-    return name;
-}
-
 /** Polls `done` every 2 ms until it holds or `seconds` have passed; its last answer. */
 inline bool WaitUntil(const std::function<bool()>& done, double seconds = 10.0)
 {
@@ -119,7 +92,7 @@ public:
     {
         {
             const std::lock_guard<std::mutex> lock(mMutex);
-            ++mByThread[CurrentThreadName()];
+            ++mByThread[ThreadNames::Current()];
         }
         mCount.fetch_add(1);
         return mPeer != nullptr ? mPeer->notify(message) : Steinberg::kResultFalse;

@@ -12,8 +12,8 @@ using namespace ModuleHost;
 namespace {
 
 const std::string kThreadName = Platform::JuceMessageThread::kThreadName;
-// A thread starts with the name of the thread that made it: the threads the module's thread
-// starts carry its name until they name themselves. Counts are therefore waited for.
+// Threads the module's thread starts carry its name until they name themselves (ThreadNames):
+// counts are waited for.
 
 class ModuleMessageThread : public LoadedModule
 {
@@ -69,13 +69,13 @@ protected:
 // the one thread.
 TEST_F(ModuleMessageThread, DeliversTheEngineOutputsWhileNoHostLoopRuns)
 {
-    EXPECT_EQ(ThreadsNamed(kThreadName), 0);
+    EXPECT_EQ(ThreadNames::Count(kThreadName), 0);
     CoutCapture log;
     {
         Instance first(mFactory, &mContext);
         Instance second(mFactory, &mContext);
         ASSERT_TRUE(first.Ready() && second.Ready());
-        EXPECT_TRUE(WaitUntil([] { return ThreadsNamed(kThreadName) == 1; }));
+        EXPECT_TRUE(WaitUntil([] { return ThreadNames::Count(kThreadName) == 1; }));
         // 320 blocks: more than the 256 places of the ring, if nothing drained it.
         ASSERT_TRUE(PlayAndDeliver(first, 40));
         EXPECT_GT(first.mToController.CountOn(kThreadName), 0);
@@ -87,11 +87,11 @@ TEST_F(ModuleMessageThread, DeliversTheEngineOutputsWhileNoHostLoopRuns)
 // thread pumping its loop delivers; when the view goes, the module's thread serves again.
 TEST_F(ModuleMessageThread, HandsOverToAnEditorsRunLoopAndBack)
 {
-    const std::string hostThread = CurrentThreadName();
+    const std::string hostThread = ThreadNames::Current();
     Instance instance(mFactory, &mContext);
     ASSERT_TRUE(instance.Ready());
     ASSERT_TRUE(PlayAndDeliver(instance, 2));
-    EXPECT_TRUE(WaitUntil([] { return ThreadsNamed(kThreadName) == 1; }));
+    EXPECT_TRUE(WaitUntil([] { return ThreadNames::Count(kThreadName) == 1; }));
 
     IPlugView* view = instance.mController->createView(Vst::ViewType::kEditor);
     ASSERT_NE(view, nullptr);
@@ -99,7 +99,7 @@ TEST_F(ModuleMessageThread, HandsOverToAnEditorsRunLoopAndBack)
     Frame frame;
     frame.mRunLoop = &loop;
     ASSERT_EQ(view->setFrame(&frame), kResultOk);
-    EXPECT_TRUE(WaitUntil([] { return ThreadsNamed(kThreadName) == 0; }));
+    EXPECT_TRUE(WaitUntil([] { return ThreadNames::Count(kThreadName) == 0; }));
     EXPECT_GT(loop.NbHandlers(), 0u);
     EXPECT_EQ(loop.NbTimers(), 1u);
     const int onHost = instance.mToController.CountOn(hostThread);
@@ -112,7 +112,7 @@ TEST_F(ModuleMessageThread, HandsOverToAnEditorsRunLoopAndBack)
     view->release();
     EXPECT_EQ(loop.NbHandlers(), 0u);
     EXPECT_EQ(loop.NbTimers(), 0u);
-    EXPECT_TRUE(WaitUntil([] { return ThreadsNamed(kThreadName) == 1; }));
+    EXPECT_TRUE(WaitUntil([] { return ThreadNames::Count(kThreadName) == 1; }));
     ASSERT_TRUE(PlayAndDeliver(instance, 4));
     EXPECT_GT(instance.mToController.CountOn(kThreadName), onModule);
 }
@@ -124,28 +124,28 @@ TEST_F(ModuleMessageThread, StopsWithTheLastInstanceAndAtTheModuleExit)
     {
         Instance instance(mFactory, &mContext);
         ASSERT_TRUE(instance.Ready());
-        EXPECT_TRUE(WaitUntil([] { return ThreadsNamed(kThreadName) == 1; }));
+        EXPECT_TRUE(WaitUntil([] { return ThreadNames::Count(kThreadName) == 1; }));
     }
-    EXPECT_TRUE(WaitUntil([] { return ThreadsNamed(kThreadName) == 0; }));
+    EXPECT_TRUE(WaitUntil([] { return ThreadNames::Count(kThreadName) == 0; }));
 
     {
         Instance forgotten(mFactory, &mContext);
         ASSERT_TRUE(forgotten.Ready());
-        EXPECT_TRUE(WaitUntil([] { return ThreadsNamed(kThreadName) == 1; }));
+        EXPECT_TRUE(WaitUntil([] { return ThreadNames::Count(kThreadName) == 1; }));
         ASSERT_TRUE(Symbol<bool (*)()>("ModuleExit")());
-        EXPECT_TRUE(WaitUntil([] { return ThreadsNamed(kThreadName) == 0; }));
+        EXPECT_TRUE(WaitUntil([] { return ThreadNames::Count(kThreadName) == 0; }));
         // The host comes back to the module before it ends the instance.
         ASSERT_TRUE(Symbol<bool (*)(void*)>("ModuleEntry")(mLibrary));
     }
-    EXPECT_TRUE(WaitUntil([] { return ThreadsNamed(kThreadName) == 0; }));
+    EXPECT_TRUE(WaitUntil([] { return ThreadNames::Count(kThreadName) == 0; }));
 
     {
         Instance instance(mFactory, &mContext);
         ASSERT_TRUE(instance.Ready());
-        EXPECT_TRUE(WaitUntil([] { return ThreadsNamed(kThreadName) == 1; }));
+        EXPECT_TRUE(WaitUntil([] { return ThreadNames::Count(kThreadName) == 1; }));
     }
     Unload();
-    EXPECT_TRUE(WaitUntil([] { return ThreadsNamed(kThreadName) == 0; }));
+    EXPECT_TRUE(WaitUntil([] { return ThreadNames::Count(kThreadName) == 0; }));
 }
 
 } // namespace
