@@ -243,7 +243,8 @@ void JuceMessageThread::User::Release()
 void JuceMessageThread::HostLoopStarted()
 {
     ChangeAndUpdate([](State& s) { ++s.hostLoops; });
-    BecomeMessageThread();
+    if (S().active.load(std::memory_order_acquire))
+        BecomeMessageThread();
 }
 
 void JuceMessageThread::HostLoopStopped()
