@@ -23,8 +23,9 @@ namespace Platform {
 
 namespace {
 
-/** Everything the thread and the host calls share. `mutex` guards the members below it; `control`
-    orders the starts and stops (held while joining, which `mutex` must not be). */
+/** Everything the thread and the host calls share. `control` orders the changes of the counts and
+    the starts and stops (released while a join runs, `joining` set, so that a message the thread
+    finishes may still change the counts); `mutex` guards the baton and the members below it. */
 struct State
 {
     std::mutex control;
