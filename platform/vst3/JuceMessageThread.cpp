@@ -46,8 +46,12 @@ struct State
     int freeCalls = 0;              ///< host calls running without the baton (no worker serving then)
 
     std::atomic<bool> active{false}; ///< enabled, read without the lock by every host call
+    std::atomic<std::thread::id> uiThread{}; ///< the thread the host makes its UI-thread calls on
     int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 };
+
+/** This thread holds the baton (a host call, or the module's thread dispatching). */
+thread_local bool tHolding = false;
 
 State& S()
 {
@@ -109,8 +113,10 @@ void Serve()
             s.holder = me;
             s.depth = 1;
         }
+        tHolding = true;
         BecomeMessageThread();
         JuceMessageThread::DispatchPending();
+        tHolding = false;
         {
             std::lock_guard<std::mutex> lock(s.mutex);
             s.depth = 0;
@@ -256,18 +262,23 @@ void JuceMessageThread::HostLoopStopped()
     });
 }
 
-JuceMessageThread::HostCall::HostCall()
+JuceMessageThread::HostCall::HostCall(Caller caller)
 {
     State& s = S();
     if (!s.active.load(std::memory_order_acquire))
         return;
     const std::thread::id me = std::this_thread::get_id();
+    // A host's own thread other than its UI thread (its audio thread): as always, no lock, no wait.
+    if (caller == Caller::kAnyThread && !tHolding && s.uiThread.load(std::memory_order_relaxed) != me)
+        return;
     std::unique_lock<std::mutex> lock(s.mutex);
     if (s.holder == me) {
         ++s.depth;
         mMode = Mode::kHeld;
         return;
     }
+    if (caller == Caller::kHostUiThread && me != s.workerId)
+        s.uiThread.store(me, std::memory_order_relaxed);
     if (!s.serving) {
         ++s.freeCalls;
         mMode = Mode::kFree;
@@ -278,6 +289,7 @@ JuceMessageThread::HostCall::HostCall()
     s.depth = 1;
     mMode = Mode::kHeld;
     lock.unlock();
+    tHolding = true;
     BecomeMessageThread();
 }
 
@@ -295,6 +307,7 @@ JuceMessageThread::HostCall::~HostCall()
         } else if (--s.depth == 0) {
             s.holder = {};
             released = true;
+            tHolding = false;
         }
         serving = s.serving;
     }

@@ -17,7 +17,10 @@
 //   makes the calling thread JUCE's message thread for its duration. Plug-in code outside the
 //   audio thread thus never runs on two threads at once, and host calls see the message-thread
 //   behaviour they always had (changes applied at once, not posted). Re-entrant: a host that
-//   calls back into the plug-in on the same thread goes straight on.
+//   calls back into the plug-in on the same thread goes straight on. Entry points that hosts also
+//   call from their audio threads (a parameter set by automation or a mapped MIDI controller) take
+//   part only on the host's UI thread (the one that makes the calls only it may make); on any other
+//   thread they run as they always did, without waiting, posting their work to the message thread.
 //
 // The thread runs only in the loaded module (Enable, from the module's entry points); code that
 // links the plug-in's libraries directly (its tests) keeps the thread it runs JUCE on. One per
@@ -60,11 +63,15 @@ public:
     static void HostLoopStarted();
     static void HostLoopStopped();
 
-    /** A call from the host into the plug-in; see above. Not for the audio thread's calls. */
+    /** Who may make a host call: only the host's UI thread (initialize, state, editor, ...), or
+        any thread, its audio threads included (parameter values, their texts, MIDI mapping). */
+    enum class Caller { kHostUiThread, kAnyThread };
+
+    /** A call from the host into the plug-in; see above. */
     class HostCall
     {
     public:
-        HostCall();
+        explicit HostCall(Caller caller = Caller::kHostUiThread);
         ~HostCall();
         HostCall(const HostCall&) = delete;
         HostCall& operator=(const HostCall&) = delete;

@@ -1,6 +1,7 @@
 // JuceMessageThread in this process: the thread serves JUCE's messages while it has users and no
 // host loop; host calls never overlap a message or each other, run as JUCE's message thread and
-// nest; host loops and the module's exit stop it, joined.
+// nest, those from a host's audio thread never wait; host loops and the module's exit stop it,
+// joined.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -112,6 +113,39 @@ TEST_F(MessageThreadTest, HostCallsNeverOverlapAMessageOrEachOther)
     EXPECT_EQ(overlaps.load(), 0);
     EXPECT_EQ(notMessageThread.load(), 0);
     EXPECT_EQ(messagesOffTheThread.load(), 0);
+}
+
+// Entry points hosts also call from their audio threads take part only on the host's UI thread:
+// elsewhere they neither wait for a message nor become JUCE's message thread.
+TEST_F(MessageThreadTest, CallsFromAnyThreadTakePartOnlyOnTheHostsUiThread)
+{
+    {
+        const JuceMessageThread::HostCall uiCall; // the test's thread is the host's UI thread
+    }
+    std::atomic<bool> inMessage{false};
+    std::atomic<bool> release{false};
+    auto ran = Post([&] {
+        inMessage = true;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!release.load() && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+    });
+    ASSERT_TRUE(WaitUntil([&] { return inMessage.load(); }));
+    std::atomic<bool> done{false};
+    bool wasMessageThread = true;
+    std::thread audio([&] {
+        const JuceMessageThread::HostCall anyCall(JuceMessageThread::Caller::kAnyThread);
+        wasMessageThread = IsMessageThread();
+        done = true;
+    });
+    EXPECT_TRUE(WaitUntil([&] { return done.load(); })) << "the audio thread's call waited for a message";
+    release = true;
+    audio.join();
+    EXPECT_FALSE(wasMessageThread);
+    ASSERT_TRUE(WaitUntil([&] { return ran->load(); }));
+
+    const JuceMessageThread::HostCall anyCallOnTheUiThread(JuceMessageThread::Caller::kAnyThread);
+    EXPECT_TRUE(IsMessageThread());
 }
 
 // A host loop takes over at once: the module's thread is stopped and joined, the caller is JUCE's

@@ -426,32 +426,20 @@ tresult PLUGIN_API BaseController::getParameterInfo(int32 paramIndex, Vst::Param
 tresult PLUGIN_API BaseController::getParamStringByValue(Vst::ParamID tag, Vst::ParamValue valueNormalized,
                                                          Vst::String128 string)
 {
-    const Platform::JuceMessageThread::HostCall hostCall;
+    const Platform::JuceMessageThread::HostCall hostCall(Platform::JuceMessageThread::Caller::kAnyThread);
     return EditControllerEx1::getParamStringByValue(tag, valueNormalized, string);
 }
 
 tresult PLUGIN_API BaseController::getParamValueByString(Vst::ParamID tag, Vst::TChar* string,
                                                          Vst::ParamValue& valueNormalized)
 {
-    const Platform::JuceMessageThread::HostCall hostCall;
+    const Platform::JuceMessageThread::HostCall hostCall(Platform::JuceMessageThread::Caller::kAnyThread);
     return EditControllerEx1::getParamValueByString(tag, string, valueNormalized);
-}
-
-Vst::ParamValue PLUGIN_API BaseController::normalizedParamToPlain(Vst::ParamID tag, Vst::ParamValue valueNormalized)
-{
-    const Platform::JuceMessageThread::HostCall hostCall;
-    return EditControllerEx1::normalizedParamToPlain(tag, valueNormalized);
-}
-
-Vst::ParamValue PLUGIN_API BaseController::plainParamToNormalized(Vst::ParamID tag, Vst::ParamValue plainValue)
-{
-    const Platform::JuceMessageThread::HostCall hostCall;
-    return EditControllerEx1::plainParamToNormalized(tag, plainValue);
 }
 
 Vst::ParamValue PLUGIN_API BaseController::getParamNormalized(Vst::ParamID tag)
 {
-    const Platform::JuceMessageThread::HostCall hostCall;
+    const Platform::JuceMessageThread::HostCall hostCall(Platform::JuceMessageThread::Caller::kAnyThread);
     if (IsInternal(static_cast<std::int32_t>(tag)))
         return 0.0;
     BaseParameter* param = FindParameterObject(static_cast<std::int32_t>(tag));
