@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <atomic>
 
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_events/juce_events.h>
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include "base/source/fobject.h"
-
-namespace juce {
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
+#include "platform/vst3/JuceMessageThread.h"
 
 namespace Platform {
 
@@ -40,11 +35,16 @@ public:
 
     void PLUGIN_API onFDIsSet(Linux::FileDescriptor fd) override
     {
+        const JuceMessageThread::HostCall call;
         juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
-        // What ran may have read display events into Xlib's own queue (see DispatchPending).
-        JuceRunLoop::DispatchDisplayQueue(true);
+        // What ran may have read display events into Xlib's own queue.
+        JuceMessageThread::DispatchDisplayQueue(true);
     }
-    void PLUGIN_API onTimer() override { JuceRunLoop::DispatchPending(); }
+    void PLUGIN_API onTimer() override
+    {
+        const JuceMessageThread::HostCall call;
+        JuceMessageThread::DispatchPending();
+    }
 
     tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
     {
@@ -88,6 +88,9 @@ bool JuceRunLoop::Attach(IPlugFrame* frame)
         return false;
     if (mHandler == nullptr)
         mHandler = new Handler(*this);
+    // The module's own message thread stops (joined) before the host's thread becomes JUCE's.
+    if (mLoops.empty())
+        JuceMessageThread::HostLoopStarted();
     mLoops.push_back(loop); // the reference queryInterface took
     mHandler->Listen(true);
     if (mCurrent == nullptr)
@@ -103,7 +106,8 @@ void JuceRunLoop::Detach(IPlugFrame* frame)
     if (frame->queryInterface(Linux::IRunLoop::iid, reinterpret_cast<void**>(&loop)) != kResultOk || loop == nullptr)
         return;
     const auto found = std::find(mLoops.begin(), mLoops.end(), loop);
-    if (found != mLoops.end()) {
+    const bool wasAttached = found != mLoops.end();
+    if (wasAttached) {
         mLoops.erase(found);
         if (loop == mCurrent || mLoops.empty())
             Reattach();
@@ -112,6 +116,9 @@ void JuceRunLoop::Detach(IPlugFrame* frame)
     loop->release(); // this lookup's reference
     if (mLoops.empty() && mHandler != nullptr)
         mHandler->Listen(false);
+    // The last loop gone: the module's own thread serves JUCE again.
+    if (wasAttached && mLoops.empty())
+        JuceMessageThread::HostLoopStopped();
 }
 
 void JuceRunLoop::Reattach()
@@ -130,35 +137,14 @@ void JuceRunLoop::Reattach()
     mCurrent->registerTimer(mHandler, kTimerMs);
 }
 
-void JuceRunLoop::DispatchDisplayQueue(bool queuedOnly)
-{
-    // Xlib reads whatever events precede a reply it waits for into its own queue: those leave
-    // nothing on the display's descriptor, so the host's loop would hold them back until more data
-    // came (a click then takes effect with the next one). The display's callback takes every queued
-    // event (and what has arrived on the connection) and returns at once when there is none.
-    if (juce::XWindowSystem* windowing = juce::XWindowSystem::getInstanceWithoutCreating())
-        if (::Display* display = windowing->getDisplay())
-            if (!queuedOnly || juce::X11Symbols::getInstance()->xEventsQueued(display, QueuedAlready) > 0)
-                juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(
-                    juce::X11Symbols::getInstance()->xConnectionNumber(display));
-}
-
-void JuceRunLoop::DispatchPending(int limit)
-{
-    // Also reads the connection: a VST2 host's idle calls drive the editor with no run loop
-    // watching the display's descriptor.
-    DispatchDisplayQueue(false);
-    for (int i = 0; i < limit; ++i)
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            break;
-}
-
 void JuceRunLoop::DispatchOnCallingThread()
 {
+    // A host call like any other: while the module's own thread serves JUCE it waits for it.
+    const JuceMessageThread::HostCall call;
     if (juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating())
         if (!manager->isThisTheMessageThread())
             manager->setCurrentThreadAsMessageThread();
-    DispatchPending();
+    JuceMessageThread::DispatchPending();
 }
 
 } // namespace Platform

@@ -8,7 +8,10 @@
 // loop.
 //
 // One driver serves every instance of the module: the first run loop attached carries all of
-// JUCE's descriptors; when it goes the next one known takes over. Message thread only.
+// JUCE's descriptors; when it goes the next one known takes over. The first attach stops the
+// module's own message thread (JuceMessageThread) and makes the host's thread JUCE's; when the
+// last loop goes the module's thread serves JUCE again. Called from the host's UI thread, inside
+// the view's host calls.
 
 #include <vector>
 
@@ -28,16 +31,10 @@ public:
     bool Attach(Steinberg::IPlugFrame* frame);
     void Detach(Steinberg::IPlugFrame* frame);
 
-    /** Dispatches JUCE's pending messages and events without waiting (at most `limit`). */
-    static void DispatchPending(int limit = 64);
-
-    /** Handles the display's events: with `queuedOnly` only when Xlib has already read some into
-        its own queue (the descriptor tells of the rest), else also what the connection holds. */
-    static void DispatchDisplayQueue(bool queuedOnly);
-
     /** For hosts that offer no run loop and call the editor from a thread of their choosing (a
-        VST2 host's editor calls; Ardour makes them on a GUI thread of its own): the calling thread
-        becomes JUCE's message thread, then DispatchPending. */
+        VST2 host's editor calls; Ardour makes them on a GUI thread of its own): a host call (see
+        JuceMessageThread::HostCall) in which the calling thread becomes JUCE's message thread and
+        dispatches what is pending. */
     static void DispatchOnCallingThread();
 
     /** How many run loops are attached now (for tests). */

@@ -20,6 +20,8 @@
 
 #include "jucevelmoralib/skin/XErrorHandler.h"
 #include "jucevelmoralib/widgets/XTestInput.h"
+#include "platform/ThreadNames.h"
+#include "platform/vst3/JuceMessageThread.h"
 #include "vst3host/EditorLayout.h"
 #include "vst3host/HostedEditorTestSupport.h"
 
@@ -479,6 +481,22 @@ TEST_F(HostedEditorOnDisplay, ClosesAndReopensRepeatedly)
         ASSERT_NE(OpenEditor(), nullptr) << round;
         EXPECT_EQ(GrabEditor().At(kHeaderPoint.x, kHeaderPoint.y), kHeaderColour) << round;
         CloseEditor();
+    }
+}
+
+// The module serves its JUCE messages on a thread of its own only while no host loop does: the
+// editor's run loop (JUCE's hosting offers one through the frame) takes over while it is open, and
+// gives back when it closes.
+TEST_F(HostedEditorOnDisplay, ItsRunLoopTakesOverFromTheModulesOwnMessageThreadAndGivesBack)
+{
+    const auto moduleThreads = [] { return ThreadNames::Count(Platform::JuceMessageThread::kThreadName); };
+    EXPECT_TRUE(PumpUntil([&] { return moduleThreads() == 1; }));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_NE(OpenEditor(), nullptr) << round;
+        EXPECT_TRUE(PumpUntil([&] { return moduleThreads() == 0; })) << round;
+        EXPECT_EQ(GrabEditor().At(kHeaderPoint.x, kHeaderPoint.y), kHeaderColour) << round;
+        CloseEditor();
+        EXPECT_TRUE(PumpUntil([&] { return moduleThreads() == 1; })) << round;
     }
 }
 

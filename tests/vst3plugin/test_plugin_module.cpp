@@ -17,6 +17,7 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "vst3plugin/ModuleHost.h"
 
 using namespace Steinberg;
 
@@ -31,36 +32,10 @@ constexpr VstInt32 Code(const char (&text)[5])
                                  static_cast<uint32>(static_cast<unsigned char>(text[3])));
 }
 
-// 'Velm' 'VIZI' 'HRV3' 'Proc' / 'Ctrl' in the COM-compatible layout.
-const unsigned char kProcessorId[16] = {0x6D, 0x6C, 0x65, 0x56, 0x49, 0x56, 0x49, 0x5A,
-                                        0x48, 0x52, 0x56, 0x33, 0x50, 0x72, 0x6F, 0x63};
-const unsigned char kControllerId[16] = {0x6D, 0x6C, 0x65, 0x56, 0x49, 0x56, 0x49, 0x5A,
-                                         0x48, 0x52, 0x56, 0x33, 0x43, 0x74, 0x72, 0x6C};
+using ModuleHost::kControllerId;
+using ModuleHost::kProcessorId;
 
-class PluginModule : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        // The module writes into the user's data folder: a home of the test's own.
-        ::setenv("HOME", mHome.Path().c_str(), 1);
-        ::unsetenv("XDG_DATA_HOME");
-        mLibrary = dlopen(HARVEN_VST3_MODULE, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(mLibrary, nullptr) << dlerror();
-    }
-    void TearDown() override
-    {
-        if (mLibrary != nullptr)
-            dlclose(mLibrary);
-    }
-    template <class Function>
-    Function Symbol(const char* name)
-    {
-        return reinterpret_cast<Function>(dlsym(mLibrary, name));
-    }
-    TempFolder mHome;
-    void* mLibrary = nullptr;
-};
+using PluginModule = ModuleHost::LoadedModule;
 
 using GetFactoryFunction = IPluginFactory* (*)();
 

@@ -4,6 +4,7 @@
 
 #include "jucevelmoralib/src/Midi/ParamMidiAssignDialog.h"
 #include "log/Log.h"
+#include "platform/vst3/JuceMessageThread.h"
 #include "platform/vst3/JuceRunLoop.h"
 #include "wrapperlib/src/GUI/JucedUIBuilder.h"
 #include "wrapperlib/src/GUI/JucedViewComp.h"
@@ -61,6 +62,12 @@ void JucedBaseView::SetRoot(JucedViewComp* root, JucedUIBuilder* builder)
     mBuilder = builder;
 }
 
+uint32 PLUGIN_API JucedBaseView::release()
+{
+    const Platform::JuceMessageThread::HostCall hostCall;
+    return EditorView::release();
+}
+
 tresult PLUGIN_API JucedBaseView::isPlatformTypeSupported(FIDString type)
 {
     return type != nullptr && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue : kResultFalse;
@@ -68,6 +75,7 @@ tresult PLUGIN_API JucedBaseView::isPlatformTypeSupported(FIDString type)
 
 tresult PLUGIN_API JucedBaseView::attached(void* parent, FIDString type)
 {
+    const Platform::JuceMessageThread::HostCall hostCall;
     if (parent == nullptr || isPlatformTypeSupported(type) != kResultTrue)
         return kResultFalse;
     CLog::Instance()->Log("gui", CLog::kLevelNotice, "In : ", "JucedBaseView::attached");
@@ -90,6 +98,7 @@ tresult PLUGIN_API JucedBaseView::attached(void* parent, FIDString type)
 
 tresult PLUGIN_API JucedBaseView::removed()
 {
+    const Platform::JuceMessageThread::HostCall hostCall;
     if (mRoot != nullptr) {
         mRoot->ReleaseOpenGL();
         if (mRoot->isOnDesktop())
@@ -123,6 +132,7 @@ void JucedBaseView::AttachRunLoop(IPlugFrame* frame)
 
 tresult PLUGIN_API JucedBaseView::setFrame(IPlugFrame* frame)
 {
+    const Platform::JuceMessageThread::HostCall hostCall;
     plugFrame = frame;
     AttachRunLoop(frame);
     if (mRoot != nullptr)
@@ -132,6 +142,7 @@ tresult PLUGIN_API JucedBaseView::setFrame(IPlugFrame* frame)
 
 tresult PLUGIN_API JucedBaseView::getSize(ViewRect* size)
 {
+    const Platform::JuceMessageThread::HostCall hostCall;
     if (size == nullptr || mRoot == nullptr)
         return kResultFalse;
     const juce::Rectangle<int> bounds = EditorBounds();
@@ -141,6 +152,7 @@ tresult PLUGIN_API JucedBaseView::getSize(ViewRect* size)
 
 tresult PLUGIN_API JucedBaseView::onSize(ViewRect* newSize)
 {
+    const Platform::JuceMessageThread::HostCall hostCall;
     if (newSize == nullptr)
         return kResultFalse;
     rect = *newSize;
@@ -149,6 +161,7 @@ tresult PLUGIN_API JucedBaseView::onSize(ViewRect* newSize)
 
 tresult PLUGIN_API JucedBaseView::checkSizeConstraint(ViewRect* r)
 {
+    const Platform::JuceMessageThread::HostCall hostCall;
     if (r == nullptr || mRoot == nullptr)
         return kResultFalse;
     r->right = r->left + mRoot->getWidth();
@@ -193,6 +206,7 @@ int JucedBaseView::JuceKeyCodeOf(int16 virtualKey)
 
 tresult PLUGIN_API JucedBaseView::onKeyDown(char16 key, int16 keyCode, int16 modifiers)
 {
+    const Platform::JuceMessageThread::HostCall hostCall;
     juce::ComponentPeer* peer = nullptr;
     for (juce::Component* c = this; c != nullptr && peer == nullptr; c = c->getParentComponent())
         peer = c->getPeer();

@@ -6,7 +6,8 @@
 // hands the host's key strokes to the GUI, opens and closes the MIDI-learn dialog next to a
 // widget, opens the About box and, when the description asks for it, shows the debug toolbar
 // above the GUI. While attached it drives the
-// plug-in's JUCE message loop from the host's run loop. Host UI thread (JUCE's message thread).
+// plug-in's JUCE message loop from the host's run loop. Host UI thread (JUCE's message thread);
+// each host call into the view is a host call of the module's message thread (JuceMessageThread).
 
 #include <cstdint>
 
@@ -80,7 +81,10 @@ public:
     juce::Rectangle<int> EditorBounds() const;
 
     OBJ_METHODS(JucedBaseView, Steinberg::Vst::EditorView)
-    REFCOUNT_METHODS(Steinberg::Vst::EditorView)
+    Steinberg::uint32 PLUGIN_API addRef() override { return Steinberg::Vst::EditorView::addRef(); }
+    /** A host call: the last release destroys the view (and gives the run loop back) while the
+        module's own message thread dispatches nothing. */
+    Steinberg::uint32 PLUGIN_API release() override;
 
 private:
     /** Rebuilds the GUI a moment after the toolbar's click (a second click restarts the wait). */

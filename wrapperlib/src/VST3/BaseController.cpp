@@ -244,6 +244,7 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         HARVEN_LOG_IN("init", CLog::kLevelDebug);
         CLog::Instance()->Log("description", CLog::kLevelNotice, "VST3 64 bits");
         InitJuceGui(this);
+        mMessageThreadUser.Acquire();
 
         BaseControllerMessageListener* previous = mMessageListener;
         mMessageListener = new BaseControllerMessageListener(this);
@@ -330,6 +331,7 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
 
 tresult PLUGIN_API BaseController::terminate()
 {
+    const Platform::JuceMessageThread::HostCall hostCall;
     try
     {
         HARVEN_LOG_IN("exit", CLog::kLevelDebug);
@@ -363,6 +365,7 @@ tresult PLUGIN_API BaseController::terminate()
         HARVEN_LOG_OUT("exit", CLog::kLevelDebug);
         const tresult result = EditControllerEx1::terminate();
         SetInitialized(false);
+        mMessageThreadUser.Release();
         ShutdownJuceGui(this);
         return result;
     }
@@ -371,6 +374,12 @@ tresult PLUGIN_API BaseController::terminate()
         CLog::Instance()->Log("internal", CLog::kLevelError, "could not terminate");
     }
     return kResultFalse;
+}
+
+uint32 PLUGIN_API BaseController::release()
+{
+    const Platform::JuceMessageThread::HostCall hostCall;
+    return EditControllerEx1::release();
 }
 
 tresult PLUGIN_API BaseController::connect(Vst::IConnectionPoint* other)

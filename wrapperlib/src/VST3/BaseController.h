@@ -27,6 +27,7 @@
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
 #include "jucevelmoralib/src/Midi/IMidiAssignmentManager.h"
+#include "platform/vst3/JuceMessageThread.h"
 #include "jucevelmoralib/src/Preset/PresetData.h"
 #include "jucevelmoralib/src/PresetBrowser/PlaylistFile.h"
 #include "jucevelmoralib/src/StandaloneHostNotifier.h"
@@ -124,6 +125,16 @@ public:
                                                      Steinberg::Vst::ParamValue value) override;
     Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
     Steinberg::tresult PLUGIN_API openAboutBox(Steinberg::TBool onlyCheck) override;
+    // The SDK's own answers, as host calls: the module's thread delivers into the same parameters
+    // (titles included) and uses the component handler. Value texts are asked for from any thread.
+    Steinberg::tresult PLUGIN_API setComponentHandler(Steinberg::Vst::IComponentHandler* handler) override;
+    Steinberg::tresult PLUGIN_API getParameterInfo(Steinberg::int32 paramIndex,
+                                                   Steinberg::Vst::ParameterInfo& info) override;
+    Steinberg::tresult PLUGIN_API getParamStringByValue(Steinberg::Vst::ParamID tag,
+                                                        Steinberg::Vst::ParamValue valueNormalized,
+                                                        Steinberg::Vst::String128 string) override;
+    Steinberg::tresult PLUGIN_API getParamValueByString(Steinberg::Vst::ParamID tag, Steinberg::Vst::TChar* string,
+                                                        Steinberg::Vst::ParamValue& valueNormalized) override;
 
     void editorAttached(Steinberg::Vst::EditorView* view) override;
     void editorRemoved(Steinberg::Vst::EditorView* view) override;
@@ -351,7 +362,10 @@ public:
 
     OBJ_METHODS(BaseController, EditControllerEx1)
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
-    REFCOUNT_METHODS(EditControllerEx1)
+    Steinberg::uint32 PLUGIN_API addRef() override { return EditControllerEx1::addRef(); }
+    /** A host call: the last release destroys the controller while the module's own message
+        thread dispatches nothing. */
+    Steinberg::uint32 PLUGIN_API release() override;
 
 protected:
     /** Moves the slot's piece `piece` from its toolbar background `background` into the main
@@ -385,6 +399,9 @@ protected:
     /** Keeps JUCE's GUI initialised for the controller's life (JUCE counts its holders); first
         member, so it goes last. JUCE 7 makes the class final, hence a member, not a base. */
     juce::ScopedJuceInitialiser_GUI mJuceInitialiser;
+    /** From initialize to terminate the controller's posted changes need JUCE's messages served,
+        also while no host loop drives JUCE. */
+    Platform::JuceMessageThread::User mMessageThreadUser;
     std::string mParamXML;             ///< full path of the content XML; empty when not found
     std::string mGUIXML;               ///< full path of the GUI description; empty when not found
     std::string mStartPresetPath;      ///< the playlist's first entry, relative to the presets root

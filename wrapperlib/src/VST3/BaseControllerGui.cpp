@@ -65,6 +65,7 @@ std::string SlotName(std::uint32_t slot, const char* suffix)
 
 IPlugView* PLUGIN_API BaseController::createView(FIDString /*name*/)
 {
+    const Platform::JuceMessageThread::HostCall hostCall;
     HARVEN_LOG_IN("init", CLog::kLevelDebug);
     try {
         const bool built = mRootComponent == nullptr || mUIBuilders[0] == nullptr ? BuildGui() : true;
@@ -93,6 +94,7 @@ IPlugView* PLUGIN_API BaseController::createView(FIDString /*name*/)
 
 tresult PLUGIN_API BaseController::openAboutBox(TBool onlyCheck)
 {
+    const Platform::JuceMessageThread::HostCall hostCall;
     if (!onlyCheck && mPlugView != nullptr)
         static_cast<JucedBaseView*>(mPlugView)->OpenAboutBox();
     return kResultTrue;

@@ -56,6 +56,9 @@ bool BaseController::SendInternalValueToProcessor(const void* data, std::uint32_
 
 tresult PLUGIN_API BaseController::notify(Vst::IMessage* message)
 {
+    // The processor's messages come on the host's thread or, from the exchange's timer, on the
+    // module's own message thread: either way one at a time with the host's other calls.
+    const Platform::JuceMessageThread::HostCall hostCall;
     try
     {
         if (message == nullptr)

@@ -22,7 +22,9 @@ using namespace Steinberg;
 
 tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID tag, Vst::ParamValue value)
 {
-    return GuardHostCall("internal", __LINE__, true, [&]() -> tresult {
+    // Hosts also set parameters from their audio threads (automation, mapped MIDI controllers).
+    return GuardHostCallFrom(Platform::JuceMessageThread::Caller::kAnyThread, "internal", __LINE__, true,
+                             [&]() -> tresult {
         CLog* log = CLog::Instance();
         if (mPresetManager != nullptr && mPresetManager->IsPreloadPending())
         {
@@ -125,7 +127,9 @@ tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID tag, Vst::Par
 tresult PLUGIN_API BaseController::getMidiControllerAssignment(int32 busIndex, int16 channel,
                                                                Vst::CtrlNumber midiControllerNumber, Vst::ParamID& id)
 {
-    return GuardHostCall("internal", __LINE__, true, [&]() -> tresult {
+    // Hosts map their MIDI input on their audio threads too.
+    return GuardHostCallFrom(Platform::JuceMessageThread::Caller::kAnyThread, "internal", __LINE__, true,
+                             [&]() -> tresult {
         CLog* log = CLog::Instance();
         log->Log("midi", CLog::kLevelInfo, "BaseController::getMidiControllerAssignment : Move a midi controller");
         if (!mInternalParams[0].empty())

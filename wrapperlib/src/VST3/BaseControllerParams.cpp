@@ -411,8 +411,35 @@ void BaseController::SetParamTitle(std::int32_t paramId, const std::string& titl
         componentHandler->restartComponent(Vst::kParamTitlesChanged);
 }
 
+tresult PLUGIN_API BaseController::setComponentHandler(Vst::IComponentHandler* handler)
+{
+    const Platform::JuceMessageThread::HostCall hostCall;
+    return EditControllerEx1::setComponentHandler(handler);
+}
+
+tresult PLUGIN_API BaseController::getParameterInfo(int32 paramIndex, Vst::ParameterInfo& info)
+{
+    const Platform::JuceMessageThread::HostCall hostCall;
+    return EditControllerEx1::getParameterInfo(paramIndex, info);
+}
+
+tresult PLUGIN_API BaseController::getParamStringByValue(Vst::ParamID tag, Vst::ParamValue valueNormalized,
+                                                         Vst::String128 string)
+{
+    const Platform::JuceMessageThread::HostCall hostCall(Platform::JuceMessageThread::Caller::kAnyThread);
+    return EditControllerEx1::getParamStringByValue(tag, valueNormalized, string);
+}
+
+tresult PLUGIN_API BaseController::getParamValueByString(Vst::ParamID tag, Vst::TChar* string,
+                                                         Vst::ParamValue& valueNormalized)
+{
+    const Platform::JuceMessageThread::HostCall hostCall(Platform::JuceMessageThread::Caller::kAnyThread);
+    return EditControllerEx1::getParamValueByString(tag, string, valueNormalized);
+}
+
 Vst::ParamValue PLUGIN_API BaseController::getParamNormalized(Vst::ParamID tag)
 {
+    const Platform::JuceMessageThread::HostCall hostCall(Platform::JuceMessageThread::Caller::kAnyThread);
     if (IsInternal(static_cast<std::int32_t>(tag)))
         return 0.0;
     BaseParameter* param = FindParameterObject(static_cast<std::int32_t>(tag));

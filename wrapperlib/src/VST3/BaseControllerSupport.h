@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <utility>
 
+#include "platform/vst3/JuceMessageThread.h"
 #include "pluginterfaces/base/funknown.h"
 
 namespace Velmora::WrapperLib {
@@ -13,11 +15,15 @@ namespace Velmora::WrapperLib {
     method caught; `error` null for an exception that is not a standard one. */
 void LogCaughtException(const char* category, int line, const std::exception* error);
 
-/** Runs a host-facing method's body; any exception is caught, logged by LogCaughtException (with
-    its message when `withMessage`) and answered kResultFalse, so nothing reaches the host. */
+/** Runs a host-facing method's body as a host call from `caller` (Platform::JuceMessageThread::
+    HostCall: never at the same time as the messages the module's own thread dispatches); any
+    exception is caught, logged by LogCaughtException (with its message when `withMessage`) and
+    answered kResultFalse, so nothing reaches the host. */
 template <class Body>
-Steinberg::tresult GuardHostCall(const char* category, int line, bool withMessage, Body&& body)
+Steinberg::tresult GuardHostCallFrom(Platform::JuceMessageThread::Caller caller, const char* category, int line,
+                                     bool withMessage, Body&& body)
 {
+    const Platform::JuceMessageThread::HostCall hostCall(caller);
     try
     {
         return body();
@@ -31,6 +37,14 @@ Steinberg::tresult GuardHostCall(const char* category, int line, bool withMessag
         LogCaughtException(category, line, nullptr);
     }
     return Steinberg::kResultFalse;
+}
+
+/** GuardHostCallFrom for a method only the host's UI thread calls. */
+template <class Body>
+Steinberg::tresult GuardHostCall(const char* category, int line, bool withMessage, Body&& body)
+{
+    return GuardHostCallFrom(Platform::JuceMessageThread::Caller::kHostUiThread, category, line, withMessage,
+                             std::forward<Body>(body));
 }
 
 /** x rounded half away from zero. */

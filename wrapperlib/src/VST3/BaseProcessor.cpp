@@ -99,8 +99,12 @@ std::string BaseProcessor::ContentFileName(const std::string& modulePath, const 
 // -------------------------------------------------------------------------------------------------
 // Lifecycle
 
+// The host's calls below run as host calls (Platform::JuceMessageThread::HostCall): never at the
+// same time as the exchange's timer when the module's own thread serves JUCE's messages.
+
 tresult PLUGIN_API BaseProcessor::initialize(FUnknown* context)
 {
+    const Platform::JuceMessageThread::HostCall hostCall;
     // A corrupt content file, start preset or MIDI configuration must not throw into the host.
     try {
         return InitializeSteps(context);
@@ -186,6 +190,7 @@ tresult BaseProcessor::InitializeSteps(FUnknown* context)
 
 tresult PLUGIN_API BaseProcessor::terminate()
 {
+    const Platform::JuceMessageThread::HostCall hostCall;
     try {
         HARVEN_LOG_IN("exit", 0);
         SetInitialized(false);
@@ -230,6 +235,7 @@ tresult PLUGIN_API BaseProcessor::setBusArrangements(Vst::SpeakerArrangement* in
 
 tresult PLUGIN_API BaseProcessor::setupProcessing(Vst::ProcessSetup& setup)
 {
+    const Platform::JuceMessageThread::HostCall hostCall;
     CLog::Instance()->Log("init", 2, HARVEN_LOG_LOCATION);
     const tresult result = AudioEffect::setupProcessing(setup);
     if (result != kResultOk)

@@ -68,6 +68,17 @@ public:
     Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
     Steinberg::tresult PLUGIN_API terminate() override;
     Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) override;
+    /** The processor's link to the controller, which the exchange's timer uses. */
+    Steinberg::tresult PLUGIN_API connect(Steinberg::Vst::IConnectionPoint* other) override
+    {
+        const Platform::JuceMessageThread::HostCall hostCall;
+        return AudioEffect::connect(other);
+    }
+    Steinberg::tresult PLUGIN_API disconnect(Steinberg::Vst::IConnectionPoint* other) override
+    {
+        const Platform::JuceMessageThread::HostCall hostCall;
+        return AudioEffect::disconnect(other);
+    }
     Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) override;
     Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) override;
     Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
@@ -152,7 +163,14 @@ public:
     std::uint32_t GetNbValueSlots() const { return static_cast<std::uint32_t>(mInternalParamValues.size()); }
 
     OBJ_METHODS(BaseProcessor, AudioEffect)
-    REFCOUNT_METHODS(AudioEffect)
+    Steinberg::uint32 PLUGIN_API addRef() override { return AudioEffect::addRef(); }
+    /** A host call: the last release destroys the processor while the module's own message
+        thread dispatches nothing. */
+    Steinberg::uint32 PLUGIN_API release() override
+    {
+        const Platform::JuceMessageThread::HostCall hostCall;
+        return AudioEffect::release();
+    }
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
     {
         return AudioEffect::queryInterface(iid, obj);

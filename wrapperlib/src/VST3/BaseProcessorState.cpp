@@ -54,6 +54,7 @@ struct StateAccess
 
 tresult PLUGIN_API BaseProcessor::getState(IBStream* state)
 {
+    const Platform::JuceMessageThread::HostCall hostCall;
     HARVEN_LOG_IN("state", 1);
     tresult result = kResultOk;
     try {
@@ -81,6 +82,7 @@ tresult PLUGIN_API BaseProcessor::getState(IBStream* state)
 
 tresult PLUGIN_API BaseProcessor::setState(IBStream* state)
 {
+    const Platform::JuceMessageThread::HostCall hostCall;
     HARVEN_LOG_IN("state", 0);
     try {
         JuceVelmoraLib::PresetData record;

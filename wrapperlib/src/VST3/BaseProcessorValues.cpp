@@ -245,6 +245,7 @@ bool BaseProcessor::InitSlotParamValues(std::uint32_t slot)
 
 tresult PLUGIN_API BaseProcessor::notify(Vst::IMessage* message)
 {
+    const Platform::JuceMessageThread::HostCall hostCall;
     CLog* log = CLog::Instance();
     try {
         if (message == nullptr) {

@@ -6,6 +6,7 @@
 
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "log/Log.h"
+#include "platform/vst3/JuceMessageThread.h"
 #include "platform/vst3/JuceRunLoop.h"
 #include "platform/vst3/ModuleEntry.h"
 #include "platform/vst3/PluginFactory.h"
@@ -77,13 +78,17 @@ namespace {
 
 } // namespace Velmora::WrapperLib
 
+// The loaded module serves JUCE's messages on a thread of its own while no host loop drives JUCE;
+// the module's exit stops and joins it, so no thread of the module outlives its code.
 bool InitModule()
 {
+    Platform::JuceMessageThread::Enable();
     return true;
 }
 
 bool DeinitModule()
 {
+    Platform::JuceMessageThread::Disable();
     return true;
 }
 
@@ -98,6 +103,8 @@ extern "C" {
 SMTG_EXPORT_SYMBOL Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory()
 {
     using namespace Velmora::WrapperLib;
+    // Also for hosts that never call ModuleEntry.
+    Platform::JuceMessageThread::Enable();
     if (Steinberg::gPluginFactory != nullptr) {
         Steinberg::gPluginFactory->addRef();
         return Steinberg::gPluginFactory;

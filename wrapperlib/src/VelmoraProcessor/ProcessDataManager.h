@@ -5,15 +5,19 @@
 
 #include <juce_events/juce_events.h>
 
+#include "platform/vst3/JuceMessageThread.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataExchange.h"
 
 namespace Velmora::WrapperLib {
 
 /** Keeps JUCE's message system initialised; a base listed first, so it is started before the
-    timer and shut down after it (JUCE's initialiser itself cannot be a base). */
+    timer and shut down after it (JUCE's initialiser itself cannot be a base). In the loaded module
+    the timer needs JUCE's messages served also while no host loop drives JUCE: the session is a
+    user of the module's own message thread, for less long than it holds JUCE. */
 struct ScopedJuceSession
 {
     juce::ScopedJuceInitialiser_GUI mJuceInitialiser;
+    Platform::JuceMessageThread::User mMessageThreadUser{true};
 };
 
 class ProcessDataManager : private ScopedJuceSession, public juce::Timer, public ProcessDataExchange

@@ -1,0 +1,221 @@
+// JuceMessageThread in this process: the thread serves JUCE's messages while it has users and no
+// host loop; host calls never overlap a message or each other, run as JUCE's message thread and
+// nest, those from a host's audio thread never wait; host loops and the module's exit stop it,
+// joined.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include <juce_events/juce_events.h>
+
+#include "platform/ThreadNames.h"
+#include "platform/vst3/JuceMessageThread.h"
+
+using Platform::JuceMessageThread;
+
+namespace {
+
+bool WaitUntil(const std::function<bool()>& done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool IsMessageThread()
+{
+    return juce::MessageManager::getInstance()->isThisTheMessageThread();
+}
+
+class MessageThreadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        JuceMessageThread::Enable();
+        mUser.Acquire();
+        ASSERT_TRUE(JuceMessageThread::IsServing());
+    }
+    void TearDown() override
+    {
+        mUser.Release();
+        JuceMessageThread::Disable();
+        // JUCE's message thread is the test's again for what JUCE's shutdown needs.
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    }
+
+    /** Posts a message that runs `body`; answers a flag set once it has run. */
+    static std::shared_ptr<std::atomic<bool>> Post(std::function<void()> body)
+    {
+        auto ran = std::make_shared<std::atomic<bool>>(false);
+        juce::MessageManager::callAsync([body = std::move(body), ran] {
+            body();
+            ran->store(true);
+        });
+        return ran;
+    }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    JuceMessageThread::User mUser;
+};
+
+// Two host threads make calls while the module's thread runs a stream of messages: no call
+// overlaps a message or another call, each runs as JUCE's message thread, and the messages run on
+// the module's thread, a host call made inside one going straight on.
+TEST_F(MessageThreadTest, HostCallsNeverOverlapAMessageOrEachOther)
+{
+    std::atomic<int> inMessage{0};
+    std::atomic<int> inHostCall{0};
+    std::atomic<int> overlaps{0};
+    std::atomic<int> notMessageThread{0};
+    std::atomic<int> messagesOffTheThread{0};
+    constexpr int kMessages = 400;
+    std::atomic<int> messagesRun{0};
+    for (int i = 0; i < kMessages; ++i)
+        Post([&] {
+            ++inMessage;
+            overlaps += inHostCall.load() != 0 ? 1 : 0;
+            messagesOffTheThread += ThreadNames::Current() != JuceMessageThread::kThreadName ? 1 : 0;
+            const JuceMessageThread::HostCall nested; // a host's synchronous call back, on this thread
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            --inMessage;
+            ++messagesRun;
+        });
+    const auto host = [&] {
+        for (int call = 0; call < 200; ++call) {
+            const JuceMessageThread::HostCall hostCall;
+            ++inHostCall;
+            overlaps += inMessage.load() != 0 || inHostCall.load() != 1 ? 1 : 0;
+            notMessageThread += IsMessageThread() ? 0 : 1;
+            {
+                const JuceMessageThread::HostCall nested;
+                notMessageThread += IsMessageThread() ? 0 : 1;
+            }
+            --inHostCall;
+            std::this_thread::yield();
+        }
+    };
+    std::thread first(host);
+    std::thread second(host);
+    first.join();
+    second.join();
+    EXPECT_TRUE(WaitUntil([&] { return messagesRun.load() == kMessages; })) << messagesRun.load();
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(notMessageThread.load(), 0);
+    EXPECT_EQ(messagesOffTheThread.load(), 0);
+}
+
+// Entry points hosts also call from their audio threads take part only on the host's UI thread:
+// elsewhere they neither wait for a message nor become JUCE's message thread.
+TEST_F(MessageThreadTest, CallsFromAnyThreadTakePartOnlyOnTheHostsUiThread)
+{
+    {
+        const JuceMessageThread::HostCall uiCall; // the test's thread is the host's UI thread
+    }
+    std::atomic<bool> inMessage{false};
+    std::atomic<bool> release{false};
+    auto ran = Post([&] {
+        inMessage = true;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!release.load() && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+    });
+    ASSERT_TRUE(WaitUntil([&] { return inMessage.load(); }));
+    std::atomic<bool> done{false};
+    bool wasMessageThread = true;
+    std::thread audio([&] {
+        const JuceMessageThread::HostCall anyCall(JuceMessageThread::Caller::kAnyThread);
+        wasMessageThread = IsMessageThread();
+        done = true;
+    });
+    EXPECT_TRUE(WaitUntil([&] { return done.load(); })) << "the audio thread's call waited for a message";
+    release = true;
+    audio.join();
+    EXPECT_FALSE(wasMessageThread);
+    ASSERT_TRUE(WaitUntil([&] { return ran->load(); }));
+
+    const JuceMessageThread::HostCall anyCallOnTheUiThread(JuceMessageThread::Caller::kAnyThread);
+    EXPECT_TRUE(IsMessageThread());
+}
+
+// A host loop takes over at once: the module's thread is stopped and joined, the caller is JUCE's
+// message thread and dispatches itself; the last loop's end gives the messages back to the
+// module's thread. Host loops counted, so only the last stop hands back.
+TEST_F(MessageThreadTest, HostLoopsTakeOverAndTheLastGivesBack)
+{
+    JuceMessageThread::HostLoopStarted();
+    JuceMessageThread::HostLoopStarted();
+    EXPECT_FALSE(JuceMessageThread::IsServing());
+    EXPECT_EQ(JuceMessageThread::ThreadId(), std::thread::id());
+    EXPECT_TRUE(IsMessageThread());
+    std::string ranOn;
+    auto ran = Post([&] { ranOn = ThreadNames::Current(); });
+    EXPECT_TRUE(WaitUntil([&] {
+        JuceMessageThread::DispatchPending();
+        return ran->load();
+    }));
+    EXPECT_EQ(ranOn, ThreadNames::Current());
+
+    JuceMessageThread::HostLoopStopped();
+    EXPECT_FALSE(JuceMessageThread::IsServing());
+    JuceMessageThread::HostLoopStopped();
+    EXPECT_TRUE(JuceMessageThread::IsServing());
+    ran = Post([&] { ranOn = ThreadNames::Current(); });
+    EXPECT_TRUE(WaitUntil([&] { return ran->load(); }));
+    EXPECT_EQ(ranOn, JuceMessageThread::kThreadName);
+}
+
+// Starts and stops inside a host call, as an editor's frame does while the host sets it: the stop
+// joins without waiting for the call, and a start serves only once the call has ended.
+TEST_F(MessageThreadTest, StartsAndStopsInsideAHostCallKeepTheCallAlone)
+{
+    std::atomic<bool> inHostCall{false};
+    std::atomic<bool> ranDuringTheCall{false};
+    std::shared_ptr<std::atomic<bool>> ran;
+    {
+        const JuceMessageThread::HostCall hostCall;
+        inHostCall = true;
+        JuceMessageThread::HostLoopStarted();
+        EXPECT_FALSE(JuceMessageThread::IsServing());
+        JuceMessageThread::HostLoopStopped();
+        EXPECT_TRUE(JuceMessageThread::IsServing());
+        ran = Post([&] { ranDuringTheCall = inHostCall.load(); });
+        // Time for the new thread to reach the message, were it not held back.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        inHostCall = false;
+    }
+    EXPECT_TRUE(WaitUntil([&] { return ran->load(); }));
+    EXPECT_FALSE(ranDuringTheCall.load());
+}
+
+// The thread runs only in an entered module with users: the last user's end and the module's exit
+// each stop and join it; a new user or entry starts it again.
+TEST_F(MessageThreadTest, RunsOnlyWithUsersInAnEnteredModule)
+{
+    const auto threads = [] { return ThreadNames::Count(JuceMessageThread::kThreadName); };
+    EXPECT_TRUE(WaitUntil([&] { return threads() == 1; }));
+    mUser.Release();
+    EXPECT_FALSE(JuceMessageThread::IsServing());
+    EXPECT_TRUE(WaitUntil([&] { return threads() == 0; }));
+    EXPECT_TRUE(IsMessageThread()) << "the caller is JUCE's message thread once the thread stopped";
+    mUser.Acquire();
+    EXPECT_TRUE(JuceMessageThread::IsServing());
+    JuceMessageThread::Disable();
+    EXPECT_FALSE(JuceMessageThread::IsServing());
+    EXPECT_TRUE(WaitUntil([&] { return threads() == 0; }));
+    JuceMessageThread::Enable();
+    EXPECT_TRUE(JuceMessageThread::IsServing());
+    EXPECT_TRUE(WaitUntil([&] { return threads() == 1; }));
+}
+
+} // namespace
