@@ -189,9 +189,11 @@ void SoftKeyboard::DrawKeys(juce::Graphics& g, bool black, int height, const std
                             const std::string& pressed, KeyLayer& layer)
 {
     const int count = static_cast<int>(mKeyRects.size());
-    // Under a scaling transform a gathered key's edges would be resampled against its neighbours
-    // in the layer rather than against nothing: such a paint draws every key on its own.
-    const bool gather = g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
+    // Only a tree drawn through OpenGL gains from the layer: painted in software the keys cost
+    // less one by one than the layer's memory. Under a scaling transform a gathered key's edges
+    // would be resampled against its neighbours in the layer rather than against nothing: such a
+    // paint draws every key on its own too.
+    const bool gather = mOpenGLContext != nullptr && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
     std::vector<int> keys;
     for (int i = 0; i < count; ++i)
         if (IsBlackNote(mFirstNote + i) == black)

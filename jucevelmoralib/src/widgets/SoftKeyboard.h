@@ -75,7 +75,8 @@ private:
         (the keyboard's width, the keys' height) and drawn at once: an OpenGL renderer draws each
         picture it is given on its own, so forty keys would cost forty draws. A key's pixels are
         copied as they are, so the picture is the same as drawing the keys one by one; keys drawn
-        stretched (or under a scaling transform) are still drawn one by one. */
+        stretched (or under a scaling transform, or by a tree without OpenGL) are still drawn one
+        by one. */
     struct KeyLayer
     {
         juce::Image image;

@@ -216,6 +216,10 @@ TEST_F(SoftKeyboardTest, KeysGatheredIntoOneImageLookAsWhenDrawnOneByOne)
                     return testing::AssertionFailure() << "first difference at " << x << ", " << y;
         return testing::AssertionSuccess();
     };
+    EXPECT_TRUE(same(Paint(*kb), expected(1.0f))) << "without OpenGL, key by key";
+    // Drawn through OpenGL (the tree's record set), the keys at their picture's size are gathered.
+    SoftKeyboard::OpenGLRecord record{kb, nullptr};
+    kb->mOpenGLContext = &record;
     EXPECT_TRUE(same(Paint(*kb), expected(1.0f))) << "all released";
 
     // Pressed: a stretched white key, a gathered white key (F, 30 wide) and a black key; the
@@ -234,4 +238,5 @@ TEST_F(SoftKeyboardTest, KeysGatheredIntoOneImageLookAsWhenDrawnOneByOne)
     kb->setSize(256, 130);
     EXPECT_TRUE(same(Paint(*kb), expected(1.0f))) << "256 wide";
     EXPECT_TRUE(same(kb->createComponentSnapshot(kb->getLocalBounds(), true, 2.0f), expected(2.0f))) << "scaled";
+    kb->mOpenGLContext = nullptr;
 }
