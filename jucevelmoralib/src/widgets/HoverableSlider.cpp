@@ -115,7 +115,8 @@ void HoverableSlider::PaintSmartComponent(juce::Graphics& g)
     if (overlay != nullptr && overlay->Paint(g))
         draw(true);
     g.setColour(GetForegroundColour());
-    draw(true);
+    if (GetForegroundColour().getAlpha() > 0) // a transparent tint changes no pixel
+        draw(true);
 }
 
 } // namespace Velmora::JuceVelmoraLib

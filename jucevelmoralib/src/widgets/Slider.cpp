@@ -660,8 +660,11 @@ void Slider::PaintKnob(juce::Graphics& g, float s)
             g.setColour(GetHoverColour());
             draw(frame, true);
         }
+        // A transparent tint changes no pixel: it is not drawn (an OpenGL renderer would still
+        // turn the frame's alpha into a mask and fill it).
         g.setColour(GetForegroundColour());
-        draw(frame, true);
+        if (GetForegroundColour().getAlpha() > 0)
+            draw(frame, true);
         if (!isEnabled() && GetDisableColour().getAlpha() > 0) {
             g.setColour(GetDisableColour());
             draw(frame, true);

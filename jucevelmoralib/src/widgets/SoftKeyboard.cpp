@@ -169,23 +169,84 @@ void SoftKeyboard::ResizeSmartChildren()
     }
 }
 
+juce::Image* SoftKeyboard::KeyImage(int index, const std::string& released, const std::string& pressed)
+{
+    juce::Image* image = GetImage(mPressed[static_cast<std::size_t>(index)] ? pressed : released);
+    return image != nullptr && image->isValid() ? image : nullptr;
+}
+
 void SoftKeyboard::DrawKey(juce::Graphics& g, int index, int height, const std::string& released,
                            const std::string& pressed)
 {
-    juce::Image* image = GetImage(mPressed[static_cast<std::size_t>(index)] ? pressed : released);
-    if (image == nullptr || !image->isValid())
+    juce::Image* image = KeyImage(index, released, pressed);
+    if (image == nullptr)
         return;
     const KeyRect& key = mKeyRects[static_cast<std::size_t>(index)];
     g.drawImage(*image, key.start, 0, key.end - key.start, height, 0, 0, image->getWidth(), image->getHeight());
+}
+
+void SoftKeyboard::DrawKeys(juce::Graphics& g, bool black, int height, const std::string& released,
+                            const std::string& pressed, KeyLayer& layer)
+{
+    const int count = static_cast<int>(mKeyRects.size());
+    // Only a tree drawn through OpenGL gains from the layer: painted in software the keys cost
+    // less one by one than the layer's memory. Under a scaling transform a gathered key's edges
+    // would be resampled against its neighbours in the layer rather than against nothing: such a
+    // paint draws every key on its own too.
+    const bool gather = mOpenGLContext != nullptr && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
+    std::vector<int> keys;
+    for (int i = 0; i < count; ++i)
+        if (IsBlackNote(mFirstNote + i) == black)
+            keys.push_back(i);
+    std::vector<juce::Image> sources;
+    std::vector<int> alone;
+    for (std::size_t j = 0; j < keys.size(); ++j) {
+        const int i = keys[j];
+        juce::Image* image = KeyImage(i, released, pressed);
+        const KeyRect& key = mKeyRects[static_cast<std::size_t>(i)];
+        // Only a key that overlaps neither neighbour may leave the drawing order.
+        const bool apart = (j == 0 || mKeyRects[static_cast<std::size_t>(keys[j - 1])].end <= key.start) &&
+                           (j + 1 == keys.size() || key.end <= mKeyRects[static_cast<std::size_t>(keys[j + 1])].start);
+        if (gather && apart && image != nullptr && image->getWidth() == key.end - key.start &&
+            image->getHeight() == height) {
+            sources.push_back(*image);
+        } else {
+            sources.emplace_back();
+            if (image != nullptr)
+                alone.push_back(i);
+        }
+    }
+    const auto samePicture = [](const juce::Image& a, const juce::Image& b) {
+        return a.getPixelData() == b.getPixelData();
+    };
+    const bool anyGathered = std::any_of(sources.begin(), sources.end(), [](const juce::Image& image) {
+        return image.isValid();
+    });
+    if (!anyGathered) {
+        layer = KeyLayer{};
+    } else if (layer.height != height || layer.image.getWidth() != getWidth() || layer.sources.size() != sources.size() ||
+               !std::equal(sources.begin(), sources.end(), layer.sources.begin(), samePicture)) {
+        // A new image each time (not the old one redrawn): a renderer that keeps a copy of an
+        // image it drew (OpenGL's textures) then never shows a stale one.
+        layer.image = juce::Image(juce::Image::ARGB, std::max(1, getWidth()), std::max(1, height), true);
+        juce::Graphics lg(layer.image);
+        for (std::size_t j = 0; j < keys.size(); ++j)
+            if (sources[j].isValid())
+                lg.drawImageAt(sources[j], mKeyRects[static_cast<std::size_t>(keys[j])].start, 0);
+        layer.sources = std::move(sources);
+        layer.height = height;
+    }
+    if (anyGathered)
+        g.drawImageAt(layer.image, 0, 0);
+    for (const int i : alone)
+        DrawKey(g, i, height, released, pressed);
 }
 
 void SoftKeyboard::PaintSmartComponent(juce::Graphics& g)
 {
     DrawBackground(g, false, kNoColour);
     const int count = static_cast<int>(mKeyRects.size());
-    for (int i = 0; i < count; ++i)
-        if (!IsBlackNote(mFirstNote + i))
-            DrawKey(g, i, getHeight(), Names::kKeyWhiteReleased, Names::kKeyWhitePressed);
+    DrawKeys(g, false, getHeight(), Names::kKeyWhiteReleased, Names::kKeyWhitePressed, mWhiteLayer);
     if (mFirstActiveNote > mFirstNote && count > 0) {
         std::int32_t end = 0;
         for (int i = 0; i < count && mFirstNote + i < mFirstActiveNote; ++i)
@@ -196,9 +257,7 @@ void SoftKeyboard::PaintSmartComponent(juce::Graphics& g)
         g.setColour(juce::Colours::black.withAlpha(0.5f));
         g.fillRect(start, 0, std::max(0, end - start), getHeight());
     }
-    for (int i = 0; i < count; ++i)
-        if (IsBlackNote(mFirstNote + i))
-            DrawKey(g, i, mBlackKeyHeight, Names::kKeyBlackReleased, Names::kKeyBlackPressed);
+    DrawKeys(g, true, mBlackKeyHeight, Names::kKeyBlackReleased, Names::kKeyBlackPressed, mBlackLayer);
 }
 
 int SoftKeyboard::HitTestKey(int x, int y) const

@@ -67,7 +67,25 @@ private:
     /** Key values go without an edit gesture: each press and release is a value of its own. */
     void WriteWithoutGesture(int index, float value);
     void ReleaseCurrentKey();
+    /** The picture key `index` is drawn from (released or pressed), null when it has none. */
+    juce::Image* KeyImage(int index, const std::string& released, const std::string& pressed);
     void DrawKey(juce::Graphics& g, int index, int height, const std::string& released, const std::string& pressed);
+
+    /** The keys of one colour that are drawn at their picture's own size, gathered in one image
+        (the keyboard's width, the keys' height) and drawn at once: an OpenGL renderer draws each
+        picture it is given on its own, so forty keys would cost forty draws. A key's pixels are
+        copied as they are, so the picture is the same as drawing the keys one by one; keys drawn
+        stretched (or under a scaling transform, or by a tree without OpenGL) are still drawn one
+        by one. */
+    struct KeyLayer
+    {
+        juce::Image image;
+        std::vector<juce::Image> sources; ///< per key of the colour: its picture when gathered, else none
+        int height = 0;
+    };
+    /** Draws the keys of one colour (in key order; they do not overlap), gathering what `layer` can. */
+    void DrawKeys(juce::Graphics& g, bool black, int height, const std::string& released, const std::string& pressed,
+                  KeyLayer& layer);
 
     float mSizeScale = 1.0f;
     std::vector<std::uint32_t> mParamIds;
@@ -80,6 +98,8 @@ private:
     std::vector<KeyRect> mKeyRects;
     std::int32_t mBlackKeyHeight = 0;
     int mCurrentKey = -1;
+    KeyLayer mWhiteLayer;
+    KeyLayer mBlackLayer;
 };
 
 } // namespace Velmora::JuceVelmoraLib

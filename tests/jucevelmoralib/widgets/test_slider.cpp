@@ -104,6 +104,31 @@ TEST_F(SliderTest, KnobShowsTheFrameOfItsValueAndFollowsOutsideChanges)
     EXPECT_EQ(differing, 0);
 }
 
+TEST_F(SliderTest, AKnobsTintCoversTheFrameWhereItIsOpaqueOnly)
+{
+    // Transparent (no "fg-color") the tint is not drawn at all; visible, it covers the frame's
+    // shape and nothing beside it.
+    mParams[1].value = 0.0f;
+    ASSERT_TRUE(Build(R"(<knob title="k" x="0" y="0" w="48" h="48" param="1" image="bitmap/knobs/Knob_64.png"/>)"));
+    const juce::Image plain = PaintOn(*Get<Slider>("k"), juce::Colours::transparentBlack);
+    ASSERT_TRUE(Build(R"(<knob title="t" x="0" y="0" w="48" h="48" param="1" image="bitmap/knobs/Knob_64.png"
+                          fg-color="FFFF0000"/>)"));
+    const juce::Image tinted = PaintOn(*Get<Slider>("t"), juce::Colours::transparentBlack);
+    int covered = 0;
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 48; ++x) {
+            const juce::Colour before = plain.getPixelAt(x, y), after = tinted.getPixelAt(x, y);
+            if (before.getAlpha() == 0) {
+                EXPECT_EQ(after.getAlpha(), 0) << x << ", " << y;
+            } else if (before.getAlpha() == 255) {
+                EXPECT_EQ(after, juce::Colours::red) << x << ", " << y;
+                ++covered;
+            }
+        }
+    }
+    EXPECT_GT(covered, 100);
+}
+
 TEST_F(SliderTest, DiscreteValuesAreQuantisedAndNumberedWithTheOffset)
 {
     mParams[1].items = {"a", "b", "c", "d", "e"};

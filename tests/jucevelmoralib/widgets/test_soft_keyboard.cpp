@@ -6,6 +6,7 @@
 #include "jucevelmoralib/widgets/FreshBuildTest.h"
 
 #include "jucevelmoralib/src/widgets/SoftKeyboard.h"
+#include "jucevelmoralib/src/widgets/WidgetNames.h"
 
 using Velmora::JuceVelmoraLib::SoftKeyboard;
 using Rect = SoftKeyboard::KeyRect;
@@ -180,4 +181,62 @@ TEST_F(SoftKeyboardTest, DescriptionErrors)
             BuildAlone(R"(<soft-keyboard title="kb" x="0" y="0" w="100" h="50" )" + c.attributes + "/>");
         EXPECT_NE(result.find(c.error), std::string::npos) << c.error << ": " << result;
     }
+}
+
+TEST_F(SoftKeyboardTest, KeysGatheredIntoOneImageLookAsWhenDrawnOneByOne)
+{
+    // At 250 wide the white keys are 29 or 30 wide (the picture's own width is 30) and every
+    // black key is 18 x 80, its picture's size: some keys are drawn stretched, others gathered.
+    SoftKeyboard* kb = Keys(36, 13, 250);
+    ASSERT_NE(kb, nullptr);
+    const auto expected = [&](float scale) {
+        juce::Image image(juce::Image::ARGB, juce::roundToInt(kb->getWidth() * scale),
+                          juce::roundToInt(kb->getHeight() * scale), true);
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(scale));
+        for (const bool black : {false, true}) {
+            for (int i = 0; i < 13; ++i) {
+                if (SoftKeyboard::IsBlackNote(36 + i) != black)
+                    continue;
+                using Names = Velmora::JuceVelmoraLib::SoftKeyboardNames;
+                const std::string& key = black ? (kb->IsPressed(i) ? Names::kKeyBlackPressed : Names::kKeyBlackReleased)
+                                               : (kb->IsPressed(i) ? Names::kKeyWhitePressed : Names::kKeyWhiteReleased);
+                const juce::Image& picture = *kb->GetImage(key);
+                const Rect& r = kb->GetKeyRects()[static_cast<std::size_t>(i)];
+                g.drawImage(picture, r.start, 0, r.end - r.start, black ? kb->GetBlackKeyHeight() : kb->getHeight(), 0,
+                            0, picture.getWidth(), picture.getHeight());
+            }
+        }
+        return image;
+    };
+    const auto same = [](const juce::Image& a, const juce::Image& b) {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                    return testing::AssertionFailure() << "first difference at " << x << ", " << y;
+        return testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(same(Paint(*kb), expected(1.0f))) << "without OpenGL, key by key";
+    // Drawn through OpenGL (the tree's record set), the keys at their picture's size are gathered.
+    SoftKeyboard::OpenGLRecord record{kb, nullptr};
+    kb->mOpenGLContext = &record;
+    EXPECT_TRUE(same(Paint(*kb), expected(1.0f))) << "all released";
+
+    // Pressed: a stretched white key, a gathered white key (F, 30 wide) and a black key; the
+    // image of gathered keys follows, then a key released again.
+    for (const std::uint32_t id : {200u, 201u, 205u}) {
+        mParams.params[id].value = 0.5f;
+        kb->UpdateViewFromModel(id);
+    }
+    EXPECT_TRUE(same(Paint(*kb), expected(1.0f))) << "three pressed";
+    mParams.params[205].value = 0.0f;
+    kb->UpdateViewFromModel(205);
+    EXPECT_TRUE(same(Paint(*kb), expected(1.0f))) << "F released";
+
+    // Wider: every white key at its picture's size; and painted at twice the size, where every
+    // key is drawn on its own.
+    kb->setSize(256, 130);
+    EXPECT_TRUE(same(Paint(*kb), expected(1.0f))) << "256 wide";
+    EXPECT_TRUE(same(kb->createComponentSnapshot(kb->getLocalBounds(), true, 2.0f), expected(2.0f))) << "scaled";
+    kb->mOpenGLContext = nullptr;
 }
