@@ -48,6 +48,7 @@ struct State
     std::atomic<bool> active{false}; ///< enabled, read without the lock by every host call
     std::atomic<std::thread::id> uiThread{}; ///< the thread the host makes its UI-thread calls on
     int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    std::atomic<std::size_t> polledFds{0}; ///< how many of JUCE's descriptors the worker waits on
 };
 
 /** This thread holds the baton (a host call, or the module's thread dispatching). */
@@ -80,6 +81,7 @@ void WaitForWork(State& s, std::vector<pollfd>& fds)
     // JUCE's own list, read each time: the display connection comes and goes with editors.
     for (const int fd : juce::LinuxEventLoopInternal::getRegisteredFds())
         fds.push_back({fd, POLLIN, 0});
+    s.polledFds.store(fds.size() - 1, std::memory_order_relaxed);
     ::poll(fds.data(), static_cast<nfds_t>(fds.size()), JuceMessageThread::kIdleWaitMs);
     std::uint64_t count = 0;
     while (::read(s.wakeFd, &count, sizeof count) > 0) {
@@ -314,9 +316,11 @@ JuceMessageThread::HostCall::~HostCall()
     if (!released)
         return;
     s.batonFree.notify_all();
-    // The thread takes over again at once: it looks at JUCE's descriptors anew (the call may have
-    // opened the display) and dispatches what the call posted.
-    if (serving)
+    // What the call posted wakes the thread through JUCE's message queue. Only a call that changed
+    // JUCE's descriptors (an editor opened the display) wakes it to wait on the new set: hosts make
+    // thousands of calls (every parameter's info), and a wake-up for each would cost more than
+    // the calls.
+    if (serving && juce::LinuxEventLoopInternal::getRegisteredFds().size() != s.polledFds.load(std::memory_order_relaxed))
         Wake(s);
 }
 
