@@ -92,7 +92,8 @@ public:
     static void DispatchDisplayQueue(bool queuedOnly);
 
     /** The longest wait between two looks at JUCE's descriptors: only a safety net, since a
-        message, display data, a host call's end and a stop all wake the thread at once. */
+        message, display data, a host call that changed JUCE's descriptors and a stop all wake
+        the thread at once. */
     static constexpr int kIdleWaitMs = 500;
     /** The thread's name, as /proc shows it. */
     static constexpr const char* kThreadName = "Harven messages";
