@@ -26,9 +26,6 @@ using namespace PresetBrowserNames;
 
 namespace {
 
-/** A scroll of the result list to a row: three rows of border, at once. */
-constexpr int kScrollBorderRows = 3;
-
 /** Process-wide settings of the browser's look, read from the panel's element. */
 juce::Colour sBrowserHighlightColour{0xFF808080};
 float sBrowserDarkerColourCoef = 0.5f;
@@ -123,8 +120,7 @@ void PresetBrowser::ResizeSmartChildren()
     // The layout puts the result list back at the top of its scroll view and changes its row
     // height: the one selected preset is brought back into view, as a selection brings it.
     if (mResultList != nullptr && mResultList->GetSelection().size() == 1)
-        mResultList->ScrollToRow(mResultList->GetSelection().front(), kScrollBorderRows * mResultList->RowHeight(),
-                                 INT_MAX);
+        mResultList->BringRowIntoView(mResultList->GetSelection().front());
 }
 
 void PresetBrowser::LinkComponents()
@@ -305,7 +301,7 @@ void PresetBrowser::UpdateResults(bool requery)
         // The rows first, so the kept selection indexes the new list.
         mResultList->SetRows(std::move(rows));
         if (selected.size() == 1 && selected != mResultList->GetSelection())
-            mResultList->ScrollToRow(selected.front(), kScrollBorderRows * mResultList->RowHeight(), INT_MAX);
+            mResultList->BringRowIntoView(selected.front());
         mResultList->SetSelection(selected, false);
         SetFooterCounts(static_cast<int>(selected.size()));
         mResultList->SetHighlightRow(-1);
@@ -375,7 +371,7 @@ void PresetBrowser::SelectListRow(int index)
         return;
     const std::vector<int> selection{index};
     if (mResultList->GetSelection() != selection)
-        mResultList->ScrollToRow(index, kScrollBorderRows * mResultList->RowHeight(), INT_MAX);
+        mResultList->BringRowIntoView(index);
     mResultList->SetSelection(selection, false);
     mResultList->repaint();
 }
@@ -561,9 +557,7 @@ void PresetBrowser::SetBrowseHighlight(std::int32_t row)
 {
     if (mResultList == nullptr)
         return;
-    if (row >= 0)
-        mResultList->ScrollToRow(row, kScrollBorderRows * mResultList->RowHeight(), INT_MAX);
-    mResultList->SetHighlightRow(row);
+    mResultList->SetHighlightRow(row); // brings a highlighted row into view
     mResultList->repaint();
 }
 

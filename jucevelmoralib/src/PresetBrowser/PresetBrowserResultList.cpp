@@ -136,7 +136,7 @@ void PresetBrowserResultList::SetRows(std::vector<ResultRow> rows)
 void PresetBrowserResultList::SetSelection(const std::vector<int>& rows, bool scroll)
 {
     if (scroll && rows.size() == 1 && rows != mSelection)
-        ScrollToRow(rows.front(), 3 * RowHeight(), INT_MAX);
+        BringRowIntoView(rows.front());
     mSelection = rows;
     repaint();
 }
@@ -162,7 +162,7 @@ void PresetBrowserResultList::SetHighlightRow(int row)
 {
     mHighlightRow = row;
     if (row >= 0)
-        ScrollToRow(row, 3 * RowHeight(), INT_MAX);
+        BringRowIntoView(row);
     repaint();
 }
 
@@ -352,7 +352,7 @@ bool PresetBrowserResultList::keyPressed(const juce::KeyPress& key)
     }
     mSelection = {target};
     Tell([&](IListener& listener) { listener.OnSelectionChanged(mSelection); });
-    ScrollToRow(target, 3 * RowHeight(),
+    ScrollToRow(target, kScrollBorderRows * RowHeight(),
                 static_cast<int>(static_cast<float>(RowHeight()) * std::max(static_cast<float>(jump), 1.5f)));
     repaint();
     return true;

@@ -8,6 +8,7 @@
 // Sizes (row height, text sizes) are kept as fractions of the width once the tree is built, so
 // the table scales with the browser. Message thread only.
 
+#include <climits>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -62,6 +63,8 @@ public:
     };
 
     static constexpr const char* kDragDescription = PresetBrowserNames::kRowPresetDrag;
+    /** The room, in rows, kept around a row the list brings into view. */
+    static constexpr int kScrollBorderRows = 3;
 
     /** Colour indexes of `mColours`. */
     enum ColourIndex
@@ -84,6 +87,8 @@ public:
     void SetRows(std::vector<ResultRow> rows);
     void SetSelection(const std::vector<int>& rows, bool scroll);
     void ScrollToRow(int row, int border, int speed);
+    /** Brings `row` into view at once, with kScrollBorderRows rows of room around it. */
+    void BringRowIntoView(int row) { ScrollToRow(row, kScrollBorderRows * RowHeight(), INT_MAX); }
     void SetHighlightRow(int row);
     void AddToSelection(int row);
     void RemoveFromSelection(int row);
