@@ -28,6 +28,10 @@ constexpr VstInt32 kVendorIndexUpper = FourChars('s', 't', 'C', 'A');
 constexpr VstInt32 kVendorIndexLower = FourChars('s', 't', 'C', 'a');
 constexpr VstIntPtr kVendorValueFuid = FourChars('F', 'U', 'I', 'D');
 constexpr VstIntPtr kVendorValueWheel = FourChars('W', 'h', 'e', 'e');
+/** What effGetParamName writes: 32 characters and the terminator. The interface names 8 bytes,
+    yet hosts give room for more and some show no other name (Ardour's automation lanes and
+    processor box read this one), so the whole display name goes, as hosts commonly expect. */
+constexpr size_t kHostParamNameSize = 33;
 /** First bytes of the wrapper's chunk: component state size, then both states. */
 constexpr int32 kChunkMagic = FourChars('H', 'V', '2', 'C');
 
@@ -619,7 +623,7 @@ VstIntPtr Vst2Wrapper::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
         if (opcode == effGetParamLabel) {
             CopyText(static_cast<char*>(ptr), info.units, kVstMaxParamStrLen);
         } else if (opcode == effGetParamName) {
-            CopyText(static_cast<char*>(ptr), info.title, kVstMaxParamStrLen);
+            CopyText(static_cast<char*>(ptr), info.title, kHostParamNameSize);
         } else {
             String128 text{};
             mController->getParamStringByValue(id, mController->getParamNormalized(id), text);

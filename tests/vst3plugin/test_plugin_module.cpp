@@ -179,8 +179,8 @@ TEST_F(PluginModule, Vst2EffectOffersItsEditorAndTheClassVersion)
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
 }
 
-// VST2 names hold 8 bytes; the full name comes with the parameter's properties, so a host can
-// tell parameters apart whose names agree in their first 7 characters.
+// The full name comes with the parameter's properties and, up to 32 characters (every display
+// name), with the old name request too, so a host can tell every parameter apart by either.
 TEST_F(PluginModule, Vst2ParametersAnswerTheirFullNames)
 {
     auto main = Symbol<AEffect* (*)(audioMasterCallback)>("VSTPluginMain");
@@ -202,12 +202,13 @@ TEST_F(PluginModule, Vst2ParametersAnswerTheirFullNames)
         longNames += label.size() > 7 ? 1 : 0;
         labels.insert(label);
 
-        // The old request keeps to its 8 bytes and gives the start of the same name.
-        char name[16];
+        // The old request gives the same name, within the 33 bytes hosts give it in practice
+        // (Ardour names its automation lanes by it).
+        char name[64];
         std::memset(name, '#', sizeof name);
         dispatch(effGetParamName, index, name);
-        ASSERT_EQ(name[8], '#') << index;
-        EXPECT_EQ(label.compare(0, std::strlen(name), name), 0) << label;
+        ASSERT_EQ(name[33], '#') << index;
+        EXPECT_EQ(name, label.substr(0, 32)) << index;
     }
     EXPECT_GT(longNames, 0);
     EXPECT_EQ(labels.size(), static_cast<size_t>(effect->numParams));
