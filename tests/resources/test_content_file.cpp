@@ -139,7 +139,8 @@ TEST(ContentFile, HostVisibleParametersHaveShortDistinctDisplayNamesAndKeepTheir
 {
     constexpr std::size_t kMostDisplayNameLength = 32;
     ContentLoader loader(0);
-    ASSERT_EQ(loader.Load(kContentFile), ContentLoader::kParseOk);
+    const std::int32_t loaded = loader.Load(kContentFile); // parsed once a process
+    ASSERT_TRUE(loaded == ContentLoader::kParseOk || loaded == ContentLoader::kAlreadyLoaded) << loaded;
     const InstrumentParamDesc& set = InstrumentParamDescArray::Instance()->At(0);
     const std::uint32_t documentVst = set.GetNbVstParams() - 2081;
     ASSERT_EQ(documentVst, 1009u);
