@@ -105,10 +105,6 @@ public:
     /** The file chooser open now (tests answer it), null when none. */
     juce::FileChooser* GetOpenChooser() const { return mChooser.get(); }
 
-    /** The item height of the toolbar's menus: "popup-item-height" scaled with the toolbar, 0 for
-        JUCE's. */
-    std::int32_t PopupItemHeight() const;
-
 private:
     void StartReloadDelay();
     void ReadPendingPreset(std::int32_t slot, const std::string& path);
@@ -125,6 +121,7 @@ private:
     /** Opens a save chooser on `file` and hands the chosen file to `write`. */
     void ChooseExportFile(const std::string& title, const juce::File& file,
                           std::function<void(const std::string&)> write);
+    std::int32_t PopupItemHeight() const;
     std::string InstrumentText() const;
     std::int32_t ExportPackKind();
     std::int32_t ExportInstrument() const;

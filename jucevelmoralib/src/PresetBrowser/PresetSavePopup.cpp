@@ -179,7 +179,7 @@ void BrowserCombobox::onSmartComponentClicked(SmartComponent* component, const j
                                   .withTargetComponent(this)
                                   .withMinimumWidth(getWidth())
                                   .withMaximumNumColumns(1)
-                                  .withStandardItemHeight(MenuItemHeight()),
+                                  .withStandardItemHeight(getHeight()),
                               [self](int result) {
                                   if (self != nullptr)
                                       self->ApplyMenuResult(result);

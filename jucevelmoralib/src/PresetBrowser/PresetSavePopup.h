@@ -59,8 +59,6 @@ public:
     const std::vector<std::string>& GetItems() const { return mItems; }
     TextBox* GetTextBox() const { return mTextBox; }
     Button* GetButton() const { return mButton; }
-    /** The height of the menu's items: the box's own. */
-    int MenuItemHeight() const { return getHeight(); }
 
 private:
     void FillItems(bool allPacks);
