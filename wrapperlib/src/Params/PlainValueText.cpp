@@ -45,8 +45,9 @@ constexpr float kSilenceDecibels = -200.0f;
 std::string NoteName(std::int32_t key)
 {
     static const char* const kNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-    const std::int32_t octave = (key >= 0 ? key / 12 : (key - 11) / 12) - 1;
-    return kNames[key - 12 * (octave + 1)] + std::to_string(octave);
+    const std::int64_t wide = key; // no overflow below the lowest key
+    const std::int64_t octave = (wide >= 0 ? wide / 12 : (wide - 11) / 12) - 1;
+    return kNames[wide - 12 * (octave + 1)] + std::to_string(octave);
 }
 
 std::int32_t ItemIndexOf(std::int32_t count, float normalised)
