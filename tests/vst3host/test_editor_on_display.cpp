@@ -445,7 +445,7 @@ TEST_F(HostedEditorOnDisplay, MidiLearnModeMarksEveryLearnableControl)
 {
     ASSERT_NE(OpenEditor(), nullptr);
     const juce::Point<int> origin = mEditor->getScreenPosition();
-    const juce::Rectangle<int> knob = EditorLayout::Bounds("Patch1 Filters Line 2 Low cut");
+    const juce::Rectangle<int> knob = EditorLayout::Bounds("Patch1 Filters Line 2 Low-pass");
     const auto knobPixels = [&] {
         return ScreenGrab::Grab(origin.x + knob.getX(), origin.y + knob.getY(), knob.getWidth(), knob.getHeight()).rgb;
     };

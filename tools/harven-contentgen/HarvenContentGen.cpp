@@ -190,8 +190,8 @@ const std::vector<std::string> kModulationSources = {
 /** The modulation slots' destinations by output selector value, then "no destination". */
 const std::vector<std::string> kModulationDestinations = {
     "Osc 1 pitch",       "Osc 1 width",       "Osc 1 noise",       "Osc 2 noise",        "Osc 2 pitch",
-    "Osc 2 width",       "Line 1 high cut",   "Line 1 high res",   "Line 1 low cut",     "Line 1 low res",
-    "Line 2 high cut",   "Line 2 high res",   "Line 2 low cut",    "Line 2 low res",     "Line 1 level",
+    "Osc 2 width",       "Line 1 high-pass",  "Line 1 HP reso",    "Line 1 low-pass",    "Line 1 LP reso",
+    "Line 2 high-pass",  "Line 2 HP reso",    "Line 2 low-pass",   "Line 2 LP reso",     "Line 1 level",
     "Line 2 level",      "Line 1 sine mix",   "Line 2 sine mix",   "LFO 1 speed",        "LFO 1 depth",
     "LFO 2 speed",       "LFO 2 depth",       "Filter env 1 initial", "Filter env 1 peak", "Filter env 1 attack",
     "Filter env 1 decay", "Filter env 1 release", "Filter env 2 initial", "Filter env 2 peak",
@@ -327,6 +327,17 @@ std::string CellWord(const std::string& text)
     return text;
 }
 
+/** An item of the engine's in the form that fits a list box, saying the same: the oscillator's
+    ranges in octaves and fifths ("+ 1 octave 1 fifth" is "+1 oct +5th"). Other items as they are. */
+std::string ListWord(const std::string& text)
+{
+    static const std::map<std::string, std::string> shorter = {
+        {"+ 2 octaves", "+2 oct"}, {"+ 1 octave 1 fifth", "+1 oct +5th"}, {"+ 1 octave", "+1 oct"},
+        {"+ 1 fifth", "+5th"},     {"- 1 octave", "-1 oct"}};
+    const auto found = shorter.find(text);
+    return found != shorter.end() ? found->second : text;
+}
+
 /** The engine's texts of a parameter as words by stretch ([i / n, (i + 1) / n) reads word i),
     for the fewest stretches that agree with the engine at 4097 values across the range; values
     within a millionth of a stretch boundary are left out, the engine's own step there may lie a
@@ -405,7 +416,8 @@ bool Present(Velmora::Tools::EngineHost& host, const EngineParam& param, Present
     if (items.size() > 1 && items.size() <= kMostItems) {
         std::string disagreement;
         if (ItemsAgree(host, param, items, disagreement)) {
-            out.mItems = items;
+            for (const std::string& item : items)
+                out.mItems.push_back(ListWord(item));
             return true;
         }
         if (words) {

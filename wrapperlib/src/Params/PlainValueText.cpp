@@ -11,6 +11,7 @@ namespace Velmora::WrapperLib {
 namespace {
 
 constexpr std::int32_t kUnitPercent = 1;
+constexpr std::int32_t kUnitDecibels = 3;
 constexpr std::int32_t kUnitSemitones = 4;
 constexpr std::int32_t kUnitCents = 5;
 constexpr std::int32_t kUnitSecondsMilliseconds = 8;
@@ -36,7 +37,18 @@ bool ThroughWholeNumbers(const MappingTools::Mapping& mapping)
     return true;
 }
 
+/** The engine's -200 dB is its gain 0: silence. */
+constexpr float kSilenceDecibels = -200.0f;
+
 } // namespace
+
+std::string NoteName(std::int32_t key)
+{
+    static const char* const kNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    const std::int64_t wide = key; // no overflow below the lowest key
+    const std::int64_t octave = (wide >= 0 ? wide / 12 : (wide - 11) / 12) - 1;
+    return kNames[wide - 12 * (octave + 1)] + std::to_string(octave);
+}
 
 std::int32_t ItemIndexOf(std::int32_t count, float normalised)
 {
@@ -100,12 +112,11 @@ std::string PlainValueText(const ParamDescriptor& descriptor, float normalised)
             std::snprintf(text, sizeof text, "%.0f ms", static_cast<double>(plain) * 1000.0);
         return text;
     case ParamDescriptor::kUnitNone:
-        // A mapping through whole numbers only (the engine's keys) reads as the whole number the
+        // A mapping through whole numbers only (the engine's keys) reads as the name of the key the
         // engine takes, truncated; any other plain number with four decimals, as the engine writes it.
         if (ThroughWholeNumbers(descriptor.mMapping))
-            std::snprintf(text, sizeof text, "%d", static_cast<int>(plain));
-        else
-            std::snprintf(text, sizeof text, "%.4f", static_cast<double>(plain) == 0.0 ? 0.0 : static_cast<double>(plain));
+            return NoteName(static_cast<std::int32_t>(plain));
+        std::snprintf(text, sizeof text, "%.4f", static_cast<double>(plain) == 0.0 ? 0.0 : static_cast<double>(plain));
         return text;
     case kUnitSemitones:
         // Steps, truncated as the engine truncates them; "st" keeps the text within a knob's cell.
@@ -117,9 +128,13 @@ std::string PlainValueText(const ParamDescriptor& descriptor, float normalised)
     case kUnitPercent:
         std::snprintf(text, sizeof text, "%.4f", static_cast<double>(plain));
         break;
+    case kUnitDecibels:
+        if (plain <= kSilenceDecibels)
+            return "-inf " + descriptor.mUnitText;
+        [[fallthrough]];
     default: {
         // Two decimals as the engine writes Hz, ms and dB; fewer for large values, so that
-        // "20000 Hz" or "-200 dB" stays within a knob's cell.
+        // "20000 Hz" stays within a knob's cell.
         const float size = std::fabs(plain);
         std::snprintf(text, sizeof text, "%.*f", size < 100.0f ? 2 : (size < 1000.0f ? 1 : 0), static_cast<double>(plain));
         break;
