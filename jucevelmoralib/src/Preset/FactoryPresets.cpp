@@ -157,6 +157,7 @@ fs::path MoveFileAside(const fs::path& from, const fs::path& to)
                 ThrowFileError("cannot rename", target, error);
             target = to.string() + "_" + std::to_string(counter);
         }
+        FlushFolders({target.parent_path()});
         fs::remove(from);
         return target;
     } catch (...) {
