@@ -215,6 +215,26 @@ TEST_F(PreferencesFile, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile)
     EXPECT_EQ(files, 0u) << "no temporary file stays behind";
 }
 
+// A user who keeps the file as a link (dotfiles in another folder) keeps the link: the save
+// writes through to its target.
+TEST_F(PreferencesFile, SaveThroughALinkKeepsTheLink)
+{
+    const std::string dotfiles = mHome.Path() + "/dotfiles";
+    boost::filesystem::create_directories(dotfiles);
+    WriteTextFile(dotfiles + "/plugin.pref.xml", "<old/>");
+    boost::filesystem::create_symlink(boost::filesystem::relative(dotfiles + "/plugin.pref.xml", TmpFolder()),
+                                      FilePath());
+    ASSERT_EQ(ReadTextFile(FilePath()), "<old/>");
+    Preferences preferences;
+    preferences.SetValue("Linked", 0.5f);
+    ASSERT_TRUE(preferences.Save());
+    EXPECT_TRUE(boost::filesystem::is_symlink(FilePath()));
+    EXPECT_NE(ReadTextFile(dotfiles + "/plugin.pref.xml").find("Linked"), std::string::npos);
+    Preferences read;
+    ASSERT_TRUE(read.Load());
+    EXPECT_EQ(read.GetParamValues().size(), 1u);
+}
+
 TEST_F(PreferencesFile, SaveWithoutTheTmpFolderFailsAndKeepsTheValues)
 {
     boost::filesystem::remove_all(TmpFolder());

@@ -2,8 +2,10 @@
 
 #include "basictools/math/mapping/IPotardMapping.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace Velmora::WrapperLib {
@@ -98,6 +100,17 @@ float ValueTextNormalised(const ParamDescriptor& descriptor, std::int32_t index)
     return -1.0f;
 }
 
+/** `plain` truncated to a whole number, held within int's range (a mapping may reach far beyond
+    it); 0 for NaN. */
+int TruncatedWhole(float plain)
+{
+    if (std::isnan(plain))
+        return 0;
+    const double limited = std::clamp(static_cast<double>(plain), static_cast<double>(std::numeric_limits<int>::min()),
+                                      static_cast<double>(std::numeric_limits<int>::max()));
+    return static_cast<int>(limited);
+}
+
 std::string PlainValueText(const ParamDescriptor& descriptor, float normalised)
 {
     if (const std::int32_t word = ValueTextIndex(descriptor, normalised); word >= 0)
@@ -115,12 +128,12 @@ std::string PlainValueText(const ParamDescriptor& descriptor, float normalised)
         // A mapping through whole numbers only (the engine's keys) reads as the name of the key the
         // engine takes, truncated; any other plain number with four decimals, as the engine writes it.
         if (ThroughWholeNumbers(descriptor.mMapping))
-            return NoteName(static_cast<std::int32_t>(plain));
+            return NoteName(TruncatedWhole(plain));
         std::snprintf(text, sizeof text, "%.4f", static_cast<double>(plain) == 0.0 ? 0.0 : static_cast<double>(plain));
         return text;
     case kUnitSemitones:
         // Steps, truncated as the engine truncates them; "st" keeps the text within a knob's cell.
-        std::snprintf(text, sizeof text, "%d st", static_cast<int>(plain));
+        std::snprintf(text, sizeof text, "%d st", TruncatedWhole(plain));
         return text;
     case kUnitCents:
         std::snprintf(text, sizeof text, "%.4f ct", static_cast<double>(plain));
