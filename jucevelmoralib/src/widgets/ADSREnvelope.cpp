@@ -482,10 +482,10 @@ void ADSREnvelope::PaintTimeRuler(juce::Graphics& g, float scale)
     g.setFont(font);
     const float runs[2][2] = {{static_cast<float>(CentreX(0)), static_cast<float>(CentreX(3))},
                               {static_cast<float>(ReleaseStartX()), static_cast<float>(getWidth())}};
+    float lastLabelEnd = -1.0e9f; // labels never overlap, within a run or across the plateau
     for (int run = 0; run < 2; ++run) {
         const float from = runs[run][0];
         const float to = runs[run][1];
-        float lastLabelEnd = -1.0e9f;
         for (int k = 0; from + static_cast<float>(k) * stepPixels <= to + 0.5f; ++k) {
             const float x = from + static_cast<float>(k) * stepPixels;
             g.setColour(colour.withAlpha(0.12f));
