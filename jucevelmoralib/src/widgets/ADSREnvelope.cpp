@@ -452,7 +452,9 @@ void ADSREnvelope::PaintSmartComponent(juce::Graphics& g)
     const int phase = static_cast<int>(mValues[kPhase]);
     if (mStatus == 3 && phase >= 1 && phase <= 5) {
         static constexpr int kSegments[6][2] = {{0, 0}, {0, 1}, {1, 2}, {2, 3}, {3, 3}, {3, 4}};
-        const juce::Point<int> start = mPoints[static_cast<std::size_t>(kSegments[phase][0])]->GetCentre();
+        juce::Point<int> start = mPoints[static_cast<std::size_t>(kSegments[phase][0])]->GetCentre();
+        if (phase == 5)
+            start.x = ReleaseStartX(); // the release runs from the sustain plateau's end
         const juce::Point<int> end = mPoints[static_cast<std::size_t>(kSegments[phase][1])]->GetCentre();
         const float along = mValues[kPhasePosition];
         const juce::Point<int> at(start.x + static_cast<int>(static_cast<float>(end.x - start.x) * along),
