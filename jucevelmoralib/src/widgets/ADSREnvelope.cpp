@@ -269,12 +269,6 @@ void ADSREnvelope::UpdateRole(int role)
     }
 }
 
-void ADSREnvelope::SetFitTimeScale(bool fit)
-{
-    mFitTimeScale = fit;
-    ResizeSmartChildren();
-}
-
 float ADSREnvelope::StageMs(int role)
 {
     const std::int64_t id = mRoleIds[static_cast<std::size_t>(role)];

@@ -56,7 +56,6 @@ public:
     std::int64_t GetRoleId(int role) const { return mRoleIds[static_cast<std::size_t>(role)]; }
     /** The fitted time scale: on, and its span in milliseconds over the stages' width. */
     bool FitsTimeScale() const { return mFitTimeScale; }
-    void SetFitTimeScale(bool fit);
     float GetTimeSpanMs() const { return mSpanMs; }
     /** Where the release stage starts: the end of the sustain plateau (the decay end without a
         fitted scale). */
