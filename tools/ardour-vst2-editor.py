@@ -142,7 +142,12 @@ def open_editor():
     end = time.time() + 60
     while time.time() < end:
         if screen.pixel(x + BACKGROUND_AT[0], y + BACKGROUND_AT[1]) == BACKGROUND:
-            print(f"EDITOR painted: {width} x {height} in Ardour's plug-in window")
+            # Ardour's window may leave rows of its own under the editor: what they show.
+            wx, wy, ww, wh = geometry(plugin_window)
+            below = [screen.pixel(x + width // 2, row) for row in range(y + height, wy + wh)]
+            shown = ", ".join(sorted({f"{c:06x}" for c in below if c is not None})) or "nothing"
+            print(f"EDITOR painted: {width} x {height} in Ardour's plug-in window ({ww} x {wh}), "
+                  f"{len(below)} rows under it showing {shown}")
             return 0
         time.sleep(0.5)
     print(f"EDITOR unpainted: the editor ({width} x {height}) never showed its page background")

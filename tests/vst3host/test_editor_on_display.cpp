@@ -207,7 +207,9 @@ TEST_F(HostedEditorOnDisplay, ThePatchSelectorShowsAPatchsEnvelopesAndADragEdits
     }
     ASSERT_TRUE(WaitUntilStill(OnScreen(envelope)));
     EXPECT_EQ(GrabEditor().At(envelope.getCentreX(), envelope.getCentreY()), 0x202328u) << "an envelope's background";
-    const juce::Point<int> point = origin + envelope.getPosition() + juce::Point<int>(24, 32 * envelope.getHeight() / 114);
+    // The attack point's handle is 32 pixels at the normal size (68 high), centred on the left edge
+    // at the top level.
+    const juce::Point<int> point = origin + envelope.getPosition() + juce::Point<int>(6, 16 * envelope.getHeight() / 68);
     OnDisplay::Drag(point, point + juce::Point<int>(80, 0), 10);
     EXPECT_TRUE(PumpUntil([&] { return attack->getValue() > 0.05f; })) << attack->getValue();
     SaveScreenshot(GrabEditor(), "harven_editor_envelopes_dragged.png");

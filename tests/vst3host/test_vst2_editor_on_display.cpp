@@ -193,6 +193,21 @@ TEST_F(Vst2EditorOnDisplay, OpensPaintsFollowsADragAndAsksTheHostToSizeItsWindow
         15000);
     ASSERT_TRUE(painted) << "the editor never painted its header and background";
 
+    // A host that makes its window a few pixels taller than the editor (one host's toolbar
+    // reckoning does) shows the editor's bottom colour there, not a dark strip.
+    const std::uint32_t bottom = Grab(500, 649, 1, 1).At(0, 0);
+    EXPECT_NE(bottom, 0u);
+    mWindow->Resize(1000, 656);
+    EXPECT_TRUE(IdleUntil(
+        [&] {
+            const ScreenGrab::Pixels strip = Grab(0, 650, 1000, 6);
+            return strip.width == 1000 && std::all_of(strip.rgb.begin(), strip.rgb.end(),
+                                                      [&](std::uint32_t pixel) { return pixel == bottom; });
+        },
+        3000))
+        << "the strip under the editor is not the editor's bottom colour";
+    mWindow->Resize(1000, 650);
+
     // A drag up on the knob raises its parameter, as the host reads it, and the knob's pixels.
     const int index = IndexOf(kKnobParameter);
     ASSERT_GE(index, 0);

@@ -56,8 +56,9 @@ KNOB = 26
 SWITCH_W, SWITCH_H = 44, 20
 VALUE_H = 14
 GAP = 8
-# An envelope editor's zero level this far above its bottom edge: half a handle's drawn square
-# (the middle 0.4 of its 64 pixels) and its outline, so handles at level 0 show whole.
+# An envelope editor's handles (their drawn square is the middle 0.4) and its zero level this far
+# above its bottom edge: room for the time ruler's labels, and for a handle at level 0 to show whole.
+ENVELOPE_POINT = 32
 ENVELOPE_INSET = 15
 
 
@@ -220,7 +221,8 @@ def envelope_editors(patch, x, y, w, h):
                            [el("multiple_params", param=f"Patch{patch}_{param.format(l=line)}", title=role)
                             for role, param in roles],
                            title=f"Patch{patch} Line{line} {kind}Envelope", x=ex, y=TITLE_H + 18, w=editor_w,
-                           h=editor_h, index=index, status=3, inset_bottom=ENVELOPE_INSET, fg_color=colour,
+                           h=editor_h, index=index, status=3, inset_bottom=ENVELOPE_INSET, time_scale="fit",
+                           point_size=ENVELOPE_POINT, fg_color=colour,
                            **look("Envelope"), tooltip=f"Line {line} {kind.lower()} envelope: drag its points"))
     return [panel(f"Patch{patch} Envelopes", x, y, w, h, "ENVELOPES", children)]
 

@@ -1,6 +1,7 @@
 #include "jucevelmoralib/src/widgets/ADSREnvelope.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
@@ -20,6 +21,11 @@ const std::string kElementADSREnvelope = "adsrenvelope";
 const std::string kAttrIndex = "index";
 const std::string kAttrStatus = "status";
 const std::string kAttrInsetBottom = "inset-bottom";
+// "fit": the stages over a time ruler fitted to them; anything else keeps the quarter-width scale.
+const std::string kAttrTimeScale = "time-scale";
+const std::string kTimeScaleFit = "fit";
+// The handles' size at load, in pixels (they scale with the height).
+const std::string kAttrPointSize = "point-size";
 
 constexpr const char* kRoleWords[ADSREnvelope::kRoleCount] = {
     "attack", "peak", "decay", "sustain", "release", "delay", "initial_peak", "feedback_current_phase",
@@ -28,6 +34,42 @@ constexpr int kInitialPointSize = 26;
 constexpr int kReferencePointSize = 64;
 const juce::Colour kFaintColour(0xFF6551D0u);
 const juce::Colour kBlueColour(0xFF00A8FFu);
+// The fitted scale: the sustain plateau's share of the drawing's width, the shortest span shown,
+// and the spans it rounds up to (times a power of ten), so the stages fill most of the width.
+constexpr float kPlateauShare = 0.14f;
+constexpr float kShortestSpanMs = 10.0f;
+constexpr float kNiceSpans[] = {1.0f, 1.2f, 1.5f, 2.0f, 2.5f, 3.0f, 4.0f, 5.0f, 6.0f, 8.0f, 10.0f};
+constexpr float kRulerFontHeight = 11.0f;
+
+/** The smallest of the nice spans at or above `ms`. */
+float NiceSpanAtLeast(float ms)
+{
+    const float decade = std::pow(10.0f, std::floor(std::log10(ms)));
+    for (float nice : kNiceSpans)
+        if (nice * decade >= ms * 0.9999f)
+            return nice * decade;
+    return 10.0f * decade;
+}
+
+/** The ruler's step: about a quarter of the span, at 1, 2 or 5 times a power of ten. */
+float RulerStep(float spanMs)
+{
+    const float rough = spanMs / 4.0f;
+    const float decade = std::pow(10.0f, std::floor(std::log10(rough)));
+    for (float nice : {1.0f, 2.0f, 5.0f})
+        if (nice * decade >= rough * 0.9999f)
+            return nice * decade;
+    return 10.0f * decade;
+}
+
+juce::String TimeText(float ms)
+{
+    if (ms >= 1000.0f) {
+        const float s = ms / 1000.0f;
+        return juce::String(s, std::abs(s - std::round(s)) < 0.001f ? 0 : 1) + " s";
+    }
+    return juce::String(ms, ms < 1.0f && ms > 0.0f ? 1 : 0) + " ms";
+}
 
 /** The role a binding's name gives: the first role word found in it, except that "initial_peak"
     (which contains "peak") is looked for first; -1 for none. */
@@ -53,7 +95,7 @@ void ADSREnvelope::RegisterElements()
         AttributeNames{}
             .Add(CommonComponentAttributeNames())
             .Add(ParameterAttributeNames())
-            .Add({kAttrIndex, kAttrStatus, kAttrInsetBottom}));
+            .Add({kAttrIndex, kAttrStatus, kAttrInsetBottom, kAttrTimeScale, kAttrPointSize}));
 }
 
 ADSREnvelope* ADSREnvelope::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
@@ -66,6 +108,8 @@ ADSREnvelope* ADSREnvelope::Create(const rapidxml::xml_node<>* element, const st
     // An envelope shown alone, with no selector to give it its state, is made editable here.
     envelope->mInitialStatus = reader.Integer(kAttrStatus, 0);
     envelope->mBottomInsetAtLoad = std::max(0, reader.Integer(kAttrInsetBottom, 0));
+    envelope->mFitTimeScale = reader.Text(kAttrTimeScale, "") == kTimeScaleFit;
+    envelope->mPointSizeAtLoad = std::max(1, reader.Integer(kAttrPointSize, kReferencePointSize));
     return envelope.release();
 }
 
@@ -142,7 +186,7 @@ void ADSREnvelope::ResizeSmartChildren()
     SmartComponent::ResizeSmartChildren();
     if (mHeightAtLoad > 0) {
         const int size = static_cast<int>(static_cast<float>(getHeight()) / static_cast<float>(mHeightAtLoad) *
-                                          kReferencePointSize);
+                                          static_cast<float>(mPointSizeAtLoad));
         for (auto& point : mPoints)
             point->setSize(size, size);
     }
@@ -197,6 +241,10 @@ void ADSREnvelope::UpdateRole(int role)
     case kAttack:
     case kDecay:
     case kRelease: {
+        if (mFitTimeScale) {
+            UpdateTimes(true);
+            break;
+        }
         value = time();
         // A time places its own end point and, from it, every later one.
         static constexpr int kEndPoint[] = {2, 0, 3, 0, 4, 1};
@@ -219,6 +267,60 @@ void ADSREnvelope::UpdateRole(int role)
     default:
         break;
     }
+}
+
+float ADSREnvelope::StageMs(int role)
+{
+    const std::int64_t id = mRoleIds[static_cast<std::size_t>(role)];
+    if (id < 0)
+        return 0.0f;
+    // Each time through its own parameter's mapping: the stages' real lengths, not the attack's.
+    IParameterController* controller = GetParameterController(static_cast<std::uint32_t>(id));
+    return std::max(0.0f, controller->GetMapping().FromNormalized(controller->GetValue()));
+}
+
+float ADSREnvelope::StagesWidth() const
+{
+    const float scale = mHeightAtLoad > 0 ? static_cast<float>(getHeight()) / static_cast<float>(mHeightAtLoad) : 1.0f;
+    // The release end's drawn square stays inside on the right, as the inset keeps it on the bottom.
+    const float rightMargin = std::max(static_cast<float>(mBottomInsetAtLoad) * scale,
+                                       0.2f * static_cast<float>(mPoints[0]->getWidth()) + 2.0f);
+    const float usable = static_cast<float>(getWidth()) - rightMargin - static_cast<float>(CentreX(0));
+    return std::max(0.0f, usable * (1.0f - kPlateauShare));
+}
+
+float ADSREnvelope::PlateauWidth() const
+{
+    return mFitTimeScale ? StagesWidth() * kPlateauShare / (1.0f - kPlateauShare) : 0.0f;
+}
+
+int ADSREnvelope::ReleaseStartX() const
+{
+    return CentreX(3) + static_cast<int>(PlateauWidth());
+}
+
+void ADSREnvelope::UpdateTimes(bool refit)
+{
+    std::array<float, kRoleCount> ms{};
+    float total = 0.0f;
+    for (int role : {kDelay, kAttack, kDecay, kRelease}) {
+        ms[static_cast<std::size_t>(role)] = StageMs(role);
+        total += ms[static_cast<std::size_t>(role)];
+    }
+    // A drag keeps the scale it began with, so the handle stays under the pointer; the scale
+    // refits when it ends.
+    if ((refit && mEditedPoint < 0) || mSpanMs <= 0.0f)
+        mSpanMs = NiceSpanAtLeast(std::max(total, kShortestSpanMs));
+    const float pixelsPerMs = StagesWidth() / mSpanMs;
+    for (int role : {kDelay, kAttack, kDecay, kRelease})
+        mValues[static_cast<std::size_t>(role)] =
+            mRoleIds[static_cast<std::size_t>(role)] < 0 ? 0.0f : ms[static_cast<std::size_t>(role)] * pixelsPerMs;
+    auto place = [this](int point, int x) { mPoints[static_cast<std::size_t>(point)]->SetCentreX(x); };
+    if (mRoleIds[kDelay] >= 0)
+        place(1, CentreX(0) + static_cast<int>(mValues[kDelay]));
+    place(2, CentreX(1) + static_cast<int>(mValues[kAttack]));
+    place(3, CentreX(2) + static_cast<int>(mValues[kDecay]));
+    place(4, ReleaseStartX() + static_cast<int>(mValues[kRelease]));
 }
 
 std::vector<int> ADSREnvelope::RolesOfPoint(int id) const
@@ -254,6 +356,10 @@ void ADSREnvelope::OnPointReleased(DraggablePoint*, int id, juce::Point<int>)
         return;
     mGesture.End();
     mEditedPoint = -1;
+    if (mFitTimeScale) {
+        UpdateTimes(true);
+        repaint();
+    }
 }
 
 void ADSREnvelope::OnPointDragged(DraggablePoint* point, int id, juce::Point<int> centre)
@@ -266,10 +372,26 @@ void ADSREnvelope::OnPointDragged(DraggablePoint* point, int id, juce::Point<int
     const float range = h - 0.5f * static_cast<float>(point->getHeight());
     const float yN = range > 0.0f ? std::clamp((h - static_cast<float>(centre.y)) / range, 0.0f, 1.0f) : 0.0f;
     const float tN = mTimeMapping.ToNormalized(mTimeMapping.FromNormalized(1.0f) * xN);
+    // On the fitted scale a time is the pointer's distance from its stage's start, in the scale's
+    // milliseconds, through the stage's own mapping.
+    const int stageStart = id == 4 ? ReleaseStartX() : CentreX(id - 1);
+    const float stagesWidth = StagesWidth();
+    const float ms = stagesWidth > 0.0f ? static_cast<float>(std::max(0, centre.x - stageStart)) * mSpanMs / stagesWidth
+                                        : 0.0f;
+    auto timeOf = [&](int role) {
+        if (!mFitTimeScale)
+            return tN;
+        const MappingTools::Mapping mapping =
+            GetParameterController(static_cast<std::uint32_t>(mRoleIds[static_cast<std::size_t>(role)]))->GetMapping();
+        const float low = std::min(mapping.FromNormalized(0.0f), mapping.FromNormalized(1.0f));
+        const float high = std::max(mapping.FromNormalized(0.0f), mapping.FromNormalized(1.0f));
+        return mapping.ToNormalized(std::clamp(ms, low, high));
+    };
     std::vector<std::pair<std::uint32_t, float>> writes;
     for (int role : RolesOfPoint(id)) {
         const bool isLevel = role == kPeak || role == kSustain || role == kInitialPeak;
-        writes.emplace_back(static_cast<std::uint32_t>(mRoleIds[static_cast<std::size_t>(role)]), isLevel ? yN : tN);
+        writes.emplace_back(static_cast<std::uint32_t>(mRoleIds[static_cast<std::size_t>(role)]),
+                            isLevel ? yN : timeOf(role));
     }
     for (const auto& [paramId, value] : writes)
         SetParamValueForId(paramId, value, true);
@@ -290,7 +412,13 @@ void ADSREnvelope::PaintSmartComponent(juce::Graphics& g)
     default: break;
     }
     const bool emphasised = mStatus >= 1 && mStatus <= 3;
+    if (mFitTimeScale)
+        PaintTimeRuler(g, scale);
     auto centre = [this](int i) { return mPoints[static_cast<std::size_t>(i)]->GetCentre().toFloat(); };
+    // From the release end back to the start, through the sustain plateau's end (the decay end
+    // itself when there is no plateau).
+    const juce::Point<float> plateauEnd(static_cast<float>(ReleaseStartX()), centre(3).y);
+    const juce::Point<float> vertices[] = {centre(4), plateauEnd, centre(3), centre(2), centre(1), centre(0)};
     juce::Path area;
     juce::Path stroke;
     if (emphasised) {
@@ -298,14 +426,14 @@ void ADSREnvelope::PaintSmartComponent(juce::Graphics& g)
         area.lineTo(centre(4));
         stroke.startNewSubPath(centre(4));
     }
-    for (int upper = 4; upper >= 1; --upper) {
-        const int lower = upper - 1;
-        area.lineTo(centre(lower));
+    for (std::size_t upper = 0; upper + 1 < std::size(vertices); ++upper) {
+        const juce::Point<float> lower = vertices[upper + 1];
+        area.lineTo(lower);
         if (mStatus == 3) {
-            stroke.lineTo(centre(lower));
+            stroke.lineTo(lower);
         } else {
             g.setColour(line);
-            g.drawLine(juce::Line<float>(centre(lower), centre(upper)), thickness);
+            g.drawLine(juce::Line<float>(lower, vertices[upper]), thickness);
         }
     }
     if (mStatus == 3)
@@ -318,7 +446,9 @@ void ADSREnvelope::PaintSmartComponent(juce::Graphics& g)
     const int phase = static_cast<int>(mValues[kPhase]);
     if (mStatus == 3 && phase >= 1 && phase <= 5) {
         static constexpr int kSegments[6][2] = {{0, 0}, {0, 1}, {1, 2}, {2, 3}, {3, 3}, {3, 4}};
-        const juce::Point<int> start = mPoints[static_cast<std::size_t>(kSegments[phase][0])]->GetCentre();
+        juce::Point<int> start = mPoints[static_cast<std::size_t>(kSegments[phase][0])]->GetCentre();
+        if (phase == 5)
+            start.x = ReleaseStartX(); // the release runs from the sustain plateau's end
         const juce::Point<int> end = mPoints[static_cast<std::size_t>(kSegments[phase][1])]->GetCentre();
         const float along = mValues[kPhasePosition];
         const juce::Point<int> at(start.x + static_cast<int>(static_cast<float>(end.x - start.x) * along),
@@ -328,6 +458,51 @@ void ADSREnvelope::PaintSmartComponent(juce::Graphics& g)
         g.fillEllipse(static_cast<float>(at.x - d / 2), static_cast<float>(at.y - d / 2), static_cast<float>(d),
                       static_cast<float>(d));
     }
+}
+
+void ADSREnvelope::PaintTimeRuler(juce::Graphics& g, float scale)
+{
+    if (mSpanMs <= 0.0f || StagesWidth() <= 0.0f)
+        return;
+    // Two runs of ticks on the zero level: from the note's start to the decay end, and the
+    // release's own time from its start; each a faint line up the drawing and its time below.
+    const float pixelsPerMs = StagesWidth() / mSpanMs;
+    const float step = RulerStep(mSpanMs);
+    const float stepPixels = step * pixelsPerMs;
+    if (stepPixels < 4.0f)
+        return;
+    const float bottom = static_cast<float>(Bottom());
+    const float top = 0.15f * static_cast<float>(mPoints[0]->getWidth());
+    const juce::Font font(kRulerFontHeight * scale);
+    const juce::Colour colour = GetForegroundColour();
+    g.setFont(font);
+    const float runs[2][2] = {{static_cast<float>(CentreX(0)), static_cast<float>(CentreX(3))},
+                              {static_cast<float>(ReleaseStartX()), static_cast<float>(getWidth())}};
+    float lastLabelEnd = -1.0e9f; // labels never overlap, within a run or across the plateau
+    for (int run = 0; run < 2; ++run) {
+        const float from = runs[run][0];
+        const float to = runs[run][1];
+        for (int k = 0; from + static_cast<float>(k) * stepPixels <= to + 0.5f; ++k) {
+            const float x = from + static_cast<float>(k) * stepPixels;
+            g.setColour(colour.withAlpha(0.12f));
+            g.drawVerticalLine(static_cast<int>(x), top, bottom);
+            g.setColour(colour.withAlpha(0.5f));
+            g.drawVerticalLine(static_cast<int>(x), bottom, bottom + 3.0f * scale);
+            if (k == 0 && run == 1)
+                continue; // the release's zero is the plateau's end, already read off the drawing
+            const juce::String text = TimeText(static_cast<float>(k) * step);
+            const float width = static_cast<float>(font.getStringWidth(text));
+            const float left = std::clamp(x - width / 2.0f, 0.0f, static_cast<float>(getWidth()) - width);
+            if (left < lastLabelEnd + 4.0f * scale)
+                continue;
+            g.setColour(colour.withAlpha(0.65f));
+            g.drawText(text, juce::Rectangle<float>(left, bottom + 3.0f * scale, width, font.getHeight()),
+                       juce::Justification::centred, false);
+            lastLabelEnd = left + width;
+        }
+    }
+    g.setColour(colour.withAlpha(0.3f));
+    g.drawHorizontalLine(static_cast<int>(bottom), static_cast<float>(CentreX(0)), static_cast<float>(getWidth()));
 }
 
 } // namespace Velmora::JuceVelmoraLib

@@ -4,6 +4,9 @@
 // end. Dragging a handle sets the envelope's time and level parameters. Several envelopes may
 // share one place; the "adsrenvelope_status" slot chooses how each is shown, and only the fully
 // editable one (status 3) takes clicks, shows its handles and a marker of the playing phase.
+// With "time-scale" set to "fit" the stages are drawn over a time ruler fitted to the envelope's
+// own stages (the times' plain values in milliseconds), with a sustain plateau between the decay
+// end and the release; otherwise each time at its maximum spans a quarter of the width.
 
 #include <array>
 #include <cstdint>
@@ -51,6 +54,12 @@ public:
     DraggablePoint& GetPoint(int i) { return *mPoints[static_cast<std::size_t>(i)]; }
     /** The id bound to `role`, -1 when none. */
     std::int64_t GetRoleId(int role) const { return mRoleIds[static_cast<std::size_t>(role)]; }
+    /** The fitted time scale: on, and its span in milliseconds over the stages' width. */
+    bool FitsTimeScale() const { return mFitTimeScale; }
+    float GetTimeSpanMs() const { return mSpanMs; }
+    /** Where the release stage starts: the end of the sustain plateau (the decay end without a
+        fitted scale). */
+    int ReleaseStartX() const;
 
     bool hitTest(int x, int y) override;
     void UpdateAfterChildrenLoading() override;
@@ -65,6 +74,14 @@ private:
     /** The roles a drag of point `id` writes, in writing order (unbound ones left out). */
     std::vector<int> RolesOfPoint(int id) const;
     void UpdateRole(int role);
+    /** The fitted scale: refits the span to the stages (unless a drag holds it) and places every
+        time point. */
+    void UpdateTimes(bool refit);
+    float StageMs(int role);
+    /** The fitted layout: the x of the zero time, the stages' width, the plateau's width. */
+    float StagesWidth() const;
+    float PlateauWidth() const;
+    void PaintTimeRuler(juce::Graphics& g, float scale);
     int CentreX(int i) const { return mPoints[static_cast<std::size_t>(i)]->GetCentreX(); }
 
     std::int32_t mStatus = 0;
@@ -75,12 +92,15 @@ private:
         zero level lies, so that handles at level 0 show whole inside the component; 0 puts it on
         the bottom edge. */
     std::int32_t mBottomInsetAtLoad = 0;
+    std::int32_t mPointSizeAtLoad = 64; ///< "point-size": the handles' size at load
     /** The zero level's y: the bottom edge less the inset, scaled as the points are. */
     int Bottom() const;
     std::array<std::int64_t, kRoleCount> mRoleIds{};
     std::array<float, kRoleCount> mValues{};
     std::array<std::unique_ptr<DraggablePoint>, kPointCount> mPoints;
     MappingTools::Mapping mTimeMapping;
+    bool mFitTimeScale = false;
+    float mSpanMs = 0.0f; ///< the fitted scale's span over the stages' width
     int mEditedPoint = -1;
     EditGesture mGesture; ///< the edited point's, open from press to release
 };

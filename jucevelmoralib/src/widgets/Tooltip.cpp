@@ -1,5 +1,7 @@
 #include "jucevelmoralib/src/widgets/Tooltip.h"
 
+#include <algorithm>
+
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/widgets/MessageManager.h"
 #include "jucevelmoralib/src/widgets/WidgetNames.h"
@@ -16,6 +18,9 @@ constexpr int kFadeOutMs = 150;
 constexpr float kTextHeight = 14.0f;
 constexpr float kMaxTextWidth = 256.0f;
 constexpr int kPadding = 8;
+// The bubble's margin round its text box, and how far its arrow reaches into it from the target.
+constexpr int kDistanceFromTarget = 15;
+constexpr int kArrowLength = 10;
 
 std::uint32_t HideTimeAfter(int delayMs)
 {
@@ -127,9 +132,16 @@ void TextTooltipManager::ShowTooltip(DeclarativeUI::SmartComponent* component)
 
 void TextTooltipManager::timerCallback()
 {
-    if (mCurrent != nullptr && !mCurrent->isMouseOverOrDragging(true)) {
-        HideTooltip(kHideDelayMs);
-        return;
+    if (mCurrent != nullptr) {
+        // The toolkit's idea of where the mouse is, and the pointer's real position: the toolkit
+        // hears of no exit while another window holds the pointer.
+        const bool dragging = juce::Desktop::getInstance().getMainMouseSource().isDragging();
+        const bool over = mCurrent->isMouseOverOrDragging(true) &&
+                          (dragging || mCurrent->getScreenBounds().contains(juce::Desktop::getMousePosition()));
+        if (!over) {
+            HideTooltip(kHideDelayMs);
+            return;
+        }
     }
     TooltipManager::timerCallback();
 }
@@ -203,8 +215,8 @@ void ParamTooltipManager::onSmartComponentDragged(DeclarativeUI::SmartComponent*
 
 Tooltip::Tooltip()
 {
-    setAlwaysOnTop(true);
     setComponentEffect(nullptr);
+    setInterceptsMouseClicks(false, false);
 }
 
 Tooltip::~Tooltip()
@@ -215,18 +227,66 @@ Tooltip::~Tooltip()
 
 void Tooltip::ShowText(juce::Component* target, const juce::String& text)
 {
+    if (target == nullptr)
+        return;
+    const bool shown = isOnDesktop() && isVisible() && !mFading;
+    if (shown && mTarget.getComponent() == target && mText == text) {
+        // A refresh of the text already shown: the bubble stays where it is, and stays below any
+        // window opened since.
+        mHideTime = 0;
+        return;
+    }
+    mTarget = target;
+    mText = text;
     juce::AttributedString attributed;
     attributed.setJustification(juce::Justification::centred);
     attributed.append(text, juce::Font(kTextHeight), mTextColour);
     mLayout.createLayout(attributed, kMaxTextWidth);
-    setPosition(target);
-    toFront(false);
-    addToDesktop(juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresKeyPresses);
+    PlaceBeside(*target);
     juce::Desktop::getInstance().getAnimator().cancelAnimation(this, false);
     mFading = false;
-    setVisible(true);
+    mHideTime = 0;
     setAlpha(1.0f);
+    if (!shown) {
+        addToDesktop(juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresKeyPresses |
+                     juce::ComponentPeer::windowIgnoresMouseClicks);
+        setVisible(true);
+        toFront(false);
+    }
     repaint();
+}
+
+void Tooltip::PlaceBeside(juce::Component& target)
+{
+    int contentWidth = 0;
+    int contentHeight = 0;
+    getContentSize(contentWidth, contentHeight);
+    mContent = {kDistanceFromTarget, kDistanceFromTarget, contentWidth, contentHeight};
+    const int width = contentWidth + 2 * kDistanceFromTarget;
+    const int height = contentHeight + 2 * kDistanceFromTarget;
+    const juce::Rectangle<int> aim = target.getScreenBounds();
+    const juce::Displays& displays = juce::Desktop::getInstance().getDisplays();
+    const juce::Displays::Display* display = displays.getDisplayForRect(aim);
+    const juce::Rectangle<int> screen = display != nullptr ? display->userArea : aim.expanded(width, height);
+    const bool above = aim.getY() - screen.getY() >= screen.getBottom() - aim.getBottom();
+    const int y = above ? aim.getY() - (kDistanceFromTarget + contentHeight + kArrowLength)
+                        : aim.getBottom() + kArrowLength - kDistanceFromTarget;
+    const juce::Rectangle<int> bounds =
+        juce::Rectangle<int>(aim.getCentreX() - width / 2, y, width, height).constrainedWithin(screen);
+    // The arrow at the target's centre, within the bubble's straight edge.
+    const float inset = static_cast<float>(kDistanceFromTarget + 8);
+    const float tipX = std::clamp(static_cast<float>(aim.getCentreX() - bounds.getX()), inset,
+                                  std::max(inset, static_cast<float>(width) - inset));
+    mArrowTip = {tipX, static_cast<float>(above ? mContent.getBottom() + kArrowLength : mContent.getY() - kArrowLength)};
+    setBounds(bounds);
+}
+
+void Tooltip::paint(juce::Graphics& g)
+{
+    getLookAndFeel().drawBubble(g, *this, mArrowTip, mContent.toFloat());
+    g.reduceClipRegion(mContent);
+    g.setOrigin(mContent.getPosition());
+    paintContent(g, mContent.getWidth(), mContent.getHeight());
 }
 
 void Tooltip::HideAfter(int delayMs)
@@ -258,6 +318,7 @@ void Tooltip::timerCallback()
         mFading = false;
         setVisible(false);
         removeFromDesktop();
+        mTarget = nullptr;
         return;
     }
     if (mHideTime == 0 || mHideTime >= juce::Time::getMillisecondCounter())

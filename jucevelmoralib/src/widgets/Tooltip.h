@@ -71,7 +71,8 @@ public:
     void ShowTooltip(DeclarativeUI::SmartComponent* component) override;
     /** The refresh, which first hides the text once the mouse is neither over the current
         component nor dragging from it: an exit the component never heard of (the pointer leaving
-        the window from it) must not leave its name on screen. */
+        the window from it, or moving while the host holds it for a dialog or a menu) must not
+        leave its name on screen. The pointer's own position is asked of the windowing system. */
     void timerCallback() override;
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
 };
@@ -88,7 +89,9 @@ public:
 };
 
 /** The tooltip bubble: a temporary desktop window next to its target that takes no clicks and
-    fades out once its hide time has passed (checked every 77 ms). */
+    fades out once its hide time has passed (checked every 77 ms). It fits inside the screen that
+    shows its target, is raised once when it shows (never again while it refreshes, so a window
+    opened later, such as a host's dialog, stays above it) and is not kept above other windows. */
 class Tooltip : public juce::BubbleComponent, public juce::Timer
 {
 public:
@@ -103,10 +106,19 @@ public:
 
     void getContentSize(int& width, int& height) override;
     void paintContent(juce::Graphics& g, int width, int height) override;
+    void paint(juce::Graphics& g) override;
     void timerCallback() override;
 
 private:
+    /** Above the target, or below it where there is more room, centred on it but kept inside the
+        target's screen; the arrow points at the target's centre. */
+    void PlaceBeside(juce::Component& target);
+
     juce::TextLayout mLayout;
+    juce::Component::SafePointer<juce::Component> mTarget;
+    juce::String mText;
+    juce::Rectangle<int> mContent;
+    juce::Point<float> mArrowTip;
     std::uint32_t mHideTime = 0;
     bool mFading = false; ///< fading out; the timer removes the bubble once the fade ends
     /** Dark text on the look-and-feel's light bubble (its tooltip-window text colour is meant for

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "basictools/math/mapping/PotardMappingUtils.h"
 #include "jucevelmoralib/src/widgets/ADSREnvelope.h"
 #include "jucevelmoralib/src/widgets/EnvelopeEditor.h"
 #include "jucevelmoralib/src/widgets/EnvelopeMixer.h"
@@ -70,6 +71,48 @@ inline void AddProductParams(FakeParameters& table, float value)
     std::uint32_t id = 1000;
     for (const std::string& name : ProductParameters())
         table[id++] = MakeParam(name, value);
+}
+
+/** The shipped description's element titled "Patch1 " + `title` (its patch alias made 1), at
+    (x, y) on a plain background instead of its predefined style; empty when there is none. */
+inline std::string ShippedElement(const std::string& title, int x, int y)
+{
+    const auto root = juce::parseXML(juce::File(juce::String(HARVEN_SOURCE_DIR) + "/resources/harven_vst3_gui.xml"));
+    std::function<juce::XmlElement*(juce::XmlElement&)> find = [&](juce::XmlElement& element) -> juce::XmlElement* {
+        for (juce::XmlElement* child : element.getChildIterator()) {
+            if (child->getStringAttribute("title").replace("PATCH_NUMBER", "1") == juce::String("Patch1 " + title))
+                return child;
+            if (juce::XmlElement* found = find(*child))
+                return found;
+        }
+        return nullptr;
+    };
+    juce::XmlElement* element = root != nullptr ? find(*root) : nullptr;
+    if (element == nullptr)
+        return {};
+    element->removeAttribute("predefined-style");
+    element->setAttribute("bg-color", "FF101418");
+    element->setAttribute("x", x);
+    element->setAttribute("y", y);
+    const juce::String text = element->toString(juce::XmlElement::TextFormat().withoutHeader());
+    return text.replace("PATCH_NUMBER", "1").toStdString();
+}
+
+/** The mapping of the content file's parameter `name` (its curve from the "mapping" tag). */
+inline Velmora::MappingTools::Mapping ProductMapping(const std::string& name)
+{
+    Velmora::MappingTools::Mapping mapping;
+    const auto root = juce::parseXML(juce::File(juce::String(HARVEN_SOURCE_DIR) + "/resources/harven_vst3.xml"));
+    std::function<void(const juce::XmlElement&)> walk = [&](const juce::XmlElement& element) {
+        for (const juce::XmlElement* child : element.getChildIterator()) {
+            if (child->hasTagName("param") && child->getStringAttribute("name") == juce::String(name))
+                mapping.mCurve = CreatePotardMapping(child->getStringAttribute("mapping").toStdString());
+            walk(*child);
+        }
+    };
+    if (root != nullptr)
+        walk(*root);
+    return mapping;
 }
 
 /** A multi-point envelope editor "mp" of 400 x 200 run by parameter 1, with four breakpoints (2 to

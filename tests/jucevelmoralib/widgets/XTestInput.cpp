@@ -70,6 +70,53 @@ bool Available()
     return Connection() != nullptr && XTestQueryExtension(Connection(), &event, &error, &major, &minor);
 }
 
+ActivationRequests::ActivationRequests()
+{
+    Display* display = XOpenDisplay(nullptr);
+    mDisplay = display;
+    if (display == nullptr)
+        return;
+    mAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+}
+
+ActivationRequests::~ActivationRequests()
+{
+    if (mDisplay != nullptr)
+        XCloseDisplay(static_cast<Display*>(mDisplay));
+}
+
+int ActivationRequests::For(unsigned long window)
+{
+    auto* display = static_cast<Display*>(mDisplay);
+    if (display == nullptr)
+        return 0;
+    XSync(display, False);
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == ClientMessage && event.xclient.message_type == mAtom)
+            mWindows.insert(event.xclient.window);
+    }
+    return static_cast<int>(mWindows.count(window));
+}
+
+bool GrabPointer(bool grab)
+{
+    Display* display = Connection();
+    if (!grab) {
+        XUngrabPointer(display, CurrentTime);
+        XSync(display, False);
+        return true;
+    }
+    const int status = XGrabPointer(display, DefaultRootWindow(display), False,
+                                    ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                                    GrabModeAsync, None, None, CurrentTime);
+    XSync(display, False);
+    return status == GrabSuccess;
+}
+
 void MoveTo(int x, int y)
 {
     XTestFakeMotionEvent(Connection(), -1, x, y, CurrentTime);

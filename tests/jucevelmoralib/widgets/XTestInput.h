@@ -3,6 +3,7 @@
 // that run under Xvfb. Screen coordinates; every call flushes its events.
 
 #include <memory>
+#include <set>
 #include <string>
 
 namespace XTestInput {
@@ -50,6 +51,28 @@ void Escape(bool shift = false);
 /** A key by its X keysym name ("Return", "2", "BackSpace"), pressed or released. */
 void Key(const std::string& keysym, bool down);
 
+/** Takes the pointer for this test's own connection, as a host's modal dialog or menu does (the
+    toolkit is told the pointer left with a grab, and sees no motion until it ends), or gives it
+    back; true when the server granted it. */
+bool GrabPointer(bool grab);
+/** While alive, counts the requests to raise and activate a window that toolkits send to the
+    window manager (the root window's "_NET_ACTIVE_WINDOW" messages): under a window manager each
+    one brings its window above every other, a dialog opened later included. */
+class ActivationRequests
+{
+public:
+    ActivationRequests();
+    ~ActivationRequests();
+    ActivationRequests(const ActivationRequests&) = delete;
+    ActivationRequests& operator=(const ActivationRequests&) = delete;
+    /** The requests for the X window `window` received so far. */
+    int For(unsigned long window);
+
+private:
+    void* mDisplay = nullptr;
+    unsigned long mAtom = 0;
+    std::multiset<unsigned long> mWindows;
+};
 /** Hands the toolkit the events its X connection has already read (see QueuedEventDelivery). */
 void DeliverQueued();
 /** True once the toolkit has taken every event the input sent so far brought about: the server

@@ -136,6 +136,70 @@ TEST_F(EnvelopesOnDisplay, ThePatchEnvelopesEditTheEngineParametersByName)
     Screenshot(*mRoot, "patch_envelopes_on_display");
 }
 
+TEST_F(EnvelopesOnDisplay, AShippedEnvelopeOfLongStagesDrawsItsCurveAcrossItsBoxOverATimeRuler)
+{
+    // A pad's amplifier: 440 ms attack, 1 s decay to 0.6, 1 s release, through the parameters'
+    // own mappings, in the patch page's own envelope box.
+    AddProductParams(mParams, 0.0f);
+    const std::map<std::string, float> plain{{"Patch1_ATTACK_TEMPS_VCA1", 440.0f},
+                                             {"Patch1_DECAY_TEMPS_VCA1", 1000.0f},
+                                             {"Patch1_RELEASE_TEMPS_VCA1", 1000.0f}};
+    for (auto& [id, param] : mParams.params) {
+        if (param.name.rfind("Patch1_", 0) != 0 || param.name.find("_VCA1") == std::string::npos)
+            continue;
+        param.mapping = ProductMapping(param.name);
+        if (const auto time = plain.find(param.name); time != plain.end())
+            param.value = param.mapping.ToNormalized(time->second);
+        else if (param.name == "Patch1_SUSTAIN_LEVEL_VCA1")
+            param.value = 0.6f;
+        else if (param.name == "Patch1_VOLUME_VCA1")
+            param.value = 1.0f;
+    }
+    const std::string element = ShippedElement("Line1 AmpEnvelope", 0, 50);
+    ASSERT_FALSE(element.empty());
+    ShowBuilt(element);
+    ADSREnvelope* env = Get<ADSREnvelope>("Patch1 Line1 AmpEnvelope");
+    ASSERT_NE(env, nullptr);
+    const juce::Image shown = Screenshot(*env, "adsr_long_stages_on_display");
+
+    // Columns holding the curve's own colour outside every handle's drawn square.
+    const juce::Colour curve = env->GetForegroundColour();
+    std::vector<juce::Rectangle<int>> handles;
+    for (int i = 0; i < ADSREnvelope::kPointCount; ++i)
+        handles.push_back(env->GetPoint(i).getBounds().reduced(env->GetPoint(i).getWidth() / 4));
+    int first = shown.getWidth(), last = -1, columns = 0;
+    for (int x = 0; x < shown.getWidth(); ++x) {
+        bool onCurve = false;
+        for (int y = 0; y < shown.getHeight() && !onCurve; ++y) {
+            const bool inHandle = std::any_of(handles.begin(), handles.end(),
+                                              [&](const juce::Rectangle<int>& h) { return h.contains(x, y); });
+            onCurve = !inHandle && Near(shown.getPixelAt(x, y), curve, 40);
+        }
+        if (onCurve) {
+            first = std::min(first, x);
+            last = std::max(last, x);
+            ++columns;
+        }
+    }
+    EXPECT_GT(last - first, shown.getWidth() * 3 / 4) << "from " << first << " to " << last;
+    EXPECT_GT(columns, shown.getWidth() * 2 / 3);
+    // The stages in order along the box, the release ending near its right edge.
+    EXPECT_LT(env->GetPoint(2).GetCentreX(), env->GetPoint(3).GetCentreX());
+    EXPECT_LT(env->GetPoint(3).GetCentreX() + 10, env->GetPoint(4).GetCentreX());
+    EXPECT_GT(env->GetPoint(4).GetCentreX(), env->getWidth() * 2 / 3);
+    EXPECT_GE(env->GetTimeSpanMs(), 2440.0f);
+
+    // The release end dragged back by half its stage: the release halves and the scale refits.
+    const juce::Point<int> release = env->GetPoint(4).GetCentre();
+    const int releaseStart = env->ReleaseStartX();
+    DragOn(*env, release, {(releaseStart + release.x) / 2, release.y});
+    const FakeParam& releaseParam = mParams[static_cast<std::uint32_t>(env->GetRoleId(ADSREnvelope::kRelease))];
+    EXPECT_NEAR(releaseParam.mapping.FromNormalized(releaseParam.value), 500.0f, 60.0f);
+    EXPECT_EQ(Gestures(releaseParam), 1);
+    EXPECT_LT(env->GetTimeSpanMs(), 2440.0f) << "refitted to the shorter stages";
+    EXPECT_GT(env->GetPoint(4).GetCentreX(), env->getWidth() * 2 / 3) << "the release fills the box again";
+}
+
 // ---- The curve editor -------------------------------------------------------------------------
 
 TEST_F(EnvelopesOnDisplay, CurveEditorStrokesStayWithinTheCurveAndItsPointsNeverCross)

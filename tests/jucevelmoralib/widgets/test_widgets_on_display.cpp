@@ -4,6 +4,7 @@
 // display.
 #include "jucevelmoralib/widgets/DisplayTestSupport.h"
 #include "jucevelmoralib/widgets/OnDisplaySteps.h"
+#include "vst3host/ScreenGrab.h"
 #include "jucevelmoralib/src/widgets/AWindow.h"
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "jucevelmoralib/src/widgets/ButtonControlled.h"
@@ -212,6 +213,119 @@ TEST_F(TooltipOnDisplay, ABubbleDeletedWhileFadingLeavesNoWindowBehind)
     EXPECT_GT(windowsWhileFading, windowsBefore);
     EXPECT_EQ(windowsAfterDelete, windowsBefore)
         << "no stand-in window outlives the bubble (it would outlive the plug-in's windowing)";
+}
+
+/** The text tooltips of a small editor: the keyboard's at the bottom (its bubble above it, over
+    the envelope box) and a knob's at the window's left edge. */
+class TooltipCasesOnDisplay : public ShownWidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        ShownWidgetTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(Build(R"(<smartcomponent title="bg" x="0" y="0" w="400" h="300" bg-color="FF202020"/>
+                             <smartcomponent title="envelope" x="0" y="120" w="400" h="120" bg-color="FF303840"/>
+                             <smartcomponent title="keys" x="0" y="240" w="400" h="60" bg-color="FFE0E0E0" tooltip="Play the instrument"/>
+                             <smartcomponent title="edge" x="0" y="60" w="60" h="16" bg-color="FF808080"
+                                             tooltip="Line 1 Low cut: the low-pass filter's cutoff frequency"/>)",
+                          "<text_tooltip/>"))
+            << BuildError();
+    }
+    /** The bubble on the desktop, null when none. */
+    static Tooltip* Bubble()
+    {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* b = dynamic_cast<Tooltip*>(juce::Desktop::getInstance().getComponent(i)))
+                return b;
+        return nullptr;
+    }
+    static bool Shown()
+    {
+        Tooltip* bubble = Bubble();
+        return bubble != nullptr && bubble->isOnDesktop() && bubble->isVisible() && bubble->getAlpha() > 0.95f;
+    }
+    static bool Gone()
+    {
+        Tooltip* bubble = Bubble();
+        return bubble == nullptr || !bubble->isOnDesktop() || !bubble->isVisible() || bubble->getAlpha() < 0.05f;
+    }
+};
+
+TEST_F(TooltipCasesOnDisplay, TheBubbleGoesWhenThePointerLeavesItsControlWhileTheHostHoldsThePointer)
+{
+    ShowRoot();
+    // Low on the screen, as an editor's keyboard is: its bubble goes above it.
+    mRoot->setTopLeftPosition(100, 420);
+    PumpUntil([&] { return mRoot->getScreenY() == 420; });
+    Settle();
+    Move(At(*Get("keys"), 200, 30));
+    ASSERT_TRUE(PumpUntil(Shown)) << "shown over the keyboard";
+    const juce::Rectangle<int> bubble = Bubble()->getScreenBounds();
+    EXPECT_LT(bubble.getCentreY(), Get("keys")->getScreenY()) << "above the keyboard, over the envelope box";
+    // The host takes the pointer (its dialog or menu), and the pointer moves up over the envelope
+    // box: the editor hears of no exit.
+    ASSERT_TRUE(XTestInput::GrabPointer(true));
+    Move(At(*Get("envelope"), 300, 20));
+    const bool gone = PumpUntil(Gone, 2000);
+    XTestInput::GrabPointer(false);
+    EXPECT_TRUE(gone) << "the pointer left the keyboard";
+    // Given back, the pointer over the envelope box: the keyboard's text does not come back.
+    Settle();
+    Pump(300);
+    EXPECT_TRUE(Gone());
+}
+
+TEST_F(TooltipCasesOnDisplay, ABubbleNearTheScreensEdgeFitsInsideTheScreen)
+{
+    ShowRoot();
+    mRoot->setTopLeftPosition(0, 100);
+    PumpUntil([&] { return mRoot->getScreenX() == 0; });
+    Settle();
+    Move(At(*Get("edge"), 10, 8));
+    ASSERT_TRUE(PumpUntil(Shown));
+    const juce::Rectangle<int> bubble = Bubble()->getScreenBounds();
+    const juce::Rectangle<int> screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+    EXPECT_TRUE(screen.contains(bubble)) << bubble.toString() << " in " << screen.toString();
+    EXPECT_GT(bubble.getWidth(), 150) << "the whole text on one line";
+    Screenshot(*Bubble(), "tooltip_at_the_edge");
+}
+
+TEST_F(TooltipCasesOnDisplay, AWindowOpenedOverTheBubbleIsNeverCoveredByIt)
+{
+    ShowRoot();
+    mRoot->setTopLeftPosition(100, 420);
+    PumpUntil([&] { return mRoot->getScreenY() == 420; });
+    Settle();
+    Move(At(*Get("keys"), 200, 30));
+    ASSERT_TRUE(PumpUntil(Shown));
+    const juce::Rectangle<int> bubble = Bubble()->getScreenBounds();
+    EXPECT_FALSE(Bubble()->isAlwaysOnTop()) << "a window manager would keep it above a dialog opened later";
+    const auto bubbleWindow = reinterpret_cast<unsigned long>(Bubble()->getPeer()->getNativeHandle());
+    XTestInput::ActivationRequests raised;
+    // A host's modal dialog opens over the editor and the bubble, away from the pointer.
+    class Red : public juce::Component
+    {
+        void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xFFD02020u)); }
+    } red;
+    red.setOpaque(true);
+    red.setBounds(bubble.getX() - 40, bubble.getY() - 40, bubble.getWidth() + 80, bubble.getHeight() + 40);
+    ASSERT_FALSE(red.getBounds().contains(juce::Desktop::getMousePosition()));
+    red.addToDesktop(0);
+    red.setVisible(true);
+    red.toFront(true);
+    PumpUntil([&] { return red.isShowing(); });
+    Pump(400); // several of the bubble's refreshes
+    Settle();
+    const ScreenGrab::Pixels shown = ScreenGrab::Grab(bubble.getX(), bubble.getY(), bubble.getWidth(), bubble.getHeight());
+    ASSERT_EQ(shown.width, bubble.getWidth());
+    int covered = 0;
+    for (std::uint32_t pixel : shown.rgb)
+        covered += pixel != 0xD02020u ? 1 : 0;
+    EXPECT_EQ(covered, 0) << "the bubble shows through the dialog";
+    EXPECT_EQ(raised.For(bubbleWindow), 0) << "the bubble's refreshes asked the window manager to raise it";
+    red.removeFromDesktop();
 }
 
 using MessageManagerOnDisplay = ShownWidgetTest;

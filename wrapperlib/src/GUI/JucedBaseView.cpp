@@ -6,6 +6,7 @@
 #include "log/Log.h"
 #include "platform/vst3/JuceMessageThread.h"
 #include "platform/vst3/JuceRunLoop.h"
+#include "wrapperlib/src/GUI/HostWindowBackground.h"
 #include "wrapperlib/src/GUI/JucedUIBuilder.h"
 #include "wrapperlib/src/GUI/JucedViewComp.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -56,6 +57,19 @@ juce::Rectangle<int> JucedBaseView::EditorBounds() const
     return {0, 0, mRoot->getWidth(), mRoot->getHeight() + GetToolbarHeight()};
 }
 
+juce::Colour JucedBaseView::BottomEdgeColour() const
+{
+    if (mRoot == nullptr)
+        return juce::Colours::black;
+    // The innermost opaque background under the middle of the bottom edge.
+    for (juce::Component* c = mRoot->getComponentAt(mRoot->getWidth() / 2, mRoot->getHeight() - 1); c != nullptr;
+         c = c == mRoot ? nullptr : c->getParentComponent())
+        if (auto* smart = dynamic_cast<JuceVelmoraLib::DeclarativeUI::SmartComponent*>(c))
+            if (smart->GetBackgroundColour().isOpaque())
+                return smart->GetBackgroundColour();
+    return juce::Colours::black;
+}
+
 void JucedBaseView::SetRoot(JucedViewComp* root, JucedUIBuilder* builder)
 {
     mRoot = root;
@@ -92,6 +106,7 @@ tresult PLUGIN_API JucedBaseView::attached(void* parent, FIDString type)
         mRoot->SetUpOpenGL();
         mRoot->setVisible(true);
     }
+    SetHostWindowBackground(parent, BottomEdgeColour().getARGB() & 0xFFFFFFu);
     CLog::Instance()->Log("gui", CLog::kLevelNotice, "Out : ", "JucedBaseView::attached");
     return result;
 }

@@ -79,6 +79,9 @@ public:
 
     /** The editor's size: the root's width, its height plus the toolbar's. */
     juce::Rectangle<int> EditorBounds() const;
+    /** The colour along the editor's bottom edge: the host's window shows it wherever the host
+        makes the window larger than the editor. */
+    juce::Colour BottomEdgeColour() const;
 
     OBJ_METHODS(JucedBaseView, Steinberg::Vst::EditorView)
     Steinberg::uint32 PLUGIN_API addRef() override { return Steinberg::Vst::EditorView::addRef(); }
