@@ -71,12 +71,28 @@ InstrumentParamDescProxy* ProcessDataExchange::GetParamDescProxy()
 
 bool ProcessDataExchange::AddParameterPacketOnOutputQueue(const ParameterRecord& packet, std::uint32_t slot)
 {
+    const bool pushed = PushOutputValue(packet, slot);
+    RequestDelivery();
+    return pushed;
+}
+
+bool ProcessDataExchange::PushOutputValue(const ParameterRecord& packet, std::uint32_t slot)
+{
     if (!mExchange->HasSlot(slot) || !mExchange->mParamOutputQueue[slot].Push(packet))
     {
         mAudioLog.Count(AudioLine::kParameterOutputFull);
         return false;
     }
     return true;
+}
+
+void ProcessDataExchange::RequestDelivery() noexcept
+{
+    // With RestIfIdle's fence: either the delivery that goes to rest sees what was left for it,
+    // or this sees it resting and wakes it.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (mResting.load(std::memory_order_relaxed) && mResting.exchange(false, std::memory_order_acq_rel))
+        WakeDelivery();
 }
 
 void ProcessDataExchange::ResetSlotQueues(std::uint32_t slot)
@@ -573,7 +589,7 @@ bool ProcessDataExchange::TearDownVelmoraProcessData(Processor::ProcessData& eng
                 modifier->SetVstValue(id, value, ChangeTypeOf(ChangeOrigin::kEngine));
                 changed = true;
             }
-            if (changed && !AddParameterPacketOnOutputQueue(ParameterRecord{paramId, change.mOffset, value}, slot))
+            if (changed && !PushOutputValue(ParameterRecord{paramId, change.mOffset, value}, slot))
             {
                 mOutputQueueFull[slot].store(1, std::memory_order_relaxed);
                 break;
@@ -583,6 +599,9 @@ bool ProcessDataExchange::TearDownVelmoraProcessData(Processor::ProcessData& eng
     }
 
     TearDownNoteValues(engineData, slot);
+    if (!exchange.mMessageOutputQueue[slot].IsEmpty() || !exchange.mParamOutputQueue[slot].IsEmpty() ||
+        exchange.HasRetiredMessages() || mAudioLog.HasUnreported())
+        RequestDelivery();
     return true;
 }
 
@@ -626,14 +645,64 @@ void ProcessDataExchange::TearDownNoteValues(Processor::ProcessData& engineData,
         const ParameterRecord& packet = mNoteOutputPackets[key];
         if (packet.mId == 0xFFFFFFFFu)
             continue;
-        AddParameterPacketOnOutputQueue(packet, slot);
+        PushOutputValue(packet, slot);
         if (slot != 0)
-            AddParameterPacketOnOutputQueue(ParameterRecord{static_cast<std::uint32_t>(base0) + key, 0, packet.mValue}, slot);
+            PushOutputValue(ParameterRecord{static_cast<std::uint32_t>(base0) + key, 0, packet.mValue}, slot);
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Message thread
+
+bool ProcessDataExchange::RestIfIdle()
+{
+    if (HasWork())
+        return false;
+    mResting.store(true, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (!HasWork())
+        return true;
+    // Something came meanwhile: awake again (a wake already sent only brings the delivery forward).
+    mResting.store(false, std::memory_order_relaxed);
+    return false;
+}
+
+bool ProcessDataExchange::HasWork()
+{
+    if (mAudioLog.HasUnreported() || mExchange->HasRetiredMessages())
+        return true;
+    for (std::uint32_t slot = 0; mExchange->HasSlot(slot); ++slot)
+        if (!mExchange->mMessageOutputQueue[slot].IsEmpty() || !mExchange->mParamOutputQueue[slot].IsEmpty())
+            return true;
+    {
+        const std::lock_guard<std::mutex> lock(mPendingMutex);
+        for (std::uint32_t slot = 0; mExchange->HasSlot(slot); ++slot)
+            if (!mPendingParams[slot].Empty() || mPendingBurst[slot] != 0)
+                return true;
+    }
+    if (mProcessor == nullptr)
+        return false;
+    if (mProcessor->IsLoadingState() || mProcessor->GetSynchronisationStep() == 4)
+        return true;
+    // Engine-listener parameters are read from the engine on every delivery: only polling sees them change.
+    InstrumentParamDescProxy* proxy = GetParamDescProxy();
+    if (proxy == nullptr || !mProcessor->IsConnectedToController())
+        return false;
+    const std::uint32_t slots = std::min(mProcessor->GetSlotCount(), kNbSlots);
+    for (std::uint32_t slot = 0; slot < slots; ++slot)
+    {
+        try
+        {
+            if (proxy->IsSlotUsed(static_cast<std::int32_t>(slot)) &&
+                !proxy->GetInstrumentParamDesc(static_cast<std::int32_t>(slot)).GetEngineListeners().empty())
+                return true;
+        }
+        catch (const std::out_of_range&)
+        {
+        }
+    }
+    return false;
+}
 
 void ProcessDataExchange::DeliverOutputs()
 {
@@ -819,6 +888,7 @@ bool ProcessDataExchange::PushParamDataFromProcessorNotify(std::uint32_t paramId
             return false;
         }
         ++mPendingBurst[slot];
+        RequestDelivery(); // the delivery moves the waiting values in as the ring empties
         return true;
     }
     MessageRecord message;
