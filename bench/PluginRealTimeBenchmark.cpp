@@ -138,9 +138,10 @@ public:
     }
 
     const std::string& Error() const { return mError; }
+    void SetError(const std::string& error) { mError = error; }
     Vst::IAudioProcessor& Processor() { return *mProcessor; }
     const std::map<std::string, Vst::ParamID>& ParameterIds() { return ReadParameters().mIds; }
-    /** Each parameter's default, the engine's start value. */
+    /** Each parameter's default, the engine's start value; hidden parameters left out. */
     const std::map<Vst::ParamID, double>& Defaults() { return ReadParameters().mDefaults; }
 
 private:
@@ -161,7 +162,10 @@ private:
                     String title(parameter.title);
                     title.toMultiByte(kCP_Utf8);
                     mParameters->mIds[title.text8()] = parameter.id;
-                    mParameters->mDefaults[parameter.id] = parameter.defaultNormalizedValue;
+                    // Hidden parameters (the MIDI CC helpers) are no part of the sound a host
+                    // shows: set, they would play their default of -1 as controller moves.
+                    if ((parameter.flags & Vst::ParameterInfo::kIsHidden) == 0)
+                        mParameters->mDefaults[parameter.id] = parameter.defaultNormalizedValue;
                 }
             }
         }
@@ -293,26 +297,40 @@ public:
         mData.inputParameterChanges = &mChanges;
         mData.processContext = &mContext;
 
-        std::map<Vst::ParamID, double> values = mPlugin.Defaults();
-        for (const auto& [name, value] : ScenarioSettings(scenario)) {
-            const auto found = mPlugin.ParameterIds().find(name);
-            if (found != mPlugin.ParameterIds().end())
-                values[found->second] = value;
-        }
-        // A few hundred changes per call, as a host sends a preset's worth of automation.
+        // Every parameter at its start value, a few hundred changes per call as a host sends a
+        // preset's worth of automation, then the scenario's settings in one call: the one in
+        // which the bare engine takes them, so both run the same time line.
+        int calls = 0;
         int inCall = 0;
-        for (const auto& [id, value] : values) {
+        const auto send = [&] {
+            Render();
+            mChanges.clear();
+            ++calls;
+            inCall = 0;
+        };
+        for (const auto& [id, value] : mPlugin.Defaults()) {
             int32 index = 0;
             if (Vst::IParamValueQueue* queue = mChanges.addParameterData(id, index))
                 queue->addPoint(0, value, index);
-            if (++inCall == kChangesPerCall) {
-                Render();
-                mChanges.clear();
-                inCall = 0;
-            }
+            if (++inCall == kChangesPerCall)
+                send();
         }
-        Render();
-        mChanges.clear();
+        if (inCall > 0)
+            send();
+        while (calls < Velmora::Bench::kSettingCalls - 1)
+            send();
+        if (calls >= Velmora::Bench::kSettingCalls) {
+            mPlugin.SetError("the start values take more calls than kSettingCalls");
+            return;
+        }
+        for (const auto& [name, value] : ScenarioSettings(scenario)) {
+            const auto found = mPlugin.ParameterIds().find(name);
+            int32 index = 0;
+            if (found != mPlugin.ParameterIds().end())
+                if (Vst::IParamValueQueue* queue = mChanges.addParameterData(found->second, index))
+                    queue->addPoint(0, value, index);
+        }
+        send();
         for (int i = 0; i < scenario.mVoices; ++i) {
             Vst::Event note{};
             note.type = Vst::Event::kNoteOnEvent;
@@ -383,6 +401,8 @@ public:
         std::vector<Velmora::Processor::MIDIPacket> notes;
         for (int i = 0; i < scenario.mVoices; ++i)
             notes.push_back(Velmora::Tools::MakeMidi(0x90, static_cast<std::uint8_t>(36 + 2 * i), 100, 0));
+        for (int call = 1; call < Velmora::Bench::kSettingCalls; ++call) // the plug-in's start values
+            Render();
         mEngine.Process(mLeft.data(), mRight.data(), kFrames, kSampleRate, {}, parameters);
         mEngine.Process(mLeft.data(), mRight.data(), kFrames, kSampleRate, notes, {});
         const int warmUp = scenario.mEffects && scenario.mVoices == 0 ? 6 * 86 : 86;
