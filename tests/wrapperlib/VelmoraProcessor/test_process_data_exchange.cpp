@@ -644,11 +644,22 @@ TEST_F(ExchangeTest, DeliveryRestsWhenNothingIsLeftAndTheNextOutputWakesIt)
         exchange->DeliverOutputs();
         EXPECT_TRUE(exchange->RestIfIdle());
     }
-    // Values the engine's input ring had no room for wait in the exchange: a delivery moves them on.
+    // A value the engine's full input ring had no room for waits: the delivery rests while no
+    // block runs (it could not move it), and the next block, which makes room, wakes it.
     for (std::size_t i = 0; i <= kNbParamInputs; ++i)
         exchange->PushParamDataFromProcessorNotify(kCutoff, &meter.mValue, 4);
     EXPECT_EQ(delivery.mWakeUps, 2);
+    exchange->DeliverOutputs();
+    EXPECT_TRUE(exchange->RestIfIdle());
+    Block block;
+    ParamsTest::LogCapture log;
+    exchange->SetUpVelmoraProcessData(block.host, block.engine, 0);
+    exchange->TearDownVelmoraProcessData(block.engine, 0);
+    EXPECT_EQ(delivery.mWakeUps, 3);
     EXPECT_FALSE(exchange->RestIfIdle());
+    exchange->DeliverOutputs();
+    EXPECT_EQ(exchange->GetExchange().mParamInputQueue[0].Size(), 1u);
+    EXPECT_TRUE(exchange->RestIfIdle());
 }
 
 TEST_F(ExchangeTest, FullOutputRingRefusesWithAMessage)

@@ -113,6 +113,7 @@ void ProcessDataExchange::FlushPendingParams(std::uint32_t slot, bool discard)
         pending.Release([&](std::uint32_t id, float value) {
             return mExchange->mParamInputQueue[slot].Push(ParameterRecord{id, 0, value});
         });
+    mValuesWaiting[slot].store(!pending.Empty(), std::memory_order_relaxed);
     if (!pending.Empty() || mPendingBurst[slot] == 0)
         return;
     CLog::Instance()->Log("message", CLog::kLevelWarning, "Push failed in mParamInputQueue of slot ", slot, ": ",
@@ -600,7 +601,8 @@ bool ProcessDataExchange::TearDownVelmoraProcessData(Processor::ProcessData& eng
 
     TearDownNoteValues(engineData, slot);
     if (!exchange.mMessageOutputQueue[slot].IsEmpty() || !exchange.mParamOutputQueue[slot].IsEmpty() ||
-        exchange.HasRetiredMessages() || mAudioLog.HasUnreported())
+        exchange.HasRetiredMessages() || mAudioLog.HasUnreported() ||
+        mValuesWaiting[slot].load(std::memory_order_relaxed))
         RequestDelivery();
     return true;
 }
@@ -675,10 +677,15 @@ bool ProcessDataExchange::HasWork()
         if (!mExchange->mMessageOutputQueue[slot].IsEmpty() || !mExchange->mParamOutputQueue[slot].IsEmpty())
             return true;
     {
+        // Waiting values move on only once the engine's block has made room in the ring (that
+        // block wakes the delivery); a burst is logged once they all went.
         const std::lock_guard<std::mutex> lock(mPendingMutex);
         for (std::uint32_t slot = 0; mExchange->HasSlot(slot); ++slot)
-            if (!mPendingParams[slot].Empty() || mPendingBurst[slot] != 0)
+        {
+            const bool room = mExchange->mParamInputQueue[slot].Size() < ExchangeBlock::ParamRing::kCapacity;
+            if (mPendingParams[slot].Empty() ? mPendingBurst[slot] != 0 : room)
                 return true;
+        }
     }
     if (mProcessor == nullptr)
         return false;
@@ -888,6 +895,7 @@ bool ProcessDataExchange::PushParamDataFromProcessorNotify(std::uint32_t paramId
             return false;
         }
         ++mPendingBurst[slot];
+        mValuesWaiting[slot].store(true, std::memory_order_relaxed);
         RequestDelivery(); // the delivery moves the waiting values in as the ring empties
         return true;
     }

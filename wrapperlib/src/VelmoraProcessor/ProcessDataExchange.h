@@ -156,6 +156,9 @@ private:
     std::mutex mPendingMutex;
     PerSlot<LatestValues> mPendingParams;
     std::array<std::uint64_t, kNbSlots> mPendingBurst{};
+    /** Whether values of the slot wait (read by the audio thread, which wakes the delivery once
+        its block has made room for them). */
+    std::array<std::atomic<bool>, kNbSlots> mValuesWaiting{};
 };
 
 /** Asks the exchange for a delivery as it goes out of scope: for host calls that may leave work
