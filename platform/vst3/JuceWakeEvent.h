@@ -23,6 +23,8 @@ public:
 
     /** Any thread, real-time safe: asks for one call of the callback. */
     void Signal() noexcept;
+    /** False when the system gave no descriptor: then nothing can wake the message thread. */
+    bool IsValid() const { return mFd >= 0; }
 
 private:
     struct Target;

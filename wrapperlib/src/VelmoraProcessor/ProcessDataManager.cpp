@@ -19,7 +19,8 @@ ProcessDataManager::~ProcessDataManager()
 void ProcessDataManager::timerCallback()
 {
     DeliverOutputs();
-    if (RestIfIdle())
+    // Without a wake-up the timer keeps running, as nothing could start it again.
+    if (mWake.IsValid() && RestIfIdle())
         stopTimer();
 }
 
