@@ -10,6 +10,11 @@ namespace Velmora::Bench {
 
 constexpr float kSampleRate = 44100.0f;
 constexpr int kFrames = 512;
+/** Host calls before the notes: the plug-in's host sends every start value, a few hundred per
+    call, through all but the last, and the scenario's settings in the last; the bare engine, at
+    its start values already, idles through the first ones and takes the settings in the last. So
+    both play the same time line. */
+constexpr int kSettingCalls = 8;
 
 struct Scenario
 {

@@ -46,8 +46,11 @@ void RenderEngine(benchmark::State& state, Scenario scenario)
     std::vector<float> left(kFrames), right(kFrames);
     const std::vector<MIDIPacket> noMidi;
     const std::vector<ParameterPacket> noParameters;
-    // Settings, then the notes, then a second of sound so every voice is past its attack (with
-    // effects on silence, six seconds: the delay's line of five seconds has gone silent).
+    // The calls in which the plug-in's host sends the start values, the settings, then the notes,
+    // then a second of sound so every voice is past its attack (with effects on silence, six
+    // seconds: the delay's line of five seconds has gone silent).
+    for (int call = 1; call < Velmora::Bench::kSettingCalls; ++call)
+        engine.Process(left.data(), right.data(), kFrames, kSampleRate, noMidi, noParameters);
     engine.Process(left.data(), right.data(), kFrames, kSampleRate, noMidi, parameters);
     engine.Process(left.data(), right.data(), kFrames, kSampleRate, notes, noParameters);
     const int warmUp = scenario.mEffects && scenario.mVoices == 0 ? 6 * 86 : 86;

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/BenchScenarios.h"
@@ -31,6 +32,7 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivstmessage.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 
 namespace {
@@ -48,12 +50,18 @@ using Velmora::Bench::ScenarioSettings;
 class HostedPlugin
 {
 public:
-    explicit HostedPlugin(const char* path)
+    /** `asHost`: also enter the module and connect the processor and the controller, as a host
+        does (the load figures are kept as they were measured: without). */
+    explicit HostedPlugin(const char* path, bool asHost = false)
     {
         mLibrary = dlopen(path, RTLD_NOW | RTLD_LOCAL);
         if (mLibrary == nullptr) {
             mError = dlerror();
             return;
+        }
+        if (asHost) {
+            auto entry = reinterpret_cast<bool (*)(void*)>(dlsym(mLibrary, "ModuleEntry"));
+            mEntered = entry != nullptr && entry(mLibrary);
         }
         auto getFactory = reinterpret_cast<IPluginFactory* (*)()>(dlsym(mLibrary, "GetPluginFactory"));
         mFactory = getFactory != nullptr ? getFactory() : nullptr;
@@ -75,6 +83,14 @@ public:
             mError = "the processor or the controller is missing";
             return;
         }
+        if (asHost) {
+            mComponent->queryInterface(Vst::IConnectionPoint::iid, reinterpret_cast<void**>(&mComponentLink));
+            mController->queryInterface(Vst::IConnectionPoint::iid, reinterpret_cast<void**>(&mControllerLink));
+            if (mComponentLink != nullptr && mControllerLink != nullptr) {
+                mComponentLink->connect(mControllerLink);
+                mControllerLink->connect(mComponentLink);
+            }
+        }
         // A host reads every parameter's description as it makes the instance; this host's own
         // lists of them are made when a benchmark first asks, so an instance's figures are the
         // plug-in's.
@@ -91,6 +107,14 @@ public:
 
     ~HostedPlugin()
     {
+        if (mComponentLink != nullptr && mControllerLink != nullptr) {
+            mComponentLink->disconnect(mControllerLink);
+            mControllerLink->disconnect(mComponentLink);
+        }
+        if (mComponentLink != nullptr)
+            mComponentLink->release();
+        if (mControllerLink != nullptr)
+            mControllerLink->release();
         if (mProcessor != nullptr) {
             mProcessor->setProcessing(false);
             mComponent->setActive(false);
@@ -106,14 +130,18 @@ public:
         }
         if (mFactory != nullptr)
             mFactory->release();
+        if (mEntered)
+            if (auto exit = reinterpret_cast<bool (*)()>(dlsym(mLibrary, "ModuleExit")))
+                exit();
         if (mLibrary != nullptr)
             dlclose(mLibrary);
     }
 
     const std::string& Error() const { return mError; }
+    void SetError(const std::string& error) { mError = error; }
     Vst::IAudioProcessor& Processor() { return *mProcessor; }
     const std::map<std::string, Vst::ParamID>& ParameterIds() { return ReadParameters().mIds; }
-    /** Each parameter's default, the engine's start value. */
+    /** Each parameter's default, the engine's start value; hidden parameters left out. */
     const std::map<Vst::ParamID, double>& Defaults() { return ReadParameters().mDefaults; }
 
 private:
@@ -134,7 +162,10 @@ private:
                     String title(parameter.title);
                     title.toMultiByte(kCP_Utf8);
                     mParameters->mIds[title.text8()] = parameter.id;
-                    mParameters->mDefaults[parameter.id] = parameter.defaultNormalizedValue;
+                    // Hidden parameters (the MIDI CC helpers) are no part of the sound a host
+                    // shows: set, they would play their default of -1 as controller moves.
+                    if ((parameter.flags & Vst::ParameterInfo::kIsHidden) == 0)
+                        mParameters->mDefaults[parameter.id] = parameter.defaultNormalizedValue;
                 }
             }
         }
@@ -142,11 +173,14 @@ private:
     }
 
     void* mLibrary = nullptr;
+    bool mEntered = false;
     Vst::HostApplication mContext; ///< counts no references: the host owns it
     IPluginFactory* mFactory = nullptr;
     Vst::IComponent* mComponent = nullptr;
     Vst::IAudioProcessor* mProcessor = nullptr;
     Vst::IEditController* mController = nullptr;
+    Vst::IConnectionPoint* mComponentLink = nullptr;
+    Vst::IConnectionPoint* mControllerLink = nullptr;
     std::unique_ptr<Parameters> mParameters; ///< made by the first ReadParameters
     std::string mError;
 };
@@ -189,6 +223,45 @@ void PluginLoad(benchmark::State& state)
     state.SetLabel("target: first_ms <= 50");
 }
 
+/** CPU milliseconds the whole process spends per second of wall time, over `seconds` of sleep. */
+double CpuMsPerSecond(double seconds)
+{
+    const double before = ProcessCpuSeconds();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    return 1000.0 * (ProcessCpuSeconds() - before) / seconds;
+}
+
+// Instances loaded as a host loads them (the module entered, processor and controller connected),
+// the editor closed, no note and no block played: what the process spends per second while they
+// wait, against the same process before the module was loaded. The medians of a few turns.
+void PluginWaiting(benchmark::State& state)
+{
+    constexpr double kSettleSeconds = 2.0; // the start preset, the preset index's update
+    constexpr double kTurnSeconds = 1.0;
+    constexpr int kTurns = 5;
+    const auto instances = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        std::vector<double> unloaded, loaded;
+        for (int turn = 0; turn < kTurns; ++turn)
+            unloaded.push_back(CpuMsPerSecond(kTurnSeconds));
+        std::vector<std::unique_ptr<HostedPlugin>> plugins;
+        for (int i = 0; i < instances; ++i) {
+            plugins.push_back(std::make_unique<HostedPlugin>(ModulePath(), true));
+            if (!plugins.back()->Error().empty()) {
+                state.SkipWithError(plugins.back()->Error().c_str());
+                return;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
+        for (int turn = 0; turn < kTurns; ++turn)
+            loaded.push_back(CpuMsPerSecond(kTurnSeconds));
+        state.counters["unloaded_ms_per_s"] = Median(unloaded);
+        state.counters["loaded_ms_per_s"] = Median(loaded);
+        state.counters["beyond_ms_per_s"] = Median(loaded) - Median(unloaded);
+    }
+    state.SetLabel("target: beyond_ms_per_s <= 1");
+}
+
 /** RMS level in dBFS of both channels' samples. */
 double RmsDbfs(const std::vector<float>& left, const std::vector<float>& right, double& sum, long& count)
 {
@@ -224,26 +297,40 @@ public:
         mData.inputParameterChanges = &mChanges;
         mData.processContext = &mContext;
 
-        std::map<Vst::ParamID, double> values = mPlugin.Defaults();
-        for (const auto& [name, value] : ScenarioSettings(scenario)) {
-            const auto found = mPlugin.ParameterIds().find(name);
-            if (found != mPlugin.ParameterIds().end())
-                values[found->second] = value;
-        }
-        // A few hundred changes per call, as a host sends a preset's worth of automation.
+        // Every parameter at its start value, a few hundred changes per call as a host sends a
+        // preset's worth of automation, then the scenario's settings in one call: the one in
+        // which the bare engine takes them, so both run the same time line.
+        int calls = 0;
         int inCall = 0;
-        for (const auto& [id, value] : values) {
+        const auto send = [&] {
+            Render();
+            mChanges.clear();
+            ++calls;
+            inCall = 0;
+        };
+        for (const auto& [id, value] : mPlugin.Defaults()) {
             int32 index = 0;
             if (Vst::IParamValueQueue* queue = mChanges.addParameterData(id, index))
                 queue->addPoint(0, value, index);
-            if (++inCall == kChangesPerCall) {
-                Render();
-                mChanges.clear();
-                inCall = 0;
-            }
+            if (++inCall == kChangesPerCall)
+                send();
         }
-        Render();
-        mChanges.clear();
+        if (inCall > 0)
+            send();
+        while (calls < Velmora::Bench::kSettingCalls - 1)
+            send();
+        if (calls >= Velmora::Bench::kSettingCalls) {
+            mPlugin.SetError("the start values take more calls than kSettingCalls");
+            return;
+        }
+        for (const auto& [name, value] : ScenarioSettings(scenario)) {
+            const auto found = mPlugin.ParameterIds().find(name);
+            int32 index = 0;
+            if (found != mPlugin.ParameterIds().end())
+                if (Vst::IParamValueQueue* queue = mChanges.addParameterData(found->second, index))
+                    queue->addPoint(0, value, index);
+        }
+        send();
         for (int i = 0; i < scenario.mVoices; ++i) {
             Vst::Event note{};
             note.type = Vst::Event::kNoteOnEvent;
@@ -314,6 +401,8 @@ public:
         std::vector<Velmora::Processor::MIDIPacket> notes;
         for (int i = 0; i < scenario.mVoices; ++i)
             notes.push_back(Velmora::Tools::MakeMidi(0x90, static_cast<std::uint8_t>(36 + 2 * i), 100, 0));
+        for (int call = 1; call < Velmora::Bench::kSettingCalls; ++call) // the plug-in's start values
+            Render();
         mEngine.Process(mLeft.data(), mRight.data(), kFrames, kSampleRate, {}, parameters);
         mEngine.Process(mLeft.data(), mRight.data(), kFrames, kSampleRate, notes, {});
         const int warmUp = scenario.mEffects && scenario.mVoices == 0 ? 6 * 86 : 86;
@@ -377,6 +466,7 @@ void PluginLayer(benchmark::State& state, Scenario scenario)
 
 // Once per process: the first instance is only the first in a fresh process.
 BENCHMARK(PluginLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PluginWaiting)->Arg(1)->Arg(6)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RenderPlugin, Idle, Scenario{0, 8, false, false})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(RenderPlugin, Voices32, Scenario{32, 8, true, false})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(RenderPlugin, Voices32WithEffects, Scenario{32, 8, true, true})->Unit(benchmark::kMicrosecond);

@@ -227,7 +227,7 @@ void BM_EditorOpenInFreshProcess(benchmark::State& state)
         return;
     const bool gl = GlxPresent();
     state.SetLabel(gl ? "Mesa GL; targets: first_open_ms <= 300, later_open_ms <= 50, open_MB <= 40, reopen_MB 0"
-                      : "no GLX; targets: first_open_ms <= 250, later_open_ms <= 50, open_MB <= 25, reopen_MB 0");
+                      : "no GLX; targets: first_open_ms <= 250, later_open_ms <= 15, open_MB <= 25, reopen_MB 0");
 }
 BENCHMARK(BM_EditorOpenInFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 

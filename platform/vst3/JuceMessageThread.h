@@ -94,7 +94,7 @@ public:
     /** The longest wait between two looks at JUCE's descriptors: only a safety net, since a
         message, display data, a host call that changed JUCE's descriptors and a stop all wake
         the thread at once. */
-    static constexpr int kIdleWaitMs = 500;
+    static constexpr int kIdleWaitMs = 5000;
     /** The thread's name, as /proc shows it. */
     static constexpr const char* kThreadName = "Harven messages";
 };

@@ -29,6 +29,31 @@ inline int Count(const std::string& name)
     return count;
 }
 
+/** How many times the threads carrying `name` have given up the processor of their own accord
+    (went to sleep, which each of their wake-ups ends), since they started. */
+inline long SleepCount(const std::string& name)
+{
+    long count = 0;
+    if (DIR* tasks = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(tasks)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            const std::string task = std::string("/proc/self/task/") + entry->d_name;
+            std::ifstream comm(task + "/comm");
+            std::string text;
+            std::getline(comm, text);
+            if (text != name)
+                continue;
+            std::ifstream status(task + "/status");
+            for (std::string line; std::getline(status, line);)
+                if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                    count += std::stol(line.substr(line.find(':') + 1));
+        }
+        ::closedir(tasks);
+    }
+    return count;
+}
+
 /** The calling thread's name. */
 inline std::string Current()
 {

@@ -83,6 +83,32 @@ TEST_F(ModuleMessageThread, DeliversTheEngineOutputsWhileNoHostLoopRuns)
     EXPECT_EQ(CountOf(log.Text(), "No more space available in the parameter output queue"), 0);
 }
 
+// With nothing to deliver the module's thread sleeps: while the host plays no block (the values
+// the controller sent at its start wait for the engine), and again once the blocks' outputs went
+// out, a whole second passes without its waking; the next block with outputs wakes it, and they
+// reach the controller. The work an instance starts with (its preset index's update) is waited
+// out first.
+TEST_F(ModuleMessageThread, SleepsWhileNothingIsToBeDelivered)
+{
+    const auto quietSecond = [] {
+        long wakeUps = -1;
+        for (int second = 0; second < 15 && (wakeUps < 0 || wakeUps > 1); ++second) {
+            const long before = ThreadNames::SleepCount(kThreadName);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            wakeUps = ThreadNames::SleepCount(kThreadName) - before;
+        }
+        return wakeUps;
+    };
+    Instance instance(mFactory, &mContext);
+    ASSERT_TRUE(instance.Ready());
+    ASSERT_TRUE(WaitUntil([] { return ThreadNames::Count(kThreadName) == 1; }));
+    EXPECT_LE(quietSecond(), 1) << "before any block";
+    ASSERT_TRUE(PlayAndDeliver(instance, 2));
+    EXPECT_LE(quietSecond(), 1) << "after the blocks";
+    EXPECT_EQ(ThreadNames::Count(kThreadName), 1);
+    ASSERT_TRUE(PlayAndDeliver(instance, 2));
+}
+
 // An editor's run loop takes over: the module's thread is gone once the frame is set, the host's
 // thread pumping its loop delivers; when the view goes, the module's thread serves again.
 TEST_F(ModuleMessageThread, HandsOverToAnEditorsRunLoopAndBack)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <map>
@@ -604,6 +605,85 @@ TEST_F(ExchangeTest, DeliveryWaitsWhileAStateLoadsAndReportsTheSynchronisationSt
     EXPECT_FLOAT_EQ(processor->mSent[1].Float(), 0.5f);
     ASSERT_EQ(processor->mPolled.size(), 1u);
     EXPECT_EQ(processor->mPolled[0], std::make_pair(0u, kCutoff));
+}
+
+/** Counts the wake-ups the exchange asks for. */
+class WakeCountingExchange : public ProcessDataExchange
+{
+public:
+    int mWakeUps = 0;
+
+private:
+    void WakeDelivery() noexcept override { ++mWakeUps; }
+};
+
+// The delivery rests only when the next one would have nothing to do, and the first output after
+// that wakes it, once; each thing left for the message thread keeps it awake until delivered.
+TEST_F(ExchangeTest, DeliveryRestsWhenNothingIsLeftAndTheNextOutputWakesIt)
+{
+    auto counting = std::make_unique<WakeCountingExchange>();
+    WakeCountingExchange& delivery = *counting;
+    exchange = std::move(counting);
+    exchange->SetUp(processor.get());
+    exchange->DeliverOutputs();
+    ASSERT_TRUE(exchange->RestIfIdle());
+
+    processor->SetInternalFloat(kMeter, 0.0f);
+    Velmora::Processor::ParameterPacket meter{21, 0, 0.6f};
+    Velmora::Processor::ProcessData engine;
+    engine.mParamsOut = &meter;
+    engine.mNumParamsOut = 1;
+    exchange->TearDownVelmoraProcessData(engine, 0);
+    EXPECT_EQ(delivery.mWakeUps, 1);
+    EXPECT_FALSE(exchange->IsResting());
+    ASSERT_TRUE(exchange->AddParameterPacketOnOutputQueue(ParameterRecord{kCutoff, 0, 0.5f}, 1));
+    EXPECT_EQ(delivery.mWakeUps, 1); // already awake
+    EXPECT_FALSE(exchange->RestIfIdle());
+    exchange->DeliverOutputs();
+    ASSERT_EQ(processor->mSent.size(), 2u);
+    EXPECT_TRUE(exchange->RestIfIdle());
+
+    const std::uint8_t bytes[8] = {};
+    struct Case
+    {
+        const char* what;
+        std::function<void()> leave;
+        std::function<void()> clear;
+    };
+    const Case cases[] = {
+        {"a state loading", [&] { processor->mLoadingState = true; }, [&] { processor->mLoadingState = false; }},
+        {"synchronisation step 4", [&] { processor->mStep = 4; }, [&] { processor->mStep = 0; }},
+        {"an engine listener", [&] { processor->GetInstrumentParamDesc(0).AddEngineListener(kCutoff); },
+         [&] { processor->mConnected = false; }},
+        {"an audio-thread line", [&] { exchange->GetAudioLog().Count(AudioLine::kNoteOnReceived); }, [] {}},
+        {"a message output", [&] {
+             exchange->GetExchange().mMessageOutputQueue[0].Push(MessageRecord{kBlob, {}, 8, CopyMessageBytes(bytes, 8)});
+         }, [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.leave();
+        EXPECT_FALSE(exchange->RestIfIdle());
+        c.clear();
+        exchange->DeliverOutputs();
+        EXPECT_TRUE(exchange->RestIfIdle());
+    }
+    // A value the engine's full input ring had no room for waits: the delivery rests while no
+    // block runs (it could not move it), and the next block, which makes room, wakes it.
+    for (std::size_t i = 0; i <= kNbParamInputs; ++i)
+        exchange->PushParamDataFromProcessorNotify(kCutoff, &meter.mValue, 4);
+    EXPECT_EQ(delivery.mWakeUps, 2);
+    exchange->DeliverOutputs();
+    EXPECT_TRUE(exchange->RestIfIdle());
+    Block block;
+    ParamsTest::LogCapture log;
+    exchange->SetUpVelmoraProcessData(block.host, block.engine, 0);
+    exchange->TearDownVelmoraProcessData(block.engine, 0);
+    EXPECT_EQ(delivery.mWakeUps, 3);
+    EXPECT_FALSE(exchange->RestIfIdle());
+    exchange->DeliverOutputs();
+    EXPECT_EQ(exchange->GetExchange().mParamInputQueue[0].Size(), 1u);
+    EXPECT_TRUE(exchange->RestIfIdle());
 }
 
 TEST_F(ExchangeTest, FullOutputRingRefusesWithAMessage)

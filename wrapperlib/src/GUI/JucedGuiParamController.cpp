@@ -145,17 +145,23 @@ void JucedGuiParamController::OnParamChanged(std::uint32_t paramId, const ParamV
 
 void JucedGuiParamController::UpdateOverlay(std::uint32_t paramId, const ParamValue& value)
 {
+    auto reservedId = [this](std::uint32_t kind) -> std::int64_t {
+        ParamInterface* param = mParams->GetReservedParamInterface(kind);
+        return param != nullptr ? static_cast<std::int64_t>(param->GetParamId()) : -1;
+    };
+    const std::int64_t id = paramId;
+    // Most notifications are of the bound value itself (an editor's open tells every value): only
+    // the overlay's own parameters go on to look for the overlay.
+    if (paramId != kMidiAssign && paramId != kSelectedForLearn && paramId != kAssignmentChanged &&
+        id != reservedId(kReservedCurrentMapAssignTargetParamId) && id != reservedId(kReservedMapAssignModeOn) &&
+        id != reservedId(kReservedMacroAssignIndex))
+        return;
     const std::uint32_t bound = static_cast<std::uint32_t>(mBoundId);
     std::int32_t target = -1;
     const bool hasTarget = mDescriptor->mMappable && mMapping != nullptr && mMapping->GetSingleDestination(mBoundId, target);
     JuceVelmoraLib::MidiAssignable* overlay = mView->FindBindingMidiAssignable(bound);
     if (overlay == nullptr)
         return;
-    auto reservedId = [this](std::uint32_t kind) -> std::int64_t {
-        ParamInterface* param = mParams->GetReservedParamInterface(kind);
-        return param != nullptr ? static_cast<std::int64_t>(param->GetParamId()) : -1;
-    };
-    const std::int64_t id = paramId;
     if (paramId == kMidiAssign) {
         overlay->SetMidiLearnMode(FloatOf(value) > 0.0f);
     } else if (paramId == kSelectedForLearn) {

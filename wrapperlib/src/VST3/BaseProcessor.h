@@ -68,10 +68,12 @@ public:
     Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
     Steinberg::tresult PLUGIN_API terminate() override;
     Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) override;
-    /** The processor's link to the controller, which the exchange's timer uses. */
+    /** The processor's link to the controller, which the exchange's timer uses (woken for it: a
+        connected controller may have engine-listener parameters to poll). */
     Steinberg::tresult PLUGIN_API connect(Steinberg::Vst::IConnectionPoint* other) override
     {
         const Platform::JuceMessageThread::HostCall hostCall;
+        const ScopedDeliveryRequest delivery(mProcessDataManager.get());
         return AudioEffect::connect(other);
     }
     Steinberg::tresult PLUGIN_API disconnect(Steinberg::Vst::IConnectionPoint* other) override

@@ -83,6 +83,8 @@ tresult PLUGIN_API BaseProcessor::getState(IBStream* state)
 tresult PLUGIN_API BaseProcessor::setState(IBStream* state)
 {
     const Platform::JuceMessageThread::HostCall hostCall;
+    // The exchange's timer reports the synchronisation step this may set.
+    const ScopedDeliveryRequest delivery(mProcessDataManager.get());
     HARVEN_LOG_IN("state", 0);
     try {
         JuceVelmoraLib::PresetData record;

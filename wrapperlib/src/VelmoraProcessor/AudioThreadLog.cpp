@@ -53,6 +53,8 @@ static_assert(sizeof kLines / sizeof kLines[0] == static_cast<std::size_t>(Audio
 void AudioThreadLog::Report()
 {
     CLog* log = CLog::Instance();
+    mUnreported.store(false, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_seq_cst); // a count after this is seen next time
     for (std::size_t kind = 0; kind < kKinds; ++kind)
     {
         const std::uint32_t total = mCounts[kind].load(std::memory_order_relaxed);

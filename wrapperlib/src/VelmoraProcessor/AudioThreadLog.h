@@ -51,7 +51,11 @@ public:
     void Count(AudioLine line) noexcept
     {
         mCounts[static_cast<std::size_t>(line)].fetch_add(1, std::memory_order_relaxed);
+        mUnreported.store(true, std::memory_order_release);
     }
+
+    /** Any thread: whether a line was counted since the last report began. */
+    bool HasUnreported() const { return mUnreported.load(std::memory_order_acquire); }
 
     /** Lines of `line`'s kind counted since construction. */
     std::uint32_t Total(AudioLine line) const
@@ -66,6 +70,7 @@ private:
     static constexpr std::size_t kKinds = static_cast<std::size_t>(AudioLine::kCount);
     std::array<std::atomic<std::uint32_t>, kKinds> mCounts{};
     std::array<std::uint32_t, kKinds> mReported{};
+    std::atomic<bool> mUnreported{false};
 };
 
 } // namespace Velmora::WrapperLib

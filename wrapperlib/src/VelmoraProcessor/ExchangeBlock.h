@@ -107,6 +107,8 @@ struct ExchangeBlock
     void HoldMessageInputs(std::uint32_t slot, std::uint32_t count);
     /** Message thread: frees the retired blocks. */
     void FreeRetiredMessages();
+    /** Either thread: whether retired blocks wait to be freed. */
+    bool HasRetiredMessages() const { return !mRetired.IsEmpty(); }
 
     /** Empties the slot's five rings (message input, parameter input, MIDI input, message output,
         parameter output) and its carried changes, freeing the blocks of discarded message entries. */

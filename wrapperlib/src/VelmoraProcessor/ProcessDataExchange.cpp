@@ -72,12 +72,28 @@ InstrumentParamDescProxy* ProcessDataExchange::GetParamDescProxy()
 
 bool ProcessDataExchange::AddParameterPacketOnOutputQueue(const ParameterRecord& packet, std::uint32_t slot)
 {
+    const bool pushed = PushOutputValue(packet, slot);
+    RequestDelivery();
+    return pushed;
+}
+
+bool ProcessDataExchange::PushOutputValue(const ParameterRecord& packet, std::uint32_t slot)
+{
     if (!mExchange->HasSlot(slot) || !mExchange->mParamOutputQueue[slot].Push(packet))
     {
         mAudioLog.Count(AudioLine::kParameterOutputFull);
         return false;
     }
     return true;
+}
+
+void ProcessDataExchange::RequestDelivery() noexcept
+{
+    // With RestIfIdle's fence: either the delivery that goes to rest sees what was left for it,
+    // or this sees it resting and wakes it.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (mResting.load(std::memory_order_relaxed) && mResting.exchange(false, std::memory_order_acq_rel))
+        WakeDelivery();
 }
 
 void ProcessDataExchange::ResetSlotQueues(std::uint32_t slot)
@@ -98,6 +114,7 @@ void ProcessDataExchange::FlushPendingParams(std::uint32_t slot, bool discard)
         pending.Release([&](std::uint32_t id, float value) {
             return mExchange->mParamInputQueue[slot].Push(ParameterRecord{id, 0, value});
         });
+    mValuesWaiting[slot].store(!pending.Empty(), std::memory_order_relaxed);
     if (!pending.Empty() || mPendingBurst[slot] == 0)
         return;
     CLog::Instance()->Log("message", CLog::kLevelWarning, "Push failed in mParamInputQueue of slot ", slot, ": ",
@@ -580,7 +597,7 @@ bool ProcessDataExchange::TearDownVelmoraProcessData(Processor::ProcessData& eng
                 modifier->SetVstValue(id, value, ChangeTypeOf(ChangeOrigin::kEngine));
                 changed = true;
             }
-            if (changed && !AddParameterPacketOnOutputQueue(ParameterRecord{paramId, change.mOffset, value}, slot))
+            if (changed && !PushOutputValue(ParameterRecord{paramId, change.mOffset, value}, slot))
             {
                 mOutputQueueFull[slot].store(1, std::memory_order_relaxed);
                 break;
@@ -590,6 +607,10 @@ bool ProcessDataExchange::TearDownVelmoraProcessData(Processor::ProcessData& eng
     }
 
     TearDownNoteValues(engineData, slot);
+    if (!exchange.mMessageOutputQueue[slot].IsEmpty() || !exchange.mParamOutputQueue[slot].IsEmpty() ||
+        exchange.HasRetiredMessages() || mAudioLog.HasUnreported() ||
+        mValuesWaiting[slot].load(std::memory_order_relaxed))
+        RequestDelivery();
     return true;
 }
 
@@ -633,14 +654,69 @@ void ProcessDataExchange::TearDownNoteValues(Processor::ProcessData& engineData,
         const ParameterRecord& packet = mNoteOutputPackets[key];
         if (packet.mId == 0xFFFFFFFFu)
             continue;
-        AddParameterPacketOnOutputQueue(packet, slot);
+        PushOutputValue(packet, slot);
         if (slot != 0)
-            AddParameterPacketOnOutputQueue(ParameterRecord{static_cast<std::uint32_t>(base0) + key, 0, packet.mValue}, slot);
+            PushOutputValue(ParameterRecord{static_cast<std::uint32_t>(base0) + key, 0, packet.mValue}, slot);
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Message thread
+
+bool ProcessDataExchange::RestIfIdle()
+{
+    if (HasWork())
+        return false;
+    mResting.store(true, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (!HasWork())
+        return true;
+    // Something came meanwhile: awake again (a wake already sent only brings the delivery forward).
+    mResting.store(false, std::memory_order_relaxed);
+    return false;
+}
+
+bool ProcessDataExchange::HasWork()
+{
+    if (mAudioLog.HasUnreported() || mExchange->HasRetiredMessages())
+        return true;
+    for (std::uint32_t slot = 0; mExchange->HasSlot(slot); ++slot)
+        if (!mExchange->mMessageOutputQueue[slot].IsEmpty() || !mExchange->mParamOutputQueue[slot].IsEmpty())
+            return true;
+    {
+        // Waiting values move on only once the engine's block has made room in the ring (that
+        // block wakes the delivery); a burst is logged once they all went.
+        const std::lock_guard<std::mutex> lock(mPendingMutex);
+        for (std::uint32_t slot = 0; mExchange->HasSlot(slot); ++slot)
+        {
+            const bool room = mExchange->mParamInputQueue[slot].Size() < ExchangeBlock::ParamRing::kCapacity;
+            if (mPendingParams[slot].Empty() ? mPendingBurst[slot] != 0 : room)
+                return true;
+        }
+    }
+    if (mProcessor == nullptr)
+        return false;
+    if (mProcessor->IsLoadingState() || mProcessor->GetSynchronisationStep() == 4)
+        return true;
+    // Engine-listener parameters are read from the engine on every delivery: only polling sees them change.
+    InstrumentParamDescProxy* proxy = GetParamDescProxy();
+    if (proxy == nullptr || !mProcessor->IsConnectedToController())
+        return false;
+    const std::uint32_t slots = std::min(mProcessor->GetSlotCount(), kNbSlots);
+    for (std::uint32_t slot = 0; slot < slots; ++slot)
+    {
+        try
+        {
+            if (proxy->IsSlotUsed(static_cast<std::int32_t>(slot)) &&
+                !proxy->GetInstrumentParamDesc(static_cast<std::int32_t>(slot)).GetEngineListeners().empty())
+                return true;
+        }
+        catch (const std::out_of_range&)
+        {
+        }
+    }
+    return false;
+}
 
 void ProcessDataExchange::DeliverOutputs()
 {
@@ -826,6 +902,8 @@ bool ProcessDataExchange::PushParamDataFromProcessorNotify(std::uint32_t paramId
             return false;
         }
         ++mPendingBurst[slot];
+        mValuesWaiting[slot].store(true, std::memory_order_relaxed);
+        RequestDelivery(); // the delivery moves the waiting values in as the ring empties
         return true;
     }
     MessageRecord message;

@@ -75,14 +75,27 @@ public:
 
     // ---- either thread (one producer per ring at a time)
 
-    /** Pushes a processor value onto the slot's parameter output ring; false, counted, when full. */
+    /** Pushes a processor value onto the slot's parameter output ring; false, counted, when full.
+        Wakes the delivery when it rests. */
     bool AddParameterPacketOnOutputQueue(const ParameterRecord& packet, std::uint32_t slot);
+
+    /** Any thread, real-time safe (no lock, no allocation): there is something for the message
+        thread. Wakes the delivery when it rests (WakeDelivery), else does nothing. */
+    void RequestDelivery() noexcept;
 
     // ---- message thread
 
     /** One delivery: sends what the output rings hold to the controller, reports the state
         synchronisation step and polls the engine-listener parameters. */
     void DeliverOutputs();
+
+    /** After a delivery: true, and the delivery rests until the next RequestDelivery, when the
+        next one would have nothing to do: the output and retired rings empty, no controller value
+        waiting, no audio-thread line to write, no state synchronisation under way and no
+        engine-listener parameter to poll. False, and it stays awake, otherwise. */
+    bool RestIfIdle();
+    /** Whether the delivery rests (for checks). */
+    bool IsResting() const { return mResting.load(std::memory_order_acquire); }
 
     /** Queues a value the controller sent for its slot's engine: a float as an engine change, data
         as an engine message, a note parameter as a note event. While the slot's parameter ring is
@@ -108,6 +121,8 @@ public:
 
 protected:
     IProcessDataOwner* GetProcessor() const { return mProcessor; }
+    /** Wakes the resting delivery: any thread, real-time safe. Nothing here, where no timer runs. */
+    virtual void WakeDelivery() noexcept {}
 
 private:
     void TakeInputRings(Processor::ProcessData& engineData, std::uint32_t slot);
@@ -119,11 +134,16 @@ private:
                          std::int32_t frames, Steinberg::Vst::IParameterChanges* outputChanges);
     void DeliverSlot(std::uint32_t slot, InstrumentParamDescProxy& proxy);
     void TearDownNoteValues(Processor::ProcessData& engineData, std::uint32_t slot);
+    /** The push of AddParameterPacketOnOutputQueue; the tear-down wakes the delivery once, at its end. */
+    bool PushOutputValue(const ParameterRecord& packet, std::uint32_t slot);
     /** Moves the slot's waiting values into its parameter ring while there is room; logs the
         burst once it is over (or `discard`, when the slot's queues are reset). mPendingMutex held. */
     void FlushPendingParams(std::uint32_t slot, bool discard = false);
+    /** What the next delivery would have to do (RestIfIdle). */
+    bool HasWork();
 
     std::atomic<bool> mIsSetUp{false};
+    std::atomic<bool> mResting{false}; ///< the delivery sleeps until RequestDelivery
     IProcessDataOwner* mProcessor = nullptr;
     std::unique_ptr<ExchangeBlock> mExchange;
     std::array<std::atomic<std::uint8_t>, kNbSlots> mOutputQueueFull{};
@@ -136,6 +156,27 @@ private:
     std::mutex mPendingMutex;
     PerSlot<LatestValues> mPendingParams;
     std::array<std::uint64_t, kNbSlots> mPendingBurst{};
+    /** Whether values of the slot wait (read by the audio thread, which wakes the delivery once
+        its block has made room for them). */
+    std::array<std::atomic<bool>, kNbSlots> mValuesWaiting{};
+};
+
+/** Asks the exchange for a delivery as it goes out of scope: for host calls that may leave work
+    for the message thread (a state synchronisation step, a controller connected). */
+class ScopedDeliveryRequest
+{
+public:
+    explicit ScopedDeliveryRequest(ProcessDataExchange* exchange) : mExchange(exchange) {}
+    ~ScopedDeliveryRequest()
+    {
+        if (mExchange != nullptr)
+            mExchange->RequestDelivery();
+    }
+    ScopedDeliveryRequest(const ScopedDeliveryRequest&) = delete;
+    ScopedDeliveryRequest& operator=(const ScopedDeliveryRequest&) = delete;
+
+private:
+    ProcessDataExchange* mExchange;
 };
 
 } // namespace Velmora::WrapperLib

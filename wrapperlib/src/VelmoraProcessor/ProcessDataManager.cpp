@@ -4,7 +4,7 @@
 
 namespace Velmora::WrapperLib {
 
-ProcessDataManager::ProcessDataManager()
+ProcessDataManager::ProcessDataManager() : mWake([this] { OnWake(); })
 {
     startTimer(kTimerPeriodMs);
 }
@@ -19,6 +19,24 @@ ProcessDataManager::~ProcessDataManager()
 void ProcessDataManager::timerCallback()
 {
     DeliverOutputs();
+    // Without a wake-up the timer keeps running, as nothing could start it again.
+    if (mWake.IsValid() && RestIfIdle())
+        stopTimer();
+}
+
+void ProcessDataManager::WakeDelivery() noexcept
+{
+    mWake.Signal();
+}
+
+void ProcessDataManager::OnWake()
+{
+    // What woke the delivery goes out now; the timer then runs until nothing is left.
+    DeliverOutputs();
+    if (RestIfIdle())
+        return;
+    if (!isTimerRunning())
+        startTimer(kTimerPeriodMs);
 }
 
 } // namespace Velmora::WrapperLib
