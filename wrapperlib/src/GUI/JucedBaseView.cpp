@@ -290,4 +290,11 @@ void JucedBaseView::OpenAboutBox()
         mBuilder->OpenAboutBox();
 }
 
+void JucedBaseView::SetListener(JuceVelmoraLib::IStandaloneHost* host)
+{
+    StandaloneHostNotifier::SetListener(host);
+    if (mRoot != nullptr)
+        mRoot->EmitAudioSettingsEnabled(1);
+}
+
 } // namespace Velmora::WrapperLib
