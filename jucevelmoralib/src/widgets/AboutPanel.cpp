@@ -24,7 +24,7 @@ void AboutPanel::RegisterElements()
     DeclarativeUI::ElementTable::Instance().RegisterElement(
         WidgetElementNames::kAboutPanel,
         [](const rapidxml::xml_node<>*, const std::string& title,
-           DeclarativeUI::UIBuilder&) -> DeclarativeUI::SmartComponent* { return new AboutPanel(title); },
+           DeclarativeUI::UIBuilder&) { return new AboutPanel(title); },
         DeclarativeUI::CommonComponentAttributeNames());
 }
 
