@@ -230,6 +230,7 @@ TEST(ElementTable, EveryRowHoldsItsNamesItsClassAndItsChildrenRule)
                 << "row " << row.number << ": " << name << " creates " << found->created.name();
             EXPECT_EQ(found->buildChildren, row.buildsChildren) << "row " << row.number << ": " << name;
             EXPECT_EQ(table.Refused().count(name), 0u) << "row " << row.number << ": " << name << " registered twice";
+            EXPECT_TRUE(found->attributes.IsDeclared()) << "row " << row.number << ": " << name << " declares no attributes";
         }
     }
     const std::set<std::string> names = TableNames();
