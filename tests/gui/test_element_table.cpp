@@ -2,7 +2,10 @@
 // row creates and whether the builder builds the element's child nodes, with a name registered by
 // two rows and a name outside the language both refused.
 
+#include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -248,6 +251,40 @@ TEST(ElementTable, ASecondRowForANameIsRefusedAndTheFirstStays)
         ui::CommonComponentAttributeNames()));
     EXPECT_TRUE(table.Find("knob")->created == typeid(Slider));
     EXPECT_EQ(table.Refused().count("knob"), 1u);
+}
+
+/** The element names of the README's table by kind, each as often as it is listed. */
+std::multiset<std::string> ReadmeElementNames()
+{
+    std::ifstream file(std::string(HARVEN_SOURCE_DIR) + "/README.md");
+    std::multiset<std::string> names;
+    std::string line;
+    bool inTable = false;
+    const std::regex quoted("`([^`]+)`");
+    while (std::getline(file, line)) {
+        if (line.rfind("| kind | element names |", 0) == 0) {
+            inTable = true;
+            continue;
+        }
+        if (!inTable || line.rfind("|---", 0) == 0)
+            continue;
+        if (line.rfind("|", 0) != 0)
+            break;
+        const std::string column = line.substr(line.find('|', 1));
+        for (std::sregex_iterator it(column.begin(), column.end(), quoted), end; it != end; ++it)
+            names.insert((*it)[1].str());
+    }
+    return names;
+}
+
+TEST(ElementTable, TheReadmeListsEveryElementNameByKind)
+{
+    const std::multiset<std::string> listed = ReadmeElementNames();
+    const std::set<std::string> names = TableNames();
+    for (const std::string& name : names)
+        EXPECT_EQ(listed.count(name), 1u) << name << " in the README's table of element names";
+    for (const std::string& name : listed)
+        EXPECT_EQ(names.count(name), 1u) << name << " is listed in the README but is no element";
 }
 
 using ElementChildren = EditorTest;
