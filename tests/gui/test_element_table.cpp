@@ -210,7 +210,7 @@ const TableRow kTable[] = {
 };
 
 /** Names the editor's tests register for themselves. */
-const std::set<std::string> kTestElements = {"root-signal-recorder"};
+const std::set<std::string> kTestElements = {"root-signal-recorder", "element-table-probe"};
 
 std::set<std::string> TableNames()
 {
@@ -233,7 +233,8 @@ TEST(ElementTable, EveryRowHoldsItsNamesItsClassAndItsChildrenRule)
                 << "row " << row.number << ": " << name << " creates " << found->created.name();
             EXPECT_EQ(found->buildChildren, row.buildsChildren) << "row " << row.number << ": " << name;
             EXPECT_EQ(table.Refused().count(name), 0u) << "row " << row.number << ": " << name << " registered twice";
-            EXPECT_TRUE(found->attributes.IsDeclared()) << "row " << row.number << ": " << name << " declares no attributes";
+            EXPECT_TRUE(found->attributes.IsDeclared())
+                << "row " << row.number << ": " << name << " declares no attributes";
         }
     }
     const std::set<std::string> names = TableNames();
@@ -244,13 +245,19 @@ TEST(ElementTable, EveryRowHoldsItsNamesItsClassAndItsChildrenRule)
 
 TEST(ElementTable, ASecondRowForANameIsRefusedAndTheFirstStays)
 {
-    RegisterStandardWidgets();
     ui::ElementTable& table = ui::ElementTable::Instance();
-    EXPECT_FALSE(table.RegisterElement(
-        "knob", [](const rapidxml::xml_node<>*, const std::string& title, ui::UIBuilder&) { return new ui::SmartComponent(title); },
-        ui::CommonComponentAttributeNames()));
-    EXPECT_TRUE(table.Find("knob")->created == typeid(Slider));
-    EXPECT_EQ(table.Refused().count("knob"), 1u);
+    const auto plain = [](const rapidxml::xml_node<>*, const std::string& title, ui::UIBuilder&) {
+        return new ui::SmartComponent(title);
+    };
+    const auto knob = [](const rapidxml::xml_node<>* element, const std::string& title, ui::UIBuilder& builder) {
+        return Slider::Create(element, title, builder);
+    };
+    table.RegisterElement("element-table-probe", plain, ui::CommonComponentAttributeNames());
+    EXPECT_FALSE(table.RegisterElement("element-table-probe", knob, Slider::Attributes(), false));
+    ASSERT_NE(table.Find("element-table-probe"), nullptr);
+    EXPECT_TRUE(table.Find("element-table-probe")->created == typeid(ui::SmartComponent));
+    EXPECT_TRUE(table.Find("element-table-probe")->buildChildren);
+    EXPECT_EQ(table.Refused().count("element-table-probe"), 1u);
 }
 
 /** The element names of the README's table by kind, each as often as it is listed. */

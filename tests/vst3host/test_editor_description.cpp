@@ -80,7 +80,8 @@ TEST(EditorDescription, EveryPageIsOneThePageTestsShow)
         for (const juce::XmlElement* controller : group->getChildWithTagNameIterator("controller")) {
             ++pages;
             EXPECT_EQ(shown.count(controller->getStringAttribute("control").toStdString()), 1u)
-                << controller->getStringAttribute("component") << " is shown by no page test (EditorLayout::kPageViews)";
+                << controller->getStringAttribute("component")
+                << " is shown by no page test (EditorLayout::kPageViews)";
         }
     }
     EXPECT_GT(pages, 0) << "the description has no page group";

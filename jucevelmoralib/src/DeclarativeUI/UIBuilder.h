@@ -64,13 +64,14 @@ public:
             using Made = std::remove_pointer_t<
                 std::invoke_result_t<Create&, Node, const std::string&, SmartComponent*, UIBuilder&>>;
             static_assert(std::is_base_of_v<SmartComponent, Made>, "a factory makes a SmartComponent");
-            return AddRow(name, Row{ParentFactory(std::move(create)), buildChildren, std::move(attributes), typeid(Made)});
+            return AddRow(name,
+                          Row{ParentFactory(std::move(create)), buildChildren, std::move(attributes), typeid(Made)});
         } else {
             using Made = std::remove_pointer_t<std::invoke_result_t<Create&, Node, const std::string&, UIBuilder&>>;
             static_assert(std::is_base_of_v<SmartComponent, Made>, "a factory makes a SmartComponent");
             ParentFactory adapted = [create = std::move(create)](Node element, const std::string& title,
-                                                                 SmartComponent*, UIBuilder& builder) -> SmartComponent* {
-                return create(element, title, builder);
+                                                                 SmartComponent*, UIBuilder& builder) {
+                return static_cast<SmartComponent*>(create(element, title, builder));
             };
             return AddRow(name, Row{std::move(adapted), buildChildren, std::move(attributes), typeid(Made)});
         }

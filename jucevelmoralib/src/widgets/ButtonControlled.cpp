@@ -69,8 +69,7 @@ void ButtonControlled::RegisterElements()
     names.Add(Button::Attributes())
         .Add(DeclarativeUI::ParameterAttributeNames())
         .Add({Names::kAutomaticResetMs, Names::kInvert, Names::kStateOnValue, Names::kStateOffValue});
-    table.RegisterElement(WidgetElementNames::kButtonControlled, create,
-                          names);
+    table.RegisterElement(WidgetElementNames::kButtonControlled, create, names);
     table.RegisterElement(WidgetElementNames::kIconButtonControlled, create,
                           DeclarativeUI::AttributeNames{}.Add(names).Add(Button::IconAttributes()));
 }
