@@ -69,14 +69,36 @@ bool SameContent(const fs::path& a, const fs::path& b)
            !first.bad() && !second.bad();
 }
 
+/** Where content written to `path` belongs: the file a symbolic link at `path` leads to (links
+    to links followed), so that a user's link stays a link; `path` itself otherwise. A loop of
+    links ends the walk at the last link read. */
+fs::path FollowLinks(const fs::path& path)
+{
+    fs::path target = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        boost::system::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(target, error)) || error)
+            break;
+        const fs::path next = fs::read_symlink(target, error);
+        if (error || next.empty())
+            break;
+        const fs::path joined = next.is_absolute() ? next : target.parent_path() / next;
+        // The folder resolved on the disk (".." after a linked folder leads where the link does);
+        // the last name is looked at again by the next turn.
+        const fs::path folder = fs::weakly_canonical(joined.parent_path(), error);
+        target = error ? joined.lexically_normal() : folder / joined.filename();
+    }
+    return target;
+}
+
 } // namespace
 
 TemporaryFile::TemporaryFile(const fs::path& destination)
-    : mDestination(destination),
-      mTemporary(destination.parent_path() /
-                 fs::unique_path("." + destination.filename().string() + ".%%%%%%" + kSuffix))
+    : mDestination(FollowLinks(destination)),
+      mTemporary(mDestination.parent_path() /
+                 fs::unique_path("." + mDestination.filename().string() + ".%%%%%%" + kSuffix))
 {
-    RemoveStaleTemporaries(destination.parent_path());
+    RemoveStaleTemporaries(mDestination.parent_path());
 }
 
 TemporaryFile::~TemporaryFile()

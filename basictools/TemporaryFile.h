@@ -12,6 +12,8 @@ class TemporaryFile
 {
 public:
     /** A temporary file beside `destination` (same folder, so the rename cannot cross devices).
+        Where `destination` is a symbolic link, the destination is the file it leads to, and the
+        temporary file lies beside that: the link stays and the new content is what it shows.
         Temporary files that writers killed mid-write left in that folder (ten minutes old) go. */
     explicit TemporaryFile(const boost::filesystem::path& destination);
     /** Removes the temporary file unless it was committed. */
@@ -39,11 +41,14 @@ public:
         Commit does on any other failure. */
     bool CommitAsNew();
 
+    /** The file the content replaces (a link's target). */
+    const boost::filesystem::path& Destination() const { return mDestination; }
+
 private:
     void FlushContent() const;
     void FlushFolder() const;
 
-    boost::filesystem::path mDestination;
+    boost::filesystem::path mDestination; // before mTemporary: it is made from it
     boost::filesystem::path mTemporary;
     bool mCommitted = false;
 };

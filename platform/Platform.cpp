@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -116,8 +117,19 @@ int LastErrorCode()
     return errno;
 }
 
+namespace {
+std::atomic<FlushObserver> gFlushObserver{nullptr};
+} // namespace
+
+void SetFlushObserver(FlushObserver observer)
+{
+    gFlushObserver.store(observer);
+}
+
 int FlushToDisk(const std::string& path)
 {
+    if (const FlushObserver observer = gFlushObserver.load())
+        observer(path);
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
         return errno;

@@ -63,6 +63,11 @@ bool ProcessExists(int pid);
     its entries, such as a file just renamed into it). Answers 0, or the system error code. */
 int FlushToDisk(const std::string& path);
 
+/** Called with the path of every FlushToDisk before it flushes, from the flushing thread; null
+    (the default) for none. For tests that check what a writer makes durable, and when. */
+using FlushObserver = void (*)(const std::string& path);
+void SetFlushObserver(FlushObserver observer);
+
 /** Renames `from` to `to` unless something exists at `to`: the check and the rename are one
     step, so two writers never both take one name. Answers 0, EEXIST when `to` is taken, or
     another system error code. Where the file system cannot rename that way, a file is linked

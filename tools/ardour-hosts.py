@@ -46,6 +46,10 @@ ENGINE_BLOCK = 44
 NOTES = re.compile(r"midi +\| notice \| send note ON \((\d+) times?\)")
 HELD_BACK = re.compile(r"process +\| notice \| block silenced while")
 INSTANCE = re.compile(r"^FirstCtor \d+$", re.M)
+# the parameter the host sets and automates, by the name it is shown (a Lua pattern: "%-" is "-")
+CUTOFF_TITLE = "Patch 1 Line 1 Low-pass cutoff"
+CUTOFF_PATTERN = CUTOFF_TITLE.replace("-", "%-")
+CONTENT = os.path.join(ROOT, "resources", "harven_vst3.xml")
 
 # render name -> the step log of the process that made it (run.sh's names)
 RENDERS = {
@@ -170,7 +174,7 @@ def run_host(out, tag, kind, path):
     for attempt in range(MAX_HOST_RUNS):
         with open(os.path.join(out, tag + ".log"), "w", encoding="utf-8") as log:
             subprocess.run(["bash", os.path.join(SCRIPTS, "run.sh"), tag, "Harven 3", kind, path,
-                            "CUTOFF_LOW1", "0.15", "0.05"],
+                            CUTOFF_PATTERN, "0.15", "0.05"],
                            env=dict(os.environ, OUT=os.path.join(out, "runs")), stdout=log, stderr=subprocess.STDOUT)
         run = os.path.join(out, "runs", tag)
         with open(os.path.join(run, "summary.txt"), encoding="utf-8") as summary:
@@ -236,7 +240,7 @@ def reopen(out, tag, kind, path, count):
         log_path = os.path.join(folder, f"reopen-{n}.log")
         with open(log_path, "w", encoding="utf-8") as log:
             code = run_logged(["ardour7-lua", os.path.join(SCRIPTS, "session.lua"), SCRIPTS,
-                               os.path.join(run, "simple", "sess"), "host", "readback", "CUTOFF_LOW1"],
+                               os.path.join(run, "simple", "sess"), "host", "readback", CUTOFF_PATTERN],
                               log, 120, env=env, cwd=folder, preexec_fn=unlimited)
         if code != 0 or "READBACK param" not in read_log(log_path):
             crashed.append(f"reopening {n} (exit {code}, {log_path})")
@@ -244,6 +248,23 @@ def reopen(out, tag, kind, path, count):
     if cores:
         print(f"note    {tag}: core dumps in {folder}: {', '.join(cores)}", flush=True)
     return crashed
+
+
+def vst2_parameter_list(params_tsv):
+    """Whether the VST2 module's parameters in Ardour (the list create.lua wrote) are the content's
+    host-visible parameters, in order, by their display names, and nothing more; and what was seen."""
+    import xml.etree.ElementTree as ET
+    expected = [param.get("display_name") for param in ET.parse(CONTENT).getroot().find("vst").iter("param")]
+    try:
+        with open(params_tsv, encoding="utf-8", errors="replace") as f:
+            lines = f.read().splitlines()
+    except OSError as error:
+        return False, str(error)
+    head = re.search(r"parameter_count=(\d+) input_controls=(\d+)", lines[0] if lines else "")
+    labels = [line.split("\t")[2] for line in lines if line and not line.startswith("#")]
+    count = int(head.group(1)) if head else -1
+    return count == len(expected) and labels == expected, \
+        f"{count} parameters, {len(expected)} expected; first {labels[:1]}, last {labels[-1:]}"
 
 
 def vst2_editor(run, lxvst, out):
@@ -298,8 +319,12 @@ def main():
         check(same("auto-reload", "set-reload") == "False", f"{tag}: the automation is heard")
         chunk = re.search(r"plugin state <chunk>.*identical=(\w+)", text)
         check(chunk is not None and chunk.group(1) == "True", f"{tag}: the state chunk is the same after a load and save")
-        check(re.search(r"READBACK param n=\d+ 'Patch1_CUTOFF_LOW1' value=0\.15", text) is not None,
-              f"{tag}: the parameter is found by its full name and reads back")
+        check(re.search(r"READBACK param n=\d+ '" + re.escape(CUTOFF_TITLE) + r"' value=0\.15", text) is not None,
+              f"{tag}: the parameter is found by its display name and reads back")
+        if kind == "LXVST":
+            listed_ok, listed = vst2_parameter_list(os.path.join(out, "runs", tag, "simple", "params.tsv"))
+            check(listed_ok, f"harven-lxvst: Ardour lists the instrument's own parameters by their display names "
+                             f"({listed})")
 
     # The saved session reopened again and again, as a user reopens a project.
     crashed = reopen(out, "harven-vst3", "VST3", vst3, REOPENINGS)

@@ -364,7 +364,7 @@ void ALookAndFeel::drawPopupMenuItem(Graphics& g, const Rectangle<int>& area, bo
         g.setOpacity(0.3f);
 
     Font font = getPopupMenuFont();
-    font.setHeight(area.getHeight() * 0.5f);
+    font.setHeight(MenuItemTextHeight(area.getHeight()));
     g.setFont(font);
 
     const Rectangle<float> iconArea = r.removeFromLeft((r.getHeight() * 5) / 4).reduced(r.getHeight() / 4).toFloat();
@@ -400,6 +400,38 @@ void ALookAndFeel::drawPopupMenuItem(Graphics& g, const Rectangle<int>& area, bo
 Font ALookAndFeel::getPopupMenuFont()
 {
     return mMenuFont;
+}
+
+void ALookAndFeel::getIdealPopupMenuItemSizeWithOptions(const String& text, bool isSeparator,
+                                                        int standardMenuItemHeight, int& idealWidth,
+                                                        int& idealHeight, const PopupMenu::Options& options)
+{
+    // A section header is asked for without the menu's item height: it takes the items' height,
+    // so that its title reads at their size (the menu adds half a line above it).
+    if (standardMenuItemHeight <= 0 && !isSeparator)
+        standardMenuItemHeight = options.getStandardItemHeight();
+    if (isSeparator || standardMenuItemHeight <= 0) {
+        LookAndFeel_V3::getIdealPopupMenuItemSize(text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
+        return;
+    }
+    Font font = getPopupMenuFont();
+    font.setHeight(MenuItemTextHeight(standardMenuItemHeight));
+    idealHeight = standardMenuItemHeight;
+    idealWidth = font.getStringWidth(text) + idealHeight * 2;
+}
+
+void ALookAndFeel::drawPopupMenuSectionHeaderWithOptions(Graphics& g, const Rectangle<int>& area,
+                                                         const String& sectionName, const PopupMenu::Options& options)
+{
+    // The header is one and a half items high; its title is as large as the items' text, bold.
+    const int itemHeight = options.getStandardItemHeight() > 0 ? options.getStandardItemHeight()
+                                                                : (area.getHeight() * 2) / 3;
+    Font font = getPopupMenuFont().boldened();
+    font.setHeight(MenuItemTextHeight(itemHeight));
+    g.setFont(font);
+    g.setColour(findColour(PopupMenu::headerTextColourId));
+    g.drawFittedText(sectionName, area.getX() + 12, area.getY(), area.getWidth() - 16,
+                     static_cast<int>(static_cast<float>(area.getHeight()) * 0.85f), Justification::bottomLeft, 1);
 }
 
 void ALookAndFeel::drawMenuBarBackground(Graphics& g, int, int, bool, MenuBarComponent&)

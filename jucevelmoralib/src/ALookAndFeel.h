@@ -67,6 +67,15 @@ public:
                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
                            const juce::Colour* textColour) override;
     juce::Font getPopupMenuFont() override;
+    void getIdealPopupMenuItemSizeWithOptions(const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                              int& idealWidth, int& idealHeight,
+                                              const juce::PopupMenu::Options&) override;
+    void drawPopupMenuSectionHeaderWithOptions(juce::Graphics&, const juce::Rectangle<int>& area,
+                                               const juce::String& sectionName,
+                                               const juce::PopupMenu::Options&) override;
+    /** The height of the text of a menu item `itemHeight` pixels high: a menu is read at the size
+        of the labels beside it when its items are as high as the editor's lists. */
+    static float MenuItemTextHeight(int itemHeight) { return 0.7f * static_cast<float>(itemHeight); }
     void drawMenuBarBackground(juce::Graphics&, int width, int height, bool isMouseOverBar,
                                juce::MenuBarComponent&) override;
 

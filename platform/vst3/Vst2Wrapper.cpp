@@ -28,6 +28,10 @@ constexpr VstInt32 kVendorIndexUpper = FourChars('s', 't', 'C', 'A');
 constexpr VstInt32 kVendorIndexLower = FourChars('s', 't', 'C', 'a');
 constexpr VstIntPtr kVendorValueFuid = FourChars('F', 'U', 'I', 'D');
 constexpr VstIntPtr kVendorValueWheel = FourChars('W', 'h', 'e', 'e');
+/** What effGetParamName writes: 32 characters and the terminator. The interface names 8 bytes,
+    yet hosts give room for more and some show no other name (Ardour's automation lanes and
+    processor box read this one), so the whole display name goes, as hosts commonly expect. */
+constexpr size_t kHostParamNameSize = 33;
 /** First bytes of the wrapper's chunk: component state size, then both states. */
 constexpr int32 kChunkMagic = FourChars('H', 'V', '2', 'C');
 
@@ -199,10 +203,16 @@ bool Vst2Wrapper::init(IPluginFactory* factory, const TUID vst3ComponentID)
 
         const int32 count = mController->getParameterCount();
         mParameterIds.reserve(static_cast<size_t>(std::max<int32>(count, 0)));
+        bool hostSide = true;
         for (int32 i = 0; i < count; ++i) {
             ParameterInfo info{};
-            if (mController->getParameterInfo(i, info) == kResultOk)
-                mParameterIds.push_back(info.id);
+            if (mController->getParameterInfo(i, info) != kResultOk)
+                continue;
+            // The program-change parameter and what follows it (the MIDI CC helpers) stand for
+            // MIDI, which a VST2 host sends as events: the host is shown the parameters before it.
+            hostSide = hostSide && (info.flags & ParameterInfo::kIsProgramChange) == 0;
+            mParameterIds.push_back(info.id);
+            mHostParamCount += hostSide ? 1 : 0;
         }
     }
     mProcessorChanges = std::make_unique<ParameterChangeSet>(mParameterIds.size());
@@ -221,7 +231,7 @@ bool Vst2Wrapper::init(IPluginFactory* factory, const TUID vst3ComponentID)
     // effEditOpen).
     if (mController != nullptr)
         mEffect.flags |= effFlagsHasEditor;
-    mEffect.numParams = static_cast<VstInt32>(mParameterIds.size());
+    mEffect.numParams = static_cast<VstInt32>(mHostParamCount);
     mEffect.numInputs = 0;
     mEffect.numOutputs = 0;
     BusInfo bus{};
@@ -406,9 +416,14 @@ void Vst2Wrapper::processReplacing(float** inputs, float** outputs, VstInt32 sam
     mInputChanges.clear();
 }
 
+bool Vst2Wrapper::isHostParameter(VstInt32 index) const
+{
+    return mController != nullptr && index >= 0 && index < static_cast<VstInt32>(mHostParamCount);
+}
+
 void Vst2Wrapper::setParameter(VstInt32 index, float value)
 {
-    if (index < 0 || index >= static_cast<VstInt32>(mParameterIds.size()) || mController == nullptr)
+    if (!isHostParameter(index))
         return;
     mProcessorChanges->set(static_cast<size_t>(index), value);
     mControllerChanges->set(static_cast<size_t>(index), value);
@@ -417,7 +432,7 @@ void Vst2Wrapper::setParameter(VstInt32 index, float value)
 
 float Vst2Wrapper::getParameter(VstInt32 index)
 {
-    if (index < 0 || index >= static_cast<VstInt32>(mParameterIds.size()) || mController == nullptr)
+    if (!isHostParameter(index))
         return 0.0f;
     updateController();
     return static_cast<float>(mController->getParamNormalized(mParameterIds[static_cast<size_t>(index)]));
@@ -452,8 +467,7 @@ VstIntPtr Vst2Wrapper::vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr
 bool Vst2Wrapper::getParameterProperties(VstInt32 index, Vst2ParameterProperties* properties)
 {
     ParameterInfo info{};
-    if (properties == nullptr || mController == nullptr || index < 0 ||
-        index >= static_cast<VstInt32>(mParameterIds.size()) || mController->getParameterInfo(index, info) != kResultOk)
+    if (properties == nullptr || !isHostParameter(index) || mController->getParameterInfo(index, info) != kResultOk)
         return false;
     std::memset(properties, 0, sizeof *properties);
     CopyText(properties->label, info.title, sizeof properties->label);
@@ -600,7 +614,7 @@ VstIntPtr Vst2Wrapper::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
     case effGetParamLabel:
     case effGetParamDisplay:
     case effGetParamName: {
-        if (mController == nullptr || index < 0 || index >= static_cast<VstInt32>(mParameterIds.size()))
+        if (!isHostParameter(index))
             return 0;
         const ParamID id = mParameterIds[static_cast<size_t>(index)];
         ParameterInfo info{};
@@ -609,7 +623,7 @@ VstIntPtr Vst2Wrapper::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
         if (opcode == effGetParamLabel) {
             CopyText(static_cast<char*>(ptr), info.units, kVstMaxParamStrLen);
         } else if (opcode == effGetParamName) {
-            CopyText(static_cast<char*>(ptr), info.title, kVstMaxParamStrLen);
+            CopyText(static_cast<char*>(ptr), info.title, kHostParamNameSize);
         } else {
             String128 text{};
             mController->getParamStringByValue(id, mController->getParamNormalized(id), text);
@@ -621,7 +635,7 @@ VstIntPtr Vst2Wrapper::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
         return getParameterProperties(index, static_cast<Vst2ParameterProperties*>(ptr)) ? 1 : 0;
     case effCanBeAutomated: {
         ParameterInfo info{};
-        return mController != nullptr && mController->getParameterInfo(index, info) == kResultOk &&
+        return isHostParameter(index) && mController->getParameterInfo(index, info) == kResultOk &&
                (info.flags & ParameterInfo::kCanAutomate) != 0;
     }
     case effSetSampleRate:
@@ -705,7 +719,7 @@ VstIntPtr Vst2Wrapper::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
 tresult PLUGIN_API Vst2Wrapper::beginEdit(ParamID id)
 {
     const int32 index = indexOfParameter(id);
-    if (index >= 0)
+    if (isHostParameter(index))
         mAudioMaster(&mEffect, audioMasterBeginEdit, index, 0, nullptr, 0.0f);
     return kResultOk;
 }
@@ -713,17 +727,17 @@ tresult PLUGIN_API Vst2Wrapper::beginEdit(ParamID id)
 tresult PLUGIN_API Vst2Wrapper::performEdit(ParamID id, ParamValue valueNormalized)
 {
     const int32 index = indexOfParameter(id);
-    if (index >= 0) {
+    if (index >= 0)
         mProcessorChanges->set(static_cast<size_t>(index), static_cast<float>(valueNormalized));
+    if (isHostParameter(index))
         mAudioMaster(&mEffect, audioMasterAutomate, index, 0, nullptr, static_cast<float>(valueNormalized));
-    }
     return kResultOk;
 }
 
 tresult PLUGIN_API Vst2Wrapper::endEdit(ParamID id)
 {
     const int32 index = indexOfParameter(id);
-    if (index >= 0)
+    if (isHostParameter(index))
         mAudioMaster(&mEffect, audioMasterEndEdit, index, 0, nullptr, 0.0f);
     return kResultOk;
 }

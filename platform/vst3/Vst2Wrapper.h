@@ -7,6 +7,11 @@
 // parameter changes it made (setParameter, and the controller's own edits) into the VST3 block
 // record and calls the processor; everything it uses is sized when the wrapper is made.
 //
+// Parameters: a VST2 host gets MIDI as events, so it is shown the controller's parameters before
+// the program-change one (the instrument's own); that parameter and the MIDI CC helpers after it
+// keep their indexes inside the wrapper, where controllers reach them, and are never offered to
+// the host. No index the host sees moves, so its saved automation and values stay where they were.
+//
 // Threads: hosts call setParameter from their audio thread too (automation), so it only records
 // the value; the edit controller learns it on the thread that made the wrapper, at that thread's
 // next call.
@@ -149,6 +154,8 @@ private:
     void resume();
     void suspend();
     int32 indexOfParameter(ParamID id) const;
+    /** True for an index the host is shown: a parameter before the program-change one. */
+    bool isHostParameter(VstInt32 index) const;
     /** On the thread that made the wrapper: hands the values the host set elsewhere to the
         controller. Elsewhere: nothing. */
     void updateController();
@@ -182,7 +189,8 @@ private:
     TUID mComponentId{};
     bool mHasComponentId = false;
     bool mControllerIsComponent = false;
-    std::vector<ParamID> mParameterIds;
+    std::vector<ParamID> mParameterIds; ///< every controller parameter, by VST index
+    size_t mHostParamCount = 0;         ///< the first ones, which the host is shown
     std::vector<char> mChunk;
 
     double mSampleRate = 44100.0;

@@ -110,8 +110,8 @@ TEST_F(TemporaryFileCommit, FlushesTheFileBeforeTheRenameAndTheFolderAfterIt)
     EXPECT_EQ(ReadTextFile(mDestination), "new");
 }
 
-// A file written back unchanged is left as it is; any difference, a missing file or a link in its
-// place is a full commit.
+// A file written back unchanged is left as it is (also through a link); any difference or a
+// missing file is a full commit.
 TEST_F(TemporaryFileCommit, AnUnchangedContentLeavesTheDestinationUntouched)
 {
     const struct
@@ -126,7 +126,7 @@ TEST_F(TemporaryFileCommit, AnUnchangedContentLeavesTheDestinationUntouched)
         {"longer", "same", "same!", true},
         {"empty both", "", "", false},
         {"no file yet", nullptr, "new", true},
-        {"a link to the same bytes", "->", "same", true},
+        {"a link to the same bytes", "->", "same", false},
     };
     const std::time_t old = std::time(nullptr) - 3600;
     for (const auto& c : cases) {
@@ -148,14 +148,68 @@ TEST_F(TemporaryFileCommit, AnUnchangedContentLeavesTheDestinationUntouched)
         gRecording = false;
         EXPECT_EQ(ReadTextFile(mDestination), c.written);
         EXPECT_FALSE(fs::exists(written));
-        EXPECT_EQ(fs::is_symlink(mDestination), false);
+        const bool link = c.before != nullptr && std::string(c.before) == "->";
+        EXPECT_EQ(fs::is_symlink(mDestination), link);
         if (!c.committed) {
             EXPECT_TRUE(gCalls.empty());
-            EXPECT_EQ(fs::last_write_time(mDestination), old);
+            if (!link) {
+                EXPECT_EQ(fs::last_write_time(mDestination), old);
+            }
         } else {
             EXPECT_EQ(gCalls.size(), 3u);
         }
         gCalls.clear();
+    }
+}
+
+// A user who keeps the file as a link (dotfiles in another folder, a link to a link, one whose
+// target is not there yet) keeps the link: the content goes to its target, written beside the
+// target and renamed onto it.
+TEST_F(TemporaryFileCommit, ALinkStaysALinkAndItsTargetTakesTheContent)
+{
+    const std::string dotfiles = mFolder + "/dotfiles";
+    fs::create_directories(dotfiles + "/deeper");
+    const struct
+    {
+        const char* label;
+        const char* link;   ///< what the link at the destination holds
+        const char* hop;    ///< null, or what a second link at dotfiles/hop holds
+        const char* target; ///< the file below the folder that takes the content
+    } cases[] = {
+        {"absolute", "dotfiles/kept.xml", nullptr, "dotfiles/kept.xml"},
+        {"relative", "./dotfiles/deeper/../kept.xml", nullptr, "dotfiles/kept.xml"},
+        {"a link to a link", "dotfiles/hop", "deeper/kept.xml", "dotfiles/deeper/kept.xml"},
+        {"a target not there yet", "dotfiles/new.xml", nullptr, "dotfiles/new.xml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove(mDestination);
+        fs::remove(dotfiles + "/hop");
+        fs::remove(dotfiles + "/new.xml");
+        WriteTextFile(dotfiles + "/kept.xml", "old");
+        WriteTextFile(dotfiles + "/deeper/kept.xml", "old");
+        const std::string link = std::string(c.label) == "absolute" ? mFolder + "/" + c.link : c.link;
+        fs::create_symlink(link, mDestination);
+        if (c.hop != nullptr)
+            fs::create_symlink(c.hop, dotfiles + "/hop");
+        const std::string target = mFolder + "/" + c.target;
+
+        Velmora::TemporaryFile temporary(mDestination);
+        EXPECT_EQ(temporary.Destination(), target);
+        EXPECT_EQ(temporary.Path().parent_path(), fs::path(target).parent_path());
+        const std::string written = temporary.Path().string();
+        WriteTextFile(written, "new");
+        gRecording = true;
+        temporary.Commit();
+        gRecording = false;
+        const std::vector<std::string> expected = {"fsync " + written, "rename " + written + " " + target,
+                                                   "fsync " + fs::path(target).parent_path().string()};
+        EXPECT_EQ(gCalls, expected);
+        gCalls.clear();
+        EXPECT_TRUE(fs::is_symlink(mDestination));
+        EXPECT_EQ(fs::read_symlink(mDestination).string(), link);
+        EXPECT_EQ(ReadTextFile(mDestination), "new");
+        EXPECT_EQ(ReadTextFile(target), "new");
     }
 }
 

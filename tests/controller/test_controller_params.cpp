@@ -106,6 +106,31 @@ TEST_F(ControllerParams, ValueTextsRoundTripThroughTheHostCalls)
     }
 }
 
+// A text that names no finite number is refused for every host-visible parameter (the MIDI CC
+// helpers and the program change included), and leaves the host's value as it was.
+TEST_F(ControllerParams, ATextThatIsNoFiniteNumberIsRefused)
+{
+    Velmora::WrapperLib::BaseController& controller = *mHosted.controller;
+    for (const char* word : {"nan", "NaN", "-nan", "inf", "-inf", "infinity", "1e999", " nan Hz"})
+    {
+        SCOPED_TRACE(word);
+        Vst::String128 text{};
+        for (std::size_t i = 0; word[i] != 0; ++i)
+            text[i] = static_cast<Vst::TChar>(word[i]);
+        int accepted = 0;
+        for (int32 index = 0; index < controller.getParameterCount(); ++index)
+        {
+            Vst::ParameterInfo info{};
+            ASSERT_EQ(controller.getParameterInfo(index, info), kResultOk);
+            Vst::ParamValue value = 0.125;
+            if (controller.getParamValueByString(info.id, text, value) == kResultOk)
+                ++accepted;
+            EXPECT_EQ(value, 0.125);
+        }
+        EXPECT_EQ(accepted, 0);
+    }
+}
+
 TEST_F(ControllerParams, NormalizedValueComesFromTheParameterObject)
 {
     Velmora::WrapperLib::BaseController& controller = *mHosted.controller;

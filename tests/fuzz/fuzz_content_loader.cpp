@@ -1,6 +1,7 @@
 // Fuzz target of the content XML reader: any bytes as a content file must either load or fail
-// with a logged reason, never crash, hang or leak. Each input is read as the main instrument's
-// file into fresh descriptor singletons.
+// with a logged reason, never crash, hang or leak, and the values it describes show as text
+// without fault. Each input is read as the main instrument's file into fresh descriptor
+// singletons.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "log/Log.h"
 #include "tests/fuzz/FuzzFiles.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/PlainValueText.h"
 #include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorDescriptors.h"
 
@@ -43,5 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Velmora::WrapperLib::ProcessorDescriptors::DestroyInstance();
     EachTimeLoader loader(path);
     loader.Parse();
+    // What the editor shows of each value read: any mapping, however far it reaches.
+    const auto& instruments = *Velmora::WrapperLib::InstrumentParamDescArray::Instance();
+    for (std::size_t i = 0; i < instruments.GetCount(); ++i) {
+        const Velmora::WrapperLib::InstrumentParamDesc& set = instruments.At(i);
+        for (std::uint32_t id = 0; id < set.GetNbVstParams() && id < 64; ++id)
+            for (const float value : {0.0f, 0.5f, 1.0f})
+                Velmora::WrapperLib::PlainValueText(set.GetDescriptor(id), value);
+    }
     return 0;
 }

@@ -1,7 +1,8 @@
 // Fuzz target: the playlist file reader. Any input reads or is refused without a crash, a
 // first-only read holds at most one playlist of at most one item, a complete read is the
-// first-only read's superset, and every index read is from 0 to INT32_MAX and unique in its list
-// (playlists of the file, items of a playlist).
+// first-only read's superset, and, whether the read was whole or failed partway, every playlist
+// has a name and every index read is from 0 to INT32_MAX and unique in its list (playlists of the
+// file, items of a playlist).
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     std::set<std::int32_t> playlists;
     for (const PlaylistRecord& playlist : all) {
-        if (playlist.idx < 0 || !playlists.insert(playlist.idx).second)
+        if (playlist.idx < 0 || playlist.name.empty() || !playlists.insert(playlist.idx).second)
             std::abort();
         std::set<std::int32_t> items;
         for (const auto& item : playlist.items)

@@ -88,16 +88,18 @@ protected:
     }
 
     /** Builds `components` (and the shared components `shared`, after the sections `head`) into
-        a new root. */
-    bool Build(const std::string& components, const std::string& shared = "", const std::string& head = "")
+        a new root of `width` x `height`. */
+    bool Build(const std::string& components, const std::string& shared = "", const std::string& head = "",
+               int width = 800, int height = 600)
     {
         DropEditor();
         mRoot = std::make_unique<ui::SmartComponent>("Root");
-        mRoot->setSize(800, 600);
+        mRoot->setSize(width, height);
         mBuilder = MakeBuilder(*mHosted.controller, *mRoot);
         const std::string path = mFiles.Path() + "/gui.xml";
         WriteTextFile(path, "<rootnode>" + head + (shared.empty() ? "" : "<sharedcomponents>" + shared + "</sharedcomponents>") +
-                                "<components x=\"0\" y=\"0\" w=\"800\" h=\"600\">" + components +
+                                "<components x=\"0\" y=\"0\" w=\"" + std::to_string(width) + "\" h=\"" +
+                                std::to_string(height) + "\">" + components +
                                 "</components></rootnode>");
         return mBuilder->BuildUI(path, "", false);
     }

@@ -407,7 +407,7 @@ TEST_F(EditorView, ALearnClickOpensTheMidiLearnDialogBesideTheWidgetThroughTheCo
     cutoff->setEnabled(false);
     Controller().OpenMidiAssignDialog(ControllerTest::kCutoff, static_cast<ui::SmartComponent*>(cutoff));
     EXPECT_EQ(dialog->GetParamId(), ControllerTest::kCutoff);
-    EXPECT_EQ(dialog->GetNameLabel().getText(), "Cutoff");
+    EXPECT_EQ(dialog->GetNameLabel().getText(), "Filter Cutoff") << "its display name";
     EXPECT_EQ(dialog->GetStateLabel().getText(), "UNASSIGNED");
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->getBounds(), placed);

@@ -142,7 +142,7 @@ TEST_F(MidiAssignDialog, PlacedBesideTheWidgetWithTheArrowTowardsIt)
     // 400 pixels from the left edge: left of the widget, arrow on the right; above it.
     Open(kVolume, "volume");
     EXPECT_EQ(mDialog->getX(), 70);
-    EXPECT_EQ(mDialog->getY(), 300 - 140);
+    EXPECT_EQ(mDialog->getY(), 300 - (ParamMidiAssignDialog::kHeight + 20));
     EXPECT_TRUE(mDialog->IsPlacedLeft());
     EXPECT_TRUE(mDialog->IsPlacedAbove());
 
@@ -154,18 +154,76 @@ TEST_F(MidiAssignDialog, PlacedBesideTheWidgetWithTheArrowTowardsIt)
     EXPECT_FALSE(mDialog->IsPlacedAbove());
 
     // The balloon: the arrow in the top-left corner, the body filled, the outside clear.
-    juce::Image image(juce::Image::ARGB, 310, 120, true);
+    constexpr int kHeight = ParamMidiAssignDialog::kHeight;
+    juce::Image image(juce::Image::ARGB, 310, kHeight, true);
     {
         juce::Graphics g(image);
         mDialog->PaintSmartComponent(g);
     }
     EXPECT_GT(image.getPixelAt(3, 3).getAlpha(), 0) << "arrow at the top left";
-    EXPECT_EQ(image.getPixelAt(306, 116).getAlpha(), 0) << "no arrow at the bottom right";
-    // Halfway down the gradient from 0x32 grey (y 10) to 0x25 (y 100), at alpha 0xe8.
+    EXPECT_EQ(image.getPixelAt(306, kHeight - 4).getAlpha(), 0) << "no arrow at the bottom right";
+    // 50 of the 120 pixels down the opaque gradient from 0x32 grey (y 10) to 0x25 (y 130).
     const juce::Colour body = image.getPixelAt(150, 60);
-    EXPECT_EQ(body.getAlpha(), 0xe8);
-    EXPECT_NEAR(body.getRed(), 0x2a, 1);
+    EXPECT_EQ(body.getAlpha(), 0xff);
+    EXPECT_NEAR(body.getRed(), 0x2d, 1);
     EXPECT_EQ(body.getRed(), body.getBlue());
+}
+
+// Opened over the editor's labels, the dialog hides them: its balloon is opaque, so no label
+// shows through its text. It names the parameter by its display name, whole: the longest display
+// name of the shipped instrument fits its line at the label's font.
+TEST_F(MidiAssignDialog, OpaqueOverTheLabelsAndNamesTheParameterByItsDisplayNameWhole)
+{
+    const std::string under = R"(<label title="under" x="60" y="130" w="340" h="170" text="WWWWWWWWWWWWWWWW"
+        fontsize="40" text-color="FFFFFFFF" bg-color="FF3050A0"/>)";
+    ASSERT_TRUE(Build(under + kKnobs, kDialog)) << mLog.Text();
+    mDialog = ParamMidiAssignDialog::Find(*mBuilder);
+    ASSERT_NE(mDialog, nullptr);
+    Set(kMidiAssign, 1.0f);
+    Open(kCutoff, "cutoff");
+    EXPECT_EQ(Text(mDialog->GetNameLabel()), "Filter Cutoff") << "the display name, not \"Cutoff\"";
+    Open(kVolume, "volume");
+    ASSERT_TRUE(mDialog->isVisible());
+    const juce::Rectangle<int> dialog = mDialog->getBounds();
+    ASSERT_TRUE(juce::Rectangle<int>(60, 130, 340, 170).contains(dialog)) << "over the label";
+
+    // Inside the balloon's outline, the picture is the same with the label under it and without.
+    auto* label = mBuilder->GetSmartComponent("under");
+    ASSERT_NE(label, nullptr);
+    const juce::Rectangle<int> body = dialog.reduced(12);
+    const juce::Image over = mRoot->createComponentSnapshot(mRoot->getLocalBounds(), true);
+    label->setVisible(false);
+    const juce::Image alone = mRoot->createComponentSnapshot(mRoot->getLocalBounds(), true);
+    label->setVisible(true);
+    int showingThrough = 0;
+    for (int y = body.getY(); y < body.getBottom(); ++y)
+        for (int x = body.getX(); x < body.getRight(); ++x)
+            showingThrough += over.getPixelAt(x, y) != alone.getPixelAt(x, y) ? 1 : 0;
+    EXPECT_EQ(showingThrough, 0);
+    const juce::File shot(juce::String(HARVEN_BINARY_DIR) + "/tests/screenshots/midi_learn_dialog_over_labels.png");
+    shot.getParentDirectory().createDirectory();
+    shot.deleteFile();
+    {
+        juce::FileOutputStream stream(shot);
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(over.getClippedImage(dialog.expanded(40)), stream));
+    }
+
+    // The longest display name of the shipped instrument fits the name's line unsqueezed.
+    const std::unique_ptr<juce::XmlElement> content =
+        juce::parseXML(juce::File(juce::String(HARVEN_SOURCE_DIR) + "/resources/harven_vst3.xml"));
+    ASSERT_NE(content, nullptr);
+    juce::String longest;
+    for (const juce::XmlElement* param : content->getChildByName("vst")->getChildWithTagNameIterator("param")) {
+        const juce::String name = param->getStringAttribute("display_name");
+        const juce::Font font = mDialog->GetNameLabel().getFont();
+        if (font.getStringWidthFloat(name) > font.getStringWidthFloat(longest))
+            longest = name;
+    }
+    ASSERT_TRUE(longest.isNotEmpty());
+    juce::Label& name = mDialog->GetNameLabel();
+    const int room = name.getWidth() - name.getBorderSize().getLeftAndRight();
+    EXPECT_LE(name.getFont().getStringWidthFloat(longest), static_cast<float>(room)) << longest;
+    EXPECT_EQ(name.getMinimumHorizontalScale(), 1.0f) << "never squeezed";
 }
 
 } // namespace

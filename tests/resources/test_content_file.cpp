@@ -1,6 +1,7 @@
 // The product's own content file: generated from the engine module and read end to end.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -129,4 +130,43 @@ TEST(ContentFile, ReadsEndToEndAndBindsEveryParameterToTheEngine)
         ASSERT_TRUE(engine.Engine().GetParameter(engineIds.at(d.mProcessorParamName), value));
         EXPECT_EQ(d.mData.GetFloat(), value) << d.mName;
     }
+}
+
+// Hosts list the parameters by their display names: every host-visible parameter has one, of at
+// most 32 characters (what an automation lane's header of a host shows whole), its own, in plain
+// English words. The names presets, host states and the engine binding use stay the engine's.
+TEST(ContentFile, HostVisibleParametersHaveShortDistinctDisplayNamesAndKeepTheirNames)
+{
+    constexpr std::size_t kMostDisplayNameLength = 32;
+    ContentLoader loader(0);
+    const std::int32_t loaded = loader.Load(kContentFile); // parsed once a process
+    ASSERT_TRUE(loaded == ContentLoader::kParseOk || loaded == ContentLoader::kAlreadyLoaded) << loaded;
+    const InstrumentParamDesc& set = InstrumentParamDescArray::Instance()->At(0);
+    const std::uint32_t documentVst = set.GetNbVstParams() - 2081;
+    ASSERT_EQ(documentVst, 1009u);
+    const std::map<std::string, std::string> controllers = {{"VST3_PitchBend", "PITCH_WHEEL_CONTROL"},
+                                                            {"VST3_CtrlModWheel", "MODULATION_WHEEL_CONTROL"},
+                                                            {"VST3_AfterTouch", "AFTERTOUCH_CONTROL"},
+                                                            {"VST3_CtrlSustainOnOff", "HOLD_CONTROL"}};
+    std::map<std::string, std::string> owners;
+    for (std::uint32_t i = 0; i < documentVst; ++i) {
+        const ParamDescriptor& d = set.GetDescriptor(i);
+        SCOPED_TRACE(d.mName);
+        const auto controller = controllers.find(d.mName);
+        EXPECT_EQ(controller != controllers.end() ? controller->second : d.mName, d.mProcessorParamName);
+        EXPECT_NE(d.mDisplayName, d.mName);
+        EXPECT_FALSE(d.mDisplayName.empty());
+        EXPECT_LE(d.mDisplayName.size(), kMostDisplayNameLength) << d.mDisplayName;
+        EXPECT_TRUE(owners.emplace(d.mDisplayName, d.mName).second)
+            << d.mDisplayName << " is also " << owners[d.mDisplayName];
+        for (const char c : d.mDisplayName)
+            EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '-' || c == '/')
+                << d.mDisplayName;
+        EXPECT_EQ(d.mDisplayName.find("  "), std::string::npos) << d.mDisplayName;
+    }
+    std::uint32_t cutoff = 0;
+    ASSERT_TRUE(set.FindParamIndexByName("Patch1_CUTOFF_LOW1", cutoff));
+    EXPECT_EQ(set.GetDescriptor(cutoff).mDisplayName, "Patch 1 Line 1 Low-pass cutoff");
+    ASSERT_TRUE(set.FindParamIndexByName("VOLUME_VOIE3", cutoff));
+    EXPECT_EQ(set.GetDescriptor(cutoff).mDisplayName, "Card 3 Volume");
 }

@@ -155,8 +155,8 @@ TEST_F(EditorValues, ChosenLabelsOfEveryPageReadAsTheEngine)
     };
     const Case cases[] = {
         // The patch page: a frequency, times, levels, a list.
-        {"Patch1 Filters Line 1 Low cut Value", 0.5f},
-        {"Patch1 Filters Line 1 High cut Value", 0.95f},
+        {"Patch1 Filters Line 1 Low-pass Value", 0.5f},
+        {"Patch1 Filters Line 1 High-pass Value", 0.95f},
         {"Patch1 AmpEnvelope Line 1 Attack Value", 0.5f},
         {"Patch1 FilterEnvelope Line 2 Release Value", 0.3f},
         {"Patch1 AmpEnvelope Line 1 Volume Value", 0.5f},
@@ -164,7 +164,6 @@ TEST_F(EditorValues, ChosenLabelsOfEveryPageReadAsTheEngine)
         {"Patch1 Oscillator Line 2 Tune Value", 0.0f},
         {"Patch1 Lfo Line 1 Speed Value", 0.5f},
         {"Patch1 Lfo Line 1 Wave", 0.9f},
-        {"Patch1 Oscillator Line 1 Range", 0.2f},
         {"Patch1 Filters Line 1 Type", 0.5f},
         {"Patch1 Mix Detune Value", 0.25f},
         // The cards page: levels, steps, lists.
@@ -230,7 +229,19 @@ TEST_F(EditorValues, ModulationSlotsAndCardsShowNamesByTheValueTheEnginePlays)
     const Case cases[] = {
         {"Patch1 Modulation1 Slot 1 Source", 0.0f, "LFO 1"},
         {"Patch1 Modulation6 Slot 10 Source", 12.0f / 13.0f, "Key"},
-        {"Patch1 Modulation1 Slot 2 Destination", 6.0f / 38.0f, "Line 1 high cut"},
+        {"Patch1 Modulation1 Slot 2 Destination", 6.0f / 38.0f, "Line 1 high-pass"},
+        {"Patch1 Modulation1 Slot 3 Destination", 12.0f / 38.0f, "Line 2 low-pass"},
+        // The oscillator's range in the form that fits its list.
+        {"Patch1 Oscillator Line 1 Range", 0.2f, "+1 oct +5th"},
+        {"Patch1 Oscillator Line 2 Range", 0.9f, "-1 oct"},
+        // A level at the engine's floor is silence; the zones' keys by note name, middle C (60) C4.
+        {"Patch1 Oscillator Line 1 Sine Value", 0.0f, "-inf dB"},
+        {"Patch1 AmpEnvelope Line 2 Volume Value", 0.0f, "-inf dB"},
+        {"Zones Zone 1 Low key Value", 0.0f, "C1"},
+        {"Zones Zone 2 Low key Value", 36.0f / 96.0f, "C4"},
+        {"Zones Zone 3 Low key Value", 37.0f / 96.0f, "C#4"},
+        {"Zones Zone 2 High key Value", 0.875f, "C8"},
+        {"Zones Zone 4 High key Value", 1.0f, "C9"},
         {"Patch1 Modulation6 Slot 7 Destination", 1.0f, "None"},
         {"Cards Patch Card 3", 2.0f / 7.0f, "3"},
         {"Cards Assign Card 2", 1.0f, "None"},

@@ -224,7 +224,7 @@ TEST_F(HostedEditorOnDisplay, CopyingPatchOneAndPastingIntoPatchTwoMovesExactlyP
     ASSERT_NE(OpenEditor(), nullptr);
     std::map<std::string, float> before;
     for (juce::AudioProcessorParameter* parameter : mInstance->getParameters())
-        before[parameter->getName(1024).toStdString()] = parameter->getValue();
+        before[Velmora::Tools::Vst3TestHost::ContentName(*mInstance, *parameter)] = parameter->getValue();
     ASSERT_NE(before.at("Patch1_OSC1_WIDTH"), before.at("Patch2_OSC1_WIDTH"));
     ASSERT_NE(before.at("Patch1_MODULATION10_INPUT"), before.at("Patch2_MODULATION10_INPUT"));
 
@@ -258,7 +258,7 @@ TEST_F(HostedEditorOnDisplay, CopyingPatchOneAndPastingIntoPatchTwoMovesExactlyP
 
     int moved = 0;
     for (juce::AudioProcessorParameter* parameter : mInstance->getParameters()) {
-        const std::string name = parameter->getName(1024).toStdString();
+        const std::string name = Velmora::Tools::Vst3TestHost::ContentName(*mInstance, *parameter);
         const bool inPatch2 = name.rfind("Patch2_", 0) == 0;
         const float expected = inPatch2 ? before.at("Patch1_" + name.substr(7)) : before.at(name);
         EXPECT_NEAR(parameter->getValue(), expected, 1e-5f) << name;
@@ -445,7 +445,7 @@ TEST_F(HostedEditorOnDisplay, MidiLearnModeMarksEveryLearnableControl)
 {
     ASSERT_NE(OpenEditor(), nullptr);
     const juce::Point<int> origin = mEditor->getScreenPosition();
-    const juce::Rectangle<int> knob = EditorLayout::Bounds("Patch1 Filters Line 2 Low cut");
+    const juce::Rectangle<int> knob = EditorLayout::Bounds("Patch1 Filters Line 2 Low-pass");
     const auto knobPixels = [&] {
         return ScreenGrab::Grab(origin.x + knob.getX(), origin.y + knob.getY(), knob.getWidth(), knob.getHeight()).rgb;
     };

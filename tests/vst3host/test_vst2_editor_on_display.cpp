@@ -30,7 +30,7 @@ constexpr int kWindowX = 8;
 constexpr int kWindowY = 8;
 constexpr std::uint32_t kHeaderColour = 0x2A2E35;
 constexpr std::uint32_t kBackgroundColour = 0x1E2126;
-const char* const kKnobParameter = "Patch1_OSC1_WIDTH";
+const char* const kKnobParameter = "Patch 1 Line 1 Osc width"; ///< as the host is shown it
 const char* const kKnobTitle = "Patch1 Oscillator Line 1 Width";
 
 /** What the host was asked through its callback. */

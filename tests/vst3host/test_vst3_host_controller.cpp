@@ -24,7 +24,8 @@ TEST_F(Vst3HostController, ListsEveryHostVisibleParameterByName)
     ASSERT_NE(instance, nullptr);
     const auto& parameters = instance->getParameters();
     ASSERT_EQ(parameters.size(), kListed);
-    EXPECT_EQ(parameters[6]->getName(128), "Patch1_CUTOFF_LOW1");
+    EXPECT_EQ(parameters[6]->getName(128), "Patch 1 Line 1 Low-pass cutoff");
+    EXPECT_EQ(Vst3TestHost::ContentName(*instance, *parameters[6]), "Patch1_CUTOFF_LOW1");
     EXPECT_EQ(parameters[kContentParameters]->getName(128), "VST_ProgramChange");
     EXPECT_EQ(parameters[kContentParameters]->getNumSteps(), 128);
     EXPECT_EQ(parameters[kContentParameters + 1]->getName(128), "MIDI CC helper 0 [1]");

@@ -350,6 +350,8 @@ TEST_F(ProcessorTest, ProcessAllocatesNothingAndTakesNoLockAtEveryLogLevel)
     HostBlock automated(512);
     automated.SetParameter(static_cast<Vst::ParamID>(IdOf("Patch1_CUTOFF_LOW1")), 0.4, 10);
     automated.SetParameter(0x7FFFFFF0u, 0.5, 0); // no such parameter
+    automated.SetParameter(static_cast<Vst::ParamID>(IdOf("Patch1_CUTOFF_LOW2")),
+                           std::numeric_limits<double>::quiet_NaN(), 20); // refused, only counted
     HostBlock played(512);
     played.AddNoteOn(64, 0.9f, 100);
     played.AddNoteOn(200, 0.9f, 0); // a key out of range
@@ -365,6 +367,7 @@ TEST_F(ProcessorTest, ProcessAllocatesNothingAndTakesNoLockAtEveryLogLevel)
         EXPECT_EQ(probe.Locks(), 0u);
     }
     EXPECT_EQ(audioLog.Total(Velmora::WrapperLib::AudioLine::kUnknownParameter), static_cast<std::uint32_t>(kBlocks));
+    EXPECT_EQ(audioLog.Total(Velmora::WrapperLib::AudioLine::kNonFinitePoint), static_cast<std::uint32_t>(kBlocks));
     EXPECT_EQ(audioLog.Total(Velmora::WrapperLib::AudioLine::kNoteOnReceived) - notesBefore,
               static_cast<std::uint32_t>(kBlocks));
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -38,6 +40,9 @@ using ModuleHost::kProcessorId;
 using PluginModule = ModuleHost::LoadedModule;
 
 using GetFactoryFunction = IPluginFactory* (*)();
+
+/** The low-pass cutoff of patch 1's first line, by the name a host is shown. */
+const char* const kCutoffTitle = "Patch 1 Line 1 Low-pass cutoff";
 
 TEST_F(PluginModule, ExportsOnlyTheEntryPoints)
 {
@@ -174,8 +179,8 @@ TEST_F(PluginModule, Vst2EffectOffersItsEditorAndTheClassVersion)
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
 }
 
-// VST2 names hold 8 bytes; the full name comes with the parameter's properties, so a host can
-// tell parameters apart whose names agree in their first 7 characters.
+// The full name comes with the parameter's properties and, up to 32 characters (every display
+// name), with the old name request too, so a host can tell every parameter apart by either.
 TEST_F(PluginModule, Vst2ParametersAnswerTheirFullNames)
 {
     auto main = Symbol<AEffect* (*)(audioMasterCallback)>("VSTPluginMain");
@@ -197,20 +202,66 @@ TEST_F(PluginModule, Vst2ParametersAnswerTheirFullNames)
         longNames += label.size() > 7 ? 1 : 0;
         labels.insert(label);
 
-        // The old request keeps to its 8 bytes and gives the start of the same name.
-        char name[16];
+        // The old request gives the same name, within the 33 bytes hosts give it in practice
+        // (Ardour names its automation lanes by it).
+        char name[64];
         std::memset(name, '#', sizeof name);
         dispatch(effGetParamName, index, name);
-        ASSERT_EQ(name[8], '#') << index;
-        EXPECT_EQ(label.compare(0, std::strlen(name), name), 0) << label;
+        ASSERT_EQ(name[33], '#') << index;
+        EXPECT_EQ(name, label.substr(0, 32)) << index;
     }
     EXPECT_GT(longNames, 0);
     EXPECT_EQ(labels.size(), static_cast<size_t>(effect->numParams));
-    EXPECT_STREQ(labels.count("Patch1_CUTOFF_LOW1") == 1 ? "found" : "missing", "found");
+    EXPECT_STREQ(labels.count(kCutoffTitle) == 1 ? "found" : "missing", "found");
 
     Vst::Vst2ParameterProperties unknown{};
     EXPECT_EQ(dispatch(Vst::kEffGetParameterProperties, effect->numParams, &unknown), 0);
     EXPECT_EQ(dispatch(Vst::kEffGetParameterProperties, 0, nullptr), 0);
+    dispatch(effClose, 0, nullptr);
+}
+
+// A VST2 host gets MIDI as events: it is shown the instrument's own parameters, each at the index
+// of its VST3 twin (the content's order), and nothing of the program change and the MIDI CC
+// helpers that follow them; an index past them reaches nothing.
+TEST_F(PluginModule, Vst2HostIsShownTheInstrumentsOwnParametersAtTheirIndexes)
+{
+    std::vector<std::string> displayNames;
+    {
+        std::ifstream content(std::string(HARVEN_SOURCE_DIR) + "/resources/harven_vst3.xml");
+        const std::string text((std::istreambuf_iterator<char>(content)), std::istreambuf_iterator<char>());
+        const std::size_t vst = text.find("<vst>");
+        const std::size_t end = text.find("</vst>");
+        ASSERT_NE(vst, std::string::npos);
+        const std::string attribute = "display_name=\"";
+        for (std::size_t at = text.find("<param ", vst); at < end; at = text.find("<param ", at + 1)) {
+            const std::size_t name = text.find(attribute, at) + attribute.size();
+            displayNames.push_back(text.substr(name, text.find('"', name) - name));
+        }
+    }
+    ASSERT_EQ(displayNames.size(), 1009u);
+
+    AEffect* effect = Symbol<AEffect* (*)(audioMasterCallback)>("VSTPluginMain")(TestHost);
+    ASSERT_NE(effect, nullptr);
+    auto dispatch = [effect](int opcode, int index, void* ptr) {
+        return effect->dispatcher(effect, opcode, index, 0, ptr, 0.0f);
+    };
+    ASSERT_EQ(effect->numParams, 1009);
+    for (int index = 0; index < effect->numParams; ++index) {
+        Vst::Vst2ParameterProperties properties{};
+        ASSERT_EQ(dispatch(Vst::kEffGetParameterProperties, index, &properties), 1) << index;
+        EXPECT_EQ(properties.label, displayNames[static_cast<std::size_t>(index)]) << index;
+    }
+    // Past the list: no name, no value, not automatable, and a value set there goes nowhere.
+    for (const int index : {effect->numParams, effect->numParams + 1, effect->numParams + 2080}) {
+        char name[16] = "unchanged";
+        EXPECT_EQ(dispatch(effGetParamName, index, name), 0);
+        EXPECT_STREQ(name, "unchanged");
+        Vst::Vst2ParameterProperties properties{};
+        EXPECT_EQ(dispatch(Vst::kEffGetParameterProperties, index, &properties), 0);
+        EXPECT_EQ(dispatch(effCanBeAutomated, index, nullptr), 0);
+        effect->setParameter(effect, index, 0.5f);
+        EXPECT_EQ(effect->getParameter(effect, index), 0.0f);
+    }
     dispatch(effClose, 0, nullptr);
 }
 
@@ -294,7 +345,7 @@ TEST_F(PluginModule, Vst2AutomationOnTheAudioThreadReachesTheControllerOnTheHost
 {
     Vst2Instance instance(Symbol<AEffect* (*)(audioMasterCallback)>("VSTPluginMain"));
     ASSERT_NE(instance.mEffect, nullptr);
-    const int cutoff = instance.IndexOf("Patch1_CUTOFF_LOW1");
+    const int cutoff = instance.IndexOf(kCutoffTitle);
     ASSERT_GE(cutoff, 0);
     const float before = instance.mEffect->getParameter(instance.mEffect, cutoff);
     instance.NoteOn(60);
@@ -349,7 +400,7 @@ TEST_F(PluginModule, Vst2ChunkValuesOutsideZeroToOneAreClamped)
     Vst2Instance instance(Symbol<AEffect* (*)(audioMasterCallback)>("VSTPluginMain"));
     ASSERT_NE(instance.mEffect, nullptr);
     AEffect* effect = instance.mEffect;
-    const int cutoff = instance.IndexOf("Patch1_CUTOFF_LOW1");
+    const int cutoff = instance.IndexOf(kCutoffTitle);
     ASSERT_GE(cutoff, 0);
     effect->setParameter(effect, cutoff, 0.5f);
     instance.Process();

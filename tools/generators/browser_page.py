@@ -54,7 +54,7 @@ def browser_page(x, y, w, h):
                   text_color=TEXT)
     results = [
         el("smartsearchbar", title="searchbar", x=mid_x, y=8, w=mid_w - 110, h=26, bg_color=FIELD, text_color=TEXT,
-           fontsize=15, refresh_delay=250),
+           fontsize=15, refresh_delay=250, empty_text="Search presets", tooltip="Search the presets by name"),
         el("button", title="clear_filter_button", x=mid_x + mid_w - 100, y=8, w=100, h=26, text="Clear Filters",
            **look("Button")),
         el("presetbrowserresultlistheader",
@@ -76,8 +76,12 @@ def browser_page(x, y, w, h):
            elem_by_row=1, edit_width=right - 14, text_justify="l",
            **look("Browser List", item_h=24, item_active_color="FF3C9C6C")),
         _label("Characteristics Label", px + 4, 150, right - 8, "CHARACTERISTICS"),
-        el("filtercharacteristicsholder", title="Characteristics Filter", x=px, y=170, w=right - 4, h=20,
-           table="Characteristics", **look("Browser List", item_active_color="FFC8783C")),
+        # The cloud grows with the characteristics: it scrolls within the panel.
+        el("zoomablecomponent",
+           el("filtercharacteristicsholder", title="Characteristics Filter", x=0, y=0, w=right - 16, h=20,
+              table="Characteristics", **look("Browser List", item_active_color="FFC8783C")),
+           title="Characteristics Viewport", x=px, y=170, w=right - 4, h=h - 174, attached_comp="Characteristics Filter",
+           zooming=0, show_scrollbar="vertical", scroll_x_on_drag=0, scrollbar_width=8),
     ]
     # The playlists list's delete confirmation lives in the panel, where the list looks for it.
     confirm = el("okcanceldialog", title="missing playlist delete dialog", x=0, y=0, w=400, h=170,
@@ -86,10 +90,11 @@ def browser_page(x, y, w, h):
                h=h, bg_color=PANEL, highlight_color=ACCENT)]
 
 
-def combo(title, kind, x, y, w, h, button_w, field):
-    """A text box with a button `button_w` wide that lists the database's `kind` names."""
+def combo(title, kind, x, y, w, h, button_w, field, empty_text=None):
+    """A text box with a button `button_w` wide that lists the database's `kind` names; the box
+    shows `empty_text` greyed while it is empty."""
     return el("browsercombobox",
-              el("textbox", title=f"{title} text", x=0, y=0, w=w - button_w, h=h, **field),
+              el("textbox", title=f"{title} text", x=0, y=0, w=w - button_w, h=h, **field, empty_text=empty_text),
               el("button", title=f"{title} button", x=w - button_w, y=0, w=button_w, h=h, text="v",
                  **look("Form Button")),
               title=title, x=x, y=y, w=w, h=h, item_type=kind)
@@ -99,18 +104,24 @@ def info_viewer(x, y, w, h):
     """The information panel "Preset Info Viewer" of the selected presets: name, instrument, favourite,
     edit/save and delete/cancel, designer, type, bank, comment and characteristics."""
     field = look("Field")
+
+    def named(text):
+        """A field's name, shown greyed while the field is empty and as its tooltip."""
+        return {"empty_text": text, "tooltip": text}
     return el("preset-viewer",
-              el("textbox", title="Preset Name Editor", x=8, y=6, w=200, h=24, **field),
-              el("textbox", title="Preset Instrument Editor", x=214, y=6, w=90, h=24, **field),
+              el("textbox", title="Preset Name Editor", x=8, y=6, w=200, h=24, **field, **named("Preset name")),
+              el("textbox", title="Preset Instrument Editor", x=214, y=6, w=90, h=24, **field, **named("Instrument")),
               el("button", title="Preset Favorite Selector", x=310, y=6, w=60, h=24, text="Favorite", **look("Button")),
               el("button", title="edit save preset view button", x=w - 148, y=6, w=68, h=24, text="Edit", monostable=1,
                  **look("Button")),
               el("button", title="delete cancel preset button", x=w - 76, y=6, w=68, h=24, text="Delete",
                  monostable=1, **look("Button")),
-              el("textbox", title="Preset Sound Designer Editor", x=8, y=36, w=150, h=24, **field),
-              combo("Preset Type Selector", "Types", 164, 36, 150, 24, 22, field),
-              combo("Preset Pack Selector", "Packs", 320, 36, 150, 24, 22, field),
-              el("textbox", title="Preset Comments Editor", x=8, y=66, w=w - 16, h=36, multiline=1, **field),
+              el("textbox", title="Preset Sound Designer Editor", x=8, y=36, w=150, h=24, **field,
+                 **named("Sound designer")),
+              combo("Preset Type Selector", "Types", 164, 36, 150, 24, 22, field, "Type"),
+              combo("Preset Pack Selector", "Packs", 320, 36, 150, 24, 22, field, "Bank"),
+              el("textbox", title="Preset Comments Editor", x=8, y=66, w=w - 16, h=36, multiline=1, **field,
+                 **named("Comment")),
               el("smartfilledcomponent", title="preset_viewer_characteristics", x=8, y=108, w=w - 16, h=20,
                  table="Characteristics", elem_by_row=5, not_matching="show", **look("Browser List")),
               title="Preset Info Viewer", x=x, y=y, w=w, h=h, bg_color=FIELD)

@@ -88,6 +88,12 @@ def read_items():
 ITEMS = read_items()
 
 
+# Column names a cell shortens, said whole in the tooltips.
+TOOLTIP_NAMES = {"Low-pass": "Low-pass cutoff", "LP reso": "Low-pass resonance", "LP on": "Low-pass on",
+                 "High-pass": "High-pass cutoff", "HP reso": "High-pass resonance", "HP on": "High-pass on",
+                 "Sus level": "Sustain level", "Sus ratio": "Sustain, a share of the peak"}
+
+
 def control(title, param, x, y, w, tooltip):
     """The control of one parameter at (x, y) in a cell of width w: a knob with its value text
     below for a continuous parameter, a toggle button for a switch (items "Off" and "On"), a list
@@ -143,7 +149,7 @@ def table(title, x, y, heading, columns, rows, cell, cell_w=CELL_W, label_w=ROW_
             if param is None:
                 continue
             control_title = " ".join(part for part in (title, label, name) if part)
-            tooltip = " ".join(part for part in (heading.title(), label, name) if part)
+            tooltip = " ".join(part for part in (heading.title(), label, TOOLTIP_NAMES.get(name, name)) if part)
             children += control(control_title, param, left[c], top + 2, widths[c], tooltip)
     return [panel(title, x, y, w, h, heading, children)]
 
@@ -154,17 +160,23 @@ LINES = [("Line 1", 1), ("Line 2", 2)]
 OSCILLATOR = [("Tune", "OSC{l}_ACCORD"), ("Width", "OSC{l}_WIDTH"), ("Sine", "OSC{l}_SINUS"), ("Noise", "OSC{l}_NOISE"),
               ("Saw/Tri", "OSC{l}_SAW_TRI"), ("Square", "OSC{l}_SQR"), ("Key trk", "OSC{l}_KEYB"),
               ("Sine on", "OSC{l}_ON_SIN"), ("Range", "RANGE{l}"), ("Link", None)]
+# Cells as wide as their longest word: the switches give their room to the lists ("+1 oct +5th",
+# "Saw down") and the cutoffs' names ("High-pass").
+COLUMN_WIDTHS = {"OSCILLATOR": [CELL_W] * 6 + [50, 50, 82, 50], "LFO": [CELL_W, CELL_W, 70, 52, 50],
+                 "FILTERS": [66, CELL_W, CELL_W, 66, CELL_W, CELL_W, CELL_W]}
 LINK = {1: "OSC1_SYNCHRO", 2: "OSC2_DERIVE"}  # line 1: sync to line 2; line 2: derived from line 1
-FILTERS = [("Low cut", "CUTOFF_LOW{l}"), ("Low res", "RES_LOW{l}"), ("Low on", "ON_LOW{l}"),
-           ("High cut", "CUTOFF_HIGHT{l}"), ("High res", "RES_HIGHT{l}"), ("High on", "ON_HIGHT{l}"),
+# The filters by what they pass: the low-pass's cutoff is open at 20 kHz, the high-pass's at 20 Hz.
+FILTERS = [("Low-pass", "CUTOFF_LOW{l}"), ("LP reso", "RES_LOW{l}"), ("LP on", "ON_LOW{l}"),
+           ("High-pass", "CUTOFF_HIGHT{l}"), ("HP reso", "RES_HIGHT{l}"), ("HP on", "ON_HIGHT{l}"),
            ("Type", "FILTRE{l}_TYPE")]
 LFO = [("Speed", "LFO{l}_SPEED"), ("Depth", "LFO{l}_DEPTH_PWM"), ("Wave", "LFO{l}_WAVE"), ("Trigger", "LFO{l}_TRIGG"),
        ("Sync", "LFO{l}_SYNC")]
 RESPONSE = [("Key brt", "INITIAL_BRILLANCE{l}"), ("Key lvl", "INITIAL_LEVEL{l}"),
             ("Touch brt", "AFTER_BRILLANCE{l}"), ("Touch lvl", "AFTER_LEVEL{l}")]
 FILTER_ENV = [("Initial", "INIT_LEVEL_VCF{l}"), ("Attack", "ATTACK_TEMPS_VCF{l}"), ("Peak", "ATTACK_LEVEL_VCF{l}"),
-              ("Decay", "DECAY_TEMPS_VCF{l}"), ("Sustain", "LEVEL_VCF{l}"), ("Release", "RELEASE_TEMPS_VCF{l}")]
-AMP_ENV = [("Attack", "ATTACK_TEMPS_VCA{l}"), ("Decay", "DECAY_TEMPS_VCA{l}"), ("Sustain", "SUSTAIN_LEVEL_VCA{l}"),
+              ("Decay", "DECAY_TEMPS_VCF{l}"), ("Sus level", "LEVEL_VCF{l}"), ("Release", "RELEASE_TEMPS_VCF{l}")]
+# The filter envelope's sustain is a level in dB; the amplifier's a share (0 to 1) of its peak, the volume.
+AMP_ENV = [("Attack", "ATTACK_TEMPS_VCA{l}"), ("Decay", "DECAY_TEMPS_VCA{l}"), ("Sus ratio", "SUSTAIN_LEVEL_VCA{l}"),
            ("Release", "RELEASE_TEMPS_VCA{l}"), ("Volume", "VOLUME_VCA{l}")]
 MIX = [("Detune", "DETUNE"), ("Mix", "MIXE")]
 # The envelope editors' roles, bound to the patch's parameters.
@@ -182,13 +194,13 @@ SELECTOR_H = 30
 SECTIONS = ["Voice", "Modulation"]
 
 
-def line_table(patch, title, x, y, heading, columns):
+def line_table(patch, title, x, y, heading, columns, cell_w=CELL_W):
     def cell(line, c):
         name = columns[c][1]
         if name is None:
             name = LINK[line]
         return f"Patch{patch}_" + name.format(l=line)
-    return table(f"Patch{patch} {title}", x, y, heading, [c[0] for c in columns], LINES, cell)
+    return table(f"Patch{patch} {title}", x, y, heading, [c[0] for c in columns], LINES, cell, cell_w)
 
 
 def envelope_editors(patch, x, y, w, h):
@@ -223,8 +235,9 @@ def voice_section(patch):
     for row in (row1, row2, row3):
         x = GAP
         for title, heading, columns in row:
-            out += line_table(patch, title, x, y, heading, columns)
-            x += table_size(len(columns), 2)[0] + GAP
+            cell_w = COLUMN_WIDTHS.get(heading, CELL_W)
+            out += line_table(patch, title, x, y, heading, columns, cell_w)
+            x += table_size(len(columns), 2, cell_w)[0] + GAP
         if row is row2:
             # The line mix belongs to the patch, not to a line: one row of two rows' height.
             out += table(f"Patch{patch} Mix", x, y, "LINE MIX", [m[0] for m in MIX], [("", 1), ("", 2)],
@@ -289,7 +302,8 @@ ZONE_COLUMNS = [("Input", "ZONE{n}_INPUT"), ("Low key", "ZONE{n}_INF"), ("High k
                 ("Mode", "ZONE{n}_MODE"), ("Arp", "ZONE{n}_ARP")]
 ARP = [("Mode", "ARP_MODE"), ("Speed", "ARP_SPEED"), ("Sync", "ARP_SYNC"), ("Hold", "ARP_HOLD"),
        ("Octave", "ARP_OCTAVE"), ("Play", "ARP_PLAY"), ("Repeat", "ARP_REPEAT")]
-ARP_WIDTHS = [96, 56, 38, 38, 66, 38, 66]  # the mode's and the counts' names fit their lists
+ARP_WIDTHS = [112, 56, 38, 38, 64, 38, 60]  # the mode's and the counts' names fit their lists
+ZONE_WIDTHS = [CELL_W, CELL_W, CELL_W, 70, CELL_W]  # "Key mem"
 EFFECTS_COLUMNS = ["On", "Type/Sync", "Speed", "Depth", "Dry/wet"]
 EFFECTS = {"Chorus": ["ON_CHORUS", "TYPE_CHORUS", "SPEED_CHORUS", "DEPTH_CHORUS", None],
            "Delay": ["ON_DELAI", "SYNC_DELAI", "SPEED_DELAI", "DEPTH_DELAI", "DRY_WET_DELAI"]}
@@ -311,7 +325,7 @@ def cards_page():
     x, y = GAP + cards_w + GAP, GAP
     out += table("Zones", x, y, "KEYBOARD ZONES", [c[0] for c in ZONE_COLUMNS],
                  [(f"Zone {n}", n) for n in range(1, 5)], lambda n, c: ZONE_COLUMNS[c][1].format(n=n),
-                 label_w=WIDE_LABEL_W)
+                 cell_w=ZONE_WIDTHS, label_w=WIDE_LABEL_W)
     y += table_size(1, 4)[1] + GAP
     out += single_row("Arpeggiator", x, y, "ARPEGGIATOR", ARP, cell_w=ARP_WIDTHS)
     y += table_size(1, 1)[1] + GAP
@@ -341,7 +355,7 @@ GLOBAL_ROWS = [
 ]
 
 
-GLOBAL_CELL_W = {"Pedals": 64}  # "Sus time" and "Sus mode" side by side
+GLOBAL_CELL_W = {"Pedals": 64, "Vibrato": [70] + [CELL_W] * 5}  # "Sus time" beside "Sus mode"; "Saw down"
 EFFECTS_CELL_W = 64  # "Type/Sync"
 
 

@@ -190,8 +190,8 @@ const std::vector<std::string> kModulationSources = {
 /** The modulation slots' destinations by output selector value, then "no destination". */
 const std::vector<std::string> kModulationDestinations = {
     "Osc 1 pitch",       "Osc 1 width",       "Osc 1 noise",       "Osc 2 noise",        "Osc 2 pitch",
-    "Osc 2 width",       "Line 1 high cut",   "Line 1 high res",   "Line 1 low cut",     "Line 1 low res",
-    "Line 2 high cut",   "Line 2 high res",   "Line 2 low cut",    "Line 2 low res",     "Line 1 level",
+    "Osc 2 width",       "Line 1 high-pass",  "Line 1 HP reso",    "Line 1 low-pass",    "Line 1 LP reso",
+    "Line 2 high-pass",  "Line 2 HP reso",    "Line 2 low-pass",   "Line 2 LP reso",     "Line 1 level",
     "Line 2 level",      "Line 1 sine mix",   "Line 2 sine mix",   "LFO 1 speed",        "LFO 1 depth",
     "LFO 2 speed",       "LFO 2 depth",       "Filter env 1 initial", "Filter env 1 peak", "Filter env 1 attack",
     "Filter env 1 decay", "Filter env 1 release", "Filter env 2 initial", "Filter env 2 peak",
@@ -327,6 +327,17 @@ std::string CellWord(const std::string& text)
     return text;
 }
 
+/** An item of the engine's in the form that fits a list box, saying the same: the oscillator's
+    ranges in octaves and fifths ("+ 1 octave 1 fifth" is "+1 oct +5th"). Other items as they are. */
+std::string ListWord(const std::string& text)
+{
+    static const std::map<std::string, std::string> shorter = {
+        {"+ 2 octaves", "+2 oct"}, {"+ 1 octave 1 fifth", "+1 oct +5th"}, {"+ 1 octave", "+1 oct"},
+        {"+ 1 fifth", "+5th"},     {"- 1 octave", "-1 oct"}};
+    const auto found = shorter.find(text);
+    return found != shorter.end() ? found->second : text;
+}
+
 /** The engine's texts of a parameter as words by stretch ([i / n, (i + 1) / n) reads word i),
     for the fewest stretches that agree with the engine at 4097 values across the range; values
     within a millionth of a stretch boundary are left out, the engine's own step there may lie a
@@ -405,7 +416,8 @@ bool Present(Velmora::Tools::EngineHost& host, const EngineParam& param, Present
     if (items.size() > 1 && items.size() <= kMostItems) {
         std::string disagreement;
         if (ItemsAgree(host, param, items, disagreement)) {
-            out.mItems = items;
+            for (const std::string& item : items)
+                out.mItems.push_back(ListWord(item));
             return true;
         }
         if (words) {
@@ -590,6 +602,179 @@ void AddEditorInternals(rapidxml::xml_node<>* internal, std::int32_t& nextIntern
                                {"paramid", std::to_string(nextInternal++)}});
 }
 
+/** The longest name a host shows for a parameter: what an automation lane's header of a host
+    shows whole at its usual width. */
+constexpr std::size_t kMostDisplayNameLength = 32;
+
+/** The name hosts show for a host-visible parameter (its "display_name"): in English, from the
+    words of the editor's labels, the patch, line, card, zone or slot first ("Patch 1 Line 1
+    Low-pass cutoff", "Card 3 Volume"). Empty for a name this table does not know. */
+std::string DisplayNameOf(const std::string& name)
+{
+    struct Word
+    {
+        const char* mPattern; ///< a regular expression over the content name
+        const char* mFormat;  ///< its replacement
+    };
+    static const Word words[] = {
+        // One line of a patch: the oscillator, the filters, the LFO, key and touch response, the
+        // filter and amplifier envelopes.
+        {"Patch([1-8])_OSC([12])_ACCORD", "Patch $1 Line $2 Osc tune"},
+        {"Patch([1-8])_OSC([12])_WIDTH", "Patch $1 Line $2 Osc width"},
+        {"Patch([1-8])_OSC([12])_SINUS", "Patch $1 Line $2 Osc sine"},
+        {"Patch([1-8])_OSC([12])_NOISE", "Patch $1 Line $2 Osc noise"},
+        {"Patch([1-8])_OSC([12])_SAW_TRI", "Patch $1 Line $2 Osc saw/tri"},
+        {"Patch([1-8])_OSC([12])_SQR", "Patch $1 Line $2 Osc square"},
+        {"Patch([1-8])_OSC([12])_KEYB", "Patch $1 Line $2 Osc key track"},
+        {"Patch([1-8])_OSC([12])_ON_SIN", "Patch $1 Line $2 Osc sine on"},
+        {"Patch([1-8])_RANGE([12])", "Patch $1 Line $2 Osc range"},
+        {"Patch([1-8])_OSC1_SYNCHRO", "Patch $1 Line 1 Osc link"},
+        {"Patch([1-8])_OSC2_DERIVE", "Patch $1 Line 2 Osc link"},
+        {"Patch([1-8])_CUTOFF_LOW([12])", "Patch $1 Line $2 Low-pass cutoff"},
+        {"Patch([1-8])_RES_LOW([12])", "Patch $1 Line $2 Low-pass res"},
+        {"Patch([1-8])_ON_LOW([12])", "Patch $1 Line $2 Low-pass on"},
+        {"Patch([1-8])_CUTOFF_HIGHT([12])", "Patch $1 Line $2 High-pass cutoff"},
+        {"Patch([1-8])_RES_HIGHT([12])", "Patch $1 Line $2 High-pass res"},
+        {"Patch([1-8])_ON_HIGHT([12])", "Patch $1 Line $2 High-pass on"},
+        {"Patch([1-8])_FILTRE([12])_TYPE", "Patch $1 Line $2 Filter type"},
+        {"Patch([1-8])_LFO([12])_SPEED", "Patch $1 Line $2 LFO speed"},
+        {"Patch([1-8])_LFO([12])_DEPTH_PWM", "Patch $1 Line $2 LFO depth"},
+        {"Patch([1-8])_LFO([12])_WAVE", "Patch $1 Line $2 LFO wave"},
+        {"Patch([1-8])_LFO([12])_TRIGG", "Patch $1 Line $2 LFO trigger"},
+        {"Patch([1-8])_LFO([12])_SYNC", "Patch $1 Line $2 LFO sync"},
+        {"Patch([1-8])_INITIAL_BRILLANCE([12])", "Patch $1 Line $2 Key brightness"},
+        {"Patch([1-8])_INITIAL_LEVEL([12])", "Patch $1 Line $2 Key level"},
+        {"Patch([1-8])_AFTER_BRILLANCE([12])", "Patch $1 Line $2 Touch brightness"},
+        {"Patch([1-8])_AFTER_LEVEL([12])", "Patch $1 Line $2 Touch level"},
+        {"Patch([1-8])_INIT_LEVEL_VCF([12])", "Patch $1 Line $2 Filter initial"},
+        {"Patch([1-8])_ATTACK_TEMPS_VCF([12])", "Patch $1 Line $2 Filter attack"},
+        {"Patch([1-8])_ATTACK_LEVEL_VCF([12])", "Patch $1 Line $2 Filter peak"},
+        {"Patch([1-8])_DECAY_TEMPS_VCF([12])", "Patch $1 Line $2 Filter decay"},
+        {"Patch([1-8])_LEVEL_VCF([12])", "Patch $1 Line $2 Filter sustain"},
+        {"Patch([1-8])_RELEASE_TEMPS_VCF([12])", "Patch $1 Line $2 Filter release"},
+        {"Patch([1-8])_ATTACK_TEMPS_VCA([12])", "Patch $1 Line $2 Amp attack"},
+        {"Patch([1-8])_DECAY_TEMPS_VCA([12])", "Patch $1 Line $2 Amp decay"},
+        {"Patch([1-8])_SUSTAIN_LEVEL_VCA([12])", "Patch $1 Line $2 Amp sustain"},
+        {"Patch([1-8])_RELEASE_TEMPS_VCA([12])", "Patch $1 Line $2 Amp release"},
+        {"Patch([1-8])_VOLUME_VCA([12])", "Patch $1 Line $2 Amp volume"},
+        // The patch's line mix and its ten modulation slots.
+        {"Patch([1-8])_DETUNE", "Patch $1 Detune"},
+        {"Patch([1-8])_MIXE", "Patch $1 Line mix"},
+        {"Patch([1-8])_MODULATION0?([0-9]+)_INPUT", "Patch $1 Slot $2 source"},
+        {"Patch([1-8])_MODULATION0?([0-9]+)_OUTPUT", "Patch $1 Slot $2 destination"},
+        {"Patch([1-8])_MODULATION0?([0-9]+)_AMOUNT", "Patch $1 Slot $2 amount"},
+        // The cards, the keyboard zones and the arpeggiator.
+        {"NUM_PATCH_VOIE([1-8])", "Card $1 Patch"},
+        {"VOLUME_VOIE([1-8])", "Card $1 Volume"},
+        {"PANORAMIQUE_VOIE([1-8])", "Card $1 Pan"},
+        {"DETUNE_VOIE([1-8])", "Card $1 Detune"},
+        {"HARVEN_DETUNE([1-8])", "Card $1 Fine tune"},
+        {"TRANSPOSE_VOIE([1-8])", "Card $1 Transpose"},
+        {"AFFECTE_VOIE([1-8])", "Card $1 Zone"},
+        {"PORTAMENTO_VOIE([1-8])", "Card $1 Portamento"},
+        {"RING_MOD_VOIE([1-8])", "Card $1 Ring mod"},
+        {"EFFETS_VOIE([1-8])", "Card $1 Effects"},
+        {"ZONE([1-4])_INPUT", "Zone $1 Input"},
+        {"ZONE([1-4])_INF", "Zone $1 Low key"},
+        {"ZONE([1-4])_SUP", "Zone $1 High key"},
+        {"ZONE([1-4])_MODE", "Zone $1 Mode"},
+        {"ZONE([1-4])_ARP", "Zone $1 Arp"},
+        {"ARP_MODE", "Arp mode"},
+        {"ARP_SPEED", "Arp speed"},
+        {"ARP_SYNC", "Arp sync"},
+        {"ARP_HOLD", "Arp hold"},
+        {"ARP_OCTAVE", "Arp octave"},
+        {"ARP_PLAY", "Arp play"},
+        {"ARP_REPEAT", "Arp repeat"},
+        // The global page: vibrato, ring modulator, touch, keyboard scaling, master, pedals,
+        // performance, modes, chorus and delay.
+        {"VIB_WAVE", "Vibrato wave"},
+        {"VIB_RATE", "Vibrato rate"},
+        {"VIB_AMOUNT_VCO", "Vibrato pitch"},
+        {"VIB_AMOUNT_VCF", "Vibrato filter"},
+        {"VIB_AMOUNT_VCA", "Vibrato level"},
+        {"MODUL_TO_VIB", "Vibrato wheel"},
+        {"ON_RINGMOD", "Ring mod on"},
+        {"RING_MODULATION", "Ring mod mix"},
+        {"RING_SPEED", "Ring mod speed"},
+        {"RING_DEPTH", "Ring mod depth"},
+        {"RING_ATTACK", "Ring mod attack"},
+        {"RING_DECAY", "Ring mod decay"},
+        {"TOUCH_INITIAL", "Touch initial"},
+        {"TOUCH_SPEED", "Touch speed"},
+        {"TOUCH_AMOUNT_VCO", "Touch pitch"},
+        {"TOUCH_AMOUNT_VCF", "Touch filter"},
+        {"KEYB_BRILLANCE_LOW", "Key scaling bright low"},
+        {"KEYB_BRILLANCE_HIGHT", "Key scaling bright high"},
+        {"KEYB_LEVEL_LOW", "Key scaling level low"},
+        {"KEYB_LEVEL_HIGHT", "Key scaling level high"},
+        {"BRILLANCE", "Master brightness"},
+        {"RESONANCE", "Master resonance"},
+        {"VOLUME", "Master volume"},
+        {"PEDALE_SUSTAIN_ON", "Pedal sustain"},
+        {"PEDALE_PORTAMENTO_ON", "Pedal portamento"},
+        {"SUSTAIN_TIME", "Pedal sustain time"},
+        {"SUSTAIN_MODE", "Pedal sustain mode"},
+        {"PEDALE_EXPRESSION", "Pedal expression"},
+        {"PEDALE_WHA", "Pedal wah"},
+        {"PORTAMENTO", "Portamento"},
+        {"GLISSENDO", "Glide"},
+        {"PITCH_BEND_COARSE", "Pitch bend range"},
+        {"PITCH_BEND_ACTIF", "Pitch bend on"},
+        {"HARVEN_TUNE", "Master tune"},
+        {"TRAPPE_MODUL", "Modulate mode"},
+        {"TRAPPE_MULTI", "Multi mode"},
+        {"NBR_POLY_CARTE", "Voices"},
+        {"CURRENT_EDITED_PATCH", "Edited patch"},
+        {"PATCH_PROGRAMMER_HIGH", "Patch programmer high"},
+        {"PATCH_PROGRAMMER_LOW", "Patch programmer low"},
+        {"ON_CHORUS", "Chorus on"},
+        {"TYPE_CHORUS", "Chorus type"},
+        {"SPEED_CHORUS", "Chorus speed"},
+        {"DEPTH_CHORUS", "Chorus depth"},
+        {"ON_DELAI", "Delay on"},
+        {"SYNC_DELAI", "Delay sync"},
+        {"SPEED_DELAI", "Delay speed"},
+        {"DEPTH_DELAI", "Delay depth"},
+        {"DRY_WET_DELAI", "Delay dry/wet"},
+        // The controllers a host plays.
+        {"VST3_PitchBend", "Pitch bend"},
+        {"VST3_CtrlModWheel", "Mod wheel"},
+        {"VST3_AfterTouch", "Aftertouch"},
+        {"VST3_CtrlSustainOnOff", "Sustain pedal"},
+        {"FOOT_WHEEL_CONTROL", "Foot controller"},
+    };
+    for (const Word& word : words) {
+        const std::regex pattern(word.mPattern);
+        if (std::regex_match(name, pattern))
+            return std::regex_replace(name, pattern, word.mFormat);
+    }
+    return {};
+}
+
+/** A display name for every host-visible parameter, each its own and short enough; false with
+    a message naming the first that is none of these. */
+bool CheckDisplayNames(const rapidxml::xml_node<>* vst, std::string& error)
+{
+    std::map<std::string, std::string> owners; // display name -> parameter name
+    for (const rapidxml::xml_node<>* param = vst->first_node("param"); param != nullptr;
+         param = param->next_sibling("param")) {
+        const std::string name = param->first_attribute("name")->value();
+        const rapidxml::xml_attribute<>* display = param->first_attribute("display_name");
+        const std::string shown = display != nullptr ? display->value() : "";
+        if (shown.empty())
+            error = name + " has no display name";
+        else if (shown.size() > kMostDisplayNameLength)
+            error = name + ": the display name \"" + shown + "\" is longer than " +
+                    std::to_string(kMostDisplayNameLength) + " characters";
+        else if (!owners.emplace(shown, name).second)
+            error = name + " and " + owners[shown] + " have the same display name \"" + shown + "\"";
+        if (!error.empty())
+            return false;
+    }
+    return true;
+}
+
 /** The content document of the engine's parameters; false with a message when the engine lacks
     a parameter the content binds to. */
 bool BuildDocument(const std::vector<EngineParam>& params, const std::map<std::uint32_t, Presentation>& shown,
@@ -681,8 +866,8 @@ bool BuildDocument(const std::vector<EngineParam>& params, const std::map<std::u
         if (items > 1) {
             rapidxml::xml_node<>* node = AddNodeWithAttributes(
                 "param", vst,
-                {{"name", name}, {"processor_instance", kInstance}, {"processor_paramname", engineName},
-                 {"default_item", std::to_string(ItemOf(param.mDefault, items))},
+                {{"name", name}, {"display_name", DisplayNameOf(name)}, {"processor_instance", kInstance},
+                 {"processor_paramname", engineName}, {"default_item", std::to_string(ItemOf(param.mDefault, items))},
                  {"paramid", std::to_string(nextVst++)}});
             // The engine's own numbering of its values, from its range.
             const auto first = static_cast<std::int64_t>(std::lround(param.mInfo.mMin));
@@ -699,13 +884,15 @@ bool BuildDocument(const std::vector<EngineParam>& params, const std::map<std::u
             const std::string& listName = itemListOf(show.mItems, engineName + " items");
             rapidxml::xml_node<>* node = AddNodeWithAttributes(
                 "param", vst,
-                {{"name", name}, {"processor_instance", kInstance}, {"processor_paramname", engineName},
-                 {"defaultvalnorm", FloatText(param.mDefault)}, {"paramid", std::to_string(nextVst++)}});
+                {{"name", name}, {"display_name", DisplayNameOf(name)}, {"processor_instance", kInstance},
+                 {"processor_paramname", engineName}, {"defaultvalnorm", FloatText(param.mDefault)},
+                 {"paramid", std::to_string(nextVst++)}});
             AddNodeWithAttributes("item_list", node, {{"name", listName}});
             continue;
         }
         std::vector<std::pair<std::string, std::string>> attributes = {
             {"name", name},
+            {"display_name", DisplayNameOf(name)},
             {"processor_instance", kInstance},
             {"processor_paramname", engineName},
             {"defaultvalnorm", FloatText(param.mDefault)},
@@ -743,6 +930,8 @@ bool BuildDocument(const std::vector<EngineParam>& params, const std::map<std::u
     AddPatchCopyInternals(internal, nextInternal);
     AddOutputLevel(internal, nextInternal++);
     AddEditorInternals(internal, nextInternal);
+    if (!CheckDisplayNames(vst, error))
+        return false;
     if (controllersFound != std::size(kControllers)) {
         error = "the engine lacks one of the controller parameters (PITCH_WHEEL, MODULATION_WHEEL, AFTERTOUCH, SUSTAIN)";
         return false;

@@ -46,11 +46,43 @@ std::unique_ptr<juce::AudioPluginInstance> Vst3TestHost::Create(const juce::Plug
     return instance;
 }
 
+namespace {
+
+/** The content's parameter names by the title a host is shown (the display name), read once from
+    the content file of the instance's bundle; empty for a bundle without one. */
+const std::map<juce::String, juce::String>& ContentNamesByTitle(juce::AudioPluginInstance& instance)
+{
+    static std::map<juce::String, std::map<juce::String, juce::String>> bundles;
+    const juce::File bundle(instance.getPluginDescription().fileOrIdentifier);
+    const auto [found, added] = bundles.try_emplace(bundle.getFullPathName());
+    if (!added)
+        return found->second;
+    const juce::File content =
+        bundle.getChildFile("Contents/resources").getChildFile(bundle.getFileNameWithoutExtension() + ".xml");
+    if (const std::unique_ptr<juce::XmlElement> root = juce::parseXML(content))
+        if (const juce::XmlElement* vst = root->getChildByName("vst"))
+            for (const juce::XmlElement* param : vst->getChildWithTagNameIterator("param")) {
+                const juce::String name = param->getStringAttribute("name");
+                found->second[param->getStringAttribute("display_name", name)] = name;
+            }
+    return found->second;
+}
+
+} // namespace
+
+std::string Vst3TestHost::ContentName(juce::AudioPluginInstance& instance, juce::AudioProcessorParameter& parameter)
+{
+    const juce::String title = parameter.getName(1024);
+    const std::map<juce::String, juce::String>& names = ContentNamesByTitle(instance);
+    const auto found = names.find(title);
+    return (found != names.end() ? found->second : title).toStdString();
+}
+
 juce::AudioProcessorParameter* Vst3TestHost::FindParameter(juce::AudioPluginInstance& instance,
                                                             const std::string& name)
 {
     for (juce::AudioProcessorParameter* parameter : instance.getParameters())
-        if (parameter->getName(1024) == juce::String(name))
+        if (parameter->getName(1024) == juce::String(name) || ContentName(instance, *parameter) == name)
             return parameter;
     return nullptr;
 }

@@ -44,9 +44,14 @@ public:
     std::unique_ptr<juce::AudioPluginInstance> Create(const juce::PluginDescription& description,
                                                       double sampleRate, int blockSize, juce::String& error);
 
-    /** The parameter of exactly that name, or null. */
+    /** The parameter whose title or content name (the name presets and states use) is exactly
+        `name`, or null. */
     static juce::AudioProcessorParameter* FindParameter(juce::AudioPluginInstance& instance,
                                                         const std::string& name);
+
+    /** The content name of a parameter of the instance, from the bundle's content file by the
+        title the host is shown; the title itself for a parameter the content does not list. */
+    static std::string ContentName(juce::AudioPluginInstance& instance, juce::AudioProcessorParameter& parameter);
 
     /** Plays the notes (channel 1) for their length plus `tail` seconds, applying the automation,
         in blocks of `blockSize`; the stereo result. Unknown parameter names are skipped and

@@ -64,6 +64,7 @@ ParamMidiAssignDialog::ParamMidiAssignDialog(IMidiAssignmentManager* manager, De
     addChildComponent(mBubble);
     mBubble.setAlwaysOnTop(true);
     mLearningLabel.setText("Learning...", juce::dontSendNotification);
+    mNameLabel.setMinimumHorizontalScale(1.0f); // the name whole, never squeezed
     mMinCaption.setText("MIN", juce::dontSendNotification);
     mMaxCaption.setText("MAX", juce::dontSendNotification);
     mUnassignButton.setButtonText("UNASSIGN");
@@ -108,16 +109,17 @@ void ParamMidiAssignDialog::ResizeSmartChildren()
 {
     mCloseButton->setBounds(279, 11, 18, 18);
     mTitleLabel.setBounds(12, 10, 286, 16);
-    mLearningLabel.setBounds(12, 32, 94, 20);
-    mNameLabel.setBounds(110, 32, 94, 20);
-    mMinCaption.setBounds(230, 32, 45, 20);
-    mMaxCaption.setBounds(262, 32, 45, 20);
-    mStateLabel.setBounds(12, 55, 114, 20);
-    mAssignmentLabel.setBounds(110, 55, 114, 20);
-    mUnassignButton.setBounds(110, 75, 80, 20);
-    mMinSlider.setBounds(223, 58, 45, 50);
-    mMaxSlider.setBounds(256, 58, 45, 50);
-    mRelativeToggle.setBounds(12, 80, 100, 20);
+    // The parameter's name on a line of its own, across the balloon.
+    mNameLabel.setBounds(kNameX, 32, kNameWidth, 20);
+    mLearningLabel.setBounds(12, 55, 94, 20);
+    mMinCaption.setBounds(230, 55, 45, 20);
+    mMaxCaption.setBounds(262, 55, 45, 20);
+    mStateLabel.setBounds(12, 77, 114, 20);
+    mAssignmentLabel.setBounds(110, 77, 114, 20);
+    mUnassignButton.setBounds(110, 99, 80, 20);
+    mMinSlider.setBounds(223, 78, 45, 50);
+    mMaxSlider.setBounds(256, 78, 45, 50);
+    mRelativeToggle.setBounds(12, 102, 96, 20);
 }
 
 juce::Path ParamMidiAssignDialog::Balloon(bool header) const
@@ -169,10 +171,11 @@ juce::Path ParamMidiAssignDialog::Balloon(bool header) const
 void ParamMidiAssignDialog::PaintSmartComponent(juce::Graphics& g)
 {
     const juce::Path outline = Balloon(false);
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0xe8323232), 0.0f, kMargin, juce::Colour(0xe8252525), 0.0f,
+    // Opaque: the editor's labels under the balloon never show through its text.
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff323232), 0.0f, kMargin, juce::Colour(0xff252525), 0.0f,
                                            kHeight - kMargin, false));
     g.fillPath(outline);
-    g.setColour(juce::Colour(0xe82a2f39));
+    g.setColour(juce::Colour(0xff2a2f39));
     g.fillPath(Balloon(true));
     g.setColour(juce::Colours::black);
     g.drawHorizontalLine(kHeaderY, kMargin, kWidth - kMargin);

@@ -32,7 +32,10 @@ class ParamMidiAssignDialog : public DeclarativeUI::SmartComponent,
 {
 public:
     static constexpr int kWidth = 310;
-    static constexpr int kHeight = 120;
+    static constexpr int kHeight = 140;
+    /** The line that names the parameter: a display name of up to 32 characters fits whole. */
+    static constexpr int kNameX = 12;
+    static constexpr int kNameWidth = 286;
     /** Distance between the dialog and the widget it points at. */
     static constexpr int kGap = 20;
 

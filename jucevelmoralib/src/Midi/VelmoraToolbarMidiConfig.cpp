@@ -112,7 +112,7 @@ void VelmoraToolbarMidiConfig::ShowMidiConfigMenu()
     juce::PopupMenu::Options options;
     if (mMenuButton != nullptr)
         options = options.withTargetComponent(mMenuButton);
-    options = options.withStandardItemHeight(getHeight() / 2);
+    options = options.withStandardItemHeight(MenuItemHeight());
     juce::Component::SafePointer<VelmoraToolbarMidiConfig> self(this);
     BuildMenu().showMenuAsync(options, [self](int result) {
         if (self != nullptr)

@@ -66,6 +66,10 @@ public:
     /** The delete dialog's "Ok": deletes the current configuration; closes the dialog. */
     bool OnDeleteConfigConfirmed(VelmoraDialog* dialog);
 
+    /** The height of the menu's items: the toolbar's own, so that they read at the size of the
+        editor's labels at every resolution. */
+    int MenuItemHeight() const { return getHeight(); }
+
 private:
     void ShowMidiConfigMenu();
     void AskForName();

@@ -61,7 +61,7 @@ constexpr char kStagingPrefix[] = ".factory-install-";
 
 /** Copies the bytes of the regular file `from` into the new file `to` by reading and writing, which
     works whatever file systems the two lie on (the kernel's in-place copies refuse to cross
-    them); throws boost's filesystem_error. */
+    them), and waits until the copy is on the disk; throws boost's filesystem_error. */
 void CopyFileBytes(const fs::path& from, const fs::path& to)
 {
     std::ifstream in(from.string(), std::ios::binary);
@@ -78,32 +78,50 @@ void CopyFileBytes(const fs::path& from, const fs::path& to)
     }
     if (in.bad())
         ThrowFileError("cannot read", from, EIO);
-    out.flush();
+    out.close();
     if (!out)
         ThrowFileError("cannot write", to, ENOSPC);
+    if (const int error = Platform::FlushToDisk(to.string()))
+        ThrowFileError("cannot flush to disk", to, error);
 }
 
-/** Copies the tree below `from` into the new folder `to`; throws boost's filesystem_error. */
-void CopyTree(const fs::path& from, const fs::path& to)
+/** Copies the tree below `from` into the new folder `to`, every file on the disk; answers the
+    folders it made. Throws boost's filesystem_error. */
+std::vector<fs::path> CopyTree(const fs::path& from, const fs::path& to)
 {
     fs::create_directories(to);
+    std::vector<fs::path> folders{to};
     for (fs::recursive_directory_iterator it(from), end; it != end; ++it) {
         const fs::path target = to / fs::relative(it->path(), from);
-        if (fs::is_directory(it->path()))
+        if (fs::is_directory(it->path())) {
             fs::create_directories(target);
-        else if (fs::is_regular_file(it->path()))
+            folders.push_back(target);
+        } else if (fs::is_regular_file(it->path())) {
             CopyFileBytes(it->path(), target);
+        }
     }
+    return folders;
+}
+
+/** Flushes the entries of each folder (some file systems cannot flush a folder: not an error). */
+void FlushFolders(const std::vector<fs::path>& folders)
+{
+    for (const fs::path& folder : folders)
+        Platform::FlushToDisk(folder.string());
 }
 
 void WriteMarker(const fs::path& folder, const std::string& fingerprint)
 {
-    std::ofstream file((folder / kFactoryVersionFile).string(), std::ios::binary | std::ios::trunc);
+    const fs::path marker = folder / kFactoryVersionFile;
+    std::ofstream file(marker.string(), std::ios::binary | std::ios::trunc);
     file << fingerprint << "\n";
-    file.flush();
+    file.close();
     if (!file)
-        throw fs::filesystem_error("could not write the version marker", folder / kFactoryVersionFile,
+        throw fs::filesystem_error("could not write the version marker", marker,
                                    boost::system::errc::make_error_code(boost::system::errc::io_error));
+    // The marker says the files are whole: it must never reach the disk without them.
+    if (const int error = Platform::FlushToDisk(marker.string()))
+        ThrowFileError("cannot flush to disk", marker, error);
 }
 
 /** Whether the file at `path` of an installed factory folder came with a pack: the version marker,
@@ -130,8 +148,6 @@ fs::path MoveFileAside(const fs::path& from, const fs::path& to)
     const fs::path temporary = to.parent_path() / fs::unique_path("." + to.filename().string() + ".%%%%%%.saving");
     try {
         CopyFileBytes(from, temporary);
-        if (const int error = Platform::FlushToDisk(temporary.string()))
-            ThrowFileError("cannot flush to disk", temporary, error);
         fs::path target = to;
         for (std::uint32_t counter = 1;; ++counter) {
             const int error = Platform::RenameNoReplace(temporary.string(), target.string());
@@ -141,6 +157,7 @@ fs::path MoveFileAside(const fs::path& from, const fs::path& to)
                 ThrowFileError("cannot rename", target, error);
             target = to.string() + "_" + std::to_string(counter);
         }
+        FlushFolders({target.parent_path()});
         fs::remove(from);
         return target;
     } catch (...) {
@@ -221,14 +238,18 @@ void InstallPack(const fs::path& bundled, const fs::path& installed, const fs::p
         stagingParent / fs::unique_path(kStagingPrefix + std::to_string(Platform::CurrentProcessId()) + "-%%%%%%");
     const fs::path previous = staging.string() + ".old";
     try {
-        CopyTree(bundled, staging);
+        // The files and the marker are on the disk, and the folders' entries, before the
+        // folder takes the factory name: a power cut never leaves a marker over missing files.
+        const std::vector<fs::path> folders = CopyTree(bundled, staging);
         WriteMarker(staging, fingerprint);
+        FlushFolders(folders);
         // A file the user keeps is safe in the user folder before the old pack may go.
         MoveUserFilesAside(installed, bundled);
         fs::create_directories(installed.parent_path());
         if (fs::exists(installed))
             fs::rename(installed, previous);
         fs::rename(staging, installed);
+        FlushFolders({installed.parent_path(), stagingParent});
     } catch (...) {
         boost::system::error_code ignored;
         if (!fs::exists(installed, ignored) && fs::exists(previous, ignored))
@@ -316,6 +337,10 @@ bool InstallFactoryPresets(const std::string& bundledRoot, const std::string& pr
     bool ok = true;
     try {
         const fs::path lockPath = fs::path(presetsRoot) / ".factory-install.lock";
+        // The file lock excludes other processes only (its fcntl lock belongs to the process):
+        // instances starting on threads of one host take the process's own lock first.
+        static std::mutex processInstalls;
+        const std::lock_guard<std::mutex> processGuard(processInstalls);
         { std::ofstream touch(lockPath.string(), std::ios::app); }
         boost::interprocess::file_lock lock(lockPath.string().c_str());
         boost::interprocess::scoped_lock<boost::interprocess::file_lock> guard(lock);

@@ -317,6 +317,21 @@ void Database::keepReadOnly(const std::string& failure, std::int32_t result)
                           failure, " (error code ", result, ")");
 }
 
+bool Database::retryWrites()
+{
+    if (!mLoaded)
+        return false;
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (mWritable.load())
+        return true;
+    if (RunIntegrityCheck() != SQLITE_OK || execute("PRAGMA query_only = 0") != SQLITE_OK)
+        return false;
+    mWritable = true;
+    CLog::Instance()->Log(kCategory, CLog::kLevelNotice, "The database ", mPath,
+                          " passed its integrity check: it is written again");
+    return true;
+}
+
 std::int32_t Database::ResetInPlace()
 {
     // A readable file is emptied by dropping its objects in one transaction, under SQLite's own

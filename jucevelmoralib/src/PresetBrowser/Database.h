@@ -96,6 +96,9 @@ public:
     /** Leaves the file as it is for the rest of this connection: it is only read, every write is
         refused (SQLITE_READONLY). Reported once, with what failed and its result code. */
     void keepReadOnly(const std::string& failure, std::int32_t result);
+    /** Takes writes again after keepReadOnly once the file passes its integrity check (the disk
+        that failed it may have recovered: space freed, a lock gone). True when writable. */
+    bool retryWrites();
 
     /** A stamp that differs from an earlier one whenever the file's contents may have changed
         in between, by this connection or another (of any process); an invalid stamp, equal to

@@ -87,6 +87,24 @@ void RenumberDuplicates(std::vector<Member>& members, std::int32_t limit, Descri
     }
 }
 
+/** Gives each playlist of `playlists` without a name one, "Playlist N" (N its index + 1, or the
+    next number whose name `names` does not hold), so that it is kept with its items; each
+    logged. `names` are those of every playlist element of the file. */
+void NameUnnamed(std::vector<PlaylistRecord>& playlists, std::set<std::string> names)
+{
+    for (PlaylistRecord& playlist : playlists) {
+        if (!playlist.name.empty())
+            continue;
+        std::int64_t number = static_cast<std::int64_t>(playlist.idx) + 1;
+        while (names.count("Playlist " + std::to_string(number)) != 0)
+            ++number;
+        playlist.name = "Playlist " + std::to_string(number);
+        names.insert(playlist.name);
+        CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, "[XML] Playlist file : the playlist ",
+                              playlist.idx, " has no name: named ", playlist.name);
+    }
+}
+
 const rapidxml::xml_attribute<>* Required(const rapidxml::xml_node<>* element, const char* name)
 {
     const rapidxml::xml_attribute<>* attribute = element->first_attribute(name);
@@ -136,6 +154,8 @@ bool PlaylistFile::ParseFromFile(std::vector<PlaylistRecord>& playlists, bool fi
         CLog::Instance()->Log("gui", CLog::kLevelInfo, HARVEN_LOG_LOCATION, " File not found : ", path);
         return false;
     }
+    bool whole = false;
+    std::set<std::string> names;
     try {
         rapidxml::xml_document<> document;
         std::string buffer;
@@ -145,6 +165,10 @@ bool PlaylistFile::ParseFromFile(std::vector<PlaylistRecord>& playlists, bool fi
                                   " Error on opening playlist XML file : ", path);
             return false;
         }
+        for (const rapidxml::xml_node<>* element = root->first_node("playlist"); element != nullptr;
+             element = element->next_sibling("playlist"))
+            if (const rapidxml::xml_attribute<>* name = element->first_attribute("name"))
+                names.insert(name->value());
         for (const rapidxml::xml_node<>* element = root->first_node("playlist"); element != nullptr;
              element = element->next_sibling("playlist")) {
             PlaylistRecord playlist;
@@ -177,9 +201,7 @@ bool PlaylistFile::ParseFromFile(std::vector<PlaylistRecord>& playlists, bool fi
             if (firstItemOnly)
                 break;
         }
-        RenumberDuplicates(playlists, kPlaylistCount,
-                           [](const PlaylistRecord& playlist) { return "the playlist " + playlist.name; });
-        return true;
+        whole = true;
     } catch (const std::exception& error) {
         CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, "[XML] Error on parse playlist file ",
                               path, " : ", error.what());
@@ -187,7 +209,11 @@ bool PlaylistFile::ParseFromFile(std::vector<PlaylistRecord>& playlists, bool fi
         CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, "[XML] Error on parse playlist file ",
                               path);
     }
-    return false;
+    // The playlists kept from a read that failed partway follow the rules of a whole read.
+    NameUnnamed(playlists, names);
+    RenumberDuplicates(playlists, kPlaylistCount,
+                       [](const PlaylistRecord& playlist) { return "the playlist " + playlist.name; });
+    return whole;
 }
 
 bool PlaylistFile::SaveToFile(PresetBrowserController& controller)

@@ -20,7 +20,9 @@ class PlaylistFile : public IPlaylistFile
 public:
     /** Reads the file into `playlists` (cleared first). With `firstItemOnly`, only the first item
         of the first playlist. True when the whole file was read; after a failure `playlists`
-        keeps the playlists that were complete before the failing element. */
+        keeps the playlists that were complete before the failing element. Either way a playlist
+        without a name is named "Playlist N", and one whose index an earlier one holds takes a
+        free index (each logged). */
     bool ParseFromFile(std::vector<PlaylistRecord>& playlists, bool firstItemOnly) override;
     /** Writes the controller's playlists to the file, through a temporary file renamed into place,
         so a failed write leaves the previous file whole. */

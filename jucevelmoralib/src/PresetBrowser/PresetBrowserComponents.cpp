@@ -13,6 +13,7 @@
 #include "jucevelmoralib/src/PresetBrowser/PresetSavePopup.h"
 #include "jucevelmoralib/src/PresetBrowser/SmartFilledComponent.h"
 #include "jucevelmoralib/src/PresetBrowser/SmartSearchBar.h"
+#include "jucevelmoralib/src/widgets/WidgetNames.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -48,7 +49,11 @@ void RegisterPresetBrowserComponents()
     table.RegisterElement(kElementResultList, &PresetBrowserResultList::Create, With({}));
     table.RegisterElement(kElementResultListHeader, &PresetBrowserResultListHeader::Create, With({}));
     table.RegisterElement(kElementResultListFooter, &PresetBrowserResultListFooter::Create, With({}));
-    table.RegisterElement(kElementSearchBar, &SmartSearchBar::Create, With({kAttrRefreshDelay}));
+    // The search bar is a text box, always editable, of one line.
+    table.RegisterElement(kElementSearchBar, &SmartSearchBar::Create,
+                          With({kAttrRefreshDelay, TextBoxNames::kEmptyText, TextBoxNames::kMaxLength,
+                                TextBoxNames::kFocusedBorderColor, TextBoxNames::kHighlightColor,
+                                TextBoxNames::kHighlightedTextColor}));
     table.RegisterElement(kElementFilledComponent, &SmartFilledComponent::Create, filled);
     table.RegisterElement(kElementEditableFilledComponent, &EditableSmartFilledComponent::Create, editable);
     table.RegisterElement(kElementFilterCharacteristicsHolder, &FilterCharacteristicsHolder::Create, filled);

@@ -47,6 +47,9 @@ PresetBrowserController::~PresetBrowserController()
     } catch (const std::exception& error) {
         CLog::Instance()->Log(kCategory, CLog::kLevelError, "Saving the playlists failed: ", error.what());
     }
+    if (!mKeptPlaylistChanges.empty())
+        CLog::Instance()->Log("preset", CLog::kLevelError, "[Playlist] ", mKeptPlaylistChanges.size(),
+                              " playlist changes the database refused until the end are lost");
 }
 
 bool PresetBrowserController::UpdateMarkIsStale()

@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <map>
@@ -313,7 +314,20 @@ private:
     void SaveUnsavedPlaylists();
     /** Writes the file, clears or sets the unsaved mark by the outcome and reports a failure. */
     bool WritePlaylists();
+    /** Runs a playlist change the user made against the database (`change` answers whether the
+        database took it whole) and saves the file. One the database refuses (a full or failing
+        disk) is reported and kept, in order after any kept before it, and run again before the
+        next save. Changes read from the playlist file are run once. */
+    void ChangePlaylists(std::function<bool()> change);
+    /** Runs the kept changes again, in order, while the database takes them; true when none is
+        left. */
+    bool ApplyKeptPlaylistChanges();
+    std::vector<std::function<bool()>> mKeptPlaylistChanges;
     void SetPlaylistsUnsaved(bool unsaved);
+    /** Before the first load of the playlist file into this database (a first start, a lost
+        database rebuilt): gives each playlist the user made meanwhile whose index a playlist of
+        the file takes another index, free in both, so that the load keeps both. */
+    void movePlaylistsAsideOf(const std::vector<PlaylistRecord>& filePlaylists);
     /** Whether another instance's mark "update running" is stale: the process that set it is gone. */
     bool UpdateMarkIsStale();
     /** Begins a transaction when asked to and no update is pending (the own-transaction rule). */

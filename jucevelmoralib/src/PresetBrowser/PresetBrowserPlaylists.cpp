@@ -1,7 +1,10 @@
 // The playlist tables: 128-slot playlists per instrument, the result list of one playlist, and
 // the user playlist file's preparation.
 
+#include <algorithm>
 #include <fstream>
+#include <limits>
+#include <set>
 #include <sstream>
 
 #include <boost/filesystem.hpp>
@@ -73,22 +76,32 @@ int ReadPlaylistSlot(void* user, int count, char** values, char**)
     return 0;
 }
 
-/** The key of the current instrument's playlist at panel index `idx`; "" when there is none. */
-std::string PlaylistKey(Database& database, std::int32_t idx)
+/** The key of the current instrument's playlist at panel index `idx`; "" when there is none.
+    `read` turns false when the database could not be read. */
+std::string PlaylistKey(Database& database, std::int32_t idx, bool& read)
 {
     std::string key;
-    database.execute("SELECT key_id FROM Playlists WHERE idx = " + std::to_string(idx) + " AND instrument_id = " +
-                         CurrentInstrument(),
-                     {}, CollectFirstColumn, &key);
+    read = database.execute("SELECT key_id FROM Playlists WHERE idx = " + std::to_string(idx) +
+                                " AND instrument_id = " + CurrentInstrument(),
+                            {}, CollectFirstColumn, &key) == 0 &&
+           read;
     return KeyText(key);
 }
 
 /** The key of the preset stored at `path`; "" when there is none. */
-std::string PresetKey(Database& database, const std::string& path)
+std::string PresetKey(Database& database, const std::string& path, bool& read)
 {
     std::string key;
-    database.execute("SELECT key_id FROM Preset_Id WHERE file_path = ?", {path}, CollectFirstColumn, &key);
+    read = database.execute("SELECT key_id FROM Preset_Id WHERE file_path = ?", {path}, CollectFirstColumn, &key) ==
+               0 &&
+           read;
     return KeyText(key);
+}
+
+std::string PresetKey(Database& database, const std::string& path)
+{
+    bool read = true;
+    return PresetKey(database, path, read);
 }
 
 } // namespace
@@ -165,8 +178,52 @@ void PresetBrowserController::savePlaylistsIfIdle()
 
 void PresetBrowserController::SaveUnsavedPlaylists()
 {
-    if (mPlaylistFile != nullptr && HasUnsavedPlaylists() && MayWritePlaylists())
+    if (mPlaylistFile == nullptr)
+        return;
+    if (!mKeptPlaylistChanges.empty()) {
+        if (ApplyKeptPlaylistChanges())
+            savePlaylistsIfIdle();
+        return;
+    }
+    if (HasUnsavedPlaylists() && MayWritePlaylists())
         WritePlaylists();
+}
+
+bool PresetBrowserController::ApplyKeptPlaylistChanges()
+{
+    if (mKeptPlaylistChanges.empty())
+        return true;
+    if (!mModel.mDatabase.retryWrites())
+        return false;
+    std::size_t applied = 0;
+    while (applied < mKeptPlaylistChanges.size() && mKeptPlaylistChanges[applied]())
+        ++applied;
+    mKeptPlaylistChanges.erase(mKeptPlaylistChanges.begin(),
+                               mKeptPlaylistChanges.begin() + static_cast<std::ptrdiff_t>(applied));
+    if (applied > 0)
+        CLog::Instance()->Log("preset", CLog::kLevelNotice, HARVEN_LOG_LOCATION, "[Playlist] ", applied,
+                              " kept playlist changes reached the database, ", mKeptPlaylistChanges.size(), " still kept");
+    return mKeptPlaylistChanges.empty();
+}
+
+void PresetBrowserController::ChangePlaylists(std::function<bool()> change)
+{
+    if (tLoadingPlaylistFile) {
+        change();
+        return;
+    }
+    if (ApplyKeptPlaylistChanges() && change()) {
+        savePlaylistsIfIdle();
+        return;
+    }
+    // Nothing of the change is lost while this instance lives: it is run again before the next
+    // save, after the changes kept before it.
+    mKeptPlaylistChanges.push_back(std::move(change));
+    CLog::Instance()->Log("preset", CLog::kLevelError, HARVEN_LOG_LOCATION,
+                          "[Playlist] The database refused a playlist change (",
+                          mKeptPlaylistChanges.size(), " kept): it is kept and saved with the next change");
+    if (mBrowser != nullptr)
+        mBrowser->ReportError(kPlaylistsNotSavedMessage);
 }
 
 bool PresetBrowserController::hasPresetRow(const std::string& path)
@@ -178,29 +235,35 @@ void PresetBrowserController::addPlaylist(const std::string& name, std::int32_t 
 {
     if (name.empty() || idx < 0)
         return;
-    Database& database = mModel.mDatabase;
-    {
+    ChangePlaylists([this, name, idx, factory] {
+        Database& database = mModel.mDatabase;
         // Playlist rows are none of the catalogue's: the change touches nothing it holds.
         auto change = CatalogueChange();
-        std::string key = PlaylistKey(database, idx);
+        // The row and its slots come together, or not at all.
+        DatabaseTransaction transaction(database);
+        bool ok = transaction.GetBeginResult() == 0;
+        std::string key = ok ? PlaylistKey(database, idx, ok) : std::string();
+        if (!ok)
+            return false;
         if (!key.empty()) {
-            database.execute("UPDATE Playlists SET name = ? WHERE key_id = " + key, {name});
+            ok = database.execute("UPDATE Playlists SET name = ? WHERE key_id = " + key, {name}) == 0;
         } else {
-            database.execute("INSERT INTO Playlists (name, idx, instrument_id, factory) VALUES (?, " +
-                                 std::to_string(idx) + ", " + CurrentInstrument() + ", " + (factory ? "1" : "0") +
-                                 ")",
-                             {name});
-            key = PlaylistKey(database, idx);
-            if (!key.empty()) {
+            ok = database.execute("INSERT INTO Playlists (name, idx, instrument_id, factory) VALUES (?, " +
+                                      std::to_string(idx) + ", " + CurrentInstrument() + ", " +
+                                      (factory ? "1" : "0") + ")",
+                                  {name}) == 0;
+            key = ok ? PlaylistKey(database, idx, ok) : std::string();
+            if (ok && !key.empty()) {
                 std::string groups;
                 for (std::int32_t slot = 0; slot < kPlaylistSlots; ++slot)
                     groups +=
                         (slot == 0 ? "" : ",") + std::string("(-1, ") + key + ", " + std::to_string(slot) + ")";
-                database.execute("INSERT INTO Preset_Playlists (preset_key, playlist_key, idx) VALUES " + groups);
+                ok = database.execute("INSERT INTO Preset_Playlists (preset_key, playlist_key, idx) VALUES " +
+                                      groups) == 0;
             }
         }
-    }
-    savePlaylistsIfIdle();
+        return ok && transaction.commit() == 0;
+    });
 }
 
 void PresetBrowserController::addPresetToPlaylist(const std::string& presetPath, std::int32_t playlistIdx,
@@ -212,53 +275,59 @@ void PresetBrowserController::addPresetToPlaylist(const std::string& presetPath,
 void PresetBrowserController::addNormalisedPresetToPlaylist(const std::string& path, std::int32_t playlistIdx,
                                                             std::int32_t slotIdx)
 {
-    Database& database = mModel.mDatabase;
-    {
+    ChangePlaylists([this, path, playlistIdx, slotIdx] {
+        Database& database = mModel.mDatabase;
         auto change = CatalogueChange();
-        const std::string playlist = PlaylistKey(database, playlistIdx);
-        const std::string preset = PresetKey(database, path);
-        if (!playlist.empty()) {
-            std::string slot;
-            database.execute("SELECT key_id FROM Preset_Playlists WHERE idx = " + std::to_string(slotIdx) +
-                                 " AND playlist_key = " + playlist,
-                             {}, CollectFirstColumn, &slot);
-            slot = KeyText(slot);
-            if (!slot.empty())
-                database.execute("UPDATE Preset_Playlists SET preset_key = " + (preset.empty() ? "-1" : preset) +
-                                 " WHERE key_id = " + slot);
-            else if (!preset.empty())
-                database.execute("INSERT OR IGNORE INTO Preset_Playlists (preset_key, playlist_key, idx) VALUES (" +
-                                 preset + ", " + playlist + ", " + std::to_string(slotIdx) + ")");
-        }
-    }
-    savePlaylistsIfIdle();
+        bool ok = true;
+        const std::string playlist = PlaylistKey(database, playlistIdx, ok);
+        const std::string preset = PresetKey(database, path, ok);
+        if (!ok || playlist.empty())
+            return ok;
+        std::string slot;
+        ok = database.execute("SELECT key_id FROM Preset_Playlists WHERE idx = " + std::to_string(slotIdx) +
+                                  " AND playlist_key = " + playlist,
+                              {}, CollectFirstColumn, &slot) == 0;
+        slot = KeyText(slot);
+        if (ok && !slot.empty())
+            ok = database.execute("UPDATE Preset_Playlists SET preset_key = " + (preset.empty() ? "-1" : preset) +
+                                  " WHERE key_id = " + slot) == 0;
+        else if (ok && !preset.empty())
+            ok = database.execute("INSERT OR IGNORE INTO Preset_Playlists (preset_key, playlist_key, idx) VALUES (" +
+                                  preset + ", " + playlist + ", " + std::to_string(slotIdx) + ")") == 0;
+        return ok;
+    });
 }
 
 void PresetBrowserController::deletePlaylist(std::int32_t playlistIdx)
 {
-    Database& database = mModel.mDatabase;
-    const std::string key = PlaylistKey(database, playlistIdx);
-    if (!key.empty()) {
+    ChangePlaylists([this, playlistIdx] {
+        Database& database = mModel.mDatabase;
+        bool ok = true;
+        const std::string key = PlaylistKey(database, playlistIdx, ok);
+        if (!ok || key.empty())
+            return ok;
         auto change = CatalogueChange();
         DatabaseTransaction transaction(database);
-        database.execute("DELETE FROM Preset_Playlists WHERE playlist_key = " + key);
-        database.execute("DELETE FROM Playlists WHERE key_id = " + key);
-        transaction.commit();
-    }
-    savePlaylistsIfIdle();
+        ok = transaction.GetBeginResult() == 0 &&
+             database.execute("DELETE FROM Preset_Playlists WHERE playlist_key = " + key) == 0 &&
+             database.execute("DELETE FROM Playlists WHERE key_id = " + key) == 0;
+        return ok && transaction.commit() == 0;
+    });
 }
 
 void PresetBrowserController::removePresetFromPlaylist(const std::string& presetPath, std::int32_t playlistIdx)
 {
-    Database& database = mModel.mDatabase;
-    const std::string playlist = PlaylistKey(database, playlistIdx);
-    const std::string preset = PresetKey(database, presetPath);
-    if (!playlist.empty() && !preset.empty()) {
+    ChangePlaylists([this, presetPath, playlistIdx] {
+        Database& database = mModel.mDatabase;
+        bool ok = true;
+        const std::string playlist = PlaylistKey(database, playlistIdx, ok);
+        const std::string preset = PresetKey(database, presetPath, ok);
+        if (!ok || playlist.empty() || preset.empty())
+            return ok;
         auto change = CatalogueChange();
-        database.execute("UPDATE Preset_Playlists SET preset_key = -1 WHERE preset_key = " + preset +
-                         " AND playlist_key = " + playlist);
-    }
-    savePlaylistsIfIdle();
+        return database.execute("UPDATE Preset_Playlists SET preset_key = -1 WHERE preset_key = " + preset +
+                                " AND playlist_key = " + playlist) == 0;
+    });
 }
 
 std::vector<PlaylistInfo> PresetBrowserController::getPlaylists()
@@ -298,13 +367,41 @@ std::vector<PlaylistSlot> PresetBrowserController::getPlaylistPresetPaths(std::i
 void PresetBrowserController::setPlaylistIndex(const std::string& name, std::int32_t /*previousIdx*/,
                                                std::int32_t newIdx)
 {
-    {
+    ChangePlaylists([this, name, newIdx] {
         auto change = CatalogueChange();
-        mModel.mDatabase.execute("UPDATE Playlists SET idx = " + std::to_string(newIdx) +
-                                     " WHERE name = ? AND instrument_id = " + CurrentInstrument(),
-                                 {name});
+        return mModel.mDatabase.execute("UPDATE Playlists SET idx = " + std::to_string(newIdx) +
+                                            " WHERE name = ? AND instrument_id = " + CurrentInstrument(),
+                                        {name}) == 0;
+    });
+}
+
+void PresetBrowserController::movePlaylistsAsideOf(const std::vector<PlaylistRecord>& filePlaylists)
+{
+    const std::vector<PlaylistInfo> stored = getPlaylists();
+    std::set<std::int32_t> used;
+    for (const PlaylistRecord& playlist : filePlaylists)
+        used.insert(playlist.idx);
+    for (const PlaylistInfo& playlist : stored)
+        used.insert(playlist.idx);
+    for (const PlaylistInfo& playlist : stored) {
+        const auto inFile = std::find_if(filePlaylists.begin(), filePlaylists.end(),
+                                         [&](const PlaylistRecord& record) { return record.idx == playlist.idx; });
+        // The file's own playlist (a load that was cut short before its mark) stays where it is.
+        if (inFile == filePlaylists.end() || inFile->name == playlist.name)
+            continue;
+        std::int32_t free = 0;
+        while (used.count(free) != 0 && free < std::numeric_limits<std::int32_t>::max())
+            ++free;
+        {
+            auto change = CatalogueChange();
+            mModel.mDatabase.execute("UPDATE Playlists SET idx = " + std::to_string(free) + " WHERE idx = " +
+                                     std::to_string(playlist.idx) + " AND instrument_id = " + CurrentInstrument());
+        }
+        used.insert(free);
+        CLog::Instance()->Log("preset", CLog::kLevelWarning, HARVEN_LOG_LOCATION, "[Playlist] The playlist ",
+                              playlist.name, " made before the playlist file was read takes the index ", free,
+                              ": the file's playlist ", inFile->name, " has the index ", playlist.idx);
     }
-    savePlaylistsIfIdle();
 }
 
 void PresetBrowserController::showPlaylist(std::int32_t playlistIdx)

@@ -253,6 +253,8 @@ void PresetBrowserController::completeDatabaseUpdate(bool synchronous)
             loadFile = parsed && (!unsaved || loaded != "1");
             if (parsed && !unsaved)
                 mPlaylistFile->CleaningPlaylistDB(*this, playlists);
+            if (loadFile && loaded != "1")
+                movePlaylistsAsideOf(playlists);
             if (loadFile)
                 mPlaylistFile->LoadFromFileIntoDB(*this, playlists, true);
             // The database's playlists stand for the file once it was read (or there is none to

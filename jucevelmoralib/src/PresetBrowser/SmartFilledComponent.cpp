@@ -237,8 +237,7 @@ void SmartFilledComponent::SetItemCount(std::size_t count)
         item->SetBorderColor(GetBorderColour());
         item->SetBorder(GetBorderThickness() > 0.0f);
         item->SetResizeFont(false);
-        const juce::Font font = GetScaledFont();
-        item->SetFont(font.withHeight(font.getHeight() * mScale));
+        item->SetFont(ItemFont());
         item->SetText("");
         item->GetTextBox().SetInputRestrictions(mMaxLength, mAllowedCharacters);
         item->GetTextBox().SetTextColor(GetTextColour());
@@ -454,11 +453,23 @@ void SmartFilledComponent::InitAfterAllGUILoaded(SmartComponent*)
     UpdateHeight();
 }
 
+juce::Font SmartFilledComponent::ItemFont() const
+{
+    const juce::Font font = GetScaledFont();
+    return font.withHeight(font.getHeight() * mScale);
+}
+
 void SmartFilledComponent::ResizeSmartChildren()
 {
     SmartComponent::ResizeSmartChildren();
     if (mInitialised && !mLayoutInProgress) {
-        mScale = static_cast<float>(getWidth()) / mInitialWidth;
+        const float scale = static_cast<float>(getWidth()) / mInitialWidth;
+        if (scale != mScale) {
+            // The items' text grows and shrinks with the editor, as every other text does.
+            mScale = scale;
+            for (const auto& item : mItems)
+                item->SetFont(ItemFont());
+        }
         UpdateHeight();
     }
 }

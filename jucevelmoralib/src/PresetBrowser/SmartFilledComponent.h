@@ -113,6 +113,8 @@ public:
     void onSmartComponentDoubleClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
 
 protected:
+    /** The items' font: the list's own, scaled as the list is from its first width. */
+    juce::Font ItemFont() const;
     void SetItemCount(std::size_t count);
     void SetItemText(std::size_t index, const std::string& text);
     void UpdateItemState(std::size_t index);

@@ -66,6 +66,9 @@ public:
     /** The menu of the items in display order: one entry (id = position + 1) per shown item, or
         one push button per item (kept in `buttons`) when the box uses buttons. */
     juce::PopupMenu BuildMenu(std::vector<std::unique_ptr<Button>>& buttons);
+    /** The menu's item height: a fraction of the box's height when "item-height" was given, else
+        0 (JUCE's). */
+    int MenuItemHeight() const;
 
 protected:
     /** A press the box acts on: enabled, with items, not taken by a MIDI assignment (which it
@@ -73,9 +76,6 @@ protected:
     bool AcceptsPress(const juce::MouseEvent& event);
     /** Opens the menu; the choice is applied when it answers. */
     void ShowPopup();
-    /** The menu's item height: a fraction of the box's height when "item-height" was given, else
-        0 (JUCE's). */
-    int MenuItemHeight() const;
     /** The answer of the menu: an item id (position + 1), or 0 when it was dismissed. */
     void OnPopupResult(int result);
     int ItemCount();

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <csignal>
+#include <mutex>
 #include <thread>
 
 #include <sys/mount.h>
@@ -19,6 +22,7 @@
 #include "PresetTestSupport.h"
 #include "jucevelmoralib/src/Preset/FactoryPresets.h"
 #include "log/LogTestSupport.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -176,6 +180,88 @@ TEST_F(FactoryInstall, TwoProcessesStartingAtOnceInstallOnePack)
     EXPECT_EQ(ReadTextFile(Installed() + "/Basics/Init"), "init");
     EXPECT_EQ(ReadTextFile(Installed() + "/.factory-version"),
               FactoryFingerprint(Bundle() + "/Harven 3/Factory") + "\n");
+    for (const auto& entry : fs::directory_iterator(fs::path(Root()).parent_path()))
+        EXPECT_EQ(entry.path().filename(), "Presets") << "no staging folder left";
+}
+
+/** The paths flushed to the disk while alive, in order. */
+class FlushLog
+{
+public:
+    FlushLog() { Platform::SetFlushObserver(&FlushLog::Record); }
+    ~FlushLog()
+    {
+        Platform::SetFlushObserver(nullptr);
+        std::lock_guard<std::mutex> lock(Mutex());
+        Paths().clear();
+    }
+    std::vector<std::string> Flushed() const
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        return Paths();
+    }
+
+private:
+    static std::mutex& Mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::vector<std::string>& Paths()
+    {
+        static std::vector<std::string> paths;
+        return paths;
+    }
+    static void Record(const std::string& path)
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        Paths().push_back(fs::path(path).lexically_normal().generic_string());
+    }
+};
+
+// Each copied file and the marker reach the disk in the staging folder, with the folders'
+// entries, before it takes the factory name; the folder holding it is flushed after the rename.
+TEST_F(FactoryInstall, TheInstallFlushesEveryFileAndTheMarkerBeforeTheRenameAndTheFolderAfter)
+{
+    FlushLog flushes;
+    ASSERT_TRUE(InstallFactoryPresets(Bundle(), Root()));
+    const std::vector<std::string> flushed = flushes.Flushed();
+    const std::string data = fs::path(Root()).parent_path().string();
+    const auto staged = [&](const std::string& relative) {
+        const auto found = std::find_if(flushed.begin(), flushed.end(), [&](const std::string& path) {
+            const std::string staging = data + "/.factory-install-";
+            return path.rfind(staging, 0) == 0 && path.size() > relative.size() &&
+                   path.compare(path.size() - relative.size(), relative.size(), relative) == 0 &&
+                   path.find('/', staging.size()) == path.size() - relative.size();
+        });
+        return found == flushed.end() ? -1 : static_cast<int>(found - flushed.begin());
+    };
+    for (const char* file : {"/Basics/Init", "/Pads/Warm Pad", "/.factory-version", "/Basics", "/Pads"})
+        EXPECT_GE(staged(file), 0) << file << " not flushed in the staging folder";
+    int lastStaged = -1;
+    for (std::size_t i = 0; i < flushed.size(); ++i)
+        if (flushed[i].rfind(data + "/.factory-install-", 0) == 0)
+            lastStaged = static_cast<int>(i);
+    const auto parent = std::find(flushed.begin(), flushed.end(), Root() + "/Harven 3");
+    ASSERT_NE(parent, flushed.end()) << "the folder holding the pack is never flushed";
+    EXPECT_GT(parent - flushed.begin(), lastStaged) << "flushed before the rename";
+}
+
+// Instances starting on threads of one process: one installs, the others find the pack whole,
+// and none reports a failure.
+TEST_F(FactoryInstall, ThreadsOfOneProcessStartingAtOnceInstallOnePack)
+{
+    for (int round = 0; round < 30; ++round) {
+        WriteBundled("Basics/Init", "init " + std::to_string(round));
+        std::vector<std::thread> threads;
+        std::atomic<int> failures{0};
+        for (int i = 0; i < 4; ++i)
+            threads.emplace_back([&] { failures += InstallFactoryPresets(Bundle(), Root()) ? 0 : 1; });
+        for (std::thread& thread : threads)
+            thread.join();
+        ASSERT_EQ(failures.load(), 0) << "round " << round;
+        EXPECT_EQ(ReadTextFile(Installed() + "/Basics/Init"), "init " + std::to_string(round));
+    }
     for (const auto& entry : fs::directory_iterator(fs::path(Root()).parent_path()))
         EXPECT_EQ(entry.path().filename(), "Presets") << "no staging folder left";
 }

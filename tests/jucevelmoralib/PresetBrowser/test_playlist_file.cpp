@@ -7,6 +7,10 @@
 #include <fstream>
 #include <thread>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,6 +137,16 @@ TEST(PlaylistFile, FaultyFilesFailTheReadKeepingTheCompletePlaylists)
             EXPECT_EQ(read[0].name, "A");
         }
     }
+    // The playlists kept from a read that fails partway follow the whole read's rules.
+    p.WriteUserCopy("<?xml version=\"1.0\"?><rootnode>" + good +
+                    "<playlist idx=\"0\" name=\"\" factory=\"0\"/>" + cases[0].body + "</rootnode>");
+    std::vector<PlaylistRecord> read;
+    EXPECT_FALSE(p.file.ParseFromFile(read, false));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1].idx, 1);
+    EXPECT_EQ(read[1].name, "Playlist 1");
+    EXPECT_EQ(p.log.Count("the playlist Playlist 1 has the index 0 of another one: renumbered to 1"), 1)
+        << p.log.Text();
 }
 
 TEST(PlaylistFile, OnlyACompleteReadPrunesTheDatabasesPlaylists)
@@ -201,6 +215,8 @@ TEST(PlaylistFile, OutOfRangeIndexesAreLeftOutAndDuplicatesRenumbered)
          "A@0:3=/x,5=/y,4=/z;", "the item /y of the playlist A has the index 3 of another one: renumbered to 5"},
         {"the last slot taken twice", playlist("0", "A", item("127", "/x") + item("127", "/y")),
          "A@0:127=/x,0=/y;", "renumbered to 0"},
+        {"no name", playlist("0", "", item("1", "/x")) + playlist("2", "Playlist 1") + playlist("3", ""),
+         "Playlist 2@0:1=/x;Playlist 1@2:;Playlist 4@3:;", "the playlist 0 has no name: named Playlist 2"},
     };
     Playlists p;
     for (const Case& c : cases) {
@@ -214,24 +230,30 @@ TEST(PlaylistFile, OutOfRangeIndexesAreLeftOutAndDuplicatesRenumbered)
 }
 
 // The file the product writes back after such a read reads again, with every member kept.
-TEST(PlaylistFile, AFileWithDuplicateIndexesIsWrittenBackWhole)
+TEST(PlaylistFile, AFileWithDuplicateIndexesOrNoNameIsWrittenBackWhole)
 {
     Playlists p;
     p.WriteUserCopy("<?xml version=\"1.0\"?><rootnode>"
                     "<playlist idx=\"0\" name=\"A\" factory=\"0\"><item idx=\"0\" path=\"/Harven 3/Factory/Pack/Alpha\"/>"
                     "<item idx=\"0\" path=\"/Harven 3/Factory/Sub/Beta\"/>"
                     "<item idx=\"4294967295\" path=\"/Harven 3/Factory/Sub/Beta\"/></playlist>"
-                    "<playlist idx=\"0\" name=\"B\" factory=\"0\"/></rootnode>");
+                    "<playlist idx=\"0\" name=\"B\" factory=\"0\"/>"
+                    "<playlist idx=\"4\" name=\"\" factory=\"0\"><item idx=\"2\" path=\"/Harven 3/Factory/Pack/Alpha\"/>"
+                    "</playlist></rootnode>");
     {
         auto controller = p.Index();
         EXPECT_TRUE(p.file.SaveToFile(*controller));
     }
     std::vector<PlaylistRecord> read;
     ASSERT_TRUE(p.file.ParseFromFile(read, false));
-    ASSERT_EQ(read.size(), 2u);
+    ASSERT_EQ(read.size(), 3u);
     EXPECT_EQ(read[0].name, "A");
     EXPECT_EQ(read[1].name, "B");
     EXPECT_EQ(read[1].idx, 1);
+    EXPECT_EQ(read[2].name, "Playlist 5");
+    EXPECT_EQ(read[2].idx, 4);
+    ASSERT_EQ(read[2].items.size(), 1u);
+    EXPECT_EQ(read[2].items[0].idx, 2);
     ASSERT_EQ(read[0].items.size(), 2u);
     EXPECT_EQ(read[0].items[0].idx, 0);
     EXPECT_EQ(read[0].items[1].idx, 1);
@@ -330,6 +352,45 @@ TEST(PlaylistFile, ADatabaseThatNeverTookTheFileInNeverWritesIt)
     EXPECT_EQ(controller->getPlaylistPresetPaths(0)[3].path, p.paths[1]);
 }
 
+// A playlist the user makes before the first index read the file into the database (a first
+// start, or a lost database rebuilt) takes the panel's first index, which a playlist of the file
+// may hold: it moves to an index free in both, and both are kept, in the database and the file.
+TEST(PlaylistFile, APlaylistMadeBeforeTheFirstIndexKeepsItsOwnIndex)
+{
+    Playlists p;
+    for (const bool lostDatabase : {false, true}) {
+        SCOPED_TRACE(lostDatabase ? "a lost database rebuilt" : "a first start");
+        if (lostDatabase) {
+            p.Index();
+            fs::remove(p.tree.DatabasePath());
+            p.WriteUserCopy("<?xml version=\"1.0\"?><rootnode><playlist idx=\"0\" name=\"Factory\" factory=\"1\">"
+                            "<item idx=\"0\" path=\"/Harven 3/Factory/Pack/Alpha\"/><item idx=\"3\" "
+                            "path=\"/Harven 3/Factory/Sub/Beta\"/></playlist><playlist idx=\"2\" name=\"Empty\" "
+                            "factory=\"1\"/></rootnode>");
+        }
+        {
+            // The edit lands while the index has not read the file yet.
+            PresetBrowserController early(p.tree.DatabasePath(), OwnInstruments(), "", false, false, &p.file);
+            early.addPlaylist("Mine", 0, false);
+            EXPECT_TRUE(early.HasUnsavedPlaylists());
+        }
+        {
+            auto controller = p.Index();
+            const std::vector<PlaylistInfo> playlists = controller->getPlaylists();
+            ASSERT_EQ(playlists.size(), 3u);
+            EXPECT_EQ(playlists[0].name, "Factory");
+            EXPECT_EQ(controller->getPlaylistPresetPaths(0)[3].path, p.paths[1]);
+            EXPECT_EQ(playlists[1].name, "Mine");
+            EXPECT_EQ(playlists[1].idx, 1);
+        }
+        EXPECT_EQ(FileText(p.file), "Factory@0:0=/Harven 3/Factory/Pack/Alpha,3=/Harven 3/Factory/Sub/Beta;"
+                                    "Mine@1:;Empty@2:;");
+        EXPECT_GE(p.log.Count("[Playlist] The playlist Mine made before the playlist file was read takes the index 1"),
+                  1)
+            << p.log.Text();
+    }
+}
+
 // An item whose preset has gone stays in the file, shown as an empty slot, until the user puts
 // another preset into its slot or deletes its playlist.
 TEST(PlaylistFile, AnItemWhosePresetIsMissingStaysInTheFile)
@@ -343,6 +404,22 @@ TEST(PlaylistFile, AnItemWhosePresetIsMissingStaysInTheFile)
     controller->addPresetToPlaylist(p.paths[0], 0, 3);
     EXPECT_EQ(FileText(p.file),
               "Factory@0:0=/Harven 3/Factory/Pack/Alpha,3=/Harven 3/Factory/Pack/Alpha;Empty@2:;Mine@5:;");
+}
+
+// A playlist file kept as a link (dotfiles in another folder) stays a link: each save writes
+// through to its target.
+TEST(PlaylistFile, ALinkedPlaylistFileStaysALink)
+{
+    Playlists p;
+    const std::string dotfiles = p.tree.Root() + "/dotfiles";
+    fs::create_directories(dotfiles);
+    fs::rename(sPlaylistConfFile, dotfiles + "/plugin.playlist.xml");
+    fs::create_symlink(dotfiles + "/plugin.playlist.xml", sPlaylistConfFile);
+    auto controller = p.Index();
+    controller->addPlaylist("Mine", 5, false);
+    EXPECT_TRUE(fs::is_symlink(sPlaylistConfFile));
+    EXPECT_EQ(FileText(p.file), kFactoryText + "Mine@5:;");
+    EXPECT_NE(ReadTextFile(dotfiles + "/plugin.playlist.xml").find("Mine"), std::string::npos);
 }
 
 // A save that fails is reported to the browser, and the database keeps the change (marked
@@ -378,4 +455,115 @@ TEST(PlaylistFile, AFailedSaveIsReportedAndTheChangeKeptUntilASaveSucceeds)
         EXPECT_EQ(controller->getPlaylistPresetPaths(0)[3].path, p.paths[1]);
     }
     EXPECT_EQ(FileText(p.file), "Mine@0:0=/Harven 3/Factory/Pack/Alpha,3=/Harven 3/Factory/Sub/Beta;Two@1:;");
+}
+
+namespace {
+
+/** Copies the tree below `from` into `to` by reading and writing (boost's copy refuses to cross
+    file systems on some kernels). */
+void CopyTree(const fs::path& from, const fs::path& to)
+{
+    fs::create_directories(to);
+    for (fs::recursive_directory_iterator it(from), end; it != end; ++it) {
+        const fs::path target = to / fs::relative(it->path(), from);
+        if (fs::is_directory(it->path()))
+            fs::create_directories(target);
+        else
+            std::ofstream(target.string(), std::ios::binary) << std::ifstream(it->path().string(), std::ios::binary).rdbuf();
+    }
+}
+
+/** The fixture's whole folder moved onto a small tmpfs of its own while alive (its content
+    copied there): a disk that can be filled. */
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const fs::path& folder) : mFolder(folder.string())
+    {
+        const std::string aside = mAside.Path() + "/content";
+        CopyTree(folder, aside);
+        if (::mount("harven-test", mFolder.c_str(), "tmpfs", 0, "size=4m") != 0) {
+            mError = std::strerror(errno);
+            return;
+        }
+        mMounted = true;
+        CopyTree(aside, folder);
+    }
+    ~SmallDisk()
+    {
+        if (mMounted)
+            ::umount2(mFolder.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool Mounted() const { return mMounted; }
+    const std::string& Error() const { return mError; }
+    /** Writes a filler file until the disk is full. */
+    void Fill()
+    {
+        std::ofstream filler(mFolder + "/filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
+            filler.flush();
+    }
+    void Free() { fs::remove(mFolder + "/filler"); }
+
+private:
+    TempFolder mAside;
+    std::string mFolder;
+    bool mMounted = false;
+    std::string mError;
+};
+
+} // namespace
+
+// The database and the playlist file on one full disk: the database cannot even be read (no room
+// for its shared-memory index), so the user's playlist changes reach neither. They are reported at
+// once, kept in order, and saved into both by the next save after space returns.
+TEST(PlaylistFile, ChangesOnAFullDiskAreReportedAndKeptForTheNextSave)
+{
+    Playlists p;
+    p.Index();
+    SmallDisk disk(p.tree.Root());
+    if (!disk.Mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs on " << p.tree.Root() << " (" << disk.Error()
+                     << "): mounting needs root or CAP_SYS_ADMIN";
+    disk.Fill();
+    {
+        auto controller = p.Index();
+        AttachedBrowser attached(*controller);
+        controller->addPlaylist("One", 5, false);
+        controller->addPlaylist("Two", 6, false);
+        controller->addPresetToPlaylist(p.paths[0], 5, 9);
+        controller->deletePlaylist(2);
+        EXPECT_EQ(attached.browser.mErrors.size(), 4u) << p.log.Text();
+        for (const std::string& error : attached.browser.mErrors)
+            EXPECT_EQ(error, PresetBrowserController::kPlaylistsNotSavedMessage);
+        EXPECT_EQ(p.log.Count("[Playlist] The database refused a playlist change (4 kept)"), 1) << p.log.Text();
+        EXPECT_EQ(FileText(p.file), kFactoryText);
+
+        disk.Free();
+        controller->addPlaylist("Three", 7, false); // the next save
+        EXPECT_EQ(attached.browser.mErrors.size(), 4u) << p.log.Text();
+        controller->SetGuiBuilt(false);
+    }
+    const std::string saved = "Factory@0:0=/Harven 3/Factory/Pack/Alpha,3=/Harven 3/Factory/Sub/Beta;"
+                              "One@5:9=/Harven 3/Factory/Pack/Alpha;Two@6:;Three@7:;";
+    EXPECT_EQ(FileText(p.file), saved);
+    {
+        auto controller = p.Index();
+        EXPECT_EQ(controller->getPlaylists().size(), 4u);
+        EXPECT_EQ(controller->getPlaylistPresetPaths(5)[9].path, p.paths[0]);
+    }
+    EXPECT_EQ(FileText(p.file), saved);
+
+    // Space that never returns: the kept changes are reported lost when the instance closes.
+    disk.Fill();
+    {
+        auto full = p.Index();
+        full->addPlaylist("Four", 8, false);
+    }
+    EXPECT_EQ(p.log.Count("playlist changes the database refused until the end are lost"), 1) << p.log.Text();
+    disk.Free();
 }

@@ -174,6 +174,24 @@ TEST_F(ComponentsTest, ListsLayOutInAGridOrFlowAndObscureWhatNoLongerMatches)
     EXPECT_TRUE(hiding.GetSelectedItems().empty()) << "a hidden name leaves the selection";
 }
 
+TEST_F(ComponentsTest, ListItemsTextGrowsAndShrinksWithTheList)
+{
+    // The editor's larger size widens the list by half: the items there before and those added
+    // after draw their names half as large again, and back.
+    SmartFilledComponent list("l", mController, Packs("1"));
+    list.setSize(200, 20);
+    list.InitAfterAllGUILoaded(nullptr);
+    list.SetItems({"Pads", "Leads"}, true, false);
+    const float normal = list.GetItem(0)->GetScaledFont().getHeight();
+    list.setSize(300, list.getHeight());
+    list.SetItems({"Pads", "Leads", "Keys"}, true, false);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(list.GetItem(i)->GetScaledFont().getHeight(), 1.5f * normal) << i;
+    EXPECT_EQ(list.GetItem(0)->getHeight(), 30);
+    list.setSize(200, list.getHeight());
+    EXPECT_FLOAT_EQ(list.GetItem(2)->GetScaledFont().getHeight(), normal);
+}
+
 TEST_F(ComponentsTest, ResultListSelectionRulesAndTheFooterAndHeaderTexts)
 {
     PresetBrowserResultList list("PRL Body", "HarvenSans-Book.ttf", 14.0f, 20.0f,

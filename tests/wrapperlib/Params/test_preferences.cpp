@@ -144,7 +144,7 @@ TEST_F(PreferencesFile, BadFilesFailWithTheirReasonAndKeepWhatWasReadBefore)
         std::size_t paramsKept;
     };
     const Case cases[] = {
-        {"missing", nullptr, " Error on opening preferences XML file : ", 0},
+        {"a folder in its place", nullptr, "[XML] Error on parse preferences file ", 0},
         {"empty", "", "invalid string position", 0},
         {"no rootnode", "<other/>", " Error on opening preferences XML file : ", 0},
         {"malformed", "<rootnode><param name=\"A\" value=\"1\"", "[XML] Error on parse preferences file ", 0},
@@ -158,8 +158,11 @@ TEST_F(PreferencesFile, BadFilesFailWithTheirReasonAndKeepWhatWasReadBefore)
     {
         SCOPED_TRACE(c.what);
         boost::filesystem::remove(FilePath());
+        boost::filesystem::remove_all(FilePath());
         if (c.content != nullptr)
             WriteTextFile(FilePath(), c.content);
+        else
+            boost::filesystem::create_directory(FilePath());
         mLog.Clear();
         Preferences preferences;
         preferences.SetGuiValue("stale", 1.0f);
@@ -170,6 +173,21 @@ TEST_F(PreferencesFile, BadFilesFailWithTheirReasonAndKeepWhatWasReadBefore)
         float stale = 0.0f;
         EXPECT_FALSE(preferences.GetGuiValue("stale", stale)) << "a load starts empty";
     }
+}
+
+// A first start has no file yet: nothing to apply, and nothing wrong.
+TEST_F(PreferencesFile, NoFileYetLoadsNothingAndLogsNoError)
+{
+    ParamsTest::ConfigureLog("gui debug\n");
+    mLog.Clear();
+    Preferences preferences;
+    preferences.SetValue("stale", 1.0f);
+    EXPECT_FALSE(preferences.Load());
+    EXPECT_TRUE(preferences.GetParamValues().empty());
+    EXPECT_FALSE(mLog.Contains("Error")) << mLog.Text();
+    EXPECT_FALSE(mLog.Contains("| error")) << mLog.Text();
+    EXPECT_TRUE(mLog.Contains("| info   | No preferences file yet: " + FilePath())) << mLog.Text();
+    ParamsTest::ConfigureLog("");
 }
 
 TEST_F(PreferencesFile, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile)
@@ -195,6 +213,26 @@ TEST_F(PreferencesFile, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile)
     for (const auto& entry : boost::filesystem::directory_iterator(TmpFolder()))
         files += entry.path().filename() == "plugin.pref.xml" ? 0 : 1;
     EXPECT_EQ(files, 0u) << "no temporary file stays behind";
+}
+
+// A user who keeps the file as a link (dotfiles in another folder) keeps the link: the save
+// writes through to its target.
+TEST_F(PreferencesFile, SaveThroughALinkKeepsTheLink)
+{
+    const std::string dotfiles = mHome.Path() + "/dotfiles";
+    boost::filesystem::create_directories(dotfiles);
+    WriteTextFile(dotfiles + "/plugin.pref.xml", "<old/>");
+    boost::filesystem::create_symlink(boost::filesystem::relative(dotfiles + "/plugin.pref.xml", TmpFolder()),
+                                      FilePath());
+    ASSERT_EQ(ReadTextFile(FilePath()), "<old/>");
+    Preferences preferences;
+    preferences.SetValue("Linked", 0.5f);
+    ASSERT_TRUE(preferences.Save());
+    EXPECT_TRUE(boost::filesystem::is_symlink(FilePath()));
+    EXPECT_NE(ReadTextFile(dotfiles + "/plugin.pref.xml").find("Linked"), std::string::npos);
+    Preferences read;
+    ASSERT_TRUE(read.Load());
+    EXPECT_EQ(read.GetParamValues().size(), 1u);
 }
 
 TEST_F(PreferencesFile, SaveWithoutTheTmpFolderFailsAndKeepsTheValues)

@@ -543,6 +543,19 @@ TEST(ContentLoader, WordsForAContinuousParametersValues)
     }
 }
 
+// A mapping reaching beyond int's range shows its whole numbers held at the range's ends.
+TEST(ContentLoader, AWholeNumberBeyondIntsRangeIsShownHeldAtItsEnd)
+{
+    const std::string params = Param("Far", "0", "mapping-min=\"-1e30\" mapping-max=\"1e30\" unit=\"semitones\"");
+    Folder folder;
+    LogCapture log;
+    ASSERT_EQ(LoadPath(folder.Write(Document(params, "", ""))), ContentLoader::kParseOk) << log.Text();
+    const ParamDescriptor& far = Instrument().GetDescriptor(0);
+    EXPECT_EQ(PlainValueText(far, 1.0f), "2147483647 st");
+    EXPECT_EQ(PlainValueText(far, 0.0f), "-2147483648 st");
+    EXPECT_EQ(PlainValueText(far, 0.5f), "0 st");
+}
+
 TEST(ContentLoader, AValueReadsAnotherWayWhileItsOnParamIsOn)
 {
     // A speed in Hz that reads as tempo divisions while its sync is on; a rate whose numbers

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <map>
 #include <memory>
 
@@ -293,6 +296,28 @@ TEST_F(ExchangeTest, HostParameterChangesReachTheEngineOfTheirSlot)
     log.Clear();
     exchange->DeliverOutputs();
     EXPECT_FALSE(log.Contains("error paramid unknown"));
+}
+
+// A host's NaN or infinity never reaches the engine nor the processor's own value; the finite
+// points around it do, and the audio thread only counts what it dropped.
+TEST_F(ExchangeTest, NonFiniteHostValuesNeverReachTheEngine)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    Block block;
+    block.changes.Add(kCutoff, {{0, 0.25}, {4, nan}, {8, infinity}, {12, -infinity}, {16, 0.5}});
+    ParamsTest::LogCapture log;
+    exchange->SetUpVelmoraProcessData(block.host, block.engine, 0);
+    ASSERT_EQ(block.engine.mNumParamsIn, 2u);
+    EXPECT_EQ(block.engine.mParamsIn[0].mOffset, 0);
+    EXPECT_EQ(block.engine.mParamsIn[1].mOffset, 16);
+    for (std::uint32_t i = 0; i < block.engine.mNumParamsIn; ++i)
+        EXPECT_TRUE(std::isfinite(block.engine.mParamsIn[i].mValue));
+    EXPECT_FLOAT_EQ(processor->GetVstParameterValue(kCutoff), 0.5f);
+    EXPECT_EQ(Counted(AudioLine::kNonFinitePoint), 3u);
+    EXPECT_TRUE(log.Lines().empty());
+    exchange->DeliverOutputs();
+    EXPECT_TRUE(log.Contains("a parameter point that is no finite number, ignored (3 times)")) << log.Text();
 }
 
 // More host changes in one block than its list holds: the list fills, and the last value of each

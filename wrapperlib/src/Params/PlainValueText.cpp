@@ -2,8 +2,10 @@
 
 #include "basictools/math/mapping/IPotardMapping.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace Velmora::WrapperLib {
@@ -11,6 +13,7 @@ namespace Velmora::WrapperLib {
 namespace {
 
 constexpr std::int32_t kUnitPercent = 1;
+constexpr std::int32_t kUnitDecibels = 3;
 constexpr std::int32_t kUnitSemitones = 4;
 constexpr std::int32_t kUnitCents = 5;
 constexpr std::int32_t kUnitSecondsMilliseconds = 8;
@@ -36,7 +39,18 @@ bool ThroughWholeNumbers(const MappingTools::Mapping& mapping)
     return true;
 }
 
+/** The engine's -200 dB is its gain 0: silence. */
+constexpr float kSilenceDecibels = -200.0f;
+
 } // namespace
+
+std::string NoteName(std::int32_t key)
+{
+    static const char* const kNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    const std::int64_t wide = key; // no overflow below the lowest key
+    const std::int64_t octave = (wide >= 0 ? wide / 12 : (wide - 11) / 12) - 1;
+    return kNames[wide - 12 * (octave + 1)] + std::to_string(octave);
+}
 
 std::int32_t ItemIndexOf(std::int32_t count, float normalised)
 {
@@ -86,6 +100,17 @@ float ValueTextNormalised(const ParamDescriptor& descriptor, std::int32_t index)
     return -1.0f;
 }
 
+/** `plain` truncated to a whole number, held within int's range (a mapping may reach far beyond
+    it); 0 for NaN. */
+int TruncatedWhole(float plain)
+{
+    if (std::isnan(plain))
+        return 0;
+    const double limited = std::clamp(static_cast<double>(plain), static_cast<double>(std::numeric_limits<int>::min()),
+                                      static_cast<double>(std::numeric_limits<int>::max()));
+    return static_cast<int>(limited);
+}
+
 std::string PlainValueText(const ParamDescriptor& descriptor, float normalised)
 {
     if (const std::int32_t word = ValueTextIndex(descriptor, normalised); word >= 0)
@@ -100,16 +125,15 @@ std::string PlainValueText(const ParamDescriptor& descriptor, float normalised)
             std::snprintf(text, sizeof text, "%.0f ms", static_cast<double>(plain) * 1000.0);
         return text;
     case ParamDescriptor::kUnitNone:
-        // A mapping through whole numbers only (the engine's keys) reads as the whole number the
+        // A mapping through whole numbers only (the engine's keys) reads as the name of the key the
         // engine takes, truncated; any other plain number with four decimals, as the engine writes it.
         if (ThroughWholeNumbers(descriptor.mMapping))
-            std::snprintf(text, sizeof text, "%d", static_cast<int>(plain));
-        else
-            std::snprintf(text, sizeof text, "%.4f", static_cast<double>(plain) == 0.0 ? 0.0 : static_cast<double>(plain));
+            return NoteName(TruncatedWhole(plain));
+        std::snprintf(text, sizeof text, "%.4f", static_cast<double>(plain) == 0.0 ? 0.0 : static_cast<double>(plain));
         return text;
     case kUnitSemitones:
         // Steps, truncated as the engine truncates them; "st" keeps the text within a knob's cell.
-        std::snprintf(text, sizeof text, "%d st", static_cast<int>(plain));
+        std::snprintf(text, sizeof text, "%d st", TruncatedWhole(plain));
         return text;
     case kUnitCents:
         std::snprintf(text, sizeof text, "%.4f ct", static_cast<double>(plain));
@@ -117,9 +141,13 @@ std::string PlainValueText(const ParamDescriptor& descriptor, float normalised)
     case kUnitPercent:
         std::snprintf(text, sizeof text, "%.4f", static_cast<double>(plain));
         break;
+    case kUnitDecibels:
+        if (plain <= kSilenceDecibels)
+            return "-inf " + descriptor.mUnitText;
+        [[fallthrough]];
     default: {
         // Two decimals as the engine writes Hz, ms and dB; fewer for large values, so that
-        // "20000 Hz" or "-200 dB" stays within a knob's cell.
+        // "20000 Hz" stays within a knob's cell.
         const float size = std::fabs(plain);
         std::snprintf(text, sizeof text, "%.*f", size < 100.0f ? 2 : (size < 1000.0f ? 1 : 0), static_cast<double>(plain));
         break;

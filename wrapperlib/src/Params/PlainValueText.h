@@ -1,7 +1,8 @@
 #pragma once
 // The text the editor shows for a continuous parameter's value: its plain value through the
 // parameter's mapping (the engine's reading when the content file maps it so), in the form the
-// engine writes values of that unit ("50.00 ms", "-11.21 dB", "0.25"), with the unit.
+// engine writes values of that unit ("50.00 ms", "-11.21 dB", "0.25"), with the unit; a level at
+// the engine's floor of silence reads "-inf dB", a key by its note name ("C4").
 
 #include <cstdint>
 #include <string>
@@ -14,6 +15,9 @@ namespace Velmora::WrapperLib {
     its word when the parameter has words for its values, else its number; the item list of a
     discrete parameter is not consulted. */
 std::string PlainValueText(const ParamDescriptor& descriptor, float normalised);
+
+/** The name of MIDI key `key` with middle C (60) as "C4": "C1" for 24, "C#4" for 61, "C-1" for 0. */
+std::string NoteName(std::int32_t key);
 
 /** The item a normalised value stands for among `count` items: count x value in single
     precision, truncated, within 0 .. count - 1 (0 for no items). */

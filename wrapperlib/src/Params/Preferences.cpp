@@ -55,6 +55,14 @@ bool WriteReplacing(const std::string& path, const rapidxml::xml_document<>& doc
     }
 }
 
+/** True when something (a file, or anything else that cannot be read as one) is at `path`. */
+bool PathExists(const std::string& path)
+{
+    boost::system::error_code error;
+    const boost::filesystem::file_status status = boost::filesystem::symlink_status(path, error);
+    return boost::filesystem::exists(status);
+}
+
 } // namespace
 
 std::string Preferences::GetFilePath()
@@ -104,6 +112,12 @@ bool Preferences::Load()
         rapidxml::xml_document<> document;
         std::string buffer;
         rapidxml::xml_node<>* root = XmlTools::LoadXmlFile(path, document, buffer);
+        if (root == nullptr && !PathExists(path))
+        {
+            // The first start: no preferences saved yet, the next save creates the file.
+            CLog::Instance()->Log("gui", CLog::kLevelInfo, "No preferences file yet: ", path);
+            return false;
+        }
         if (root == nullptr)
         {
             CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION,

@@ -28,8 +28,10 @@ public:
 
     /** Empties the lists, then reads the file: "param" elements append to the parameter list (a
         name may come twice), "gui" elements set GUI values, other elements are skipped; every
-        child of the root needs "name" and "value". False, with a log line (category "gui"), when
-        the file has no "rootnode" or cannot be parsed; the values read before a failure stay. */
+        child of the root needs "name" and "value". False, with an error line (category "gui"),
+        when the file cannot be read, has no "rootnode" or cannot be parsed; the values read before
+        a failure stay. False with only an information line when there is no file yet (a first
+        start). */
     bool Load();
 
     /** Writes every parameter entry, then every GUI value, to the file. False, with a log line,

@@ -233,7 +233,8 @@ bool BaseController::IsMidiAssignOn()
 
 std::string BaseController::GetParamName(int paramId)
 {
-    return GetDescriptor(paramId).mName;
+    const ParamDescriptor& descriptor = GetDescriptor(paramId);
+    return descriptor.mDisplayName.empty() ? descriptor.mName : descriptor.mDisplayName;
 }
 
 void BaseController::SetLastSelectedParameterId(std::int32_t paramId, bool unassign, void* context)

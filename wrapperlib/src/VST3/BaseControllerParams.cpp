@@ -3,6 +3,9 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include <chrono>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -41,6 +44,20 @@ bool SameValue(const ParamValue& a, const ParamValue& b)
     if (a.GetType() == ParamValue::kType_Float)
         return a.GetFloat() == b.GetFloat();
     return a == b;
+}
+
+/** Whether `text` is a number that is not finite ("nan", "-inf", "1e999"), alone or followed by
+    a space (and a unit); a word that merely begins like one ("Infinite") is none. */
+bool NamesANonFiniteNumber(const Vst::TChar* text)
+{
+    char ascii[129];
+    std::size_t length = 0;
+    for (; text[length] != 0 && length + 1 < sizeof ascii; ++length)
+        ascii[length] = text[length] < 128 ? static_cast<char>(text[length]) : '?';
+    ascii[length] = 0;
+    char* end = nullptr;
+    const double value = std::strtod(ascii, &end);
+    return end != ascii && (*end == 0 || std::isspace(static_cast<unsigned char>(*end)) != 0) && !std::isfinite(value);
 }
 
 } // namespace
@@ -437,7 +454,18 @@ tresult PLUGIN_API BaseController::getParamValueByString(Vst::ParamID tag, Vst::
                                                          Vst::ParamValue& valueNormalized)
 {
     const Platform::JuceMessageThread::HostCall hostCall(Platform::JuceMessageThread::Caller::kAnyThread);
-    return EditControllerEx1::getParamValueByString(tag, string, valueNormalized);
+    // "nan", "inf" and numbers beyond a double name no value a parameter can take, even where
+    // the parameter would hold them at an end of its range.
+    if (string == nullptr || NamesANonFiniteNumber(string))
+        return kResultFalse;
+    Vst::ParamValue value = 0.0;
+    const tresult result = EditControllerEx1::getParamValueByString(tag, string, value);
+    if (result != kResultOk)
+        return result;
+    if (!std::isfinite(value))
+        return kResultFalse;
+    valueNormalized = value;
+    return kResultOk;
 }
 
 Vst::ParamValue PLUGIN_API BaseController::getParamNormalized(Vst::ParamID tag)

@@ -20,6 +20,7 @@ constexpr LineText kLines[] = {
     {"process", CLog::kLevelError, "error paramid unknown"},
     {"process", CLog::kLevelError, "can't forward a parameter as it was not connected to a processor param"},
     {"process", CLog::kLevelError, "error when reading event"},
+    {"process", CLog::kLevelError, "a parameter point that is no finite number, ignored"},
     {"process", CLog::kLevelError, "error when reading event"},
     {"process", CLog::kLevelError, "too many param messages in input, overflow, a param ignored"},
     {"process", CLog::kLevelWarning, "too many param messages in input, the last value of each parameter sent with the next block"},

@@ -16,6 +16,7 @@ enum class AudioLine : std::uint8_t {
     kUnknownParameter,
     kUnboundParameter,
     kUnreadablePoint,
+    kNonFinitePoint,
     kUnreadableEvent,
     kParameterInputOverflow,
     kParameterInputCarried,

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataExchange.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -282,6 +283,12 @@ bool ProcessDataExchange::ApplyHostParameterChanges(Steinberg::Vst::IParameterCh
             if (queue->getPoint(j, offset, pointValue) != Steinberg::kResultOk)
             {
                 mAudioLog.Count(AudioLine::kUnreadablePoint);
+                continue;
+            }
+            // A host's NaN or infinity would pass every range check below and reach the engine.
+            if (!std::isfinite(pointValue))
+            {
+                mAudioLog.Count(AudioLine::kNonFinitePoint);
                 continue;
             }
             float x = static_cast<float>(pointValue);
