@@ -2,12 +2,16 @@
 // createView around the GUI built from the product's description, its size answers, the host
 // window following a resolution switch, and the GUI kept while views come and go.
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
+#include "basictools/CException.h"
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
 #include "gui/GuiTestSupport.h"
 #include "jucevelmoralib/src/Midi/ParamMidiAssignDialog.h"
+#include "jucevelmoralib/src/StandaloneHostNotifier.h"
 #include "jucevelmoralib/src/widgets/Slider.h"
 #include "jucevelmoralib/widgets/OnDisplaySteps.h"
 #include "wrapperlib/src/GUI/JucedBaseView.h"
@@ -59,15 +63,88 @@ public:
     std::vector<ViewRect> mRequests;
 };
 
+/** What a description hears of the root's signals: one line per emission ("SlotActivated 1 0"). */
+class SignalRecorder : public ui::SmartComponent
+{
+public:
+    explicit SignalRecorder(const std::string& name) : SmartComponent(name)
+    {
+        RegisterSlot<void(int, int)>("Activated", ui::e_void_int_int, [this](int active, int slot) {
+            mLines.push_back("SlotActivated " + std::to_string(active) + " " + std::to_string(slot));
+        });
+        RegisterSlot<void(int)>("BuildFailed", ui::e_void_int, [this](int slot) {
+            mLines.push_back("SlotBuildGuiFailed " + std::to_string(slot));
+        });
+        RegisterSlot<void(int)>("AudioSettings", ui::e_void_int, [this](int on) {
+            mLines.push_back("SetAudioSettingsEnabled " + std::to_string(on));
+        });
+    }
+    /** The lines since the last call. */
+    std::vector<std::string> Take() { return std::exchange(mLines, {}); }
+
+    static void Register()
+    {
+        ui::ElementTable::Instance().RegisterElement(
+            "root-signal-recorder",
+            [](const rapidxml::xml_node<>*, const std::string& title, ui::UIBuilder&) -> ui::SmartComponent* {
+                return new SignalRecorder(title);
+            },
+            ui::CommonComponentAttributeNames());
+    }
+
+private:
+    std::vector<std::string> mLines;
+};
+
+/** `description` with a recorder "rec" connected to the root's three signals. */
+std::string WithRecorder(std::string description)
+{
+    description.insert(description.rfind("</components>"),
+                       R"(<root-signal-recorder title="rec" x="0" y="0" w="1" h="1"/>)");
+    description.insert(description.rfind("</rootnode>"), R"(<actions>
+    <connect title="rec 1" src="View Component" signal="SlotActivated" dest="rec" slot="Activated"/>
+    <connect title="rec 2" src="View Component" signal="SlotBuildGuiFailed" dest="rec" slot="BuildFailed"/>
+    <connect title="rec 3" src="View Component" signal="SetAudioSettingsEnabled" dest="rec" slot="AudioSettings"/>
+  </actions>)");
+    return description;
+}
+
+/** Calls the slot `name` of `slots` as a connected signal would. */
+template <class Sig, class... Args>
+void CallSlot(ui::Slots& slots, const std::string& name, Args&&... args)
+{
+    ui::SignalSlotEntry entry;
+    ASSERT_TRUE(slots.GetSlot(name, entry)) << name;
+    boost::any_cast<ui::SlotFunction<Sig>>(entry.object)(std::forward<Args>(args)...);
+}
+
+/** A standalone host's side: the requests it received ("0 ''"). */
+class RecordingHost : public Velmora::JuceVelmoraLib::IStandaloneHost
+{
+public:
+    void OnPluginRequest(std::int32_t code, const std::string& text) override
+    {
+        mRequests.push_back(std::to_string(code) + " '" + text + "'");
+    }
+    std::vector<std::string> mRequests;
+};
+
 class EditorView : public EditorTest
 {
 protected:
     void SetUp() override
     {
         EditorTest::SetUp();
+        SignalRecorder::Register();
         mProduct.WriteResource(BaseController::ModuleBaseName(GetDyLibFullPath()) + "_gui.xml", kDescription);
     }
     BaseController& Controller() { return *mHosted.controller; }
+    SignalRecorder& Recorder()
+    {
+        auto* recorder = dynamic_cast<SignalRecorder*>(Controller().GetUIBuilder(0)->GetSmartComponent("rec"));
+        EXPECT_NE(recorder, nullptr) << mLog.Text();
+        return *recorder;
+    }
 };
 
 TEST_F(EditorView, CreateViewBuildsTheGuiOnceAndEveryViewShowsIt)
@@ -258,6 +335,33 @@ TEST_F(EditorView, SlotGuiRefreshesOnlyForItsSlotsAndARebuildKeepsTheView)
     view->release();
 }
 
+TEST_F(EditorView, ABuildTellsWhichSlotsAreInUseAndAStandaloneHostGetsTheAudioSettingsRequest)
+{
+    mProduct.WriteResource(BaseController::ModuleBaseName(GetDyLibFullPath()) + "_gui.xml",
+                           WithRecorder(kDescription));
+    IPlugView* view = Controller().createView("editor");
+    ASSERT_NE(view, nullptr);
+    auto* editor = static_cast<JucedBaseView*>(view);
+    EXPECT_EQ(Recorder().Take(), (std::vector<std::string>{"SlotActivated 0 0", "SlotActivated 0 1"}));
+
+    // Before a host registers the request reaches nobody; the registration enables the settings.
+    JucedViewComp* root = Controller().GetRootComponent();
+    CallSlot<void()>(*root, "OpenAudioSettings");
+    RecordingHost host;
+    editor->SetListener(&host);
+    EXPECT_EQ(Recorder().Take(), std::vector<std::string>{"SetAudioSettingsEnabled 1"});
+    EXPECT_EQ(host.mRequests, std::vector<std::string>{});
+    CallSlot<void()>(*root, "OpenAudioSettings");
+    EXPECT_EQ(host.mRequests, std::vector<std::string>{"0 ''"});
+
+    // A rebuild tells the new tree again; without a view the request goes nowhere.
+    ASSERT_TRUE(Controller().BuildGui());
+    EXPECT_EQ(Recorder().Take(), (std::vector<std::string>{"SlotActivated 0 0", "SlotActivated 0 1"}));
+    view->release();
+    CallSlot<void()>(*Controller().GetRootComponent(), "OpenAudioSettings");
+    EXPECT_EQ(host.mRequests, std::vector<std::string>{"0 ''"});
+}
+
 TEST_F(EditorView, ALearnClickOpensTheMidiLearnDialogBesideTheWidgetThroughTheController)
 {
     std::string description = kDescription;
@@ -383,6 +487,9 @@ std::string SlotDescription(bool toolbars)
 
 class SlotGuiView : public EditorView
 {
+public:
+    static constexpr std::int32_t kSlot1Volume = 60000 + ControllerTest::kVolume;
+
 protected:
     void SetUp() override
     {
@@ -395,6 +502,42 @@ protected:
     }
     std::size_t RootConnections() { return Controller().GetRootComponent()->GetConnections().size(); }
 };
+
+TEST_F(SlotGuiView, AnInstrumentChangeDropsTheSlotPartAndTellsTheRootUnlessItsParameterFileIsDamaged)
+{
+    mProduct.WriteResource(BaseController::ModuleBaseName(GetDyLibFullPath()) + "_gui.xml", WithRecorder(kSlotMain));
+    mProduct.WriteResource("Instrument 2.xml", ControllerTest::ContentXml());
+    mProduct.WriteResource("Instrument 2_gui.xml", SlotDescription(false));
+    mProduct.WriteResource("Instrument 3.xml", "<rootnode><vst><param name=");
+    mProduct.WriteResource("Instrument 4_gui.xml", "<rootnode><components>");
+    IPlugView* view = Controller().createView("editor");
+    ASSERT_NE(view, nullptr);
+    Recorder().Take();
+
+    Controller().SetSlotInstrument(1, 2);
+    EXPECT_EQ(Recorder().Take(), std::vector<std::string>{"SlotActivated 1 0"});
+    Controller().RefreshSlotGui(1);
+    ASSERT_NE(Controller().GetUIBuilder(1), nullptr) << mLog.Text();
+
+    // A damaged parameter file: the slot's GUI part goes, its parameters stay, no signal.
+    const auto* volume = Controller().GetParamInterface(kSlot1Volume);
+    Controller().SetSlotInstrument(1, 3);
+    EXPECT_TRUE(mLog.Contains("' has not been parsed correctly")) << mLog.Text();
+    EXPECT_EQ(Controller().GetUIBuilder(1), nullptr);
+    EXPECT_EQ(Main("Slot 1 View")->GetNbSmartChildren(), 0u);
+    EXPECT_EQ(Controller().GetParamInterface(kSlot1Volume), volume);
+    EXPECT_EQ(Recorder().Take(), std::vector<std::string>{});
+
+    // An instrument without a parameter file empties the slot; one whose GUI does not build is
+    // reported to the root.
+    Controller().SetSlotInstrument(1, 4);
+    EXPECT_EQ(Recorder().Take(), std::vector<std::string>{"SlotActivated 0 0"});
+    EXPECT_THROW(Controller().GetParamInterface(kSlot1Volume), Velmora::CException);
+    Controller().RefreshSlotGui(1);
+    EXPECT_TRUE(mLog.Contains("Building gui failed : send signal"));
+    EXPECT_EQ(Recorder().Take(), std::vector<std::string>{"SlotBuildGuiFailed 0"});
+    view->release();
+}
 
 TEST_F(SlotGuiView, ASlotPartTakesItsToolbarPiecesBoundsAndMessagesAndGivesThemBack)
 {

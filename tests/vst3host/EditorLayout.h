@@ -59,6 +59,21 @@ inline juce::Rectangle<int> Bounds(const std::string& title)
     return found;
 }
 
+/** A view of the editor the page tests show: its name, the tab that shows it and one of its
+    panels. Every page of the editor's page group must be one of them. */
+struct PageView
+{
+    const char* name;
+    const char* tab;
+    const char* panel;
+};
+
+inline const PageView kPageViews[] = {{"patch", "Patch Tab", "Patch1 Oscillator Panel"},
+                                      {"patch_modulation", "Modulation Section Tab", "Patch1 Modulation1 Panel"},
+                                      {"cards", "Cards Tab", "Cards Panel"},
+                                      {"global", "Global Tab", "Vibrato Panel"},
+                                      {"browser", "Browser Tab", "Smart_preset_browser"}};
+
 /** The element's centre at the given scale of the base resolution (1.5 for "large"). */
 inline juce::Point<int> Centre(const std::string& title, double scale = 1.0)
 {

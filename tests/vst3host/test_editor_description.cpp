@@ -1,6 +1,6 @@
 // The installed editor description against the installed content: every host-visible sound
 // parameter is bound to a control on some page, except the few listed with the reason they have
-// none.
+// none; every page is one the page tests show.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -62,6 +62,29 @@ TEST(EditorDescription, EveryHostVisibleSoundParameterIsBoundToAControl)
         std::printf("without control: %s (%s)\n", name.c_str(), kWithoutControl.count(name) != 0
                                                                      ? kWithoutControl.at(name).c_str()
                                                                      : "unexplained");
+}
+
+TEST(EditorDescription, EveryPageIsOneThePageTestsShow)
+{
+    const juce::XmlElement* gui = EditorLayout::Description();
+    ASSERT_NE(gui, nullptr);
+    std::set<std::string> shown;
+    for (const EditorLayout::PageView& view : EditorLayout::kPageViews)
+        shown.insert(view.tab);
+    const juce::XmlElement* actions = gui->getChildByName("actions");
+    ASSERT_NE(actions, nullptr);
+    int pages = 0;
+    for (const juce::XmlElement* group : actions->getChildWithTagNameIterator("tabbed_group")) {
+        if (group->getStringAttribute("title") != "Pages")
+            continue;
+        for (const juce::XmlElement* controller : group->getChildWithTagNameIterator("controller")) {
+            ++pages;
+            EXPECT_EQ(shown.count(controller->getStringAttribute("control").toStdString()), 1u)
+                << controller->getStringAttribute("component")
+                << " is shown by no page test (EditorLayout::kPageViews)";
+        }
+    }
+    EXPECT_GT(pages, 0) << "the description has no page group";
 }
 
 } // namespace

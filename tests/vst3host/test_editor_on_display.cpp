@@ -669,18 +669,7 @@ protected:
         panels, a white key of the keyboard. */
     void CheckPages(const std::string& resolution, double scale)
     {
-        struct View
-        {
-            const char* name;
-            const char* tab;
-            const char* panel;
-        };
-        const View views[] = {{"patch", "Patch Tab", "Patch1 Oscillator Panel"},
-                              {"patch_modulation", "Modulation Section Tab", "Patch1 Modulation1 Panel"},
-                              {"cards", "Cards Tab", "Cards Panel"},
-                              {"global", "Global Tab", "Vibrato Panel"},
-                              {"browser", "Browser Tab", "Smart_preset_browser"}};
-        for (const View& view : views) {
+        for (const EditorLayout::PageView& view : EditorLayout::kPageViews) {
             if (std::string(view.tab) == "Cards Tab") {
                 ASSERT_TRUE(ShowTab("Voice Section Tab", scale)) << "leave the patch page as it opened";
             }

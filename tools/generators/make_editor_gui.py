@@ -29,7 +29,7 @@ import xml.etree.ElementTree as ET
 
 sys.dont_write_bytecode = True  # no compiled modules beside the scripts
 import browser_page  # noqa: E402
-from description_tree import comment, el, write  # noqa: E402
+from description_tree import comment, el, overlapping_siblings, write  # noqa: E402
 from styles import ACCENT, BACKGROUND, CONTROL, DIM, FIELD, PANEL, TEXT, WARM, look, predefined_styles  # noqa: E402
 from zones_panel import zones_panel  # noqa: E402
 
@@ -427,18 +427,20 @@ def copy_paste():
 # ---- The header, the keyboard and the window ----------------------------------------------------
 
 PAGES = ["Patch", "Cards", "Global", "Browser"]
-HEADER_TABS = PAGES[:-1]  # the browser's tab is the preset toolbar's
 
 
-def header():
+def header(pages=PAGES):
+    """The header over `pages`: a tab for each but the last, the browser, whose tab is the preset
+    toolbar's."""
     right = WIDTH - 16
+    header_tabs = pages[:-1]
     return [el(
         "label",
         el("label", title="Product Name", x=12, y=12, w=144, h=32, text="HARVEN 3", fontsize=21, bold=1,
            text_color=TEXT, text_justify="l"),
         [el("button", title=f"{page} Tab", x=160 + 70 * i, y=14, w=64, h=28, text=page, **look("Button"),
-            tooltip=f"The {page.lower()} page") for i, page in enumerate(HEADER_TABS)],
-        browser_page.preset_toolbar(160 + 70 * len(HEADER_TABS) + 4, 14, 316, 28),
+            tooltip=f"The {page.lower()} page") for i, page in enumerate(header_tabs)],
+        browser_page.preset_toolbar(160 + 70 * len(header_tabs) + 4, 14, 316, 28),
         el("buttoncontrolled", title="Midi Learn", x=right - 278, y=6, w=84, h=20, text="MIDI Learn",
            param="MIDI Assign", internal=1, **look("Button"), tooltip="MIDI learn: click a control, move a controller"),
         el("toolbar_midiconfig",
@@ -519,12 +521,14 @@ def titles_given_twice(root):
     return sorted(repeated)
 
 
-def main():
+def description(pages=PAGES):
+    """The description's tree over `pages` (the last one the browser's); a page named but not
+    written here is left empty."""
     patch_page_elements, patch_actions = patch_page()
     copy_panel, copy_actions = copy_paste()
-    pages = {"Patch": patch_page_elements, "Cards": cards_page(), "Global": global_page() + copy_panel,
-             "Browser": browser_page.browser_page(GAP, GAP, WIDTH - 2 * GAP, PAGE_H - 2 * GAP)}
-    root = el(
+    content = {"Patch": patch_page_elements, "Cards": cards_page(), "Global": global_page() + copy_panel,
+               "Browser": browser_page.browser_page(GAP, GAP, WIDTH - 2 * GAP, PAGE_H - 2 * GAP)}
+    return el(
         "rootnode",
         comment("The preset database: the instruments whose presets the browser lists."),
         el("database", instruments="Harven"),
@@ -538,21 +542,37 @@ def main():
         el("sharedcomponents", el("text_tooltip"), midi_learn_dialog()),
         el("components",
            el("label", title="Background", x=0, y=0, w=WIDTH, h=HEIGHT, bg_color=BACKGROUND),
-           header(),
-           [el("smartcomponent", pages[page], title=f"{page} Page", x=0, y=HEADER, w=WIDTH, h=PAGE_H)
-            for page in PAGES],
+           header(pages),
+           [el("smartcomponent", content.get(page, []), title=f"{page} Page", x=0, y=HEADER, w=WIDTH, h=PAGE_H)
+            for page in pages],
            keyboard(), about_panel(), browser_page.save_popup(WIDTH, HEIGHT), browser_page.dialogs(),
            x=0, y=0, w=WIDTH, h=HEIGHT),
         el("actions",
            el("connect", title="open about", src="About Button", signal="MouseDownVoid", dest="AboutPanel",
               slot="OpenComponentVoid"),
            el("tabbed_group", el("default", idx=0),
-              [el("controller", control=f"{page} Tab", component=f"{page} Page") for page in PAGES],
+              [el("controller", control=f"{page} Tab", component=f"{page} Page") for page in pages],
               title="Pages"),
            patch_actions, copy_actions, browser_page.connections()))
+
+
+def faults(root, pages=PAGES):
+    """What the description must not hold: a title given twice, visible siblings that overlap."""
+    found = []
     repeated = titles_given_twice(root)
     if repeated:
-        raise SystemExit("titles given twice: " + ", ".join(repeated))
+        found.append("titles given twice: " + ", ".join(repeated))
+    overlaps = overlapping_siblings(root, alternatives={f"{page} Page" for page in pages})
+    if overlaps:
+        found.append("siblings that overlap: " + ", ".join(f"{a} / {b}" for a, b in overlaps))
+    return found
+
+
+def main():
+    root = description()
+    found = faults(root)
+    if found:
+        raise SystemExit("; ".join(found))
     write(root, OUT, "Written by tools/generators/make_editor_gui.py: change the script, not this file.")
 
 

@@ -79,15 +79,18 @@ std::string CurrentItemName(IParameterController& controller)
 
 ElementTable::ElementTable()
 {
-    const ParentFactory plain = [](const rapidxml::xml_node<>*, const std::string& title, SmartComponent*,
-                                   UIBuilder&) { return new SmartComponent(title); };
-    mRows[kElementLabel] = {plain, true, CommonComponentAttributeNames()};
-    mRows[kElementSmartComponent] = {plain, true, CommonComponentAttributeNames()};
-    mRows[kElementToolbarPreset] = {plain, true, CommonComponentAttributeNames()};
-    mRows[kElementCpuMeter] = {
-        [](const rapidxml::xml_node<>* element, const std::string& title, SmartComponent*,
-           UIBuilder& builder) -> SmartComponent* { return CpuMeter::Create(element, title, builder); },
-        true, AttributeNames{}.Add(CommonComponentAttributeNames()).Add(ParameterAttributeNames())};
+    const auto plain = [](const rapidxml::xml_node<>*, const std::string& title, UIBuilder&) {
+        return new SmartComponent(title);
+    };
+    RegisterElement(kElementLabel, plain, CommonComponentAttributeNames());
+    RegisterElement(kElementSmartComponent, plain, CommonComponentAttributeNames());
+    RegisterElement(kElementToolbarPreset, plain, CommonComponentAttributeNames());
+    RegisterElement(
+        kElementCpuMeter,
+        [](const rapidxml::xml_node<>* element, const std::string& title, UIBuilder& builder) {
+            return CpuMeter::Create(element, title, builder);
+        },
+        AttributeNames{}.Add(CommonComponentAttributeNames()).Add(ParameterAttributeNames()));
 }
 
 ElementTable& ElementTable::Instance()
@@ -96,31 +99,12 @@ ElementTable& ElementTable::Instance()
     return table;
 }
 
-bool ElementTable::RegisterElement(const std::string& name, Factory create, bool buildChildren)
+bool ElementTable::AddRow(const std::string& name, Row row)
 {
-    return RegisterElement(name, std::move(create), AttributeNames{}, buildChildren);
-}
-
-bool ElementTable::RegisterElement(const std::string& name, ParentFactory create, bool buildChildren)
-{
-    return RegisterElement(name, std::move(create), AttributeNames{}, buildChildren);
-}
-
-bool ElementTable::RegisterElement(const std::string& name, Factory create, AttributeNames attributes,
-                                   bool buildChildren)
-{
-    return RegisterElement(
-        name,
-        ParentFactory([create = std::move(create)](const rapidxml::xml_node<>* element, const std::string& title,
-                                                   SmartComponent*,
-                                                   UIBuilder& builder) { return create(element, title, builder); }),
-        std::move(attributes), buildChildren);
-}
-
-bool ElementTable::RegisterElement(const std::string& name, ParentFactory create, AttributeNames attributes,
-                                   bool buildChildren)
-{
-    return mRows.emplace(name, Row{std::move(create), buildChildren, std::move(attributes)}).second;
+    if (mRows.emplace(name, std::move(row)).second)
+        return true;
+    mRefused.insert(name);
+    return false;
 }
 
 const ElementTable::Row* ElementTable::Find(const std::string& name) const

@@ -7,7 +7,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include <rapidxml/rapidxml.hpp>
@@ -32,35 +35,57 @@ class UIBuilder;
 class ElementTable
 {
 public:
-    /** (element, title, builder) -> new component owned by the caller; errors throw. */
-    using Factory = std::function<SmartComponent*(const rapidxml::xml_node<>*, const std::string&, UIBuilder&)>;
-    /** The same, also given the component the new one is added to (bound widgets attach their
-        MIDI-learn overlays to it). */
+    /** (element, title, parent, builder) -> new component owned by the caller; errors throw. The
+        parent is the component the new one is added to (bound widgets attach their MIDI-learn
+        overlays to it). */
     using ParentFactory = std::function<SmartComponent*(const rapidxml::xml_node<>*, const std::string&,
                                                         SmartComponent* parent, UIBuilder&)>;
     struct Row
     {
         ParentFactory create;
-        bool buildChildren = true; ///< false: the component reads its child nodes itself
-        AttributeNames attributes; ///< what the row's reader takes
+        bool buildChildren = true;  ///< false: the component reads its child nodes itself
+        AttributeNames attributes;  ///< what the row's reader takes
+        std::type_index created = typeid(SmartComponent); ///< the class the factory declares it makes
     };
 
-    /** The process-wide table, holding "label" and "smartcomponent" from the start. */
+    /** The process-wide table, holding "label", "smartcomponent", "toolbar_preset" and "cpumeter"
+        from the start. */
     static ElementTable& Instance();
 
-    /** Adds a row; a name already present keeps its first row (returns false). */
-    bool RegisterElement(const std::string& name, Factory create, bool buildChildren = true);
-    bool RegisterElement(const std::string& name, ParentFactory create, bool buildChildren = true);
-    /** The same, with the attribute names the row's reader takes. */
-    bool RegisterElement(const std::string& name, Factory create, AttributeNames attributes, bool buildChildren = true);
-    bool RegisterElement(const std::string& name, ParentFactory create, AttributeNames attributes,
-                         bool buildChildren = true);
+    /** Adds a row: `create` takes (element, title, builder) or (element, title, parent, builder)
+        and the class it declares as its result is the row's class; `attributes` are the names the
+        row's reader takes. A name already present keeps its first row: the call answers false and
+        the name is recorded as refused. */
+    template <class Create>
+    bool RegisterElement(const std::string& name, Create create, AttributeNames attributes, bool buildChildren = true)
+    {
+        using Node = const rapidxml::xml_node<>*;
+        if constexpr (std::is_invocable_v<Create&, Node, const std::string&, SmartComponent*, UIBuilder&>) {
+            using Made = std::remove_pointer_t<
+                std::invoke_result_t<Create&, Node, const std::string&, SmartComponent*, UIBuilder&>>;
+            static_assert(std::is_base_of_v<SmartComponent, Made>, "a factory makes a SmartComponent");
+            return AddRow(name,
+                          Row{ParentFactory(std::move(create)), buildChildren, std::move(attributes), typeid(Made)});
+        } else {
+            using Made = std::remove_pointer_t<std::invoke_result_t<Create&, Node, const std::string&, UIBuilder&>>;
+            static_assert(std::is_base_of_v<SmartComponent, Made>, "a factory makes a SmartComponent");
+            ParentFactory adapted = [create = std::move(create)](Node element, const std::string& title,
+                                                                 SmartComponent*, UIBuilder& builder) {
+                return static_cast<SmartComponent*>(create(element, title, builder));
+            };
+            return AddRow(name, Row{std::move(adapted), buildChildren, std::move(attributes), typeid(Made)});
+        }
+    }
     const Row* Find(const std::string& name) const;
     const std::map<std::string, Row>& Rows() const { return mRows; }
+    /** The names a registration asked for after another row already held them. */
+    const std::set<std::string>& Refused() const { return mRefused; }
 
 private:
     ElementTable();
+    bool AddRow(const std::string& name, Row row);
     std::map<std::string, Row> mRows;
+    std::set<std::string> mRefused;
 };
 
 /** The objects a "sharedcomponents" element creates (a tooltip bubble, the message manager) with

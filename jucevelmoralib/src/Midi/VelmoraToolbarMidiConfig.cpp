@@ -52,7 +52,7 @@ void VelmoraToolbarMidiConfig::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementToolbarMidiConfig,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             IMidiAssignmentManager* manager = builder.GetMidiAssignmentManager();
             if (manager == nullptr)
                 throw CException(kElementToolbarMidiConfig + " " + name + " needs a MIDI assignment manager", kLocation,

@@ -54,7 +54,7 @@ std::int32_t PresetLoaderComponent::ModeFromText(const char* text)
     return 2;
 }
 
-SmartComponent* PresetLoaderComponent::Create(const rapidxml::xml_node<>* element, const std::string& name,
+PresetLoaderComponent* PresetLoaderComponent::Create(const rapidxml::xml_node<>* element, const std::string& name,
                                               UIBuilder& builder)
 {
     const rapidxml::xml_attribute<>* mode = element->first_attribute(PresetBrowserNames::kAttrLoaderMode.c_str());
@@ -142,7 +142,7 @@ PresetMultiLoaderComponent::~PresetMultiLoaderComponent()
     mGroupNumberChanged.disconnect_all_slots();
 }
 
-SmartComponent* PresetMultiLoaderComponent::Create(const rapidxml::xml_node<>* element, const std::string& name,
+PresetMultiLoaderComponent* PresetMultiLoaderComponent::Create(const rapidxml::xml_node<>* element, const std::string& name,
                                                    UIBuilder& builder)
 {
     const rapidxml::xml_attribute<>* count = element->first_attribute(PresetBrowserNames::kAttrVoiceCount.c_str());

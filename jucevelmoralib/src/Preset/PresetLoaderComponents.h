@@ -35,7 +35,7 @@ public:
     /** `mode`: 0 single presets, 1 multi presets, 2 all. */
     PresetLoaderComponent(const std::string& name, IPresetManager* presets, std::int32_t mode);
     ~PresetLoaderComponent() override;
-    static DeclarativeUI::SmartComponent* Create(const rapidxml::xml_node<>* element, const std::string& name,
+    static PresetLoaderComponent* Create(const rapidxml::xml_node<>* element, const std::string& name,
                                                  DeclarativeUI::UIBuilder& builder);
     /** "single" 0, "multi" 1, anything else (or nothing) 2. */
     static std::int32_t ModeFromText(const char* text);
@@ -78,7 +78,7 @@ public:
     PresetMultiLoaderComponent(const std::string& name, IPresetManager* presets, std::int32_t voiceCount,
                                std::int32_t referenceSlot);
     ~PresetMultiLoaderComponent() override;
-    static DeclarativeUI::SmartComponent* Create(const rapidxml::xml_node<>* element, const std::string& name,
+    static PresetMultiLoaderComponent* Create(const rapidxml::xml_node<>* element, const std::string& name,
                                                  DeclarativeUI::UIBuilder& builder);
 
     void UpdateAfterChildrenLoading() override;

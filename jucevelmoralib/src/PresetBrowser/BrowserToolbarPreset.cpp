@@ -131,7 +131,7 @@ BrowserToolbarPreset::~BrowserToolbarPreset()
     mPresetManager->mListeners.erase(this);
 }
 
-SmartComponent* BrowserToolbarPreset::Create(const rapidxml::xml_node<>* element, const std::string& name,
+BrowserToolbarPreset* BrowserToolbarPreset::Create(const rapidxml::xml_node<>* element, const std::string& name,
                                              UIBuilder& builder)
 {
     IPresetManager* presets = builder.GetPresetManager();

@@ -61,7 +61,7 @@ public:
 
     BrowserToolbarPreset(const std::string& name, IPresetManager* presets, std::int32_t slotIndex);
     ~BrowserToolbarPreset() override;
-    static DeclarativeUI::SmartComponent* Create(const rapidxml::xml_node<>* element, const std::string& name,
+    static BrowserToolbarPreset* Create(const rapidxml::xml_node<>* element, const std::string& name,
                                                  DeclarativeUI::UIBuilder& builder);
 
     void UpdateAfterChildrenLoading() override;

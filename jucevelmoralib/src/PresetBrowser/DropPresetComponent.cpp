@@ -37,7 +37,7 @@ DropPresetComponent::~DropPresetComponent()
     stopTimer();
 }
 
-SmartComponent* DropPresetComponent::Create(const rapidxml::xml_node<>* element, const std::string& name,
+DropPresetComponent* DropPresetComponent::Create(const rapidxml::xml_node<>* element, const std::string& name,
                                             UIBuilder& builder)
 {
     const SmartComponentAttribute& record = builder.GetRootAttribute();

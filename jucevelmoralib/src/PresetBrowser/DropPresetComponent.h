@@ -27,7 +27,7 @@ public:
 
     DropPresetComponent(const std::string& name, IPresetManager* presets, std::int32_t slot, juce::Colour highlight);
     ~DropPresetComponent() override;
-    static DeclarativeUI::SmartComponent* Create(const rapidxml::xml_node<>* element, const std::string& name,
+    static DropPresetComponent* Create(const rapidxml::xml_node<>* element, const std::string& name,
                                                  DeclarativeUI::UIBuilder& builder);
 
     void UpdateAfterChildrenLoading() override;

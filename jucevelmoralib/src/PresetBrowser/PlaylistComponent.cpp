@@ -61,7 +61,7 @@ PlaylistComponent::~PlaylistComponent()
     stopTimer();
 }
 
-SmartComponent* PlaylistComponent::Create(const rapidxml::xml_node<>* element, const std::string& name,
+PlaylistComponent* PlaylistComponent::Create(const rapidxml::xml_node<>* element, const std::string& name,
                                           DeclarativeUI::UIBuilder& builder)
 {
     return new PlaylistComponent(name, ControllerOf(builder), ReadSettings(element, builder.GetRootAttribute(), true));

@@ -31,7 +31,7 @@ public:
 
     PlaylistComponent(const std::string& name, PresetBrowserController* controller, Settings settings);
     ~PlaylistComponent() override;
-    static DeclarativeUI::SmartComponent* Create(const rapidxml::xml_node<>* element, const std::string& name,
+    static PlaylistComponent* Create(const rapidxml::xml_node<>* element, const std::string& name,
                                                  DeclarativeUI::UIBuilder& builder);
 
     // Filled-list behaviour

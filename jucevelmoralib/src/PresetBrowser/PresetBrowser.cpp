@@ -82,7 +82,7 @@ PresetBrowser::~PresetBrowser()
     }
 }
 
-SmartComponent* PresetBrowser::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
+PresetBrowser* PresetBrowser::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
 {
     IPresetManager* presets = builder.GetPresetManager();
     if (presets == nullptr)

@@ -45,7 +45,7 @@ public:
 
     PresetBrowser(const std::string& name, IPresetManager* presets, PresetBrowserController* controller);
     ~PresetBrowser() override;
-    static DeclarativeUI::SmartComponent* Create(const rapidxml::xml_node<>* element, const std::string& name,
+    static PresetBrowser* Create(const rapidxml::xml_node<>* element, const std::string& name,
                                                  DeclarativeUI::UIBuilder& builder);
 
     void UpdateAfterChildrenLoading() override;

@@ -32,6 +32,11 @@ AttributeNames With(std::initializer_list<std::string> own)
 
 void RegisterPresetBrowserComponents()
 {
+    // The tables keep their rows for the process: one registration fills them.
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
     // The plug-in's controller reads the description's "database" section for the browser.
     DeclarativeUI::DeclareRootSection(kElementDatabase, AttributeNames{kAttrInstruments});
     DeclarativeUI::ElementTable& table = DeclarativeUI::ElementTable::Instance();

@@ -93,7 +93,7 @@ PresetBrowserResultList::PresetBrowserResultList(const std::string& name, const 
                               &mStartDraggingPresetList);
 }
 
-SmartComponent* PresetBrowserResultList::Create(const rapidxml::xml_node<>*, const std::string& name,
+PresetBrowserResultList* PresetBrowserResultList::Create(const rapidxml::xml_node<>*, const std::string& name,
                                                 UIBuilder& builder)
 {
     const SmartComponentAttribute& record = builder.GetRootAttribute();
@@ -531,7 +531,7 @@ PresetBrowserResultListHeader::~PresetBrowserResultListHeader()
             button->RemoveListener(this);
 }
 
-SmartComponent* PresetBrowserResultListHeader::Create(const rapidxml::xml_node<>*, const std::string& name,
+PresetBrowserResultListHeader* PresetBrowserResultListHeader::Create(const rapidxml::xml_node<>*, const std::string& name,
                                                       UIBuilder& builder)
 {
     const SmartComponentAttribute& record = builder.GetRootAttribute();
@@ -666,7 +666,7 @@ PresetBrowserResultListFooter::PresetBrowserResultListFooter(const std::string& 
     mColours.resize(3);
 }
 
-SmartComponent* PresetBrowserResultListFooter::Create(const rapidxml::xml_node<>*, const std::string& name,
+PresetBrowserResultListFooter* PresetBrowserResultListFooter::Create(const rapidxml::xml_node<>*, const std::string& name,
                                                       UIBuilder& builder)
 {
     const SmartComponentAttribute& record = builder.GetRootAttribute();

@@ -81,7 +81,7 @@ public:
 
     PresetBrowserResultList(const std::string& name, const std::string& fontName, float fontSize, float lineHeight,
                             const std::vector<juce::Colour>& colours);
-    static DeclarativeUI::SmartComponent* Create(const rapidxml::xml_node<>* element, const std::string& name,
+    static PresetBrowserResultList* Create(const rapidxml::xml_node<>* element, const std::string& name,
                                                  DeclarativeUI::UIBuilder& builder);
 
     void SetRows(std::vector<ResultRow> rows);
@@ -174,7 +174,7 @@ public:
     PresetBrowserResultListHeader(const std::string& name, const std::string& fontName, float titleSize,
                                   float columnSize, float scrollbarWidth, const std::vector<juce::Colour>& colours);
     ~PresetBrowserResultListHeader() override;
-    static DeclarativeUI::SmartComponent* Create(const rapidxml::xml_node<>* element, const std::string& name,
+    static PresetBrowserResultListHeader* Create(const rapidxml::xml_node<>* element, const std::string& name,
                                                  DeclarativeUI::UIBuilder& builder);
 
     void SetPlaylistMode(bool playlistMode, const std::string& playlistName);
@@ -219,7 +219,7 @@ class PresetBrowserResultListFooter : public DeclarativeUI::SmartComponent
 public:
     PresetBrowserResultListFooter(const std::string& name, const std::string& fontName, float fontSize,
                                   float scrollbarWidth, const std::vector<juce::Colour>& colours);
-    static DeclarativeUI::SmartComponent* Create(const rapidxml::xml_node<>* element, const std::string& name,
+    static PresetBrowserResultListFooter* Create(const rapidxml::xml_node<>* element, const std::string& name,
                                                  DeclarativeUI::UIBuilder& builder);
 
     void SetCounts(int selected, int total);

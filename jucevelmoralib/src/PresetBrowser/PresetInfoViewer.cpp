@@ -113,7 +113,7 @@ PresetInfoViewer::~PresetInfoViewer()
     mPresetManager->mListeners.erase(this);
 }
 
-SmartComponent* PresetInfoViewer::Create(const rapidxml::xml_node<>*, const std::string& name, UIBuilder& builder)
+PresetInfoViewer* PresetInfoViewer::Create(const rapidxml::xml_node<>*, const std::string& name, UIBuilder& builder)
 {
     IPresetManager* presets = builder.GetPresetManager();
     if (presets == nullptr)

@@ -60,7 +60,7 @@ public:
 
     PresetInfoViewer(const std::string& name, IPresetManager* presets);
     ~PresetInfoViewer() override;
-    static DeclarativeUI::SmartComponent* Create(const rapidxml::xml_node<>* element, const std::string& name,
+    static PresetInfoViewer* Create(const rapidxml::xml_node<>* element, const std::string& name,
                                                  DeclarativeUI::UIBuilder& builder);
 
     void UpdateAfterChildrenLoading() override;

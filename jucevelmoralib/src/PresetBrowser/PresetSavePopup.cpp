@@ -57,7 +57,7 @@ BrowserCombobox::~BrowserCombobox()
         mButton->RemoveListener(this);
 }
 
-SmartComponent* BrowserCombobox::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
+BrowserCombobox* BrowserCombobox::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
 {
     const rapidxml::xml_node<>* style =
         GetPredefinedStyle(element->first_attribute(DeclarativeUI::kAttrPredefinedStyle.c_str()),
@@ -208,7 +208,7 @@ PresetSavePopup::~PresetSavePopup()
         mOkButton->RemoveListener(this);
 }
 
-SmartComponent* PresetSavePopup::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
+PresetSavePopup* PresetSavePopup::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
 {
     const rapidxml::xml_attribute<>* darkening =
         element->first_attribute(PresetBrowserNames::kAttrDarkeningParent.c_str());

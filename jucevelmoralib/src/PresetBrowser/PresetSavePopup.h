@@ -36,7 +36,7 @@ public:
 
     BrowserCombobox(const std::string& name, PresetBrowserController* controller, std::int32_t kind);
     ~BrowserCombobox() override;
-    static DeclarativeUI::SmartComponent* Create(const rapidxml::xml_node<>* element, const std::string& name,
+    static BrowserCombobox* Create(const rapidxml::xml_node<>* element, const std::string& name,
                                                  DeclarativeUI::UIBuilder& builder);
 
     void UpdateAfterChildrenLoading() override;
@@ -78,7 +78,7 @@ public:
 
     PresetSavePopup(const std::string& name, IPresetManager* presets, bool darkening);
     ~PresetSavePopup() override;
-    static DeclarativeUI::SmartComponent* Create(const rapidxml::xml_node<>* element, const std::string& name,
+    static PresetSavePopup* Create(const rapidxml::xml_node<>* element, const std::string& name,
                                                  DeclarativeUI::UIBuilder& builder);
 
     void UpdateAfterChildrenLoading() override;

@@ -107,7 +107,7 @@ PresetBrowserController* SmartFilledComponent::ControllerOf(UIBuilder& builder)
     return &presets->GetPresetBrowserController();
 }
 
-SmartComponent* SmartFilledComponent::Create(const rapidxml::xml_node<>* element, const std::string& name,
+SmartFilledComponent* SmartFilledComponent::Create(const rapidxml::xml_node<>* element, const std::string& name,
                                              UIBuilder& builder)
 {
     return new SmartFilledComponent(name, ControllerOf(builder),
@@ -216,7 +216,7 @@ bool FilterCharacteristicsHolder::DescribeFilter(FilterListShape& shape) const
     return true;
 }
 
-SmartComponent* FilterCharacteristicsHolder::Create(const rapidxml::xml_node<>* element, const std::string& name,
+FilterCharacteristicsHolder* FilterCharacteristicsHolder::Create(const rapidxml::xml_node<>* element, const std::string& name,
                                                     UIBuilder& builder)
 {
     return new FilterCharacteristicsHolder(name, ControllerOf(builder),
@@ -590,7 +590,7 @@ EditableSmartFilledComponent::EditableSmartFilledComponent(const std::string& na
 {
 }
 
-SmartComponent* EditableSmartFilledComponent::Create(const rapidxml::xml_node<>* element, const std::string& name,
+EditableSmartFilledComponent* EditableSmartFilledComponent::Create(const rapidxml::xml_node<>* element, const std::string& name,
                                                      UIBuilder& builder)
 {
     return new EditableSmartFilledComponent(name, ControllerOf(builder),

@@ -70,7 +70,7 @@ public:
                                  bool editable);
     /** The builder's preset manager's controller. */
     static PresetBrowserController* ControllerOf(DeclarativeUI::UIBuilder& builder);
-    static DeclarativeUI::SmartComponent* Create(const rapidxml::xml_node<>* element, const std::string& name,
+    static SmartFilledComponent* Create(const rapidxml::xml_node<>* element, const std::string& name,
                                                  DeclarativeUI::UIBuilder& builder);
 
     // IFilterList
@@ -149,7 +149,7 @@ class EditableSmartFilledComponent : public SmartFilledComponent
 {
 public:
     EditableSmartFilledComponent(const std::string& name, PresetBrowserController* controller, Settings settings);
-    static DeclarativeUI::SmartComponent* Create(const rapidxml::xml_node<>* element, const std::string& name,
+    static EditableSmartFilledComponent* Create(const rapidxml::xml_node<>* element, const std::string& name,
                                                  DeclarativeUI::UIBuilder& builder);
 
     virtual void AddItem(const std::string& name);
@@ -161,7 +161,7 @@ class FilterCharacteristicsHolder : public SmartFilledComponent
 {
 public:
     using SmartFilledComponent::SmartFilledComponent;
-    static DeclarativeUI::SmartComponent* Create(const rapidxml::xml_node<>* element, const std::string& name,
+    static FilterCharacteristicsHolder* Create(const rapidxml::xml_node<>* element, const std::string& name,
                                                  DeclarativeUI::UIBuilder& builder);
 
     SqlClause GetNamesQuery(const SqlClause& base, const std::string& alias) override;

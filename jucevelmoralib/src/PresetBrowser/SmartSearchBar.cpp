@@ -25,7 +25,7 @@ SmartSearchBar::~SmartSearchBar()
     mEditor.removeKeyListener(this);
 }
 
-DeclarativeUI::SmartComponent* SmartSearchBar::Create(const rapidxml::xml_node<>* element, const std::string& name,
+SmartSearchBar* SmartSearchBar::Create(const rapidxml::xml_node<>* element, const std::string& name,
                                                       DeclarativeUI::UIBuilder& builder)
 {
     TextBoxAttribute attributes = GetTextBoxAttribute(element, builder.GetRootAttribute());

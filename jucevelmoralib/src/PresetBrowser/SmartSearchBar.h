@@ -21,7 +21,7 @@ public:
 
     SmartSearchBar(const std::string& name, const TextBoxAttribute& attributes);
     ~SmartSearchBar() override;
-    static DeclarativeUI::SmartComponent* Create(const rapidxml::xml_node<>* element, const std::string& name,
+    static SmartSearchBar* Create(const rapidxml::xml_node<>* element, const std::string& name,
                                                  DeclarativeUI::UIBuilder& builder);
 
     void SetRefreshDelay(std::int32_t milliseconds) { mRefreshDelay = milliseconds; }

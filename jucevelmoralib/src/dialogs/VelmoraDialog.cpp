@@ -118,16 +118,16 @@ void VelmoraDialog::RegisterElements()
     DeclarativeUI::ElementTable& table = DeclarativeUI::ElementTable::Instance();
     table.RegisterElement(
         WidgetElementNames::kDialog,
-        [](const rapidxml::xml_node<>* element, const std::string& name, DeclarativeUI::UIBuilder& builder)
-            -> DeclarativeUI::SmartComponent* { return Create(element, name, builder.GetRootAttribute()); },
+        [](const rapidxml::xml_node<>* element, const std::string& name, DeclarativeUI::UIBuilder& builder) {
+            return Create(element, name, builder.GetRootAttribute());
+        },
         DeclarativeUI::AttributeNames{}
             .Add(DeclarativeUI::CommonComponentAttributeNames())
             .Add({VelmoraDialogNames::kCompH, VelmoraDialogNames::kEditLength, VelmoraDialogNames::kPaddingW,
                   VelmoraDialogNames::kWindowTitle}));
     table.RegisterElement(
         WidgetElementNames::kOkCancelDialog,
-        [](const rapidxml::xml_node<>* element, const std::string& name,
-           DeclarativeUI::UIBuilder& builder) -> DeclarativeUI::SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, DeclarativeUI::UIBuilder& builder) {
             return OkCancelDialog::Create(element, name, builder.GetRootAttribute());
         },
         DeclarativeUI::AttributeNames{}

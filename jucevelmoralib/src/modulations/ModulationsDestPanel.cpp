@@ -44,7 +44,7 @@ void ModulationsDestPanel::RegisterElements()
     DeclarativeUI::ElementTable::Instance().RegisterElement(
         kElementModulationsDestPanel,
         [](const rapidxml::xml_node<>* element, const std::string& title,
-           DeclarativeUI::UIBuilder& builder) -> DeclarativeUI::SmartComponent* {
+           DeclarativeUI::UIBuilder& builder) {
             return Create(element, title, builder.GetRootAttribute());
         },
         DeclarativeUI::AttributeNames{}.Add(DeclarativeUI::CommonComponentAttributeNames()).Add({kAttrNbSrcMax}));

@@ -89,7 +89,7 @@ void ADSREnvelope::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementADSREnvelope,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

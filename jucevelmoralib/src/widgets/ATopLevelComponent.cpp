@@ -49,14 +49,15 @@ void ATopLevelComponent::RegisterElements()
     table.RegisterElement(
         WidgetElementNames::kTopLevel,
         [](const rapidxml::xml_node<>* element, const std::string& title,
-           DeclarativeUI::UIBuilder&) -> DeclarativeUI::SmartComponent* { return Create(element, title); },
+           DeclarativeUI::UIBuilder&) { return Create(element, title); },
         DeclarativeUI::AttributeNames{}
             .Add(DeclarativeUI::CommonComponentAttributeNames())
             .Add({Names::kCloseOnClick, Names::kCloseOnEscape, Names::kDarkeningParent}));
     table.RegisterElement(
         WidgetElementNames::kWindow,
-        [](const rapidxml::xml_node<>* element, const std::string& title, DeclarativeUI::UIBuilder& builder)
-            -> DeclarativeUI::SmartComponent* { return AWindow::Create(element, title, builder.GetRootAttribute()); },
+        [](const rapidxml::xml_node<>* element, const std::string& title, DeclarativeUI::UIBuilder& builder) {
+            return AWindow::Create(element, title, builder.GetRootAttribute());
+        },
         DeclarativeUI::AttributeNames{}
             .Add(DeclarativeUI::CommonComponentAttributeNames())
             .Add({AWindowNames::kTitleHeight, AWindowNames::kWindowTitle}));

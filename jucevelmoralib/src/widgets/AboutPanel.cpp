@@ -23,8 +23,9 @@ void AboutPanel::RegisterElements()
 {
     DeclarativeUI::ElementTable::Instance().RegisterElement(
         WidgetElementNames::kAboutPanel,
-        [](const rapidxml::xml_node<>*, const std::string& title,
-           DeclarativeUI::UIBuilder&) -> DeclarativeUI::SmartComponent* { return new AboutPanel(title); },
+        [](const rapidxml::xml_node<>*, const std::string& title, DeclarativeUI::UIBuilder&) {
+            return new AboutPanel(title);
+        },
         DeclarativeUI::CommonComponentAttributeNames());
 }
 

@@ -43,7 +43,7 @@ void BasicCurveEditor::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementBasicCurveEditor,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         Attributes());

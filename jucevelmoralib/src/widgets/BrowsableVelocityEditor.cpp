@@ -72,7 +72,7 @@ void BrowsableVelocityEditor::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementBrowsableVelocityEditor,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         CommonComponentAttributeNames());

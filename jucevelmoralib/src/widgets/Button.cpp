@@ -169,7 +169,7 @@ const DeclarativeUI::AttributeNames& Button::IconAttributes()
 void Button::RegisterElements()
 {
     auto create = [](const rapidxml::xml_node<>* element, const std::string& title,
-                     DeclarativeUI::UIBuilder& builder) -> DeclarativeUI::SmartComponent* {
+                     DeclarativeUI::UIBuilder& builder) {
         return Create(element, title, builder.GetRootAttribute());
     };
     DeclarativeUI::ElementTable& table = DeclarativeUI::ElementTable::Instance();

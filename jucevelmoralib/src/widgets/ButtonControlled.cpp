@@ -60,7 +60,7 @@ ButtonControlled* ButtonControlled::Create(const rapidxml::xml_node<>* element, 
 void ButtonControlled::RegisterElements()
 {
     auto create = [](const rapidxml::xml_node<>* element, const std::string& title, DeclarativeUI::SmartComponent* parent,
-                     DeclarativeUI::UIBuilder& builder) -> DeclarativeUI::SmartComponent* {
+                     DeclarativeUI::UIBuilder& builder) {
         return Create(element, title, parent, builder);
     };
     DeclarativeUI::ElementTable& table = DeclarativeUI::ElementTable::Instance();
@@ -69,9 +69,8 @@ void ButtonControlled::RegisterElements()
     names.Add(Button::Attributes())
         .Add(DeclarativeUI::ParameterAttributeNames())
         .Add({Names::kAutomaticResetMs, Names::kInvert, Names::kStateOnValue, Names::kStateOffValue});
-    table.RegisterElement(WidgetElementNames::kButtonControlled, DeclarativeUI::ElementTable::ParentFactory(create),
-                          names);
-    table.RegisterElement(WidgetElementNames::kIconButtonControlled, DeclarativeUI::ElementTable::ParentFactory(create),
+    table.RegisterElement(WidgetElementNames::kButtonControlled, create, names);
+    table.RegisterElement(WidgetElementNames::kIconButtonControlled, create,
                           DeclarativeUI::AttributeNames{}.Add(names).Add(Button::IconAttributes()));
 }
 

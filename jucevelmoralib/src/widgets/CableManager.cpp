@@ -212,7 +212,7 @@ void CableManager::RegisterElements()
     ElementTable& table = ElementTable::Instance();
     table.RegisterElement(
         kElementCableManager,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}
@@ -224,7 +224,7 @@ void CableManager::RegisterElements()
             .Child(kElementInputSubmenu, SubMenuAttributeNames()));
     table.RegisterElement(
         kElementCableInput,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return CableInput::Create(element, name, builder);
         },
         AttributeNames{}
@@ -234,7 +234,7 @@ void CableManager::RegisterElements()
             .Child(kElementSubmenu, SubMenuAttributeNames()));
     table.RegisterElement(
         kElementCableOutput,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return CableOutput::Create(element, name, builder);
         },
         AttributeNames{}.Add(CommonComponentAttributeNames()).Add({kAttrOutTarget, kAttrCableColor}));

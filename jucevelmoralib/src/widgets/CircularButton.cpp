@@ -30,7 +30,7 @@ void CircularButton::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         WidgetElementNames::kCircularButton,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

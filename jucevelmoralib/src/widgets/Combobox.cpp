@@ -36,7 +36,7 @@ void Combobox::RegisterElements()
     using Names = ComboboxNames;
     ElementTable::Instance().RegisterElement(
         WidgetElementNames::kCombobox,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

@@ -24,7 +24,7 @@ void ComboboxCustom::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         WidgetElementNames::kComboboxCustom,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

@@ -40,7 +40,7 @@ void CurveSmallView::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementCurveSmallView,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

@@ -38,7 +38,7 @@ void DistortionScreen::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementDistortionScreen,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

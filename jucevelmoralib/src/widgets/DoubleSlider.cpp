@@ -17,12 +17,11 @@ constexpr const char* kLocation = "jucevelmoralib/src/widgets/DoubleSlider";
 
 void DoubleSlider::RegisterElements()
 {
-    const ElementTable::Factory create = [](const rapidxml::xml_node<>* element, const std::string& name,
-                                            UIBuilder& builder) -> SmartComponent* {
+    const auto create = [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
         return Create(element, name, builder);
     };
-    ElementTable::Instance().RegisterElement(WidgetElementNames::kDoubleKnob, create, Slider::Attributes());
-    ElementTable::Instance().RegisterElement(WidgetElementNames::kDoubleFader, create, Slider::Attributes());
+    ElementTable::Instance().RegisterElement(WidgetElementNames::kDoubleKnob, create, Slider::Attributes(), false);
+    ElementTable::Instance().RegisterElement(WidgetElementNames::kDoubleFader, create, Slider::Attributes(), false);
 }
 
 DoubleSlider* DoubleSlider::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)

@@ -168,7 +168,7 @@ void EightPositionsKeyboard::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementEightPositionsKeyboard,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

@@ -36,7 +36,7 @@ void EnvelopeEditor::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementEnvelopeEditor,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

@@ -47,7 +47,7 @@ void EnvelopeMixer::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementEnvelopeMixer,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

@@ -28,7 +28,7 @@ void FileNavigator::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         WidgetElementNames::kFileNavigator,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

@@ -30,7 +30,7 @@ void GalaxyScreen::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementGalaxyScreen,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

@@ -24,7 +24,7 @@ void HoverableSlider::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementHoverableKnob,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}.Add(Slider::Attributes()).Add({kHoverImage, kAttrHitRadius}), false);

@@ -22,7 +22,7 @@ void InstrumentViewer::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementInstrumentViewer,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder&) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder&) {
             return Create(element, name);
         },
         AttributeNames{}

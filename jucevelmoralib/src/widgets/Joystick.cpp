@@ -53,7 +53,7 @@ void Joystick::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementJoystick,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

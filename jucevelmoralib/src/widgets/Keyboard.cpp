@@ -155,7 +155,7 @@ void Keyboard::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         WidgetElementNames::kKeyboard,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

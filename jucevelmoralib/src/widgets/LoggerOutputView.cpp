@@ -51,7 +51,7 @@ void LoggerOutputView::RegisterElements()
     DeclarativeUI::ElementTable::Instance().RegisterElement(
         WidgetElementNames::kLoggerOutput,
         [](const rapidxml::xml_node<>*, const std::string& title,
-           DeclarativeUI::UIBuilder&) -> DeclarativeUI::SmartComponent* { return new LoggerOutputView(title); },
+           DeclarativeUI::UIBuilder&) { return new LoggerOutputView(title); },
         DeclarativeUI::CommonComponentAttributeNames());
 }
 

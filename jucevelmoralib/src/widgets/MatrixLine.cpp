@@ -50,14 +50,14 @@ void MatrixLine::RegisterElements()
     ElementTable::Instance().RegisterElement(
         kElementMatrixLine,
         [](const rapidxml::xml_node<>* element, const std::string& name, SmartComponent* parent,
-           UIBuilder& builder) -> SmartComponent* { return Create(element, name, parent, builder); },
+           UIBuilder& builder) { return Create(element, name, parent, builder); },
         AttributeNames{}
             .Add(CommonComponentAttributeNames())
             .Add(ParameterAttributeNames())
             .Add({kAttrImgPath, kImageOn, kImageOff, kAttrNbColumn, kAttrMask, kAttrMouseToParent}));
     ElementTable::Instance().RegisterElement(
         kElementMatrixHighlight,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return MatrixHighlight::Create(element, name, builder);
         },
         AttributeNames{}.Add(CommonComponentAttributeNames()).Add({kAttrColumns, kAttrColor, kAttrHlColor}));

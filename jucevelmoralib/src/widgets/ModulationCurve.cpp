@@ -33,7 +33,7 @@ void ModulationCurve::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementModulationCurve,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

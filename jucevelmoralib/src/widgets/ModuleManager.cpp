@@ -26,7 +26,7 @@ void ModuleManager::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementModuleManager,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

@@ -109,7 +109,7 @@ void MultiPointEnvelopEditor::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementMultiPointEnvelopEditor,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

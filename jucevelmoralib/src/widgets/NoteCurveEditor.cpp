@@ -114,7 +114,7 @@ void NoteCurveEditor::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementNoteCurveEditor,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

@@ -75,7 +75,7 @@ void ParamEQ::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementParamEq,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

@@ -33,7 +33,7 @@ void ParamLabel::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementParamLabel,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

@@ -12,7 +12,7 @@ void ParamTextDisplay::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         WidgetElementNames::kParamText,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}.Add(CommonComponentAttributeNames()).Add(ParameterAttributeNames()));

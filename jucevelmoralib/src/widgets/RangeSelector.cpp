@@ -48,7 +48,7 @@ void RangeSelector::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementRangeSelector,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

@@ -102,7 +102,7 @@ void ResizableCornerComponent::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         WidgetElementNames::kResizableCornerComponent,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder.GetRootAttribute());
         },
         AttributeNames{}

@@ -22,7 +22,7 @@ void ReverbScreen::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementReverbScreen,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

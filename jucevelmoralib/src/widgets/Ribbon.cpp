@@ -18,7 +18,7 @@ void Ribbon::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         WidgetElementNames::kRibbon,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

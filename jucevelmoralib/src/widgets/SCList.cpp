@@ -53,7 +53,7 @@ void SCList::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         WidgetElementNames::kSCList,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder.GetRootAttribute());
         },
         AttributeNames{}.Add(CommonComponentAttributeNames())

@@ -52,12 +52,12 @@ const AttributeNames& Slider::Attributes()
 
 void Slider::RegisterElements()
 {
-    const ElementTable::Factory create = [](const rapidxml::xml_node<>* element, const std::string& name,
-                                            UIBuilder& builder) -> SmartComponent* {
+    const auto create = [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
         return Create(element, name, builder);
     };
-    ElementTable::Instance().RegisterElement(WidgetElementNames::kKnob, create, Attributes());
-    ElementTable::Instance().RegisterElement(WidgetElementNames::kFader, create, Attributes());
+    // A slider reads its child nodes itself (its parameter list): the builder leaves them.
+    ElementTable::Instance().RegisterElement(WidgetElementNames::kKnob, create, Attributes(), false);
+    ElementTable::Instance().RegisterElement(WidgetElementNames::kFader, create, Attributes(), false);
 }
 
 Slider::SliderAttribute Slider::GetSliderAttribute(const rapidxml::xml_node<>* element,

@@ -90,7 +90,7 @@ void SoftKeyboard::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         WidgetElementNames::kSoftKeyboard,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

@@ -37,6 +37,11 @@ namespace Velmora::JuceVelmoraLib {
 
 void RegisterStandardWidgets()
 {
+    // The tables keep their rows for the process: one registration fills them.
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
     Button::RegisterElements();
     ButtonControlled::RegisterElements();
     ATopLevelComponent::RegisterElements();

@@ -15,7 +15,7 @@ void StatusBar::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         WidgetElementNames::kStatusBar,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}.Add(CommonComponentAttributeNames()).Add(ParameterAttributeNames()));

@@ -36,7 +36,7 @@ void StepSequencer::RegisterElements()
     ElementTable::Instance().RegisterElement(
         kElementStepSequencer,
         [](const rapidxml::xml_node<>* element, const std::string& name, SmartComponent* parent,
-           UIBuilder& builder) -> SmartComponent* { return Create(element, name, parent, builder); },
+           UIBuilder& builder) { return Create(element, name, parent, builder); },
         AttributeNames{}
             .Add(CommonComponentAttributeNames())
             .Add(ParameterAttributeNames())

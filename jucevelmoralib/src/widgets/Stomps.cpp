@@ -27,19 +27,19 @@ void Stomps::RegisterElements()
     ElementTable& table = ElementTable::Instance();
     table.RegisterElement(
         kElementStomps,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}.Add(CommonComponentAttributeNames()).Add(ParameterAttributeNames()).Add({kAttrNbEffects}));
     table.RegisterElement(
         kElementEffectPedals,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return EffectPedals::Create(element, name, builder);
         },
         EffectPedals::Attributes());
     table.RegisterElement(
         kElementStompCable,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return StompCable::Create(element, name, builder);
         },
         StompCable::Attributes());

@@ -109,8 +109,7 @@ juce::String RemoveCharactersFilter::filterNewText(juce::TextEditor& editor, con
 
 void TextBox::RegisterElements()
 {
-    const ElementTable::Factory create = [](const rapidxml::xml_node<>* element, const std::string& name,
-                                            UIBuilder& builder) { return Create(element, name, builder); };
+    const auto create = [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) { return Create(element, name, builder); };
     using Names = TextBoxNames;
     // A "param" makes it a bound text box.
     const AttributeNames names =
@@ -168,7 +167,7 @@ TextBox::TextBoxAttribute TextBox::GetTextBoxAttribute(const rapidxml::xml_node<
     return result;
 }
 
-SmartComponent* TextBox::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
+TextBox* TextBox::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
 {
     const SmartComponentAttribute& record = builder.GetRootAttribute();
     const TextBoxAttribute attributes = GetTextBoxAttribute(element, record);

@@ -61,7 +61,7 @@ public:
 
     /** The creator of "textbox" and "data_message_textbox": a bound box when the element has a
         "param" attribute. Description errors throw Velmora::CException. */
-    static DeclarativeUI::SmartComponent* Create(const rapidxml::xml_node<>* element, const std::string& name,
+    static TextBox* Create(const rapidxml::xml_node<>* element, const std::string& name,
                                                  DeclarativeUI::UIBuilder& builder);
     static TextBoxAttribute GetTextBoxAttribute(const rapidxml::xml_node<>* element,
                                                 const DeclarativeUI::SmartComponentAttribute& record);

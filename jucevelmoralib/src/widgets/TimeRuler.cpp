@@ -31,7 +31,7 @@ void TimeRuler::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementTimeRuler,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

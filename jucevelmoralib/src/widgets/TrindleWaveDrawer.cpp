@@ -25,7 +25,7 @@ void TrindleWaveDrawer::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         WidgetElementNames::kTrindleWaveDrawer,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}.Add(CommonComponentAttributeNames())

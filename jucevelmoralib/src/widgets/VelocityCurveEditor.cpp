@@ -20,7 +20,7 @@ void VelocityCurveEditor::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementVelocityCurveEditor,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}.Add(BasicCurveEditor::Attributes()).Add(ParameterAttributeNames()));

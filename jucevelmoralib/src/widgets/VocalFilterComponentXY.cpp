@@ -20,7 +20,7 @@ void VocalFilterComponentXY::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementVocalFilter,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}.Add(CommonComponentAttributeNames()).Add(ParameterAttributeNames()));

@@ -23,7 +23,7 @@ void VoiceModulator::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementVoiceModulator,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

@@ -30,7 +30,7 @@ void WaveformDisplay::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementWaveformDisplay,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

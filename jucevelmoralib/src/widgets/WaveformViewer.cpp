@@ -68,7 +68,7 @@ void WaveformViewer::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementWaveformViewer,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder&) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder&) {
             return Create(element, name);
         },
         CommonComponentAttributeNames());

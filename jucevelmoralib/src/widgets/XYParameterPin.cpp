@@ -21,7 +21,7 @@ void XYParameterPin::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementXYParameterPin,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}.Add(CommonComponentAttributeNames()).Add(ParameterAttributeNames()));

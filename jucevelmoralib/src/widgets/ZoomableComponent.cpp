@@ -81,7 +81,7 @@ void ZoomableComponent::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         WidgetElementNames::kZoomableComponent,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder.GetRootAttribute());
         },
         AttributeNames{}

@@ -110,7 +110,7 @@ public:
                 return new TestKnob(title, ui::GetParametersAttribute(element, title, builder.GetRootAttribute()),
                                     builder);
             },
-            false);
+            ui::AttributeNames{}, false);
     }
 
     float mShown = -1.0f;

@@ -190,7 +190,7 @@ public:
         Steinberg::tresult PLUGIN_API getPoint(Steinberg::int32 index, Steinberg::int32& offset,
                                                Steinberg::Vst::ParamValue& value) override
         {
-            if (index < 0 || index >= getPointCount())
+            if (index < 0 || index >= getPointCount() || index == mUnreadable)
                 return Steinberg::kResultFalse;
             offset = mPoints[static_cast<std::size_t>(index)].first;
             value = mPoints[static_cast<std::size_t>(index)].second;
@@ -209,6 +209,7 @@ public:
 
         Steinberg::Vst::ParamID mId = 0;
         std::vector<std::pair<Steinberg::int32, double>> mPoints;
+        Steinberg::int32 mUnreadable = -1; ///< the index of a point the queue fails to give
     };
 
     void Add(std::uint32_t id, std::vector<std::pair<Steinberg::int32, double>> points)

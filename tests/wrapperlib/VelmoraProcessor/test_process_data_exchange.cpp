@@ -278,12 +278,22 @@ TEST_F(ExchangeTest, HostParameterChangesReachTheEngineOfTheirSlot)
     unbound.changes.Add(kUnbound, {{0, 0.5}});
     EXPECT_FALSE(exchange->SetUpVelmoraProcessData(unbound.host, unbound.engine, 0));
     EXPECT_EQ(Counted(AudioLine::kUnboundParameter), 1u);
+
+    // A point the host's queue fails to give is skipped; the next one still arrives.
+    Block unreadable;
+    unreadable.changes.Add(kCutoff, {{0, 0.25}, {30, 0.5}});
+    unreadable.changes.mQueues.back().mUnreadable = 0;
+    exchange->SetUpVelmoraProcessData(unreadable.host, unreadable.engine, 0);
+    ASSERT_EQ(unreadable.engine.mNumParamsIn, 1u);
+    EXPECT_EQ(unreadable.engine.mParamsIn[0].mOffset, 30);
+    EXPECT_EQ(Counted(AudioLine::kUnreadablePoint), 1u);
     EXPECT_TRUE(log.Lines().empty()); // the audio thread writes nothing
 
     // The message thread writes each kind once with its count, and then not again.
     exchange->DeliverOutputs();
     EXPECT_TRUE(log.Contains("error paramid unknown (1 time)"));
     EXPECT_TRUE(log.Contains("can't forward a parameter as it was not connected to a processor param (1 time)"));
+    EXPECT_TRUE(log.Contains("error when reading event (1 time)"));
     log.Clear();
     exchange->DeliverOutputs();
     EXPECT_FALSE(log.Contains("error paramid unknown"));

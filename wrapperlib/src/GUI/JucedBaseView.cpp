@@ -305,4 +305,11 @@ void JucedBaseView::OpenAboutBox()
         mBuilder->OpenAboutBox();
 }
 
+void JucedBaseView::SetListener(JuceVelmoraLib::IStandaloneHost* host)
+{
+    StandaloneHostNotifier::SetListener(host);
+    if (mRoot != nullptr)
+        mRoot->EmitAudioSettingsEnabled(1);
+}
+
 } // namespace Velmora::WrapperLib

@@ -4,8 +4,9 @@
 // the window id, "X11EmbedWindowID"); the GUI's root component, which the edit controller owns
 // and keeps while views come and go, is its child. The view reports and checks the editor's size,
 // hands the host's key strokes to the GUI, opens and closes the MIDI-learn dialog next to a
-// widget, opens the About box and, when the description asks for it, shows the debug toolbar
-// above the GUI. While attached it drives the
+// widget, opens the About box, holds a standalone host's listener (through which the GUI's
+// "OpenAudioSettings" reaches that host) and, when the description asks for it, shows the debug
+// toolbar above the GUI. While attached it drives the
 // plug-in's JUCE message loop from the host's run loop. Host UI thread (JUCE's message thread);
 // each host call into the view is a host call of the module's message thread (JuceMessageThread).
 
@@ -14,6 +15,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
+#include "jucevelmoralib/src/StandaloneHostNotifier.h"
 #include "jucevelmoralib/src/widgets/DebugToolbar.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
@@ -25,6 +27,7 @@ class JucedViewComp;
 
 class JucedBaseView : public Steinberg::Vst::EditorView,
                       public JuceVelmoraLib::DeclarativeUI::SmartComponent,
+                      public JuceVelmoraLib::StandaloneHostNotifier,
                       public JuceVelmoraLib::DeclarativeUI::ISmartComponentListener
 {
 public:
@@ -62,6 +65,9 @@ public:
     virtual void OnGuiValueSet(std::int32_t /*paramId*/, JuceVelmoraLib::DeclarativeUI::SmartComponent* /*widget*/) {}
     /** Shows the About box over the editor (asynchronous; closed by a click). */
     virtual void OpenAboutBox();
+
+    /** A standalone host registers its listener: the GUI then offers the host's audio settings. */
+    void SetListener(JuceVelmoraLib::IStandaloneHost* host) override;
 
     /** Called by a rebuild of the GUI: the new root and builder. */
     void SetRoot(JucedViewComp* root, JucedUIBuilder* builder);

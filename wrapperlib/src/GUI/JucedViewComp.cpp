@@ -46,8 +46,10 @@ JucedViewComp::JucedViewComp(const std::string& name) : SmartComponent(name)
     RegisterSignal<void(int)>("SlotBuildGuiFailed", ui::e_void_int, &mSlotBuildGuiFailed);
     RegisterSignal<void(int)>("SetAudioSettingsEnabled", ui::e_void_int, &mAudioSettingsEnabled);
     RegisterSlot<void(int)>("SetOpenGLRendering", ui::e_void_int, [this](int value) { mOpenGLDrawing = value == 0; });
-    RegisterSlot<void()>("OpenAudioSettings", ui::e_void_void, [] {
-        // A standalone host's audio settings: this plug-in runs only inside hosts.
+    // Request 0 asks a standalone host (when one registered with the view) to open its audio settings.
+    RegisterSlot<void()>("OpenAudioSettings", ui::e_void_void, [this] {
+        if (mView != nullptr)
+            mView->Notify(0, std::string());
     });
     RegisterSlot<void()>("OpenAbout", ui::e_void_void, [this] {
         if (mView != nullptr)

@@ -376,6 +376,9 @@ protected:
     /** Applies the slot's bounds file of `resolution` (instrument + "_" + resolution +
         "_bounds.xml") when the resource folders have it. */
     void LoadSlotGuiBounds(std::uint32_t slot, const std::string& instrumentName, const std::string& resolution);
+    /** Tells the editor's root, when there is one, whether instrument slot `slot` holds an
+        instrument ("SlotActivated" with 1 or 0 and slot - 1). */
+    void SignalSlotActivation(std::uint32_t slot);
     /** The program-change parameter of slot 0: the index before the first MIDI CC helper. */
     std::int32_t ProgramChangeParamId() const;
     /** True for the bank-select helper (controller 0) of any channel. */

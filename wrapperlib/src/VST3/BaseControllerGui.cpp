@@ -204,7 +204,18 @@ bool BaseController::BuildGui()
     for (const auto& [slot, part] : slotParts)
         if (BuildSlotGui(slot, part))
             mSlotGuiParts[slot] = part;
+    // The new tree learns which instrument slots are in use.
+    for (std::uint32_t slot = 1; slot < kNbSlots; ++slot)
+        SignalSlotActivation(slot);
     return built;
+}
+
+void BaseController::SignalSlotActivation(std::uint32_t slot)
+{
+    if (mRootComponent == nullptr)
+        return;
+    const bool active = GetDescProxy().GetInstrumentIndexForSlot(static_cast<std::int32_t>(slot)) != -1;
+    mRootComponent->EmitSlotActivated(active ? 1 : 0, static_cast<std::int32_t>(slot) - 1);
 }
 
 namespace {

@@ -134,6 +134,8 @@ void BaseController::SetSlotInstrument(std::uint32_t slot, std::int32_t instrume
     {
         if (mPresetManager != nullptr)
             mPresetManager->RemoveSlot(static_cast<std::int32_t>(slot));
+        // The slot's GUI part goes before the parameter objects it is bound to.
+        UnloadSlotGui(slot);
         mSlotInstruments[slot] = name;
         std::string folder;
         std::int32_t made = -1;
@@ -161,6 +163,7 @@ void BaseController::SetSlotInstrument(std::uint32_t slot, std::int32_t instrume
                         slotChoice + static_cast<std::int32_t>(slot) - 1,
                         ParamValue(static_cast<float>(instrument) * 0.05263158f));
     }
+    SignalSlotActivation(slot);
 }
 
 BaseParameter* BaseController::GetParameterObject(std::int32_t paramId)

@@ -19,7 +19,7 @@ constexpr LineText kLines[] = {
                                "has been called from the wrong thread"},
     {"process", CLog::kLevelError, "error paramid unknown"},
     {"process", CLog::kLevelError, "can't forward a parameter as it was not connected to a processor param"},
-    {"process", CLog::kLevelError, "error when reading a parameter point"},
+    {"process", CLog::kLevelError, "error when reading event"},
     {"process", CLog::kLevelError, "a parameter point that is no finite number, ignored"},
     {"process", CLog::kLevelError, "error when reading event"},
     {"process", CLog::kLevelError, "too many param messages in input, overflow, a param ignored"},

@@ -23,7 +23,7 @@ void AdditiveWaveformDisplay::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementAdditiveWaveformDisplay,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}.Add(CommonComponentAttributeNames()).Add(ParameterAttributeNames()));

@@ -35,7 +35,7 @@ void KeyboardRangeSelector::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementKeyboardRangeSelector,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

@@ -42,7 +42,7 @@ void KeyboardRuler::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementKeyboardRuler,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

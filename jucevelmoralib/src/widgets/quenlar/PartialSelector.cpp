@@ -51,7 +51,7 @@ void PartialSelector::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementPartialSelector,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

@@ -45,7 +45,7 @@ void ThreeDWaveDisplay::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementThreeDWaveDisplay,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}.Add(CommonComponentAttributeNames()).Add(ParameterAttributeNames()).Add({kBackgroundKey}));

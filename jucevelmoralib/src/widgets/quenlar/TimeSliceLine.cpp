@@ -36,7 +36,7 @@ void TimeSliceLine::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementTimeSliceLine,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         AttributeNames{}

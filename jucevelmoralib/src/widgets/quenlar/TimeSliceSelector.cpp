@@ -21,7 +21,7 @@ void TimeSliceSelector::RegisterElements()
 {
     ElementTable::Instance().RegisterElement(
         kElementTimeSliceSelector,
-        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) -> SmartComponent* {
+        [](const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder) {
             return Create(element, name, builder);
         },
         Slider::Attributes());
