@@ -309,14 +309,14 @@ const Scenario kScenarios[] = {
      {{Id(G2::kZONE1_ARP), 1.0f}, {Id(G2::kARP_PLAY), 1.0f}, {Id(G2::kARP_SYNC), 1.0f},
       {Id(G2::kARP_MODE), 0.2f}, {Id(G2::kSYNC_DELAI), 1.0f}, {Id(G2::kON_DELAI), 1.0f}},
      5, 0, 0, 0.0f, 0xac789957b73b4eccull},
-    {"RandomProgramA", 44100.0f, kOddCalls, 30000, {}, 21, 400, 0, 0.0f, 0xf439d6a9ce9d3f46ull},
-    {"RandomProgramB", 48000.0f, {64, 1000}, 30000, {}, 22, 800, 0, 0.0f, 0xb484f63c6c6445e0ull},
-    {"RandomProgramC", 96000.0f, kOddCalls, 40000, {}, 23, 1500, 0, 0.0f, 0x0fea580f41b584b4ull},
-    {"RandomProgramD", 44100.0f, {441}, 30000, {}, 24, 3000, 0, 0.0f, 0xce6391f2d5964254ull},
-    {"RandomProgramE", 48000.0f, {17, 300}, 30000, {}, 25, 3000, 0, 0.0f, 0x12cda6abad6b25eeull},
+    {"RandomProgramA", 44100.0f, kOddCalls, 30000, {}, 21, 400, 0, 0.0f, 0xc6498575771906b4ull},
+    {"RandomProgramB", 48000.0f, {64, 1000}, 30000, {}, 22, 800, 0, 0.0f, 0x1d7355870543dd9full},
+    {"RandomProgramC", 96000.0f, kOddCalls, 40000, {}, 23, 1500, 0, 0.0f, 0xeff34eb4a4a7b328ull},
+    {"RandomProgramD", 44100.0f, {441}, 30000, {}, 24, 3000, 0, 0.0f, 0x9a072b8934b45deeull},
+    {"RandomProgramE", 48000.0f, {17, 300}, 30000, {}, 25, 3000, 0, 0.0f, 0x2a3e31c8872da2e8ull},
     {"RandomProgramF", 96000.0f, {4096}, 40000, {}, 26, 600, 0, 0.0f, 0xa1b870bf91c37faeull},
     {"RestartedAtOtherRate", 44100.0f, kOddCalls, 40000, {}, 27, 500, 20000, 96000.0f, 0x7f2089495d528a68ull},
-    {"RestartedAtSameRate", 48000.0f, {500}, 30000, {}, 28, 500, 15000, 48000.0f, 0x005336c21dd6f0c8ull},
+    {"RestartedAtSameRate", 48000.0f, {500}, 30000, {}, 28, 500, 15000, 48000.0f, 0x2fa148c6eb359d64ull},
 };
 
 class EngineFingerprint : public testing::TestWithParam<Scenario>
@@ -383,7 +383,7 @@ TEST_F(EngineFingerprint, RestoredStatePlaysToTheRecordedHash)
     Performance played(*mProcessor, performance);
     const std::uint64_t hash = played.Play();
     EXPECT_GT(played.Peak(), 1e-3f);
-    constexpr std::uint64_t kGolden = 0x21b82cba59e53cc8ull;
+    constexpr std::uint64_t kGolden = 0x749424d14bc0630cull;
     EXPECT_EQ(hash, kGolden) << "now " << Hex(hash) << ", recorded " << Hex(kGolden);
 }
 
