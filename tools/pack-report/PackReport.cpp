@@ -974,15 +974,16 @@ bool PackReport::MeasurePlaying(const PackPreset& preset, PlayingMeasures& measu
         }
     }
 
-    // Pedal: the key let go after half a second, the pedal down from before it, or not at all.
+    // Pedal: the key let go after half a second, the pedal down from before it, or not at all;
+    // and the key held on.
     constexpr double kPressed = 0.5;
-    for (const bool pedal : {true, false}) {
+    for (const int pedal : {1, 0, -1}) {
         if ((parts & kPedal) == 0)
             break;
         std::vector<juce::MidiMessage> before;
-        if (pedal)
+        if (pedal == 1)
             before.push_back(juce::MidiMessage::controllerEvent(1, 64, 127));
-        const auto audio = RenderSequence(preset.mValues, note(100, kPressed, before), 1.5);
+        const auto audio = RenderSequence(preset.mValues, note(100, pedal < 0 ? kPressed + 1.5 : kPressed, before), 1.5);
         if (audio.getNumSamples() == 0)
             return false;
         double frameSeconds = 0.0;
@@ -992,7 +993,8 @@ bool PackReport::MeasurePlaying(const PackPreset& preset, PlayingMeasures& measu
         const int later = static_cast<int>(Sample(kNoteStart + kPressed + 1.0, mRate));
         const double level = Dbfs(Level(audio, later - static_cast<int>(Sample(0.05, mRate)),
                                         later + static_cast<int>(Sample(0.05, mRate)))) - Dbfs(loudest);
-        (pedal ? measures.mPedalHeld : measures.mPedalFree) = std::max(-200.0, level);
+        (pedal == 1 ? measures.mPedalHeld : pedal == 0 ? measures.mPedalFree : measures.mPedalKeyHeld) =
+            std::max(-200.0, level);
         const int up = static_cast<int>(Sample(kNoteStart + kPressed, mRate));
         measures.mPedalKeyUp =
             std::max(-200.0, Dbfs(Level(audio, up - static_cast<int>(Sample(0.1, mRate)), up)) - Dbfs(loudest));
@@ -1075,10 +1077,10 @@ bool PackReport::MeasurePlaying(const PackPreset& preset, PlayingMeasures& measu
 std::string PlayingTable(const std::vector<PackPreset>& presets, const std::vector<PlayingMeasures>& measures)
 {
     std::string table =
-        "| preset | level v40/v100/v127 dBFS | centroid v40/v100/v127 Hz | key-up dB | pedal held 1 s dB | no pedal 1 s dB | "
+        "| preset | level v40/v100/v127 dBFS | centroid v40/v100/v127 Hz | key-up dB | pedal held 1 s dB | no pedal 1 s dB | key held dB | "
         "full bend cents | wheel swing cents (at rest) | wheel brightness | parts LUFS | end step dBFS | "
         "voicing peaks dBFS | odd partial dB | its Hz early > late | inharmonic |\n"
-        "|---|---|---|---:|---:|---:|---:|---|---:|---|---:|---|---:|---|---:|\n";
+        "|---|---|---|---:|---:|---:|---:|---:|---|---:|---|---:|---|---:|---|---:|\n";
     char line[512];
     for (std::size_t i = 0; i < presets.size() && i < measures.size(); ++i) {
         const PlayingMeasures& m = measures[i];
@@ -1089,10 +1091,10 @@ std::string PlayingTable(const std::vector<PackPreset>& presets, const std::vect
             parts += one;
         }
         std::snprintf(line, sizeof line,
-                      "| %s | %.1f / %.1f / %.1f | %.0f / %.0f / %.0f | %.1f | %.1f | %.1f | %+.0f | %.1f (%.1f) | %.2f | %s | "
+                      "| %s | %.1f / %.1f / %.1f | %.0f / %.0f / %.0f | %.1f | %.1f | %.1f | %.1f | %+.0f | %.1f (%.1f) | %.2f | %s | "
                       "%.1f | %.1f %.1f %.1f %.1f %.1f | %.1f | %.0f > %.0f | %.0f%% |\n",
                       presets[i].mName.c_str(), m.mTouchLevel[0], m.mTouchLevel[1], m.mTouchLevel[2],
-                      m.mTouchCentroid[0], m.mTouchCentroid[1], m.mTouchCentroid[2], m.mPedalKeyUp, m.mPedalHeld, m.mPedalFree,
+                      m.mTouchCentroid[0], m.mTouchCentroid[1], m.mTouchCentroid[2], m.mPedalKeyUp, m.mPedalHeld, m.mPedalFree, m.mPedalKeyHeld,
                       m.mBendCents, m.mWheelSwing, m.mWheelSwingAtRest, m.mWheelBrightness,
                       parts.empty() ? "-" : parts.c_str(), m.mEndStep, m.mVoicingPeaks[0], m.mVoicingPeaks[1],
                       m.mVoicingPeaks[2], m.mVoicingPeaks[3], m.mVoicingPeaks[4], m.mOddLevel, m.mOddFrom, m.mOddTo,

@@ -126,6 +126,7 @@ struct PlayingMeasures
     double mPedalHeld = -200.0;
     double mPedalFree = -200.0;
     double mPedalKeyUp = -200.0;      ///< the level as the key is let go, against the same
+    double mPedalKeyHeld = -200.0;    ///< the level at the same time with the key still held
 
     double mBendCents = 0.0;          ///< the held note's pitch with the bend fully up, against none
     /** The modulation wheel fully up against fully down: the pitch's swing (cents, the middle

@@ -252,6 +252,17 @@ const std::vector<PresetDesign>& FactoryDesigns()
     auto gentle = [touch](int patch) { return touch(patch, kGentleLevel, 0.12f); };
     // The master volume, less what the touch adds at full velocity (about 57 dB a unit of the
     // level amount), so a chord struck hard keeps its headroom; `db` trims it further.
+    // The two parts of a layer drift alike: cards n and n + 4, which play the same key, keep
+    // one pitch between them, so a single key does not beat against itself.
+    auto layerDrift = [](float cents) {
+        Settings settings;
+        for (int card = 1; card <= 8; ++card) {
+            const float offset = cents * (static_cast<float>((card - 1) % 4) - 1.5f) / 1.5f;
+            settings.push_back({"DETUNE_VOIE" + std::to_string(card),
+                                kDetuneUnity + (std::pow(2.0f, offset / 1200.0f) - 1.0f) / 0.018635f});
+        }
+        return settings;
+    };
     auto level = [](float volume, float touchLevel = 0.0f, float db = 0.0f) {
         return Settings{{"VOLUME", Louder(volume, db - 57.0f * touchLevel)}};
     };
@@ -310,7 +321,7 @@ const std::vector<PresetDesign>& FactoryDesigns()
         {"Init", "Basics", "Init", {"clean", "polyphonic"},
          "The starting point. One saw at the played pitch on every card with patch 1 and the filters open and "
          "no effects.",
-         join({struck(1), wheel(), both(1, "RELEASE_TEMPS_VCA", 0.12f), level(0.5048f, kStruckLevel, -0.3f)})},
+         join({touch(1, kStruckLevel, 0.0f), wheel(), both(1, "RELEASE_TEMPS_VCA", 0.12f), level(0.5048f, kStruckLevel, -0.3f)})},
         // --- basses
         {"Sub Bass", "Basses", "Bass", {"dark", "deep"}, "A round sine and triangle an octave down.",
          join({sine(1, 1, 0.5f), triangle(1, 2), both(1, "RANGE", kRangeOctaveDown), lowPass(1, 0.62f, 0.0f),
@@ -448,7 +459,7 @@ const std::vector<PresetDesign>& FactoryDesigns()
                saw(1, 1), triangle(1, 2), both(1, "RANGE", kRangeOctaveDown), lowPass(1, 0.55f, 0.25f, 0.6f, 0.0f, 0.45f),
                amp(1, 0.1f, 0.6f, 0.5f, 0.25f),
                saw(2, 1), saw(2, 2), drift(2.0f), spread(0.6f, 3, 8), lowPass(2, 0.72f, 0.1f), amp(2, 0.76f, 0.5f, 1.0f, 0.6f),
-               struck(1), gentle(2), cardLevel(-4.5f, 3, 8), level(0.4817f, kStruckLevel, 3.5f)})},
+               struck(1), gentle(2), cardLevel(-4.5f, 3, 8), level(0.4817f, kStruckLevel, 3.2f)})},
         {"Duo", "Splits", "Split", {"split", "multitimbral", "spacious"},
          "Two players on two MIDI channels. A wide pad on channel 1 (cards 1 to 4 and patch 1) drifting and "
          "panned apart and a lead with chorus and echoes on channel 2 (cards 5 to 8 and patch 2) that "
@@ -480,7 +491,7 @@ const std::vector<PresetDesign>& FactoryDesigns()
          "Strings on cards 1 to 4 (patch 1) layered with swelling brass on cards 5 to 8 (patch 2). The cards "
          "drift and are panned apart.",
          join({Zone(1, 24, 120), Zone(2, 24, 120), Cards(1, 4, 1, 1), Cards(5, 8, 2, 2),
-               saw(1, 1), saw(1, 2), drift(2.0f), spread(0.6f), lowPass(1, 0.74f, 0.05f), amp(1, 0.6f, 0.5f, 1.0f, 0.5f),
+               saw(1, 1), saw(1, 2), layerDrift(2.0f), spread(0.6f), lowPass(1, 0.74f, 0.05f), amp(1, 0.6f, 0.5f, 1.0f, 0.5f),
                saw(2, 1), pulse(2, 2, 0.0f), lowPass(2, 0.66f, 0.15f, 0.45f, 0.55f, 0.6f, 0.3f),
                amp(2, 0.45f, 0.5f, 0.95f, 0.3f), gentle(1), struck(2), cardLevel(-6.5f, 5, 8), level(0.1694f, kStruckLevel, 1.5f)})},
     };

@@ -449,11 +449,12 @@ TEST_F(PackPlayingTest, EveryPresetSustainsUnderThePedalUnlessThePedalGlides)
             EXPECT_TRUE(preset.Says("pedal") && preset.Says("glide")) << preset.mComment;
             continue;
         }
-        // A key let go under the pedal still sounds a second later, far above its release
-        // without the pedal (unless the note had died away before the key came up).
-        if (m.mPedalKeyUp < -40.0)
+        // A key let go under the pedal sounds a second later as if it were still held (or, for
+        // a sound still swelling, as it was when let go), far above its release without the
+        // pedal; unless the note dies away under a held key too.
+        if (m.mPedalKeyHeld < -60.0)
             continue;
-        EXPECT_GT(m.mPedalHeld, m.mPedalKeyUp - 20.0);
+        EXPECT_GT(m.mPedalHeld, std::min(m.mPedalKeyHeld, m.mPedalKeyUp) - 6.0);
         EXPECT_GT(m.mPedalHeld, m.mPedalFree + 6.0);
     }
 }
