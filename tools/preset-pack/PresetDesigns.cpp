@@ -446,7 +446,7 @@ const std::vector<PresetDesign>& FactoryDesigns()
          join({osc(1, "NOISE", 0.45f), saw(1, 1), {Q(1, "VOLUME_VCA1", 0.55f)}, lowPass(1, 0.7f, 0.1f, 0.62f, 0.8f, 0.85f, 0.6f),
                amp(1, 0.7f, 0.5f, 1.0f, 0.6f), gentle(1), level(0.2617f, kGentleLevel, -8.2f)})},
         {"Ring Sweep", "Effects", "Effect", {"metallic", "moving"},
-         "A triangle through the ring modulator, whose carrier sweeps up with every note.",
+         "A triangle through the ring modulator. Its carrier sweeps up with every note.",
          join({triangle(1, 1), lowPass(1, 0.8f, 0.1f), amp(1, 0.1f, 0.5f, 0.9f, 0.5f),
                {{"ON_RINGMOD", 1.0f}, {"RING_SPEED", 0.75f}, {"RING_MODULATION", 0.0f}, {"RING_DEPTH", 0.3f},
                 {"RING_ATTACK", 0.3f}, {"RING_DECAY", 0.2f}},
