@@ -299,7 +299,7 @@ const Scenario kScenarios[] = {
       {Id(G2::kAFFECTE_VOIE2), 0.375f}, {Id(G2::kAFFECTE_VOIE3), 0.375f},
       {Id(G2::kAFFECTE_VOIE4), 0.625f}, {Id(G2::kAFFECTE_VOIE5), 0.625f},
       {Id(G2::kNUM_PATCH_VOIE3), 2.0f / 7.0f}, {Id(G2::kNUM_PATCH_VOIE5), 4.0f / 7.0f}},
-     11, 0, 0, 0.0f, 0xecacb0b0a7b72d96ull},
+     11, 0, 0, 0.0f, 0x53c1e2245f7056caull},
     {"Arpeggiator", 48000.0f, {128}, 40000,
      {{Id(G2::kZONE1_ARP), 1.0f}, {Id(G2::kARP_PLAY), 1.0f}, {Id(G2::kARP_MODE), 0.6f},
       {Id(G2::kARP_OCTAVE), 0.7f}, {Id(G2::kARP_SPEED), 0.8f}, {Id(G2::kARP_REPEAT), 0.3f},
@@ -309,14 +309,14 @@ const Scenario kScenarios[] = {
      {{Id(G2::kZONE1_ARP), 1.0f}, {Id(G2::kARP_PLAY), 1.0f}, {Id(G2::kARP_SYNC), 1.0f},
       {Id(G2::kARP_MODE), 0.2f}, {Id(G2::kSYNC_DELAI), 1.0f}, {Id(G2::kON_DELAI), 1.0f}},
      5, 0, 0, 0.0f, 0xac789957b73b4eccull},
-    {"RandomProgramA", 44100.0f, kOddCalls, 30000, {}, 21, 400, 0, 0.0f, 0xf439d6a9ce9d3f46ull},
-    {"RandomProgramB", 48000.0f, {64, 1000}, 30000, {}, 22, 800, 0, 0.0f, 0xb484f63c6c6445e0ull},
-    {"RandomProgramC", 96000.0f, kOddCalls, 40000, {}, 23, 1500, 0, 0.0f, 0x0fea580f41b584b4ull},
-    {"RandomProgramD", 44100.0f, {441}, 30000, {}, 24, 3000, 0, 0.0f, 0xce6391f2d5964254ull},
-    {"RandomProgramE", 48000.0f, {17, 300}, 30000, {}, 25, 3000, 0, 0.0f, 0x12cda6abad6b25eeull},
-    {"RandomProgramF", 96000.0f, {4096}, 40000, {}, 26, 600, 0, 0.0f, 0xa1b870bf91c37faeull},
-    {"RestartedAtOtherRate", 44100.0f, kOddCalls, 40000, {}, 27, 500, 20000, 96000.0f, 0x7f2089495d528a68ull},
-    {"RestartedAtSameRate", 48000.0f, {500}, 30000, {}, 28, 500, 15000, 48000.0f, 0x005336c21dd6f0c8ull},
+    {"RandomProgramA", 44100.0f, kOddCalls, 30000, {}, 21, 400, 0, 0.0f, 0x793e8a2e3cc14cb4ull},
+    {"RandomProgramB", 48000.0f, {64, 1000}, 30000, {}, 22, 800, 0, 0.0f, 0x4255c25057e04c45ull},
+    {"RandomProgramC", 96000.0f, kOddCalls, 40000, {}, 23, 1500, 0, 0.0f, 0x5276172b0fdf8dd5ull},
+    {"RandomProgramD", 44100.0f, {441}, 30000, {}, 24, 3000, 0, 0.0f, 0xb4d138f5f7e5a2ddull},
+    {"RandomProgramE", 48000.0f, {17, 300}, 30000, {}, 25, 3000, 0, 0.0f, 0x2a3e31c8872da2e8ull},
+    {"RandomProgramF", 96000.0f, {4096}, 40000, {}, 26, 600, 0, 0.0f, 0xb18b6bcdb4d6b649ull},
+    {"RestartedAtOtherRate", 44100.0f, kOddCalls, 40000, {}, 27, 500, 20000, 96000.0f, 0xab976ea8b1ec9832ull},
+    {"RestartedAtSameRate", 48000.0f, {500}, 30000, {}, 28, 500, 15000, 48000.0f, 0xbacc3ee0fd4ec1edull},
 };
 
 class EngineFingerprint : public testing::TestWithParam<Scenario>
@@ -383,7 +383,7 @@ TEST_F(EngineFingerprint, RestoredStatePlaysToTheRecordedHash)
     Performance played(*mProcessor, performance);
     const std::uint64_t hash = played.Play();
     EXPECT_GT(played.Peak(), 1e-3f);
-    constexpr std::uint64_t kGolden = 0x21b82cba59e53cc8ull;
+    constexpr std::uint64_t kGolden = 0xd89c1457c06e05cfull;
     EXPECT_EQ(hash, kGolden) << "now " << Hex(hash) << ", recorded " << Hex(kGolden);
 }
 

@@ -65,6 +65,7 @@ int main(int argc, char** argv)
     }
     std::vector<PackPreset> shown;
     std::vector<PresetMeasures> measures;
+    std::vector<PlayingMeasures> playing;
     for (const PackPreset& preset : presets) {
         if (!only.empty() && only.count(preset.mName) == 0)
             continue;
@@ -72,15 +73,17 @@ int main(int argc, char** argv)
         for (const auto& [name, value] : changes)
             changed.mValues[name] = value;
         PresetMeasures m;
+        PlayingMeasures p;
         if (!report.MeasureNote(changed, m) || !report.MeasureChord(changed, m) || !report.MeasurePhrase(changed, m) ||
-            !report.MeasureDemo(changed, demo, m)) {
+            !report.MeasureDemo(changed, demo, m) || !report.MeasurePlaying(changed, p)) {
             std::cerr << preset.mName << ": " << report.Error() << "\n";
             return 1;
         }
         shown.push_back(preset);
         measures.push_back(m);
+        playing.push_back(p);
     }
-    std::cout << ReportTable(shown, measures);
+    std::cout << ReportTable(shown, measures) << "\n" << PlayingTable(shown, playing);
 
     // The demo as the run command plays it: its stereo image, and the echoes of its lead (the
     // ring-out of channel 2's melody after its last note, against the same with the delay off).
@@ -101,6 +104,14 @@ int main(int argc, char** argv)
         std::cerr << played.mName << ": " << report.Error() << "\n";
         return 1;
     }
+    // Its two players' balance, its wheel and its bend.
+    const auto padAlone = report.RenderSequence(played.mValues, OneChannel(demo, 1));
+    const auto leadAlone = report.RenderSequence(played.mValues, lead);
+    const auto leadStill = report.RenderSequence(played.mValues, WithoutController(lead, 1));
+    std::printf("\n| demo pad LUFS | demo lead LUFS | the wheel's change to the lead dB | widest bend cents |\n"
+                "|---:|---:|---:|---:|\n| %.1f | %.1f | %.1f | %.0f |\n",
+                Loudness(padAlone, report.SampleRate()), Loudness(leadAlone, report.SampleRate()),
+                DifferenceDb(leadStill, leadAlone), WidestBendCents(demo, played));
     std::printf("\n| demo preset | peak dBFS | L/R corr | L-R dB | ring-out s | lead ring-out s | lead ring-out without the "
                 "delay s |\n|---|---:|---:|---:|---:|---:|---:|\n| %s | %.1f | %.2f | %+.2f | %.2f | %.2f | %.2f |\n",
                 played.mName.c_str(), whole.mPeak, whole.mCorrelation, whole.mBalance, whole.mRingOut, echoed.mRingOut,

@@ -46,6 +46,7 @@ public:
         constexpr int kSize = 1 << kFftOrder;
         end = std::min({end, signal.size(), begin + static_cast<std::size_t>(kSize)});
         const std::size_t count = end > begin ? end - begin : 0;
+        mSegmentHz = count > 0 ? sampleRate / static_cast<double>(count) : 0.0;
         std::vector<float> data(2 * kSize, 0.0f);
         for (std::size_t i = 0; i < count; ++i)
             data[i] = signal[begin + i] *
@@ -125,8 +126,43 @@ public:
         return total > 0.0 ? away / total : 0.0;
     }
 
+    /** The strongest partial up to 8 kHz away from every multiple of `grid` Hz (as for
+        InharmonicShare): its frequency, and its level in dB against the strongest partial. */
+    double StrongestAway(double grid, double& levelDb) const
+    {
+        std::size_t best = 0;
+        for (std::size_t bin = Bin(40.0); bin <= Bin(8000.0); ++bin) {
+            const double hz = static_cast<double>(bin) * mBinHz;
+            const double harmonic = std::round(hz / grid) * grid;
+            // Beyond the window's main lobe around each harmonic.
+            const double tolerance =
+                std::min(0.25 * grid, std::max({4.0 * mBinHz, 0.015 * harmonic, 2.5 * mSegmentHz}));
+            if (std::fabs(hz - harmonic) > tolerance && (best == 0 || mMagnitude[bin] > mMagnitude[best]))
+                best = bin;
+        }
+        levelDb = best > 0 ? 20.0 * std::log10((mMagnitude[best] + 1e-30) / mStrongest) : -200.0;
+        return static_cast<double>(best) * mBinHz;
+    }
+
+    /** The magnitude in dB at every `step` cents from `low` Hz up to `high` Hz (the largest bin
+        at each step), for comparing spectra by their shape in pitch. */
+    std::vector<double> PitchBands(double low, double high, double step) const
+    {
+        std::vector<double> bands;
+        for (double cents = 0.0; low * std::pow(2.0, cents / 1200.0) <= high; cents += step) {
+            const double hz = low * std::pow(2.0, cents / 1200.0);
+            const double ratio = std::pow(2.0, step / 2400.0);
+            float largest = 0.0f;
+            for (std::size_t bin = Bin(hz / ratio); bin <= Bin(hz * ratio); ++bin)
+                largest = std::max(largest, mMagnitude[bin]);
+            bands.push_back(20.0 * std::log10(largest / mStrongest + 1e-6));
+        }
+        return bands;
+    }
+
 private:
     double mBinHz;
+    double mSegmentHz = 0.0; ///< the segment's length as a frequency: its window's resolution
     double mStrongest = 1e-30;
     std::vector<float> mMagnitude;
 };
@@ -245,6 +281,107 @@ std::string Text(const rapidxml::xml_node<>* node, const char* attribute)
     return found != nullptr ? found->value() : "";
 }
 
+
+/** The pitch of `signal` in 20 ms windows every 10 ms over samples [begin, end): Hz, the
+    windows without a clear period left out. */
+std::vector<double> PitchTrack(const std::vector<float>& signal, double sampleRate, std::size_t begin, std::size_t end)
+{
+    std::vector<double> track;
+    const auto window = static_cast<std::size_t>(0.02 * sampleRate);
+    const auto hop = static_cast<std::size_t>(0.01 * sampleRate);
+    for (std::size_t at = begin; at + window <= end; at += hop) {
+        const double hz = PeriodicityHz(signal, sampleRate, at, window);
+        if (hz > 0.0)
+            track.push_back(hz);
+    }
+    return track;
+}
+
+/** The value below which `share` of the values lie. */
+double Quantile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(at, values.size() - 1)];
+}
+
+/** A pitch track's swing: its middle 90 %, in cents (the octave jumps of a period detector and
+    the onset left out). */
+double Swing(const std::vector<double>& track)
+{
+    const double low = Quantile(track, 0.05);
+    const double high = Quantile(track, 0.95);
+    return low > 0.0 ? 1200.0 * std::log2(high / low) : 0.0;
+}
+
+/** The largest sample at which the output steps down into silence (below -140 dBFS for at
+    least 64 samples on both channels): where voices end with nothing after them. */
+double StepToSilence(const juce::AudioBuffer<float>& audio)
+{
+    constexpr float kSilent = 1e-7f;
+    constexpr int kRun = 64;
+    const int n = audio.getNumSamples();
+    double largest = 0.0;
+    int silent = 0;
+    for (int i = n - 1; i >= 0; --i) {
+        const float here = std::max(std::fabs(audio.getSample(0, i)), std::fabs(audio.getSample(1, i)));
+        if (here < kSilent) {
+            ++silent;
+            continue;
+        }
+        if (silent >= kRun)
+            largest = std::max(largest, static_cast<double>(here));
+        silent = 0;
+    }
+    return largest;
+}
+
+/** How far in pitch (cents) the spectrum of `shifted` lies from that of `reference`: the shift
+    of its pitch bands (5 cents apart) that matches the reference's best, within +-30 semitones. */
+double SpectralShift(const std::vector<float>& reference, const std::vector<float>& shifted, double sampleRate,
+                     std::size_t begin, std::size_t end)
+{
+    constexpr double kStep = 5.0;
+    constexpr int kRange = 3000 / 5;
+    const std::vector<double> a = Spectrum(reference, sampleRate, begin, end).PitchBands(60.0, 10000.0, kStep);
+    const std::vector<double> b = Spectrum(shifted, sampleRate, begin, end).PitchBands(60.0, 10000.0, kStep);
+    const int n = static_cast<int>(std::min(a.size(), b.size()));
+    double best = -1e300;
+    int bestShift = 0;
+    for (int shift = -kRange; shift <= kRange; ++shift) {
+        double sum = 0.0;
+        int count = 0;
+        for (int i = std::max(0, -shift); i < n && i + shift < n; ++i) {
+            // Only where either has a partial within 60 dB of its strongest.
+            if (a[i] < -60.0 && b[i + shift] < -60.0)
+                continue;
+            sum -= std::fabs(a[i] - b[i + shift]);
+            ++count;
+        }
+        const double score = count > 0 ? sum / count : -1e300;
+        if (score > best) {
+            best = score;
+            bestShift = shift;
+        }
+    }
+    return bestShift * kStep;
+}
+
+/** A second-order section of the loudness weighting. */
+struct Biquad
+{
+    double b0, b1, b2, a1, a2;
+    double z1 = 0.0, z2 = 0.0;
+    double Step(double x)
+    {
+        const double y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
+};
 } // namespace
 
 bool PackPreset::Has(const std::string& characteristic) const
@@ -643,6 +780,328 @@ bool PackReport::MeasureDemo(const PackPreset& preset, const juce::MidiMessageSe
     measures.mDemoCorrelation = played.mCorrelation;
     measures.mDemoRingOut = played.mRingOut;
     return true;
+}
+
+
+const std::vector<std::vector<int>>& Voicings()
+{
+    static const std::vector<std::vector<int>> voicings{
+        ChordKeys(),
+        {48, 52, 55, 60, 64, 67, 72},     // C
+        {45, 48, 52, 57, 60, 64, 69},     // A minor
+        {41, 45, 48, 53, 57, 60, 65},     // F
+        {43, 47, 50, 53, 55, 59, 62, 65}, // G7
+    };
+    return voicings;
+}
+
+bool Glides(const PackPreset& preset)
+{
+    for (int card = 1; card <= 8; ++card)
+        if (preset.Value("PORTAMENTO_VOIE" + std::to_string(card)) >= 0.5f)
+            return true;
+    return false;
+}
+
+std::vector<std::vector<int>> Parts(const PackPreset& preset)
+{
+    if (preset.mType != "Split" && preset.mType != "Layer")
+        return {};
+    std::map<int, std::vector<int>> byZone;
+    for (int card = 1; card <= 8; ++card) {
+        const float zone = preset.Value("AFFECTE_VOIE" + std::to_string(card));
+        if (zone >= 0.0f && zone < 1.0f)
+            byZone[static_cast<int>(zone * 4.0f + 0.5f)].push_back(card);
+    }
+    std::vector<std::vector<int>> parts;
+    for (const auto& [zone, cards] : byZone)
+        parts.push_back(cards);
+    return parts.size() > 1 ? parts : std::vector<std::vector<int>>{};
+}
+
+double Loudness(const juce::AudioBuffer<float>& audio, double sampleRate)
+{
+    // The two weighting stages (a high shelf around 1.7 kHz, a high-pass around 38 Hz) for this
+    // sample rate.
+    const double pi = M_PI;
+    double k = std::tan(pi * 1681.974450955533 / sampleRate);
+    const double q1 = 0.7071752369554196;
+    const double vh = std::pow(10.0, 3.999843853973347 / 20.0);
+    const double vb = std::pow(vh, 0.4996667741545416);
+    double a0 = 1.0 + k / q1 + k * k;
+    const Biquad shelf{(vh + vb * k / q1 + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / q1 + k * k) / a0,
+                       2.0 * (k * k - 1.0) / a0, (1.0 - k / q1 + k * k) / a0};
+    k = std::tan(pi * 38.13547087602444 / sampleRate);
+    const double q2 = 0.5003270373238773;
+    a0 = 1.0 + k / q2 + k * k;
+    const Biquad highPass{1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q2 + k * k) / a0};
+
+    const int n = audio.getNumSamples();
+    std::vector<double> power(static_cast<std::size_t>(n), 0.0);
+    for (int channel = 0; channel < 2; ++channel) {
+        Biquad a = shelf;
+        Biquad b = highPass;
+        for (int i = 0; i < n; ++i) {
+            const double y = b.Step(a.Step(audio.getSample(channel, i)));
+            power[static_cast<std::size_t>(i)] += y * y;
+        }
+    }
+    // 400 ms blocks every 100 ms, gated absolutely at -70 LUFS and then 10 LU under their mean.
+    const auto block = static_cast<std::size_t>(0.4 * sampleRate);
+    const auto hop = static_cast<std::size_t>(0.1 * sampleRate);
+    std::vector<double> blocks;
+    for (std::size_t at = 0; at + block <= power.size(); at += hop) {
+        double sum = 0.0;
+        for (std::size_t i = at; i < at + block; ++i)
+            sum += power[i];
+        blocks.push_back(sum / static_cast<double>(block));
+    }
+    auto lufs = [](double meanSquare) { return meanSquare > 0.0 ? -0.691 + 10.0 * std::log10(meanSquare) : -200.0; };
+    auto gatedMean = [&](double gate) {
+        double sum = 0.0;
+        int count = 0;
+        for (double z : blocks)
+            if (lufs(z) > gate) {
+                sum += z;
+                ++count;
+            }
+        return count > 0 ? sum / count : 0.0;
+    };
+    const double absolute = gatedMean(-70.0);
+    return absolute > 0.0 ? lufs(gatedMean(lufs(absolute) - 10.0)) : -200.0;
+}
+
+double PitchAt(const juce::AudioBuffer<float>& audio, double sampleRate, double from, double length)
+{
+    return PeriodicityHz(Mono(audio), sampleRate, Sample(from, sampleRate), Sample(length, sampleRate));
+}
+
+double DifferenceDb(const juce::AudioBuffer<float>& reference, const juce::AudioBuffer<float>& changed)
+{
+    const int n = std::min(reference.getNumSamples(), changed.getNumSamples());
+    double difference = 0.0;
+    double level = 0.0;
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < n; ++i) {
+            const double a = reference.getSample(channel, i);
+            const double d = changed.getSample(channel, i) - a;
+            difference += d * d;
+            level += a * a;
+        }
+    return difference > 0.0 && level > 0.0 ? 10.0 * std::log10(difference / level) : -200.0;
+}
+
+double WidestBendCents(const juce::MidiMessageSequence& sequence, const PackPreset& preset)
+{
+    const double semitones = std::trunc(preset.Value("PITCH_BEND_COARSE") * 24.0 + 0.5);
+    double widest = 0.0;
+    for (const juce::MidiMessageSequence::MidiEventHolder* event : sequence)
+        if (event->message.isPitchWheel())
+            widest = std::max(widest, std::fabs(event->message.getPitchWheelValue() - 8192) / 8192.0);
+    return widest * semitones * 100.0;
+}
+
+juce::MidiMessageSequence WithoutController(const juce::MidiMessageSequence& sequence, int controller)
+{
+    juce::MidiMessageSequence kept;
+    for (const juce::MidiMessageSequence::MidiEventHolder* event : sequence)
+        if (!(event->message.isController() && event->message.getControllerNumber() == controller))
+            kept.addEvent(event->message);
+    kept.updateMatchedPairs();
+    return kept;
+}
+
+juce::AudioBuffer<float> PackReport::RenderSequence(const std::map<std::string, float>& values,
+                                                    const juce::MidiMessageSequence& sequence, double tail)
+{
+    auto instance = Create();
+    if (instance == nullptr)
+        return {};
+    std::vector<std::string> missing;
+    auto audio = Vst3TestHost::RenderSequence(*instance, sequence, Vst3TestHost::ValuesAtStart(values), tail, mBlock,
+                                              &missing, 30.0);
+    instance->releaseResources();
+    if (!missing.empty()) {
+        mError = "no parameter named " + missing.front();
+        return {};
+    }
+    return audio;
+}
+
+bool PackReport::MeasurePlaying(const PackPreset& preset, PlayingMeasures& measures, int parts)
+{
+    const int key = MeasuredKey(preset);
+    const auto velocity = [](int v) { return static_cast<juce::uint8>(v); };
+    // A held note on channel 1 after the controllers and bend set before it.
+    auto note = [&](int vel, double length, std::vector<juce::MidiMessage> before = {}) {
+        juce::MidiMessageSequence sequence;
+        for (juce::MidiMessage& message : before)
+            sequence.addEvent(message, 0.0);
+        sequence.addEvent(juce::MidiMessage::noteOn(1, key, velocity(vel)), kNoteStart);
+        sequence.addEvent(juce::MidiMessage::noteOff(1, key), kNoteStart + length);
+        sequence.updateMatchedPairs();
+        return sequence;
+    };
+    auto segment = [this](double from, double to) { return std::pair{Sample(from, mRate), Sample(to, mRate)}; };
+    constexpr double kHeld = 2.0;
+    const auto [from, to] = segment(kNoteStart + 0.5, kNoteStart + kHeld);
+
+    // Touch: the loudest 400 ms and the centroid, at each velocity.
+    std::vector<float> plain;
+    for (std::size_t i = 0; i < kTouchVelocities.size(); ++i) {
+        if ((parts & kTouch) == 0 && (kTouchVelocities[i] != 100 || (parts & kBend) == 0))
+            continue;
+        const auto audio = RenderSequence(preset.mValues, note(kTouchVelocities[i], kHeld), 0.5);
+        if (audio.getNumSamples() == 0)
+            return false;
+        double frameSeconds = 0.0;
+        const auto frames = Frames(audio, mRate, frameSeconds);
+        measures.mTouchLevel[i] = Dbfs(Loudest(frames, static_cast<std::size_t>(kNoteStart / frameSeconds),
+                                                std::min(frames.size(), static_cast<std::size_t>((kNoteStart + kHeld) / frameSeconds)), 40));
+        const std::vector<float> mono = Mono(audio);
+        measures.mTouchCentroid[i] = Spectrum(mono, mRate, Sample(kNoteStart + 0.1, mRate), Sample(kNoteStart + 1.1, mRate)).Centroid();
+        if (kTouchVelocities[i] == 100) {
+            plain = mono;
+            const double grid = KeyHz(key) / 2.0;
+            double late = 0.0;
+            measures.mOddFrom = Spectrum(mono, mRate, Sample(kNoteStart + 0.15, mRate), Sample(kNoteStart + 0.35, mRate))
+                                    .StrongestAway(grid, measures.mOddLevel);
+            measures.mOddTo = Spectrum(mono, mRate, Sample(kNoteStart + kHeld - 0.2, mRate), Sample(kNoteStart + kHeld, mRate))
+                                  .StrongestAway(grid, late);
+            measures.mOddLevel = std::max(measures.mOddLevel, late);
+            measures.mNoiseShare = Spectrum(mono, mRate, Sample(kNoteStart + 0.1, mRate), Sample(kNoteStart + kHeld, mRate))
+                                       .InharmonicShare(grid);
+        }
+    }
+
+    // Pedal: the key let go after half a second, the pedal down from before it, or not at all;
+    // and the key held on.
+    constexpr double kPressed = 0.5;
+    for (const int pedal : {1, 0, -1}) {
+        if ((parts & kPedal) == 0)
+            break;
+        std::vector<juce::MidiMessage> before;
+        if (pedal == 1)
+            before.push_back(juce::MidiMessage::controllerEvent(1, 64, 127));
+        const auto audio = RenderSequence(preset.mValues, note(100, pedal < 0 ? kPressed + 1.5 : kPressed, before), 1.5);
+        if (audio.getNumSamples() == 0)
+            return false;
+        double frameSeconds = 0.0;
+        const auto frames = Frames(audio, mRate, frameSeconds);
+        const double loudest = Loudest(frames, static_cast<std::size_t>(kNoteStart / frameSeconds),
+                                       static_cast<std::size_t>((kNoteStart + kPressed) / frameSeconds), 10);
+        const int later = static_cast<int>(Sample(kNoteStart + kPressed + 1.0, mRate));
+        const double level = Dbfs(Level(audio, later - static_cast<int>(Sample(0.05, mRate)),
+                                        later + static_cast<int>(Sample(0.05, mRate)))) - Dbfs(loudest);
+        (pedal == 1 ? measures.mPedalHeld : pedal == 0 ? measures.mPedalFree : measures.mPedalKeyHeld) =
+            std::max(-200.0, level);
+        const int up = static_cast<int>(Sample(kNoteStart + kPressed, mRate));
+        measures.mPedalKeyUp =
+            std::max(-200.0, Dbfs(Level(audio, up - static_cast<int>(Sample(0.1, mRate)), up)) - Dbfs(loudest));
+    }
+
+    // Bend: the held note's pitch with the bend fully up against the plain note's.
+    if ((parts & kBend) != 0) {
+        const auto audio = RenderSequence(preset.mValues, note(100, kHeld, {juce::MidiMessage::pitchWheel(1, 16383)}), 0.5);
+        if (audio.getNumSamples() == 0)
+            return false;
+        measures.mBendCents = SpectralShift(plain, Mono(audio), mRate, from, to);
+    }
+
+    // Wheel: fully up against fully down, set before the note.
+    if ((parts & kWheel) != 0) {
+        std::vector<float> monos[2];
+        for (int up = 0; up < 2; ++up) {
+            const auto audio = RenderSequence(preset.mValues, note(100, kHeld, {juce::MidiMessage::controllerEvent(1, 1, up * 127)}), 0.5);
+            if (audio.getNumSamples() == 0)
+                return false;
+            monos[up] = Mono(audio);
+        }
+        measures.mWheelSwingAtRest = Swing(PitchTrack(monos[0], mRate, from, to));
+        measures.mWheelSwing = Swing(PitchTrack(monos[1], mRate, from, to));
+        const double rest = Spectrum(monos[0], mRate, from, to).Centroid();
+        const double up = Spectrum(monos[1], mRate, from, to).Centroid();
+        measures.mWheelBrightness = rest > 0.0 ? up / rest : 1.0;
+    }
+
+    // The parts of a split or layer, each alone in the category's phrase (the others' cards
+    // silent).
+    measures.mPartLoudness.clear();
+    for (const std::vector<int>& part : (parts & kParts) != 0 ? Parts(preset) : std::vector<std::vector<int>>{}) {
+        std::map<std::string, float> alone = preset.mValues;
+        for (int card = 1; card <= 8; ++card)
+            if (std::find(part.begin(), part.end(), card) == part.end())
+                alone["VOLUME_VOIE" + std::to_string(card)] = 0.0f;
+        const auto audio = RenderSequence(alone, CategoryPhrase(preset));
+        if (audio.getNumSamples() == 0)
+            return false;
+        measures.mPartLoudness.push_back(Loudness(audio, mRate));
+    }
+
+    // The voices' ends: an eight-key chord and a 32-key cluster let go together.
+    measures.mEndStep = -200.0;
+    std::vector<int> cluster;
+    for (int k = 48; k < 80; ++k)
+        cluster.push_back(k);
+    for (const std::vector<int>* keys : std::initializer_list<const std::vector<int>*>{&ChordKeys(), &cluster}) {
+        if ((parts & kEnds) == 0)
+            break;
+        juce::MidiMessageSequence chord;
+        for (int k : *keys) {
+            chord.addEvent(juce::MidiMessage::noteOn(1, k, velocity(127)), kNoteStart);
+            chord.addEvent(juce::MidiMessage::noteOff(1, k), kNoteStart + 1.0);
+        }
+        chord.updateMatchedPairs();
+        const auto audio = RenderSequence(preset.mValues, chord);
+        if (audio.getNumSamples() == 0)
+            return false;
+        measures.mEndStep = std::max(measures.mEndStep, Dbfs(StepToSilence(audio)));
+    }
+
+    // Headroom on the voicings.
+    for (std::size_t v = 0; v < Voicings().size() && (parts & kVoicings) != 0; ++v) {
+        juce::MidiMessageSequence chord;
+        for (int k : Voicings()[v]) {
+            chord.addEvent(juce::MidiMessage::noteOn(1, k, velocity(127)), kNoteStart);
+            chord.addEvent(juce::MidiMessage::noteOff(1, k), kNoteStart + 2.0);
+        }
+        chord.updateMatchedPairs();
+        const auto audio = RenderSequence(preset.mValues, chord, 1.0);
+        if (audio.getNumSamples() == 0)
+            return false;
+        measures.mVoicingPeaks[v] = Dbfs(Peak(audio));
+    }
+    return true;
+}
+
+std::string PlayingTable(const std::vector<PackPreset>& presets, const std::vector<PlayingMeasures>& measures)
+{
+    std::string table =
+        "| preset | level v40/v100/v127 dBFS | centroid v40/v100/v127 Hz | key-up dB | pedal held 1 s dB | no pedal 1 s dB | key held dB | "
+        "full bend cents | wheel swing cents (at rest) | wheel brightness | parts LUFS | end step dBFS | "
+        "voicing peaks dBFS | odd partial dB | its Hz early > late | inharmonic |\n"
+        "|---|---|---|---:|---:|---:|---:|---:|---|---:|---|---:|---|---:|---|---:|\n";
+    char line[512];
+    for (std::size_t i = 0; i < presets.size() && i < measures.size(); ++i) {
+        const PlayingMeasures& m = measures[i];
+        std::string parts;
+        for (double part : m.mPartLoudness) {
+            char one[16];
+            std::snprintf(one, sizeof one, "%s%.1f", parts.empty() ? "" : " / ", part);
+            parts += one;
+        }
+        std::snprintf(line, sizeof line,
+                      "| %s | %.1f / %.1f / %.1f | %.0f / %.0f / %.0f | %.1f | %.1f | %.1f | %.1f | %+.0f | %.1f (%.1f) | %.2f | %s | "
+                      "%.1f | %.1f %.1f %.1f %.1f %.1f | %.1f | %.0f > %.0f | %.0f%% |\n",
+                      presets[i].mName.c_str(), m.mTouchLevel[0], m.mTouchLevel[1], m.mTouchLevel[2],
+                      m.mTouchCentroid[0], m.mTouchCentroid[1], m.mTouchCentroid[2], m.mPedalKeyUp, m.mPedalHeld, m.mPedalFree, m.mPedalKeyHeld,
+                      m.mBendCents, m.mWheelSwing, m.mWheelSwingAtRest, m.mWheelBrightness,
+                      parts.empty() ? "-" : parts.c_str(), m.mEndStep, m.mVoicingPeaks[0], m.mVoicingPeaks[1],
+                      m.mVoicingPeaks[2], m.mVoicingPeaks[3], m.mVoicingPeaks[4], m.mOddLevel, m.mOddFrom, m.mOddTo,
+                      100.0 * m.mNoiseShare);
+        table += line;
+    }
+    return table;
 }
 
 std::string ReportTable(const std::vector<PackPreset>& presets, const std::vector<PresetMeasures>& measures)

@@ -110,6 +110,72 @@ struct PresetMeasures
     double mDemoRingOut = 0.0;   ///< seconds it sounds (above -60 dBFS) after its last event
 };
 
+/** The velocities the touch is measured at. */
+constexpr std::array<int, 3> kTouchVelocities{40, 100, 127};
+
+/** How a preset answers the player's hands and how it ends, each from its own renders through
+    the host's MIDI input (controllers and pitch bend mapped by the plug-in as a host maps them). */
+struct PlayingMeasures
+{
+    /** The measured key at velocities 40, 100 and 127: its loudest 400 ms (dBFS) and its
+        spectral centroid (Hz). */
+    std::array<double, 3> mTouchLevel{};
+    std::array<double, 3> mTouchCentroid{};
+    /** The level 1 s after the key is let go against the note's loudest 100 ms (dB), with the
+        sustain pedal held from before the key and without it. */
+    double mPedalHeld = -200.0;
+    double mPedalFree = -200.0;
+    double mPedalKeyUp = -200.0;      ///< the level as the key is let go, against the same
+    double mPedalKeyHeld = -200.0;    ///< the level at the same time with the key still held
+
+    double mBendCents = 0.0;          ///< the held note's pitch with the bend fully up, against none
+    /** The modulation wheel fully up against fully down: the pitch's swing (cents, the middle
+        90 % of a 10 ms pitch track) and the spectral centroid's ratio. */
+    double mWheelSwing = 0.0;
+    double mWheelSwingAtRest = 0.0;
+    double mWheelBrightness = 1.0;
+    std::vector<double> mPartLoudness; ///< LUFS of each part of a split or layer, in card order
+    /** The largest step to silence when voices end (dBFS): an eight-key chord and a 32-key
+        cluster, let go together. */
+    double mEndStep = -200.0;
+    std::array<double, 5> mVoicingPeaks{}; ///< the voicings' peaks, dBFS
+    /** The strongest partial of the note at velocity 100 away from the key's harmonics (a
+        ring modulator's): its level against the strongest partial (dB, the louder of the
+        note's first 200 ms after 150 ms and its last 200 ms held) and its frequency in each (Hz). */
+    double mOddLevel = -200.0;
+    double mOddFrom = 0.0;
+    double mOddTo = 0.0;
+    double mNoiseShare = 0.0; ///< the share of the held note's energy away from the key's harmonics
+};
+
+/** The voicings every preset keeps its headroom on, held 2 s at velocity 127: the clustered
+    chord, and C, A minor, F and G7 over two octaves. */
+const std::vector<std::vector<int>>& Voicings();
+
+/** The parts of a split or layer: the cards of each patch that a zone plays, in card order
+    (cards numbered 1..8); empty for other presets. */
+std::vector<std::vector<int>> Parts(const PackPreset& preset);
+
+/** Integrated loudness of a stereo render, K-weighted and gated (LUFS; -200 for silence). */
+double Loudness(const juce::AudioBuffer<float>& audio, double sampleRate);
+
+/** The glide presets: some card glides. */
+bool Glides(const PackPreset& preset);
+
+/** The pitch (Hz) of both channels' mean over `length` seconds from `from`: the repetition
+    rate; 0 without a clear one. */
+double PitchAt(const juce::AudioBuffer<float>& audio, double sampleRate, double from, double length);
+
+/** How much `changed` differs from `reference`: the level of their difference against the
+    reference's, dB (-200 when they are identical). */
+double DifferenceDb(const juce::AudioBuffer<float>& reference, const juce::AudioBuffer<float>& changed);
+
+/** The widest pitch bend of a sequence with the preset's bend range, cents (either way). */
+double WidestBendCents(const juce::MidiMessageSequence& sequence, const PackPreset& preset);
+
+/** The sequence without its controller events of `controller`. */
+juce::MidiMessageSequence WithoutController(const juce::MidiMessageSequence& sequence, int controller);
+
 /** What a stereo render of a sequence measures. */
 struct StereoMeasures
 {
@@ -136,6 +202,24 @@ public:
     bool MeasureChord(const PackPreset& preset, PresetMeasures& measures);
     bool MeasurePhrase(const PackPreset& preset, PresetMeasures& measures);
     bool MeasureDemo(const PackPreset& preset, const juce::MidiMessageSequence& demo, PresetMeasures& measures);
+    /** What MeasurePlaying measures: any of these, or'ed. */
+    enum PlayingPart : int
+    {
+        kTouch = 1,
+        kPedal = 2,
+        kBend = 4,
+        kWheel = 8,
+        kParts = 16,
+        kEnds = 32,
+        kVoicings = 64,
+        kEverything = 127,
+    };
+    /** Touch (with the odd partial and the noise share), pedal, bend, wheel, the parts'
+        balance, the voices' ends and the voicings: those of `parts`. */
+    bool MeasurePlaying(const PackPreset& preset, PlayingMeasures& measures, int parts = kEverything);
+    /** A sequence played on a fresh instance with the values, rung out; empty on failure. */
+    juce::AudioBuffer<float> RenderSequence(const std::map<std::string, float>& values,
+                                            const juce::MidiMessageSequence& sequence, double tail = 1.5);
     /** A sequence played on a fresh instance with the preset's values, rung out. */
     bool MeasureSequence(const std::map<std::string, float>& values, const juce::MidiMessageSequence& sequence,
                          StereoMeasures& measures);
@@ -169,5 +253,7 @@ double Correlation(const juce::AudioBuffer<float>& audio, double* balanceDb = nu
 
 /** The table the report prints: a header line and one line per preset. */
 std::string ReportTable(const std::vector<PackPreset>& presets, const std::vector<PresetMeasures>& measures);
+/** The playing table: a header line and one line per preset. */
+std::string PlayingTable(const std::vector<PackPreset>& presets, const std::vector<PlayingMeasures>& measures);
 
 } // namespace Velmora::Tools

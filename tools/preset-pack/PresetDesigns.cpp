@@ -1,5 +1,6 @@
 #include "tools/preset-pack/PresetDesigns.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "jucevelmoralib/src/Preset/Instruments.h"
@@ -28,6 +29,31 @@ float CardZone(int zone) { return Step(static_cast<float>(zone), 0.0f, 4.0f); }
 float CardPatch(int patch) { return Step(static_cast<float>(patch), 0.0f, 7.0f); }
 /** A line's semitone offset -12..12 (OSCn_ACCORD). */
 float Semitones(int semitones) { return (static_cast<float>(semitones + 12) + 0.5f) / 24.0f; }
+
+// The bend range in whole semitones of 24 (PITCH_BEND_COARSE): a whole tone either way.
+constexpr float kBendTwoSemitones = 2.0f / 24.0f;
+// The release the sustain pedal gives a key let go under it (SUSTAIN_TIME): 5 s.
+constexpr float kPedalSustain = 0.8f;
+
+/** The master volume (VOLUME) that sounds `db` louder than `volume`: its curve runs through
+    0, 0.25, 0.5, 1 and 3 at 0, 1/4, 1/2, 3/4 and 1. */
+float Louder(float volume, float db)
+{
+    static const float kGain[5] = {0.0f, 0.25f, 0.5f, 1.0f, 3.0f};
+    auto gain = [](float v) {
+        const float scaled = std::min(std::max(v, 0.0f), 1.0f) * 4.0f;
+        const int i = std::min(static_cast<int>(scaled), 3);
+        return kGain[i] + (kGain[i + 1] - kGain[i]) * (scaled - static_cast<float>(i));
+    };
+    const float target = gain(volume) * std::pow(10.0f, db / 20.0f);
+    int i = 0;
+    while (i < 3 && kGain[i + 1] < target)
+        ++i;
+    return std::min(1.0f, (static_cast<float>(i) + (target - kGain[i]) / (kGain[i + 1] - kGain[i])) / 4.0f);
+}
+
+/** A card volume (VOLUME_VOIEn) `db` under full (0 to -15 dB): 0.845 dB a step of 63 there. */
+float CardDb(float db) { return 1.0f + db / (0.845f * 63.0f); }
 
 constexpr float kRotating = 1.0f; // zone mode 1: each key its own voice, the cards taken in turn
 constexpr float kFirstFree = 3.0f; // zone mode 3: each key the first free voice, card by card in order
@@ -71,7 +97,8 @@ Settings Shared()
     Settings settings{{"HARVEN_TUNE", kDetuneUnity}, {"NBR_POLY_CARTE", 1.0f}, {"VIB_AMOUNT_VCO", 1.0f},
                       {"VIB_AMOUNT_VCF", 1.0f}, {"VIB_AMOUNT_VCA", 1.0f}, {"TOUCH_INITIAL", 1.0f},
                       {"TOUCH_AMOUNT_VCO", 1.0f}, {"ON_DELAI", 0.0f}, {"ON_RINGMOD", 1.0f},
-                      {"RING_MODULATION", 1.0f}};
+                      {"RING_MODULATION", 1.0f}, {"PITCH_BEND_COARSE", kBendTwoSemitones},
+                      {"PEDALE_SUSTAIN_ON", 1.0f}, {"SUSTAIN_TIME", kPedalSustain}};
     for (int card = 1; card <= 8; ++card) {
         const std::string n = std::to_string(card);
         settings.push_back({"DETUNE_VOIE" + n, kDetuneUnity});
@@ -213,7 +240,41 @@ const std::vector<PresetDesign>& FactoryDesigns()
         }
         return settings;
     };
-    auto level = [](float volume) { return Settings{{"VOLUME", volume}}; };
+    // How a patch answers the touch: velocity to level and to brightness on both lines. Struck
+    // and played sounds (keys, plucks, bells, mallets, basses, leads, brass) answer in both, about
+    // 7 dB from velocity 40 to 127; pads and strings more gently, about 3 dB.
+    auto touch = [both, join](int patch, float level, float brightness) {
+        return join({both(patch, "INITIAL_LEVEL", level), both(patch, "INITIAL_BRILLANCE", brightness)});
+    };
+    constexpr float kStruckLevel = 0.15f;
+    constexpr float kGentleLevel = 0.07f;
+    auto struck = [touch](int patch) { return touch(patch, kStruckLevel, 0.3f); };
+    auto gentle = [touch](int patch) { return touch(patch, kGentleLevel, 0.12f); };
+    // The master volume, less what the touch adds at full velocity (about 57 dB a unit of the
+    // level amount), so a chord struck hard keeps its headroom; `db` trims it further.
+    // The two parts of a layer drift alike: cards n and n + 4, which play the same key, keep
+    // one pitch between them, so a single key does not beat against itself.
+    auto layerDrift = [](float cents) {
+        Settings settings;
+        for (int card = 1; card <= 8; ++card) {
+            const float offset = cents * (static_cast<float>((card - 1) % 4) - 1.5f) / 1.5f;
+            settings.push_back({"DETUNE_VOIE" + std::to_string(card),
+                                kDetuneUnity + (std::pow(2.0f, offset / 1200.0f) - 1.0f) / 0.018635f});
+        }
+        return settings;
+    };
+    auto level = [](float volume, float touchLevel = 0.0f, float db = 0.0f) {
+        return Settings{{"VOLUME", Louder(volume, db - 57.0f * touchLevel)}};
+    };
+    // The modulation wheel (and the keys' pressure) brings in the vibrato: about 35 cents from
+    // peak to peak at the wheel's top, with the filter swinging along.
+    auto wheel = []() { return Settings{{"MODUL_TO_VIB", 1.0f}, {"TOUCH_AMOUNT_VCO", 0.7f}}; };
+    auto cardLevel = [](float db, int first, int last) {
+        Settings settings;
+        for (int card = first; card <= last; ++card)
+            settings.push_back({"VOLUME_VOIE" + std::to_string(card), CardDb(db)});
+        return settings;
+    };
     auto chorus = [join, everyCard](float depth, float speed = 0.27f, int first = 1, int last = 8) {
         return join({{{"ON_CHORUS", 1.0f}, {"TYPE_CHORUS", 0.0f}, {"DEPTH_CHORUS", depth}, {"SPEED_CHORUS", speed}},
                      everyCard("EFFETS_VOIE", 1.0f, first, last)});
@@ -225,7 +286,7 @@ const std::vector<PresetDesign>& FactoryDesigns()
     // rather than sustains): without it every note starts at its own pitch, so the first note
     // played never swoops in from wherever the glide last stood.
     auto pedalGlide = [everyCard, join](float time, int first, int last) {
-        return join({{{"PORTAMENTO", time}, {"PEDALE_PORTAMENTO_ON", 1.0f}},
+        return join({{{"PORTAMENTO", time}, {"PEDALE_PORTAMENTO_ON", 1.0f}, {"SUSTAIN_TIME", 0.0f}},
                      everyCard("PORTAMENTO_VOIE", 1.0f, first, last)});
     };
     // Mono by design: card 1, with one voice, plays the last key held; with a glide time it
@@ -260,136 +321,136 @@ const std::vector<PresetDesign>& FactoryDesigns()
         {"Init", "Basics", "Init", {"clean", "polyphonic"},
          "The starting point. One saw at the played pitch on every card with patch 1 and the filters open and "
          "no effects.",
-         join({level(0.5048f)})},
+         join({touch(1, kStruckLevel, 0.0f), wheel(), both(1, "RELEASE_TEMPS_VCA", 0.12f), level(0.5048f, kStruckLevel, -0.3f)})},
         // --- basses
         {"Sub Bass", "Basses", "Bass", {"dark", "deep"}, "A round sine and triangle an octave down.",
          join({sine(1, 1, 0.5f), triangle(1, 2), both(1, "RANGE", kRangeOctaveDown), lowPass(1, 0.62f, 0.0f),
-               amp(1, 0.15f, 0.5f, 0.8f, 0.2f), level(0.3842f)})},
+               amp(1, 0.15f, 0.5f, 0.8f, 0.3f), struck(1), level(0.3842f, kStruckLevel, -1.1f)})},
         {"Acid Bass", "Basses", "Mono Bass", {"mono", "resonant", "squelchy"},
          "Mono. A saw through a resonant low-pass that its envelope plucks. While the sustain pedal is held "
          "each note glides from the last.",
          join({saw(1, 1), lowPass(1, 0.45f, 0.62f, 0.62f, 0.0f, 0.45f, 0.2f), amp(1, 0.1f, 0.5f, 0.7f, 0.15f),
-               mono(0.2f), level(0.6738f)})},
+               mono(0.2f), struck(1), level(0.6738f, kStruckLevel, -0.1f)})},
         {"Pluck Bass", "Basses", "Bass", {"punchy", "short"}, "A saw an octave down over a triangle at the key with a quick filter pluck.",
          join({saw(1, 1), triangle(1, 2), {Q(1, "RANGE1", kRangeOctaveDown)}, lowPass(1, 0.52f, 0.1f, 0.4f, 0.0f, 0.5f),
-               amp(1, 0.1f, 0.65f, 0.6f, 0.2f), level(0.4745f)})},
+               amp(1, 0.1f, 0.65f, 0.6f, 0.3f), struck(1), level(0.4745f, kStruckLevel, -1.2f)})},
         {"Mono Glide Bass", "Basses", "Mono Bass", {"mono", "glide", "fat"},
          "Mono. Two saws a touch apart an octave down. While the sustain pedal is held each note glides from "
          "the last.",
          join({saw(1, 1), saw(1, 2), both(1, "RANGE", kRangeOctaveDown), detune(1, 3.0f), lowPass(1, 0.6f, 0.2f),
-               amp(1, 0.1f, 0.5f, 0.9f, 0.2f), mono(0.2f), level(0.6316f)})},
+               amp(1, 0.1f, 0.5f, 0.9f, 0.2f), mono(0.2f), struck(1), level(0.6316f, kStruckLevel, -0.1f)})},
         {"Round Bass", "Basses", "Bass", {"round", "warm"}, "Triangle and a softer saw under a low cutoff.",
          join({triangle(1, 1), saw(1, 2), {Q(1, "VOLUME_VCA2", 0.6f)}, lowPass(1, 0.6f, 0.15f),
-               amp(1, 0.1f, 0.5f, 0.85f, 0.2f), level(0.5884f)})},
+               amp(1, 0.1f, 0.5f, 0.85f, 0.2f), struck(1), level(0.5884f, kStruckLevel, -1.6f)})},
         // --- leads
         {"Solo Lead", "Leads", "Mono Lead", {"mono", "singing", "glide"}, "Mono. Saw and pulse a touch apart. While the sustain pedal is held each note glides from the last.",
          join({saw(1, 1), pulse(1, 2, 0.2f), detune(1, 4.0f), lowPass(1, 0.8f, 0.2f),
-               amp(1, 0.1f, 0.5f, 0.9f, 0.3f), mono(0.2f), level(0.3242f)})},
+               amp(1, 0.1f, 0.5f, 0.9f, 0.3f), mono(0.2f), struck(1), wheel(), level(0.3242f, kStruckLevel, -0.1f)})},
         {"Sync Lead", "Leads", "Lead", {"aggressive", "bright"},
          "Line I hard-synced to line II for a tearing edge at the played pitch.",
          join({saw(1, 1), saw(1, 2), {Q(1, "OSC1_SYNCHRO", 1.0f), Q(1, "OSC1_ACCORD", Semitones(7)),
-               Q(1, "VOLUME_VCA2", 0.0f)}, lowPass(1, 0.93f, 0.15f), amp(1, 0.1f, 0.5f, 0.9f, 0.3f), level(0.5334f)})},
+               Q(1, "VOLUME_VCA2", 0.0f)}, lowPass(1, 0.85f, 0.15f), amp(1, 0.1f, 0.5f, 0.9f, 0.3f), struck(1), wheel(), level(0.5334f, kStruckLevel, -0.3f)})},
         {"Square Lead", "Leads", "Lead", {"hollow", "classic"}, "A narrow pulse and a square an octave up.",
          join({pulse(1, 1, 0.3f), pulse(1, 2, 0.0f), {Q(1, "RANGE2", kRangeOctaveUp)}, lowPass(1, 0.8f, 0.1f),
-               amp(1, 0.1f, 0.5f, 0.9f, 0.35f), level(0.2561f)})},
+               amp(1, 0.1f, 0.5f, 0.9f, 0.35f), struck(1), wheel(), level(0.2561f, kStruckLevel, -2.7f)})},
         {"Sine Lead", "Leads", "Lead", {"soft", "pure"}, "A sine with a touch of triangle - soft and clear.",
-         join({sine(1, 1, 0.55f), triangle(1, 2), lowPass(1, 0.9f, 0.0f), amp(1, 0.3f, 0.5f, 0.9f, 0.4f), level(0.2818f)})},
+         join({sine(1, 1, 0.55f), triangle(1, 2), lowPass(1, 0.9f, 0.0f), amp(1, 0.3f, 0.5f, 0.9f, 0.4f), struck(1), wheel(), level(0.2818f, kStruckLevel, -0.2f)})},
         // --- pads
         {"Warm Pad", "Pads", "Pad", {"warm", "slow"}, "Two saws an octave apart swelling under a soft low-pass. The cards drift a little apart and are "
          "panned apart.",
          join({saw(1, 1), saw(1, 2), {Q(1, "RANGE2", kRangeOctaveDown), Q(1, "VOLUME_VCA2", 0.8f)}, drift(2.0f), spread(0.6f),
                lowPass(1, 0.7f, 0.15f), amp(1, 0.8f, 0.5f, 1.0f, 0.6f),
-               level(0.3867f)})},
+               gentle(1), wheel(), level(0.3867f, kGentleLevel, -0.7f)})},
         {"Glass Pad", "Pads", "Pad", {"airy", "glassy"}, "Sine and a pulse an octave up fading in. The cards drift and are panned apart.",
          join({sine(1, 1, 0.5f), pulse(1, 2, 0.3f), {Q(1, "RANGE2", kRangeOctaveUp)}, lowPass(1, 0.85f, 0.1f), spread(0.6f), drift(2.0f),
-               amp(1, 0.78f, 0.5f, 1.0f, 0.6f), level(0.1617f)})},
+               amp(1, 0.78f, 0.5f, 1.0f, 0.6f), gentle(1), wheel(), level(0.1617f, kGentleLevel, -1.0f)})},
         {"Dark Pad", "Pads", "Pad", {"dark", "slow"}, "Triangle and saw slow to rise under a low cutoff. The cards drift and are panned apart.",
          join({triangle(1, 1), saw(1, 2), drift(2.0f), spread(0.7f), lowPass(1, 0.62f, 0.2f), amp(1, 0.82f, 0.5f, 1.0f, 0.62f),
-               level(0.542f)})},
+               gentle(1), wheel(), level(0.542f, kGentleLevel, -3.2f)})},
         {"Sweep Pad", "Pads", "Pad", {"moving", "evolving"}, "Saws whose filter opens slowly as they swell. The cards drift and are panned apart.",
          join({saw(1, 1), saw(1, 2), drift(2.0f), spread(0.6f), lowPass(1, 0.6f, 0.35f, 0.55f, 0.8f, 0.85f, 0.6f),
-               amp(1, 0.8f, 0.5f, 1.0f, 0.6f), level(0.308f)})},
+               amp(1, 0.8f, 0.5f, 1.0f, 0.6f), gentle(1), wheel(), level(0.308f, kGentleLevel, -1.4f)})},
         // --- keys
         {"Electric Keys", "Keys", "Keys", {"soft", "vintage"},
          "A soft triangle body at the key with a triangle tine two octaves up that fades first - struck like "
          "an electric piano.",
          join({triangle(1, 1), triangle(1, 2), {Q(1, "RANGE1", kRangeTwoOctavesUp), Q(1, "VOLUME_VCA1", 0.75f)},
                lowPass(1, 0.78f, 0.0f, 0.4f, 0.0f, 0.5f), amp(1, 0.02f, 0.82f, 0.25f, 0.4f),
-               {Q(1, "DECAY_TEMPS_VCA1", 0.6f), Q(1, "SUSTAIN_LEVEL_VCA1", 0.0f)}, level(0.5176f)})},
+               {Q(1, "DECAY_TEMPS_VCA1", 0.6f), Q(1, "SUSTAIN_LEVEL_VCA1", 0.0f)}, struck(1), level(0.5176f, kStruckLevel, -1.1f)})},
         {"Bright Clav", "Keys", "Keys", {"bright", "percussive"}, "Narrow pulses through a quick and bright filter snap.",
          join({pulse(1, 1, 0.9f), pulse(1, 2, 0.9f), {Q(1, "RANGE2", kRangeOctaveUp)},
-               lowPass(1, 0.93f, 0.3f, 0.5f, 0.0f, 0.35f), amp(1, 0.02f, 0.64f, 0.0f, 0.2f), level(0.3254f)})},
+               lowPass(1, 0.85f, 0.3f, 0.5f, 0.0f, 0.35f), amp(1, 0.02f, 0.64f, 0.0f, 0.4f), struck(1), level(0.3254f, kStruckLevel, -0.8f)})},
         {"Organ", "Keys", "Keys", {"steady", "classic"},
          "Two flute-like triangles at the key and two octaves up that speak at once and stay even while held.",
          join({triangle(1, 1), triangle(1, 2), {Q(1, "RANGE2", kRangeTwoOctavesUp), Q(1, "VOLUME_VCA2", 0.8f)},
-               lowPass(1, 0.85f, 0.0f), amp(1, 0.02f, 0.5f, 1.0f, 0.15f), level(0.4404f)})},
+               lowPass(1, 0.85f, 0.0f), amp(1, 0.02f, 0.5f, 1.0f, 0.15f), level(0.4404f, 0.0f, -0.1f)})},
         {"Soft Piano", "Keys", "Keys", {"mellow", "percussive"}, "Triangle and saw under a closing filter for a piano's fade.",
          join({triangle(1, 1), saw(1, 2), {Q(1, "VOLUME_VCA2", 0.5f)}, lowPass(1, 0.68f, 0.0f, 0.55f, 0.0f, 0.7f),
-               amp(1, 0.05f, 0.85f, 0.0f, 0.4f), level(0.5797f)})},
+               amp(1, 0.05f, 0.85f, 0.0f, 0.4f), struck(1), level(0.5797f, kStruckLevel, -0.5f)})},
         // --- brass
         {"Brass Section", "Brass", "Brass", {"bold", "punchy"}, "Saws whose filter swells open with each note. The cards drift a little apart.",
          join({saw(1, 1), saw(1, 2), drift(2.0f), lowPass(1, 0.74f, 0.15f, 0.45f, 0.55f, 0.6f, 0.3f),
-               amp(1, 0.45f, 0.5f, 0.95f, 0.3f), level(0.3219f)})},
+               amp(1, 0.45f, 0.5f, 0.95f, 0.3f), struck(1), level(0.3219f, kStruckLevel, -2.3f)})},
         {"Soft Horns", "Brass", "Brass", {"mellow"}, "Muted horns. Saw and square - darker and slower.",
          join({saw(1, 1), pulse(1, 2, 0.0f), lowPass(1, 0.66f, 0.1f, 0.4f, 0.62f, 0.6f, 0.35f),
-               amp(1, 0.55f, 0.5f, 0.95f, 0.35f), level(0.247f)})},
+               amp(1, 0.55f, 0.5f, 0.95f, 0.35f), struck(1), level(0.247f, kStruckLevel, -1.3f)})},
         {"Brass Stab", "Brass", "Brass", {"short", "punchy", "bright"},
          "A short and bright brass hit. A saw with a softer saw an octave up.",
          join({saw(1, 1), saw(1, 2), {Q(1, "RANGE2", kRangeOctaveUp), Q(1, "VOLUME_VCA2", 0.7f)}, drift(2.0f),
-               lowPass(1, 0.92f, 0.2f, 0.62f, 0.0f, 0.6f),
-               amp(1, 0.05f, 0.7f, 0.2f, 0.3f), level(0.4985f)})},
+               lowPass(1, 0.85f, 0.2f, 0.62f, 0.0f, 0.6f),
+               amp(1, 0.05f, 0.7f, 0.2f, 0.3f), struck(1), level(0.4985f, kStruckLevel, -0.1f)})},
         // --- strings
         {"String Ensemble", "Strings", "Strings", {"lush", "slow"}, "Bowed saws like an ensemble's desks. The cards drift a touch apart and are panned across the stereo "
          "field.",
          join({saw(1, 1), saw(1, 2), drift(2.0f), spread(0.6f), lowPass(1, 0.76f, 0.05f), amp(1, 0.72f, 0.5f, 1.0f, 0.5f),
-               level(0.287f)})},
+               gentle(1), level(0.287f, kGentleLevel, -0.6f)})},
         {"Pizzicato", "Strings", "Strings", {"short", "plucked", "bright"},
          "Plucked strings. Saws at the key and an octave up in a short and bright decay with the cards panned "
          "apart.",
-         join({saw(1, 1), saw(1, 2), {Q(1, "RANGE2", kRangeOctaveUp)}, lowPass(1, 0.95f, 0.1f, 0.5f, 0.0f, 0.5f),
+         join({saw(1, 1), saw(1, 2), {Q(1, "RANGE2", kRangeOctaveUp)}, lowPass(1, 0.85f, 0.1f, 0.5f, 0.0f, 0.5f),
                drift(2.0f), spread(0.6f),
-               amp(1, 0.02f, 0.6f, 0.0f, 0.25f), level(0.4352f)})},
+               amp(1, 0.02f, 0.6f, 0.0f, 0.25f), struck(1), level(0.4352f, kStruckLevel, -2.2f)})},
         {"Slow Strings", "Strings", "Strings", {"dark", "slow"}, "Strings that take their time. Soft saws and a long release with the cards panned apart.",
          join({saw(1, 1), triangle(1, 2), drift(2.0f), spread(0.6f), lowPass(1, 0.68f, 0.05f), amp(1, 0.82f, 0.5f, 1.0f, 0.65f),
-               level(0.5806f)})},
+               gentle(1), level(0.5806f, kGentleLevel, -3.2f)})},
         // --- plucks
         {"Pluck", "Plucks", "Pluck", {"short", "plucked"}, "A saw plucked by a fast filter and amplitude decay.",
-         join({saw(1, 1), lowPass(1, 0.62f, 0.25f, 0.6f, 0.0f, 0.35f), amp(1, 0.02f, 0.6f, 0.0f, 0.3f), level(0.6414f)})},
+         join({saw(1, 1), lowPass(1, 0.62f, 0.25f, 0.6f, 0.0f, 0.35f), amp(1, 0.02f, 0.6f, 0.0f, 0.3f), struck(1), level(0.6414f, kStruckLevel, -3.2f)})},
         {"Harp", "Plucks", "Pluck", {"soft", "plucked"}, "Triangle and sine - plucked and ringing a little.",
          join({triangle(1, 1), sine(1, 2, 0.4f), {Q(1, "RANGE2", kRangeOctaveUp)}, lowPass(1, 0.8f, 0.0f),
-               amp(1, 0.05f, 0.62f, 0.0f, 0.45f), level(0.378f)})},
+               amp(1, 0.05f, 0.62f, 0.0f, 0.45f), struck(1), level(0.378f, kStruckLevel, -0.6f)})},
         {"Marimba", "Plucks", "Pluck", {"wooden", "percussive"}, "A triangle struck with a softer one two octaves up and quickly gone.",
          join({triangle(1, 1), triangle(1, 2), {Q(1, "RANGE2", kRangeTwoOctavesUp), Q(1, "VOLUME_VCA2", 0.6f)},
                lowPass(1, 0.85f, 0.0f),
-               amp(1, 0.02f, 0.56f, 0.0f, 0.3f), level(0.5612f)})},
+               amp(1, 0.02f, 0.56f, 0.0f, 0.3f), struck(1), level(0.5612f, kStruckLevel, -0.3f)})},
         // --- bells
         {"Ring Bell", "Bells", "Bell", {"metallic", "long"},
          "Triangles through the ring modulator. Inharmonic partials over the key and a long bell decay.",
          join({triangle(1, 1), triangle(1, 2), {Q(1, "RANGE2", kRangeOctaveUp), Q(1, "OSC2_ACCORD", Semitones(3))},
-               lowPass(1, 0.9f, 0.0f), amp(1, 0.02f, 0.88f, 0.0f, 0.7f), ring(0.22f, 1.0f), level(0.2439f)})},
+               lowPass(1, 0.9f, 0.0f), amp(1, 0.02f, 0.88f, 0.0f, 0.7f), ring(0.22f, 1.0f), struck(1), level(0.2439f, kStruckLevel, -0.7f)})},
         {"Glass Bells", "Bells", "Bell", {"glassy", "shimmering"},
          "Two triangles a tritone over the octave apart - ring-modulated high with chorus and a slow fade.",
          join({triangle(1, 1), triangle(1, 2), {Q(1, "RANGE2", kRangeOctaveUp), Q(1, "OSC2_ACCORD", Semitones(6))},
                lowPass(1, 0.9f, 0.0f),
-               amp(1, 0.02f, 0.86f, 0.0f, 0.7f), ring(0.14f, 0.45f), chorus(0.25f), level(0.2205f)})},
+               amp(1, 0.02f, 0.86f, 0.0f, 0.7f), ring(0.14f, 0.45f), chorus(0.25f), struck(1), level(0.2205f, kStruckLevel, -0.1f)})},
         // --- arpeggios
         {"Arpeggio", "Arpeggios", "Arpeggio", {"rhythmic"}, "Held keys arpeggiated upward over two octaves.",
          join({saw(1, 1), pulse(1, 2, 0.2f), lowPass(1, 0.7f, 0.25f, 0.5f, 0.0f, 0.4f),
                amp(1, 0.05f, 0.6f, 0.3f, 0.3f),
-               arp(1, 0.875f, 0.9f, 0.3f), level(0.2596f)})},
+               arp(1, 0.875f, 0.9f, 0.3f), struck(1), level(0.2596f, kStruckLevel, -0.1f)})},
         // --- effects
         {"Chorus Delay", "Effects", "Keys", {"spacious", "wide"}, "Soft keys sent through chorus and a quarter-second echo.",
          join({saw(1, 1), triangle(1, 2), lowPass(1, 0.74f, 0.1f), amp(1, 0.05f, 0.72f, 0.5f, 0.45f),
-               chorus(0.3f), delay(0.3f, 0.3f, 0.15f), level(0.5496f)})},
+               chorus(0.3f), delay(0.3f, 0.3f, 0.15f), struck(1), level(0.5496f, kStruckLevel, -0.9f)})},
         {"Noise Sweep", "Effects", "Effect", {"noisy", "evolving"}, "Filtered noise over a quiet saw opened by a slow envelope.",
-         join({osc(1, "NOISE", 0.18f), saw(1, 1), {Q(1, "VOLUME_VCA1", 0.8f)}, lowPass(1, 0.7f, 0.1f, 0.62f, 0.8f, 0.85f, 0.6f),
-               amp(1, 0.7f, 0.5f, 1.0f, 0.6f), level(0.2617f)})},
+         join({osc(1, "NOISE", 0.45f), saw(1, 1), {Q(1, "VOLUME_VCA1", 0.55f)}, lowPass(1, 0.7f, 0.1f, 0.62f, 0.8f, 0.85f, 0.6f),
+               amp(1, 0.7f, 0.5f, 1.0f, 0.6f), gentle(1), level(0.2617f, kGentleLevel, -8.2f)})},
         {"Ring Sweep", "Effects", "Effect", {"metallic", "moving"},
-         "Saws through the ring modulator whose carrier sweeps up with every note.",
-         join({saw(1, 1), lowPass(1, 0.8f, 0.1f), amp(1, 0.1f, 0.5f, 0.9f, 0.5f),
-               {{"ON_RINGMOD", 1.0f}, {"RING_SPEED", 0.3f}, {"RING_MODULATION", 0.0f}, {"RING_DEPTH", 0.6f},
+         "A triangle through the ring modulator. Its carrier sweeps up with every note.",
+         join({triangle(1, 1), lowPass(1, 0.8f, 0.1f), amp(1, 0.1f, 0.5f, 0.9f, 0.5f),
+               {{"ON_RINGMOD", 1.0f}, {"RING_SPEED", 0.75f}, {"RING_MODULATION", 0.0f}, {"RING_DEPTH", 0.3f},
                 {"RING_ATTACK", 0.3f}, {"RING_DECAY", 0.2f}},
-               everyCard("RING_MOD_VOIE", 1.0f), level(0.3187f)})},
+               everyCard("RING_MOD_VOIE", 1.0f), gentle(1), level(0.3187f, kGentleLevel, -0.7f)})},
         // --- splits and layers
         {"Bass And Pad Split", "Splits", "Split", {"split", "polyphonic"},
          "Below middle C a plucked bass on cards 1 and 2 (patch 1). From C4 a warm pad on cards 3 to 8 (patch "
@@ -398,7 +459,7 @@ const std::vector<PresetDesign>& FactoryDesigns()
                saw(1, 1), triangle(1, 2), both(1, "RANGE", kRangeOctaveDown), lowPass(1, 0.55f, 0.25f, 0.6f, 0.0f, 0.45f),
                amp(1, 0.1f, 0.6f, 0.5f, 0.25f),
                saw(2, 1), saw(2, 2), drift(2.0f), spread(0.6f, 3, 8), lowPass(2, 0.72f, 0.1f), amp(2, 0.76f, 0.5f, 1.0f, 0.6f),
-               level(0.4817f)})},
+               struck(1), gentle(2), cardLevel(-4.5f, 3, 8), level(0.4817f, kStruckLevel, 3.2f)})},
         {"Duo", "Splits", "Split", {"split", "multitimbral", "spacious"},
          "Two players on two MIDI channels. A wide pad on channel 1 (cards 1 to 4 and patch 1) drifting and "
          "panned apart and a lead with chorus and echoes on channel 2 (cards 5 to 8 and patch 2) that "
@@ -410,7 +471,7 @@ const std::vector<PresetDesign>& FactoryDesigns()
                amp(1, 0.6f, 0.5f, 1.0f, 0.6f),
                saw(2, 1), pulse(2, 2, 0.2f), {Q(2, "VOLUME_VCA1", 0.62f), Q(2, "VOLUME_VCA2", 0.55f)},
                lowPass(2, 0.82f, 0.2f, 0.3f, 0.0f, 0.5f), amp(2, 0.05f, 0.5f, 0.9f, 0.4f), pedalGlide(0.25f, 5, 8),
-               chorus(0.3f, 0.27f, 5, 8), delay(0.375f, 0.4f, 0.3f), level(0.2532f)})},
+               chorus(0.3f, 0.27f, 5, 8), delay(0.375f, 0.4f, 0.3f), gentle(1), struck(2), wheel(), cardLevel(-7.0f, 1, 4), level(0.2532f, kStruckLevel, 8.0f)})},
         {"Arp Over Bass", "Splits", "Split", {"split", "rhythmic"},
          "The arpeggiator runs the keys from C4 up (patch 2 with its cards panned apart and echoes) while a "
          "bass holds the keys below (patch 1).",
@@ -418,21 +479,21 @@ const std::vector<PresetDesign>& FactoryDesigns()
                saw(1, 1), both(1, "RANGE", kRangeOctaveDown), lowPass(1, 0.6f, 0.15f), amp(1, 0.1f, 0.5f, 0.9f, 0.25f),
                pulse(2, 1, 0.3f), lowPass(2, 0.75f, 0.2f, 0.45f, 0.0f, 0.4f), amp(2, 0.05f, 0.6f, 0.25f, 0.3f),
                arp(2, 0.875f, 0.9f, 0.3f), delay(0.375f, 0.3f, 0.25f), everyCard("EFFETS_VOIE", 1.0f, 3, 8),
-               level(0.5111f)})},
+               struck(1), struck(2), cardLevel(-2.0f, 3, 8), level(0.5111f, kStruckLevel, -0.8f)})},
         {"Pad And Bell Layer", "Layers", "Layer", {"layer", "shimmering"},
          "Every key plays twice. A soft pad on cards 1 to 4 (patch 1) and a clear bell on cards 5 to 8 (patch "
          "2) with the cards panned apart.",
          join({Zone(1, 24, 120), Zone(2, 24, 120), Cards(1, 4, 1, 1), Cards(5, 8, 2, 2),
                saw(1, 1), triangle(1, 2), drift(2.0f), spread(0.6f), lowPass(1, 0.68f, 0.05f), amp(1, 0.72f, 0.5f, 1.0f, 0.6f),
                sine(2, 1, 0.55f), triangle(2, 2), {Q(2, "RANGE1", kRangeOctaveUp), Q(2, "RANGE2", kRangeTwoOctavesUp)},
-               lowPass(2, 0.9f, 0.0f), amp(2, 0.02f, 0.82f, 0.0f, 0.6f), level(0.2383f)})},
+               lowPass(2, 0.9f, 0.0f), amp(2, 0.02f, 0.82f, 0.0f, 0.6f), gentle(1), struck(2), cardLevel(-8.0f, 5, 8), level(0.2383f, kStruckLevel, 3.0f)})},
         {"Strings And Brass", "Layers", "Layer", {"layer", "orchestral"},
          "Strings on cards 1 to 4 (patch 1) layered with swelling brass on cards 5 to 8 (patch 2). The cards "
          "drift and are panned apart.",
          join({Zone(1, 24, 120), Zone(2, 24, 120), Cards(1, 4, 1, 1), Cards(5, 8, 2, 2),
-               saw(1, 1), saw(1, 2), drift(2.0f), spread(0.6f), lowPass(1, 0.74f, 0.05f), amp(1, 0.6f, 0.5f, 1.0f, 0.5f),
+               saw(1, 1), saw(1, 2), layerDrift(2.0f), spread(0.6f), lowPass(1, 0.74f, 0.05f), amp(1, 0.6f, 0.5f, 1.0f, 0.5f),
                saw(2, 1), pulse(2, 2, 0.0f), lowPass(2, 0.66f, 0.15f, 0.45f, 0.55f, 0.6f, 0.3f),
-               amp(2, 0.45f, 0.5f, 0.95f, 0.3f), level(0.1694f)})},
+               amp(2, 0.45f, 0.5f, 0.95f, 0.3f), gentle(1), struck(2), cardLevel(-6.5f, 5, 8), level(0.1694f, kStruckLevel, 1.5f)})},
     };
     return designs;
 }

@@ -29,6 +29,7 @@ struct alignas(64) EngineVoice
     float voicePitch = 0.0f;          ///< Hz after initial touch
     float glideFromPitch = 523.25f;   ///< Hz, portamento start of a new phrase
     float glideFromKey = 70.0f;       ///< portamento's current key position
+    int32_t glidePlaced = 0;          ///< 1 once the position has been at a key: a first note starts at its own
     float glissStep = 0.0f;           ///< keys per block of the portamento: 127 / glideStep
     float touchPitch = 0.0f;          ///< initial-touch pitch factor, used once per note start
     float touchCoefficient = 0.1f;    ///< one-pole coefficient of the initial-touch glide

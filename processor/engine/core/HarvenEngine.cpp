@@ -752,12 +752,19 @@ float HarvenEngine::KeyPitch(int32_t v, float target)
     const bool portamento = voice.portamentoOn != 0 &&
         (g.pedalPortamento != 0 ? g.holdPedal == 1 : g.glideCoefficient != 1.0f);
     if (!portamento) {
-        if (voice.voiceKey > 0)
+        if (voice.voiceKey > 0) {
             voice.glideFromKey = static_cast<float>(voice.voiceKey);
+            voice.glidePlaced = 1;
+        }
         return target;
     }
     if (voice.voiceKey > 0) {
         const float key = static_cast<float>(voice.voiceKey);
+        // A voice that has never been at a key has no note to glide from.
+        if (voice.glidePlaced == 0) {
+            voice.glideFromKey = key;
+            voice.glidePlaced = 1;
+        }
         if (voice.glideFromKey < key)
             voice.glideFromKey = std::min(voice.glideFromKey + voice.glissStep, key);
         else if (voice.glideFromKey > key)

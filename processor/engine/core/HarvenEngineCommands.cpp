@@ -135,8 +135,9 @@ void HarvenEngine::Command(EngineCommand& record, EngineCode code)
             ? 0 : CodeOffset(code, EngineCode::kTouchHighFilter2) + 1;
         for (int32_t row = 0; row < kRowCount; ++row) {
             mFilterCommand.voice = CardVoice(record.card, row);
-            mFilterCommand.depthAmount = TouchAmountsView{record}.VelocityAmount();
-            mFilterCommand.secondAmount = TouchAmountsView{record}.PressureAmount();
+            // The depth input takes the pressure, the second amount input the velocity.
+            mFilterCommand.depthAmount = TouchAmountsView{record}.PressureAmount();
+            mFilterCommand.secondAmount = TouchAmountsView{record}.VelocityAmount();
             mFilters[filter].Command(mFilterCommand, VoiceFilter::kAmountsCode);
         }
         break;

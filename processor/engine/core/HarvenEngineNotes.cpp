@@ -162,6 +162,7 @@ void HarvenEngine::SetGlide(int32_t voice, int32_t previousKey)
     if (previousKey > 0) {
         mVoices[voice].glideFromPitch = KeyFrequency(previousKey);
         mVoices[voice].glideFromKey = static_cast<float>(previousKey);
+        mVoices[voice].glidePlaced = 1;
     }
 }
 

@@ -17,6 +17,7 @@ namespace {
 
 using Velmora::Tools::PackPreset;
 using Velmora::Tools::PackReport;
+using Velmora::Tools::PlayingMeasures;
 using Velmora::Tools::PresetMeasures;
 
 const std::string kResources = std::string(HARVEN_SOURCE_DIR) + "/resources";
@@ -276,13 +277,24 @@ TEST_F(PackReportTest, GlidingPresetsStartTheirFirstNoteAtItsPitchAndSaySo)
         EXPECT_LT(std::fabs(m.mOnsetCents), 50.0);
         EXPECT_LT(std::fabs(m.mPitchCents), 5.0);
         if (preset.Value("PEDALE_PORTAMENTO_ON") >= 0.5f) {
-            // With the pedal down the same note glides, from the glide's start far above.
-            PackPreset pedalDown = preset;
-            pedalDown.mValues["VST3_CtrlSustainOnOff"] = 1.0f;
-            PresetMeasures glided;
-            ASSERT_TRUE(mReport.MeasureNote(pedalDown, glided, 36)) << mReport.Error();
-            EXPECT_GT(std::fabs(glided.mOnsetCents), 1200.0);
-            EXPECT_LT(std::fabs(glided.mPitchCents), 5.0); // and arrives
+            // With the pedal down from before it, the first note after loading still starts at
+            // its own pitch; the next one glides up to its own from there.
+            juce::MidiMessageSequence played;
+            played.addEvent(juce::MidiMessage::controllerEvent(1, 64, 127), 0.0);
+            played.addEvent(juce::MidiMessage::noteOn(1, 36, static_cast<juce::uint8>(100)), 0.1);
+            played.addEvent(juce::MidiMessage::noteOff(1, 36), 0.9);
+            played.addEvent(juce::MidiMessage::noteOn(1, 48, static_cast<juce::uint8>(100)), 1.0);
+            played.addEvent(juce::MidiMessage::noteOff(1, 48), 2.0);
+            played.updateMatchedPairs();
+            const auto audio = mReport.RenderSequence(preset.mValues, played);
+            ASSERT_GT(audio.getNumSamples(), 0) << mReport.Error();
+            const double rate = mReport.SampleRate();
+            auto cents = [&](double onset, double settled) {
+                return 1200.0 * std::log2(Velmora::Tools::PitchAt(audio, rate, onset, 0.03) /
+                                          Velmora::Tools::PitchAt(audio, rate, settled, 0.03));
+            };
+            EXPECT_LT(std::fabs(cents(0.11, 0.6)), 50.0);
+            EXPECT_LT(cents(1.01, 1.8), -300.0);
         }
     }
     EXPECT_GE(gliding, 3);
@@ -378,6 +390,216 @@ TEST_F(PackReportTest, ShowcasesSplitsLayersArpeggioOverASplitRingAndChorusDelay
     // The bass below the split speaks at once, the pad above it swells.
     EXPECT_LT(low.mAttack, 0.1);
     EXPECT_GT(high.mAttack, 0.3);
+}
+
+/** How every preset answers the hands and ends its voices: the parts of the measures a test
+    reads. */
+class PackPlayingTest : public PackReportTest
+{
+protected:
+    void Measure(int parts)
+    {
+        mPlaying.assign(mPresets.size(), PlayingMeasures{});
+        for (std::size_t i = 0; i < mPresets.size(); ++i)
+            ASSERT_TRUE(mReport.MeasurePlaying(mPresets[i], mPlaying[i], parts)) << mPresets[i].mName << ": "
+                                                                                    << mReport.Error();
+    }
+
+    std::vector<PlayingMeasures> mPlaying;
+};
+
+TEST_F(PackPlayingTest, EveryPresetAnswersTheTouchItsKindWants)
+{
+    Measure(PackReport::kTouch);
+    for (std::size_t i = 0; i < mPresets.size(); ++i) {
+        const PackPreset& preset = mPresets[i];
+        const PlayingMeasures& m = mPlaying[i];
+        SCOPED_TRACE(preset.mName);
+        const double range = m.mTouchLevel[2] - m.mTouchLevel[0];
+        if (preset.mName == "Organ") {
+            EXPECT_LT(std::fabs(range), 1.0); // an organ's keys are switches
+            continue;
+        }
+        EXPECT_LT(m.mTouchLevel[0], m.mTouchLevel[1]);
+        EXPECT_LT(m.mTouchLevel[1], m.mTouchLevel[2]);
+        const bool played = preset.IsStruck() || preset.mType.find("Bass") != std::string::npos ||
+                            preset.mType.find("Lead") != std::string::npos || preset.mType == "Brass";
+        if (played) {
+            // Struck and played sounds: louder the harder they are played, and brighter where a
+            // saw or a pulse gives the filter partials to open on (never darker).
+            EXPECT_GE(range, 5.0);
+            const bool rich = preset.Value("Patch1_OSC1_SAW_TRI") > 0.75f || preset.Value("Patch1_OSC1_SQR") >= 0.5f;
+            EXPECT_GT(m.mTouchCentroid[2], (rich ? 1.05 : 0.99) * m.mTouchCentroid[0]);
+        } else {
+            // Pads, strings and the rest answer more gently.
+            EXPECT_GE(range, 1.5);
+            EXPECT_LE(range, 8.0);
+        }
+    }
+}
+
+TEST_F(PackPlayingTest, EveryPresetSustainsUnderThePedalUnlessThePedalGlides)
+{
+    Measure(PackReport::kPedal);
+    for (std::size_t i = 0; i < mPresets.size(); ++i) {
+        const PackPreset& preset = mPresets[i];
+        const PlayingMeasures& m = mPlaying[i];
+        SCOPED_TRACE(preset.mName);
+        if (Velmora::Tools::Glides(preset) && preset.Value("PEDALE_PORTAMENTO_ON") >= 0.5f) {
+            EXPECT_TRUE(preset.Says("pedal") && preset.Says("glide")) << preset.mComment;
+            continue;
+        }
+        // A key let go under the pedal sounds a second later as if it were still held (or, for
+        // a sound still swelling, as it was when let go), far above its release without the
+        // pedal; unless the note dies away under a held key too.
+        if (m.mPedalKeyHeld < -60.0)
+            continue;
+        EXPECT_GT(m.mPedalHeld, std::min(m.mPedalKeyHeld, m.mPedalKeyUp) - 6.0);
+        EXPECT_GT(m.mPedalHeld, m.mPedalFree + 6.0);
+    }
+}
+
+TEST_F(PackPlayingTest, TheBendIsAWholeToneUnlessALeadSaysMore)
+{
+    Measure(PackReport::kBend);
+    for (std::size_t i = 0; i < mPresets.size(); ++i) {
+        const PackPreset& preset = mPresets[i];
+        SCOPED_TRACE(preset.mName);
+        if (preset.mType.find("Lead") != std::string::npos && preset.Says("bend"))
+            continue;
+        EXPECT_EQ(preset.Value("PITCH_BEND_COARSE") * 24.0f, 2.0f);
+        // Heard where the sound has a pitch to follow (not under an arpeggio or in noise).
+        if (!preset.Arpeggiates() && !preset.Has("noisy")) {
+            EXPECT_NEAR(mPlaying[i].mBendCents, 200.0, 15.0);
+        }
+    }
+}
+
+TEST_F(PackPlayingTest, TheWheelIsHeardOnInitTheLeadsAndThePads)
+{
+    Measure(PackReport::kWheel);
+    int heard = 0;
+    for (std::size_t i = 0; i < mPresets.size(); ++i) {
+        const PackPreset& preset = mPresets[i];
+        const PlayingMeasures& m = mPlaying[i];
+        if (preset.mName != "Init" && preset.mName != "Duo" && preset.mType.find("Lead") == std::string::npos &&
+            preset.mType != "Pad")
+            continue;
+        SCOPED_TRACE(preset.mName);
+        ++heard;
+        EXPECT_LT(m.mWheelSwingAtRest, 5.0); // steady with the wheel down
+        // Up, it brings in a vibrato or moves the brightness.
+        EXPECT_TRUE(m.mWheelSwing >= 15.0 || std::fabs(m.mWheelBrightness - 1.0) >= 0.05)
+            << m.mWheelSwing << " cents, brightness x" << m.mWheelBrightness;
+    }
+    EXPECT_GE(heard, 10);
+}
+
+TEST_F(PackReportTest, TheWheelReachesTheEngineThroughTheHostsControllerMapping)
+{
+    // CC 1 through the plug-in's controller mapping into the engine's wheel: it changes what
+    // Init plays, whose wheel brings in the vibrato, and nothing once that routing is off.
+    const PackPreset& init = mPresets.front();
+    ASSERT_GE(init.Value("MODUL_TO_VIB"), 0.5f);
+    auto played = [](int wheel) {
+        juce::MidiMessageSequence sequence;
+        sequence.addEvent(juce::MidiMessage::controllerEvent(1, 1, wheel), 0.0);
+        sequence.addEvent(juce::MidiMessage::noteOn(1, 69, static_cast<juce::uint8>(100)), 0.1);
+        sequence.addEvent(juce::MidiMessage::noteOff(1, 69), 1.1);
+        sequence.updateMatchedPairs();
+        return sequence;
+    };
+    auto off = init.mValues;
+    off["MODUL_TO_VIB"] = 0.0f;
+    const auto down = mReport.RenderSequence(init.mValues, played(0));
+    const auto up = mReport.RenderSequence(init.mValues, played(127));
+    const auto downOff = mReport.RenderSequence(off, played(0));
+    const auto upOff = mReport.RenderSequence(off, played(127));
+    ASSERT_GT(down.getNumSamples(), 0) << mReport.Error();
+    EXPECT_GT(Velmora::Tools::DifferenceDb(down, up), -20.0);
+    EXPECT_EQ(Velmora::Tools::DifferenceDb(downOff, upOff), -200.0);
+}
+
+TEST_F(PackPlayingTest, TheSplitsAndLayersKeepTheirPartsInBalance)
+{
+    Measure(PackReport::kParts);
+    int parted = 0;
+    for (std::size_t i = 0; i < mPresets.size(); ++i) {
+        const std::vector<double>& parts = mPlaying[i].mPartLoudness;
+        if (parts.empty())
+            continue;
+        SCOPED_TRACE(mPresets[i].mName);
+        ++parted;
+        const auto [quietest, loudest] = std::minmax_element(parts.begin(), parts.end());
+        EXPECT_GT(*quietest, -60.0);
+        EXPECT_LE(*loudest - *quietest, 3.0);
+    }
+    EXPECT_GE(parted, 5);
+}
+
+TEST_F(PackPlayingTest, NoVoiceEndsWithAStep)
+{
+    Measure(PackReport::kEnds);
+    for (std::size_t i = 0; i < mPresets.size(); ++i) {
+        SCOPED_TRACE(mPresets[i].mName);
+        EXPECT_LE(mPlaying[i].mEndStep, -55.0);
+    }
+}
+
+TEST_F(PackPlayingTest, EveryVoicingKeepsItsHeadroom)
+{
+    Measure(PackReport::kVoicings);
+    for (std::size_t i = 0; i < mPresets.size(); ++i) {
+        SCOPED_TRACE(mPresets[i].mName);
+        for (std::size_t v = 0; v < Velmora::Tools::Voicings().size(); ++v) {
+            EXPECT_LE(mPlaying[i].mVoicingPeaks[v], -3.0) << "voicing " << v;
+        }
+    }
+}
+
+TEST_F(PackReportTest, TheSweepsAreWhatTheirNamesSay)
+{
+    auto measured = [this](const std::string& name) {
+        PlayingMeasures m;
+        const auto preset = std::find_if(mPresets.begin(), mPresets.end(),
+                                         [&](const PackPreset& p) { return p.mName == name; });
+        EXPECT_NE(preset, mPresets.end()) << name;
+        if (preset != mPresets.end()) {
+            EXPECT_TRUE(mReport.MeasurePlaying(*preset, m, PackReport::kTouch)) << mReport.Error();
+        }
+        return m;
+    };
+    const PlayingMeasures noise = measured("Noise Sweep");
+    const PlayingMeasures ring = measured("Ring Sweep");
+    EXPECT_GT(noise.mNoiseShare, 0.5); // mostly noise
+    // The ring modulator's partial stands above every harmonic of the key but its own, and
+    // sweeps up by more than a third while the key is held.
+    const auto ringPreset = std::find_if(mPresets.begin(), mPresets.end(),
+                                         [](const PackPreset& p) { return p.mName == "Ring Sweep"; });
+    ASSERT_NE(ringPreset, mPresets.end());
+    PresetMeasures note;
+    ASSERT_TRUE(mReport.MeasureNote(*ringPreset, note)) << mReport.Error();
+    EXPECT_GT(ring.mOddLevel, *std::max_element(note.mHarmonics.begin() + 1, note.mHarmonics.end()));
+    EXPECT_GT(ring.mOddTo, 1.25 * ring.mOddFrom);
+}
+
+TEST_F(PackReportTest, DemoBalancesItsLeadAndPadHearsItsWheelAndBendsALittle)
+{
+    const std::string path = Velmora::Tools::RunCommandPreset(std::string(HARVEN_SOURCE_DIR) + "/tools/run.sh");
+    PackPreset preset;
+    std::string error;
+    ASSERT_TRUE(Velmora::Tools::ReadPackPreset(kResources + "/preset", path, preset, error)) << error;
+    juce::MidiMessageSequence demo;
+    ASSERT_TRUE(Velmora::Tools::Vst3TestHost::ReadMidiFile(kResources + "/demo/harven-demo.mid", demo, error)) << error;
+    const auto pad = mReport.RenderSequence(preset.mValues, Velmora::Tools::OneChannel(demo, 1));
+    const juce::MidiMessageSequence melody = Velmora::Tools::OneChannel(demo, 2);
+    const auto lead = mReport.RenderSequence(preset.mValues, melody);
+    const auto still = mReport.RenderSequence(preset.mValues, Velmora::Tools::WithoutController(melody, 1));
+    ASSERT_GT(pad.getNumSamples(), 0) << mReport.Error();
+    const double rate = mReport.SampleRate();
+    EXPECT_NEAR(Velmora::Tools::Loudness(lead, rate), Velmora::Tools::Loudness(pad, rate), 3.0);
+    EXPECT_GT(Velmora::Tools::DifferenceDb(still, lead), -20.0); // the rising wheel is heard
+    EXPECT_LE(Velmora::Tools::WidestBendCents(demo, preset), 100.0);
 }
 
 TEST_F(PackReportTest, PlaylistStartsOnInitAndKeepsEachCategoryTogether)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "../EngineTestSupport.h"
+#include "processor/engine/voice/KeyPitchTable.h"
 
 using namespace EngineTest;
 
@@ -352,16 +353,26 @@ TEST_F(RenderTest, TheRenderedPitchFollowsTheKeyAndTheLineTuning)
     EXPECT_FLOAT_EQ(engine->GetOscillator(1).GetFrequency(0), 261.62f);
 }
 
-TEST_F(RenderTest, PortamentoGlidesOverTheKeyTable)
+TEST_F(RenderTest, PortamentoGlidesOverTheKeyTableFromTheLastNoteOnly)
 {
     Send(*engine, EngineCode::kWaveforms1, [](EngineCommand& r) { r.card = 0; r.fixedPitch = 0; });
     Send(*engine, EngineCode::kPortamento, [](EngineCommand& r) { r.glideMs = 10.0f; });   // 127 keys in 200 blocks
+    // A voice's first note has no note to glide from: it starts at its own key.
+    NoteOn(*engine, 48);
+    Pull(*engine);
+    EXPECT_EQ(engine->GetVoice(0).glideFromKey, 48.0f);
+    EXPECT_FLOAT_EQ(engine->GetOscillator(0).GetFrequency(0) / engine->GetVoice(0).linePitch[0],
+                    Velmora::Processor::KeyPitchTable::Data()[48]);
+    NoteOff(*engine, 48);
+    for (int32_t i = 0; i < 400; ++i)
+        Pull(*engine);
+    ASSERT_EQ(engine->GetVoice(0).voiceState, kVoiceFree);
+
+    // The next note glides from there, 0.635 keys a block, and arrives without overshoot.
     NoteOn(*engine, 60);
     Pull(*engine);
-    // The glide starts from the voice's last key position (70) and moves 0.635 keys a block.
-    const float position = engine->GetVoice(0).glideFromKey;
-    EXPECT_NEAR(position, 70.0f - 127.0f / 200.0f, 1e-4f);
+    EXPECT_NEAR(engine->GetVoice(0).glideFromKey, 48.0f + 127.0f / 200.0f, 1e-4f);
     for (int32_t i = 0; i < 40; ++i)
         Pull(*engine);
-    EXPECT_EQ(engine->GetVoice(0).glideFromKey, 60.0f);   // arrived, no overshoot
+    EXPECT_EQ(engine->GetVoice(0).glideFromKey, 60.0f);
 }
