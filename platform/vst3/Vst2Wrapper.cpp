@@ -207,6 +207,7 @@ bool Vst2Wrapper::init(IPluginFactory* factory, const TUID vst3ComponentID)
     }
     mProcessorChanges = std::make_unique<ParameterChangeSet>(mParameterIds.size());
     mControllerChanges = std::make_unique<ParameterChangeSet>(mParameterIds.size());
+    mMidiControllerChanges = std::make_unique<ParameterChangeSet>(static_cast<size_t>(kMidiChannels * kControllerSlots));
     if (mController != nullptr) {
         // The component's state reaches the controller once, as a host would pass it.
         MemoryStream state;
@@ -325,6 +326,16 @@ void Vst2Wrapper::updateController()
         mController->setParamNormalized(mParameterIds[index], value);
         return true;
     });
+    if (mMidiMapping == nullptr)
+        return;
+    mMidiControllerChanges->drain([this](size_t index, float value) {
+        const auto channel = static_cast<int16>(index / kControllerSlots);
+        const auto controller = static_cast<CtrlNumber>(index % kControllerSlots);
+        ParamID id = kNoParamId;
+        if (mMidiMapping->getMidiControllerAssignment(0, channel, controller, id) == kResultOk)
+            mController->setParamNormalized(id, value);
+        return true;
+    });
 }
 
 void Vst2Wrapper::addMidiEvent(const VstMidiEvent& midi)
@@ -364,6 +375,10 @@ void Vst2Wrapper::addMidiEvent(const VstMidiEvent& midi)
             int32 index = 0;
             if (IParamValueQueue* queue = mInputChanges.addParameterData(id, index))
                 queue->addPoint(midi.deltaFrames, value, index);
+            // The controller learns and shows it too, on the host's thread.
+            if (channel >= 0 && channel < kMidiChannels)
+                mMidiControllerChanges->set(static_cast<size_t>(channel * kControllerSlots + controller),
+                                            static_cast<float>(value));
         }
     }
 }

@@ -9,7 +9,8 @@
 //
 // Threads: hosts call setParameter from their audio thread too (automation), so it only records
 // the value; the edit controller learns it on the thread that made the wrapper, at that thread's
-// next call.
+// next call. MIDI controllers take the same way to the controller, as the parameter the
+// controller maps them to, so that both sides see them as under a VST3 host.
 
 #include <atomic>
 #include <cstdint>
@@ -199,6 +200,11 @@ private:
     std::thread::id mMainThread = std::this_thread::get_id(); ///< the host's thread that made the wrapper
     std::unique_ptr<ParameterChangeSet> mProcessorChanges;     ///< by index; taken at each block
     std::unique_ptr<ParameterChangeSet> mControllerChanges;    ///< host values for the controller
+    /** MIDI controller values for the controller, by channel x kControllerSlots + controller
+        (kAfterTouch and kPitchBend included). */
+    std::unique_ptr<ParameterChangeSet> mMidiControllerChanges;
+    static constexpr int32 kControllerSlots = kPitchBend + 1;
+    static constexpr int32 kMidiChannels = 16;
 
     // The NKS host integration, after the SDK's members
     Velmora::NKSHostNotifier mNotifier;
