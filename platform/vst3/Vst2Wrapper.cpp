@@ -318,9 +318,9 @@ int32 Vst2Wrapper::indexOfParameter(ParamID id) const
     return found == mParameterIds.end() ? -1 : static_cast<int32>(found - mParameterIds.begin());
 }
 
-void Vst2Wrapper::updateController()
+void Vst2Wrapper::updateController(bool editorThread)
 {
-    if (mController == nullptr || std::this_thread::get_id() != mMainThread)
+    if (mController == nullptr || (!editorThread && std::this_thread::get_id() != mMainThread))
         return;
     mControllerChanges->drain([this](size_t index, float value) {
         mController->setParamNormalized(mParameterIds[index], value);
@@ -665,6 +665,9 @@ VstIntPtr Vst2Wrapper::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
     case effEditIdle:
         if (mEditor != nullptr && sEditorIdle != nullptr)
             sEditorIdle();
+        // The editor's own thread: what the host set and played reaches the editor now.
+        if (mEditor != nullptr)
+            updateController(true);
         return 0;
     case effGetChunk:
         return getChunk(static_cast<void**>(ptr));

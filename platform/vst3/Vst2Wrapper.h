@@ -9,7 +9,7 @@
 //
 // Threads: hosts call setParameter from their audio thread too (automation), so it only records
 // the value; the edit controller learns it on the thread that made the wrapper, at that thread's
-// next call. MIDI controllers take the same way to the controller, as the parameter the
+// next call, or at the next idle call of the open editor. MIDI controllers take the same way to the controller, as the parameter the
 // controller maps them to, so that both sides see them as under a VST3 host.
 
 #include <atomic>
@@ -150,9 +150,10 @@ private:
     void resume();
     void suspend();
     int32 indexOfParameter(ParamID id) const;
-    /** On the thread that made the wrapper: hands the values the host set elsewhere to the
-        controller. Elsewhere: nothing. */
-    void updateController();
+    /** On the thread that made the wrapper, or on the thread that drives the open editor
+        (`editorThread`: hosts give a VST2 editor a thread of its own): hands the values the host
+        set elsewhere to the controller. Elsewhere (the audio thread): nothing. */
+    void updateController(bool editorThread = false);
     void addMidiEvent(const VstMidiEvent& midi);
     /** Fills `properties` with the parameter's full and short name; false for an unknown index. */
     bool getParameterProperties(VstInt32 index, Vst2ParameterProperties* properties);
