@@ -11,7 +11,9 @@
 #      which must match the SSE2 and AVX2 forms bit for bit (a build of just those).
 #   8. the plug-in in a real host: Ardour 7 headless, the VST3 bundle and the VST2 module through
 #      the shared scripts (../shared/hosts/ardour), their checks, 20 reopenings of the saved
-#      session and 50 fresh VST2 starts.
+#      session and 50 fresh VST2 starts; the mod wheel, sustain pedal, pitch bend and channel
+#      pressure of a MIDI region heard through both; MIDI learn in Ardour's own window (exit 2:
+#      Ardour could not be brought to a check, which the step says).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -64,3 +66,6 @@ ctest --test-dir "$root/build-portable" --output-on-failure -j "$jobs" -R 'Finge
 
 echo "== the plug-in in Ardour 7 (VST3 and VST2), headless =="
 /usr/bin/python3 "$root/tools/ardour-hosts.py" "$root/build"
+/usr/bin/python3 "$root/tools/ardour-controllers.py" "$root/build"
+xvfb-run -a -s "-screen 0 1600x1000x24" /usr/bin/python3 "$root/tools/ardour-midi-learn.py" "$root/build" \
+  "$root/build/ardour-midi-learn" || [ $? -eq 2 ]

@@ -217,6 +217,7 @@ bool Vst2Wrapper::init(IPluginFactory* factory, const TUID vst3ComponentID)
     }
     mProcessorChanges = std::make_unique<ParameterChangeSet>(mParameterIds.size());
     mControllerChanges = std::make_unique<ParameterChangeSet>(mParameterIds.size());
+    mMidiControllerChanges = std::make_unique<ParameterChangeSet>(static_cast<size_t>(kMidiChannels * kControllerSlots));
     if (mController != nullptr) {
         // The component's state reaches the controller once, as a host would pass it.
         MemoryStream state;
@@ -327,12 +328,22 @@ int32 Vst2Wrapper::indexOfParameter(ParamID id) const
     return found == mParameterIds.end() ? -1 : static_cast<int32>(found - mParameterIds.begin());
 }
 
-void Vst2Wrapper::updateController()
+void Vst2Wrapper::updateController(bool editorThread)
 {
-    if (mController == nullptr || std::this_thread::get_id() != mMainThread)
+    if (mController == nullptr || (!editorThread && std::this_thread::get_id() != mMainThread))
         return;
     mControllerChanges->drain([this](size_t index, float value) {
         mController->setParamNormalized(mParameterIds[index], value);
+        return true;
+    });
+    if (mMidiMapping == nullptr)
+        return;
+    mMidiControllerChanges->drain([this](size_t index, float value) {
+        const auto channel = static_cast<int16>(index / kControllerSlots);
+        const auto controller = static_cast<CtrlNumber>(index % kControllerSlots);
+        ParamID id = kNoParamId;
+        if (mMidiMapping->getMidiControllerAssignment(0, channel, controller, id) == kResultOk)
+            mController->setParamNormalized(id, value);
         return true;
     });
 }
@@ -374,6 +385,10 @@ void Vst2Wrapper::addMidiEvent(const VstMidiEvent& midi)
             int32 index = 0;
             if (IParamValueQueue* queue = mInputChanges.addParameterData(id, index))
                 queue->addPoint(midi.deltaFrames, value, index);
+            // The controller learns and shows it too, on the host's thread.
+            if (channel >= 0 && channel < kMidiChannels)
+                mMidiControllerChanges->set(static_cast<size_t>(channel * kControllerSlots + controller),
+                                            static_cast<float>(value));
         }
     }
 }
@@ -664,6 +679,9 @@ VstIntPtr Vst2Wrapper::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
     case effEditIdle:
         if (mEditor != nullptr && sEditorIdle != nullptr)
             sEditorIdle();
+        // The editor's own thread: what the host set and played reaches the editor now.
+        if (mEditor != nullptr)
+            updateController(true);
         return 0;
     case effGetChunk:
         return getChunk(static_cast<void**>(ptr));

@@ -14,7 +14,9 @@
 //
 // Threads: hosts call setParameter from their audio thread too (automation), so it only records
 // the value; the edit controller learns it on the thread that made the wrapper, at that thread's
-// next call.
+// next call, or at the next idle call of the open editor. MIDI controllers take the same way to
+// the controller, as the parameter the controller maps them to, so that both sides see them as
+// under a VST3 host.
 
 #include <atomic>
 #include <cstdint>
@@ -156,9 +158,10 @@ private:
     int32 indexOfParameter(ParamID id) const;
     /** True for an index the host is shown: a parameter before the program-change one. */
     bool isHostParameter(VstInt32 index) const;
-    /** On the thread that made the wrapper: hands the values the host set elsewhere to the
-        controller. Elsewhere: nothing. */
-    void updateController();
+    /** On the thread that made the wrapper, or on the thread that drives the open editor
+        (`editorThread`: hosts give a VST2 editor a thread of its own): hands the values the host
+        set elsewhere to the controller. Elsewhere (the audio thread): nothing. */
+    void updateController(bool editorThread = false);
     void addMidiEvent(const VstMidiEvent& midi);
     /** Fills `properties` with the parameter's full and short name; false for an unknown index. */
     bool getParameterProperties(VstInt32 index, Vst2ParameterProperties* properties);
@@ -207,6 +210,11 @@ private:
     std::thread::id mMainThread = std::this_thread::get_id(); ///< the host's thread that made the wrapper
     std::unique_ptr<ParameterChangeSet> mProcessorChanges;     ///< by index; taken at each block
     std::unique_ptr<ParameterChangeSet> mControllerChanges;    ///< host values for the controller
+    /** MIDI controller values for the controller, by channel x kControllerSlots + controller
+        (kAfterTouch and kPitchBend included). */
+    std::unique_ptr<ParameterChangeSet> mMidiControllerChanges;
+    static constexpr int32 kControllerSlots = kPitchBend + 1;
+    static constexpr int32 kMidiChannels = 16;
 
     // The NKS host integration, after the SDK's members
     Velmora::NKSHostNotifier mNotifier;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "ControllerTestSupport.h"
 #include "jucevelmoralib/src/Midi/MidiAssignmentConfig.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
+#include "pluginterfaces/vst/ivstmidilearn.h"
 
 namespace {
 
@@ -137,6 +140,39 @@ TEST_F(ControllerMidi, LearningAssignsTheMovedControllerAndTellsProcessorAndHost
     controller.setParamNormalized(kCutoff, 0.75);
     EXPECT_TRUE(mLog.Contains("] Unassigned param id 1 cc 7 chan 2")) << mLog.Text();
     EXPECT_FLOAT_EQ(mHosted.ValueOf(kCutoff), 0.75f);
+}
+
+// Hosts that hand a controller to the processor only tell the controller of live input through
+// IMidiLearn, on their audio thread: a controller moved after the selection is learned on the
+// message thread; one moved before it, or bank select, is not.
+TEST_F(ControllerMidi, LiveControllerInputIsLearnedOnTheMessageThread)
+{
+    Velmora::WrapperLib::BaseController& controller = *mHosted.controller;
+    FUnknownPtr<Vst::IMidiLearn> learn(static_cast<Vst::IEditController*>(&controller));
+    ASSERT_TRUE(learn);
+    EXPECT_EQ(learn->onLiveMIDIControllerInput(0, 1, 9), kResultOk);
+    SelectForLearning(kVolume);
+    std::thread audio([&] {
+        learn->onLiveMIDIControllerInput(0, 3, 0);
+        EXPECT_EQ(learn->onLiveMIDIControllerInput(1, 3, 11), kResultFalse) << "another bus";
+        EXPECT_EQ(learn->onLiveMIDIControllerInput(0, 16, 11), kResultFalse) << "no such channel";
+    });
+    audio.join();
+    // The message loop runs once per process: the second move is made from inside it.
+    std::int32_t before = 0;
+    std::int32_t bank = 0;
+    juce::Timer::callAfterDelay(150, [&] {
+        before = controller.GetParamIdAssignedToController(9, 1);
+        bank = controller.GetParamIdAssignedToController(0, 3);
+        std::thread([&] { learn->onLiveMIDIControllerInput(0, 3, 11); }).join();
+        juce::Timer::callAfterDelay(150, [] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
+    });
+    juce::MessageManager::getInstance()->runDispatchLoop();
+    EXPECT_EQ(before, -1) << "moved before the selection";
+    EXPECT_EQ(bank, -1) << "bank select";
+    EXPECT_EQ(controller.GetParamIdAssignedToController(11, 3), kVolume);
+    ASSERT_EQ(Broadcasts().size(), 1u);
+    EXPECT_EQ(Broadcasts()[0].mController, 11);
 }
 
 TEST_F(ControllerMidi, NothingIsLearnedWhileLearnModeIsOffOrForInternalParameters)

@@ -2,8 +2,10 @@
 // its exports and its VST2 entry.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <cstdlib>
+#include <fstream>
 #include <dlfcn.h>
 #include <fstream>
 #include <iterator>
@@ -305,6 +307,23 @@ public:
         return -1;
     }
 
+    void Controller(int controller, int value)
+    {
+        VstMidiEvent message{};
+        message.type = kVstMidiType;
+        message.byteSize = sizeof message;
+        message.midiData[0] = static_cast<char>(0xB0);
+        message.midiData[1] = static_cast<char>(controller);
+        message.midiData[2] = static_cast<char>(value);
+        struct
+        {
+            int numEvents;
+            VstIntPtr reserved;
+            VstEvent* events[1];
+        } events{1, 0, {reinterpret_cast<VstEvent*>(&message)}};
+        Dispatch(effProcessEvents, 0, 0, &events, 0.0f);
+    }
+
     void NoteOn(int key)
     {
         VstMidiEvent note{};
@@ -424,6 +443,43 @@ TEST_F(PluginModule, Vst2ChunkValuesOutsideZeroToOneAreClamped)
             value = effect->getParameter(effect, cutoff);
         }
         EXPECT_FLOAT_EQ(value, applied);
+    }
+}
+
+// A VST2 host hands MIDI controllers over as events. The processor plays them through their
+// assignments, and the edit controller sees each one as the parameter it maps it to, as under a
+// VST3 host: a parameter assigned to a controller follows it in the value the host reads (and in
+// the editor), and a controller moved while learning is learned.
+TEST_F(PluginModule, Vst2ControllerEventsReachTheEditControllerAsTheirMappedParameters)
+{
+    auto main = Symbol<AEffect* (*)(audioMasterCallback)>("VSTPluginMain");
+    constexpr int kController = 20;
+    int width = -1;
+    {
+        Vst2Instance first(main);
+        ASSERT_NE(first.mEffect, nullptr);
+        width = first.IndexOf("Patch1_OSC1_WIDTH");
+    }
+    ASSERT_GE(width, 0);
+    // The user's MIDI configuration, as a learn of the controller by the parameter left it.
+    const std::string configuration = mHome.Path() + "/.local/share/Velmora/harven_vst3/tmp/plugin.prefmidi.xml";
+    {
+        std::ofstream file(configuration, std::ios::trunc);
+        file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rootnode><defaultmidiconfig name=\"Default\"/>"
+             << "<midiconfig name=\"Default\"><assignment controller=\"" << kController << "\" channel=\"0\" paramid=\""
+             << width << "\" min=\"0\" max=\"1\" isrelative=\"0\" takeover=\"none\"/></midiconfig></rootnode>\n";
+        ASSERT_TRUE(file.good()) << configuration;
+    }
+
+    Vst2Instance instance(main);
+    ASSERT_NE(instance.mEffect, nullptr);
+    AEffect* effect = instance.mEffect;
+    for (const int value : {127, 0, 100}) {
+        instance.Controller(kController, value);
+        instance.Process();
+        const float expected = static_cast<float>(value) / 127.0f;
+        EXPECT_TRUE(ModuleHost::WaitUntil([&] { return std::abs(effect->getParameter(effect, width) - expected) < 1e-3f; }, 5.0))
+            << "controller value " << value << ": the host reads " << effect->getParameter(effect, width);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -378,6 +379,21 @@ TEST_F(Vst2WrapperTest, OffersTheControllersViewAsItsEditorWithTheClassVersion)
     Dispatch(effEditIdle);
     EXPECT_EQ(gEditorIdles, idles) << "no idle without an editor";
     Vst::Vst2Wrapper::SetEditorIdle(nullptr);
+}
+
+// Hosts give a VST2 editor a thread of its own for its idle calls: values the host set on its
+// audio thread reach the controller there while the editor is open, and never on the audio thread.
+TEST_F(Vst2WrapperTest, TheEditorsIdleThreadHandsTheHostsValuesToTheController)
+{
+    int window = 0;
+    ASSERT_EQ(Dispatch(effEditOpen, 0, 0, &window), 1);
+    FakePlugin::Controller* controller = FakePlugin::Controller::sLast;
+    ASSERT_NE(controller, nullptr);
+    std::thread([this] { mEffect->setParameter(mEffect, 0, 0.3f); }).join();
+    EXPECT_NE(controller->getParamNormalized(FakePlugin::kLevelId), 0.3) << "not on the audio thread";
+    std::thread([this] { Dispatch(effEditIdle); }).join();
+    EXPECT_DOUBLE_EQ(controller->getParamNormalized(FakePlugin::kLevelId), static_cast<double>(0.3f));
+    Dispatch(effEditClose);
 }
 
 TEST(Vst2WrapperEditor, AViewsResizeSizesTheHostsWindowThenTheView)

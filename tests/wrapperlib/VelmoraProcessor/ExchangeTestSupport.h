@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -225,15 +226,24 @@ public:
     {
         return index >= 0 && index < getParameterCount() ? &mQueues[static_cast<std::size_t>(index)] : nullptr;
     }
-    Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData(const Steinberg::Vst::ParamID&, Steinberg::int32&) override
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData(const Steinberg::Vst::ParamID& id,
+                                                                  Steinberg::int32& index) override
     {
-        return nullptr;
+        for (std::size_t i = 0; i < mQueues.size(); ++i)
+            if (mQueues[i].mId == id)
+            {
+                index = static_cast<Steinberg::int32>(i);
+                return &mQueues[i];
+            }
+        Add(id, {});
+        index = getParameterCount() - 1;
+        return &mQueues.back();
     }
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void**) override { return Steinberg::kNoInterface; }
     Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
-    std::vector<Queue> mQueues;
+    std::deque<Queue> mQueues; ///< stable addresses: the code under test keeps the queues it adds
 };
 
 inline Steinberg::Vst::Event NoteOn(std::int16_t channel, std::int16_t pitch, float velocity, std::int32_t offset = 0)

@@ -398,7 +398,8 @@ TEST_F(ExchangeTest, BurstBeyondTheInputRingKeepsTheLastValues)
 
 // MIDI CC helpers: unassigned ones do nothing; an absolute one moves its target over the
 // assigned range; a relative one steps around the centre; and a helper whose target lies in
-// another slot reaches that slot's list only, written when that slot is set up.
+// another slot reaches that slot's list only, written when that slot is set up. The host hears
+// of a host-visible target of slot 0 as that parameter's output change.
 TEST_F(ExchangeTest, MidiControllerHelpersDriveTheirTargets)
 {
     auto helper = [](int channel, int controller) { return kFirstHelper + static_cast<std::uint32_t>(channel * 130 + controller); };
@@ -409,18 +410,28 @@ TEST_F(ExchangeTest, MidiControllerHelpersDriveTheirTargets)
     midi.SetMIDICCAssigned(static_cast<int>(kSlot1Cutoff), 3, 0);
 
     ParamsTest::LogCapture log;
+    ParameterChanges told;
     Block quiet;
+    quiet.host.outputParameterChanges = &told;
     quiet.changes.Add(helper(2, 7), {{0, 0.5}});
     EXPECT_TRUE(exchange->SetUpVelmoraProcessData(quiet.host, quiet.engine, 0));
     EXPECT_EQ(quiet.engine.mNumParamsIn, 0u);
     EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(told.getParameterCount(), 0);
 
     Block absolute;
+    absolute.host.outputParameterChanges = &told;
     absolute.changes.Add(helper(0, 1), {{3, 0.75}});
     exchange->SetUpVelmoraProcessData(absolute.host, absolute.engine, 0);
     ASSERT_EQ(absolute.engine.mNumParamsIn, 1u);
     EXPECT_FLOAT_EQ(absolute.engine.mParamsIn[0].mValue, 1.5f);
     EXPECT_FLOAT_EQ(processor->GetVstParameterValue(kCutoff), 0.75f);
+    ASSERT_EQ(told.getParameterCount(), 1);
+    EXPECT_EQ(told.mQueues[0].mId, static_cast<Steinberg::Vst::ParamID>(kCutoff));
+    ASSERT_EQ(told.mQueues[0].mPoints.size(), 1u);
+    EXPECT_EQ(told.mQueues[0].mPoints[0].first, 3);
+    EXPECT_FLOAT_EQ(static_cast<float>(told.mQueues[0].mPoints[0].second), 0.75f);
+    told.mQueues.clear();
 
     Block relative;
     relative.changes.Add(helper(0, 2), {{0, 64.0 / 127.0}, {1, 1.0}});
@@ -430,8 +441,10 @@ TEST_F(ExchangeTest, MidiControllerHelpersDriveTheirTargets)
     EXPECT_FLOAT_EQ(relative.engine.mParamsIn[1].mValue, 2.0f); // clamped at 1
 
     Block slot1;
+    slot1.host.outputParameterChanges = &told;
     slot1.changes.Add(helper(0, 3), {{0, 0.25}});
     Block slot0;
+    slot0.host.outputParameterChanges = &told;
     slot0.changes.Add(helper(0, 3), {{0, 0.25}});
     exchange->SetUpVelmoraProcessData(slot1.host, slot1.engine, 1);
     exchange->SetUpVelmoraProcessData(slot0.host, slot0.engine, 0);
@@ -439,6 +452,7 @@ TEST_F(ExchangeTest, MidiControllerHelpersDriveTheirTargets)
     EXPECT_EQ(slot1.engine.mParamsIn[0].mId, 10u);
     EXPECT_FLOAT_EQ(slot1.engine.mParamsIn[0].mValue, 0.5f);
     EXPECT_EQ(slot0.engine.mNumParamsIn, 0u);
+    EXPECT_EQ(told.getParameterCount(), 0) << "the host knows slot 0's parameters only";
 }
 
 TEST_F(ExchangeTest, ControllerValuesQueueForTheEngine)

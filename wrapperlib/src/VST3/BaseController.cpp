@@ -215,6 +215,7 @@ std::string BaseController::ModuleBaseName(const std::string& modulePath)
 tresult PLUGIN_API BaseController::queryInterface(const TUID iid, void** obj)
 {
     QUERY_INTERFACE(iid, obj, Vst::IMidiMapping::iid, Vst::IMidiMapping)
+    QUERY_INTERFACE(iid, obj, Vst::IMidiLearn::iid, Vst::IMidiLearn)
     QUERY_INTERFACE(iid, obj, Vst::IUnitInfo::iid, Vst::IUnitInfo)
     return EditControllerEx1::queryInterface(iid, obj);
 }
@@ -342,6 +343,7 @@ tresult PLUGIN_API BaseController::terminate()
             mMappingMgr.Shutdown();
         }
 
+        mLiveLearnTimer->stopTimer();
         while (mPlugView != nullptr)
         {
             if (mPlugView->release() == 0)

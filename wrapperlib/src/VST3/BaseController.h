@@ -13,8 +13,10 @@
 // destruction on its main thread, which is JUCE's message thread. Every VST3-facing method
 // catches every exception, logs it and answers kResultFalse.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivstmidilearn.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
@@ -87,6 +90,7 @@ private:
 
 class BaseController : public Steinberg::Vst::EditControllerEx1,
                        public Steinberg::Vst::IMidiMapping,
+                       public Steinberg::Vst::IMidiLearn,
                        public IParamManager,
                        public JuceVelmoraLib::IMidiAssignmentManager,
                        public IParamListener,
@@ -183,6 +187,17 @@ public:
     Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
                                                               Steinberg::Vst::CtrlNumber midiControllerNumber,
                                                               Steinberg::Vst::ParamID& id) override;
+
+    // ---------------------------------------------------------------------------------------------
+    // IMidiLearn
+
+    /** A controller moved at the host's live MIDI input, on any thread (hosts call it from their
+        audio thread): only noted here. While a parameter waits to learn, the message thread takes
+        the last controller noted and learns it, as a moved MIDI CC helper would have it; hosts
+        that hand a controller to the processor only, and never its helper parameter to the
+        controller, learn this way. */
+    Steinberg::tresult PLUGIN_API onLiveMIDIControllerInput(Steinberg::int32 busIndex, Steinberg::int16 channel,
+                                                            Steinberg::Vst::CtrlNumber midiCC) override;
 
     // ---------------------------------------------------------------------------------------------
     // Own virtual operations
@@ -398,6 +413,22 @@ protected:
     void CentreEncoder(std::int32_t id);
     /** Deletes the internal and host-visible parameter objects of the three slots' own lists. */
     void DeleteParameterObjects();
+    /** Learns the controller the host's live input noted last, while a parameter waits for one;
+        the watch ends once nothing waits. Message thread. */
+    void LearnLiveController();
+
+    /** Message-thread ticks while a parameter waits to learn a live controller. */
+    class LiveLearnTimer : public juce::Timer
+    {
+    public:
+        explicit LiveLearnTimer(BaseController& owner) : mOwner(owner) {}
+        void timerCallback() override { mOwner.LearnLiveController(); }
+
+    private:
+        BaseController& mOwner;
+    };
+    static constexpr int kLiveLearnPeriodMs = 20;
+    static constexpr std::int32_t kNoLiveController = -1;
 
     /** Keeps JUCE's GUI initialised for the controller's life (JUCE counts its holders); first
         member, so it goes last. JUCE 7 makes the class final, hence a member, not a base. */
@@ -421,6 +452,9 @@ protected:
     PresetManager* mPresetManager = nullptr; ///< owned; from initialize to terminate
     Steinberg::IPtr<Steinberg::Vst::HostAttributeList> mMessageAttributes; ///< scratch list for messages
     BaseControllerMessageListener* mMessageListener = nullptr;        ///< owned
+    /** The live controller noted last: channel x 130 + controller, or kNoLiveController. */
+    std::atomic<std::int32_t> mLiveController{kNoLiveController};
+    std::unique_ptr<LiveLearnTimer> mLiveLearnTimer = std::make_unique<LiveLearnTimer>(*this);
     Preferences mPreferences;
     ParamMappingMgr mMappingMgr;
     OutputMidiManager mOutputMidiManager;

@@ -286,8 +286,37 @@ void BaseController::SetLastSelectedParameterId(std::int32_t paramId, bool unass
     PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetValue, ChangeTypeOf(ChangeOrigin::kController),
                     static_cast<std::int32_t>(kParamIdCurrentSelectedForMidiAssign),
                     ParamValue(static_cast<float>(paramId)));
+    // Only a controller moved from now on is learned.
+    mLiveController.store(kNoLiveController, std::memory_order_relaxed);
+    mLiveLearnTimer->startTimer(kLiveLearnPeriodMs);
     if (mPlugView != nullptr)
         OpenMidiAssignDialog(paramId, context);
+}
+
+tresult PLUGIN_API BaseController::onLiveMIDIControllerInput(int32 busIndex, int16 channel, Vst::CtrlNumber midiCC)
+{
+    if (busIndex != 0 || channel < 0 || channel >= MidiCCHelper::kChannels || midiCC < 0 ||
+        midiCC >= MidiCCHelper::kControllersPerChannel)
+        return kResultFalse;
+    mLiveController.store(channel * MidiCCHelper::kControllersPerChannel + midiCC, std::memory_order_relaxed);
+    return kResultOk;
+}
+
+void BaseController::LearnLiveController()
+{
+    if (MIDICCAssignmentParamChanged() == -1 || !IsMidiAssignOn())
+    {
+        mLiveLearnTimer->stopTimer();
+        return;
+    }
+    const std::int32_t noted = mLiveController.exchange(kNoLiveController, std::memory_order_relaxed);
+    if (noted == kNoLiveController)
+        return;
+    const std::int32_t controller = noted % MidiCCHelper::kControllersPerChannel;
+    // Bank select is never learned, as from the helper parameters.
+    if (controller == MidiCCHelper::kBankSelectController || controller == MidiCCHelper::kBankSelectLsbController)
+        return;
+    LearnMidiController(controller, noted / MidiCCHelper::kControllersPerChannel);
 }
 
 std::int32_t BaseController::MIDICCAssignmentParamChanged()

@@ -195,7 +195,7 @@ bool ProcessDataExchange::SetUpVelmoraProcessData(Steinberg::Vst::ProcessData& h
     bool result = true;
     if (hostData.inputParameterChanges != nullptr)
         result = ApplyHostParameterChanges(*hostData.inputParameterChanges, engineData, slot, hostData.numSamples,
-                                           *proxy);
+                                           *proxy, hostData.outputParameterChanges);
     if (hostData.inputEvents != nullptr)
         ApplyHostEvents(*hostData.inputEvents, engineData, slot, hostData.numSamples, hostData.outputParameterChanges);
     return result;
@@ -234,7 +234,8 @@ void ProcessDataExchange::TakeInputRings(Processor::ProcessData& engineData, std
 
 bool ProcessDataExchange::ApplyHostParameterChanges(Steinberg::Vst::IParameterChanges& changes,
                                                     Processor::ProcessData& engineData, std::uint32_t slot,
-                                                    std::int32_t frames, InstrumentParamDescProxy& proxy)
+                                                    std::int32_t frames, InstrumentParamDescProxy& proxy,
+                                                    Steinberg::Vst::IParameterChanges* outputChanges)
 {
     IParametersModifier& modifier = mProcessor->GetParametersModifier();
     JuceVelmoraLib::MidiAssignmentAudioView& assignments = mProcessor->GetMidiAssignmentAudioView();
@@ -269,6 +270,10 @@ bool ProcessDataExchange::ApplyHostParameterChanges(Steinberg::Vst::IParameterCh
                 continue;
         }
         const std::uint32_t workingId = helper ? static_cast<std::uint32_t>(assignment.mParamId) : hostId;
+        const bool tellsHost =
+            helper && outputChanges != nullptr && !IsInternalParam(workingId) && GetSlot(workingId) == 0;
+        Steinberg::Vst::IParamValueQueue* toHost = nullptr;
+        Steinberg::int32 toHostIndex = 0;
         const ParamDescriptor* found = proxy.FindDescriptor(workingId);
         if (found == nullptr || found->mName.empty())
         {
@@ -333,6 +338,10 @@ bool ProcessDataExchange::ApplyHostParameterChanges(Steinberg::Vst::IParameterCh
             }
             if (setUp)
                 modifier.SetVstValue(static_cast<std::int32_t>(workingId), x, ChangeTypeOf(ChangeOrigin::kEngine));
+            if (tellsHost && toHost == nullptr)
+                toHost = outputChanges->addParameterData(workingId, toHostIndex);
+            if (toHost != nullptr)
+                toHost->addPoint(OffsetInsideBlock(offset, frames), x, toHostIndex);
             Processor::ParameterPacket packet;
             if (!mProcessor->CreateParameterPacket(slot, descriptor, x, packet))
             {

@@ -126,8 +126,13 @@ protected:
 
 private:
     void TakeInputRings(Processor::ProcessData& engineData, std::uint32_t slot);
+    /** The host's changes to the engine. A MIDI controller that drives a host-visible parameter of
+        slot 0 through its assignment is told back to the host as a change of that parameter in
+        `outputChanges` (may be null), so that the host's value and the editor follow also where
+        the host hands the controller's own parameter to the processor only. */
     bool ApplyHostParameterChanges(Steinberg::Vst::IParameterChanges& changes, Processor::ProcessData& engineData,
-                                   std::uint32_t slot, std::int32_t frames, InstrumentParamDescProxy& proxy);
+                                   std::uint32_t slot, std::int32_t frames, InstrumentParamDescProxy& proxy,
+                                   Steinberg::Vst::IParameterChanges* outputChanges);
     /** Events to the engine; a program change goes to the edit controller instead, through the
         output queue and the host's output parameter changes (`outputChanges`, may be null). */
     void ApplyHostEvents(Steinberg::Vst::IEventList& events, Processor::ProcessData& engineData, std::uint32_t slot,
