@@ -43,6 +43,7 @@ sys.path.insert(0, os.path.join(ROOT, "tools"))
 LIB = "/usr/lib/ardour7"
 CONTROLLER = 20
 KNOB = "Patch1 Oscillator Line 1 Width"   # the knob that learns, on the page the editor opens with
+KNOB_DISPLAY_NAME = "Patch 1 Line 1 Osc width"   # its parameter as hosts list it
 LEARN = "Midi Learn"
 WIDTH_DEFAULT = 0.48             # the knob's parameter in the instrument's first state
 
@@ -441,7 +442,8 @@ def learn_in(out, build, kind):
         if not line.startswith("#"):
             fields = line.rstrip("\n").split("\t")
             ports[fields[2]] = int(fields[1])
-    knob_label = next((label for label in ports if label == "Patch1_OSC1_WIDTH" or "Line 1 Width" in label),
+    # Hosts list the parameter by its display name where the content gives one.
+    knob_label = next((label for label in ports if label in ("Patch1_OSC1_WIDTH", KNOB_DISPLAY_NAME)),
                       "Patch1_OSC1_WIDTH")
     port = ports.get(knob_label)
     screen = Screen()
