@@ -26,9 +26,10 @@ import shutil
 import struct
 import subprocess
 import sys
-import time
 
 import numpy as np
+
+from ardour_support import check, elements, failures, prepare, run, write_smf
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCRIPTS = os.environ.get("HARVEN_ARDOUR_SCRIPTS", os.path.join(ROOT, "..", "shared", "hosts", "ardour"))
@@ -53,41 +54,10 @@ SETTINGS = {
 }
 BEND_SEMITONES = 2.0
 HOST_RUNS = 4
-
-failures = []
-
-
-def check(ok, what):
-    print(("ok      " if ok else "FAILED  ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-
+LOG_LEVELS = "midi notice\n"   # the plug-in's log: the notes it receives
 
 # ---------------------------------------------------------------------------------------------
 # The MIDI regions
-
-def vlq(n):
-    out = [n & 0x7F]
-    n >>= 7
-    while n:
-        out.append((n & 0x7F) | 0x80)
-        n >>= 7
-    return bytes(reversed(out))
-
-
-def write_smf(path, events):
-    """A type-0 file at BPM: `events` are (seconds, bytes)."""
-    ticks_per_second = TPB * BPM / 60.0
-    track = bytearray(b"\x00\xff\x51\x03" + int(60e6 / BPM).to_bytes(3, "big"))
-    last = 0
-    for seconds, data in sorted(events, key=lambda e: e[0]):
-        tick = int(round(seconds * ticks_per_second))
-        track += vlq(tick - last) + bytes(data)
-        last = tick
-    track += b"\x00\xff\x2f\x00"
-    with open(path, "wb") as f:
-        f.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, TPB) + b"MTrk" + struct.pack(">I", len(track)) + track)
-
 
 # controller -> (status, data1 or None, its neutral value)
 WHEEL, PEDAL, BEND, PRESSURE = (0xB0, 1, 0), (0xB0, 64, 0), (0xE0, None, 8192), (0xD0, None, 0)
@@ -179,43 +149,13 @@ def pitch_spread_cents(x, rate, around, frame=0.085, hop=0.02):
 # ---------------------------------------------------------------------------------------------
 # Ardour
 
-def run(log, command, env, timeout=180):
-    with open(log, "w", encoding="utf-8") as f:
-        try:
-            return subprocess.run(command, stdout=f, stderr=subprocess.STDOUT, env=env, timeout=timeout).returncode
-        except subprocess.TimeoutExpired:
-            return "timeout"
-
-
-def prepare(build, folder):
-    """A copy of the bundle alone in `folder`; answers the bundle and the module."""
-    os.makedirs(folder)
-    bundle = os.path.join(folder, "harven_vst3.vst3")
-    shutil.copytree(os.path.join(build, "harven_vst3.vst3"), bundle, symlinks=True)
-    modules = os.path.join(bundle, "Contents", "x86_64-linux")
-    with open(os.path.join(modules, "log.conf"), "w", encoding="utf-8") as conf:
-        conf.write("midi notice\n")  # the notes the plug-in receives
-    # Ardour takes its scan cache only when it is newer than the module, to the second.
-    past = time.time() - 120
-    for name in os.listdir(modules):
-        os.utime(os.path.join(modules, name), (past, past))
-    return bundle, os.path.join(modules, "harven_vst3.so")
-
-
 def labels_of(bundle):
     """Parameter name -> the label hosts show (the display name where the content gives one)."""
     content = os.path.join(bundle, "Contents", "resources", "harven_vst3.xml")
     labels = {}
-    try:
-        text = open(content, encoding="utf-8").read()
-    except OSError:
-        return labels
-    for match in re.finditer(r"<param\s[^>]*>", text):
-        element = match.group(0)
-        name = re.search(r'\sname="([^"]*)"', element)
-        shown = re.search(r'\sdisplay_name="([^"]*)"', element)
-        if name:
-            labels[name.group(1)] = shown.group(1) if shown else name.group(1)
+    for name, shown in elements(content, "param", "name", "display_name") or []:
+        if name is not None:
+            labels[name] = shown if shown is not None else name
     return labels
 
 
@@ -248,7 +188,7 @@ def host(out, tag, kind, path, labels):
     names = list(takes())
     events = [(SLOT * i + at, data) for i, name in enumerate(names) for at, data in takes()[name]]
     mid = os.path.join(folder, "takes.mid")
-    write_smf(mid, events)
+    write_smf(mid, events, BPM, TPB)
     subprocess.run(["/usr/bin/python3", os.path.join(SCRIPTS, "inject_midi.py"), session, "host", mid, str(BPM),
                     str(TAIL)], stdout=subprocess.DEVNULL, check=True)
     wav = os.path.join(folder, "takes.wav")
@@ -308,8 +248,8 @@ def main():
     out = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(build, "ardour-controllers"))
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
-    vst3, _ = prepare(build, os.path.join(out, "vst3"))
-    _, vst2 = prepare(build, os.path.join(out, "vst2"))
+    vst3, _ = prepare(build, os.path.join(out, "vst3"), LOG_LEVELS)
+    _, vst2 = prepare(build, os.path.join(out, "vst2"), LOG_LEVELS)
     labels = labels_of(vst3)
     for tag, kind, path in (("harven-vst3", "VST3", vst3), ("harven-lxvst", "LXVST", vst2)):
         judge(tag, host(out, tag, kind, path, labels))

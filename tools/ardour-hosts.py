@@ -33,7 +33,8 @@ import resource
 import shutil
 import subprocess
 import sys
-import time
+
+from ardour_support import check, failures, prepare
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCRIPTS = os.environ.get("HARVEN_ARDOUR_SCRIPTS", os.path.join(ROOT, "..", "shared", "hosts", "ardour"))
@@ -46,6 +47,8 @@ ENGINE_BLOCK = 44
 NOTES = re.compile(r"midi +\| notice \| send note ON \((\d+) times?\)")
 HELD_BACK = re.compile(r"process +\| notice \| block silenced while")
 INSTANCE = re.compile(r"^FirstCtor \d+$", re.M)
+# the plug-in's log: the notes it receives and the blocks it silences
+LOG_LEVELS = "midi notice\nprocess notice\n"
 # the parameter the host sets and automates, by the name it is shown (a Lua pattern: "%-" is "-")
 CUTOFF_TITLE = "Patch 1 Line 1 Low-pass cutoff"
 CUTOFF_PATTERN = CUTOFF_TITLE.replace("-", "%-")
@@ -64,14 +67,7 @@ IDENTICAL = {"VST3": [("default-1", "default-2", "two renders of one session are
                       ("resave-reload", "set-reload", "a load and save changes nothing")],
              "LXVST": [("resave-reload", "set-reload", "a load and save changes nothing")]}
 
-failures = []
 retries = []
-
-
-def check(ok, what):
-    print(("ok      " if ok else "FAILED  ") + what, flush=True)
-    if not ok:
-        failures.append(what)
 
 
 def figures(text):
@@ -105,21 +101,6 @@ def measure(wav):
     result = subprocess.run(["/usr/bin/python3", os.path.join(SCRIPTS, "measure.py"), wav],
                             capture_output=True, text=True)
     return figures(result.stdout)
-
-
-def prepare(build, folder):
-    """A copy of the bundle alone in `folder`, logging the notes it receives."""
-    os.makedirs(folder)
-    bundle = os.path.join(folder, "harven_vst3.vst3")
-    shutil.copytree(os.path.join(build, "harven_vst3.vst3"), bundle, symlinks=True)
-    modules = os.path.join(bundle, "Contents", "x86_64-linux")
-    with open(os.path.join(modules, "log.conf"), "w", encoding="utf-8") as conf:
-        conf.write("midi notice\nprocess notice\n")
-    # Ardour takes its scan cache only when it is newer than the module, to the second.
-    past = time.time() - 120
-    for name in os.listdir(modules):
-        os.utime(os.path.join(modules, name), (past, past))
-    return bundle, os.path.join(modules, "harven_vst3.so")
 
 
 def sound_ok(f):
@@ -300,8 +281,8 @@ def main():
     out = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(build, "ardour-hosts"))
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(os.path.join(out, "runs"))
-    vst3, _ = prepare(build, os.path.join(out, "vst3"))
-    _, vst2 = prepare(build, os.path.join(out, "vst2"))
+    vst3, _ = prepare(build, os.path.join(out, "vst3"), LOG_LEVELS)
+    _, vst2 = prepare(build, os.path.join(out, "vst2"), LOG_LEVELS)
 
     for tag, kind, path in (("harven-vst3", "VST3", vst3), ("harven-lxvst", "LXVST", vst2)):
         text, renders, diffs, codes = run_host(out, tag, kind, path)

@@ -26,20 +26,18 @@ on a 1600 x 1000 screen (without a window manager keys reach no window: menus ar
 Prints one line per check; exits 1 when a check fails, 2 when Ardour could not be brought to the
 point of a check (the line says which).
 """
-import ctypes
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import time
-import zlib
 import xml.etree.ElementTree as ET
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCRIPTS = os.environ.get("HARVEN_ARDOUR_SCRIPTS", os.path.join(ROOT, "..", "shared", "hosts", "ardour"))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
+from ardour_support import Screen, check, click, elements, failures, geometry, run, wait_for, windows, write_smf
 LIB = "/usr/lib/ardour7"
 CONTROLLER = 20
 KNOB = "Patch1 Oscillator Line 1 Width"   # the knob that learns, on the page the editor opens with
@@ -47,11 +45,9 @@ KNOB_DISPLAY_NAME = "Patch 1 Line 1 Osc width"   # its parameter as hosts list i
 LEARN = "Midi Learn"
 WIDTH_DEFAULT = 0.48             # the knob's parameter in the instrument's first state
 
-failures = []
-
 
 def module(name):
-    """A tool of this folder as a module (ardour-controllers: the SMF writer and the figures)."""
+    """A tool of this folder as a module (ardour-controllers: the figures)."""
     import importlib.util
     spec = importlib.util.spec_from_file_location(name.replace("-", "_"), os.path.join(ROOT, "tools", name + ".py"))
     loaded = importlib.util.module_from_spec(spec)
@@ -63,101 +59,8 @@ class NotReached(Exception):
     """Ardour could not be brought to the point of a check."""
 
 
-def check(ok, what):
-    print(("ok      " if ok else "FAILED  ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-    return ok
-
-
 # ---------------------------------------------------------------------------------------------
 # The X display
-
-class Screen:
-    """Pixels off the X server (Xlib through ctypes)."""
-
-    def __init__(self):
-        self.x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-        self.x11.XOpenDisplay.restype = ctypes.c_void_p
-        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
-        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        self.x11.XGetImage.restype = ctypes.c_void_p
-        self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                                       ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-        self.x11.XGetPixel.restype = ctypes.c_ulong
-        self.x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-        self.x11.XDestroyImage.argtypes = [ctypes.c_void_p]
-        self.display = self.x11.XOpenDisplay(None)
-
-    def png(self, path):
-        """The whole screen as a PNG file, for the reader of the results."""
-        root = self.x11.XDefaultRootWindow(self.display)
-        attributes = (ctypes.c_int * 64)()
-        self.x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
-                                          ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
-                                          ctypes.POINTER(ctypes.c_uint), ctypes.POINTER(ctypes.c_uint),
-                                          ctypes.POINTER(ctypes.c_uint), ctypes.POINTER(ctypes.c_uint)]
-        del attributes
-        parent, x, y = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int()
-        width, height, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
-        self.x11.XGetGeometry(self.display, root, ctypes.byref(parent), ctypes.byref(x), ctypes.byref(y),
-                              ctypes.byref(width), ctypes.byref(height), ctypes.byref(border), ctypes.byref(depth))
-        image = self.x11.XGetImage(self.display, root, 0, 0, width.value, height.value, ctypes.c_ulong(-1).value, 2)
-        if not image:
-            return
-        fields = ctypes.cast(image, ctypes.POINTER(ctypes.c_int))
-        data = ctypes.cast(image, ctypes.POINTER(ctypes.c_void_p))[2]   # after width, height, xoffset, format
-        stride = fields[11]                                              # bytes_per_line
-        raw = ctypes.string_at(data, stride * height.value)
-        self.x11.XDestroyImage(image)
-        rows = bytearray()
-        for row in range(height.value):
-            line = raw[row * stride:row * stride + 4 * width.value]
-            rows.append(0)
-            rows += bytes(b for i in range(0, len(line), 4) for b in (line[i + 2], line[i + 1], line[i]))
-        def chunk(kind, body):
-            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-        with open(path, "wb") as f:
-            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width.value, height.value, 8, 2, 0, 0, 0))
-                    + chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b""))
-
-    def area(self, x, y, width, height):
-        """The pixels of a screen rectangle, row by row."""
-        image = self.x11.XGetImage(self.display, self.x11.XDefaultRootWindow(self.display), x, y, width, height,
-                                   ctypes.c_ulong(-1).value, 2)  # AllPlanes, ZPixmap
-        if not image:
-            return None
-        pixels = tuple(self.x11.XGetPixel(image, i, j) & 0xFFFFFF for j in range(height) for i in range(width))
-        self.x11.XDestroyImage(image)
-        return pixels
-
-
-def windows(name):
-    found = subprocess.run(["xdotool", "search", "--name", name], capture_output=True, text=True).stdout
-    return [w for w in found.split() if w.isdigit()]
-
-
-def geometry(window):
-    shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True, text=True).stdout
-    values = dict(line.split("=", 1) for line in shell.splitlines() if "=" in line)
-    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
-
-
-def wait_for(name, seconds):
-    end = time.time() + seconds
-    while time.time() < end:
-        found = windows(name)
-        if found:
-            return found[-1]
-        time.sleep(0.5)
-    return None
-
-
-def click(x, y, double=False, settle=1.5):
-    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click"] + (["--repeat", "2", "--delay", "80"] if double else [])
-                   + ["1"], check=False)
-    time.sleep(settle)
-
 
 def key(window, keys):
     subprocess.run(["xdotool", "windowactivate", "--sync", window], check=False, capture_output=True)
@@ -199,14 +102,6 @@ def layout(bundle):
 
 # ---------------------------------------------------------------------------------------------
 # Ardour
-
-def run(log, command, env, timeout=180):
-    with open(log, "w", encoding="utf-8") as f:
-        try:
-            return subprocess.run(command, stdout=f, stderr=subprocess.STDOUT, env=env, timeout=timeout).returncode
-        except subprocess.TimeoutExpired:
-            return "timeout"
-
 
 def gui_config(home, kind, plugin_folder):
     """An Ardour user configuration that starts the "None (Dummy)" backend by itself and skips the
@@ -340,16 +235,9 @@ def follows(screen, knob, seconds=3.0):
 
 def saved_value(session_file, port):
     """The host's saved value of the plug-in parameter with this port number."""
-    try:
-        text = open(session_file, encoding="utf-8").read()
-    except OSError:
-        return None
-    for match in re.finditer(r"<Controllable\s[^>]*>", text):
-        element = match.group(0)
-        number = re.search(r'\sparameter="([^"]*)"', element)
-        value = re.search(r'\svalue="([^"]*)"', element)
-        if number and value and number.group(1) == str(port):
-            return float(value.group(1))
+    for number, value in elements(session_file, "Controllable", "parameter", "value") or []:
+        if number is not None and value is not None and number == str(port):
+            return float(value)
     return None
 
 
@@ -370,7 +258,7 @@ def render_levels(session, env, folder):
     for start, value in ((0.0, 0), (3.0, 127)):
         events += [(start + 0.05, (0xB0, CONTROLLER, value)), (start + 0.25, (0x90, 57, 100)),
                    (start + 2.25, (0x80, 57, 64))]
-    controllers.write_smf(mid, events)
+    write_smf(mid, events)
     subprocess.run(["/usr/bin/python3", os.path.join(SCRIPTS, "inject_midi.py"), copy, "host", mid, "120", "1"],
                    stdout=subprocess.DEVNULL, check=True)
     wav = os.path.join(render, "takes.wav")
@@ -411,7 +299,6 @@ def learn_in(out, build, kind):
     if code != 0:
         raise NotReached(f"{tag}: no session made ({os.path.join(folder, 'create.log')})")
     # a region of the controller turned slowly up and down for a minute
-    controllers = module("ardour-controllers")
     ramp = os.path.join(folder, "controller.mid")
     events, value, step = [], 0, 9
     for tick in range(600):
@@ -419,7 +306,7 @@ def learn_in(out, build, kind):
             step = -step
         value += step
         events.append((0.1 * tick, (0xB0, CONTROLLER, value)))
-    controllers.write_smf(ramp, events)
+    write_smf(ramp, events)
     subprocess.run(["/usr/bin/python3", os.path.join(SCRIPTS, "inject_midi.py"), session, "host", ramp, "120", "1"],
                    stdout=subprocess.DEVNULL, check=True)
     gui_config(home, kind, search)

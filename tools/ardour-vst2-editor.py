@@ -14,70 +14,16 @@ places measured on Ardour 7.3 on a 1600 x 1000 screen.
 Prints a last line "EDITOR painted", "EDITOR unpainted ..." (the plug-in's failure, exit 1) or
 "EDITOR host ..." (Ardour could not be brought to open it, exit 2). Needs xdotool.
 """
-import ctypes
 import os
 import shutil
 import subprocess
 import sys
 import time
 
+from ardour_support import Screen, click, geometry, wait_for
+
 BACKGROUND = 0x1E2126   # the editor's page background
 BACKGROUND_AT = (3, 300)
-
-
-def windows(name):
-    """The ids of the windows whose title matches `name` (a regular expression)."""
-    found = subprocess.run(["xdotool", "search", "--name", name], capture_output=True, text=True).stdout
-    return [w for w in found.split() if w.isdigit()]
-
-
-def geometry(window):
-    """x, y, width, height of a window on the screen."""
-    shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True, text=True).stdout
-    values = dict(line.split("=", 1) for line in shell.splitlines() if "=" in line)
-    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
-
-
-def wait_for(name, seconds):
-    end = time.time() + seconds
-    while time.time() < end:
-        found = windows(name)
-        if found:
-            return found[-1]
-        time.sleep(0.5)
-    return None
-
-
-def click(x, y, double=False):
-    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click"] + (["--repeat", "2", "--delay", "80"] if double else [])
-                   + ["1"], check=False)
-    time.sleep(1.5)
-
-
-class Screen:
-    """Pixels off the X server (Xlib through ctypes)."""
-
-    def __init__(self):
-        self.x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-        self.x11.XOpenDisplay.restype = ctypes.c_void_p
-        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
-        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        self.x11.XGetImage.restype = ctypes.c_void_p
-        self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                                       ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-        self.x11.XGetPixel.restype = ctypes.c_ulong
-        self.x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-        self.x11.XDestroyImage.argtypes = [ctypes.c_void_p]
-        self.display = self.x11.XOpenDisplay(None)
-
-    def pixel(self, x, y):
-        image = self.x11.XGetImage(self.display, self.x11.XDefaultRootWindow(self.display), x, y, 1, 1,
-                                   ctypes.c_ulong(-1).value, 2)  # AllPlanes, ZPixmap
-        if not image:
-            return None
-        value = self.x11.XGetPixel(image, 0, 0) & 0xFFFFFF
-        self.x11.XDestroyImage(image)
-        return value
 
 
 def main():

@@ -5,7 +5,6 @@
 // menu's items against the size of the labels beside them.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -19,20 +18,12 @@
 #include "jucevelmoralib/src/Midi/VelmoraToolbarMidiConfig.h"
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "jucevelmoralib/src/widgets/Combobox.h"
-#include "tests/resources/ExpandedDescription.h"
+#include "tests/resources/ShippedResources.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 
 using namespace Velmora::WrapperLib;
 
 namespace {
-
-const std::string kResources = std::string(HARVEN_SOURCE_DIR) + "/resources/";
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
 
 /** An element of the description: its tag, title and text as the builder reads it. */
 struct Element
@@ -48,7 +39,7 @@ struct Element
 template <class Wanted>
 std::vector<Element> Elements(Wanted wanted, std::string* styles = nullptr)
 {
-    std::string text = ExpandedDescription::Read(kResources + "harven_vst3_gui.xml");
+    std::string text = ShippedDescription();
     text.push_back('\0');
     rapidxml::xml_document<> document;
     document.parse<0>(text.data());

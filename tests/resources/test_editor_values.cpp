@@ -6,8 +6,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -15,7 +13,7 @@
 #include <vector>
 
 #include "gui/GuiTestSupport.h"
-#include "tests/resources/ExpandedDescription.h"
+#include "tests/resources/ShippedResources.h"
 #include "tools/enginehost/EngineHost.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 
@@ -23,25 +21,10 @@ using namespace Velmora::WrapperLib;
 
 namespace {
 
-const std::string kResources = std::string(HARVEN_SOURCE_DIR) + "/resources/";
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-/** The shipped GUI description with its arrays written out, as the builder makes its elements. */
-const std::string& Description()
-{
-    static const std::string description = ExpandedDescription::Read(kResources + "harven_vst3_gui.xml");
-    return description;
-}
-
 /** The shipped GUI description's predefined styles, which its elements wear. */
 std::string PredefinedStyles()
 {
-    const std::string& description = Description();
+    const std::string& description = ShippedDescription();
     const std::size_t begin = description.find("<predefined-styles>");
     const std::size_t end = description.find("</predefined-styles>");
     return begin == std::string::npos || end == std::string::npos
@@ -52,7 +35,7 @@ std::string PredefinedStyles()
 /** The shipped GUI description's element of this title; empty when none. */
 std::string ElementOf(const std::string& title)
 {
-    const std::string& description = Description();
+    const std::string& description = ShippedDescription();
     static std::map<std::string, std::string> found;
     if (const auto known = found.find(title); known != found.end())
         return known->second;

@@ -1,0 +1,192 @@
+"""What the Ardour host steps in this folder share: their checks, Ardour's processes, the bundle's
+copy, the MIDI files they play, the attributes they read out of the host's and the bundle's files,
+and Ardour's windows and pixels on the X display (xdotool, Xlib). Stdlib only."""
+import ctypes
+import os
+import re
+import shutil
+import struct
+import subprocess
+import time
+import zlib
+
+# The checks that failed, in the order they ran.
+failures = []
+
+
+def check(ok, what):
+    print(("ok      " if ok else "FAILED  ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+# ---------------------------------------------------------------------------------------------
+# Ardour's processes and files
+
+def run(log, command, env, timeout=180):
+    """Runs `command` with its output in `log`; its exit code, or "timeout"."""
+    with open(log, "w", encoding="utf-8") as f:
+        try:
+            return subprocess.run(command, stdout=f, stderr=subprocess.STDOUT, env=env, timeout=timeout).returncode
+        except subprocess.TimeoutExpired:
+            return "timeout"
+
+
+def prepare(build, folder, log_levels):
+    """A copy of the bundle alone in `folder`, its log at `log_levels` (log.conf lines); answers the
+    bundle and the module."""
+    os.makedirs(folder)
+    bundle = os.path.join(folder, "harven_vst3.vst3")
+    shutil.copytree(os.path.join(build, "harven_vst3.vst3"), bundle, symlinks=True)
+    modules = os.path.join(bundle, "Contents", "x86_64-linux")
+    with open(os.path.join(modules, "log.conf"), "w", encoding="utf-8") as conf:
+        conf.write(log_levels)
+    # Ardour takes its scan cache only when it is newer than the module, to the second.
+    past = time.time() - 120
+    for name in os.listdir(modules):
+        os.utime(os.path.join(modules, name), (past, past))
+    return bundle, os.path.join(modules, "harven_vst3.so")
+
+
+def elements(path, tag, *names):
+    """For every <`tag` ...> element of a file, the values of its attributes `names` (None where
+    one is absent); None when the file cannot be read."""
+    try:
+        text = open(path, encoding="utf-8").read()
+    except OSError:
+        return None
+    found = []
+    for match in re.finditer(r"<" + tag + r"\s[^>]*>", text):
+        element = match.group(0)
+        values = [re.search(r"\s" + name + r'="([^"]*)"', element) for name in names]
+        found.append(tuple(value.group(1) if value else None for value in values))
+    return found
+
+
+# ---------------------------------------------------------------------------------------------
+# MIDI files
+
+def vlq(n):
+    out = [n & 0x7F]
+    n >>= 7
+    while n:
+        out.append((n & 0x7F) | 0x80)
+        n >>= 7
+    return bytes(reversed(out))
+
+
+def write_smf(path, events, bpm=120.0, ticks_per_beat=480):
+    """A type-0 file at `bpm`: `events` are (seconds, bytes)."""
+    ticks_per_second = ticks_per_beat * bpm / 60.0
+    track = bytearray(b"\x00\xff\x51\x03" + int(60e6 / bpm).to_bytes(3, "big"))
+    last = 0
+    for seconds, data in sorted(events, key=lambda e: e[0]):
+        tick = int(round(seconds * ticks_per_second))
+        track += vlq(tick - last) + bytes(data)
+        last = tick
+    track += b"\x00\xff\x2f\x00"
+    with open(path, "wb") as f:
+        f.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, ticks_per_beat) + b"MTrk" + struct.pack(">I", len(track))
+                + track)
+
+
+# ---------------------------------------------------------------------------------------------
+# The X display
+
+def windows(name):
+    """The ids of the windows whose title matches `name` (a regular expression)."""
+    found = subprocess.run(["xdotool", "search", "--name", name], capture_output=True, text=True).stdout
+    return [w for w in found.split() if w.isdigit()]
+
+
+def geometry(window):
+    """x, y, width, height of a window on the screen."""
+    shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True, text=True).stdout
+    values = dict(line.split("=", 1) for line in shell.splitlines() if "=" in line)
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def wait_for(name, seconds):
+    """The newest window whose title matches `name`, waited for up to `seconds`; None when none."""
+    end = time.time() + seconds
+    while time.time() < end:
+        found = windows(name)
+        if found:
+            return found[-1]
+        time.sleep(0.5)
+    return None
+
+
+def click(x, y, double=False, settle=1.5):
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click"] + (["--repeat", "2", "--delay", "80"] if double else [])
+                   + ["1"], check=False)
+    time.sleep(settle)
+
+
+class Screen:
+    """Pixels off the X server (Xlib through ctypes)."""
+
+    def __init__(self):
+        self.x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x11.XGetImage.restype = ctypes.c_void_p
+        self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                       ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x11.XGetPixel.restype = ctypes.c_ulong
+        self.x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+        self.x11.XDestroyImage.argtypes = [ctypes.c_void_p]
+        self.display = self.x11.XOpenDisplay(None)
+
+    def pixel(self, x, y):
+        image = self.x11.XGetImage(self.display, self.x11.XDefaultRootWindow(self.display), x, y, 1, 1,
+                                   ctypes.c_ulong(-1).value, 2)  # AllPlanes, ZPixmap
+        if not image:
+            return None
+        value = self.x11.XGetPixel(image, 0, 0) & 0xFFFFFF
+        self.x11.XDestroyImage(image)
+        return value
+
+    def area(self, x, y, width, height):
+        """The pixels of a screen rectangle, row by row."""
+        image = self.x11.XGetImage(self.display, self.x11.XDefaultRootWindow(self.display), x, y, width, height,
+                                   ctypes.c_ulong(-1).value, 2)  # AllPlanes, ZPixmap
+        if not image:
+            return None
+        pixels = tuple(self.x11.XGetPixel(image, i, j) & 0xFFFFFF for j in range(height) for i in range(width))
+        self.x11.XDestroyImage(image)
+        return pixels
+
+    def png(self, path):
+        """The whole screen as a PNG file, for the reader of the results."""
+        root = self.x11.XDefaultRootWindow(self.display)
+        attributes = (ctypes.c_int * 64)()
+        self.x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                          ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                          ctypes.POINTER(ctypes.c_uint), ctypes.POINTER(ctypes.c_uint),
+                                          ctypes.POINTER(ctypes.c_uint), ctypes.POINTER(ctypes.c_uint)]
+        del attributes
+        parent, x, y = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int()
+        width, height, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+        self.x11.XGetGeometry(self.display, root, ctypes.byref(parent), ctypes.byref(x), ctypes.byref(y),
+                              ctypes.byref(width), ctypes.byref(height), ctypes.byref(border), ctypes.byref(depth))
+        image = self.x11.XGetImage(self.display, root, 0, 0, width.value, height.value, ctypes.c_ulong(-1).value, 2)
+        if not image:
+            return
+        fields = ctypes.cast(image, ctypes.POINTER(ctypes.c_int))
+        data = ctypes.cast(image, ctypes.POINTER(ctypes.c_void_p))[2]   # after width, height, xoffset, format
+        stride = fields[11]                                              # bytes_per_line
+        raw = ctypes.string_at(data, stride * height.value)
+        self.x11.XDestroyImage(image)
+        rows = bytearray()
+        for row in range(height.value):
+            line = raw[row * stride:row * stride + 4 * width.value]
+            rows.append(0)
+            rows += bytes(b for i in range(0, len(line), 4) for b in (line[i + 2], line[i + 1], line[i]))
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width.value, height.value, 8, 2, 0, 0, 0))
+                    + chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b""))
