@@ -337,19 +337,26 @@ def follows(screen, knob, seconds=3.0):
     return len(looks)
 
 
-def saved_value(session_file, port):
-    """The host's saved value of the plug-in parameter with this port number."""
+def saved_values(session_file, port):
+    """The host's saved values of the plug-in parameter with this port number: the plug-in's own
+    (its "Port" element, restored into the plug-in on reopening) and the host control's (its
+    "Controllable", which Ardour 7.3 moves only on its own or the edit controller's changes, not
+    on the values a VST3 processor reports); None where there is none."""
     try:
         text = open(session_file, encoding="utf-8").read()
     except OSError:
-        return None
+        return None, None
+    plugin = control = None
+    found = re.search(rf'<Port\s+id="{port}"\s+value="([^"]*)"', text)
+    if found:
+        plugin = float(found.group(1))
     for match in re.finditer(r"<Controllable\s[^>]*>", text):
         element = match.group(0)
         number = re.search(r'\sparameter="([^"]*)"', element)
         value = re.search(r'\svalue="([^"]*)"', element)
         if number and value and number.group(1) == str(port):
-            return float(value.group(1))
-    return None
+            control = float(value.group(1))
+    return plugin, control
 
 
 def render_levels(session, env, folder):
@@ -441,7 +448,8 @@ def learn_in(out, build, kind):
         if not line.startswith("#"):
             fields = line.rstrip("\n").split("\t")
             ports[fields[2]] = int(fields[1])
-    knob_label = next((label for label in ports if label == "Patch1_OSC1_WIDTH" or "Line 1 Width" in label),
+    # the parameter's host-visible name: its display name, or its name where the host shows that
+    knob_label = next((label for label in ports if label in ("Patch1_OSC1_WIDTH", "Patch 1 Line 1 Osc width")),
                       "Patch1_OSC1_WIDTH")
     port = ports.get(knob_label)
     screen = Screen()
@@ -467,10 +475,11 @@ def learn_in(out, build, kind):
     finally:
         gui.close()
     check(code == 0, f"{tag}: Ardour saves and quits (exit {code})")
-    value = saved_value(os.path.join(session, "host.ardour"), port)
+    value, control = saved_values(os.path.join(session, "host.ardour"), port)
+    value = control if value is None else value   # a VST2 plug-in's state keeps no "Port" elements
     check(value is not None and abs(value - WIDTH_DEFAULT) > 1e-3 and abs(value * 127 - round(value * 127)) < 0.01,
           f"{tag}: the host's saved value of '{knob_label}' is a value the controller sent ({value} = "
-          f"{value * 127 if value is not None else None}/127; {WIDTH_DEFAULT} before)")
+          f"{value * 127 if value is not None else None}/127; {WIDTH_DEFAULT} before; the host control's {control})")
     configuration = os.path.join(home, ".local", "share", "Velmora", "harven_vst3", "tmp", "plugin.prefmidi.xml")
     try:
         stored = open(configuration, encoding="utf-8").read()
@@ -488,13 +497,7 @@ def learn_in(out, build, kind):
         knob, learn = on_screen(gui.open_editor(), places, base)
         screenshot(os.path.join(shots, tag + "-4-reopened.png"))
         looks = follows(screen, knob)
-        what = f"{tag}: reopened, the knob follows the controller without learning ({looks} looks in 3 s)"
-        if kind == "VST3" and looks < 4:
-            # Seen on Ardour 7.3: the reopened session plays the assignment (the render below) and
-            # the processor tells the host each value, but the editor's knob stays; open.
-            print(f"note    {what}: not so for VST3 yet", flush=True)
-        else:
-            check(looks >= 4, what)
+        check(looks >= 4, f"{tag}: reopened, the knob follows the controller without learning ({looks} looks in 3 s)")
         gui.save_and_quit()
     finally:
         gui.close()
