@@ -458,7 +458,7 @@ TEST_F(PluginModule, Vst2ControllerEventsReachTheEditControllerAsTheirMappedPara
     {
         Vst2Instance first(main);
         ASSERT_NE(first.mEffect, nullptr);
-        width = first.IndexOf("Patch1_OSC1_WIDTH");
+        width = first.IndexOf("Patch 1 Line 1 Osc width");
     }
     ASSERT_GE(width, 0);
     // The user's MIDI configuration, as a learn of the controller by the parameter left it.
