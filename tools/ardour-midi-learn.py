@@ -13,8 +13,10 @@ command runs it under xvfb-run):
      VST3: Ardour hands a VST3 edit controller a controller only from its live input (IMidiLearn),
      never from a region, so the assignment a learn leaves is written into the user's MIDI
      configuration first, and the knob must follow the region's controller;
-  3. the session is saved and Ardour quits: the host's saved value of the knob's parameter is one
-     the controller sent, and the user's MIDI configuration holds the assignment;
+  3. the session is saved and Ardour quits: the plug-in's value of the knob's parameter that the
+     host saves is one the controller sent (VST3; a VST2 state has none apart from the plug-in's
+     own chunk, and Ardour's control keeps the value reported at load: a note), and the user's MIDI
+     configuration holds the assignment;
   4. the session reopens in a fresh Ardour: the knob follows the controller without learning;
   5. the session with a region of two held notes, the controller at 0, then at 127, renders
      (ardour7-export): the sound follows the controller.
@@ -476,10 +478,15 @@ def learn_in(out, build, kind):
         gui.close()
     check(code == 0, f"{tag}: Ardour saves and quits (exit {code})")
     value, control = saved_values(os.path.join(session, "host.ardour"), port)
-    value = control if value is None else value   # a VST2 plug-in's state keeps no "Port" elements
-    check(value is not None and abs(value - WIDTH_DEFAULT) > 1e-3 and abs(value * 127 - round(value * 127)) < 0.01,
-          f"{tag}: the host's saved value of '{knob_label}' is a value the controller sent ({value} = "
-          f"{value * 127 if value is not None else None}/127; {WIDTH_DEFAULT} before; the host control's {control})")
+    if kind == "VST3":
+        check(value is not None and abs(value - WIDTH_DEFAULT) > 1e-3 and abs(value * 127 - round(value * 127)) < 0.01,
+              f"{tag}: the host's saved value of '{knob_label}' is a value the controller sent ({value} = "
+              f"{value * 127 if value is not None else None}/127; {WIDTH_DEFAULT} before; the host control's {control})")
+    else:
+        # A VST2 state keeps no "Port" elements, and Ardour's control moves only when the plug-in
+        # reports a value (at a state load, or an edit in the editor), not for controller values.
+        print(f"note    {tag}: the host control's saved value of '{knob_label}' is {control}, the value the plug-in "
+              "reported when the session loaded", flush=True)
     configuration = os.path.join(home, ".local", "share", "Velmora", "harven_vst3", "tmp", "plugin.prefmidi.xml")
     try:
         stored = open(configuration, encoding="utf-8").read()
