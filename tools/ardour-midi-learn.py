@@ -13,8 +13,10 @@ command runs it under xvfb-run):
      VST3: Ardour hands a VST3 edit controller a controller only from its live input (IMidiLearn),
      never from a region, so the assignment a learn leaves is written into the user's MIDI
      configuration first, and the knob must follow the region's controller;
-  3. the session is saved and Ardour quits: the host's saved value of the knob's parameter is one
-     the controller sent, and the user's MIDI configuration holds the assignment;
+  3. the session is saved and Ardour quits: the plug-in's value of the knob's parameter that the
+     host saves is one the controller sent (VST3; a VST2 state has none apart from the plug-in's
+     own chunk, and Ardour's control keeps the value reported at load: a note), and the user's MIDI
+     configuration holds the assignment;
   4. the session reopens in a fresh Ardour: the knob follows the controller without learning;
   5. the session with a region of two held notes, the controller at 0, then at 127, renders
      (ardour7-export): the sound follows the controller.
@@ -37,7 +39,7 @@ import xml.etree.ElementTree as ET
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCRIPTS = os.environ.get("HARVEN_ARDOUR_SCRIPTS", os.path.join(ROOT, "..", "shared", "hosts", "ardour"))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
-from ardour_support import Screen, check, click, elements, failures, geometry, run, wait_for, windows, write_smf
+from ardour_support import Screen, check, click, failures, geometry, run, wait_for, windows, write_smf
 LIB = "/usr/lib/ardour7"
 CONTROLLER = 20
 KNOB = "Patch1 Oscillator Line 1 Width"   # the knob that learns, on the page the editor opens with
@@ -233,12 +235,26 @@ def follows(screen, knob, seconds=3.0):
     return len(looks)
 
 
-def saved_value(session_file, port):
-    """The host's saved value of the plug-in parameter with this port number."""
-    for number, value in elements(session_file, "Controllable", "parameter", "value") or []:
-        if number is not None and value is not None and number == str(port):
-            return float(value)
-    return None
+def saved_values(session_file, port):
+    """The host's saved values of the plug-in parameter with this port number: the plug-in's own
+    (its "Port" element, restored into the plug-in on reopening) and the host control's (its
+    "Controllable", which Ardour 7.3 moves only on its own or the edit controller's changes, not
+    on the values a VST3 processor reports); None where there is none."""
+    try:
+        text = open(session_file, encoding="utf-8").read()
+    except OSError:
+        return None, None
+    plugin = control = None
+    found = re.search(rf'<Port\s+id="{port}"\s+value="([^"]*)"', text)
+    if found:
+        plugin = float(found.group(1))
+    for match in re.finditer(r"<Controllable\s[^>]*>", text):
+        element = match.group(0)
+        number = re.search(r'\sparameter="([^"]*)"', element)
+        value = re.search(r'\svalue="([^"]*)"', element)
+        if number and value and number.group(1) == str(port):
+            control = float(value.group(1))
+    return plugin, control
 
 
 def render_levels(session, env, folder):
@@ -356,10 +372,16 @@ def learn_in(out, build, kind):
     finally:
         gui.close()
     check(code == 0, f"{tag}: Ardour saves and quits (exit {code})")
-    value = saved_value(os.path.join(session, "host.ardour"), port)
-    check(value is not None and abs(value - WIDTH_DEFAULT) > 1e-3 and abs(value * 127 - round(value * 127)) < 0.01,
-          f"{tag}: the host's saved value of '{knob_label}' is a value the controller sent ({value} = "
-          f"{value * 127 if value is not None else None}/127; {WIDTH_DEFAULT} before)")
+    value, control = saved_values(os.path.join(session, "host.ardour"), port)
+    if kind == "VST3":
+        check(value is not None and abs(value - WIDTH_DEFAULT) > 1e-3 and abs(value * 127 - round(value * 127)) < 0.01,
+              f"{tag}: the host's saved value of '{knob_label}' is a value the controller sent ({value} = "
+              f"{value * 127 if value is not None else None}/127; {WIDTH_DEFAULT} before; the host control's {control})")
+    else:
+        # A VST2 state keeps no "Port" elements, and Ardour's control moves only when the plug-in
+        # reports a value (at a state load, or an edit in the editor), not for controller values.
+        print(f"note    {tag}: the host control's saved value of '{knob_label}' is {control}, the value the plug-in "
+              "reported when the session loaded", flush=True)
     configuration = os.path.join(home, ".local", "share", "Velmora", "harven_vst3", "tmp", "plugin.prefmidi.xml")
     try:
         stored = open(configuration, encoding="utf-8").read()
@@ -377,13 +399,7 @@ def learn_in(out, build, kind):
         knob, learn = on_screen(gui.open_editor(), places, base)
         screenshot(os.path.join(shots, tag + "-4-reopened.png"))
         looks = follows(screen, knob)
-        what = f"{tag}: reopened, the knob follows the controller without learning ({looks} looks in 3 s)"
-        if kind == "VST3" and looks < 4:
-            # Seen on Ardour 7.3: the reopened session plays the assignment (the render below) and
-            # the processor tells the host each value, but the editor's knob stays; open.
-            print(f"note    {what}: not so for VST3 yet", flush=True)
-        else:
-            check(looks >= 4, what)
+        check(looks >= 4, f"{tag}: reopened, the knob follows the controller without learning ({looks} looks in 3 s)")
         gui.save_and_quit()
     finally:
         gui.close()

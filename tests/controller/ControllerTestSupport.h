@@ -33,6 +33,9 @@ struct ContentOptions
     /** The preset and filter browsing parameters, "Hardware Display", and a GUI description with
         the preset database. */
     bool hardwareBrowsing = false;
+    /** "MIDI Controller", the choice of hardware controller ("No Controller", "Pad"); alone, of
+        the options above. */
+    bool hardwareController = false;
 };
 
 /** A small instrument: a few host-visible parameters (one per kind of value the controller
@@ -114,6 +117,10 @@ inline std::string ContentXml(const ContentOptions& options = {})
                "\" processor_instance=\"main\" processor_paramname=\"DONT_TRANSMIT_TO_ENGINE\" datasize=\"32\" "
                "savedinstate=\"0\" savedinpreset=\"0\"/>";
     }
+    if (options.hardwareController)
+        xml += "<param name=\"MIDI Controller\" paramid=\"10\" processor_instance=\"main\" "
+               "processor_paramname=\"DONT_TRANSMIT_TO_ENGINE\" transmittedtoprocessor=\"0\" default_item=\"0\" "
+               "savedinstate=\"0\" savedinpreset=\"0\"><item text=\"No Controller\"/><item text=\"Pad\"/></param>";
     xml += "</internal></rootnode>";
     return xml;
 }
@@ -136,6 +143,7 @@ inline constexpr std::int32_t kPresetLoading = static_cast<std::int32_t>(0x80000
 inline constexpr std::int32_t kSequence = static_cast<std::int32_t>(0x80000008u);
 inline constexpr std::int32_t kDepth = static_cast<std::int32_t>(0x80000009u);
 inline constexpr std::int32_t kSynchro = static_cast<std::int32_t>(0x8000000Au);
+inline constexpr std::int32_t kHardwareController = static_cast<std::int32_t>(0x8000000Au); ///< its option alone
 inline constexpr std::int32_t kSplitMode = static_cast<std::int32_t>(0x8000000Bu);
 inline constexpr std::int32_t kSplitPoint = static_cast<std::int32_t>(0x8000000Cu);
 inline constexpr std::int32_t kBass = static_cast<std::int32_t>(0x8000000Du);

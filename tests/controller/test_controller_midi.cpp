@@ -234,6 +234,56 @@ TEST_F(ControllerMidi, ACorruptMidiConfigurationIsReportedAndTheControllerStarts
     EXPECT_TRUE(mLog.Contains("plugin.prefmidi.xml")) << mLog.Text();
 }
 
+/** A hardware controller "Pad" with factory assignments, and the user's own configuration "Mine"
+    (controller 20 on channel 1 drives Cutoff). */
+class ControllerHardwareChoice : public ParamsTest::FreshSingletons
+{
+protected:
+    void SetUp() override
+    {
+        mProduct.WriteResource("controllers/controllers.prefmidi.xml",
+                               "<rootnode><defaultcontroller name=\"No Controller\"/>"
+                               "<controller name=\"Pad\" midiname=\"Pad MIDI 1\"/>"
+                               "<defaultmidiconfig name=\"No Controller\"/><midiconfig name=\"No Controller\"/>"
+                               "<midiconfig name=\"Pad\"><assignment controller=\"21\" channel=\"0\" param=\"Volume\"/>"
+                               "</midiconfig></rootnode>");
+        WriteTextFile(mProduct.Tmp() + "/plugin.prefmidi.xml",
+                      "<rootnode><defaultmidiconfig name=\"Mine\"/><midiconfig name=\"Mine\">"
+                      "<assignment controller=\"20\" channel=\"0\" paramid=\"1\"/></midiconfig></rootnode>");
+        ASSERT_EQ(mHosted.Initialize(), kResultOk) << mLog.Text();
+    }
+
+    ProductFolder mProduct{[] {
+        ContentOptions options;
+        options.hardwareController = true;
+        return options;
+    }()};
+    ParamsTest::LogCapture mLog;
+    HostedController mHosted;
+};
+
+TEST_F(ControllerHardwareChoice, TheChosenControllerAddsItsAssignmentsAndTheUsersStayForTheNextStart)
+{
+    Velmora::WrapperLib::BaseController& controller = *mHosted.controller;
+    ASSERT_EQ(controller.GetParamIdAssignedToController(20, 0), kCutoff) << mLog.Text();
+    controller.SetParamFromX(2, kHardwareController, ParamValue(1.0f)); // "Pad"
+    EXPECT_EQ(controller.GetCurrentControllerMidiConfigName(), "Pad");
+    EXPECT_EQ(controller.GetCurrentMidiConfigName(), "Mine");
+    controller.setParamNormalized(Helper(0, 21), 0.25);
+    EXPECT_NEAR(mHosted.ValueOf(kVolume), 0.25f, 0.005f) << "the controller's factory assignment";
+    controller.setParamNormalized(Helper(0, 20), 0.75);
+    EXPECT_NEAR(mHosted.ValueOf(kCutoff), 0.75f, 0.005f) << "the user's own assignment";
+
+    // "No Controller", as a session's start sets it: the user's configuration stays current and
+    // is the default the next instance starts with.
+    controller.SetParamFromX(2, kHardwareController, ParamValue(0.0f));
+    EXPECT_EQ(controller.GetCurrentMidiConfigName(), "Mine");
+    ASSERT_EQ(mHosted.Terminate(), kResultOk);
+    HostedController next;
+    ASSERT_EQ(next.Initialize(), kResultOk);
+    EXPECT_EQ(next.controller->GetParamIdAssignedToController(20, 0), kCutoff);
+}
+
 /** A MIDI configuration in the resources folder: a scaled controller and one with "hook" takeover. */
 class ControllerMidiConfigured : public ParamsTest::FreshSingletons
 {

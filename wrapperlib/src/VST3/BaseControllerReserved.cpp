@@ -174,8 +174,15 @@ void BaseController::OnParamChanged(std::uint32_t paramId, const ParamValue& val
         const std::int32_t item = ItemIndex(d.mItemTexts.size(), v);
         if (item >= 0)
         {
-            SetCurrentMidiConfig(d.mItemTexts[static_cast<std::size_t>(item)]);
-            mOutputMidiManager.SelectControllerByName(d.mItemTexts[static_cast<std::size_t>(item)]);
+            // A hardware controller brings its factory assignments; the user's own configuration
+            // stays current (and is what terminate saves as the default) unless the user keeps
+            // one under that controller's name. Selecting it by any other name would leave no
+            // configuration current and lose the user's learned assignments at the next start.
+            const std::string& name = d.mItemTexts[static_cast<std::size_t>(item)];
+            SetCurrentControllerMidiConfig(name);
+            if (HasMidiConfig(name))
+                SetCurrentMidiConfig(name);
+            mOutputMidiManager.SelectControllerByName(name);
             const std::string current = mOutputMidiManager.GetCurrentControllerName();
             if (!current.empty() && changeType != ChangeTypeOf(ChangeOrigin::kHost))
                 Notify(1, current);
