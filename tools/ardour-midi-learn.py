@@ -19,7 +19,7 @@ command runs it under xvfb-run):
      configuration holds the assignment;
   4. the session reopens in a fresh Ardour: the knob follows the controller without learning;
   5. the session with a region of two held notes, the controller at 0, then at 127, renders
-     (ardour7-export): the sound follows the controller.
+     (ardour7-export), and the two takes' levels are printed.
 Ardour's windows are found by their titles, the editor's controls at the places the bundle's
 editor description gives them; Ardour's own controls are clicked at places measured on Ardour 7.3
 on a 1600 x 1000 screen (without a window manager keys reach no window: menus are clicked).
@@ -404,10 +404,12 @@ def learn_in(out, build, kind):
     finally:
         gui.close()
 
+    # Printed, not checked: the two takes' difference is as large without the assignment (the notes'
+    # phases differ), so it cannot tell the controller's effect; the knob following the processor's
+    # reports above is what shows the assignment drives the parameter.
     level, change = render_levels(session, env, folder)
-    check(level is not None and level > -60 and change > -20,
-          f"{tag}: the sound follows the learned controller (a held note at {level} dBFS with it at 0; with it "
-          f"at 127 the difference is {change} dB against it)")
+    print(f"note    {tag}: a held note at {level} dBFS with the controller at 0; with it at 127 the "
+          f"difference is {change} dB against it", flush=True)
 
 
 def main():
