@@ -6,15 +6,16 @@ scan, create.lua, inject_midi.py), the parameters that route each controller are
 (tools/ardour-controllers.lua), and then ardour7-export renders one MIDI region of five takes,
 seven seconds apart, each a held note that differs from the first only in one controller:
   plain     the note alone
-  wheel     the mod wheel (CC 1) up while the note is held; MODUL_TO_VIB routes it to vibrato
+  wheel     the mod wheel (CC 1) up while the note is held; MODUL_TO_VIB routes it to vibrato,
+            TOUCH_AMOUNT_VCO gives it its depth
   pedal     the sustain pedal (CC 64) down over the note's end and up later; PEDALE_SUSTAIN_ON
             makes the release follow the pedal, SUSTAIN_TIME is the held release
   bend      the pitch bend at its top while the note is held; PITCH_BEND_COARSE is 2 semitones
   pressure  channel pressure at its top while the note is held; Patch1_AFTER_LEVEL1 routes it to
             the level of line I
-Each take is measured against the plain one: the difference the wheel makes to the held note (and
-the pitch's spread, for the reader), the level after the note's end with the pedal, the pitch with
-the bend, the level with the pressure.
+Each take is measured against the plain one: the pitch's spread with the wheel (the waveforms'
+difference is printed beside it: the takes' phases differ), the level after the note's end with the
+pedal, the pitch with the bend, the level with the pressure.
 
     tools/ardour-controllers.py BUILD_DIR [OUT_DIR]
 Prints one line per check and the figures; exits 1 when a check fails. The scripts come from
@@ -47,6 +48,7 @@ TAIL = 1.0
 # the values set from the host: normalised, by parameter name
 SETTINGS = {
     "MODUL_TO_VIB": 1.0,
+    "TOUCH_AMOUNT_VCO": 0.3,          # the wheel's vibrato depth (plain 0.7; 1.0 would be none)
     "PEDALE_SUSTAIN_ON": 1.0,         # the release follows the pedal
     "SUSTAIN_TIME": 0.75,             # the release while the pedal is down
     "PITCH_BEND_COARSE": 2.0 / 24.0,  # 2 semitones
@@ -224,8 +226,11 @@ def judge(tag, renders, rate=48000):
         wheel = segment(renders["wheel"], rate, HELD)
         spread = pitch_spread_cents(wheel, rate, base_pitch)
         change = level_db(wheel - segment(plain, rate, HELD)) - held
-        check(held > -60 and change > -20, f"{tag}: the mod wheel changes the held note (the difference {change:.1f} dB against the "
-                            f"note; pitch spread {spread:.2f} cents against {base_spread:.2f})")
+        # The takes are separate notes whose phases differ, so only the pitch's spread tells the
+        # wheel's vibrato; the difference is printed beside it.
+        check(held > -60 and spread > base_spread + 3.0,
+              f"{tag}: the mod wheel brings in vibrato (pitch spread {spread:.2f} cents against "
+              f"{base_spread:.2f}; the difference {change:.1f} dB against the note)")
     if renders.get("pedal") is not None:
         after, before = level_db(segment(renders["pedal"], rate, AFTER_OFF)), level_db(segment(plain, rate, AFTER_OFF))
         check(after > before + 20 and after > -60,
