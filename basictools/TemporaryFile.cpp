@@ -1,5 +1,6 @@
 #include "basictools/TemporaryFile.h"
 
+#include "basictools/Resources.h"
 #include "platform/Platform.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -24,15 +25,14 @@ constexpr std::size_t kUniqueLength = 6; // the hexadecimal digits between the n
 /** A temporary file older than this was left by a writer that died: a live one writes on. */
 constexpr std::time_t kStaleSeconds = 10 * 60;
 
-/** Whether `name` is one a TemporaryFile gives: "." name "." six hexadecimal digits ".saving". */
-bool IsTemporaryName(const std::string& name)
+/** Whether `name` is one a TemporaryFile of the file named `target` gives: "." target "."
+    six hexadecimal digits ".saving". */
+bool IsTemporaryNameOf(const std::string& name, const std::string& target)
 {
-    const std::size_t length = name.size();
-    if (length < 2 + 1 + kUniqueLength + kSuffixLength || name[0] != '.' ||
-        name.compare(length - kSuffixLength, kSuffixLength, kSuffix) != 0)
-        return false;
-    const std::size_t unique = length - kSuffixLength - kUniqueLength;
-    if (name[unique - 1] != '.')
+    const std::size_t unique = 1 + target.size() + 1;
+    if (name.size() != unique + kUniqueLength + kSuffixLength || name[0] != '.' ||
+        name.compare(1, target.size(), target) != 0 || name[unique - 1] != '.' ||
+        name.compare(unique + kUniqueLength, kSuffixLength, kSuffix) != 0)
         return false;
     for (std::size_t i = unique; i < unique + kUniqueLength; ++i)
         if (!std::isxdigit(static_cast<unsigned char>(name[i])))
@@ -40,15 +40,42 @@ bool IsTemporaryName(const std::string& name)
     return true;
 }
 
-/** Removes the temporary files of writers that were killed before their rename. */
-void RemoveStaleTemporaries(const fs::path& folder)
+/** Whether `folder` lies inside the product's folders in the user's data folder ("Velmora"
+    there), the only place where what a killed writer left is removed: a link may lead a save
+    into a shared or synced folder whose files are none of ours. */
+bool InUserDataFolder(const fs::path& folder)
 {
+    const std::string data = Resources::Instance()->GetProgramDataFolder();
+    if (data.empty())
+        return false;
+    boost::system::error_code error;
+    const fs::path root = fs::weakly_canonical(fs::path(data) / "Velmora", error);
+    if (error)
+        return false;
+    const fs::path inside = fs::weakly_canonical(fs::absolute(folder.empty() ? fs::path(".") : folder), error);
+    if (error)
+        return false;
+    auto part = inside.begin();
+    for (auto rootPart = root.begin(); rootPart != root.end(); ++rootPart, ++part)
+        if (part == inside.end() || *part != *rootPart)
+            return false;
+    return true;
+}
+
+/** Removes the temporary files that writers of `destination` killed before their rename left
+    beside it; those of other files are left to their own writers. */
+void RemoveStaleTemporaries(const fs::path& destination)
+{
+    const fs::path folder = destination.parent_path();
+    if (!InUserDataFolder(folder))
+        return;
+    const std::string target = destination.filename().string();
     const std::time_t now = std::time(nullptr);
     boost::system::error_code error;
     for (fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, error), end; !error && entry != end;
          entry.increment(error)) {
         boost::system::error_code status;
-        if (!IsTemporaryName(entry->path().filename().string()) ||
+        if (!IsTemporaryNameOf(entry->path().filename().string(), target) ||
             !fs::is_regular_file(entry->symlink_status(status)) || status)
             continue;
         const std::time_t written = fs::last_write_time(entry->path(), status);
@@ -98,7 +125,7 @@ TemporaryFile::TemporaryFile(const fs::path& destination)
       mTemporary(mDestination.parent_path() /
                  fs::unique_path("." + mDestination.filename().string() + ".%%%%%%" + kSuffix))
 {
-    RemoveStaleTemporaries(mDestination.parent_path());
+    RemoveStaleTemporaries(mDestination);
 }
 
 TemporaryFile::~TemporaryFile()
@@ -125,8 +152,20 @@ void TemporaryFile::FlushFolder() const
     Platform::FlushToDisk(folder.empty() ? "." : folder.string());
 }
 
+void TemporaryFile::RefuseReadOnlyDestination() const
+{
+    // The mode decides, not access(): a privileged process may write any file, and a rename
+    // needs only the folder's permission, so neither would keep the user's choice.
+    boost::system::error_code error;
+    const fs::file_status status = fs::status(mDestination, error);
+    if (!error && fs::exists(status) && (status.permissions() & fs::owner_write) == 0)
+        throw fs::filesystem_error("the file is read-only: it is not replaced", mDestination,
+                                   boost::system::errc::make_error_code(boost::system::errc::permission_denied));
+}
+
 void TemporaryFile::Commit()
 {
+    RefuseReadOnlyDestination();
     FlushContent();
     fs::rename(mTemporary, mDestination);
     mCommitted = true;

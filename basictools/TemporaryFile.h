@@ -14,7 +14,8 @@ public:
     /** A temporary file beside `destination` (same folder, so the rename cannot cross devices).
         Where `destination` is a symbolic link, the destination is the file it leads to, and the
         temporary file lies beside that: the link stays and the new content is what it shows.
-        Temporary files that writers killed mid-write left in that folder (ten minutes old) go. */
+        Temporary files that writers of the same destination killed mid-write left beside it (ten
+        minutes old) go, only inside the product's folders in the user's data folder. */
     explicit TemporaryFile(const boost::filesystem::path& destination);
     /** Removes the temporary file unless it was committed. */
     ~TemporaryFile();
@@ -25,8 +26,9 @@ public:
     const boost::filesystem::path& Path() const { return mTemporary; }
 
     /** Flushes the temporary file to the disk, renames it over the destination, then flushes the
-        folder. Throws boost::filesystem's error when the flush or the rename fails (the
-        destination is then unchanged). The writer must have closed the temporary file. */
+        folder. Throws boost::filesystem's error when the flush or the rename fails, or when the
+        destination is a file the user made read-only (no owner write bit): the destination is
+        then unchanged. The writer must have closed the temporary file. */
     void Commit();
 
     /** Commit, unless the destination is already a regular file holding exactly the new content:
@@ -45,6 +47,7 @@ public:
     const boost::filesystem::path& Destination() const { return mDestination; }
 
 private:
+    void RefuseReadOnlyDestination() const;
     void FlushContent() const;
     void FlushFolder() const;
 

@@ -5,7 +5,9 @@
 
 #include "basictools/TemporaryFile.h"
 
+#include "basictools/Resources.h"
 #include "log/LogTestSupport.h"
+#include "platform/Platform.h"
 
 #include <gtest/gtest.h>
 
@@ -78,12 +80,18 @@ class TemporaryFileCommit : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mFolder = fs::canonical(mTemp.Path()).string();
+        // The files lie where the product keeps them: in the user's data folder.
+        Platform::SetHomeFolderOverride(mTemp.Path());
+        Velmora::Resources::DestroyInstance();
+        fs::create_directories(mTemp.Path() + "/.local/share/Velmora/harven_vst3/tmp");
+        mFolder = fs::canonical(mTemp.Path() + "/.local/share/Velmora/harven_vst3/tmp").string();
         mDestination = mFolder + "/kept.xml";
         WriteTextFile(mDestination, "old");
     }
     void TearDown() override
     {
+        Velmora::Resources::DestroyInstance();
+        Platform::SetHomeFolderOverride("");
         gRecording = false;
         gFsyncError = 0;
         gCalls.clear();
@@ -228,7 +236,10 @@ TEST_F(TemporaryFileCommit, AFailedFlushThrowsAndKeepsTheOldFile)
     EXPECT_FALSE(fs::exists(written)) << "the uncommitted temporary file is removed";
 }
 
-TEST_F(TemporaryFileCommit, ANewWriteRemovesWhatKilledWritersLeftInTheFolder)
+// What a killed save of the same file left goes; what any other writer left stays (its own
+// writer removes it), and outside the user's data folder (a link's target in a shared or synced
+// folder) nothing is removed.
+TEST_F(TemporaryFileCommit, ANewWriteRemovesOnlyWhatKilledWritersOfTheSameFileLeft)
 {
     struct Entry
     {
@@ -237,30 +248,93 @@ TEST_F(TemporaryFileCommit, ANewWriteRemovesWhatKilledWritersLeftInTheFolder)
         bool kept;
     };
     const Entry entries[] = {
-        {".Pad.0f3c9d.saving", 3600, false},      // a killed save of another file
-        {".kept.xml.a1b2c3.saving", 900, false},  // and of this one
-        {".Lead.123abc.saving", 5, true},         // another writer's, still being written
-        {".notes.saving", 3600, true},            // not a name a temporary file takes
+        {".kept.xml.a1b2c3.saving", 900, false},  // a killed save of this file
+        {".Pad.0f3c9d.saving", 3600, true},       // of another file: not this writer's
+        {".kept.xml.123abc.saving", 5, true},     // another writer's, still being written
+        {".Lead.123abc.saving", 5, true},
+        {".kept.xml.saving", 3600, true},         // not a name a temporary file takes
+        {".notes.saving", 3600, true},
+        {".kept.xml.a1b2cg.saving", 3600, true},
         {".Pad.0f3c9g.saving", 3600, true},
+        {".xkept.xml.a1b2c3.saving", 3600, true}, // another file whose name ends the same
+        {"kept.xml.a1b2c3.saving", 3600, true},
         {"Pad.0f3c9d.saving", 3600, true},
         {"Pad", 3600, true},
     };
+    TempFolder shared; // outside the user's data folder
+    const std::string sharedFolder = fs::canonical(shared.Path()).string();
     const std::time_t now = std::time(nullptr);
-    for (const Entry& entry : entries) {
-        WriteTextFile(mFolder + "/" + entry.name, "x");
-        fs::last_write_time(mFolder + "/" + entry.name, now - entry.ageSeconds);
+    for (const std::string& folder : {mFolder, sharedFolder})
+        for (const Entry& entry : entries) {
+            WriteTextFile(folder + "/" + entry.name, "x");
+            fs::last_write_time(folder + "/" + entry.name, now - entry.ageSeconds);
+        }
+    fs::create_directory(mFolder + "/.kept.xml.abcdef.saving");
+    fs::last_write_time(mFolder + "/.kept.xml.abcdef.saving", now - 3600);
+
+    {
+        Velmora::TemporaryFile temporary(mDestination);
+        WriteTextFile(temporary.Path().string(), "new");
+        temporary.Commit();
     }
-    fs::create_directory(mFolder + "/.Bank.abcdef.saving");
-    fs::last_write_time(mFolder + "/.Bank.abcdef.saving", now - 3600);
-
-    Velmora::TemporaryFile temporary(mDestination);
-    WriteTextFile(temporary.Path().string(), "new");
-    temporary.Commit();
-
     for (const Entry& entry : entries)
         EXPECT_EQ(fs::exists(mFolder + "/" + entry.name), entry.kept) << entry.name;
-    EXPECT_TRUE(fs::is_directory(mFolder + "/.Bank.abcdef.saving")) << "folders are never removed";
+    EXPECT_TRUE(fs::is_directory(mFolder + "/.kept.xml.abcdef.saving")) << "folders are never removed";
     EXPECT_EQ(ReadTextFile(mDestination), "new");
+
+    // The same file kept as a link into the shared folder: its target's folder is left alone.
+    const std::string linked = mFolder + "/linked.xml";
+    WriteTextFile(sharedFolder + "/kept.xml", "old");
+    fs::create_symlink(sharedFolder + "/kept.xml", linked);
+    Velmora::TemporaryFile temporary(linked);
+    WriteTextFile(temporary.Path().string(), "new");
+    temporary.Commit();
+    for (const Entry& entry : entries)
+        EXPECT_TRUE(fs::exists(sharedFolder + "/" + entry.name)) << "outside the data folder: " << entry.name;
+    EXPECT_EQ(ReadTextFile(sharedFolder + "/kept.xml"), "new");
+}
+
+// A file the user made read-only is not replaced, whoever saves it (a privileged process may
+// write any file, and a rename needs only the folder's permission): the commit throws, the file
+// keeps its content and nothing is left beside it. An unchanged content is no replacement.
+TEST_F(TemporaryFileCommit, AFileTheUserMadeReadOnlyIsNotReplaced)
+{
+    const struct
+    {
+        const char* label;
+        fs::perms mode;
+        bool replaced;
+    } cases[] = {
+        {"0444", fs::owner_read | fs::group_read | fs::others_read, false},
+        {"0400", fs::owner_read, false},
+        {"0466: the owner's bit decides", fs::owner_read | fs::group_read | fs::group_write | fs::others_read |
+                                               fs::others_write, false},
+        {"0644", fs::owner_read | fs::owner_write | fs::group_read | fs::others_read, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::permissions(mDestination, fs::owner_all);
+        WriteTextFile(mDestination, "old");
+        fs::permissions(mDestination, c.mode);
+        for (const bool ifChanged : {false, true}) {
+            Velmora::TemporaryFile temporary(mDestination);
+            WriteTextFile(temporary.Path().string(), ifChanged ? "newer" : "new");
+            if (c.replaced) {
+                EXPECT_NO_THROW(ifChanged ? (void)temporary.CommitIfChanged() : temporary.Commit());
+                EXPECT_EQ(ReadTextFile(mDestination), ifChanged ? "newer" : "new");
+                fs::permissions(mDestination, c.mode);
+                continue;
+            }
+            EXPECT_THROW(ifChanged ? (void)temporary.CommitIfChanged() : temporary.Commit(), fs::filesystem_error);
+            EXPECT_EQ(ReadTextFile(mDestination), "old");
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(mFolder), fs::directory_iterator()), 1)
+            << "the temporary files are removed";
+    }
+    fs::permissions(mDestination, fs::owner_read);
+    Velmora::TemporaryFile unchanged(mDestination);
+    WriteTextFile(unchanged.Path().string(), ReadTextFile(mDestination));
+    EXPECT_FALSE(unchanged.CommitIfChanged()) << "the same content is left as it is, read-only or not";
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include "log/LogTestSupport.h"
 #include "platform/vst3/Vst2Wrapper.h"
+#include "platform/UnprivilegedRun.h"
 #include "processor/RealTimeProbe.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -409,6 +410,58 @@ TEST_F(PluginModule, Vst2InstancesSoundAtEachOfFiftyStarts)
             energy += instance.Process();
         restore.join();
         ASSERT_GT(energy, 1e-3) << "start " << start;
+    }
+}
+
+// An instance starts, and sounds, whatever the user's folders hold: a playlist folder it cannot
+// enter (as a host once run as root leaves it) or a loop of two links as the playlist file. Both
+// entries make their instance, VST2 and VST3.
+TEST_F(PluginModule, InstancesStartWhenThePlaylistFileCannotBeRead)
+{
+    HARVEN_RUN_UNPRIVILEGED();
+    namespace fs = boost::filesystem;
+    const std::string folder = mHome.Path() + "/.local/share/Velmora/harven_vst3/User";
+    const std::string file = folder + "/plugin.playlist.xml";
+    fs::create_directories(folder);
+    auto main = Symbol<AEffect* (*)(audioMasterCallback)>("VSTPluginMain");
+    const struct
+    {
+        const char* label;
+        bool loop; ///< a loop of links as the file, else a folder that cannot be entered
+    } cases[] = {{"a folder it cannot enter", false}, {"a loop of two links", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.loop) {
+            fs::create_symlink("loop.xml", file);
+            fs::create_symlink("plugin.playlist.xml", folder + "/loop.xml");
+        } else {
+            fs::permissions(folder, fs::no_perms);
+        }
+        {
+            Vst2Instance instance(main);
+            ASSERT_NE(instance.mEffect, nullptr);
+            instance.NoteOn(60);
+            double energy = 0.0;
+            for (int block = 0; block < 24; ++block)
+                energy += instance.Process();
+            EXPECT_GT(energy, 1e-3);
+        }
+        {
+            ASSERT_TRUE(Symbol<bool (*)(void*)>("ModuleEntry")(mLibrary));
+            IPluginFactory* factory = Symbol<GetFactoryFunction>("GetPluginFactory")();
+            ASSERT_NE(factory, nullptr);
+            Steinberg::Vst::HostApplication context;
+            {
+                ModuleHost::Instance instance(factory, &context);
+                EXPECT_TRUE(instance.Ready());
+            }
+            factory->release();
+            Symbol<bool (*)()>("ModuleExit")();
+        }
+        fs::permissions(folder, fs::owner_all);
+        boost::system::error_code ignored;
+        fs::remove(file, ignored);
+        fs::remove(folder + "/loop.xml", ignored);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "jucevelmoralib/src/PresetBrowser/PlaylistFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <fstream>
 #include <limits>
@@ -10,6 +11,7 @@
 #include <boost/filesystem.hpp>
 #include <rapidxml/rapidxml.hpp>
 
+#include "basictools/Resources.h"
 #include "basictools/TemporaryFile.h"
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
@@ -146,14 +148,14 @@ std::string PlaylistFile::PresetBase()
     return text;
 }
 
-bool PlaylistFile::ParseFromFile(std::vector<PlaylistRecord>& playlists, bool firstItemOnly)
+namespace {
+
+/** Reads the playlist file at `path` into `playlists` (cleared first) by the rules ParseFromFile
+    states. `bundle` reads the product's own copy, whose playlists are all factory playlists
+    (the user's copy marks them so when it is made). */
+bool ReadPlaylists(const std::string& path, std::vector<PlaylistRecord>& playlists, bool firstItemOnly, bool bundle)
 {
     playlists.clear();
-    const std::string path = sPlaylistConfFile;
-    if (path.empty() || !fs::exists(path)) {
-        CLog::Instance()->Log("gui", CLog::kLevelInfo, HARVEN_LOG_LOCATION, " File not found : ", path);
-        return false;
-    }
     bool whole = false;
     std::set<std::string> names;
     try {
@@ -176,7 +178,9 @@ bool PlaylistFile::ParseFromFile(std::vector<PlaylistRecord>& playlists, bool fi
             const rapidxml::xml_attribute<>* name = Required(element, "name");
             const bool indexed = ReadIndex(idx, "playlist", playlist.idx);
             playlist.name = name->value();
-            if (const rapidxml::xml_attribute<>* factory = element->first_attribute("factory"))
+            if (bundle)
+                playlist.factory = true;
+            else if (const rapidxml::xml_attribute<>* factory = element->first_attribute("factory"))
                 playlist.factory = xml_tools::ParseBool(factory, "playlist");
             else
                 CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION,
@@ -216,6 +220,63 @@ bool PlaylistFile::ParseFromFile(std::vector<PlaylistRecord>& playlists, bool fi
     return whole;
 }
 
+/** Why the user's playlist file at `path` cannot be read although it should be: a folder on its
+    way that cannot be entered, a loop of links, its folder gone, a file that does not open; empty
+    when it reads, or is simply not made yet. */
+std::string WhyUnreadable(const std::string& path)
+{
+    boost::system::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (status.type() == fs::file_not_found) {
+        boost::system::error_code folderError;
+        const fs::path folder = fs::path(path).parent_path();
+        if (!folder.empty() && !fs::is_directory(folder, folderError))
+            return "its folder " + folder.string() + " is gone";
+        return "";
+    }
+    if (status.type() == fs::status_error)
+        return error.message();
+    if (!CanOpen(path))
+        return "it cannot be opened";
+    return "";
+}
+
+/** Set once the user's file was found unreadable and logged, cleared by a read: one line per
+    spell, whichever reader of the process meets it first. */
+std::atomic<bool> sUnreadableLogged{false};
+
+} // namespace
+
+bool PlaylistFile::ParseFromFile(std::vector<PlaylistRecord>& playlists, bool firstItemOnly)
+{
+    playlists.clear();
+    const std::string path = sPlaylistConfFile;
+    const std::string unreadable = path.empty() ? std::string() : WhyUnreadable(path);
+    if (!unreadable.empty()) {
+        // The instance goes on with the bundle's playlists, held in memory only: nothing is
+        // written over a file that was not read.
+        mUnreadable.store(true);
+        const std::string bundle = Resources::Instance()->GetResourcesFolder() + "/plugin.playlist.xml";
+        if (!sUnreadableLogged.exchange(true))
+            CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, "[XML] Playlist file ", path,
+                                  " could not be read (", unreadable,
+                                  "): the bundle's playlists are used, and playlist changes are not saved");
+        ReadPlaylists(bundle, playlists, firstItemOnly, true);
+        return false;
+    }
+    mUnreadable.store(false);
+    boost::system::error_code error;
+    if (path.empty() || !fs::exists(path, error)) {
+        CLog::Instance()->Log("gui", CLog::kLevelInfo, HARVEN_LOG_LOCATION, " File not found : ", path);
+        return false;
+    }
+    const bool whole = ReadPlaylists(path, playlists, firstItemOnly, false);
+    if (whole)
+        sUnreadableLogged.store(false);
+    return whole;
+}
+
+
 bool PlaylistFile::SaveToFile(PresetBrowserController& controller)
 {
     const std::string path = sPlaylistConfFile;
@@ -238,6 +299,11 @@ bool PlaylistFile::SaveToFile(PresetBrowserController& controller)
         // deletes the playlist.
         std::vector<PlaylistRecord> written;
         ParseFromFile(written, false);
+        if (CouldNotBeRead()) {
+            CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, "[XML] Error on write playlist file ",
+                                  path, " : it could not be read, so it is not written over");
+            return false;
+        }
         for (const PlaylistInfo& playlist : controller.getPlaylists()) {
             rapidxml::xml_node<>* element =
                 XmlTools::AddNodeWithAttributes("playlist", root,

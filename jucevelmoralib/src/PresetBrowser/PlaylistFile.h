@@ -8,6 +8,7 @@
 // The file named by sPlaylistConfFile (GetPlaylistFilePath sets it) is the only one read and
 // written. Free of JUCE.
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,13 @@ public:
         of the first playlist. True when the whole file was read; after a failure `playlists`
         keeps the playlists that were complete before the failing element. Either way a playlist
         without a name is named "Playlist N", and one whose index an earlier one holds takes a
-        free index (each logged). */
+        free index (each logged). When the file should be there and cannot be read (a folder on
+        its way that cannot be entered, a loop of links, its folder gone), `playlists` are the
+        bundle's, all factory playlists, and the answer is false; logged once until a read. */
     bool ParseFromFile(std::vector<PlaylistRecord>& playlists, bool firstItemOnly) override;
     /** Writes the controller's playlists to the file, through a temporary file renamed into place,
-        so a failed write leaves the previous file whole. */
+        so a failed write leaves the previous file whole. Refused (false, logged) while the file
+        cannot be read: nothing is written over playlists that were not read. */
     bool SaveToFile(PresetBrowserController& controller) override;
     /** Adds the playlists and their items to the database; with `resolveAgainstPresetsRoot` the
         item paths are joined to the presets root and items whose file is missing are skipped. */
@@ -36,8 +40,14 @@ public:
     void CleaningPlaylistDB(PresetBrowserController& controller,
                             const std::vector<PlaylistRecord>& playlists) override;
 
+    /** Whether the last read found the file unreadable (the bundle's playlists stood in). */
+    bool CouldNotBeRead() const override { return mUnreadable.load(); }
+
     /** The presets root in canonical absolute form, which item paths are relative to. */
     static std::string PresetBase();
+
+private:
+    std::atomic<bool> mUnreadable{false}; // read by the message thread, written by the update's
 };
 
 } // namespace Velmora::JuceVelmoraLib

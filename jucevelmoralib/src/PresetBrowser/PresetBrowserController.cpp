@@ -126,6 +126,7 @@ void PresetBrowserController::timerCallback(std::int32_t timerId)
     }
     if (timerId != kUpdateTimer)
         return;
+    ReportUnreadablePlaylists();
     if (mUpdatePending.load()) {
         if (mUpdateTask.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready) {
             CollectUpdate();
@@ -149,6 +150,15 @@ void PresetBrowserController::timerCallback(std::int32_t timerId)
         if (mBrowser != nullptr)
             mBrowser->RefreshResults(true);
     }
+}
+
+void PresetBrowserController::ReportUnreadablePlaylists()
+{
+    if (mPlaylistsUnreadableReported || mBrowser == nullptr || mPlaylistFile == nullptr ||
+        !mPlaylistFile->CouldNotBeRead())
+        return;
+    mPlaylistsUnreadableReported = true;
+    mBrowser->ReportError(kPlaylistsNotReadMessage);
 }
 
 void PresetBrowserController::RefreshAfterChange()

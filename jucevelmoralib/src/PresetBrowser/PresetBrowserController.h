@@ -247,6 +247,10 @@ public:
     /** What the browser shows when the playlist file could not be written. */
     static constexpr const char* kPlaylistsNotSavedMessage =
         "The playlists could not be saved. Your changes are kept and saved with the next change.";
+    /** What the browser shows, once, when the playlist file could not be read. */
+    static constexpr const char* kPlaylistsNotReadMessage =
+        "The playlists could not be read. The product's own playlists are shown, and playlist changes cannot be "
+        "saved.";
 
     PresetBrowserModel& GetModel() { return mModel; }
     const std::vector<PresetResult>& GetResults() const { return mModel.mResults; }
@@ -275,6 +279,7 @@ protected:
 
 public:
     IBrowserView* mBrowser = nullptr;
+    bool mPlaylistsUnreadableReported = false;
     IFilterList* mFactoryPacksList = nullptr;
     IFilterList* mUserPacksList = nullptr;
     IFilterList* mTypesList = nullptr;
@@ -324,9 +329,13 @@ private:
     bool ApplyKeptPlaylistChanges();
     std::vector<std::function<bool()>> mKeptPlaylistChanges;
     void SetPlaylistsUnsaved(bool unsaved);
+    /** Marks the playlists unsaved, logs it and tells the browser. */
+    void ReportPlaylistsNotSaved();
     /** Before the first load of the playlist file into this database (a first start, a lost
         database rebuilt): gives each playlist the user made meanwhile whose index a playlist of
-        the file takes another index, free in both, so that the load keeps both. */
+        the file takes another index, free in both, so that the load keeps both (logged). Only the
+        file's own playlist as a load cut short left it (its name and kind, none but the file's
+        items in their slots) stays for the load to complete. */
     void movePlaylistsAsideOf(const std::vector<PlaylistRecord>& filePlaylists);
     /** Whether another instance's mark "update running" is stale: the process that set it is gone. */
     bool UpdateMarkIsStale();
@@ -341,6 +350,8 @@ private:
     std::int32_t StudioViewInstrument() const;
     /** Rebuilds the filter lists, clears the change mark and reloads the browser. */
     void RefreshAfterChange();
+    /** Shows the browser, once per controller, that the playlist file could not be read. */
+    void ReportUnreadablePlaylists();
     /** Pack, designer and type keys of an identity, looked up without creating rows. */
     void LookUpKeys(const PresetDataId& id, std::int32_t& packKey, std::int32_t& designerKey, std::int32_t& typeKey);
     std::vector<IFilterList*> BrowsableLists() const;

@@ -156,13 +156,18 @@ bool PresetBrowserController::WritePlaylists()
         SetPlaylistsUnsaved(false);
         return true;
     }
+    ReportPlaylistsNotSaved();
+    return false;
+}
+
+void PresetBrowserController::ReportPlaylistsNotSaved()
+{
     SetPlaylistsUnsaved(true);
     CLog::Instance()->Log("preset", CLog::kLevelError, HARVEN_LOG_LOCATION,
                           "[Playlist] The playlists could not be saved to ", sPlaylistConfFile,
                           ": the changes are kept in the database until a save succeeds");
     if (mBrowser != nullptr)
         mBrowser->ReportError(kPlaylistsNotSavedMessage);
-    return false;
 }
 
 void PresetBrowserController::savePlaylistsIfIdle()
@@ -170,7 +175,12 @@ void PresetBrowserController::savePlaylistsIfIdle()
     if (mPlaylistFile == nullptr || tLoadingPlaylistFile)
         return;
     if (!MayWritePlaylists()) {
-        SetPlaylistsUnsaved(true); // written once the database may be (after an update)
+        // Written once the database may be (after an update). While the file could not be read
+        // that is not soon: the change is reported as not saved.
+        if (mPlaylistFile->CouldNotBeRead())
+            ReportPlaylistsNotSaved();
+        else
+            SetPlaylistsUnsaved(true);
         return;
     }
     WritePlaylists();
@@ -383,11 +393,28 @@ void PresetBrowserController::movePlaylistsAsideOf(const std::vector<PlaylistRec
         used.insert(playlist.idx);
     for (const PlaylistInfo& playlist : stored)
         used.insert(playlist.idx);
+    const std::string base = PlaylistFile::PresetBase();
+    PresetPathResolver resolver;
+    // The file's own playlist, as a load cut short before its mark left it: its name and kind,
+    // and only items the file holds in the same slots. A list the user made under the file's
+    // name (a user playlist, or another preset in a slot) is not one the load may fill over.
+    auto isTheFilesOwn = [&](const PlaylistInfo& playlist, const PlaylistRecord& record) {
+        if (record.name != playlist.name || record.factory != playlist.factory)
+            return false;
+        for (const PlaylistSlot& slot : getPlaylistPresetPaths(playlist.idx)) {
+            if (slot.path.empty())
+                continue;
+            const auto item = std::find_if(record.items.begin(), record.items.end(),
+                                           [&](const PlaylistSlot& entry) { return entry.idx == slot.idx; });
+            if (item == record.items.end() || resolver.Normalised(base + "/" + item->path) != slot.path)
+                return false;
+        }
+        return true;
+    };
     for (const PlaylistInfo& playlist : stored) {
         const auto inFile = std::find_if(filePlaylists.begin(), filePlaylists.end(),
                                          [&](const PlaylistRecord& record) { return record.idx == playlist.idx; });
-        // The file's own playlist (a load that was cut short before its mark) stays where it is.
-        if (inFile == filePlaylists.end() || inFile->name == playlist.name)
+        if (inFile == filePlaylists.end() || isTheFilesOwn(playlist, *inFile))
             continue;
         std::int32_t free = 0;
         while (used.count(free) != 0 && free < std::numeric_limits<std::int32_t>::max())
@@ -457,11 +484,12 @@ bool CopyFactoryPlaylists(const std::string& factoryFile, const std::string& use
 }
 
 /** The first-use copy when the user file is missing; false when it is still missing although a
-    factory copy exists. */
+    factory copy exists. A file whose state cannot be known (a folder that cannot be entered, a
+    loop of links) is not missing: nothing is copied over it, and its reader reports it. */
 bool CopyFactoryPlaylistsIfMissing(const std::string& userFile)
 {
     boost::system::error_code error;
-    if (fs::exists(userFile, error))
+    if (fs::status(userFile, error).type() != fs::file_not_found)
         return true;
     const std::string factoryFile = Resources::Instance()->GetResourcesFolder() + "/plugin.playlist.xml";
     if (!fs::exists(factoryFile, error))
@@ -479,8 +507,9 @@ bool PrepareUserPlaylistFile()
 
 bool PlaylistFileExists()
 {
+    // A file whose state cannot be known (a folder that cannot be entered) is not a missing one.
     boost::system::error_code error;
-    return !sPlaylistConfFile.empty() && fs::exists(sPlaylistConfFile, error);
+    return !sPlaylistConfFile.empty() && fs::status(sPlaylistConfFile, error).type() != fs::file_not_found;
 }
 
 std::string GetPlaylistFilePath(IPlaylistFile* playlistFile)
@@ -501,7 +530,9 @@ std::string GetPlaylistFilePath(IPlaylistFile* playlistFile)
         sPlaylistPresetsFolder = presets;
     PlaylistFile reader;
     std::vector<PlaylistRecord> playlists;
-    if (!(playlistFile != nullptr ? playlistFile : &reader)->ParseFromFile(playlists, true))
+    IPlaylistFile* file = playlistFile != nullptr ? playlistFile : &reader;
+    // A file that cannot be read starts on the bundle's playlists, which the reader gives then.
+    if (!file->ParseFromFile(playlists, true) && !file->CouldNotBeRead())
         return "";
     if (playlists.empty() || playlists.front().items.empty())
         return "";

@@ -184,6 +184,8 @@ public:
                                     bool resolveAgainstPresetsRoot) = 0;
     virtual void CleaningPlaylistDB(PresetBrowserController& controller,
                                     const std::vector<PlaylistRecord>& playlists) = 0;
+    /** Whether the last read found the file there but unreadable: saves are refused. */
+    virtual bool CouldNotBeRead() const { return false; }
 };
 
 } // namespace Velmora::JuceVelmoraLib

@@ -246,7 +246,12 @@ void PresetBrowserController::completeDatabaseUpdate(bool synchronous)
             std::uint64_t timestamp = 0;
             mModel.readStatus(kStatusPlaylistsLoaded, loaded, timestamp);
             const bool ready = PrepareUserPlaylistFile();
-            parsed = ready && mPlaylistFile->ParseFromFile(playlists, false);
+            parsed = mPlaylistFile->ParseFromFile(playlists, false) && ready;
+            // A file that cannot be read leaves the database's playlists as they are; a database
+            // without any (a fresh or lost one) takes the bundle's the reader gave, so that the
+            // browser and program changes have them. The file is not taken in: no loaded mark.
+            if (!parsed && mPlaylistFile->CouldNotBeRead() && getPlaylists().empty())
+                mPlaylistFile->LoadFromFileIntoDB(*this, playlists, true);
             // Only a complete read may prune: a damaged or unreadable file must not empty the
             // database's playlists. Changes the file has not got yet are kept: no pruning, and
             // a database that held the file's playlists already is not loaded over.

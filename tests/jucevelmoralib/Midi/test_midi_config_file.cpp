@@ -257,6 +257,23 @@ TEST(MidiConfigFile, AnUnreadableUserFileIsKeptBesideTheFirstSaveOverIt)
 }
 
 // A range end outside 0..1 is brought into it on both sides, however far outside it lies.
+// A configuration file the user made read-only (mode 0444 in a writable folder) is not replaced,
+// even by a process that may write any file: the save fails and the file stays as it was.
+TEST(MidiConfigFile, AFileTheUserMadeReadOnlyIsNotReplaced)
+{
+    TempFolder folder;
+    const std::string user = folder.Path() + "/plugin.prefmidi.xml";
+    WriteTextFile(user, kFactoryFile);
+    boost::filesystem::permissions(user, boost::filesystem::owner_read | boost::filesystem::group_read |
+                                             boost::filesystem::others_read);
+    MidiConfigManager manager;
+    ASSERT_TRUE(manager.LoadMIDIConfigs(user));
+    manager.SetMIDICCAssigned(100, 64, 3);
+    EXPECT_FALSE(manager.SaveMIDIConfigs(user, ""));
+    EXPECT_EQ(ReadTextFile(user), kFactoryFile);
+    EXPECT_EQ(std::distance(boost::filesystem::directory_iterator(folder.Path()), {}), 1) << "no temporary left";
+}
+
 TEST(MidiConfigFile, RangeEndsAreClampedIntoZeroToOne)
 {
     const struct { const char* mAttributes; float mMin, mMax; } cases[] = {

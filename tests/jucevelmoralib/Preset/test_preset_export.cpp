@@ -120,6 +120,22 @@ TEST(PresetExport, ReplacesAnExistingFileOnlyWhenTheNewArchiveIsComplete)
         << "no temporary file is left beside the target";
 }
 
+// An archive the user made read-only (mode 0444 in a writable folder) is not replaced, even by a
+// process that may write any file: the export fails and the archive stays as it was.
+TEST(PresetExport, AnArchiveTheUserMadeReadOnlyIsNotReplaced)
+{
+    TempFolder folder;
+    const std::string path = folder.Path() + "/export.zip";
+    WriteTextFile(path, "old export");
+    fs::permissions(path, fs::owner_read | fs::group_read | fs::others_read);
+    LogCapture log;
+    EXPECT_FALSE(ExportImpl(path, kPack));
+    EXPECT_TRUE(log.Contains("could not put the export archive in place, the old file kept: "));
+    EXPECT_EQ(FileBytes(path), "old export");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1)
+        << "no temporary file is left beside the archive";
+}
+
 TEST(PresetExport, ImportRefusesWhatIsNotAPresetArchive)
 {
     TempFolder folder;

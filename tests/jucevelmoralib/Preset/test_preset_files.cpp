@@ -197,6 +197,22 @@ TEST_F(PresetFiles, OverwritingLogsTheQuotedPath)
     EXPECT_EQ(read.mId.mName, "Other");
 }
 
+// A preset file the user made read-only (mode 0444 in a writable folder) is not replaced, even by
+// a process that may write any file: the save fails, and the file and its folder stay as they were.
+TEST_F(PresetFiles, AFileTheUserMadeReadOnlyIsNotReplaced)
+{
+    const std::string path = ProductFolder() + "/User/Mine/Warm";
+    ASSERT_TRUE(PresetData::WritePresetFile(path, SampleSingle()));
+    const std::string before = ReadTextFile(path);
+    fs::permissions(path, fs::owner_read | fs::group_read | fs::others_read);
+    CoutCapture log;
+    EXPECT_FALSE(PresetData::WritePresetFile(path, SampleSingle("Other")));
+    EXPECT_NE(log.Text().find("Failed to write data to "), std::string::npos) << log.Text();
+    EXPECT_EQ(ReadTextFile(path), before);
+    EXPECT_EQ(FilesBelow(ProductFolder() + "/User/Mine"), std::vector<std::string>{"Warm"}); // no leftovers
+    fs::permissions(path, fs::owner_read | fs::owner_write);
+}
+
 TEST_F(PresetFiles, AFailedWriteLeavesTheOldFile)
 {
     const std::string path = ProductFolder() + "/User/Mine/Warm";

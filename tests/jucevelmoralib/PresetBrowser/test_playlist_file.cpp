@@ -19,6 +19,7 @@
 #include "BrowserTestSupport.h"
 #include "FaultyDisk.h"
 #include "jucevelmoralib/src/PresetBrowser/PlaylistFile.h"
+#include "platform/UnprivilegedRun.h"
 
 using namespace BrowserTest;
 namespace fs = boost::filesystem;
@@ -388,6 +389,158 @@ TEST(PlaylistFile, APlaylistMadeBeforeTheFirstIndexKeepsItsOwnIndex)
         EXPECT_GE(p.log.Count("[Playlist] The playlist Mine made before the playlist file was read takes the index 1"),
                   1)
             << p.log.Text();
+    }
+}
+
+// A playlist the user makes during the first index on a lost database, under the name the file
+// gives its index, is the user's own whenever its items or its kind differ from the file's: it
+// moves aside with its items (logged), and the file's playlist takes its index as the file has it.
+TEST(PlaylistFile, AUserPlaylistUnderTheFilesNameAtItsIndexKeepsItsItems)
+{
+    Playlists p;
+    const struct
+    {
+        const char* label;
+        const char* name;
+        std::int32_t idx;
+        std::int32_t slot;
+        std::size_t preset;
+    } cases[] = {
+        {"another preset in a slot of the file's", "Factory", 0, 0, 1},
+        {"the file's preset in a slot the file leaves empty", "Factory", 0, 5, 0},
+        {"the file's own items, in a playlist of the user's", "Factory", 0, 3, 1},
+        {"a preset in the file's empty playlist", "Empty", 2, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove(p.tree.DatabasePath());
+        p.WriteUserCopy("<?xml version=\"1.0\"?><rootnode><playlist idx=\"0\" name=\"Factory\" factory=\"1\">"
+                        "<item idx=\"0\" path=\"/Harven 3/Factory/Pack/Alpha\"/><item idx=\"3\" "
+                        "path=\"/Harven 3/Factory/Sub/Beta\"/></playlist><playlist idx=\"2\" name=\"Empty\" "
+                        "factory=\"1\"/></rootnode>");
+        // The first index has the presets' rows and has not read the playlist file yet when the
+        // user makes the playlist.
+        PresetBrowserController(p.tree.DatabasePath(), OwnInstruments(), "", true, false, nullptr);
+        {
+            PresetBrowserController early(p.tree.DatabasePath(), OwnInstruments(), "", false, false, &p.file);
+            early.addPlaylist(c.name, c.idx, false);
+            early.addPresetToPlaylist(p.paths[c.preset], c.idx, c.slot);
+            ASSERT_EQ(early.getPlaylistPresetPaths(c.idx)[static_cast<std::size_t>(c.slot)].path, p.paths[c.preset]);
+        }
+        const int before = p.log.Count("made before the playlist file was read takes the index 1");
+        auto controller = p.Index();
+        const std::vector<PlaylistInfo> playlists = controller->getPlaylists();
+        ASSERT_EQ(playlists.size(), 3u);
+        EXPECT_EQ(playlists[1].name, c.name);
+        EXPECT_EQ(playlists[1].idx, 1);
+        EXPECT_FALSE(playlists[1].factory);
+        std::size_t filled = 0;
+        for (const PlaylistSlot& slot : controller->getPlaylistPresetPaths(1))
+            if (!slot.path.empty()) {
+                ++filled;
+                EXPECT_EQ(slot.idx, c.slot);
+                EXPECT_EQ(slot.path, p.paths[c.preset]);
+            }
+        EXPECT_EQ(filled, 1u) << "the user's list as the user made it";
+        EXPECT_EQ(controller->getPlaylistPresetPaths(0)[0].path, p.paths[0]);
+        EXPECT_EQ(controller->getPlaylistPresetPaths(0)[3].path, p.paths[1]);
+        EXPECT_EQ(controller->getPlaylistPresetPaths(0)[5].path, "");
+        EXPECT_EQ(controller->getPlaylistPresetPaths(2)[0].path, "") << "the file's empty playlist as the file has it";
+        EXPECT_EQ(p.log.Count("made before the playlist file was read takes the index 1"), before + 1) << p.log.Text();
+    }
+}
+
+// A user copy the instance cannot read (its folder cannot be entered, as a host once run as root
+// leaves it; a loop of two links as the file; its folder gone): the start takes the bundle's first
+// item, the index shows the bundle's playlists without taking the file in, one line is logged and
+// the browser says so once; a playlist change is refused and reported, and nothing is written
+// where the file is.
+TEST(PlaylistFile, AnUnreadableUserCopyGivesTheBundlesPlaylistsAndEverySaveIsReported)
+{
+    HARVEN_RUN_UNPRIVILEGED();
+    enum class Fault { Unenterable, LinkLoop, FolderGone };
+    const struct
+    {
+        const char* label;
+        Fault fault;
+    } cases[] = {
+        {"a folder it cannot enter", Fault::Unenterable},
+        {"a loop of two links", Fault::LinkLoop},
+        {"its folder gone", Fault::FolderGone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Playlists p;
+        const std::string folder = fs::path(sPlaylistConfFile).parent_path().string();
+        struct Entered // the folder opened again for the clean-up, whatever the case did
+        {
+            std::string folder;
+            ~Entered()
+            {
+                boost::system::error_code ignored;
+                fs::permissions(folder, fs::owner_all, ignored);
+            }
+        } entered{folder};
+        p.WriteUserCopy("<?xml version=\"1.0\"?><rootnode><playlist idx=\"0\" name=\"Factory\" factory=\"1\">"
+                        "<item idx=\"0\" path=\"/Harven 3/Factory/Pack/Alpha\"/><item idx=\"3\" "
+                        "path=\"/Harven 3/Factory/Sub/Beta\"/></playlist><playlist idx=\"2\" name=\"Empty\" "
+                        "factory=\"1\"/><playlist idx=\"7\" name=\"Live\" factory=\"0\"><item idx=\"1\" "
+                        "path=\"/Harven 3/Factory/Sub/Beta\"/></playlist></rootnode>");
+        const std::string usersText = ReadTextFile(sPlaylistConfFile);
+        if (c.fault == Fault::Unenterable) {
+            fs::permissions(folder, fs::no_perms);
+            ASSERT_FALSE(std::ifstream(sPlaylistConfFile).is_open()) << "the process can still enter the folder";
+        } else if (c.fault == Fault::LinkLoop) {
+            fs::remove(sPlaylistConfFile);
+            fs::create_symlink("loop.xml", sPlaylistConfFile);
+            fs::create_symlink("plugin.playlist.xml", folder + "/loop.xml");
+        }
+        EXPECT_EQ(GetPlaylistFilePath(&p.file), "/Harven 3/Factory/Pack/Alpha");
+        sPlaylistPresetsFolder = p.tree.Presets();
+        if (c.fault == Fault::FolderGone)
+            fs::remove_all(folder); // after the start, which makes it again
+
+        {
+            auto controller = p.Index();
+            AttachedBrowser attached(*controller);
+            const std::vector<PlaylistInfo> playlists = controller->getPlaylists();
+            ASSERT_EQ(playlists.size(), 2u);
+            EXPECT_EQ(playlists[0].name, "Factory");
+            EXPECT_TRUE(playlists[0].factory);
+            EXPECT_EQ(playlists[1].name, "Empty");
+            EXPECT_EQ(controller->getPlaylistPresetPaths(0)[0].path, p.paths[0]);
+            EXPECT_EQ(controller->getPlaylistPresetPaths(0)[3].path, p.paths[1]);
+            controller->timerCallback(PresetBrowserController::kUpdateTimer);
+            controller->timerCallback(PresetBrowserController::kUpdateTimer);
+            ASSERT_EQ(attached.browser.mErrors.size(), 1u);
+            EXPECT_EQ(attached.browser.mErrors[0], PresetBrowserController::kPlaylistsNotReadMessage);
+
+            controller->addPlaylist("Mine", 5, false);
+            ASSERT_EQ(attached.browser.mErrors.size(), 2u) << "the change is not saved silently";
+            EXPECT_EQ(attached.browser.mErrors[1], PresetBrowserController::kPlaylistsNotSavedMessage);
+            EXPECT_EQ(controller->getPlaylists().size(), 3u) << "the change is kept in the database";
+            controller->SetGuiBuilt(false); // the browser closes before its controller
+        }
+        EXPECT_EQ(p.log.Count("could not be read ("), 1) << p.log.Text();
+
+        switch (c.fault) {
+        case Fault::Unenterable:
+            fs::permissions(folder, fs::owner_all);
+            EXPECT_EQ(ReadTextFile(sPlaylistConfFile), usersText) << "the user's copy as it was";
+            EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+            // The next start that reads it keeps the user's playlists and the change made meanwhile.
+            p.Index();
+            EXPECT_EQ(FileText(p.file), kFactoryText + "Mine@5:;Live@7:1=/Harven 3/Factory/Sub/Beta;");
+            break;
+        case Fault::LinkLoop:
+            EXPECT_TRUE(fs::is_symlink(sPlaylistConfFile));
+            EXPECT_EQ(fs::read_symlink(sPlaylistConfFile).string(), "loop.xml");
+            EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+            break;
+        case Fault::FolderGone:
+            EXPECT_FALSE(fs::exists(folder));
+            break;
+        }
     }
 }
 

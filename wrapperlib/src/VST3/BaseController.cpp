@@ -520,7 +520,8 @@ void BaseController::CreateProgramList()
 void BaseController::NameProgramsFromPlaylist()
 {
     std::vector<JuceVelmoraLib::PlaylistRecord> playlists;
-    if (!mPlaylistFile.ParseFromFile(playlists, false) || playlists.empty())
+    // A file that cannot be read names them after the bundle's playlists, which the reader gives.
+    if ((!mPlaylistFile.ParseFromFile(playlists, false) && !mPlaylistFile.CouldNotBeRead()) || playlists.empty())
         return;
     for (const JuceVelmoraLib::PlaylistSlot& item : playlists.front().items)
     {
