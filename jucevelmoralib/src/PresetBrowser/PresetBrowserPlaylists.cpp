@@ -398,9 +398,13 @@ void PresetBrowserController::movePlaylistsAsideOf(const std::vector<PlaylistRec
     // The file's own playlist, as a load cut short before its mark left it: its name and kind,
     // and only items the file holds in the same slots. A list the user made under the file's
     // name (a user playlist, or another preset in a slot) is not one the load may fill over.
+    // A factory playlist of that name is the file's whatever it holds (no user makes one; the
+    // bundle's stood in while the file could not be read).
     auto isTheFilesOwn = [&](const PlaylistInfo& playlist, const PlaylistRecord& record) {
         if (record.name != playlist.name || record.factory != playlist.factory)
             return false;
+        if (playlist.factory)
+            return true;
         for (const PlaylistSlot& slot : getPlaylistPresetPaths(playlist.idx)) {
             if (slot.path.empty())
                 continue;
