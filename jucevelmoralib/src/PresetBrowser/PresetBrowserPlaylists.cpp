@@ -489,11 +489,13 @@ bool CopyFactoryPlaylists(const std::string& factoryFile, const std::string& use
 
 /** The first-use copy when the user file is missing; false when it is still missing although a
     factory copy exists. A file whose state cannot be known (a folder that cannot be entered, a
-    loop of links) is not missing: nothing is copied over it, and its reader reports it. */
+    loop of links) is not missing, nor is one whose folder has gone: nothing is copied, and the
+    file's reader reports it. */
 bool CopyFactoryPlaylistsIfMissing(const std::string& userFile)
 {
     boost::system::error_code error;
-    if (fs::status(userFile, error).type() != fs::file_not_found)
+    if (fs::status(userFile, error).type() != fs::file_not_found ||
+        !fs::is_directory(fs::path(userFile).parent_path(), error))
         return true;
     const std::string factoryFile = Resources::Instance()->GetResourcesFolder() + "/plugin.playlist.xml";
     if (!fs::exists(factoryFile, error))

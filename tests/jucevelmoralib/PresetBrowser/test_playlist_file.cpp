@@ -522,6 +522,7 @@ TEST(PlaylistFile, AnUnreadableUserCopyGivesTheBundlesPlaylistsAndEverySaveIsRep
             controller->SetGuiBuilt(false); // the browser closes before its controller
         }
         EXPECT_EQ(p.log.Count("could not be read ("), 1) << p.log.Text();
+        EXPECT_EQ(p.log.Count("Could not copy the factory playlists"), 0) << "nothing is copied into the folder";
 
         switch (c.fault) {
         case Fault::Unenterable:
