@@ -362,6 +362,10 @@ def learn_in(out, build, kind):
         else:
             check(follows(screen, knob, 2.0) == 1, f"{tag}: the knob stays still while the controller moves unassigned")
             click(*learn, settle=1.0)
+            # Learn mode on and nothing clicked: the moving controller goes to no parameter (the
+            # saved configuration below must hold the knob's assignment only).
+            time.sleep(2.0)
+            screenshot(os.path.join(shots, tag + "-2-learn-on.png"))
             click(knob[0] + knob[2] // 2, knob[1] + knob[3] // 2, settle=1.5)
             screenshot(os.path.join(shots, tag + "-2-learning.png"))
             click(*learn, settle=1.0)
@@ -389,6 +393,8 @@ def learn_in(out, build, kind):
         stored = ""
     check(f'controller="{CONTROLLER}" channel="0"' in stored,
           f"{tag}: the user's MIDI configuration keeps the assignment ({configuration})")
+    check(stored.count("<assignment ") == 1 and '<midiconfig name="Default">' in stored,
+          f"{tag}: it holds that one assignment, in the configuration \"Default\" ({configuration})")
 
     # The plug-in's window opens from the mixer as before, not by itself with the session.
     state = os.path.join(session, "host.ardour")

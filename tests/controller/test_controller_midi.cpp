@@ -187,6 +187,76 @@ TEST_F(ControllerMidi, NothingIsLearnedWhileLearnModeIsOffOrForInternalParameter
     EXPECT_FLOAT_EQ(mHosted.ValueOf(kSelected), -1.0f) << "an internal parameter is never selected";
 }
 
+// Nothing is selected for learning until a control is clicked in learn mode, whatever the content
+// declares as the selection's start (0 would be the first parameter) and however the controller
+// arrives: a helper parameter set by the host (as the VST2 wrapper hands controllers over too),
+// or the learn call that live input ends in. Each switch of learn mode starts afresh.
+TEST_F(ControllerMidi, AControllerMovedWithNothingClickedIsLearnedByNoParameter)
+{
+    ASSERT_EQ(mHosted.Terminate(), kResultOk);
+    std::string content = ContentXml();
+    const std::string declared = "defaultvalnorm=\"-1\"";
+    ASSERT_NE(content.find(declared), std::string::npos);
+    content.replace(content.find(declared), declared.size(), "defaultvalnorm=\"0\"");
+    mProduct.WriteResource(ProductFolder::ContentFileName(), content);
+    HostedController hosted;
+    ASSERT_EQ(hosted.Initialize(), kResultOk) << mLog.Text();
+    Velmora::WrapperLib::BaseController& controller = *hosted.controller;
+    EXPECT_EQ(controller.MIDICCAssignmentParamChanged(), -1);
+
+    enum class Before { kNothing, kClickThenLearnOff };
+    enum class Path { kHelper, kLearnCall };
+    struct Case
+    {
+        const char* name;
+        Before before;
+        Path path;
+        std::int32_t controller;
+    };
+    const Case cases[] = {
+        {"learn on, no click, helper", Before::kNothing, Path::kHelper, 8},
+        {"learn on, no click, learn call", Before::kNothing, Path::kLearnCall, 9},
+        {"click, learn off and on, helper", Before::kClickThenLearnOff, Path::kHelper, 10},
+        {"click, learn off and on, learn call", Before::kClickThenLearnOff, Path::kLearnCall, 11},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.before == Before::kClickThenLearnOff)
+        {
+            controller.SetParamFromX(2, kMidiAssign, ParamValue(1.0f));
+            controller.SetLastSelectedParameterId(kCutoff, false, nullptr);
+            ASSERT_EQ(controller.MIDICCAssignmentParamChanged(), kCutoff);
+            controller.SetParamFromX(2, kMidiAssign, ParamValue(0.0f));
+        }
+        controller.SetParamFromX(2, kMidiAssign, ParamValue(1.0f));
+        EXPECT_FLOAT_EQ(hosted.ValueOf(kSelected), -1.0f);
+        hosted.peer->mValues.clear();
+        if (c.path == Path::kHelper)
+            EXPECT_EQ(controller.setParamNormalized(Helper(0, c.controller), 0.9), kResultOk);
+        else
+            controller.LearnMidiController(c.controller, 0);
+        EXPECT_EQ(controller.GetParamIdAssignedToController(c.controller, 0), -1);
+        EXPECT_EQ(controller.GetCurrentMidiConfig().GetAssignedParamId(c.controller, 0), -1);
+        EXPECT_TRUE(hosted.peer->ValuesOf(kAssignmentChanged).empty());
+        EXPECT_FLOAT_EQ(hosted.ValueOf(kVolume), 0.5f) << "the first parameter keeps its value";
+        EXPECT_FLOAT_EQ(hosted.ValueOf(kCutoff), 0.25f);
+        controller.SetParamFromX(2, kMidiAssign, ParamValue(0.0f));
+    }
+    EXPECT_EQ(controller.GetMidiConfigNb(), 0) << "no configuration was made";
+}
+
+// Id -1 is no parameter: a host setting it moves no helper's value.
+TEST_F(ControllerMidi, AHostValueForIdMinusOneResetsNoHelper)
+{
+    Velmora::WrapperLib::BaseController& controller = *mHosted.controller;
+    controller.SetParamFromX(2, Helper(0, 0), ParamValue(0.5f));
+    ParamsTest::ConfigureLog("midi info\n");
+    EXPECT_EQ(controller.setParamNormalized(0xFFFFFFFFu, 0.5), kResultFalse);
+    EXPECT_FALSE(mLog.Contains("Unassigned param id -1")) << mLog.Text();
+    EXPECT_FLOAT_EQ(mHosted.ValueOf(Helper(0, 0)), 0.5f);
+}
+
 TEST_F(ControllerMidi, AssignedControllersScaleOrStepTheParameter)
 {
     Velmora::WrapperLib::BaseController& controller = *mHosted.controller;
@@ -214,6 +284,10 @@ TEST_F(ControllerMidi, TheLearnedConfigurationIsSavedOnTerminateAndReadByTheNext
     ASSERT_EQ(controller.GetParamIdAssignedToController(74, 1), kCutoff);
     ASSERT_EQ(mHosted.Terminate(), kResultOk);
     EXPECT_TRUE(boost::filesystem::exists(mProduct.Tmp() + "/plugin.prefmidi.xml"));
+    // The first learned controller made a configuration with a name the menu shows.
+    const std::string saved = ReadTextFile(mProduct.Tmp() + "/plugin.prefmidi.xml");
+    EXPECT_NE(saved.find("<defaultmidiconfig name=\"Default\"/>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<midiconfig name=\"Default\">"), std::string::npos) << saved;
 
     HostedController next;
     ASSERT_EQ(next.Initialize(), kResultOk);

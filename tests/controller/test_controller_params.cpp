@@ -107,11 +107,13 @@ TEST_F(ControllerParams, ValueTextsRoundTripThroughTheHostCalls)
 }
 
 // A text that names no finite number is refused for every host-visible parameter (the MIDI CC
-// helpers and the program change included), and leaves the host's value as it was.
+// helpers and the program change included), whatever unit follows the number, and leaves the
+// host's value as it was.
 TEST_F(ControllerParams, ATextThatIsNoFiniteNumberIsRefused)
 {
     Velmora::WrapperLib::BaseController& controller = *mHosted.controller;
-    for (const char* word : {"nan", "NaN", "-nan", "inf", "-inf", "infinity", "1e999", " nan Hz"})
+    for (const char* word : {"nan", "NaN", "-nan", "inf", "-inf", "infinity", "1e999", " nan Hz", "inf%", "1e999dB",
+                             "-1e999 dB", "nan Hz", "-infHz", "INF %", "Infinity ms", "0x1p99999 Hz", "nan(1)%"})
     {
         SCOPED_TRACE(word);
         Vst::String128 text{};

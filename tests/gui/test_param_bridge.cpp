@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "gui/GuiTestSupport.h"
 #include "jucevelmoralib/src/Midi/MidiAssignmentConfig.h"
@@ -189,6 +190,27 @@ TEST_F(EditorBridge, LearnModeAndAssignmentsReachTheOverlays)
     }());
     EXPECT_TRUE(mLog.Contains("ParamIdMidiAssignmentChanged data value size is wrong for param :2147483652, is 8 should be :16"))
         << mLog.Text();
+}
+
+// The learn frame goes to the clicked widget only, and each switch of learn mode starts with no
+// widget framed.
+TEST_F(EditorBridge, OnlyTheClickedWidgetIsFramedInLearnMode)
+{
+    ASSERT_TRUE(Build(kEditor)) << mLog.Text();
+    Velmora::JuceVelmoraLib::MidiAssignable* volume = Get<Slider>("volume")->FindBindingMidiAssignable(kVolume);
+    Velmora::JuceVelmoraLib::MidiAssignable* cutoff = Get<Slider>("cutoff")->FindBindingMidiAssignable(kCutoff);
+    ASSERT_NE(volume, nullptr);
+    ASSERT_NE(cutoff, nullptr);
+    auto framed = [&] { return std::make_pair(volume->IsSelected(), cutoff->IsSelected()); };
+
+    Set(kMidiAssign, 1.0f);
+    EXPECT_EQ(framed(), std::make_pair(false, false)) << "learn mode on, nothing clicked";
+    EXPECT_TRUE(BridgeOf("cutoff", kCutoff).NotifyMouseDown(false));
+    EXPECT_EQ(framed(), std::make_pair(false, true));
+    Set(kMidiAssign, 0.0f);
+    Set(kMidiAssign, 1.0f);
+    EXPECT_EQ(framed(), std::make_pair(false, false)) << "learn mode switched off and on";
+    EXPECT_FLOAT_EQ(mHosted.ValueOf(kSelected), -1.0f);
 }
 
 TEST_F(EditorBridge, MapAssignModeTintsMappableAndAutomatableWidgets)

@@ -87,6 +87,8 @@ TEST(ContentFile, ReadsEndToEndAndBindsEveryParameterToTheEngine)
                                      "MIDI Channel", "ParamIdMidiAssignmentChanged", "CPU"};
     for (std::uint32_t i = 0; i < 6; ++i)
         EXPECT_EQ(set.GetDescriptor(i | kInternal).mName, mandatory[i]);
+    // Nothing is selected for MIDI learn before a click: -1, where 0 would name the first parameter.
+    EXPECT_EQ(set.GetDescriptor(2 | kInternal).mData.GetFloat(), -1.0f);
     // The hardware controllers the controller descriptions name.
     std::uint32_t controller = 0;
     ASSERT_TRUE(set.FindParamIndexByName("MIDI Controller", controller));

@@ -489,9 +489,10 @@ void AddMandatoryInternals(rapidxml::xml_node<>* internal)
                           {{"name", "MIDI Assign"}, {"processor_instance", kInstance},
                            {"transmittedtoprocessor", "0"}, {"defaultvalnorm", "0"}, {"savedinstate", "0"},
                            {"savedinpreset", "0"}, {"paramid", "1"}});
+    // The id of the parameter selected for learning: none (-1) until a control is clicked.
     AddNodeWithAttributes("param", internal,
                           {{"name", "CurrentParamIdSelectedForMidiCCAssignment"}, {"processor_instance", kInstance},
-                           {"transmittedtoprocessor", "0"}, {"defaultvalnorm", "0"}, {"savedinstate", "0"},
+                           {"transmittedtoprocessor", "0"}, {"defaultvalnorm", "-1"}, {"savedinstate", "0"},
                            {"savedinpreset", "0"}, {"paramid", "2"}});
     rapidxml::xml_node<>* channel = AddNodeWithAttributes(
         "param", internal,

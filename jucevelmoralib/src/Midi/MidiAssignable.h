@@ -44,6 +44,8 @@ public:
     bool Paint(juce::Graphics& g);
 
     void SetSelected(bool selected);
+    /** Whether the selection frame is drawn around the widget. */
+    bool IsSelected() const { return mSelected; }
     void SetMidiLearnMode(bool on);
     void SetMapAssignMode(bool on);
     void SetMacroAssignMode(bool on);

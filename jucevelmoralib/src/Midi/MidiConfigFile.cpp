@@ -167,14 +167,20 @@ std::string NumberedName(const std::string& stored, const std::set<std::string>&
 }
 
 /** Gives each configuration read from a file the name it is stored under, and the default name
-    the same treatment. A name longer than a configuration keeps is cut; when the cut makes two
-    different names of the file one, the later gets a numbered name of its own, so neither
-    replaces the other now or when the list is saved and read back. */
+    the same treatment. A name longer than a configuration keeps is cut, an empty one becomes
+    kFirstConfigName; when that makes two different names of the file one, the later gets a
+    numbered name of its own, so neither replaces the other now or when the list is saved and
+    read back. */
 void AssignStoredNames(std::vector<ReadConfig>& configs, std::string& defaultName)
 {
+    // A configuration saved without a name (as the first learned one once was) is read under
+    // the name a first configuration gets now, so the menu shows it.
+    auto storedNameOf = [](const std::string& name) {
+        return name.empty() ? std::string(MidiConfigManager::kFirstConfigName) : MidiAssignmentConfig::StoredName(name);
+    };
     std::set<std::string> taken;
     for (const ReadConfig& read : configs)
-        taken.insert(MidiAssignmentConfig::StoredName(read.mName));
+        taken.insert(storedNameOf(read.mName));
     std::map<std::string, std::string> storedFor; // full name -> stored name
     std::set<std::string> given;
     for (ReadConfig& read : configs)
@@ -182,13 +188,13 @@ void AssignStoredNames(std::vector<ReadConfig>& configs, std::string& defaultNam
         auto known = storedFor.find(read.mName);
         if (known == storedFor.end())
         {
-            std::string stored = MidiAssignmentConfig::StoredName(read.mName);
+            std::string stored = storedNameOf(read.mName);
             if (given.count(stored) != 0)
             {
                 stored = NumberedName(stored, taken);
                 taken.insert(stored);
                 CLog::Instance()->Log("midi", CLog::kLevelWarning, HARVEN_LOG_LOCATION,
-                                      "a configuration name too long to keep whole is stored as ", stored);
+                                      "a configuration whose name another of the file takes is stored as ", stored);
             }
             given.insert(stored);
             known = storedFor.emplace(read.mName, stored).first;

@@ -131,9 +131,29 @@ void MidiConfigManager::SetMIDICCRelative(bool relative, int controller, int cha
     const int index = MidiAssignmentConfig::GetAssignableControllerIndex(controller, channel);
     if (index < 0)
         return;
-    MidiAssignmentConfig copy = GetCurrentMidiConfig();
+    MidiAssignmentConfig copy = EditableCurrentConfig();
     copy.Entry(index).mIsRelative = relative ? 1 : 0;
-    SetMidiConfig(copy.GetName(), copy);
+    StoreAsCurrent(copy);
+}
+
+MidiAssignmentConfig MidiConfigManager::EditableCurrentConfig() const
+{
+    if (HasMidiConfig(mCurrentMidiConfigName))
+        return GetCurrentMidiConfig();
+    // A configuration without a name would show in the configuration menu as an empty item.
+    std::string name = kFirstConfigName;
+    for (int n = 2; HasMidiConfig(name); ++n)
+        name = std::string(kFirstConfigName) + " (" + std::to_string(n) + ")";
+    MidiAssignmentConfig fresh = mEmptyMidiConfig;
+    fresh.SetName(name);
+    return fresh;
+}
+
+void MidiConfigManager::StoreAsCurrent(const MidiAssignmentConfig& config)
+{
+    // Current first, so the one publication of SetMidiConfig already governs with it.
+    mCurrentMidiConfigName = config.GetName();
+    SetMidiConfig(config.GetName(), config);
 }
 
 std::int32_t MidiConfigManager::FindMidiConfigIndex(const std::string& name, const ConfigList& list) const
@@ -166,10 +186,10 @@ bool MidiConfigManager::SetMIDICCAssigned(int paramId, int controller, int chann
         CLog::Instance()->Assert(false, "false", __LINE__, __FILE__, "internal");
         return false;
     }
-    MidiAssignmentConfig copy = GetCurrentMidiConfig();
+    MidiAssignmentConfig copy = EditableCurrentConfig();
     if (!copy.Assign(controller, channel, paramId))
         return false;
-    SetMidiConfig(copy.GetName(), copy);
+    StoreAsCurrent(copy);
     ResetTakeoverState(controller, channel);
     return true;
 }

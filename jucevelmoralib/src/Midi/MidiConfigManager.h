@@ -28,6 +28,10 @@ public:
     using ConfigList = std::vector<MidiAssignmentConfig>;
     using ParamNameResolver = std::function<std::uint32_t(const std::string&)>;
 
+    /** The name a plug-in configuration gets when an assignment has no current configuration to
+        go in (the user's first), and that a file's configuration with an empty name is read as. */
+    static constexpr const char* kFirstConfigName = "Default";
+
     MidiConfigManager();
     virtual ~MidiConfigManager();
     MidiConfigManager(const MidiConfigManager&) = delete;
@@ -102,6 +106,11 @@ private:
     void Publish();
     /** Every takeover state back to its start, unpublished. */
     void ClearTakeoverStates();
+    /** A copy of the current plug-in configuration to change; when no configuration has the
+        current name, a new empty one named kFirstConfigName (numbered when that is taken). */
+    MidiAssignmentConfig EditableCurrentConfig() const;
+    /** Stores a changed copy from EditableCurrentConfig and makes it current. */
+    void StoreAsCurrent(const MidiAssignmentConfig& config);
 
     /** Holds Publish back for a scope that changes several things at once (the caller publishes
         once after it); lets go however the scope ends. */

@@ -334,6 +334,56 @@ TEST(MidiConfigFile, NamesThatTheCutWouldMergeStayApartThroughASave)
     EXPECT_TRUE(SameConfigs(manager, again));
 }
 
+// A configuration saved with an empty name (as the first learned one once was) reads as "Default",
+// current when the file's default names it, with its assignments; beside a "Default" of the same
+// file it takes a numbered name rather than that one's place. An empty default naming no
+// configuration still selects none.
+TEST(MidiConfigFile, AConfigurationSavedWithoutANameReadsAsDefault)
+{
+    struct Case
+    {
+        const char* what;
+        const char* body;
+        std::vector<std::string> names;
+        std::string current;
+    };
+    const Case cases[] = {
+        {"the empty name alone",
+         R"(<defaultmidiconfig name=""/><midiconfig name=""><assignment controller="8" channel="0" paramid="3"/></midiconfig>)",
+         {"Default"}, "Default"},
+        {"beside a Default",
+         R"(<defaultmidiconfig name=""/><midiconfig name=""><assignment controller="8" channel="0" paramid="3"/></midiconfig>)"
+         R"(<midiconfig name="Default"><assignment controller="8" channel="0" paramid="4"/></midiconfig>)",
+         {"Default", "Default (2)"}, "Default"},
+        {"no configuration", R"(<defaultmidiconfig name=""/>)", {}, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string file = folder.Path() + "/plugin.prefmidi.xml";
+        WriteTextFile(file, std::string("<rootnode>") + c.body + "</rootnode>");
+        MidiConfigManager manager;
+        ASSERT_TRUE(manager.LoadMIDIConfigs(file));
+        EXPECT_EQ(manager.GetMidiConfigNames(), c.names);
+        EXPECT_EQ(manager.GetCurrentMidiConfigName(), c.current);
+        if (c.names.empty())
+            continue;
+        EXPECT_EQ(Get(manager, 8, 0).mParamId, 3);
+        if (c.names.size() > 1)
+        {
+            EXPECT_EQ(manager.GetMidiConfig(c.names[1]).GetAssignedParamId(8, 0), 4);
+        }
+
+        // Saved again, the names stay.
+        const std::string saved = folder.Path() + "/saved.xml";
+        ASSERT_TRUE(manager.SaveMIDIConfigs(saved, ""));
+        MidiConfigManager again;
+        ASSERT_TRUE(again.LoadMIDIConfigs(saved));
+        EXPECT_TRUE(SameConfigs(manager, again));
+    }
+}
+
 // Saves of one file from several writers at once: each save lands whole, and a reader in between
 // always finds a complete file.
 TEST(MidiConfigFile, SavesFromSeveralWritersAtOnceEachLandWhole)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "jucevelmoralib/src/Midi/MidiConfigManager.h"
 #include "processor/RealTimeProbe.h"
@@ -43,11 +44,12 @@ void RunSteps(MidiConfigManager& manager, std::int32_t mode, std::initializer_li
 
 } // namespace
 
-TEST(MidiConfigManager, AssigningWithoutConfigurationsCreatesTheCurrentUnnamedOne)
+TEST(MidiConfigManager, AssigningWithoutConfigurationsCreatesTheCurrentDefaultOne)
 {
     MidiConfigManager manager;
     ASSERT_TRUE(manager.SetMIDICCAssigned(42, 7, 3));
-    EXPECT_EQ(manager.GetMidiConfigNb(), 1);
+    EXPECT_EQ(manager.GetMidiConfigNames(), std::vector<std::string>{"Default"}) << "a name the menu can show";
+    EXPECT_EQ(manager.GetCurrentMidiConfigName(), "Default");
     std::int32_t paramId = 0, takeover = -1;
     float min = -1.0f, max = -1.0f;
     bool relative = true;
@@ -59,6 +61,57 @@ TEST(MidiConfigManager, AssigningWithoutConfigurationsCreatesTheCurrentUnnamedOn
     EXPECT_EQ(takeover, kTakeoverNone);
     manager.GetAssignment(8, 3, paramId, min, max, relative, takeover, true);
     EXPECT_EQ(paramId, -1);
+}
+
+// An assignment (or a relative flag) with no current configuration makes a new named one current;
+// it never takes the place of a configuration the user has.
+TEST(MidiConfigManager, AFirstConfigurationNeverReplacesAnother)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> existing;
+        std::string current; ///< selected before; it names no configuration
+        bool relative;       ///< the change is a relative flag, not an assignment
+        std::string made;
+    };
+    const Case cases[] = {
+        {"none, assignment", {}, "", false, "Default"},
+        {"none, relative flag", {}, "", true, "Default"},
+        {"an unknown default", {"Default", "Default (2)"}, "", false, "Default (3)"},
+        {"the current one removed from the end", {"A"}, "B", false, "Default"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MidiConfigManager manager;
+        for (const std::string& name : c.existing)
+        {
+            MidiAssignmentConfig config = Named(name);
+            config.Assign(1, 0, 77);
+            manager.SetMidiConfig(name, config);
+        }
+        if (!c.current.empty())
+        {
+            manager.SetMidiConfig(c.current, Named(c.current));
+            manager.SetCurrentMidiConfig(c.current);
+            manager.DeleteMidiConfig(c.current);
+            ASSERT_EQ(manager.GetCurrentMidiConfigName(), c.current);
+        }
+        if (c.relative)
+            manager.SetMIDICCRelative(true, 20, 2);
+        else
+            ASSERT_TRUE(manager.SetMIDICCAssigned(9, 20, 2));
+        EXPECT_EQ(manager.GetCurrentMidiConfigName(), c.made);
+        EXPECT_EQ(manager.GetMidiConfigNb(), static_cast<int>(c.existing.size()) + 1);
+        EXPECT_EQ(manager.GetCurrentMidiConfig().GetAssignedParamId(20, 2), c.relative ? -1 : 9);
+        EXPECT_EQ(manager.IsMIDICCRelative(20, 2), c.relative);
+        for (const std::string& name : c.existing)
+        {
+            EXPECT_EQ(manager.GetMidiConfig(name).GetAssignedParamId(1, 0), 77) << name;
+            EXPECT_EQ(manager.GetMidiConfig(name).GetAssignedParamId(20, 2), -1) << name;
+        }
+    }
 }
 
 TEST(MidiConfigManager, ParameterWithTwoControllersLosesThemInScanOrder)

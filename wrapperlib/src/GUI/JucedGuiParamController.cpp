@@ -166,7 +166,8 @@ void JucedGuiParamController::UpdateOverlay(std::uint32_t paramId, const ParamVa
         overlay->SetMidiLearnMode(FloatOf(value) > 0.0f);
     } else if (paramId == kSelectedForLearn) {
         const std::int32_t selected = static_cast<std::int32_t>(FloatOf(value));
-        overlay->SetSelected(selected == mBoundId || (hasTarget && selected == target));
+        // -1 is no selection, also for a mappable parameter without a target.
+        overlay->SetSelected(selected != -1 && (selected == mBoundId || (hasTarget && selected == target)));
         if (ReservedIsOn(kReservedMapAssignModeOn) || ReservedIsOn(kReservedMacroAssignIndex))
             overlay->SetMapSourceActive(selected != -1);
     } else if (paramId == kAssignmentChanged) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "base/source/fstring.h"
 #include "wrapperlib/src/Params/ChangeOrigin.h"
@@ -148,7 +149,10 @@ bool VstParam::fromString(const TChar* string, Steinberg::Vst::ParamValue& value
         return false;
     if (!mDiscrete) {
         double number = 0.0;
-        if (!Steinberg::String(string).scanFloat(number, 0, true))
+        // The scan takes the first number anywhere in the text: one that is not finite, or
+        // beyond what the parameter's float holds, names no value.
+        if (!Steinberg::String(string).scanFloat(number, 0, true) || !std::isfinite(number) ||
+            std::fabs(number) > static_cast<double>(std::numeric_limits<float>::max()))
             return false;
         valueNormalized = mMapping.ToNormalized(static_cast<float>(number));
         return true;

@@ -302,6 +302,11 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
 
         ForEachReservedParamId([this](std::int32_t id) { GetParamInterface(id)->AddListener(this); });
         GetParamInterface(static_cast<std::int32_t>(kParamIdMidiAssign))->AddListener(this);
+        // Whatever the content declares, nothing is selected for learning (and so nothing is
+        // framed or learned) until a control is clicked in learn mode.
+        mLearnModeOn = IsMidiAssignOn();
+        GetParameterObject(static_cast<std::int32_t>(kParamIdCurrentSelectedForMidiAssign))
+            ->SetValue(ParamValue(-1.0f), ChangeTypeOf(ChangeOrigin::kController));
 
         const std::string controllersFile = resources + "/controllers/controllers.prefmidi.xml";
         if (CanRead(controllersFile))

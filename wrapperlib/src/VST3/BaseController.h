@@ -288,7 +288,11 @@ public:
     // ---------------------------------------------------------------------------------------------
     // MIDI learn
 
+    /** The id of the parameter selected for learning; -1 when none is (any value that names no
+        parameter id reads as none). */
     std::int32_t MIDICCAssignmentParamChanged();
+    /** Starts a learn session afresh: nothing selected, no live controller waiting. */
+    void ClearLearnSelection();
     bool AssignMidiCC(std::int32_t paramId, std::int32_t controller, std::int32_t channel);
     /** Delivers one assignment record as "ParamIdMidiAssignmentChanged" (to its listeners and the
         processor). */
@@ -455,6 +459,7 @@ protected:
     /** The live controller noted last: channel x 130 + controller, or kNoLiveController. */
     std::atomic<std::int32_t> mLiveController{kNoLiveController};
     std::unique_ptr<LiveLearnTimer> mLiveLearnTimer = std::make_unique<LiveLearnTimer>(*this);
+    bool mLearnModeOn = false; ///< "MIDI Assign" as last seen, to tell its switches from repeats
     Preferences mPreferences;
     ParamMappingMgr mMappingMgr;
     OutputMidiManager mOutputMidiManager;

@@ -108,7 +108,10 @@ tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID tag, Vst::Par
 
         int controller = -1;
         int channel = -1;
-        GetMIDICCAssignedToParam(id, controller, channel);
+        // Id -1 (kNoParamId) names no parameter: asked for it, the manager would answer the
+        // first free controller.
+        if (id != -1)
+            GetMIDICCAssignedToParam(id, controller, channel);
         if (controller != -1 && first >= 0)
         {
             log->Log("midi", CLog::kLevelInfo, "Velmora::WrapperLib::BaseController::setParamNormalized", "[", __LINE__,
@@ -321,9 +324,14 @@ void BaseController::LearnLiveController()
 
 std::int32_t BaseController::MIDICCAssignmentParamChanged()
 {
+    // A host parameter id as a float: a whole number from 0 on. Anything else (-1, a fraction
+    // below 0 that would truncate to 0, a value past the int range) is no selection.
+    auto idOf = [](float f) -> std::int32_t {
+        return f >= 0.0f && f < 2147483648.0f ? static_cast<std::int32_t>(f) : -1;
+    };
     const ParamValue& value = GetParamInterface(static_cast<std::int32_t>(kParamIdCurrentSelectedForMidiAssign))->GetValue();
     if (value.GetType() == ParamValue::kType_Float)
-        return static_cast<std::int32_t>(value.GetFloat());
+        return idOf(value.GetFloat());
     if (value.GetType() == ParamValue::kType_Data)
     {
         if (value.GetDataSize() == 4)
@@ -333,7 +341,7 @@ std::int32_t BaseController::MIDICCAssignmentParamChanged()
             value.GetData(bytes, size);
             float f = 0.0f;
             std::memcpy(&f, bytes, 4);
-            return static_cast<std::int32_t>(f);
+            return idOf(f);
         }
     }
     else
@@ -341,6 +349,16 @@ std::int32_t BaseController::MIDICCAssignmentParamChanged()
     CLog::Instance()->Log("midi", CLog::kLevelDebug,
                           "MIDICCAssignmentParamChanged - current id selected has a size which is different of 4");
     return -1;
+}
+
+void BaseController::ClearLearnSelection()
+{
+    mLiveLearnTimer->stopTimer();
+    mLiveController.store(kNoLiveController, std::memory_order_relaxed);
+    if (MIDICCAssignmentParamChanged() != -1)
+        PostParamChange(BaseControllerMessageListener::PostParamMessage::kSetValue,
+                        ChangeTypeOf(ChangeOrigin::kController),
+                        static_cast<std::int32_t>(kParamIdCurrentSelectedForMidiAssign), ParamValue(-1.0f));
 }
 
 void BaseController::LearnMidiController(std::int32_t controller, std::int32_t channel)

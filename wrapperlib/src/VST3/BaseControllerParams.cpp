@@ -2,13 +2,16 @@
 // ends in SetParamFromX.
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "basictools/CException.h"
 #include "basictools/MultiThreadLoader.h"
@@ -46,18 +49,22 @@ bool SameValue(const ParamValue& a, const ParamValue& b)
     return a == b;
 }
 
-/** Whether `text` is a number that is not finite ("nan", "-inf", "1e999"), alone or followed by
-    a space (and a unit); a word that merely begins like one ("Infinite") is none. */
-bool NamesANonFiniteNumber(const Vst::TChar* text)
+/** The text as ASCII (other characters as '?'), at most 128 characters. */
+std::string AsciiOf(const Vst::TChar* text)
 {
-    char ascii[129];
-    std::size_t length = 0;
-    for (; text[length] != 0 && length + 1 < sizeof ascii; ++length)
-        ascii[length] = text[length] < 128 ? static_cast<char>(text[length]) : '?';
-    ascii[length] = 0;
+    std::string ascii;
+    for (std::size_t i = 0; text[i] != 0 && i < 128; ++i)
+        ascii += text[i] < 128 ? static_cast<char>(text[i]) : '?';
+    return ascii;
+}
+
+/** Whether `text` begins with a number that is not finite ("nan", "-inf", "1e999"), whatever
+    follows it: a unit, with or without a space ("inf%", "1e999dB", "nan Hz"). */
+bool BeginsWithANonFiniteNumber(const std::string& text)
+{
     char* end = nullptr;
-    const double value = std::strtod(ascii, &end);
-    return end != ascii && (*end == 0 || std::isspace(static_cast<unsigned char>(*end)) != 0) && !std::isfinite(value);
+    const double value = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && !std::isfinite(value);
 }
 
 } // namespace
@@ -455,9 +462,17 @@ tresult PLUGIN_API BaseController::getParamValueByString(Vst::ParamID tag, Vst::
 {
     const Platform::JuceMessageThread::HostCall hostCall(Platform::JuceMessageThread::Caller::kAnyThread);
     // "nan", "inf" and numbers beyond a double name no value a parameter can take, even where
-    // the parameter would hold them at an end of its range.
-    if (string == nullptr || NamesANonFiniteNumber(string))
+    // the parameter would hold them at an end of its range; only a choice's own item text is
+    // taken whatever it begins with.
+    if (string == nullptr)
         return kResultFalse;
+    const std::string ascii = AsciiOf(string);
+    if (BeginsWithANonFiniteNumber(ascii))
+    {
+        const std::vector<std::string>& items = GetDescriptor(static_cast<std::int32_t>(tag)).mItemTexts;
+        if (std::find(items.begin(), items.end(), ascii) == items.end())
+            return kResultFalse;
+    }
     Vst::ParamValue value = 0.0;
     const tresult result = EditControllerEx1::getParamValueByString(tag, string, value);
     if (result != kResultOk)

@@ -160,6 +160,19 @@ void BaseController::OnParamChanged(std::uint32_t paramId, const ParamValue& val
     const auto id = static_cast<std::int32_t>(paramId);
     const float v = value.GetType() == ParamValue::kType_Float ? value.GetFloat() : 0.0f;
 
+    if (paramId == kParamIdMidiAssign)
+    {
+        // Learn mode switched on or off: the next session starts with nothing selected, so a
+        // controller moved before a click is learned by no parameter.
+        const bool on = v > 0.0f;
+        if (on != mLearnModeOn)
+        {
+            mLearnModeOn = on;
+            ClearLearnSelection();
+        }
+        return;
+    }
+
     const std::int32_t firstKey = ReservedId(kReservedKeyboardNote);
     if (firstKey != -1 && id >= firstKey && id < firstKey + 128)
     {
