@@ -75,6 +75,10 @@ public:
         return new TestController(id, mParams, owner);
     }
 
+protected:
+    /** A full-HD screen whatever the machine's (or its absence): the tests' sizes are fixed. */
+    ScreenArea GetScreenArea() const override { return {{0, 0, 1920, 1080}, 0, 1.0}; }
+
 private:
     TestParams& mParams;
 };
