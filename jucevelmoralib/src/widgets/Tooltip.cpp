@@ -296,9 +296,10 @@ bool Tooltip::PlaceBeside(juce::Component& target)
     const juce::Displays& displays = juce::Desktop::getInstance().getDisplays();
     const juce::Displays::Display* display = displays.getDisplayForRect(aim);
     const juce::Rectangle<int> screen = display != nullptr ? display->userArea : aim.expanded(width, height);
+    // (Visibility is read from the components alone: asking a window whether it shows asks the
+    // window manager, which every refresh would.)
     std::vector<juce::Rectangle<int>> clear;
-    if (target.isShowing())
-        CollectClearAreas(*target.getTopLevelComponent(), clear);
+    CollectClearAreas(*target.getTopLevelComponent(), clear);
     // The drawn bubble (its content and arrow, not the window's transparent margin) must miss them.
     auto bubbleAt = [&](bool above) {
         const int y = above ? aim.getY() - (kDistanceFromTarget + contentHeight + kArrowLength)
