@@ -8,7 +8,9 @@
 #include <cstdlib>
 
 #include "gui/GuiTestSupport.h"
+#include "jucevelmoralib/src/Midi/ParamMidiAssignDialog.h"
 #include "jucevelmoralib/src/widgets/ColorSelector.h"
+#include "jucevelmoralib/src/widgets/Tooltip.h"
 #include "jucevelmoralib/src/widgets/Slider.h"
 #include "jucevelmoralib/widgets/OnDisplaySteps.h"
 #include "jucevelmoralib/widgets/XTestInput.h"
@@ -20,6 +22,8 @@ using namespace GuiTest;
 using namespace ControllerTest;
 using namespace OnDisplay;
 using Velmora::JuceVelmoraLib::ColorSelector;
+using Velmora::JuceVelmoraLib::ParamMidiAssignDialog;
+using Velmora::JuceVelmoraLib::Tooltip;
 using Velmora::JuceVelmoraLib::Slider;
 using Velmora::WrapperLib::ParamSelector;
 
@@ -54,11 +58,11 @@ protected:
     }
 
     /** Builds the description and shows the root in a window at (40, 40). */
-    void Show(const std::string& components, const std::string& shared = "")
+    void Show(const std::string& components, const std::string& shared = "", int y = 40)
     {
         ASSERT_TRUE(Build(components, shared)) << mLog.Text();
         mRoot->SetBackgroundColor(juce::Colour(0xFF202428u));
-        mRoot->setTopLeftPosition(40, 40);
+        mRoot->setTopLeftPosition(40, y);
         mRoot->addToDesktop(juce::ComponentPeer::windowHasDropShadow);
         mRoot->setVisible(true);
         mRoot->toFront(true);
@@ -143,6 +147,48 @@ TEST_F(EditorOnDisplay, TheColourSelectorWritesItsListToTheProductDataFolder)
     window->closeButtonPressed();
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(ReadTextFile(ColorSelector::FilePath()).empty());
+}
+
+TEST_F(EditorOnDisplay, AControlsTooltipNeverCoversItsMidiLearnDialog)
+{
+    // A knob low in the window, its window low on the screen (whatever the screen): its bubble
+    // shows above it, where the learn dialog opens beside it.
+    const int screenBottom = juce::Desktop::getInstance().getDisplays().getTotalBounds(true).getBottom();
+    Show(R"(<knob title="volume" x="100" y="450" w="48" h="48" param="Volume"
+               tooltip="Line 1 Low cut: the low-pass filter's cutoff frequency"/>)",
+         "<text_tooltip/><dialog_midi_assign/>", screenBottom - 640);
+    auto* knob = mBuilder->GetSmartComponent("volume");
+    ParamMidiAssignDialog* dialog = ParamMidiAssignDialog::Find(*mBuilder);
+    ASSERT_NE(knob, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    auto bubble = [] {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* b = dynamic_cast<Tooltip*>(juce::Desktop::getInstance().getComponent(i)))
+                return b->isOnDesktop() && b->isVisible() && b->getAlpha() > 0.05f ? b : nullptr;
+        return static_cast<Tooltip*>(nullptr);
+    };
+    Move(At(*knob, 24, 24));
+    ASSERT_TRUE(PumpUntil([&] { return bubble() != nullptr; })) << "the knob's tooltip shows";
+    ASSERT_LT(bubble()->getScreenBounds().getCentreY(), knob->getScreenY()) << "above the knob";
+
+    // Learn mode: the dialog opens beside the knob as the editor opens it, the pointer still on it.
+    Set(kMidiAssign, 1.0f);
+    dialog->SetParamId(kVolume);
+    dialog->RefreshAssignment();
+    dialog->PlaceNextToComponent(knob);
+    dialog->OpenComponent("");
+    dialog->toFront(true);
+    ASSERT_TRUE(PumpUntil([&] { return dialog->isShowing(); }));
+    Pump(300); // several refreshes of the tooltip
+    const juce::Rectangle<int> dialogArea = dialog->getScreenBounds();
+    const juce::Rectangle<int> relative = dialog->GetRelativeToggle().getScreenBounds();
+    Tooltip* shown = bubble();
+    ASSERT_NE(shown, nullptr) << "the tooltip moves off the dialog rather than going";
+    EXPECT_FALSE(shown->getScreenBounds().intersects(relative)) << "over the \"Is Relative\" line";
+    EXPECT_FALSE(shown->getScreenBounds().reduced(15).intersects(dialogArea))
+        << shown->getScreenBounds().toString() << " over the dialog at " << dialogArea.toString();
+    EXPECT_GT(shown->getScreenBounds().getCentreY(), knob->getScreenBounds().getBottom()) << "below the knob now";
+    Snapshot(*mRoot, "tooltip_beside_midi_learn_dialog");
 }
 
 } // namespace

@@ -183,9 +183,12 @@ MIX = [("Detune", "DETUNE"), ("Mix", "MIXE")]
 # The envelope editors' roles, bound to the patch's parameters.
 AMP_ROLES = [("attack", "ATTACK_TEMPS_VCA{l}"), ("peak", "VOLUME_VCA{l}"), ("decay", "DECAY_TEMPS_VCA{l}"),
              ("sustain", "SUSTAIN_LEVEL_VCA{l}"), ("release", "RELEASE_TEMPS_VCA{l}")]
+# The engine's filter envelope decays to 0 and holds it (its sustain level has no parameter; the
+# line's filter level scales the filtered sound, not the envelope): its editor's sustain is fixed.
 FILTER_ROLES = [("initial_peak", "INIT_LEVEL_VCF{l}"), ("attack", "ATTACK_TEMPS_VCF{l}"),
-                ("peak", "ATTACK_LEVEL_VCF{l}"), ("decay", "DECAY_TEMPS_VCF{l}"), ("sustain", "LEVEL_VCF{l}"),
+                ("peak", "ATTACK_LEVEL_VCF{l}"), ("decay", "DECAY_TEMPS_VCF{l}"),
                 ("release", "RELEASE_TEMPS_VCF{l}")]
+FILTER_SUSTAIN = {"sustain_level": 0}
 # The patch pages are written once, as an array over this alias: in each copy it is the patch's
 # number, in titles, parameter names and the envelope editors' index expressions alike.
 PATCH = "PATCH_NUMBER"
@@ -210,9 +213,10 @@ def envelope_editors(patch, x, y, w, h):
     children = []
     editor_w = (w - 16 - 3 * GAP) // 4
     editor_h = h - TITLE_H - 22
-    for i, (line, kind, colour, roles) in enumerate([(1, "Filter", WARM, FILTER_ROLES), (1, "Amp", ACCENT, AMP_ROLES),
-                                                      (2, "Filter", WARM, FILTER_ROLES),
-                                                      (2, "Amp", ACCENT, AMP_ROLES)]):
+    for i, (line, kind, colour, roles, fixed) in enumerate([(1, "Filter", WARM, FILTER_ROLES, FILTER_SUSTAIN),
+                                                             (1, "Amp", ACCENT, AMP_ROLES, {}),
+                                                             (2, "Filter", WARM, FILTER_ROLES, FILTER_SUSTAIN),
+                                                             (2, "Amp", ACCENT, AMP_ROLES, {})]):
         ex = 8 + i * (editor_w + GAP)
         children.append(el("label", title=f"Patch{patch} Line{line} {kind}Envelope Name", x=ex, y=TITLE_H, w=editor_w,
                            h=16, text=f"Line {line} {kind.lower()}", **look("Caption")))
@@ -222,7 +226,7 @@ def envelope_editors(patch, x, y, w, h):
                             for role, param in roles],
                            title=f"Patch{patch} Line{line} {kind}Envelope", x=ex, y=TITLE_H + 18, w=editor_w,
                            h=editor_h, index=index, status=3, inset_bottom=ENVELOPE_INSET, time_scale="fit",
-                           point_size=ENVELOPE_POINT, fg_color=colour,
+                           point_size=ENVELOPE_POINT, fg_color=colour, **fixed,
                            **look("Envelope"), tooltip=f"Line {line} {kind.lower()} envelope: drag its points"))
     return [panel(f"Patch{patch} Envelopes", x, y, w, h, "ENVELOPES", children)]
 

@@ -255,14 +255,19 @@ public:
     const std::vector<Layout*>& GetLayouts() const { return mLayouts; }
     std::uint32_t GetBuildOptionBits() const { return mOptions; }
 
-private:
+protected:
+    /** The screen the resolutions are fitted to. */
     struct ScreenArea
     {
         juce::Rectangle<int> userArea;
         int frameHeight = 0; ///< the display's top and bottom insets: what a window frame takes
         double scale = 1.0;
     };
-    ScreenArea GetScreenArea() const;
+    /** The display showing the root (the primary one before it is shown); without a display a
+        1920 x 1080 area. A builder that must not depend on the machine's screen gives its own. */
+    virtual ScreenArea GetScreenArea() const;
+
+private:
     /** A slot's build: the instrument's own resources folder and its installed one. */
     void AddSlotResourceFolders(const std::string& path, const std::string& instrumentName);
     Signals* FindSource(const std::string& name) const;

@@ -3,7 +3,8 @@
 // widget while MIDI learn is on. It shows which hardware controller drives the parameter, lets the
 // user remove that assignment, set the range the controller covers (shown 0 to 1, stored 0 to 127)
 // and make the controller relative. Its arrow points at the widget. One per GUI, made hidden from
-// the shared component "dialog_midi_assign" and added to the root. Message thread only.
+// the shared component "dialog_midi_assign" and added to the root; tooltips stay off it while it
+// shows. Message thread only.
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "jucevelmoralib/src/DeclarativeUI/IViewControlled.h"
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
+#include "jucevelmoralib/src/widgets/Tooltip.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -28,7 +30,8 @@ class ParamMidiAssignDialog : public DeclarativeUI::SmartComponent,
                               public DeclarativeUI::ISmartComponentListener,
                               public DeclarativeUI::IViewControlled,
                               public juce::Button::Listener,
-                              public juce::Slider::Listener
+                              public juce::Slider::Listener,
+                              public KeepsTooltipsClear
 {
 public:
     static constexpr int kWidth = 310;

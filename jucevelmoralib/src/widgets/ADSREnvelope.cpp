@@ -26,6 +26,8 @@ const std::string kAttrTimeScale = "time-scale";
 const std::string kTimeScaleFit = "fit";
 // The handles' size at load, in pixels (they scale with the height).
 const std::string kAttrPointSize = "point-size";
+// The sustain level (0 to 1) of an envelope whose sustain has no parameter.
+const std::string kAttrSustainLevel = "sustain-level";
 
 constexpr const char* kRoleWords[ADSREnvelope::kRoleCount] = {
     "attack", "peak", "decay", "sustain", "release", "delay", "initial_peak", "feedback_current_phase",
@@ -62,13 +64,24 @@ float RulerStep(float spanMs)
     return 10.0f * decade;
 }
 
-juce::String TimeText(float ms)
+/** The decimals that show every multiple of `step` apart (up to three). */
+int DecimalsFor(float step)
+{
+    int decimals = 0;
+    for (float unit = 1.0f; decimals < 3 && std::abs(step / unit - std::round(step / unit)) > 0.001f; unit /= 10.0f)
+        ++decimals;
+    return decimals;
+}
+
+/** A tick's time: milliseconds below a second, seconds from there, each to the step's precision
+    (whole values without decimals), so that ticks a step apart never read alike. */
+juce::String TimeText(float ms, float stepMs)
 {
     if (ms >= 1000.0f) {
         const float s = ms / 1000.0f;
-        return juce::String(s, std::abs(s - std::round(s)) < 0.001f ? 0 : 1) + " s";
+        return juce::String(s, std::abs(s - std::round(s)) < 0.001f ? 0 : DecimalsFor(stepMs / 1000.0f)) + " s";
     }
-    return juce::String(ms, ms < 1.0f && ms > 0.0f ? 1 : 0) + " ms";
+    return juce::String(ms, std::abs(ms - std::round(ms)) < 0.001f ? 0 : DecimalsFor(stepMs)) + " ms";
 }
 
 /** The role a binding's name gives: the first role word found in it, except that "initial_peak"
@@ -95,7 +108,7 @@ void ADSREnvelope::RegisterElements()
         AttributeNames{}
             .Add(CommonComponentAttributeNames())
             .Add(ParameterAttributeNames())
-            .Add({kAttrIndex, kAttrStatus, kAttrInsetBottom, kAttrTimeScale, kAttrPointSize}));
+            .Add({kAttrIndex, kAttrStatus, kAttrInsetBottom, kAttrTimeScale, kAttrPointSize, kAttrSustainLevel}));
 }
 
 ADSREnvelope* ADSREnvelope::Create(const rapidxml::xml_node<>* element, const std::string& name, UIBuilder& builder)
@@ -103,7 +116,9 @@ ADSREnvelope* ADSREnvelope::Create(const rapidxml::xml_node<>* element, const st
     const SmartComponentAttribute& record = builder.GetRootAttribute();
     const ParametersAttribute params = GetParametersAttribute(element, name, record);
     const WidgetAttributeReader reader(element, record, true);
-    auto envelope = std::make_unique<ADSREnvelope>(name, builder, params.mIds, params.mNames);
+    const float fixedSustain = reader.Float(kAttrSustainLevel, -1.0f);
+    auto envelope = std::make_unique<ADSREnvelope>(name, builder, params.mIds, params.mNames,
+                                                   fixedSustain < 0.0f ? -1.0f : std::min(fixedSustain, 1.0f));
     envelope->mIndex = static_cast<std::int32_t>(reader.Expression(kAttrIndex, -1.0));
     // An envelope shown alone, with no selector to give it its state, is made editable here.
     envelope->mInitialStatus = reader.Integer(kAttrStatus, 0);
@@ -114,8 +129,9 @@ ADSREnvelope* ADSREnvelope::Create(const rapidxml::xml_node<>* element, const st
 }
 
 ADSREnvelope::ADSREnvelope(const std::string& name, IParameterControllerGenerator& builder,
-                           const std::vector<std::uint32_t>& ids, const std::vector<std::string>& names)
-    : SmartComponent(name), IViewControlled(&builder, ids, this)
+                           const std::vector<std::uint32_t>& ids, const std::vector<std::string>& names,
+                           float fixedSustain)
+    : SmartComponent(name), IViewControlled(&builder, ids, this), mFixedSustain(fixedSustain)
 {
     mRoleIds.fill(-1);
     for (std::size_t i = 0; i < names.size() && i < ids.size(); ++i) {
@@ -124,7 +140,7 @@ ADSREnvelope::ADSREnvelope(const std::string& name, IParameterControllerGenerato
             mRoleIds[static_cast<std::size_t>(role)] = ids[i];
     }
     for (int role = kAttack; role <= kRelease; ++role)
-        if (mRoleIds[static_cast<std::size_t>(role)] < 0)
+        if (mRoleIds[static_cast<std::size_t>(role)] < 0 && !(role == kSustain && mFixedSustain >= 0.0f))
             HARVEN_THROW("ADSR Envelope : unable to find mandatory parameter(s) : attack, peak, decay, sustain, release");
     RegisterSlot<void(int, int)>("adsrenvelope_status", e_void_int_int, [this](int envelope, int status) {
         if (mIndex == envelope + 1)
@@ -197,13 +213,17 @@ void ADSREnvelope::ResizeSmartChildren()
             mValues[static_cast<std::size_t>(role)] = 0.0f;
         else
             UpdateRole(role);
+    if (mRoleIds[kSustain] < 0) {
+        const float range = static_cast<float>(Bottom()) - 0.5f * static_cast<float>(mPoints[3]->getWidth());
+        mValues[kSustain] = std::max(0.0f, mFixedSustain) * range;
+        mPoints[3]->SetCentreY(Bottom() - static_cast<int>(mValues[kSustain]));
+    }
     repaint();
 }
 
 int ADSREnvelope::Bottom() const
 {
-    const float scale = mHeightAtLoad > 0 ? static_cast<float>(getHeight()) / static_cast<float>(mHeightAtLoad) : 1.0f;
-    return getHeight() - static_cast<int>(static_cast<float>(mBottomInsetAtLoad) * scale);
+    return getHeight() - static_cast<int>(static_cast<float>(mBottomInsetAtLoad) * Scale());
 }
 
 void ADSREnvelope::UpdateViewFromModel(std::uint32_t paramId)
@@ -281,7 +301,7 @@ float ADSREnvelope::StageMs(int role)
 
 float ADSREnvelope::StagesWidth() const
 {
-    const float scale = mHeightAtLoad > 0 ? static_cast<float>(getHeight()) / static_cast<float>(mHeightAtLoad) : 1.0f;
+    const float scale = Scale();
     // The release end's drawn square stays inside on the right, as the inset keeps it on the bottom.
     const float rightMargin = std::max(static_cast<float>(mBottomInsetAtLoad) * scale,
                                        0.2f * static_cast<float>(mPoints[0]->getWidth()) + 2.0f);
@@ -399,9 +419,38 @@ void ADSREnvelope::OnPointDragged(DraggablePoint* point, int id, juce::Point<int
         mValueWithIdSignal(static_cast<int>(paramId), value);
 }
 
+float ADSREnvelope::Scale() const
+{
+    return mHeightAtLoad > 0 ? static_cast<float>(getHeight()) / static_cast<float>(mHeightAtLoad) : 1.0f;
+}
+
+juce::Font ADSREnvelope::RulerFont() const { return juce::Font(kRulerFontHeight * Scale()); }
+
+std::vector<juce::Point<float>> ADSREnvelope::CurvePoints() const
+{
+    auto centre = [this](int i) { return mPoints[static_cast<std::size_t>(i)]->GetCentre().toFloat(); };
+    // Screen y grows downwards: a level above another has the smaller y.
+    std::vector<juce::Point<float>> curve{centre(0), centre(1)};
+    // The engine's attack rises to its peak; towards a lower peak it steps there at once.
+    if (centre(2).y > centre(1).y)
+        curve.emplace_back(centre(1).x, centre(2).y);
+    curve.push_back(centre(2));
+    // Its decay and release fall to their goal; towards a higher one they step there at once.
+    if (centre(3).y < centre(2).y)
+        curve.emplace_back(centre(2).x, centre(3).y);
+    curve.push_back(centre(3));
+    // The sustain plateau's end (the decay end itself when there is no plateau).
+    const juce::Point<float> plateauEnd(static_cast<float>(ReleaseStartX()), centre(3).y);
+    curve.push_back(plateauEnd);
+    if (centre(4).y < plateauEnd.y)
+        curve.emplace_back(plateauEnd.x, centre(4).y);
+    curve.push_back(centre(4));
+    return curve;
+}
+
 void ADSREnvelope::PaintSmartComponent(juce::Graphics& g)
 {
-    const float scale = mHeightAtLoad > 0 ? static_cast<float>(getHeight()) / static_cast<float>(mHeightAtLoad) : 1.0f;
+    const float scale = Scale();
     g.fillAll(GetBackgroundColour());
     juce::Colour line = kFaintColour.withAlpha(0.3f);
     float thickness = 1.0f;
@@ -414,19 +463,17 @@ void ADSREnvelope::PaintSmartComponent(juce::Graphics& g)
     const bool emphasised = mStatus >= 1 && mStatus <= 3;
     if (mFitTimeScale)
         PaintTimeRuler(g, scale);
-    auto centre = [this](int i) { return mPoints[static_cast<std::size_t>(i)]->GetCentre().toFloat(); };
-    // From the release end back to the start, through the sustain plateau's end (the decay end
-    // itself when there is no plateau).
-    const juce::Point<float> plateauEnd(static_cast<float>(ReleaseStartX()), centre(3).y);
-    const juce::Point<float> vertices[] = {centre(4), plateauEnd, centre(3), centre(2), centre(1), centre(0)};
+    // From the release end back to the start.
+    std::vector<juce::Point<float>> vertices = CurvePoints();
+    std::reverse(vertices.begin(), vertices.end());
     juce::Path area;
     juce::Path stroke;
     if (emphasised) {
-        area.startNewSubPath(centre(0));
-        area.lineTo(centre(4));
-        stroke.startNewSubPath(centre(4));
+        area.startNewSubPath(vertices.back());
+        area.lineTo(vertices.front());
+        stroke.startNewSubPath(vertices.front());
     }
-    for (std::size_t upper = 0; upper + 1 < std::size(vertices); ++upper) {
+    for (std::size_t upper = 0; upper + 1 < vertices.size(); ++upper) {
         const juce::Point<float> lower = vertices[upper + 1];
         area.lineTo(lower);
         if (mStatus == 3) {
@@ -460,22 +507,20 @@ void ADSREnvelope::PaintSmartComponent(juce::Graphics& g)
     }
 }
 
-void ADSREnvelope::PaintTimeRuler(juce::Graphics& g, float scale)
+std::vector<ADSREnvelope::RulerTick> ADSREnvelope::RulerTicks() const
 {
-    if (mSpanMs <= 0.0f || StagesWidth() <= 0.0f)
-        return;
+    std::vector<RulerTick> ticks;
+    if (!mFitTimeScale || mSpanMs <= 0.0f || StagesWidth() <= 0.0f)
+        return ticks;
     // Two runs of ticks on the zero level: from the note's start to the decay end, and the
-    // release's own time from its start; each a faint line up the drawing and its time below.
+    // release's own time from its start, read as time after the note's end ("+").
     const float pixelsPerMs = StagesWidth() / mSpanMs;
     const float step = RulerStep(mSpanMs);
     const float stepPixels = step * pixelsPerMs;
     if (stepPixels < 4.0f)
-        return;
-    const float bottom = static_cast<float>(Bottom());
-    const float top = 0.15f * static_cast<float>(mPoints[0]->getWidth());
-    const juce::Font font(kRulerFontHeight * scale);
-    const juce::Colour colour = GetForegroundColour();
-    g.setFont(font);
+        return ticks;
+    const float scale = Scale();
+    const juce::Font font = RulerFont();
     const float runs[2][2] = {{static_cast<float>(CentreX(0)), static_cast<float>(CentreX(3))},
                               {static_cast<float>(ReleaseStartX()), static_cast<float>(getWidth())}};
     float lastLabelEnd = -1.0e9f; // labels never overlap, within a run or across the plateau
@@ -483,23 +528,45 @@ void ADSREnvelope::PaintTimeRuler(juce::Graphics& g, float scale)
         const float from = runs[run][0];
         const float to = runs[run][1];
         for (int k = 0; from + static_cast<float>(k) * stepPixels <= to + 0.5f; ++k) {
-            const float x = from + static_cast<float>(k) * stepPixels;
-            g.setColour(colour.withAlpha(0.12f));
-            g.drawVerticalLine(static_cast<int>(x), top, bottom);
-            g.setColour(colour.withAlpha(0.5f));
-            g.drawVerticalLine(static_cast<int>(x), bottom, bottom + 3.0f * scale);
+            RulerTick& tick = ticks.emplace_back();
+            tick.x = from + static_cast<float>(k) * stepPixels;
             if (k == 0 && run == 1)
                 continue; // the release's zero is the plateau's end, already read off the drawing
-            const juce::String text = TimeText(static_cast<float>(k) * step);
+            const juce::String text = (run == 1 ? "+" : "") + TimeText(static_cast<float>(k) * step, step);
             const float width = static_cast<float>(font.getStringWidth(text));
-            const float left = std::clamp(x - width / 2.0f, 0.0f, static_cast<float>(getWidth()) - width);
+            const float left = std::clamp(tick.x - width / 2.0f, 0.0f, static_cast<float>(getWidth()) - width);
             if (left < lastLabelEnd + 4.0f * scale)
                 continue;
-            g.setColour(colour.withAlpha(0.65f));
-            g.drawText(text, juce::Rectangle<float>(left, bottom + 3.0f * scale, width, font.getHeight()),
-                       juce::Justification::centred, false);
+            tick.label = text;
             lastLabelEnd = left + width;
         }
+    }
+    return ticks;
+}
+
+void ADSREnvelope::PaintTimeRuler(juce::Graphics& g, float scale)
+{
+    const std::vector<RulerTick> ticks = RulerTicks();
+    if (ticks.empty())
+        return;
+    // Each tick a faint line up the drawing and its time below.
+    const float bottom = static_cast<float>(Bottom());
+    const float top = 0.15f * static_cast<float>(mPoints[0]->getWidth());
+    const juce::Font font = RulerFont();
+    const juce::Colour colour = GetForegroundColour();
+    g.setFont(font);
+    for (const RulerTick& tick : ticks) {
+        g.setColour(colour.withAlpha(0.12f));
+        g.drawVerticalLine(static_cast<int>(tick.x), top, bottom);
+        g.setColour(colour.withAlpha(0.5f));
+        g.drawVerticalLine(static_cast<int>(tick.x), bottom, bottom + 3.0f * scale);
+        if (tick.label.isEmpty())
+            continue;
+        const float width = static_cast<float>(font.getStringWidth(tick.label));
+        const float left = std::clamp(tick.x - width / 2.0f, 0.0f, static_cast<float>(getWidth()) - width);
+        g.setColour(colour.withAlpha(0.65f));
+        g.drawText(tick.label, juce::Rectangle<float>(left, bottom + 3.0f * scale, width, font.getHeight()),
+                   juce::Justification::centred, false);
     }
     g.setColour(colour.withAlpha(0.3f));
     g.drawHorizontalLine(static_cast<int>(bottom), static_cast<float>(CentreX(0)), static_cast<float>(getWidth()));

@@ -6,7 +6,10 @@
 // editable one (status 3) takes clicks, shows its handles and a marker of the playing phase.
 // With "time-scale" set to "fit" the stages are drawn over a time ruler fitted to the envelope's
 // own stages (the times' plain values in milliseconds), with a sustain plateau between the decay
-// end and the release; otherwise each time at its maximum spans a quarter of the width.
+// end and the release; otherwise each time at its maximum spans a quarter of the width. The ruler's
+// second run reads the release's own time, marked "+" (after the note's end), so no label reads
+// twice. The curve follows the engine's segments: a decay or release towards a higher level and an
+// attack towards a lower one step there at their start, then hold it up to their handle.
 
 #include <array>
 #include <cstdint>
@@ -42,9 +45,11 @@ public:
     static void RegisterElements();
 
     /** `names[i]` gives `ids[i]` its role; throws when attack, peak, decay, sustain or release
-        is missing. */
+        is missing. An envelope whose sustain level has no parameter (the engine holds
+        `fixedSustain`, 0 to 1) needs no sustain binding; its decay handle sets the decay alone. */
     ADSREnvelope(const std::string& name, DeclarativeUI::IParameterControllerGenerator& builder,
-                 const std::vector<std::uint32_t>& ids, const std::vector<std::string>& names);
+                 const std::vector<std::uint32_t>& ids, const std::vector<std::string>& names,
+                 float fixedSustain = -1.0f);
     ~ADSREnvelope() override;
 
     /** 0 behind the others, 1 to 3 in front with more emphasis; 3 is editable. */
@@ -60,6 +65,16 @@ public:
     /** Where the release stage starts: the end of the sustain plateau (the decay end without a
         fitted scale). */
     int ReleaseStartX() const;
+    /** One tick of the fitted time ruler: its x and its label (empty where the label would overlap
+        the one before it, or for the release's zero). */
+    struct RulerTick
+    {
+        float x = 0.0f;
+        juce::String label;
+    };
+    std::vector<RulerTick> RulerTicks() const;
+    /** The drawn curve, from the note's start to the release end. */
+    std::vector<juce::Point<float>> CurvePoints() const;
 
     bool hitTest(int x, int y) override;
     void UpdateAfterChildrenLoading() override;
@@ -82,6 +97,8 @@ private:
     float StagesWidth() const;
     float PlateauWidth() const;
     void PaintTimeRuler(juce::Graphics& g, float scale);
+    float Scale() const;
+    juce::Font RulerFont() const;
     int CentreX(int i) const { return mPoints[static_cast<std::size_t>(i)]->GetCentreX(); }
 
     std::int32_t mStatus = 0;
@@ -93,6 +110,7 @@ private:
         the bottom edge. */
     std::int32_t mBottomInsetAtLoad = 0;
     std::int32_t mPointSizeAtLoad = 64; ///< "point-size": the handles' size at load
+    float mFixedSustain = -1.0f; ///< "sustain-level": the unbound sustain's level, below 0 for none
     /** The zero level's y: the bottom edge less the inset, scaled as the points are. */
     int Bottom() const;
     std::array<std::int64_t, kRoleCount> mRoleIds{};

@@ -1,6 +1,7 @@
 #include "jucevelmoralib/src/widgets/Tooltip.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/widgets/MessageManager.h"
@@ -232,17 +233,27 @@ void Tooltip::ShowText(juce::Component* target, const juce::String& text)
     const bool shown = isOnDesktop() && isVisible() && !mFading;
     if (shown && mTarget.getComponent() == target && mText == text) {
         // A refresh of the text already shown: the bubble stays where it is, and stays below any
-        // window opened since.
+        // window opened since; a dialog opened beside the target moves it off the dialog or hides it.
+        if (!PlaceBeside(*target)) {
+            HideAfter(1);
+            return;
+        }
         mHideTime = 0;
         return;
     }
-    mTarget = target;
+    const juce::String oldText = mText;
     mText = text;
     juce::AttributedString attributed;
     attributed.setJustification(juce::Justification::centred);
     attributed.append(text, juce::Font(kTextHeight), mTextColour);
     mLayout.createLayout(attributed, kMaxTextWidth);
-    PlaceBeside(*target);
+    if (!PlaceBeside(*target)) {
+        mText = oldText;
+        if (shown)
+            HideAfter(1);
+        return;
+    }
+    mTarget = target;
     juce::Desktop::getInstance().getAnimator().cancelAnimation(this, false);
     mFading = false;
     mHideTime = 0;
@@ -256,29 +267,66 @@ void Tooltip::ShowText(juce::Component* target, const juce::String& text)
     repaint();
 }
 
-void Tooltip::PlaceBeside(juce::Component& target)
+namespace {
+
+/** The screen areas of the showing components of `component`'s tree that keep tooltips clear. */
+void CollectClearAreas(juce::Component& component, std::vector<juce::Rectangle<int>>& areas)
+{
+    if (!component.isVisible())
+        return;
+    if (dynamic_cast<KeepsTooltipsClear*>(&component) != nullptr) {
+        areas.push_back(component.getScreenBounds());
+        return;
+    }
+    for (juce::Component* child : component.getChildren())
+        CollectClearAreas(*child, areas);
+}
+
+} // namespace
+
+bool Tooltip::PlaceBeside(juce::Component& target)
 {
     int contentWidth = 0;
     int contentHeight = 0;
     getContentSize(contentWidth, contentHeight);
-    mContent = {kDistanceFromTarget, kDistanceFromTarget, contentWidth, contentHeight};
+    const juce::Rectangle<int> content{kDistanceFromTarget, kDistanceFromTarget, contentWidth, contentHeight};
     const int width = contentWidth + 2 * kDistanceFromTarget;
     const int height = contentHeight + 2 * kDistanceFromTarget;
     const juce::Rectangle<int> aim = target.getScreenBounds();
     const juce::Displays& displays = juce::Desktop::getInstance().getDisplays();
     const juce::Displays::Display* display = displays.getDisplayForRect(aim);
     const juce::Rectangle<int> screen = display != nullptr ? display->userArea : aim.expanded(width, height);
-    const bool above = aim.getY() - screen.getY() >= screen.getBottom() - aim.getBottom();
-    const int y = above ? aim.getY() - (kDistanceFromTarget + contentHeight + kArrowLength)
-                        : aim.getBottom() + kArrowLength - kDistanceFromTarget;
-    const juce::Rectangle<int> bounds =
-        juce::Rectangle<int>(aim.getCentreX() - width / 2, y, width, height).constrainedWithin(screen);
+    // (Visibility is read from the components alone: asking a window whether it shows asks the
+    // window manager, which every refresh would.)
+    std::vector<juce::Rectangle<int>> clear;
+    CollectClearAreas(*target.getTopLevelComponent(), clear);
+    // The drawn bubble (its content and arrow, not the window's transparent margin) must miss them.
+    auto bubbleAt = [&](bool above) {
+        const int y = above ? aim.getY() - (kDistanceFromTarget + contentHeight + kArrowLength)
+                            : aim.getBottom() + kArrowLength - kDistanceFromTarget;
+        return juce::Rectangle<int>(aim.getCentreX() - width / 2, y, width, height).constrainedWithin(screen);
+    };
+    auto isClear = [&](const juce::Rectangle<int>& bounds) {
+        const juce::Rectangle<int> drawn = content.translated(bounds.getX(), bounds.getY()).expanded(0, kArrowLength);
+        return std::none_of(clear.begin(), clear.end(), [&](const juce::Rectangle<int>& r) { return r.intersects(drawn); });
+    };
+    bool above = aim.getY() - screen.getY() >= screen.getBottom() - aim.getBottom();
+    juce::Rectangle<int> bounds = bubbleAt(above);
+    if (!isClear(bounds)) {
+        above = !above;
+        bounds = bubbleAt(above);
+        if (!isClear(bounds))
+            return false;
+    }
     // The arrow at the target's centre, within the bubble's straight edge.
+    mContent = content;
     const float inset = static_cast<float>(kDistanceFromTarget + 8);
     const float tipX = std::clamp(static_cast<float>(aim.getCentreX() - bounds.getX()), inset,
                                   std::max(inset, static_cast<float>(width) - inset));
     mArrowTip = {tipX, static_cast<float>(above ? mContent.getBottom() + kArrowLength : mContent.getY() - kArrowLength)};
-    setBounds(bounds);
+    if (bounds != getBounds())
+        setBounds(bounds);
+    return true;
 }
 
 void Tooltip::paint(juce::Graphics& g)

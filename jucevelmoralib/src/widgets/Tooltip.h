@@ -25,6 +25,15 @@ public:
     virtual ~HidesParamTooltipOnClick() = default;
 };
 
+/** Components a tooltip never covers while they show (the dialogs opened over the editor beside a
+    control, such as the MIDI-learn dialog): the bubble of a control in the same window goes to the
+    control's other side, or hides while neither side is clear of them. */
+class KeepsTooltipsClear
+{
+public:
+    virtual ~KeepsTooltipsClear() = default;
+};
+
 /** T is the object a recorded component's text is taken from: the component itself for the text
     manager, its parameter binding for the parameter manager. */
 template <class T>
@@ -90,7 +99,7 @@ public:
 
 /** The tooltip bubble: a temporary desktop window next to its target that takes no clicks and
     fades out once its hide time has passed (checked every 77 ms). It fits inside the screen that
-    shows its target, is raised once when it shows (never again while it refreshes, so a window
+    shows its target, never covers a dialog of the target's window, is raised once when it shows (never again while it refreshes, so a window
     opened later, such as a host's dialog, stays above it) and is not kept above other windows. */
 class Tooltip : public juce::BubbleComponent, public juce::Timer
 {
@@ -111,8 +120,10 @@ public:
 
 private:
     /** Above the target, or below it where there is more room, centred on it but kept inside the
-        target's screen; the arrow points at the target's centre. */
-    void PlaceBeside(juce::Component& target);
+        target's screen and off every showing `KeepsTooltipsClear` of its window (on the other side
+        when the first covers one); the arrow points at the target's centre. False, and nothing
+        changed, when both sides cover one. */
+    bool PlaceBeside(juce::Component& target);
 
     juce::TextLayout mLayout;
     juce::Component::SafePointer<juce::Component> mTarget;

@@ -75,8 +75,20 @@ public:
         return new TestController(id, mParams, owner);
     }
 
+    /** From now on the machine's own screen, as the editor's builder sees it. */
+    void UseTheRealScreen() { mRealScreen = true; }
+
+protected:
+    /** A full-HD screen whatever the machine's (or its absence), so that the tests' sizes are
+        fixed; the real one once asked for. */
+    ScreenArea GetScreenArea() const override
+    {
+        return mRealScreen ? UIBuilder::GetScreenArea() : ScreenArea{{0, 0, 1920, 1080}, 0, 1.0};
+    }
+
 private:
     TestParams& mParams;
+    bool mRealScreen = false;
 };
 
 /** A widget bound to the parameters of its element, with their MIDI-learn overlays: shows the

@@ -1,4 +1,4 @@
-// Resolutions tied to a size parameter, fitting to the screen (headless: a 1920 x 1080 area), the
+// Resolutions tied to a size parameter, fitting to the screen (the test builder's own 1920 x 1080), the
 // skin constant, and the background images and strips of components.
 
 #include "jucevelmoralib/uibuilder/UIBuilderTestSupport.h"
@@ -31,7 +31,7 @@ TEST_F(BuilderTest, TheSizeParameterFollowsTheResolutionAndFittingPicksWhatTheSc
     EXPECT_FLOAT_EQ(mParams[9].value, 0.5f);
     EXPECT_EQ(mRoot->getBounds(), juce::Rectangle<int>(0, 0, 1600, 1080));
 
-    // Headless, the screen is 1920 x 1080: "large" does not fit, "medium" does.
+    // On the 1920 x 1080 screen "large" does not fit, "medium" does.
     mParams[9].value = 1.0f;
     mBuilder->FitResolutionToScreen();
     EXPECT_EQ(mRoot->getBounds(), juce::Rectangle<int>(0, 0, 1600, 1000));

@@ -1,4 +1,4 @@
-// Fitting the editor to a real screen (run under Xvfb, 1024 x 768; skipped without a display).
+// Fitting the editor to the real screen, whatever its size (run under Xvfb; skipped without a display).
 
 #include <cstdlib>
 
@@ -14,6 +14,7 @@ TEST_F(BuilderOnDisplay, FittingUsesTheDisplaysUserArea)
         GTEST_SKIP() << "needs a display";
     const juce::Displays::Display* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     ASSERT_NE(display, nullptr);
+    mBuilder->UseTheRealScreen();
     ASSERT_TRUE(Build(R"(<rootnode><resolutions>
         <resolution name="small" w="800" h="600"/><resolution name="large" w="1600" h="1000"/></resolutions>
         <components x="0" y="0" w="400" h="300"/></rootnode>)"));

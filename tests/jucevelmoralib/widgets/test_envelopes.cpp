@@ -365,6 +365,99 @@ TEST_F(ADSREnvelopeTest, ThePatchEnvelopesBindTheEngineParametersOfEveryPatch)
     }
 }
 
+/** The patch page's own envelope boxes over every parameter of the content file, with the
+    Patch1 line 1 times at plain values (ms) and the levels at normalised ones; the rest at 0. */
+class ShippedEnvelopeTest : public EnvelopeTest
+{
+protected:
+    ADSREnvelope* BuildShipped(const std::string& title, const std::map<std::string, float>& plainTimes,
+                               const std::map<std::string, float>& levels)
+    {
+        mParams.params.clear();
+        AddProductParams(mParams, 0.0f);
+        for (auto& [id, param] : mParams.params) {
+            const bool lineOne = param.name.find("_VCA1") != std::string::npos || param.name.find("_VCF1") != std::string::npos;
+            if (param.name.rfind("Patch1_", 0) != 0 || !lineOne)
+                continue;
+            param.mapping = ProductMapping(param.name);
+            if (const auto time = plainTimes.find(param.name); time != plainTimes.end())
+                param.value = param.mapping.ToNormalized(time->second);
+            else if (const auto level = levels.find(param.name); level != levels.end())
+                param.value = level->second;
+        }
+        NewBuilder();
+        if (!Build(ShippedElement(title, 0, 0)))
+            return nullptr;
+        return Get<ADSREnvelope>("Patch1 " + title);
+    }
+};
+
+TEST_F(ShippedEnvelopeTest, TheFittedRulerNeverShowsALabelTwice)
+{
+    struct Case
+    {
+        const char* sound;
+        float attackMs, decayMs, releaseMs;
+    };
+    // Attack, decay and release of the amplifier; Glass Pad's read "0 ms, 500 ms, 500 ms, 1 s,
+    // 1.5 s" when the release's own time was labelled like the note's.
+    const Case cases[] = {{"Glass Pad", 440.0f, 200.0f, 1000.0f}, {"Init", 0.0f, 4.0f, 26.0f},
+                          {"shortest", 0.0f, 4.0f, 10.0f},        {"pluck", 1.0f, 300.0f, 150.0f},
+                          {"swell", 2000.0f, 1000.0f, 3000.0f},   {"longest", 20000.0f, 20000.0f, 30000.0f},
+                          {"even", 500.0f, 500.0f, 500.0f}};
+    for (const Case& c : cases) {
+        ADSREnvelope* env = BuildShipped("Line1 AmpEnvelope",
+                                         {{"Patch1_ATTACK_TEMPS_VCA1", c.attackMs},
+                                          {"Patch1_DECAY_TEMPS_VCA1", c.decayMs},
+                                          {"Patch1_RELEASE_TEMPS_VCA1", c.releaseMs}},
+                                         {{"Patch1_VOLUME_VCA1", 1.0f}, {"Patch1_SUSTAIN_LEVEL_VCA1", 0.8f}});
+        ASSERT_NE(env, nullptr) << c.sound << BuildError();
+        std::vector<std::string> labels;
+        for (const ADSREnvelope::RulerTick& tick : env->RulerTicks())
+            if (tick.label.isNotEmpty())
+                labels.push_back(tick.label.toStdString());
+        std::string all;
+        for (const std::string& label : labels)
+            all += label + ", ";
+        EXPECT_GE(labels.size(), 3u) << c.sound << ": " << all;
+        std::vector<std::string> sorted = labels;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << c.sound << ": " << all;
+    }
+}
+
+TEST_F(ShippedEnvelopeTest, TheFilterCurveStaysWhereItsValuesPutTheEngine)
+{
+    // Init's and Glass Pad's filter envelope: initial level and peak 0, no attack, the shortest
+    // decay; the line's filter level at its top (0 dB). The engine's filter envelope decays to 0
+    // and holds it, so the curve lies on the zero level: no rise, however short.
+    ADSREnvelope* env = BuildShipped("Line1 FilterEnvelope", {}, {{"Patch1_LEVEL_VCF1", 1.0f}});
+    ASSERT_NE(env, nullptr) << BuildError();
+    const float zero = static_cast<float>(env->GetPoint(0).GetCentre().y);
+    for (const juce::Point<float>& p : env->CurvePoints())
+        EXPECT_EQ(p.y, zero) << p.toString() << " off the zero level";
+    // Painted: above the handles' row, over the whole stages, nothing of the line's colour.
+    const juce::Image image = PaintOn(*env);
+    const juce::Colour line = env->GetForegroundColour();
+    const int above = static_cast<int>(zero) - env->GetPoint(0).getHeight();
+    int drawn = 0;
+    for (int y = 0; y < above; ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            drawn += Near(image.getPixelAt(x, y), line, 60) ? 1 : 0;
+    EXPECT_EQ(drawn, 0) << "the curve rises somewhere";
+
+    // A peak of its own: the attack rises at once (0 ms) and the decay falls back to 0.
+    env = BuildShipped("Line1 FilterEnvelope", {{"Patch1_DECAY_TEMPS_VCF1", 200.0f}},
+                       {{"Patch1_ATTACK_LEVEL_VCF1", 1.0f}});
+    ASSERT_NE(env, nullptr) << BuildError();
+    const std::vector<juce::Point<float>> curve = env->CurvePoints();
+    ASSERT_GE(curve.size(), 4u);
+    EXPECT_EQ(env->GetPoint(2).GetCentreX(), env->GetPoint(0).GetCentreX()) << "the peak at the note's start";
+    EXPECT_LT(env->GetPoint(2).GetCentre().y, env->GetPoint(0).GetCentre().y - 20);
+    EXPECT_EQ(env->GetPoint(3).GetCentre().y, env->GetPoint(0).GetCentre().y) << "the decay ends on 0";
+    EXPECT_GT(env->GetPoint(3).GetCentreX(), env->GetPoint(2).GetCentreX() + 20);
+}
+
 // ---- The envelope mixer ---------------------------------------------------------------------
 
 class EnvelopeMixerTest : public EnvelopeTest

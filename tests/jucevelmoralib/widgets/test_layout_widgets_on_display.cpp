@@ -79,8 +79,10 @@ TEST_F(LayoutWidgetsOnDisplay, TheCornerResizesTheWindowWithinTheScreenBelowIt)
     ShowBuilt(R"(<resizablecornercomponent title="grip" x="380" y="280" w="20" h="20" min-width="200" min-height="100"/>)");
     auto* grip = Get<ResizableCornerComponent>("grip");
     ASSERT_NE(grip, nullptr);
-    // The window's top 300 pixels above the bottom of the 768 pixel screen.
-    mRoot->setTopLeftPosition(40, 468);
+    // The window's top 300 pixels above the bottom of the screen, whatever its size.
+    const int screenBottom = juce::Desktop::getInstance().getDisplays().getTotalBounds(true).getBottom();
+    ASSERT_GT(screenBottom, 400);
+    mRoot->setTopLeftPosition(40, screenBottom - 300);
     Settle();
 
     Drag(At(*grip, 10, 10), At(*grip, 10 - 60, 10 - 50));
