@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <initializer_list>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <boost/filesystem.hpp>
 
 #include "tools/preset-pack/PresetDesigns.h"
 #include "tools/preset-pack/PresetRender.h"
@@ -26,22 +26,116 @@ using JuceVelmoraLib::PresetData;
 
 const std::string kResources = std::string(HARVEN_SOURCE_DIR) + "/resources";
 
-/** Parameters the two renderings of a phrase cannot tell apart, and why. */
+/** Parameters the two renderings of the phrase cannot tell apart, and why. */
 const std::map<std::string, std::string> kNotHeardByARendering = {
-    {"CURRENT_EDITED_PATCH", "editor only: which patch the patch page shows"},
-    {"PATCH_PROGRAMMER_HIGH", "a one-shot command of the patch page that rewrites a line of the edited patch"},
-    {"PATCH_PROGRAMMER_LOW", "a one-shot command of the patch page that rewrites a line of the edited patch"},
+    {"ARP_MODE", "the arpeggio's order: the phrase's arpeggios at 0 and 1 play the same notes"},
+    {"ARP_OCTAVE", "the arpeggio's octaves: not told apart within the phrase's arpeggios"},
+    {"ARP_REPEAT", "the arpeggio's repeats: not told apart within the phrase's arpeggios"},
+    {"RING_DECAY", "the ring modulator's envelope decay: not told apart with the ring modulator on every card"},
+    {"SYNC_DELAI", "the delay's tempo lock: at the rendering's tempo the locked and free delay times coincide"},
 };
 
-/** Settings that bring a parameter into play where the presets leave it idle, on top of Init. */
-const std::map<std::string, Tools::Settings> kContexts = {
+/** How a parameter is heard on Init: the settings that bring it into play, the settings made
+    while the first chord sounds (after the parameter's change), and the two values compared. */
+struct Context
+{
+    Tools::Settings mBefore;
+    Tools::Settings mDuring;
+    float mLow = 0.0f;
+    float mHigh = 1.0f;
 };
 
-/** The phrase each rendering plays: a chord with a low note, then a high note after it (for what
-    acts on a later note); the parameter changes at kChangeTime, while the chord sounds. */
-const std::vector<Tools::PhraseNote> kPhrase = {{36, 0.0, 0.25, 100}, {60, 0.0, 0.25, 100}, {64, 0.0, 0.25, 100},
-                                                {67, 0.0, 0.25, 100}, {74, 0.3, 0.2, 100}};
+bool Matches(const std::string& name, const char* pattern)
+{
+    return std::regex_match(name, std::regex(pattern));
+}
+
+Tools::Settings EveryCard(const std::string& name, float value)
+{
+    Tools::Settings settings;
+    for (int card = 1; card <= 8; ++card)
+        settings.push_back({name + std::to_string(card), value});
+    return settings;
+}
+
+Tools::Settings Join(std::initializer_list<Tools::Settings> parts)
+{
+    Tools::Settings all;
+    for (const Tools::Settings& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+/** The context that makes parameter `name` heard; Init as it is for most. */
+Context ContextOf(const std::string& name)
+{
+    Context context;
+    const Tools::Settings lineTwo = {{"Patch1_VOLUME_VCA2", 1.0f}, {"Patch1_OSC2_SQR", 1.0f}};
+    if (Matches(name, "Patch1_(.*2|OSC2_.*|LFO2_.*|FILTRE2_TYPE)"))
+        context.mBefore = lineTwo;
+    if (Matches(name, "Patch1_LFO([12])_.*")) {
+        const std::string lfo = name.substr(10, 1);
+        // A running wave (the default one holds still) into a pulse's width.
+        context.mBefore.insert(context.mBefore.end(), {{"Patch1_OSC" + lfo + "_SQR", 1.0f},
+                                                       {"Patch1_LFO" + lfo + "_DEPTH_PWM", 0.6f},
+                                                       {"Patch1_LFO" + lfo + "_WAVE", 0.5f},
+                                                       {"Patch1_LFO" + lfo + "_SPEED", 0.5f}});
+    }
+    if (Matches(name, "Patch1_AFTER_.*"))
+        context.mDuring = {{"AFTERTOUCH_CONTROL", 1.0f}};
+    if (Matches(name, "Patch1_MODULATION(..)_.*|TRAPPE_MODUL")) {
+        const std::string slot = name == "TRAPPE_MODUL" ? "01" : name.substr(17, 2);
+        const std::string p = "Patch1_MODULATION" + slot;
+        context.mBefore = {{"TRAPPE_MODUL", 1.0f}, {p + "_OUTPUT", 0.0f}, {p + "_INPUT", 0.0f}, {p + "_AMOUNT", 1.0f},
+                           {"Patch1_LFO1_SPEED", 0.5f}};
+    }
+    if (Matches(name, "VIB_.*|TOUCH_SPEED|TOUCH_AMOUNT_.*|MODUL_TO_VIB"))
+        context.mBefore = {{"MODULATION_WHEEL_CONTROL", 1.0f}, {"MODUL_TO_VIB", 1.0f}, {"VIB_AMOUNT_VCO", 0.5f},
+                           {"VIB_AMOUNT_VCF", 0.5f}, {"TOUCH_AMOUNT_VCO", 0.5f}, {"TOUCH_AMOUNT_VCF", 0.5f}};
+    if (Matches(name, "RING_.*|ON_RINGMOD"))
+        context.mBefore = Join({{{"ON_RINGMOD", 1.0f}, {"RING_MODULATION", 0.0f}, {"RING_DEPTH", 0.5f}},
+                                EveryCard("RING_MOD_VOIE", 1.0f)});
+    if (Matches(name, "PORTAMENTO.*|GLISSENDO|PEDALE_PORTAMENTO_ON"))
+        context.mBefore = Join({{{"NBR_POLY_CARTE", 0.0f}, {"PEDALE_PORTAMENTO_ON", 1.0f}, {"HOLD_CONTROL", 1.0f},
+                                 {"PORTAMENTO", 0.5f}},
+                                EveryCard("PORTAMENTO_VOIE", 1.0f)});
+    if (name == "FOOT_WHEEL_CONTROL")
+        context.mBefore = {{"PEDALE_EXPRESSION", 1.0f}};
+    if (Matches(name, "EFFETS_VOIE.|TYPE_CHORUS"))
+        context.mBefore = Join({{{"ON_CHORUS", 1.0f}, {"DEPTH_CHORUS", 0.5f}, {"SPEED_CHORUS", 1.0f}},
+                                name == "TYPE_CHORUS" ? EveryCard("EFFETS_VOIE", 1.0f) : Tools::Settings{}});
+    if (name == "SYNC_DELAI")
+        context.mBefore = {{"ON_DELAI", 1.0f}, {"DEPTH_DELAI", 0.5f}, {"DRY_WET_DELAI", 0.5f}, {"SPEED_DELAI", 0.1f}};
+    if (Matches(name, "SUSTAIN_.*"))
+        context.mBefore = {{"PEDALE_SUSTAIN_ON", 1.0f}, {"HOLD_CONTROL", 1.0f}};
+    if (Matches(name, "ZONE([34])_.*")) {
+        const std::string zone = name.substr(4, 1);
+        context.mBefore = Join({EveryCard("AFFECTE_VOIE", zone == "3" ? 0.625f : 0.875f),
+                                {{"ZONE" + zone + "_INPUT", 1.0f}, {"ZONE" + zone + "_INF", 0.0f},
+                                 {"ZONE" + zone + "_SUP", 1.0f}}});
+    }
+    if (Matches(name, "ZONE._INPUT"))
+        context.mLow = 0.5f; // channel 8 against every channel; the phrase plays on channel 1
+    if (Matches(name, "ARP_.*"))
+        context.mBefore = {{"ARP_PLAY", 1.0f}, {"ZONE1_ARP", 1.0f}, {"ARP_SPEED", 0.9f}};
+    if (Matches(name, "PITCH_BEND_.*"))
+        context.mBefore = {{"PITCH_WHEEL_CONTROL", 1.0f}};
+    if (name == "CURRENT_EDITED_PATCH") // single-patch mode with card 8 on a patch 8 of its own
+        context.mBefore = {{"TRAPPE_MULTI", 1.0f}, {"NUM_PATCH_VOIE8", 1.0f}, {"Patch8_OSC1_SQR", 1.0f}};
+    return context;
+}
+
+/** The phrase each rendering plays: a chord of eight keys over the whole keyboard (a voice on
+    every card), then eight other keys (for what acts on a later note or glides to it); the
+    parameter changes at kChangeTime, while the first chord sounds, and the context's own
+    settings follow at kDuringTime. */
+const std::vector<Tools::PhraseNote> kPhrase = {
+    {36, 0.0, 0.25, 100}, {48, 0.0, 0.25, 100}, {55, 0.0, 0.25, 100}, {60, 0.0, 0.25, 100},
+    {64, 0.0, 0.25, 100}, {67, 0.0, 0.25, 100}, {72, 0.0, 0.25, 100}, {76, 0.0, 0.25, 100},
+    {38, 0.3, 0.2, 100},  {50, 0.3, 0.2, 100},  {57, 0.3, 0.2, 100},  {62, 0.3, 0.2, 100},
+    {65, 0.3, 0.2, 100},  {69, 0.3, 0.2, 100},  {74, 0.3, 0.2, 100},  {77, 0.3, 0.2, 100}};
 constexpr double kChangeTime = 0.1;
+constexpr double kDuringTime = 0.15;
 constexpr double kTail = 0.35;
 
 /** Content name and engine name of every global and patch-1 parameter hosts see, in host order. */
@@ -86,9 +180,9 @@ std::vector<Preset> FactoryPresets()
     return presets;
 }
 
-/** The phrase on a fresh engine with `preset`, then `extra`, with `name` set to `value` while the
-    chord sounds. */
-Tools::Rendering Render(const PresetData& preset, const Tools::Settings& extra, const std::string& name, float value)
+/** The phrase on a fresh engine with `preset` and the context's settings, with `name` set to
+    `value` while the first chord sounds. */
+Tools::Rendering Render(const PresetData& preset, const Context& context, const std::string& name, float value)
 {
     Tools::StderrProcessorHandler handler;
     Tools::EngineHost engine;
@@ -96,9 +190,12 @@ Tools::Rendering Render(const PresetData& preset, const Tools::Settings& extra, 
     EXPECT_TRUE(engine.Load(HARVEN_DEFAULT_ENGINE_PATH, &handler)) << engine.Error();
     Tools::ApplyPresetToEngine(engine, preset);
     const std::map<std::string, std::uint32_t> ids = engine.ParameterIds();
-    for (const auto& [setting, settingValue] : extra)
+    for (const auto& [setting, settingValue] : context.mBefore)
         engine.Engine().SetParameter(ids.at(setting), settingValue);
-    EXPECT_TRUE(Tools::RenderNotes(engine, kPhrase, kTail, rendering, {{kChangeTime, name, value}}));
+    std::vector<Tools::TimedSetting> settings = {{kChangeTime, name, value}};
+    for (const auto& [setting, settingValue] : context.mDuring)
+        settings.push_back({kDuringTime, setting, settingValue});
+    EXPECT_TRUE(Tools::RenderNotes(engine, kPhrase, kTail, rendering, settings));
     return rendering;
 }
 
@@ -131,22 +228,22 @@ TEST(ParametersHeard, EveryHostVisibleGlobalAndPatchOneParameterChangesTheSound)
     for (const auto& [hostName, engineName] : parameters) {
         if (kNotHeardByARendering.count(hostName) != 0)
             continue;
-        // Init first (with the parameter's helping settings), then each preset that stores a value
-        // of its own for it, until one tells the two values apart.
-        std::vector<std::pair<const Preset*, Tools::Settings>> tries;
-        const auto context = kContexts.find(hostName);
-        tries.emplace_back(&presets.front(), context != kContexts.end() ? context->second : Tools::Settings{});
+        // Init with the settings that bring the parameter into play, then the first presets that
+        // store a value of their own for it, until one tells the two values apart.
+        const Context context = ContextOf(engineName);
+        std::vector<std::pair<const Preset*, Context>> tries = {{&presets.front(), context}};
         const auto initValue = presets.front().mData.mValues.find(engineName);
-        for (std::size_t p = 1; p < presets.size(); ++p) {
+        for (std::size_t p = 1; p < presets.size() && tries.size() < 3; ++p) {
             const auto value = presets[p].mData.mValues.find(engineName);
             if (value != presets[p].mData.mValues.end() &&
                 (initValue == presets.front().mData.mValues.end() || value->second != initValue->second))
-                tries.emplace_back(&presets[p], Tools::Settings{});
+                tries.emplace_back(&presets[p], Context{{}, {}, context.mLow, context.mHigh});
         }
         bool heard = false;
-        for (std::size_t t = 0; t < tries.size() && t < 4 && !heard; ++t) {
-            const auto& [preset, extra] = tries[t];
-            heard = Differ(Render(preset->mData, extra, engineName, 0.0f), Render(preset->mData, extra, engineName, 1.0f));
+        for (std::size_t t = 0; t < tries.size() && !heard; ++t) {
+            const auto& [preset, where] = tries[t];
+            heard = Differ(Render(preset->mData, where, engineName, where.mLow),
+                           Render(preset->mData, where, engineName, where.mHigh));
         }
         if (!heard)
             unheard.push_back(hostName);
@@ -155,6 +252,6 @@ TEST(ParametersHeard, EveryHostVisibleGlobalAndPatchOneParameterChangesTheSound)
     for (const std::string& name : unheard)
         names << " " << name;
     EXPECT_TRUE(unheard.empty()) << "set to 0 and to 1, these play the same on Init and on the presets that use them "
-                                    "(give a reason in kNotHeardByARendering, or settings in kContexts):"
+                                    "(give settings in ContextOf that bring it into play, or a reason in kNotHeardByARendering):"
                                  << names.str();
 }
