@@ -28,11 +28,10 @@ const std::string kResources = std::string(HARVEN_SOURCE_DIR) + "/resources";
 
 /** Parameters the two renderings of the phrase cannot tell apart, and why. */
 const std::map<std::string, std::string> kNotHeardByARendering = {
-    {"ARP_MODE", "the arpeggio's order: the phrase's arpeggios at 0 and 1 play the same notes"},
-    {"ARP_OCTAVE", "the arpeggio's octaves: not told apart within the phrase's arpeggios"},
-    {"ARP_REPEAT", "the arpeggio's repeats: not told apart within the phrase's arpeggios"},
-    {"RING_DECAY", "the ring modulator's envelope decay: not told apart with the ring modulator on every card"},
-    {"SYNC_DELAI", "the delay's tempo lock: at the rendering's tempo the locked and free delay times coincide"},
+    {"ARP_MODE", "the arpeggio's order: three keys held 1.5 s arpeggiate alike at its first and last order, at "
+                 "slow, middle and fast speeds"},
+    {"ARP_REPEAT", "the arpeggio's repeats: three keys held 1.5 s arpeggiate alike at one and four repeats, at "
+                   "slow, middle and fast speeds"},
 };
 
 /** How a parameter is heard on Init: the settings that bring it into play, the settings made
@@ -43,6 +42,7 @@ struct Context
     Tools::Settings mDuring;
     float mLow = 0.0f;
     float mHigh = 1.0f;
+    bool mHeldChord = false; ///< the held chord instead of the phrase (arpeggios take their time)
 };
 
 bool Matches(const std::string& name, const char* pattern)
@@ -93,7 +93,9 @@ Context ContextOf(const std::string& name)
         context.mBefore = {{"MODULATION_WHEEL_CONTROL", 1.0f}, {"MODUL_TO_VIB", 1.0f}, {"VIB_AMOUNT_VCO", 0.5f},
                            {"VIB_AMOUNT_VCF", 0.5f}, {"TOUCH_AMOUNT_VCO", 0.5f}, {"TOUCH_AMOUNT_VCF", 0.5f}};
     if (Matches(name, "RING_.*|ON_RINGMOD"))
-        context.mBefore = Join({{{"ON_RINGMOD", 1.0f}, {"RING_MODULATION", 0.0f}, {"RING_DEPTH", 0.5f}},
+        // A quick attack, so that the envelope decays within the phrase.
+        context.mBefore = Join({{{"ON_RINGMOD", 1.0f}, {"RING_MODULATION", 0.0f}, {"RING_DEPTH", 0.5f},
+                                 {"RING_ATTACK", 1.0f}},
                                 EveryCard("RING_MOD_VOIE", 1.0f)});
     if (Matches(name, "PORTAMENTO.*|GLISSENDO|PEDALE_PORTAMENTO_ON"))
         context.mBefore = Join({{{"NBR_POLY_CARTE", 0.0f}, {"PEDALE_PORTAMENTO_ON", 1.0f}, {"HOLD_CONTROL", 1.0f},
@@ -105,7 +107,8 @@ Context ContextOf(const std::string& name)
         context.mBefore = Join({{{"ON_CHORUS", 1.0f}, {"DEPTH_CHORUS", 0.5f}, {"SPEED_CHORUS", 1.0f}},
                                 name == "TYPE_CHORUS" ? EveryCard("EFFETS_VOIE", 1.0f) : Tools::Settings{}});
     if (name == "SYNC_DELAI")
-        context.mBefore = {{"ON_DELAI", 1.0f}, {"DEPTH_DELAI", 0.5f}, {"DRY_WET_DELAI", 0.5f}, {"SPEED_DELAI", 0.1f}};
+        context.mBefore = Join({{{"ON_DELAI", 1.0f}, {"DEPTH_DELAI", 0.5f}, {"DRY_WET_DELAI", 0.5f}, {"SPEED_DELAI", 0.1f}},
+                                EveryCard("EFFETS_VOIE", 1.0f)});
     if (Matches(name, "SUSTAIN_.*"))
         context.mBefore = {{"PEDALE_SUSTAIN_ON", 1.0f}, {"HOLD_CONTROL", 1.0f}};
     if (Matches(name, "ZONE([34])_.*")) {
@@ -116,8 +119,10 @@ Context ContextOf(const std::string& name)
     }
     if (Matches(name, "ZONE._INPUT"))
         context.mLow = 0.5f; // channel 8 against every channel; the phrase plays on channel 1
-    if (Matches(name, "ARP_.*"))
+    if (Matches(name, "ARP_.*")) {
         context.mBefore = {{"ARP_PLAY", 1.0f}, {"ZONE1_ARP", 1.0f}, {"ARP_SPEED", 0.9f}};
+        context.mHeldChord = true;
+    }
     if (Matches(name, "PITCH_BEND_.*"))
         context.mBefore = {{"PITCH_WHEEL_CONTROL", 1.0f}};
     if (name == "CURRENT_EDITED_PATCH") // single-patch mode with card 8 on a patch 8 of its own
@@ -134,6 +139,8 @@ const std::vector<Tools::PhraseNote> kPhrase = {
     {64, 0.0, 0.25, 100}, {67, 0.0, 0.25, 100}, {72, 0.0, 0.25, 100}, {76, 0.0, 0.25, 100},
     {38, 0.3, 0.2, 100},  {50, 0.3, 0.2, 100},  {57, 0.3, 0.2, 100},  {62, 0.3, 0.2, 100},
     {65, 0.3, 0.2, 100},  {69, 0.3, 0.2, 100},  {74, 0.3, 0.2, 100},  {77, 0.3, 0.2, 100}};
+/** Three keys held long enough for an arpeggio to run through them several times. */
+const std::vector<Tools::PhraseNote> kHeldChord = {{60, 0.0, 1.5, 100}, {64, 0.0, 1.5, 100}, {67, 0.0, 1.5, 100}};
 constexpr double kChangeTime = 0.1;
 constexpr double kDuringTime = 0.15;
 constexpr double kTail = 0.35;
@@ -195,7 +202,7 @@ Tools::Rendering Render(const PresetData& preset, const Context& context, const 
     std::vector<Tools::TimedSetting> settings = {{kChangeTime, name, value}};
     for (const auto& [setting, settingValue] : context.mDuring)
         settings.push_back({kDuringTime, setting, settingValue});
-    EXPECT_TRUE(Tools::RenderNotes(engine, kPhrase, kTail, rendering, settings));
+    EXPECT_TRUE(Tools::RenderNotes(engine, context.mHeldChord ? kHeldChord : kPhrase, kTail, rendering, settings));
     return rendering;
 }
 
@@ -237,7 +244,7 @@ TEST(ParametersHeard, EveryHostVisibleGlobalAndPatchOneParameterChangesTheSound)
             const auto value = presets[p].mData.mValues.find(engineName);
             if (value != presets[p].mData.mValues.end() &&
                 (initValue == presets.front().mData.mValues.end() || value->second != initValue->second))
-                tries.emplace_back(&presets[p], Context{{}, {}, context.mLow, context.mHigh});
+                tries.emplace_back(&presets[p], Context{{}, {}, context.mLow, context.mHigh, context.mHeldChord});
         }
         bool heard = false;
         for (std::size_t t = 0; t < tries.size() && !heard; ++t) {
