@@ -11,7 +11,6 @@
 #include <iterator>
 #include <initializer_list>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,9 +44,14 @@ struct Context
     bool mHeldChord = false; ///< the held chord instead of the phrase (arpeggios take their time)
 };
 
-bool Matches(const std::string& name, const char* pattern)
+bool StartsWith(const std::string& name, const std::string& start)
 {
-    return std::regex_match(name, std::regex(pattern));
+    return name.compare(0, start.size(), start) == 0;
+}
+
+bool EndsWith(const std::string& name, const std::string& end)
+{
+    return name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
 }
 
 Tools::Settings EveryCard(const std::string& name, float value)
@@ -71,9 +75,10 @@ Context ContextOf(const std::string& name)
 {
     Context context;
     const Tools::Settings lineTwo = {{"Patch1_VOLUME_VCA2", 1.0f}, {"Patch1_OSC2_SQR", 1.0f}};
-    if (Matches(name, "Patch1_(.*2|OSC2_.*|LFO2_.*|FILTRE2_TYPE)"))
+    if (StartsWith(name, "Patch1_") && (EndsWith(name, "2") || StartsWith(name, "Patch1_OSC2_") ||
+                                        StartsWith(name, "Patch1_LFO2_") || name == "Patch1_FILTRE2_TYPE"))
         context.mBefore = lineTwo;
-    if (Matches(name, "Patch1_LFO([12])_.*")) {
+    if (StartsWith(name, "Patch1_LFO")) {
         const std::string lfo = name.substr(10, 1);
         // A running wave (the default one holds still) into a pulse's width.
         context.mBefore.insert(context.mBefore.end(), {{"Patch1_OSC" + lfo + "_SQR", 1.0f},
@@ -81,49 +86,49 @@ Context ContextOf(const std::string& name)
                                                        {"Patch1_LFO" + lfo + "_WAVE", 0.5f},
                                                        {"Patch1_LFO" + lfo + "_SPEED", 0.5f}});
     }
-    if (Matches(name, "Patch1_AFTER_.*"))
+    if (StartsWith(name, "Patch1_AFTER_"))
         context.mDuring = {{"AFTERTOUCH_CONTROL", 1.0f}};
-    if (Matches(name, "Patch1_MODULATION(..)_.*|TRAPPE_MODUL")) {
+    if (StartsWith(name, "Patch1_MODULATION") || name == "TRAPPE_MODUL") {
         const std::string slot = name == "TRAPPE_MODUL" ? "01" : name.substr(17, 2);
         const std::string p = "Patch1_MODULATION" + slot;
         context.mBefore = {{"TRAPPE_MODUL", 1.0f}, {p + "_OUTPUT", 0.0f}, {p + "_INPUT", 0.0f}, {p + "_AMOUNT", 1.0f},
                            {"Patch1_LFO1_SPEED", 0.5f}};
     }
-    if (Matches(name, "VIB_.*|TOUCH_SPEED|TOUCH_AMOUNT_.*|MODUL_TO_VIB"))
+    if (StartsWith(name, "VIB_") || StartsWith(name, "TOUCH_AMOUNT_") || name == "TOUCH_SPEED" || name == "MODUL_TO_VIB")
         context.mBefore = {{"MODULATION_WHEEL_CONTROL", 1.0f}, {"MODUL_TO_VIB", 1.0f}, {"VIB_AMOUNT_VCO", 0.5f},
                            {"VIB_AMOUNT_VCF", 0.5f}, {"TOUCH_AMOUNT_VCO", 0.5f}, {"TOUCH_AMOUNT_VCF", 0.5f}};
-    if (Matches(name, "RING_.*|ON_RINGMOD"))
+    if (StartsWith(name, "RING_") || name == "ON_RINGMOD")
         // A quick attack, so that the envelope decays within the phrase.
         context.mBefore = Join({{{"ON_RINGMOD", 1.0f}, {"RING_MODULATION", 0.0f}, {"RING_DEPTH", 0.5f},
                                  {"RING_ATTACK", 1.0f}},
                                 EveryCard("RING_MOD_VOIE", 1.0f)});
-    if (Matches(name, "PORTAMENTO.*|GLISSENDO|PEDALE_PORTAMENTO_ON"))
+    if (StartsWith(name, "PORTAMENTO") || name == "GLISSENDO" || name == "PEDALE_PORTAMENTO_ON")
         context.mBefore = Join({{{"NBR_POLY_CARTE", 0.0f}, {"PEDALE_PORTAMENTO_ON", 1.0f}, {"HOLD_CONTROL", 1.0f},
                                  {"PORTAMENTO", 0.5f}},
                                 EveryCard("PORTAMENTO_VOIE", 1.0f)});
     if (name == "FOOT_WHEEL_CONTROL")
         context.mBefore = {{"PEDALE_EXPRESSION", 1.0f}};
-    if (Matches(name, "EFFETS_VOIE.|TYPE_CHORUS"))
+    if (StartsWith(name, "EFFETS_VOIE") || name == "TYPE_CHORUS")
         context.mBefore = Join({{{"ON_CHORUS", 1.0f}, {"DEPTH_CHORUS", 0.5f}, {"SPEED_CHORUS", 1.0f}},
                                 name == "TYPE_CHORUS" ? EveryCard("EFFETS_VOIE", 1.0f) : Tools::Settings{}});
     if (name == "SYNC_DELAI")
         context.mBefore = Join({{{"ON_DELAI", 1.0f}, {"DEPTH_DELAI", 0.5f}, {"DRY_WET_DELAI", 0.5f}, {"SPEED_DELAI", 0.1f}},
                                 EveryCard("EFFETS_VOIE", 1.0f)});
-    if (Matches(name, "SUSTAIN_.*"))
+    if (StartsWith(name, "SUSTAIN_"))
         context.mBefore = {{"PEDALE_SUSTAIN_ON", 1.0f}, {"HOLD_CONTROL", 1.0f}};
-    if (Matches(name, "ZONE([34])_.*")) {
+    if (StartsWith(name, "ZONE3_") || StartsWith(name, "ZONE4_")) {
         const std::string zone = name.substr(4, 1);
         context.mBefore = Join({EveryCard("AFFECTE_VOIE", zone == "3" ? 0.625f : 0.875f),
                                 {{"ZONE" + zone + "_INPUT", 1.0f}, {"ZONE" + zone + "_INF", 0.0f},
                                  {"ZONE" + zone + "_SUP", 1.0f}}});
     }
-    if (Matches(name, "ZONE._INPUT"))
+    if (StartsWith(name, "ZONE") && EndsWith(name, "_INPUT"))
         context.mLow = 0.5f; // channel 8 against every channel; the phrase plays on channel 1
-    if (Matches(name, "ARP_.*")) {
+    if (StartsWith(name, "ARP_")) {
         context.mBefore = {{"ARP_PLAY", 1.0f}, {"ZONE1_ARP", 1.0f}, {"ARP_SPEED", 0.9f}};
         context.mHeldChord = true;
     }
-    if (Matches(name, "PITCH_BEND_.*"))
+    if (StartsWith(name, "PITCH_BEND_"))
         context.mBefore = {{"PITCH_WHEEL_CONTROL", 1.0f}};
     if (name == "CURRENT_EDITED_PATCH") // single-patch mode with card 8 on a patch 8 of its own
         context.mBefore = {{"TRAPPE_MULTI", 1.0f}, {"NUM_PATCH_VOIE8", 1.0f}, {"Patch8_OSC1_SQR", 1.0f}};
@@ -142,6 +147,14 @@ const std::vector<Tools::PhraseNote> kPhrase = {
 /** Three keys held long enough for an arpeggio to run through them several times. */
 const std::vector<Tools::PhraseNote> kHeldChord = {{60, 0.0, 1.5, 100}, {64, 0.0, 1.5, 100}, {67, 0.0, 1.5, 100}};
 constexpr double kChangeTime = 0.1;
+// The whole table renders some 600 phrases, about 25 s in a release build and three minutes under
+// AddressSanitizer; the sanitizer build takes every third parameter in host order (a third of each
+// patch-1 block and of both global blocks) and leaves the whole table to the release build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kParameterStep = 3;
+#else
+constexpr std::size_t kParameterStep = 1;
+#endif
 constexpr double kDuringTime = 0.15;
 constexpr double kTail = 0.35;
 
@@ -232,7 +245,8 @@ TEST(ParametersHeard, EveryHostVisibleGlobalAndPatchOneParameterChangesTheSound)
     ASSERT_GT(parameters.size(), 200u);
 
     std::vector<std::string> unheard;
-    for (const auto& [hostName, engineName] : parameters) {
+    for (std::size_t index = 0; index < parameters.size(); index += kParameterStep) {
+        const auto& [hostName, engineName] = parameters[index];
         if (kNotHeardByARendering.count(hostName) != 0)
             continue;
         // Init with the settings that bring the parameter into play, then the first presets that
