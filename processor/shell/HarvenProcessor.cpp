@@ -82,6 +82,7 @@ HarvenProcessor::HarvenProcessor()
     for (std::int32_t n = 0; n < kKeyCount; ++n)
         mNotePackets[n].mId = kParamFirstNoteColour + static_cast<std::uint32_t>(n);
 
+    LogGlobalParametersWithoutRow();
     StartEngine();
 }
 

@@ -59,7 +59,8 @@ public:
         (for a patch parameter, to every card that plays the patch). Unassigned ids are ignored
         (true); a per-note id keeps the low byte of the raw value; TOOLTIP_UPDATE (2122)
         describes parameter trunc(value) into TOOLTIP_TEXT. False for 2121, ids of 2252 and
-        above, and a modulation output selector above 38 (refused: nothing changes). Runs inside
+        above, a modulation output selector above 38 (refused: nothing changes) and a global
+        parameter that no row pushes to the engine (stored, never heard). Runs inside
         Process: no allocation, no lock. */
     bool SetParameter(std::uint32_t id, float value) override;
 
@@ -125,6 +126,17 @@ public:
     /** The synthesis engine, for inspection. */
     const HarvenEngine& GetEngine() const { return mEngine; }
 
+    /** Logs an error for every global parameter that no row of the parameter application
+        pushes to the engine (such a parameter is stored but never heard, and SetParameter
+        refuses it); returns how many. Every processor runs it when made, off the audio thread. */
+    static std::int32_t LogGlobalParametersWithoutRow();
+
+protected:
+    /** Stores `stored` (already in the parameter's range) for patch or global parameter `id`
+        and applies it: the part of SetParameter after scaling. False for a global id that no
+        row pushes to the engine (the value stays stored). */
+    bool ApplyStoredValue(std::uint32_t id, float stored);
+
 private:
     static constexpr std::int32_t kPatchCount = 8;
 
@@ -156,10 +168,6 @@ private:
     /** Re-applies every patch parameter of patch `patch` 0..7, or of all patches when `patch`
         is negative, block A then block B, so that every card of a patch receives it. */
     void ReapplyPatchParameters(std::int32_t patch = -1);
-
-    /** Stores `stored` (already in the parameter's range) for patch or global parameter `id`
-        and applies it: the part of SetParameter after scaling. */
-    bool ApplyStoredValue(std::uint32_t id, float stored);
 
     /** Sends parameter `id`'s stored value through the parameter application again, unscaled;
         ids without a field go through GetParameter then SetParameter. */
@@ -235,7 +243,7 @@ private:
         except for the patch-programmer selectors 2115 and 2116, whose field holds the
         selector's previous value until this call replaces it. TOOLTIP_TEXT (2121) and
         TOOLTIP_UPDATE (2122) are answered by SetParameter and never arrive here. The result
-        is SetParameter's. */
+        is SetParameter's: false for an id that no row pushes. */
     bool ApplyGlobalParameter(std::uint32_t id, float stored);
     /** The command record's sync, tempo and division: the host tempo and `division` when
         synchronised, else kFreeRunningTempo and division 1. */

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <utility>
+
+#include "log/Log.h"
 
 #include "processor/engine/program/ParameterList.h"
 #include "processor/engine/program/ValueCurves.h"
@@ -124,6 +127,7 @@ enum class Row
     kPanic,             ///< PANIC
     kPresetLoading,     ///< PRESET_LOADING
     kHold,              ///< HOLD_CONTROL
+    kReportedOutwards,  ///< LED_VOIE1..8: only ever reported outwards; nothing is stored or sent
 };
 
 /** Ids first..last push `row`; for the per-card, per-zone and per-line rows the position of
@@ -182,8 +186,8 @@ constexpr RowRange kRows[] = {
     {Id(G2::kPANIC), Id(G2::kPANIC), Row::kPanic},
     {Id(G2::kPRESET_LOADING), Id(G2::kPRESET_LOADING), Row::kPresetLoading},
     {Id(G2::kHOLD_CONTROL), Id(G2::kHOLD_CONTROL), Row::kHold},
+    {Id(G2::kLED_VOIE1), Id(G2::kLED_VOIE8), Row::kReportedOutwards},
 };
-// LED_VOIE1..8 (2107..2114) have no row: they are only reported outwards.
 
 const RowRange* FindRow(std::uint32_t id)
 {
@@ -192,6 +196,13 @@ const RowRange* FindRow(std::uint32_t id)
             return &range;
     }
     return nullptr;
+}
+
+/** Whether SetParameter answers `id` itself, so it never reaches the rows: TOOLTIP_TEXT and
+    TOOLTIP_UPDATE. */
+constexpr bool IsAnsweredBeforeTheRows(std::uint32_t id)
+{
+    return id == Id(G2::kTOOLTIP_TEXT) || id == Id(G2::kTOOLTIP_UPDATE);
 }
 
 /** Per-card parameters re-applied, in this order, when multi-patch mode is switched on. */
@@ -214,11 +225,32 @@ void HarvenProcessor::SetTempoSync(bool synced, std::int32_t division)
     mCommand.division = synced ? division : 1;
 }
 
+std::int32_t HarvenProcessor::LogGlobalParametersWithoutRow()
+{
+    std::int32_t missing = 0;
+    for (const auto& [first, last] : {std::pair{ParameterList::kGlobalBlock1First, ParameterList::kGlobalBlock1Last},
+                                     std::pair{ParameterList::kGlobalBlock2First, ParameterList::kGlobalBlock2Last}}) {
+        for (std::uint32_t id = first; id <= last; ++id) {
+            if (ParameterList::Locate(id).mBlock == ParameterList::Block::kUnused || IsAnsweredBeforeTheRows(id) ||
+                FindRow(id) != nullptr)
+                continue;
+            CLog::Instance()->Log("audioengine", CLog::kLevelError, "Global parameter ", ParameterList::GetName(id),
+                                  " (id ", id, ") has no row in the parameter application: its changes are refused "
+                                  "and reach no engine step");
+            ++missing;
+        }
+    }
+    return missing;
+}
+
 bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
 {
+    // An id without a row is refused: stored, but no engine step hears it. The line saying so is
+    // written when a processor is made (LogGlobalParametersWithoutRow), not here on the audio
+    // thread.
     const RowRange* range = FindRow(id);
     if (range == nullptr)
-        return true;
+        return false;
     const std::int32_t position = static_cast<std::int32_t>(id - range->first); // card, zone field or line
     const GlobalSettings& g = mProgram.mGlobal;
     EngineCommand& c = mCommand;
@@ -420,6 +452,9 @@ bool HarvenProcessor::ApplyGlobalParameter(std::uint32_t id, float stored)
     case Row::kHold:
         c.type = IsOn(stored) ? 1 : 0;
         mEngine.Command(c, EngineCode::kHoldPedal);
+        break;
+
+    case Row::kReportedOutwards:
         break;
     }
     return true;

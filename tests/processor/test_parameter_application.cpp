@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "log/LogTestSupport.h"
 #include "processor/RealTimeProbe.h"
 #include "processor/engine/core/ModuleGeometry.h"
 #include "processor/engine/program/ParameterList.h"
@@ -52,6 +53,8 @@ float Selector(std::int32_t position, std::int32_t max)
 class TestProcessor : public HarvenProcessor
 {
 public:
+    using HarvenProcessor::ApplyStoredValue;
+
     std::string ValueText(std::uint32_t id)
     {
         ValueToText(id);
@@ -212,6 +215,24 @@ TEST_F(ParameterApplication, UnassignedPerNoteAndOutsideIds)
     EXPECT_TRUE(mProcessor->SetParameter(2132, std::nanf("")));
     EXPECT_TRUE(mProcessor->GetParameter(2132, value));
     EXPECT_EQ(value, 0.0f);
+}
+
+// A global parameter reaches the sound only through its row of the parameter application: one
+// without a row is refused rather than reported as applied, and every processor names any such
+// parameter in the log when it is made. The voice lights have a row that sends nothing.
+TEST_F(ParameterApplication, AGlobalIdWithoutARowIsRefusedNotReportedAsApplied)
+{
+    ApplyProgram();
+    for (std::uint32_t led = Id(G2::kLED_VOIE1); led <= Id(G2::kLED_VOIE8); ++led)
+        EXPECT_TRUE(mProcessor->SetParameter(led, 1.0f)) << ParameterList::GetName(led);
+    // 2103 lies inside the global block and no row pushes it: the stand-in for a global
+    // parameter added to the tables without one.
+    EXPECT_FALSE(mProcessor->ApplyStoredValue(2103, 0.5f));
+    EXPECT_TRUE(mProcessor->ApplyStoredValue(Id(G1::kVOLUME), 0.5f));
+
+    CoutCapture log;
+    EXPECT_EQ(HarvenProcessor::LogGlobalParametersWithoutRow(), 0);
+    EXPECT_EQ(log.Text().find("has no row"), std::string::npos) << log.Text();
 }
 
 // --- value texts -----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <boost/filesystem.hpp>
 
@@ -171,4 +172,43 @@ TEST(ContentFile, HostVisibleParametersHaveShortDistinctDisplayNamesAndKeepTheir
     EXPECT_EQ(set.GetDescriptor(cutoff).mDisplayName, "Patch 1 Line 1 Low-pass cutoff");
     ASSERT_TRUE(set.FindParamIndexByName("VOLUME_VOIE3", cutoff));
     EXPECT_EQ(set.GetDescriptor(cutoff).mDisplayName, "Card 3 Volume");
+}
+
+// A host saves every automation lane, value and MIDI assignment by the parameter's id, its index
+// in the content's VST list: a parameter put anywhere but after the last one, or one taken away,
+// would move every later id and send each saved session's values to other parameters. The ids
+// sessions have saved are the committed list's; the content file keeps each there, and a new
+// parameter is appended to the list.
+TEST(ContentFile, HostIdsStayWhereSavedSessionsFindThem)
+{
+    const std::string listPath = std::string(HARVEN_SOURCE_DIR) + "/tools/harven-contentgen/host-parameter-ids.txt";
+    std::ifstream list(listPath);
+    ASSERT_TRUE(list.is_open()) << listPath;
+    std::vector<std::string> saved;
+    std::string line;
+    while (std::getline(list, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const std::size_t space = line.find(' ');
+        ASSERT_NE(space, std::string::npos) << line;
+        ASSERT_EQ(line.substr(0, space), std::to_string(saved.size())) << "ids are listed 0, 1, 2, ...: " << line;
+        saved.push_back(line.substr(space + 1));
+    }
+    ASSERT_FALSE(saved.empty());
+
+    ContentLoader loader(0);
+    const std::int32_t loaded = loader.Load(kContentFile); // parsed once a process
+    ASSERT_TRUE(loaded == ContentLoader::kParseOk || loaded == ContentLoader::kAlreadyLoaded) << loaded;
+    const InstrumentParamDesc& set = InstrumentParamDescArray::Instance()->At(0);
+    const std::uint32_t documentVst = set.GetNbVstParams() - 2081;
+    for (std::uint32_t id = 0; id < saved.size(); ++id) {
+        std::uint32_t found = 0;
+        if (!set.FindParamIndexByName(saved[id], found))
+            ADD_FAILURE() << saved[id] << " (host id " << id << ") is gone from the content file";
+        else
+            EXPECT_EQ(found, id) << saved[id] << " moved from host id " << id;
+    }
+    for (std::uint32_t id = static_cast<std::uint32_t>(saved.size()); id < documentVst; ++id)
+        ADD_FAILURE() << set.GetDescriptor(id).mName << " has host id " << id << " but is not in " << listPath
+                      << ": append \"" << id << " " << set.GetDescriptor(id).mName << "\"";
 }

@@ -17,8 +17,12 @@
 // The hardware controllers the instrument drives come from the controller descriptions: the
 // internal parameter "MIDI Controller" offers their names.
 //
-//   harven-contentgen [--engine harvenProcessor.so] [--controllers controllers.prefmidi.xml] [--list]
-//                     [--out harven_vst3.xml]
+// A host saves each host-visible parameter by its index in the <vst> list, so that index never
+// changes: the list of host ids (host-parameter-ids.txt beside this file) puts every parameter it
+// names at its id, and a parameter it does not name yet goes after them, in engine order.
+//
+//   harven-contentgen [--engine harvenProcessor.so] [--controllers controllers.prefmidi.xml]
+//                     [--host-ids host-parameter-ids.txt] [--list] [--out harven_vst3.xml]
 
 #include <algorithm>
 #include <cmath>
@@ -26,11 +30,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -778,9 +784,69 @@ bool CheckDisplayNames(const rapidxml::xml_node<>* vst, std::string& error)
 
 /** The content document of the engine's parameters; false with a message when the engine lacks
     a parameter the content binds to. */
+/** The host ids sessions saved, name by id: lines "ID NAME" with the ids 0, 1, 2, ... in order;
+    lines starting with '#' and empty lines are comments. */
+bool ReadHostIds(const std::string& path, std::vector<std::string>& names, std::string& error)
+{
+    std::ifstream file(path);
+    if (!file) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::size_t id = 0;
+        std::string name;
+        if (!(fields >> id >> name) || id != names.size()) {
+            error = path + ": \"" + line + "\" is not \"" + std::to_string(names.size()) + " NAME\"";
+            return false;
+        }
+        names.push_back(name);
+    }
+    return true;
+}
+
+/** Orders the host-visible parameters by their saved host ids and numbers them ("paramid"):
+    each name of `hostIds` at its id, every other parameter after them in the order written. A
+    saved id whose parameter is gone stops the generator: every later id would move. */
+bool KeepHostIds(rapidxml::xml_document<>& document, rapidxml::xml_node<>* vst, const std::vector<std::string>& hostIds,
+                 std::string& error)
+{
+    std::vector<rapidxml::xml_node<>*> written;
+    std::map<std::string, rapidxml::xml_node<>*> byName;
+    for (rapidxml::xml_node<>* node = vst->first_node("param"); node != nullptr; node = node->next_sibling("param")) {
+        written.push_back(node);
+        byName[node->first_attribute("name")->value()] = node;
+    }
+    std::vector<rapidxml::xml_node<>*> ordered;
+    for (std::size_t id = 0; id < hostIds.size(); ++id) {
+        const auto found = byName.find(hostIds[id]);
+        if (found == byName.end()) {
+            error = "host id " + std::to_string(id) + " (" + hostIds[id] +
+                    ") names no host-visible parameter any more; saved sessions address it and every later id";
+            return false;
+        }
+        ordered.push_back(found->second);
+        byName.erase(found);
+    }
+    for (rapidxml::xml_node<>* node : written) {
+        if (byName.count(node->first_attribute("name")->value()) != 0)
+            ordered.push_back(node);
+    }
+    vst->remove_all_nodes();
+    for (std::size_t id = 0; id < ordered.size(); ++id) {
+        vst->append_node(ordered[id]);
+        ordered[id]->first_attribute("paramid")->value(document.allocate_string(std::to_string(id).c_str()));
+    }
+    return true;
+}
+
 bool BuildDocument(const std::vector<EngineParam>& params, const std::map<std::uint32_t, Presentation>& shown,
-                   const std::vector<std::string>& controllers, const std::string& generatedBy,
-                   rapidxml::xml_document<>& document, std::string& error)
+                   const std::vector<std::string>& controllers, const std::vector<std::string>& hostIds,
+                   const std::string& generatedBy, rapidxml::xml_document<>& document, std::string& error)
 {
     rapidxml::xml_node<>* root = Velmora::XmlTools::InitDocument(&document);
     Velmora::XmlTools::AppendAttribute(&document, root, "version", kContentVersion);
@@ -931,7 +997,7 @@ bool BuildDocument(const std::vector<EngineParam>& params, const std::map<std::u
     AddPatchCopyInternals(internal, nextInternal);
     AddOutputLevel(internal, nextInternal++);
     AddEditorInternals(internal, nextInternal);
-    if (!CheckDisplayNames(vst, error))
+    if (!KeepHostIds(document, vst, hostIds, error) || !CheckDisplayNames(vst, error))
         return false;
     if (controllersFound != std::size(kControllers)) {
         error = "the engine lacks one of the controller parameters (PITCH_WHEEL, MODULATION_WHEEL, AFTERTOUCH, SUSTAIN)";
@@ -942,7 +1008,7 @@ bool BuildDocument(const std::vector<EngineParam>& params, const std::map<std::u
 
 int Usage()
 {
-    std::cerr << "usage: harven-contentgen [--engine PATH] [--controllers FILE] [--list] [--out FILE]\n";
+    std::cerr << "usage: harven-contentgen [--engine PATH] [--controllers FILE] [--host-ids FILE] [--list] [--out FILE]\n";
     return 2;
 }
 
@@ -952,6 +1018,7 @@ int main(int argc, char** argv)
 {
     std::string enginePath = HARVEN_DEFAULT_ENGINE_PATH;
     std::string controllersPath = HARVEN_DEFAULT_CONTROLLERS_PATH;
+    std::string hostIdsPath = HARVEN_DEFAULT_HOST_IDS_PATH;
     std::string outPath;
     bool list = false;
     for (int i = 1; i < argc; ++i) {
@@ -960,6 +1027,8 @@ int main(int argc, char** argv)
             enginePath = argv[++i];
         else if (arg == "--controllers" && i + 1 < argc)
             controllersPath = argv[++i];
+        else if (arg == "--host-ids" && i + 1 < argc)
+            hostIdsPath = argv[++i];
         else if (arg == "--out" && i + 1 < argc)
             outPath = argv[++i];
         else if (arg == "--list")
@@ -986,6 +1055,7 @@ int main(int argc, char** argv)
     rapidxml::xml_document<> document;
     std::string error;
     std::vector<std::string> controllers;
+    std::vector<std::string> hostIds;
     std::map<std::uint32_t, Presentation> shown;
     for (const EngineParam& param : params) {
         if (param.mInfo.mType != Velmora::Processor::kType_Float || IsEditorParam(param.mInfo.mName))
@@ -999,8 +1069,8 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if (!ReadControllerNames(controllersPath, controllers, error) ||
-        !BuildDocument(params, shown, controllers, host.Description(), document, error)) {
+    if (!ReadControllerNames(controllersPath, controllers, error) || !ReadHostIds(hostIdsPath, hostIds, error) ||
+        !BuildDocument(params, shown, controllers, hostIds, host.Description(), document, error)) {
         std::cerr << "harven-contentgen: " << error << "\n";
         return 1;
     }

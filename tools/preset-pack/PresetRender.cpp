@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Velmora::Tools {
 
@@ -64,7 +65,8 @@ bool Rendering::Finite() const
     return true;
 }
 
-bool RenderNotes(EngineHost& engine, const std::vector<PhraseNote>& notes, double tail, Rendering& out)
+bool RenderNotes(EngineHost& engine, const std::vector<PhraseNote>& notes, double tail, Rendering& out,
+                 const std::vector<TimedSetting>& settings)
 {
     struct Timed
     {
@@ -88,6 +90,7 @@ bool RenderNotes(EngineHost& engine, const std::vector<PhraseNote>& notes, doubl
     const auto rate = static_cast<float>(out.mSampleRate);
     engine.Engine().SetSampleRate(&rate);
     std::vector<MIDIPacket> midi;
+    std::vector<std::pair<std::string, float>> due;
     std::size_t next = 0;
     constexpr std::int64_t kBlock = 512;
     for (std::int64_t start = 0; start < total; start += kBlock) {
@@ -98,7 +101,14 @@ bool RenderNotes(EngineHost& engine, const std::vector<PhraseNote>& notes, doubl
             packet.mOffset = static_cast<std::int32_t>(events[next].mFrame - start);
             midi.push_back(packet);
         }
-        if (!engine.Process(out.mLeft.data() + start, out.mRight.data() + start, frames, rate, midi, {}))
+        due.clear();
+        for (const TimedSetting& setting : settings) {
+            const std::int64_t frame = std::llround(setting.mTime * out.mSampleRate);
+            if (frame >= start && frame < start + frames)
+                due.emplace_back(setting.mName, setting.mValue);
+        }
+        if (!engine.Process(out.mLeft.data() + start, out.mRight.data() + start, frames, rate, midi,
+                            engine.Packets(due)))
             return false;
     }
     return true;

@@ -41,9 +41,18 @@ struct Rendering
     bool Finite() const;
 };
 
-/** Renders the notes (and `tail` seconds after the last one ends) in 512-frame calls. False when
-    the engine refuses a call. */
-bool RenderNotes(EngineHost& engine, const std::vector<PhraseNote>& notes, double tail, Rendering& out);
+/** An engine parameter set to a normalised value at a time of the rendering. */
+struct TimedSetting
+{
+    double mTime = 0.0; ///< seconds; the setting reaches the engine with the call that holds it
+    std::string mName;
+    float mValue = 0.0f;
+};
+
+/** Renders the notes (and `tail` seconds after the last one ends) in 512-frame calls, with the
+    settings at their times. False when the engine refuses a call. */
+bool RenderNotes(EngineHost& engine, const std::vector<PhraseNote>& notes, double tail, Rendering& out,
+                 const std::vector<TimedSetting>& settings = {});
 
 /** The frequency of the strongest partial between `low` and `high` Hz in samples
     [`begin`, `end`) of `signal`, to within a hundredth of a hertz (a Hann-windowed spectrum,
