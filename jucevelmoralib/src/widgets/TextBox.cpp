@@ -244,7 +244,8 @@ TextBox::TextBox(const std::string& name, const TextBoxAttribute& attributes)
 
 TextBox::~TextBox()
 {
-    juce::Desktop::getInstance().removeFocusChangeListener(this);
+    if (mEditing)
+        juce::Desktop::getInstance().removeFocusChangeListener(this);
     mEditor.removeListener(this);
     mTextChanged.disconnect_all_slots();
     mEscapeKeyPressed.disconnect_all_slots();
