@@ -27,7 +27,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCRIPTS = os.environ.get("HARVEN_ARDOUR_SCRIPTS", os.path.join(ROOT, "..", "shared", "hosts", "ardour"))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
-from ardour_support import Screen, check, click, failures, geometry, run, wait_for
+from ardour_support import Screen, check, click, failures, geometry, gui_session, wait_for
 
 LIB = "/usr/lib/ardour7"
 MIXER_BUTTON = (1327, 92)        # "Mix", with Ardour's window moved to the screen's corner
@@ -67,8 +67,7 @@ def window_manager():
 
 
 def typed(screen, field, results, keys, settle=2.0):
-    """Types `keys` (a BackSpace first for each character already there) and answers whether the
-    field's and the result list's pixels changed."""
+    """Types `keys` and answers whether the field's and the result list's pixels changed."""
     before_field, before_results = screen.area(*field), screen.area(*results)
     subprocess.run(["xdotool", "type", "--delay", "120", keys], check=False)
     time.sleep(settle)
@@ -78,34 +77,16 @@ def typed(screen, field, results, keys, settle=2.0):
 def search_in(out, build, kind):
     tag = "harven-vst3" if kind == "VST3" else "harven-lxvst"
     folder = os.path.join(out, tag)
-    plug = os.path.join(folder, "plug")
-    os.makedirs(plug)
-    bundle = os.path.join(plug, "harven_vst3.vst3")
-    shutil.copytree(os.path.join(build, "harven_vst3.vst3"), bundle, symlinks=True)
-    modules = os.path.join(bundle, "Contents", "x86_64-linux")
-    past = time.time() - 120
-    for name in os.listdir(modules):
-        os.utime(os.path.join(modules, name), (past, past))
-    path, search = (bundle, plug) if kind == "VST3" else (os.path.join(modules, "harven_vst3.so"), modules)
-    home = os.path.join(folder, "home")
-    env = dict(os.environ, HOME=home)
-    for variable in ("VST3_PATH", "LXVST_PATH", "VST_PATH", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
-        env.pop(variable, None)
-    env["VST3_PATH" if kind == "VST3" else "LXVST_PATH"] = search
-    scanner = "ardour-vst3-scanner" if kind == "VST3" else "ardour-vst-scanner"
-    run(os.path.join(folder, "scan.log"), ["env", f"LD_LIBRARY_PATH={LIB}", f"{LIB}/{scanner}", "-v", "-f", path], env)
-    session = os.path.join(folder, "sess")
-    code = run(os.path.join(folder, "create.log"), ["ardour7-lua", os.path.join(SCRIPTS, "create.lua"), SCRIPTS, session,
-                                                    "host", "Harven 3", kind, os.path.join(folder, "params.tsv"), "120"], env)
-    if code != 0:
+    os.makedirs(folder)
+    bundle, search, env, session = gui_session(build, folder, kind, SCRIPTS, LIB)
+    home = env["HOME"]
+    if session is None:
         raise learn.NotReached(f"{tag}: no session made ({os.path.join(folder, 'create.log')})")
     learn.gui_config(home, kind, search)
     places, base = learn.layout(bundle)
     screen = Screen()
 
-    log = open(os.path.join(folder, "ardour.log"), "w", encoding="utf-8")
-    ardour = subprocess.Popen(["ardour", "-n", "-a", os.path.join(session, "host.ardour")], env=env, stdout=log,
-                              stderr=subprocess.STDOUT)
+    gui = learn.Gui(session, env, os.path.join(folder, "ardour.log"), folder, tag)
     try:
         main = wait_for(" - Ardour$", 120)
         if main is None:
@@ -158,14 +139,7 @@ def search_in(out, build, kind):
         check(field_changed and list_changed, f"{tag}: with Ardour's keyboard-focus button on, the typed word shows "
                                               f"in the field ({field_changed}) and narrows the list ({list_changed})")
     finally:
-        ardour.terminate()
-        try:
-            ardour.wait(30)
-        except subprocess.TimeoutExpired:
-            ardour.kill()
-            ardour.wait()
-        log.close()
-
+        gui.close()
 
 def main():
     build, out = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
