@@ -39,7 +39,8 @@ import xml.etree.ElementTree as ET
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCRIPTS = os.environ.get("HARVEN_ARDOUR_SCRIPTS", os.path.join(ROOT, "..", "shared", "hosts", "ardour"))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
-from ardour_support import Screen, check, click, failures, geometry, run, wait_for, windows, write_smf
+from ardour_support import (Screen, check, click, failures, geometry, gui_session, run, wait_for, windows,
+                            write_smf)
 LIB = "/usr/lib/ardour7"
 CONTROLLER = 20
 KNOB = "Patch1 Oscillator Line 1 Width"   # the knob that learns, on the page the editor opens with
@@ -293,26 +294,9 @@ def learn_in(out, build, kind):
     folder = os.path.join(out, tag)
     shots = os.path.join(folder, "shots")
     os.makedirs(shots)
-    plug = os.path.join(folder, "plug")
-    os.makedirs(plug)
-    bundle = os.path.join(plug, "harven_vst3.vst3")
-    shutil.copytree(os.path.join(build, "harven_vst3.vst3"), bundle, symlinks=True)
-    modules = os.path.join(bundle, "Contents", "x86_64-linux")
-    past = time.time() - 120
-    for name in os.listdir(modules):
-        os.utime(os.path.join(modules, name), (past, past))
-    path, search = (bundle, plug) if kind == "VST3" else (os.path.join(modules, "harven_vst3.so"), modules)
-    home = os.path.join(folder, "home")
-    env = dict(os.environ, HOME=home)
-    for variable in ("VST3_PATH", "LXVST_PATH", "VST_PATH", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
-        env.pop(variable, None)
-    env["VST3_PATH" if kind == "VST3" else "LXVST_PATH"] = search
-    scanner = "ardour-vst3-scanner" if kind == "VST3" else "ardour-vst-scanner"
-    run(os.path.join(folder, "scan.log"), ["env", f"LD_LIBRARY_PATH={LIB}", f"{LIB}/{scanner}", "-v", "-f", path], env)
-    session = os.path.join(folder, "sess")
-    code = run(os.path.join(folder, "create.log"), ["ardour7-lua", os.path.join(SCRIPTS, "create.lua"), SCRIPTS, session,
-                                                    "host", "Harven 3", kind, os.path.join(folder, "params.tsv"), "120"], env)
-    if code != 0:
+    bundle, search, env, session = gui_session(build, folder, kind, SCRIPTS, LIB)
+    home = env["HOME"]
+    if session is None:
         raise NotReached(f"{tag}: no session made ({os.path.join(folder, 'create.log')})")
     # a region of the controller turned slowly up and down for a minute
     ramp = os.path.join(folder, "controller.mid")

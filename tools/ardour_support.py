@@ -49,6 +49,33 @@ def prepare(build, folder, log_levels):
     return bundle, os.path.join(modules, "harven_vst3.so")
 
 
+def gui_session(build, folder, kind, scripts, lib="/usr/lib/ardour7"):
+    """For Ardour's GUI: a copy of the bundle in `folder`/plug, scanned by Ardour's scanner, and a
+    session made headless with the shared real-host scripts in `scripts` (the instrument of `kind`,
+    VST3 or LXVST, on a MIDI track; its parameters listed in `folder`/params.tsv). Answers the
+    bundle, the plug-in folder Ardour searches, the environment (its HOME in `folder`) and the
+    session folder; the session is None when it could not be made."""
+    plug = os.path.join(folder, "plug")
+    os.makedirs(plug)
+    bundle = os.path.join(plug, "harven_vst3.vst3")
+    shutil.copytree(os.path.join(build, "harven_vst3.vst3"), bundle, symlinks=True)
+    modules = os.path.join(bundle, "Contents", "x86_64-linux")
+    past = time.time() - 120
+    for name in os.listdir(modules):
+        os.utime(os.path.join(modules, name), (past, past))
+    path, search = (bundle, plug) if kind == "VST3" else (os.path.join(modules, "harven_vst3.so"), modules)
+    env = dict(os.environ, HOME=os.path.join(folder, "home"))
+    for variable in ("VST3_PATH", "LXVST_PATH", "VST_PATH", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
+        env.pop(variable, None)
+    env["VST3_PATH" if kind == "VST3" else "LXVST_PATH"] = search
+    scanner = "ardour-vst3-scanner" if kind == "VST3" else "ardour-vst-scanner"
+    run(os.path.join(folder, "scan.log"), ["env", f"LD_LIBRARY_PATH={lib}", f"{lib}/{scanner}", "-v", "-f", path], env)
+    session = os.path.join(folder, "sess")
+    code = run(os.path.join(folder, "create.log"), ["ardour7-lua", os.path.join(scripts, "create.lua"), scripts, session,
+                                                    "host", "Harven 3", kind, os.path.join(folder, "params.tsv"), "120"], env)
+    return bundle, search, env, session if code == 0 else None
+
+
 def elements(path, tag, *names):
     """For every <`tag` ...> element of a file, the values of its attributes `names` (None where
     one is absent); None when the file cannot be read."""

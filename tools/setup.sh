@@ -16,7 +16,7 @@ packages=(
   libgl-dev libglu1-mesa-dev libasound2-dev libcurl4-gnutls-dev
   xvfb xauth libgl1-mesa-dri mesa-utils
   clang libclang-rt-14-dev
-  fst-dev ardour python3-numpy xdotool gdb
+  fst-dev ardour python3-numpy xdotool openbox gdb
   zip unzip
 )
 

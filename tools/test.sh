@@ -69,3 +69,5 @@ echo "== the plug-in in Ardour 7 (VST3 and VST2), headless =="
 /usr/bin/python3 "$root/tools/ardour-controllers.py" "$root/build"
 xvfb-run -a -s "-screen 0 1600x1000x24" /usr/bin/python3 "$root/tools/ardour-midi-learn.py" "$root/build" \
   "$root/build/ardour-midi-learn" || [ $? -eq 2 ]
+xvfb-run -a -s "-screen 0 1920x1200x24" /usr/bin/python3 "$root/tools/ardour-browser-search.py" "$root/build" \
+  "$root/build/ardour-browser-search" || [ $? -eq 2 ]

@@ -244,6 +244,8 @@ TextBox::TextBox(const std::string& name, const TextBoxAttribute& attributes)
 
 TextBox::~TextBox()
 {
+    if (mEditing)
+        juce::Desktop::getInstance().removeFocusChangeListener(this);
     mEditor.removeListener(this);
     mTextChanged.disconnect_all_slots();
     mEscapeKeyPressed.disconnect_all_slots();
@@ -425,10 +427,27 @@ void TextBox::focusGained(FocusChangeType cause)
 void TextBox::focusOfChildComponentChanged(FocusChangeType)
 {
     const bool editing = mEditable && isEnabled() && mEditor.hasKeyboardFocus(true);
+    if (editing != mEditing) {
+        mEditing = editing;
+        if (editing)
+            juce::Desktop::getInstance().addFocusChangeListener(this);
+        else
+            juce::Desktop::getInstance().removeFocusChangeListener(this);
+    }
     setWantsKeyboardFocus(!editing);
     SetFocusedLook(editing);
     if (!editing)
         mEditor.setHighlightedRegion({0, 0});
+}
+
+void TextBox::globalFocusChanged(juce::Component* focused)
+{
+    // Every other way the keyboard leaves the editor tells it (and this box) first.
+    if (!mEditing || focused == nullptr || mEditor.hasKeyboardFocus(true))
+        return;
+    juce::ComponentPeer* peer = getPeer();
+    if (peer != nullptr && focused->getPeer() == peer && peer->isFocused())
+        mEditor.grabKeyboardFocus();
 }
 
 void TextBox::PlaceEditor() { mEditor.setBounds(GetTextX(), GetTextY(), GetTextWidth(), GetTextHeight()); }

@@ -29,7 +29,9 @@ private:
     std::int32_t mMaxLength = 0;
 };
 
-class TextBox : public DeclarativeUI::SmartComponent, public juce::TextEditor::Listener
+class TextBox : public DeclarativeUI::SmartComponent,
+                public juce::TextEditor::Listener,
+                private juce::FocusChangeListener
 {
 public:
     enum DataType : std::int32_t
@@ -137,6 +139,14 @@ protected:
     DeclarativeUI::Signal<void(const std::string&)> mTextChanged;
 
 private:
+    /** While the editor has the keyboard: a window that gets the keyboard back from the system
+        hands it to the component that held it when the window lost it, without telling the editor
+        that took it meanwhile. A window manager focuses a window's frame on every click before the
+        click reaches the field, so the field a click brings the window back with would lose the
+        typed keys: the editor takes the keyboard again. */
+    void globalFocusChanged(juce::Component* focused) override;
+
+    bool mEditing = false; ///< the editor has the keyboard, as its last focus change told
     /** Scrolls a text set from outside back to its start (not while the user types in it). */
     void ShowFromStart();
     /** FilterInputText, telling whether the text was accepted (a number that parses). */

@@ -136,6 +136,13 @@ void Click(int x, int y)
     Button(1, false);
 }
 
+void FocusRootWindow()
+{
+    Display* display = Connection();
+    XSetInputFocus(display, DefaultRootWindow(display), RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+}
+
 void Escape(bool shift)
 {
     Display* display = Connection();

@@ -50,6 +50,10 @@ void Click(int x, int y);
 void Escape(bool shift = false);
 /** A key by its X keysym name ("Return", "2", "BackSpace"), pressed or released. */
 void Key(const std::string& keysym, bool down);
+/** Gives the keyboard focus to the root window, as a window manager does to a window's frame
+    on a click into the window, before the click reaches it: the toolkit's window has lost the
+    keyboard until it takes it back. */
+void FocusRootWindow();
 
 /** Takes the pointer for this test's own connection, as a host's modal dialog or menu does (the
     toolkit is told the pointer left with a grab, and sees no motion until it ends), or gives it

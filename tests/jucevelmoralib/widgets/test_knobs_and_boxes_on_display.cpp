@@ -161,3 +161,32 @@ TEST_F(KnobsAndBoxesOnDisplay, TextBoxEditsAValueAndRefusesOneThatDoesNotParse)
     EXPECT_EQ(mParams[4].data, std::string("\x02\x01\x00\x00", 4));
     Screenshot(*mRoot, "textbox_on_display");
 }
+
+// A window manager focuses a window's frame on every click into it, before the click reaches the
+// field: the window gets the keyboard back from the system after the field took it, and hands it
+// to the component that held it when the window lost it. The field keeps the typed keys.
+TEST_F(KnobsAndBoxesOnDisplay, TextBoxKeepsTheKeysWhenTheClickBringsTheWindowTheKeyboardBack)
+{
+    Show(R"(<textbox title="first" x="240" y="60" w="140" h="24" editable="1" bg-color="FF303540" text-color="FFFFFFFF"/>
+            <textbox title="second" x="240" y="120" w="140" h="24" editable="1" bg-color="FF303540" text-color="FFFFFFFF"/>)");
+    auto* first = Get<vj::TextBox>("first");
+    auto* second = Get<vj::TextBox>("second");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    Click(At(*first, 70, 12));
+    Type("ab");
+    ASSERT_EQ(first->GetText(), "ab");
+
+    // Typing in the first field, the user went to another window and comes back with a click on
+    // the second field.
+    XTestInput::FocusRootWindow();
+    Settle();
+    Move(At(*second, 70, 12));
+    Press();
+    Release();
+    Type("cd");
+    EXPECT_EQ(second->GetText(), "cd");
+    EXPECT_EQ(first->GetText(), "ab");
+    EXPECT_TRUE(second->GetEditor().hasKeyboardFocus(false));
+    Screenshot(*mRoot, "textbox_keyboard_back_on_display");
+}
