@@ -17,6 +17,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <pthread.h>
@@ -157,7 +158,21 @@ struct Start
     long long badSamples = 0;
     std::string firstBad;
     std::map<int, std::string> foreignCalls;
+    bool messageThreadServes = false;
 };
+
+/** Whether the module's message thread runs in this process. */
+bool MessageThreadRuns()
+{
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name == "Harven messages")
+            return true;
+    }
+    return false;
+}
 
 /** The process thread: every block gets the host's MIDI, an automation value and a read of it
     (Ardour reads a parameter before it sets it), then processReplacing into buffers of exactly the
@@ -213,6 +228,29 @@ void Play(AEffect* effect, Host& host, Start& start)
     }
 }
 
+/** The programs' names as Ardour reads them: the module opened again, an instance made that
+    knows no host object, opened, asked, deactivated and closed, the module closed. */
+void ListPrograms(const std::string& modulePath)
+{
+    void* library = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain"));
+    AEffect* effect = entry != nullptr ? entry(reinterpret_cast<audioMasterCallback>(&HostCallback)) : nullptr;
+    if (effect != nullptr) {
+        effect->resvd1 = 0;
+        Dispatch(effect, effOpen);
+        Dispatch(effect, effGetVstVersion);
+        for (int i = 0; i < effect->numPrograms; ++i) {
+            char name[256] = {};
+            Dispatch(effect, effGetProgramNameIndexed, i, 0, name);
+        }
+        Dispatch(effect, effMainsChanged, 0, 0);
+        Dispatch(effect, effClose);
+    }
+    dlclose(library);
+    EXPECT_NE(effect, nullptr) << "VSTPluginMain made no instance for the program list";
+}
+
 /** One fresh start in Ardour's order; the module is loaded and unloaded around it. */
 Start StartOnce(const std::string& modulePath)
 {
@@ -250,6 +288,10 @@ Start StartOnce(const std::string& modulePath)
         std::vector<char> saved(static_cast<const char*>(chunk), static_cast<const char*>(chunk) + size);
         Dispatch(effect, effSetChunk, 0, static_cast<VstIntPtr>(saved.size()), saved.data());
     }
+    // Ardour lists a VST2 plug-in's programs through an instance of their own, made, opened and
+    // closed while the session's instance lives, on a handle of its own.
+    ListPrograms(modulePath);
+    start.messageThreadServes = MessageThreadRuns();
     Dispatch(effect, effMainsChanged, 0, 1);
     // Processing starts at once, on the host's process thread; the main thread waits meanwhile.
     std::thread process(Play, effect, std::ref(host), std::ref(start));
@@ -290,6 +332,7 @@ TEST_F(Vst2Starts, InArdoursOrderEachStartPlaysSoundSamplesAndCallsTheHostOnItsO
         EXPECT_EQ(start.numOutputs, 2) << "start " << n;
         EXPECT_EQ(start.badSamples, 0) << "start " << n << ": first at " << start.firstBad;
         EXPECT_GT(start.peak, 0.0f) << "start " << n << ": the notes sound";
+        EXPECT_TRUE(start.messageThreadServes) << "start " << n << ": the session's instance lost its message thread";
         std::string foreign;
         for (const auto& [opcode, thread] : start.foreignCalls)
             foreign += " opcode " + std::to_string(opcode) + " from \"" + thread + "\";";
