@@ -183,8 +183,10 @@ void Play(AEffect* effect, Host& host, Start& start)
     const int outputs = effect->numOutputs;
     const int inputs = effect->numInputs;
     for (int block = 0; block < kBlocks; ++block) {
-        // Ardour splits a period where the transport loops or automation asks: blocks of other lengths.
-        const int frames = block % 7 == 3 ? kBlockSize / 2 + 13 : kBlockSize;
+        // Ardour splits a period where the transport loops or automation asks: blocks of other
+        // lengths; and one longer than the block size the instance was given, which a host that
+        // changes its period late may hand over.
+        const int frames = block % 7 == 3 ? kBlockSize / 2 + 13 : block == 30 ? 2 * kBlockSize + 7 : kBlockSize;
         MidiBlock midi;
         if (block == 0) {
             for (unsigned char key : {60, 64, 67, 72})
