@@ -39,6 +39,16 @@ constexpr float kLoudest = 16.0f;
 /** The VST2 bypass request, which the free header leaves out. */
 constexpr int kEffSetBypass = 44;
 
+/** How the module is opened: with HARVEN_VST2_KEEP_MODULE set (not empty) it stays mapped after its last
+    dlclose (RTLD_NODELETE), so that ThreadSanitizer names the module's code in every start's
+    reports (it cannot after a module is mapped again); the AddressSanitizer run unloads it as
+    Ardour does. */
+int OpenFlags()
+{
+    const char* keep = std::getenv("HARVEN_VST2_KEEP_MODULE");
+    return RTLD_NOW | RTLD_LOCAL | (keep != nullptr && keep[0] != '\0' ? RTLD_NODELETE : 0);
+}
+
 int StartCount()
 {
     const char* text = std::getenv("HARVEN_VST2_STARTS");
@@ -234,7 +244,7 @@ void Play(AEffect* effect, Host& host, Start& start)
     knows no host object, opened, asked, deactivated and closed, the module closed. */
 void ListPrograms(const std::string& modulePath)
 {
-    void* library = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(modulePath.c_str(), OpenFlags());
     ASSERT_NE(library, nullptr) << dlerror();
     auto entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain"));
     AEffect* effect = entry != nullptr ? entry(reinterpret_cast<audioMasterCallback>(&HostCallback)) : nullptr;
@@ -257,7 +267,7 @@ void ListPrograms(const std::string& modulePath)
 Start StartOnce(const std::string& modulePath)
 {
     Start start;
-    void* library = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(modulePath.c_str(), OpenFlags());
     if (library == nullptr) {
         ADD_FAILURE() << dlerror();
         return start;
