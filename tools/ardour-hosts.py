@@ -19,6 +19,10 @@ retry is reported with its cause and its log:
   the engine renders fixed blocks of 44 samples from its first call on, so a note starts at the
   first block boundary after its event; when the host runs its engine a cycle more or less before
   an export, every note of that render moves by one amount modulo 44 samples, which is told.
+- a fresh VST2 start that Ardour 7.3's export ends badly as it does with a VST2 instrument that
+  does nothing (tools/vst2-null) and with no plug-in: an abort or segfault (its export's heap), or
+  an export that never gets past its start; made again at most four more times, each said on a
+  RETRY line, as the shared scripts do for a render.
 Anything else (a crash, an unsound render, notes received and no sound) fails the step. A host
 process that does not end in time fails too, its threads' stacks written into its log first.
 
@@ -41,6 +45,8 @@ SCRIPTS = os.environ.get("HARVEN_ARDOUR_SCRIPTS", os.path.join(ROOT, "..", "shar
 STARTS = int(os.environ.get("HARVEN_ARDOUR_STARTS", "50"))
 REOPENINGS = int(os.environ.get("HARVEN_ARDOUR_REOPENINGS", "20"))
 MAX_HOST_MISSES = 20
+# a fresh start that Ardour's export ends badly is made again at most this many more times
+MAX_EXPORT_AGAIN = 4
 # run.sh runs a whole sequence of host processes, any of which can miss under load
 MAX_HOST_RUNS = 8
 ENGINE_BLOCK = 44
@@ -90,6 +96,19 @@ def host_played_no_note(log_path):
     """True when the plug-in's log shows the instance lived, ran every block and got no note."""
     text = read_log(log_path)
     return INSTANCE.search(text) is not None and not NOTES.search(text) and not HELD_BACK.search(text)
+
+
+def ardour_export_ended_badly(code, log_path):
+    """Ardour 7.3's own ends of a fresh export, seen as often with a VST2 instrument that does
+    nothing (tools/vst2-null) and with no plug-in: an abort (glibc's heap checks) or a segfault,
+    the kinds the shared scripts make a render again for, or an export that never gets past its
+    start ("* Writing" and no progress until the time runs out)."""
+    if code in (134, 139, -6, -11):
+        return "ended in " + ("an abort" if code in (134, -6) else "a segfault")
+    text = read_log(log_path)
+    if code == "timeout" and "* Writing" in text and "Exporting Audio" not in text:
+        return "never got past the export's start"
+    return None
 
 
 def retry(what):
@@ -318,7 +337,7 @@ def main():
     starts = os.path.join(out, "starts")
     os.makedirs(starts)
     env = dict(os.environ, HOME=os.path.join(run, "home"), LXVST_PATH=os.path.dirname(vst2))
-    sounding, failed, misses, attempt = 0, 0, 0, 0
+    sounding, failed, misses, attempt, again = 0, 0, 0, 0, 0
     while sounding + failed < STARTS and misses <= MAX_HOST_MISSES:
         attempt += 1
         wav, log_path = f"{starts}/start-{attempt}.wav", f"{starts}/start-{attempt}.log"
@@ -326,12 +345,21 @@ def main():
                 code = run_logged(["ardour7-export", "-b", "float", "-o", wav, os.path.join(run, "simple", "sess"),
                                    "host"], log, 120, env=env)
         f = measure(wav)
+        badly = ardour_export_ended_badly(code, log_path)
         if code == 0 and sound_ok(f):
             sounding += 1
+            again = 0
         elif code == 0 and f.get("silent") == "True" and host_played_no_note(log_path):
             misses += 1
             retry(f"start {attempt}: the host played the plug-in no note ({log_path})")
+        elif badly and again < MAX_EXPORT_AGAIN:
+            # As the shared scripts do for a render: at most four more times, then it fails.
+            again += 1
+            retries.append(f"start {attempt}: Ardour's export {badly}")
+            print(f"RETRY   start {attempt} rc={code} attempt={again}: Ardour's export {badly}; "
+                  f"made again ({log_path})", flush=True)
         else:
+            again = 0
             failed += 1
             print(f"FAILED  start {attempt}: exit {code}, {notes_in(log_path)} notes received, "
                   f"render silent={f.get('silent')} peak={f.get('peak_dbfs')} dBFS ({log_path})", flush=True)

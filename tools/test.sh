@@ -5,11 +5,13 @@
 #      the processor has AVX2, and again on the four-lane SSE2 form);
 #   3. the tests that need a display again, under Xvfb (they skip themselves without DISPLAY);
 #   4. the lock-free exchange tests under ThreadSanitizer (a small build of just those);
-#   5. the fuzz targets (clang, libFuzzer, ASan + UBSan), each for a short fixed count of inputs.
-#   6. the preset database's threads under ThreadSanitizer (a build of just its tests).
-#   7. the engine with the portable FloatLanes (no SIMD): its tests and the module's fingerprint,
+#   5. the VST2 module under AddressSanitizer and under ThreadSanitizer (builds of just the module
+#      and test_vst2host), started again and again through VSTPluginMain in Ardour's order;
+#   6. the fuzz targets (clang, libFuzzer, ASan + UBSan), each for a short fixed count of inputs.
+#   7. the preset database's threads under ThreadSanitizer (a build of just its tests).
+#   8. the engine with the portable FloatLanes (no SIMD): its tests and the module's fingerprint,
 #      which must match the SSE2 and AVX2 forms bit for bit (a build of just those).
-#   8. the plug-in in a real host: Ardour 7 headless, the VST3 bundle and the VST2 module through
+#   9. the plug-in in a real host: Ardour 7 headless, the VST3 bundle and the VST2 module through
 #      the shared scripts (../shared/hosts/ardour), their checks, 20 reopenings of the saved
 #      session and 50 fresh VST2 starts; the mod wheel, sustain pedal, pitch bend and channel
 #      pressure of a MIDI region heard through both; MIDI learn in Ardour's own window (exit 2:
@@ -42,6 +44,21 @@ g++ -std=c++17 -O1 -g -fsanitize=thread -Wall -Wextra -I"$root" \
   "$root/tests/jucevelmoralib/Midi/test_audio_view_threads.cpp" \
   -o "$root/build-tsan/test_exchange_tsan" -lgtest -lgtest_main -pthread
 TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/test_exchange_tsan"
+
+echo "== the VST2 module started in Ardour's order and threads, under ASan and under TSan =="
+# The module with JUCE and the engine built under each sanitizer (a build of just those and the
+# host of test_vst2host), then started again and again through VSTPluginMain.
+for sanitizer in address thread; do
+  dir="$root/build-vst2-${sanitizer:0:1}san"
+  flags="-fsanitize=$sanitizer -fno-omit-frame-pointer"
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS=$flags" \
+    "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=$sanitizer" \
+    "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=$sanitizer" "-DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=$sanitizer" > /dev/null
+  cmake --build "$dir" -j "$jobs" --target harven_vst3 test_vst2host
+  keep=$([ "$sanitizer" = thread ] && echo 1 || true)
+  HARVEN_VST2_STARTS=12 HARVEN_VST2_KEEP_MODULE=$keep ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 \
+    TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/vst2host/tsan.supp" "$dir/tests/test_vst2host" > "$dir/vst2-starts.log" 2>&1 || { tail -n 120 "$dir/vst2-starts.log"; exit 1; }
+done
 
 echo "== fuzz targets (libFuzzer, ASan + UBSan) =="
 cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARVEN_FUZZ=ON \

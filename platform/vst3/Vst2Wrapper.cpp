@@ -140,8 +140,7 @@ VstInt32 Vst2VersionOf(const char* classVersion)
 
 Vst2Wrapper::Vst2Wrapper(audioMasterCallback audioMaster, VstInt32 vst2ID)
     : mAudioMaster(audioMaster),
-      mNotifier(reinterpret_cast<Velmora::Vst2::AEffect*>(&mEffect),
-                reinterpret_cast<Velmora::Vst2::HostCallback>(audioMaster))
+      mNotifier(reinterpret_cast<Velmora::Vst2::AEffect*>(&mEffect), &Vst2Wrapper::NksHostGate)
 {
     mEffect.magic = FourChars('V', 's', 't', 'P');
     mEffect.dispatcher = DispatcherEntry;
@@ -155,6 +154,22 @@ Vst2Wrapper::Vst2Wrapper(audioMasterCallback audioMaster, VstInt32 vst2ID)
     mEffect.version = 1;
     mEffect.numPrograms = 1;
     mEffect.flags = effFlagsCanReplacing | effFlagsProgramChunks;
+    // Asked once, here on the host's thread: the notifier asks before each notification, and
+    // notifications come from the module's own threads too.
+    mHostTakesNks = audioMaster(&mEffect, audioMasterCanDo, 0, 0,
+                                const_cast<char*>(Velmora::NKSHostNotifier::kHostCapability), 0.0f) != 0;
+}
+
+std::intptr_t Vst2Wrapper::NksHostGate(Velmora::Vst2::AEffect* effect, std::int32_t opcode, std::int32_t index,
+                                       std::intptr_t value, void* pointer, float option)
+{
+    Vst2Wrapper* wrapper = WrapperOf(reinterpret_cast<::AEffect*>(effect));
+    if (wrapper == nullptr || !wrapper->mHostTakesNks)
+        return 0;
+    if (opcode == audioMasterCanDo && pointer != nullptr &&
+        std::strcmp(static_cast<const char*>(pointer), Velmora::NKSHostNotifier::kHostCapability) == 0)
+        return 1;
+    return wrapper->mAudioMaster(&wrapper->mEffect, opcode, index, value, pointer, option);
 }
 
 bool Vst2Wrapper::init(IPluginFactory* factory, const TUID vst3ComponentID)

@@ -172,6 +172,13 @@ private:
     /** Points `rect` at the open editor's size; 0 without an editor. */
     VstIntPtr getEditorRect(ERect** rect);
 
+    /** The host callback the NKS notifier is given. Its notifications come from the module's own
+        threads too (a key the engine reports lit), and a VST2 host's callback is made for its own
+        threads: the host's answer to the NKS capability, asked once on the host's thread, answers
+        the notifier's question, and a host without the capability is never called through it. */
+    static std::intptr_t NksHostGate(Velmora::Vst2::AEffect* effect, std::int32_t opcode, std::int32_t index,
+                                     std::intptr_t value, void* pointer, float option);
+
     static inline EditorIdle sEditorIdle = nullptr;
 
     // The SDK's own members
@@ -217,6 +224,7 @@ private:
     static constexpr int32 kMidiChannels = 16;
 
     // The NKS host integration, after the SDK's members
+    bool mHostTakesNks = false; ///< the host's answer to the NKS capability, asked at creation
     Velmora::NKSHostNotifier mNotifier;
 };
 

@@ -1,0 +1,113 @@
+// A VST2 instrument that does nothing: it takes notes and one parameter and plays silence. The
+// Ardour check's control: a fresh export of a session that holds it shows what the host does
+// with a VST2 instrument that starts no thread, calls the host for nothing and touches no memory
+// but its own.
+#include <cstring>
+#include <new>
+
+#include "platform/vst3/Vst2Interface.h"
+
+namespace {
+
+constexpr VstInt32 kUniqueId = ('N' << 24) | ('u' << 16) | ('l' << 8) | '2';
+
+struct NullInstrument
+{
+    AEffect effect{};
+    float value = 0.5f;
+};
+
+NullInstrument* Of(AEffect* effect)
+{
+    return static_cast<NullInstrument*>(effect->object);
+}
+
+void CopyText(void* destination, const char* text, size_t size)
+{
+    if (destination == nullptr)
+        return;
+    std::strncpy(static_cast<char*>(destination), text, size - 1);
+    static_cast<char*>(destination)[size - 1] = '\0';
+}
+
+VstIntPtr Dispatcher(AEffect* effect, int opcode, int index, VstIntPtr /*value*/, void* ptr, float /*opt*/)
+{
+    switch (opcode) {
+    case effClose:
+        delete Of(effect);
+        return 1;
+    case effGetParamName:
+        CopyText(ptr, index == 0 ? "Level" : "", kVstMaxParamStrLen);
+        return 0;
+    case effGetParamLabel:
+        CopyText(ptr, "", kVstMaxParamStrLen);
+        return 0;
+    case effGetParamDisplay:
+        CopyText(ptr, "0", kVstMaxParamStrLen);
+        return 0;
+    case effCanBeAutomated:
+        return index == 0;
+    case effGetEffectName:
+    case effGetProductString:
+        CopyText(ptr, "Null Instrument", 32);
+        return 1;
+    case effGetVendorString:
+        CopyText(ptr, "Tests", 32);
+        return 1;
+    case effGetPlugCategory:
+        return kPlugCategSynth;
+    case effCanDo:
+        return ptr != nullptr && (std::strcmp(static_cast<const char*>(ptr), "receiveVstEvents") == 0 ||
+                                  std::strcmp(static_cast<const char*>(ptr), "receiveVstMidiEvent") == 0);
+    case effProcessEvents:
+        return 1;
+    case effGetVstVersion:
+        return 2400;
+    default:
+        return 0;
+    }
+}
+
+void Process(AEffect* effect, float** /*inputs*/, float** outputs, int frames)
+{
+    for (int channel = 0; channel < effect->numOutputs; ++channel)
+        std::memset(outputs[channel], 0, sizeof(float) * static_cast<size_t>(frames));
+}
+
+void SetParameter(AEffect* effect, int index, float value)
+{
+    if (index == 0)
+        Of(effect)->value = value;
+}
+
+float GetParameter(AEffect* effect, int index)
+{
+    return index == 0 ? Of(effect)->value : 0.0f;
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback audioMaster)
+{
+    if (audioMaster == nullptr)
+        return nullptr;
+    auto* instrument = new (std::nothrow) NullInstrument();
+    if (instrument == nullptr)
+        return nullptr;
+    AEffect& effect = instrument->effect;
+    effect.magic = ('V' << 24) | ('s' << 16) | ('t' << 8) | 'P';
+    effect.dispatcher = Dispatcher;
+    effect.process = Process;
+    effect.processReplacing = Process;
+    effect.setParameter = SetParameter;
+    effect.getParameter = GetParameter;
+    effect.numPrograms = 1;
+    effect.numParams = 1;
+    effect.numInputs = 0;
+    effect.numOutputs = 2;
+    effect.flags = effFlagsCanReplacing | effFlagsIsSynth;
+    effect.object = instrument;
+    effect.uniqueID = kUniqueId;
+    effect.version = 1000;
+    return &effect;
+}
