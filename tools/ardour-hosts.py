@@ -19,10 +19,10 @@ retry is reported with its cause and its log:
   the engine renders fixed blocks of 44 samples from its first call on, so a note starts at the
   first block boundary after its event; when the host runs its engine a cycle more or less before
   an export, every note of that render moves by one amount modulo 44 samples, which is told.
-- a fresh VST2 start that Ardour 7.3's export ends badly as it does with a VST2 instrument that
-  does nothing (tools/vst2-null) and with no plug-in: an abort or segfault (its export's heap), or
-  an export that never gets past its start; made again at most four more times, each said on a
-  RETRY line, as the shared scripts do for a render.
+- a fresh VST2 start whose export Ardour 7.3 never gets past its start (its main thread waiting
+  for its butler, which waits in its transport work), as it does with a VST2 instrument that does
+  nothing (tools/vst2-null); made again at most four more times, each said on a RETRY line, as the
+  shared scripts do for a render.
 Anything else (a crash, an unsound render, notes received and no sound) fails the step. A host
 process that does not end in time fails too, its threads' stacks written into its log first.
 
@@ -99,12 +99,9 @@ def host_played_no_note(log_path):
 
 
 def ardour_export_ended_badly(code, log_path):
-    """Ardour 7.3's own ends of a fresh export, seen as often with a VST2 instrument that does
-    nothing (tools/vst2-null) and with no plug-in: an abort (glibc's heap checks) or a segfault,
-    the kinds the shared scripts make a render again for, or an export that never gets past its
-    start ("* Writing" and no progress until the time runs out)."""
-    if code in (134, 139, -6, -11):
-        return "ended in " + ("an abort" if code in (134, -6) else "a segfault")
+    """Ardour 7.3's own end of a fresh export, seen as often with a VST2 instrument that does
+    nothing (tools/vst2-null): an export that never gets past its start ("* Writing" and no
+    progress until the time runs out). An abort or a segfault is not among them: it fails."""
     text = read_log(log_path)
     if code == "timeout" and "* Writing" in text and "Exporting Audio" not in text:
         return "never got past the export's start"
