@@ -92,7 +92,7 @@ ITEMS = read_items()
 # Column names a cell shortens, said whole in the tooltips.
 TOOLTIP_NAMES = {"Low-pass": "Low-pass cutoff", "LP reso": "Low-pass resonance", "LP on": "Low-pass on",
                  "High-pass": "High-pass cutoff", "HP reso": "High-pass resonance", "HP on": "High-pass on",
-                 "Sus level": "Sustain level", "Sus ratio": "Sustain, a share of the peak"}
+                 "Level": "Level of the filtered sound", "Sus ratio": "Sustain, a share of the peak"}
 
 
 def control(title, param, x, y, w, tooltip):
@@ -175,8 +175,9 @@ LFO = [("Speed", "LFO{l}_SPEED"), ("Depth", "LFO{l}_DEPTH_PWM"), ("Wave", "LFO{l
 RESPONSE = [("Key brt", "INITIAL_BRILLANCE{l}"), ("Key lvl", "INITIAL_LEVEL{l}"),
             ("Touch brt", "AFTER_BRILLANCE{l}"), ("Touch lvl", "AFTER_LEVEL{l}")]
 FILTER_ENV = [("Initial", "INIT_LEVEL_VCF{l}"), ("Attack", "ATTACK_TEMPS_VCF{l}"), ("Peak", "ATTACK_LEVEL_VCF{l}"),
-              ("Decay", "DECAY_TEMPS_VCF{l}"), ("Sus level", "LEVEL_VCF{l}"), ("Release", "RELEASE_TEMPS_VCF{l}")]
-# The filter envelope's sustain is a level in dB; the amplifier's a share (0 to 1) of its peak, the volume.
+              ("Decay", "DECAY_TEMPS_VCF{l}"), ("Level", "LEVEL_VCF{l}"), ("Release", "RELEASE_TEMPS_VCF{l}")]
+# The filter table's level (dB) scales the filtered sound; the amplifier's sustain is a share (0 to 1)
+# of its peak, the volume.
 AMP_ENV = [("Attack", "ATTACK_TEMPS_VCA{l}"), ("Decay", "DECAY_TEMPS_VCA{l}"), ("Sus ratio", "SUSTAIN_LEVEL_VCA{l}"),
            ("Release", "RELEASE_TEMPS_VCA{l}"), ("Volume", "VOLUME_VCA{l}")]
 MIX = [("Detune", "DETUNE"), ("Mix", "MIXE")]

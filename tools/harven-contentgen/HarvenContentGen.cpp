@@ -657,7 +657,7 @@ std::string DisplayNameOf(const std::string& name)
         {"Patch([1-8])_ATTACK_TEMPS_VCF([12])", "Patch $1 Line $2 Filter attack"},
         {"Patch([1-8])_ATTACK_LEVEL_VCF([12])", "Patch $1 Line $2 Filter peak"},
         {"Patch([1-8])_DECAY_TEMPS_VCF([12])", "Patch $1 Line $2 Filter decay"},
-        {"Patch([1-8])_LEVEL_VCF([12])", "Patch $1 Line $2 Filter sustain"},
+        {"Patch([1-8])_LEVEL_VCF([12])", "Patch $1 Line $2 Filter level"},
         {"Patch([1-8])_RELEASE_TEMPS_VCF([12])", "Patch $1 Line $2 Filter release"},
         {"Patch([1-8])_ATTACK_TEMPS_VCA([12])", "Patch $1 Line $2 Amp attack"},
         {"Patch([1-8])_DECAY_TEMPS_VCA([12])", "Patch $1 Line $2 Amp decay"},
