@@ -26,12 +26,8 @@ using JuceVelmoraLib::PresetData;
 const std::string kResources = std::string(HARVEN_SOURCE_DIR) + "/resources";
 
 /** Parameters the two renderings of the phrase cannot tell apart, and why. */
-const std::map<std::string, std::string> kNotHeardByARendering = {
-    {"ARP_MODE", "the arpeggio's order: three keys held 1.5 s arpeggiate alike at its first and last order, at "
-                 "slow, middle and fast speeds"},
-    {"ARP_REPEAT", "the arpeggio's repeats: three keys held 1.5 s arpeggiate alike at one and four repeats, at "
-                   "slow, middle and fast speeds"},
-};
+/** Parameters the two renderings of the phrase cannot tell apart, and why (none today). */
+const std::map<std::string, std::string> kNotHeardByARendering = {};
 
 /** How a parameter is heard on Init: the settings that bring it into play, the settings made
     while the first chord sounds (after the parameter's change), and the two values compared. */
@@ -128,6 +124,12 @@ Context ContextOf(const std::string& name)
         context.mBefore = {{"ARP_PLAY", 1.0f}, {"ZONE1_ARP", 1.0f}, {"ARP_SPEED", 0.9f}};
         context.mHeldChord = true;
     }
+    // A chord struck from its lowest key up plays alike "as played" (0) and "up" (1): down against up.
+    if (name == "ARP_MODE")
+        context.mLow = 0.7f;
+    // The repeats count passes of the pattern before it climbs an octave: over four octaves.
+    if (name == "ARP_REPEAT")
+        context.mBefore.push_back({"ARP_OCTAVE", 1.0f});
     if (StartsWith(name, "PITCH_BEND_"))
         context.mBefore = {{"PITCH_WHEEL_CONTROL", 1.0f}};
     if (name == "CURRENT_EDITED_PATCH") // single-patch mode with card 8 on a patch 8 of its own
