@@ -1125,21 +1125,9 @@ bool PackReport::MeasurePlaying(const PackPreset& preset, PlayingMeasures& measu
         measures.mVibratoDepth[p] = vibrato.mDepthCents;
     }
 
-    // The parts of a split or layer, each alone in the category's phrase (the others' cards
-    // silent).
+    // The parts of a split or layer, each alone (the others' cards silent): in the category's
+    // phrase, and holding its keys - a bass's C2 against a chord part's C4 triad.
     measures.mPartLoudness.clear();
-    for (const std::vector<int>& part : (parts & kParts) != 0 ? Parts(preset) : std::vector<std::vector<int>>{}) {
-        std::map<std::string, float> alone = preset.mValues;
-        for (int card = 1; card <= 8; ++card)
-            if (std::find(part.begin(), part.end(), card) == part.end())
-                alone["VOLUME_VOIE" + std::to_string(card)] = 0.0f;
-        const auto audio = RenderSequence(alone, CategoryPhrase(preset));
-        if (audio.getNumSamples() == 0)
-            return false;
-        measures.mPartLoudness.push_back(Loudness(audio, mRate));
-    }
-
-    // The same parts alone holding their keys: a bass's C2 against a chord part's C4 triad.
     measures.mHeldPartLoudest.clear();
     measures.mHeldPartLoudness.clear();
     for (const std::vector<int>& part : (parts & kParts) != 0 ? Parts(preset) : std::vector<std::vector<int>>{}) {
@@ -1147,6 +1135,11 @@ bool PackReport::MeasurePlaying(const PackPreset& preset, PlayingMeasures& measu
         for (int card = 1; card <= 8; ++card)
             if (std::find(part.begin(), part.end(), card) == part.end())
                 alone["VOLUME_VOIE" + std::to_string(card)] = 0.0f;
+        const auto phrase = RenderSequence(alone, CategoryPhrase(preset));
+        if (phrase.getNumSamples() == 0)
+            return false;
+        measures.mPartLoudness.push_back(Loudness(phrase, mRate));
+
         const std::string zone =
             "ZONE" + std::to_string(static_cast<int>(preset.Value("AFFECTE_VOIE" + std::to_string(part.front())) * 4.0f + 0.5f) + 1) + "_";
         const float input = preset.Value(zone + "INPUT");
