@@ -462,13 +462,13 @@ const std::vector<PresetDesign>& FactoryDesigns()
                everyCard("RING_MOD_VOIE", 1.0f), gentle(1), level(0.3187f, kGentleLevel, -0.7f)})},
         // --- splits and layers
         {"Bass And Pad Split", "Splits", "Split", {"split", "polyphonic"},
-         "Below middle C a plucked bass on card 1 (patch 1). From C4 a warm pad on cards 2 to 8 (patch "
+         "Below middle C a round bass on cards 1 and 2 (patch 1). From C4 a warm pad on cards 3 to 8 (patch "
          "2) drifting and panned apart.",
-         join({Zone(1, 24, 59), Zone(2, 60, 120), Cards(1, 1, 1, 1), Cards(2, 8, 2, 2),
-               saw(1, 1), triangle(1, 2), {Q(1, "RANGE2", kRangeOctaveDown)}, lowPass(1, 0.62f, 0.25f, 0.6f, 0.0f, 0.45f),
-               amp(1, 0.1f, 0.6f, 0.75f, 0.25f),
-               saw(2, 1), saw(2, 2), drift(2.0f), spread(0.8f, 2, 8), lowPass(2, 0.66f, 0.1f), amp(2, 0.76f, 0.5f, 1.0f, 0.6f),
-               struck(1), gentle(2), cardLevel(-8.0f, 2, 8), level(0.4817f, kStruckLevel, 2.2f)})},
+         join({Zone(1, 24, 59), Zone(2, 60, 120), Cards(1, 2, 1, 1), Cards(3, 8, 2, 2),
+               saw(1, 1), triangle(1, 2), {Q(1, "RANGE2", kRangeOctaveDown), Q(1, "VOLUME_VCA2", 0.5f)}, lowPass(1, 0.68f, 0.1f, 0.15f, 0.0f, 0.45f),
+               amp(1, 0.35f, 0.6f, 1.0f, 0.25f),
+               saw(2, 1), saw(2, 2), drift(2.0f), spread(0.8f, 3, 8), lowPass(2, 0.58f, 0.1f), amp(2, 0.76f, 0.5f, 1.0f, 0.6f),
+               gentle(1), gentle(2), cardLevel(-8.6f, 3, 8), level(0.4817f, kGentleLevel, -0.46f)})},
         {"Duo", "Splits", "Split", {"split", "multitimbral", "spacious"},
          "Two players on two MIDI channels. A wide pad on channel 1 (cards 1 to 4 and patch 1) drifting and "
          "panned apart and a lead with chorus and echoes on channel 2 (cards 5 to 8 and patch 2) that "
