@@ -13,7 +13,7 @@ seven seconds apart, each a held note that differs from the first only in one co
   bend      the pitch bend at its top while the note is held; PITCH_BEND_COARSE is 2 semitones
   pressure  channel pressure at its top while the note is held; Patch1_AFTER_LEVEL1 routes it to
             the level of line I
-Each take is measured against the plain one: the pitch's spread with the wheel (the waveforms'
+Each take is measured against the plain one: the vibrato's rate and depth with the wheel (the waveforms'
 difference is printed beside it: the takes' phases differ), the level after the note's end with the
 pedal, the pitch with the bend, the level with the pressure.
 
@@ -137,6 +137,46 @@ def peak_hz(x, rate, low=60.0, high=2000.0, size=1 << 18):
     return (k + shift) * rate / size
 
 
+def vibrato(x, rate, hz):
+    """The vibrato of the partial near `hz`: (rate in Hz, depth in cents peak to peak) from a pitch
+    track that follows it period by period, so a fast vibrato is not averaged away as a window of
+    tens of milliseconds would. The partial is isolated by two band-pass sections (Q 6), each
+    period runs between two upward zero crossings, the track is smoothed over nine periods, less
+    its mean over the 250 ms around each point, and its cycles are counted with a hysteresis of a
+    quarter of its swing. The rate is 0 where it swings through fewer than three cycles."""
+    w0 = 2 * np.pi * hz / rate
+    alpha = np.sin(w0) / 12.0
+    b0, b2, a1, a2 = alpha / (1 + alpha), -alpha / (1 + alpha), -2 * np.cos(w0) / (1 + alpha), (1 - alpha) / (1 + alpha)
+    y = np.asarray(x, dtype=np.float64)
+    for _ in range(2):
+        out, z1, z2 = np.empty_like(y), 0.0, 0.0
+        for i, v in enumerate(y):
+            o = b0 * v + z1
+            z1, z2 = -a1 * o + z2, b2 * v - a2 * o
+            out[i] = o
+        y = out
+    up = np.flatnonzero((y[:-1] < 0) & (y[1:] >= 0))
+    crossings = (up + y[up] / (y[up] - y[up + 1])) / rate
+    periods, times = np.diff(crossings), crossings[1:]
+    if len(periods) < 16:
+        return 0.0, 0.0
+    smooth = np.convolve(periods, np.ones(9) / 9, mode="valid")
+    times = times[4:-4]
+    cents = -1200 * np.log2(smooth * hz)
+    cents = cents - np.array([cents[(times >= t - 0.125) & (times <= t + 0.125)].mean() for t in times])
+    low, high = np.quantile(cents, [0.05, 0.95])
+    hysteresis, side, rises = 0.25 * (high - low), 0, []
+    for t, c in zip(times, cents):
+        if c < -hysteresis:
+            side = -1
+        elif c > hysteresis and side != 1:
+            if side == -1:
+                rises.append(t)
+            side = 1
+    cycles = (len(rises) - 1) / (rises[-1] - rises[0]) if len(rises) >= 4 else 0.0
+    return cycles, float(high - low)
+
+
 def pitch_spread_cents(x, rate, around, frame=0.085, hop=0.02):
     """The standard deviation, in cents, of the partial near `around` over short frames."""
     size, step = int(frame * rate), int(hop * rate)
@@ -224,13 +264,15 @@ def judge(tag, renders, rate=48000):
 
     if renders.get("wheel") is not None:
         wheel = segment(renders["wheel"], rate, HELD)
-        spread = pitch_spread_cents(wheel, rate, base_pitch)
+        speed, depth = vibrato(wheel, rate, base_pitch)
+        _, base_depth = vibrato(segment(plain, rate, HELD), rate, base_pitch)
         change = level_db(wheel - segment(plain, rate, HELD)) - held
-        # The takes are separate notes whose phases differ, so only the pitch's spread tells the
-        # wheel's vibrato; the difference is printed beside it.
-        check(held > -60 and spread > base_spread + 3.0,
-              f"{tag}: the mod wheel brings in vibrato (pitch spread {spread:.2f} cents against "
-              f"{base_spread:.2f}; the difference {change:.1f} dB against the note)")
+        # The takes are separate notes whose phases differ, so only the pitch track tells the
+        # wheel's vibrato; the difference is printed beside it. The wheel sets the depth, while
+        # the rate stays at a vibrato's pace.
+        check(held > -60 and depth > base_depth + 3.0 and 3.5 <= speed <= 8.0,
+              f"{tag}: the mod wheel brings in vibrato at a vibrato's pace ({speed:.2f} Hz, {depth:.1f} cents peak "
+              f"to peak against {base_depth:.1f}; the difference {change:.1f} dB against the note)")
     if renders.get("pedal") is not None:
         after, before = level_db(segment(renders["pedal"], rate, AFTER_OFF)), level_db(segment(plain, rate, AFTER_OFF))
         check(after > before + 20 and after > -60,

@@ -382,6 +382,91 @@ struct Biquad
         return y;
     }
 };
+
+/** A vibrato as a period-by-period pitch track shows it: its rate (Hz) and its depth (cents,
+    peak to peak); 0 and 0 where the track swings through fewer than three cycles. */
+struct Vibrato
+{
+    double mRateHz = 0.0;
+    double mDepthCents = 0.0;
+};
+
+/** The vibrato of the partial near `hz` over samples [begin, end) of `signal`. The partial is
+    isolated by two band-pass sections (Q 6: an octave away lies 38 dB down, the vibrato's own
+    sidebands pass), then each period is the time between two upward zero crossings
+    (interpolated), so the track follows the pitch cycle by cycle however fast it swings; it is
+    smoothed over nine periods against the jitter another partial leaves. Its cycles are counted
+    with a hysteresis of a quarter of its swing around its local mean. */
+Vibrato MeasureVibrato(const std::vector<float>& signal, double sampleRate, std::size_t begin, std::size_t end, double hz)
+{
+    const double w0 = 2.0 * M_PI * hz / sampleRate;
+    const double alpha = std::sin(w0) / (2.0 * 6.0);
+    const double a0 = 1.0 + alpha;
+    const Biquad bandPass{alpha / a0, 0.0, -alpha / a0, -2.0 * std::cos(w0) / a0, (1.0 - alpha) / a0};
+    Biquad first = bandPass;
+    Biquad second = bandPass;
+    end = std::min(end, signal.size());
+    std::vector<double> times;   // seconds, at each upward crossing
+    std::vector<double> periods; // seconds, ending at that crossing
+    double previous = 0.0;
+    double lastCrossing = -1.0;
+    for (std::size_t i = 0; i < end; ++i) {
+        const double y = second.Step(first.Step(signal[i]));
+        if (i > begin && previous < 0.0 && y >= 0.0) {
+            const double at = (static_cast<double>(i) - y / (y - previous)) / sampleRate;
+            if (lastCrossing >= 0.0) {
+                times.push_back(at);
+                periods.push_back(at - lastCrossing);
+            }
+            lastCrossing = at;
+        }
+        previous = y;
+    }
+    constexpr std::size_t kHalf = 4;
+    if (periods.size() < 2 * kHalf + 8)
+        return {};
+    std::vector<double> cents;
+    std::vector<double> at;
+    for (std::size_t i = kHalf; i + kHalf < periods.size(); ++i) {
+        double sum = 0.0;
+        for (std::size_t j = i - kHalf; j <= i + kHalf; ++j)
+            sum += periods[j];
+        cents.push_back(-1200.0 * std::log2(sum / static_cast<double>(2 * kHalf + 1) * hz));
+        at.push_back(times[i]);
+    }
+    // Less its mean over the 250 ms around each point: what drifts slower than a vibrato (two
+    // lines beating a few cents apart) leaves the thresholds alone.
+    std::vector<double> swing(cents.size());
+    for (std::size_t i = 0, first = 0, last = 0; i < cents.size(); ++i) {
+        while (at[first] < at[i] - 0.125)
+            ++first;
+        while (last + 1 < cents.size() && at[last + 1] <= at[i] + 0.125)
+            ++last;
+        double sum = 0.0;
+        for (std::size_t j = first; j <= last; ++j)
+            sum += cents[j];
+        swing[i] = cents[i] - sum / static_cast<double>(last - first + 1);
+    }
+    const double low = Quantile(cents, 0.05);
+    const double high = Quantile(cents, 0.95);
+    const double middle = 0.0;
+    const double hysteresis = 0.25 * (Quantile(swing, 0.95) - Quantile(swing, 0.05));
+    cents = swing;
+    std::vector<double> rises; // the times the track rises through the upper threshold
+    int side = 0;              // -1 below the lower threshold, 1 above the upper one
+    for (std::size_t i = 0; i < cents.size(); ++i) {
+        if (cents[i] < middle - hysteresis) {
+            side = -1;
+        } else if (cents[i] > middle + hysteresis && side != 1) {
+            if (side == -1)
+                rises.push_back(at[i]);
+            side = 1;
+        }
+    }
+    if (rises.size() < 4)
+        return {0.0, high - low};
+    return {static_cast<double>(rises.size() - 1) / (rises.back() - rises.front()), high - low};
+}
 } // namespace
 
 bool PackPreset::Has(const std::string& characteristic) const
@@ -501,11 +586,15 @@ juce::MidiMessageSequence CategoryPhrase(const PackPreset& preset)
         phrase.addEvent(juce::MidiMessage::noteOff(channel, key), start + length);
     };
     static const int kChords[4][4] = {{60, 64, 67, 72}, {57, 60, 64, 69}, {53, 57, 60, 65}, {55, 59, 62, 67}};
+    // On a split the right hand voices them from middle C up, over the split point, and the
+    // bass line alone plays below it.
+    static const int kSplitChords[4][4] = {{60, 64, 67, 72}, {60, 64, 69, 72}, {60, 65, 69, 72}, {62, 67, 71, 74}};
     static const int kBass[8] = {36, 40, 43, 45, 41, 43, 38, 36};
     static const int kMelody[8] = {72, 74, 76, 79, 77, 76, 74, 72};
+    const bool split = preset.mType == "Split";
     auto chords = [&](double step, double length) {
         for (int c = 0; c < 4; ++c)
-            for (int key : kChords[c])
+            for (int key : split ? kSplitChords[c] : kChords[c])
                 note(1, key, kNoteStart + step * c, length);
     };
     auto line = [&](const int (&keys)[8], int channel, double step, double length, double from = kNoteStart) {
@@ -787,9 +876,9 @@ const std::vector<std::vector<int>>& Voicings()
 {
     static const std::vector<std::vector<int>> voicings{
         ChordKeys(),
-        {48, 52, 55, 60, 64, 67, 72},     // C
-        {45, 48, 52, 57, 60, 64, 69},     // A minor
-        {41, 45, 48, 53, 57, 60, 65},     // F
+        {48, 52, 55, 60, 64, 67, 72, 76}, // C
+        {45, 48, 52, 57, 60, 64, 69, 72}, // A minor
+        {41, 45, 48, 53, 57, 60, 65, 69}, // F
         {43, 47, 50, 53, 55, 59, 62, 65}, // G7
     };
     return voicings;
@@ -1024,18 +1113,56 @@ bool PackReport::MeasurePlaying(const PackPreset& preset, PlayingMeasures& measu
         measures.mWheelBrightness = rest > 0.0 ? up / rest : 1.0;
     }
 
-    // The parts of a split or layer, each alone in the category's phrase (the others' cards
-    // silent).
+    // The wheel's vibrato at each position, set before the note, where the wheel brings it in.
+    for (std::size_t p = 0; p < kWheelPositions.size() && (parts & kVibrato) != 0 && preset.Value("MODUL_TO_VIB") >= 0.5f;
+         ++p) {
+        const auto audio = RenderSequence(
+            preset.mValues, note(100, kHeld, {juce::MidiMessage::controllerEvent(1, 1, kWheelPositions[p])}), 0.5);
+        if (audio.getNumSamples() == 0)
+            return false;
+        const Vibrato vibrato = MeasureVibrato(Mono(audio), mRate, from, to, KeyHz(key));
+        measures.mVibratoRate[p] = vibrato.mRateHz;
+        measures.mVibratoDepth[p] = vibrato.mDepthCents;
+    }
+
+    // The parts of a split or layer, each alone (the others' cards silent): in the category's
+    // phrase, and holding its keys - a bass's C2 against a chord part's C4 triad.
     measures.mPartLoudness.clear();
+    measures.mHeldPartLoudest.clear();
+    measures.mHeldPartLoudness.clear();
     for (const std::vector<int>& part : (parts & kParts) != 0 ? Parts(preset) : std::vector<std::vector<int>>{}) {
         std::map<std::string, float> alone = preset.mValues;
         for (int card = 1; card <= 8; ++card)
             if (std::find(part.begin(), part.end(), card) == part.end())
                 alone["VOLUME_VOIE" + std::to_string(card)] = 0.0f;
-        const auto audio = RenderSequence(alone, CategoryPhrase(preset));
+        const auto phrase = RenderSequence(alone, CategoryPhrase(preset));
+        if (phrase.getNumSamples() == 0)
+            return false;
+        measures.mPartLoudness.push_back(Loudness(phrase, mRate));
+
+        const std::string zone =
+            "ZONE" + std::to_string(static_cast<int>(preset.Value("AFFECTE_VOIE" + std::to_string(part.front())) * 4.0f + 0.5f) + 1) + "_";
+        const float input = preset.Value(zone + "INPUT");
+        const int channel = input >= 1.0f ? 1 : static_cast<int>(input * 16.0f + 0.5f) + 1;
+        const bool low = 24.0f + 96.0f * preset.Value(zone + "SUP") < 60.0f;
+        juce::MidiMessageSequence held;
+        for (const int k : low ? std::vector<int>{36} : std::vector<int>{60, 64, 67}) {
+            held.addEvent(juce::MidiMessage::noteOn(channel, k, velocity(100)), kNoteStart);
+            held.addEvent(juce::MidiMessage::noteOff(channel, k), kNoteStart + kNoteLength);
+        }
+        held.updateMatchedPairs();
+        auto audio = RenderSequence(alone, held, 0.5);
         if (audio.getNumSamples() == 0)
             return false;
-        measures.mPartLoudness.push_back(Loudness(audio, mRate));
+        double frameSeconds = 0.0;
+        const auto frames = Frames(audio, mRate, frameSeconds);
+        measures.mHeldPartLoudest.push_back(
+            Dbfs(Loudest(frames, static_cast<std::size_t>(kNoteStart / frameSeconds),
+                         std::min(frames.size(), static_cast<std::size_t>((kNoteStart + kNoteLength) / frameSeconds)), 40)));
+        const int keyDown = static_cast<int>(Sample(kNoteStart, mRate));
+        const int keyUp = std::min(audio.getNumSamples(), static_cast<int>(Sample(kNoteStart + kNoteLength, mRate)));
+        const juce::AudioBuffer<float> span(audio.getArrayOfWritePointers(), 2, keyDown, keyUp - keyDown);
+        measures.mHeldPartLoudness.push_back(Loudness(span, mRate));
     }
 
     // The voices' ends: an eight-key chord and a 32-key cluster let go together.
@@ -1078,10 +1205,11 @@ std::string PlayingTable(const std::vector<PackPreset>& presets, const std::vect
 {
     std::string table =
         "| preset | level v40/v100/v127 dBFS | centroid v40/v100/v127 Hz | key-up dB | pedal held 1 s dB | no pedal 1 s dB | key held dB | "
-        "full bend cents | wheel swing cents (at rest) | wheel brightness | parts LUFS | end step dBFS | "
+        "full bend cents | wheel swing cents (at rest) | wheel brightness | vibrato Hz at wheel 32/64/96/127 | "
+        "vibrato cents at wheel 32/64/96/127 | parts LUFS | held parts 400 ms dBFS (LUFS) | end step dBFS | "
         "voicing peaks dBFS | odd partial dB | its Hz early > late | inharmonic |\n"
-        "|---|---|---|---:|---:|---:|---:|---:|---|---:|---|---:|---|---:|---|---:|\n";
-    char line[512];
+        "|---|---|---|---:|---:|---:|---:|---:|---|---:|---|---|---|---|---:|---|---:|---|---:|\n";
+    char line[768];
     for (std::size_t i = 0; i < presets.size() && i < measures.size(); ++i) {
         const PlayingMeasures& m = measures[i];
         std::string parts;
@@ -1090,13 +1218,31 @@ std::string PlayingTable(const std::vector<PackPreset>& presets, const std::vect
             std::snprintf(one, sizeof one, "%s%.1f", parts.empty() ? "" : " / ", part);
             parts += one;
         }
+        std::string held;
+        for (std::size_t p = 0; p < m.mHeldPartLoudest.size() && p < m.mHeldPartLoudness.size(); ++p) {
+            char one[40];
+            std::snprintf(one, sizeof one, "%s%.1f (%.1f)", held.empty() ? "" : " / ", m.mHeldPartLoudest[p],
+                          m.mHeldPartLoudness[p]);
+            held += one;
+        }
+        std::string rates = "-";
+        std::string depths = "-";
+        if (m.mVibratoDepth.back() > 0.0) {
+            char one[64];
+            std::snprintf(one, sizeof one, "%.1f / %.1f / %.1f / %.1f", m.mVibratoRate[0], m.mVibratoRate[1],
+                          m.mVibratoRate[2], m.mVibratoRate[3]);
+            rates = one;
+            std::snprintf(one, sizeof one, "%.0f / %.0f / %.0f / %.0f", m.mVibratoDepth[0], m.mVibratoDepth[1],
+                          m.mVibratoDepth[2], m.mVibratoDepth[3]);
+            depths = one;
+        }
         std::snprintf(line, sizeof line,
-                      "| %s | %.1f / %.1f / %.1f | %.0f / %.0f / %.0f | %.1f | %.1f | %.1f | %.1f | %+.0f | %.1f (%.1f) | %.2f | %s | "
+                      "| %s | %.1f / %.1f / %.1f | %.0f / %.0f / %.0f | %.1f | %.1f | %.1f | %.1f | %+.0f | %.1f (%.1f) | %.2f | %s | %s | %s | %s | "
                       "%.1f | %.1f %.1f %.1f %.1f %.1f | %.1f | %.0f > %.0f | %.0f%% |\n",
                       presets[i].mName.c_str(), m.mTouchLevel[0], m.mTouchLevel[1], m.mTouchLevel[2],
                       m.mTouchCentroid[0], m.mTouchCentroid[1], m.mTouchCentroid[2], m.mPedalKeyUp, m.mPedalHeld, m.mPedalFree, m.mPedalKeyHeld,
-                      m.mBendCents, m.mWheelSwing, m.mWheelSwingAtRest, m.mWheelBrightness,
-                      parts.empty() ? "-" : parts.c_str(), m.mEndStep, m.mVoicingPeaks[0], m.mVoicingPeaks[1],
+                      m.mBendCents, m.mWheelSwing, m.mWheelSwingAtRest, m.mWheelBrightness, rates.c_str(), depths.c_str(),
+                      parts.empty() ? "-" : parts.c_str(), held.empty() ? "-" : held.c_str(), m.mEndStep, m.mVoicingPeaks[0], m.mVoicingPeaks[1],
                       m.mVoicingPeaks[2], m.mVoicingPeaks[3], m.mVoicingPeaks[4], m.mOddLevel, m.mOddFrom, m.mOddTo,
                       100.0 * m.mNoiseShare);
         table += line;

@@ -60,7 +60,8 @@ int MeasuredKey(const PackPreset& preset);
 
 /** What a musician plays on a sound of the preset's category, at velocity 100: a bass line, a
     melody, chords, chords under a melody, or a held chord for the arpeggiator; a split gets
-    chords over a bass line and a melody on MIDI channel 2. Time stamps in seconds. */
+    chords from middle C up over a bass line and a melody on MIDI channel 2. Time stamps in
+    seconds. */
 juce::MidiMessageSequence CategoryPhrase(const PackPreset& preset);
 
 /** The chord: eight keys no two of which sit a fifth, an octave or a twelfth apart, so every
@@ -113,6 +114,9 @@ struct PresetMeasures
 /** The velocities the touch is measured at. */
 constexpr std::array<int, 3> kTouchVelocities{40, 100, 127};
 
+/** The modulation wheel's positions (CC 1 values) its vibrato is measured at. */
+constexpr std::array<int, 4> kWheelPositions{32, 64, 96, 127};
+
 /** How a preset answers the player's hands and how it ends, each from its own renders through
     the host's MIDI input (controllers and pitch bend mapped by the plug-in as a host maps them). */
 struct PlayingMeasures
@@ -134,11 +138,22 @@ struct PlayingMeasures
     double mWheelSwing = 0.0;
     double mWheelSwingAtRest = 0.0;
     double mWheelBrightness = 1.0;
+    /** The wheel's vibrato at each of kWheelPositions, on presets whose wheel brings it in
+        (MODUL_TO_VIB on; zero on the others): its rate (Hz) and depth (cents, peak to peak)
+        from a pitch track that follows the held note period by period. */
+    std::array<double, 4> mVibratoRate{};
+    std::array<double, 4> mVibratoDepth{};
     std::vector<double> mPartLoudness; ///< LUFS of each part of a split or layer, in card order
+    /** Each part of a split or layer alone (the other cards silent) holding its keys for
+        kNoteLength at velocity 100 on its zone's channel - C2 where its zone lies below middle
+        C, else the C4 triad - in card order: its loudest 400 ms (dBFS) and its K-weighted
+        loudness over the held span (LUFS). */
+    std::vector<double> mHeldPartLoudest;
+    std::vector<double> mHeldPartLoudness;
     /** The largest step to silence when voices end (dBFS): an eight-key chord and a 32-key
         cluster, let go together. */
     double mEndStep = -200.0;
-    std::array<double, 5> mVoicingPeaks{}; ///< the voicings' peaks, dBFS
+    std::array<double, 5> mVoicingPeaks{}; ///< the voicings' peaks (the summed stereo output, tail included), dBFS
     /** The strongest partial of the note at velocity 100 away from the key's harmonics (a
         ring modulator's): its level against the strongest partial (dB, the louder of the
         note's first 200 ms after 150 ms and its last 200 ms held) and its frequency in each (Hz). */
@@ -148,8 +163,8 @@ struct PlayingMeasures
     double mNoiseShare = 0.0; ///< the share of the held note's energy away from the key's harmonics
 };
 
-/** The voicings every preset keeps its headroom on, held 2 s at velocity 127: the clustered
-    chord, and C, A minor, F and G7 over two octaves. */
+/** The voicings every preset keeps its headroom on, held 2 s at velocity 127: five eight-note
+    chords, the clustered one and C, A minor, F and G7 over two octaves. */
 const std::vector<std::vector<int>>& Voicings();
 
 /** The parts of a split or layer: the cards of each patch that a zone plays, in card order
@@ -212,10 +227,11 @@ public:
         kParts = 16,
         kEnds = 32,
         kVoicings = 64,
-        kEverything = 127,
+        kVibrato = 128,
+        kEverything = 255,
     };
     /** Touch (with the odd partial and the noise share), pedal, bend, wheel, the parts'
-        balance, the voices' ends and the voicings: those of `parts`. */
+        balance, the voices' ends, the voicings and the wheel's vibrato: those of `parts`. */
     bool MeasurePlaying(const PackPreset& preset, PlayingMeasures& measures, int parts = kEverything);
     /** A sequence played on a fresh instance with the values, rung out; empty on failure. */
     juce::AudioBuffer<float> RenderSequence(const std::map<std::string, float>& values,

@@ -52,6 +52,10 @@ float Louder(float volume, float db)
     return std::min(1.0f, (static_cast<float>(i) + (target - kGain[i]) / (kGain[i + 1] - kGain[i])) / 4.0f);
 }
 
+/** The vibrato rate (VIB_RATE) of `hz`, 4 to 25 Hz: the rate curve, read from 1 - v, runs
+    linearly from 4 Hz at 0.6 to 25 Hz at 0.8. */
+float VibratoRate(float hz) { return 1.0f - (0.6f + 0.2f * (hz - 4.0f) / 21.0f); }
+
 /** A card volume (VOLUME_VOIEn) `db` under full (0 to -15 dB): 0.845 dB a step of 63 there. */
 float CardDb(float db) { return 1.0f + db / (0.845f * 63.0f); }
 
@@ -267,8 +271,13 @@ const std::vector<PresetDesign>& FactoryDesigns()
         return Settings{{"VOLUME", Louder(volume, db - 57.0f * touchLevel)}};
     };
     // The modulation wheel (and the keys' pressure) brings in the vibrato: about 35 cents from
-    // peak to peak at the wheel's top, with the filter swinging along.
-    auto wheel = []() { return Settings{{"MODUL_TO_VIB", 1.0f}, {"TOUCH_AMOUNT_VCO", 0.7f}}; };
+    // peak to peak at the wheel's top, with the filter swinging along. The wheel sets its depth
+    // only: its rate stays at `hz` (no rate depth from the pressure, which would multiply it by
+    // up to 64), a singer's or a violinist's pace.
+    auto wheel = [](float hz = 5.5f) {
+        return Settings{{"MODUL_TO_VIB", 1.0f}, {"TOUCH_AMOUNT_VCO", 0.7f}, {"VIB_RATE", VibratoRate(hz)},
+                        {"TOUCH_SPEED", 1.0f}};
+    };
     auto cardLevel = [](float db, int first, int last) {
         Settings settings;
         for (int card = first; card <= last; ++card)
@@ -360,16 +369,16 @@ const std::vector<PresetDesign>& FactoryDesigns()
          "panned apart.",
          join({saw(1, 1), saw(1, 2), {Q(1, "RANGE2", kRangeOctaveDown), Q(1, "VOLUME_VCA2", 0.8f)}, drift(2.0f), spread(0.6f),
                lowPass(1, 0.7f, 0.15f), amp(1, 0.8f, 0.5f, 1.0f, 0.6f),
-               gentle(1), wheel(), level(0.3867f, kGentleLevel, -0.7f)})},
+               gentle(1), wheel(5.0f), level(0.3867f, kGentleLevel, -0.7f)})},
         {"Glass Pad", "Pads", "Pad", {"airy", "glassy"}, "Sine and a pulse an octave up fading in. The cards drift and are panned apart.",
          join({sine(1, 1, 0.5f), pulse(1, 2, 0.3f), {Q(1, "RANGE2", kRangeOctaveUp)}, lowPass(1, 0.85f, 0.1f), spread(0.6f), drift(2.0f),
-               amp(1, 0.78f, 0.5f, 1.0f, 0.6f), gentle(1), wheel(), level(0.1617f, kGentleLevel, -1.0f)})},
+               amp(1, 0.78f, 0.5f, 1.0f, 0.6f), gentle(1), wheel(5.0f), level(0.1617f, kGentleLevel, -1.0f)})},
         {"Dark Pad", "Pads", "Pad", {"dark", "slow"}, "Triangle and saw slow to rise under a low cutoff. The cards drift and are panned apart.",
          join({triangle(1, 1), saw(1, 2), drift(2.0f), spread(0.7f), lowPass(1, 0.62f, 0.2f), amp(1, 0.82f, 0.5f, 1.0f, 0.62f),
-               gentle(1), wheel(), level(0.542f, kGentleLevel, -3.2f)})},
+               gentle(1), wheel(5.0f), level(0.542f, kGentleLevel, -3.2f)})},
         {"Sweep Pad", "Pads", "Pad", {"moving", "evolving"}, "Saws whose filter opens slowly as they swell. The cards drift and are panned apart.",
          join({saw(1, 1), saw(1, 2), drift(2.0f), spread(0.6f), lowPass(1, 0.6f, 0.35f, 0.55f, 0.8f, 0.85f, 0.6f),
-               amp(1, 0.8f, 0.5f, 1.0f, 0.6f), gentle(1), wheel(), level(0.308f, kGentleLevel, -1.4f)})},
+               amp(1, 0.8f, 0.5f, 1.0f, 0.6f), gentle(1), wheel(5.0f), level(0.308f, kGentleLevel, -1.4f)})},
         // --- keys
         {"Electric Keys", "Keys", "Keys", {"soft", "vintage"},
          "A soft triangle body at the key with a triangle tine two octaves up that fades first - struck like "
@@ -453,13 +462,13 @@ const std::vector<PresetDesign>& FactoryDesigns()
                everyCard("RING_MOD_VOIE", 1.0f), gentle(1), level(0.3187f, kGentleLevel, -0.7f)})},
         // --- splits and layers
         {"Bass And Pad Split", "Splits", "Split", {"split", "polyphonic"},
-         "Below middle C a plucked bass on cards 1 and 2 (patch 1). From C4 a warm pad on cards 3 to 8 (patch "
+         "Below middle C a round bass on cards 1 and 2 (patch 1). From C4 a warm pad on cards 3 to 8 (patch "
          "2) drifting and panned apart.",
          join({Zone(1, 24, 59), Zone(2, 60, 120), Cards(1, 2, 1, 1), Cards(3, 8, 2, 2),
-               saw(1, 1), triangle(1, 2), both(1, "RANGE", kRangeOctaveDown), lowPass(1, 0.55f, 0.25f, 0.6f, 0.0f, 0.45f),
-               amp(1, 0.1f, 0.6f, 0.5f, 0.25f),
-               saw(2, 1), saw(2, 2), drift(2.0f), spread(0.6f, 3, 8), lowPass(2, 0.72f, 0.1f), amp(2, 0.76f, 0.5f, 1.0f, 0.6f),
-               struck(1), gentle(2), cardLevel(-4.5f, 3, 8), level(0.4817f, kStruckLevel, 3.2f)})},
+               saw(1, 1), triangle(1, 2), {Q(1, "RANGE2", kRangeOctaveDown), Q(1, "VOLUME_VCA2", 0.5f)}, lowPass(1, 0.68f, 0.1f, 0.15f, 0.0f, 0.45f),
+               amp(1, 0.35f, 0.6f, 1.0f, 0.25f),
+               saw(2, 1), saw(2, 2), drift(2.0f), spread(0.8f, 3, 8), lowPass(2, 0.58f, 0.1f), amp(2, 0.76f, 0.5f, 1.0f, 0.6f),
+               gentle(1), gentle(2), cardLevel(-8.6f, 3, 8), level(0.4817f, kGentleLevel, -0.46f)})},
         {"Duo", "Splits", "Split", {"split", "multitimbral", "spacious"},
          "Two players on two MIDI channels. A wide pad on channel 1 (cards 1 to 4 and patch 1) drifting and "
          "panned apart and a lead with chorus and echoes on channel 2 (cards 5 to 8 and patch 2) that "
@@ -475,11 +484,11 @@ const std::vector<PresetDesign>& FactoryDesigns()
         {"Arp Over Bass", "Splits", "Split", {"split", "rhythmic"},
          "The arpeggiator runs the keys from C4 up (patch 2 with its cards panned apart and echoes) while a "
          "bass holds the keys below (patch 1).",
-         join({Zone(1, 24, 59), Zone(2, 60, 120), Cards(1, 2, 1, 1), Cards(3, 8, 2, 2), spread(0.5f, 3, 8),
-               saw(1, 1), both(1, "RANGE", kRangeOctaveDown), lowPass(1, 0.6f, 0.15f), amp(1, 0.1f, 0.5f, 0.9f, 0.25f),
+         join({Zone(1, 24, 59), Zone(2, 60, 120), Cards(1, 1, 1, 1), Cards(2, 8, 2, 2), spread(0.5f, 2, 8),
+               saw(1, 1), lowPass(1, 0.6f, 0.15f), amp(1, 0.1f, 0.5f, 0.9f, 0.25f),
                pulse(2, 1, 0.3f), lowPass(2, 0.75f, 0.2f, 0.45f, 0.0f, 0.4f), amp(2, 0.05f, 0.6f, 0.25f, 0.3f),
-               arp(2, 0.875f, 0.9f, 0.3f), delay(0.375f, 0.3f, 0.25f), everyCard("EFFETS_VOIE", 1.0f, 3, 8),
-               struck(1), struck(2), cardLevel(-2.0f, 3, 8), level(0.5111f, kStruckLevel, -0.8f)})},
+               arp(2, 0.875f, 0.9f, 0.3f), delay(0.375f, 0.3f, 0.25f), everyCard("EFFETS_VOIE", 1.0f, 2, 8),
+               struck(1), struck(2), cardLevel(-7.0f, 2, 8), level(0.5111f, kStruckLevel, 4.2f)})},
         {"Pad And Bell Layer", "Layers", "Layer", {"layer", "shimmering"},
          "Every key plays twice. A soft pad on cards 1 to 4 (patch 1) and a clear bell on cards 5 to 8 (patch "
          "2) with the cards panned apart.",

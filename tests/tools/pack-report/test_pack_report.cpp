@@ -405,6 +405,12 @@ protected:
                                                                                     << mReport.Error();
     }
 
+    /** Its zones lie side by side on the keyboard, a part below middle C and one above. */
+    static bool IsKeyboardSplit(const PackPreset& preset)
+    {
+        return preset.mType == "Split" && preset.Value("ZONE1_SUP") < preset.Value("ZONE2_INF");
+    }
+
     std::vector<PlayingMeasures> mPlaying;
 };
 
@@ -495,6 +501,30 @@ TEST_F(PackPlayingTest, TheWheelIsHeardOnInitTheLeadsAndThePads)
     EXPECT_GE(heard, 10);
 }
 
+TEST_F(PackPlayingTest, TheWheelsVibratoKeepsAVibratosPaceWhileTheWheelSetsItsDepth)
+{
+    // The rate from a pitch track that follows the note period by period (a window of tens of
+    // milliseconds would average a fast vibrato away), at every measured wheel position.
+    Measure(PackReport::kVibrato);
+    int vibrato = 0;
+    for (std::size_t i = 0; i < mPresets.size(); ++i) {
+        if (mPresets[i].Value("MODUL_TO_VIB") < 0.5f)
+            continue;
+        SCOPED_TRACE(mPresets[i].mName);
+        ++vibrato;
+        const PlayingMeasures& m = mPlaying[i];
+        for (std::size_t p = 0; p < Velmora::Tools::kWheelPositions.size(); ++p) {
+            SCOPED_TRACE("wheel at " + std::to_string(Velmora::Tools::kWheelPositions[p]));
+            EXPECT_GE(m.mVibratoRate[p], 3.5) << m.mVibratoDepth[p] << " cents";
+            EXPECT_LE(m.mVibratoRate[p], 8.0) << m.mVibratoDepth[p] << " cents";
+            if (p > 0) {
+                EXPECT_GT(m.mVibratoDepth[p], m.mVibratoDepth[p - 1]);
+            }
+        }
+    }
+    EXPECT_GE(vibrato, 10);
+}
+
 TEST_F(PackReportTest, TheWheelReachesTheEngineThroughTheHostsControllerMapping)
 {
     // CC 1 through the plug-in's controller mapping into the engine's wheel: it changes what
@@ -535,6 +565,29 @@ TEST_F(PackPlayingTest, TheSplitsAndLayersKeepTheirPartsInBalance)
         EXPECT_LE(*loudest - *quietest, 3.0);
     }
     EXPECT_GE(parted, 5);
+}
+
+TEST_F(PackPlayingTest, TheSplitsPartsHoldingTheirKeysSoundAlike)
+{
+    // A bass's held C2 against a chord part's held C4 triad, each part alone: by the loudest
+    // 400 ms and by K-weighted loudness over the whole held span, where a plucked bass falls
+    // to its sustain while a pad swells.
+    Measure(PackReport::kParts);
+    int parted = 0;
+    for (std::size_t i = 0; i < mPresets.size(); ++i) {
+        const PlayingMeasures& m = mPlaying[i];
+        if (m.mHeldPartLoudest.empty() || !IsKeyboardSplit(mPresets[i]))
+            continue;
+        SCOPED_TRACE(mPresets[i].mName);
+        ++parted;
+        for (const std::vector<double>* measure : {&m.mHeldPartLoudest, &m.mHeldPartLoudness}) {
+            const auto [quietest, loudest] = std::minmax_element(measure->begin(), measure->end());
+            EXPECT_GT(*quietest, -60.0);
+            EXPECT_LE(*loudest - *quietest, 3.0) << (measure == &m.mHeldPartLoudest ? "loudest 400 ms " : "LUFS ")
+                                                 << measure->front() << " / " << measure->back();
+        }
+    }
+    EXPECT_GE(parted, 1);
 }
 
 TEST_F(PackPlayingTest, NoVoiceEndsWithAStep)
