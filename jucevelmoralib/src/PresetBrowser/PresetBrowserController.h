@@ -274,7 +274,8 @@ protected:
     /** Loads the current preset when a browsed preset was chosen and no browser is attached to
         load it (a hardware controller browsing without the editor); the owner overrides it. */
     virtual void LoadChosenPreset() {}
-    /** Stops the timers and ends a running update; the destructor of a subclass calls it first. */
+    /** Stops the timers and ends a running update. The update calls virtual functions, so the
+        destructor of every subclass calls it first. */
     void Shutdown();
 
     PresetBrowserModel mModel;

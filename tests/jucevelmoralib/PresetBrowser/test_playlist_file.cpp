@@ -340,6 +340,7 @@ TEST(PlaylistFile, TheUpdateStartsOnceTheDerivedControllerIsBuilt)
             taskDuringConstruction = mUpdateTask.valid();
             pendingDuringConstruction = IsUpdatePending();
         }
+        ~Derived() override { Shutdown(); }
         std::vector<PlaylistInfo> getPlaylists() override
         {
             if (std::this_thread::get_id() != mOwnThread)
