@@ -10,7 +10,8 @@
 //
 // Timers: the controller asks for timer 0 (the update and change poll) and timer 1 (the pending
 // browse position) through StartTimer/StopTimer; a subclass that owns real timers applies them
-// and calls timerCallback. Without one, the intervals are only recorded.
+// and calls timerCallback. Without one, the intervals are only recorded. The first update timer
+// launches the background update the constructor asked for.
 
 #include <array>
 #include <atomic>
@@ -99,7 +100,8 @@ public:
                        IFilterList* characteristics, IPlaylistList* playlists, IFilterList* instruments);
     /** The interval timer `timerId` runs at; 0 while stopped. */
     std::int32_t GetTimerInterval(std::int32_t timerId) const { return mTimerIntervals.at(timerId); }
-    /** True while an update started by this instance has not been collected. */
+    /** True from the start of an update by this instance (an asynchronous one is launched by
+        the first update timer) until it was collected. */
     bool IsUpdatePending() const { return mUpdatePending.load(); }
 
     // --- background index update -----------------------------------------------------------
@@ -272,7 +274,8 @@ protected:
     /** Loads the current preset when a browsed preset was chosen and no browser is attached to
         load it (a hardware controller browsing without the editor); the owner overrides it. */
     virtual void LoadChosenPreset() {}
-    /** Stops the timers and ends a running update; the destructor of a subclass calls it first. */
+    /** Stops the timers and ends a running update. The update calls virtual functions, so the
+        destructor of every subclass calls it first. */
     void Shutdown();
 
     PresetBrowserModel mModel;
@@ -291,6 +294,8 @@ public:
 protected:
     std::future<void> mUpdateTask;
     std::atomic<bool> mUpdatePending{false};
+    /** An asynchronous update asked for by the constructor and not launched yet (message thread). */
+    bool mUpdateWanted = false;
     std::atomic<bool> mDbChanged{false};
     std::atomic<bool> mStopRequested{false};
     std::string mLastUpdateCounter = "0";

@@ -127,6 +127,8 @@ public:
           mOwner(owner)
     {
     }
+    /** The update calls virtual functions: it ends before this class goes. */
+    ~PluginPresetBrowserController() override { Shutdown(); }
 
 protected:
     void LoadChosenPreset() override { mOwner.LoadBrowserCurrentPreset(); }
