@@ -77,11 +77,6 @@ void PresetBrowserController::Shutdown()
     StopTimer(kBrowseTimer);
     if (mUpdatePending.load()) {
         mStopRequested.exchange(true);
-        // An update that was never launched runs here, stopped: it only clears the update marks.
-        if (mUpdateWanted) {
-            mUpdateWanted = false;
-            mUpdateTask = std::async(std::launch::deferred, [this] { completeDatabaseUpdate(false); });
-        }
         CollectUpdate();
     }
 }
@@ -92,10 +87,8 @@ void PresetBrowserController::StartUpdate(bool asynchronous)
         completeDatabaseUpdate(true);
         return;
     }
-    // The task calls the controller's virtual functions: it starts on the first update timer,
-    // once the classes derived from this one are built. It counts as pending from now on.
     mUpdatePending.store(true);
-    mUpdateWanted = true;
+    mUpdateTask = std::async(std::launch::async, [this] { completeDatabaseUpdate(false); });
     StartTimer(kUpdateTimer, kUpdatePendingIntervalMs);
 }
 
@@ -134,11 +127,6 @@ void PresetBrowserController::timerCallback(std::int32_t timerId)
     if (timerId != kUpdateTimer)
         return;
     ReportUnreadablePlaylists();
-    if (mUpdateWanted) {
-        mUpdateWanted = false;
-        mUpdateTask = std::async(std::launch::async, [this] { completeDatabaseUpdate(false); });
-        return;
-    }
     if (mUpdatePending.load()) {
         if (mUpdateTask.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready) {
             CollectUpdate();

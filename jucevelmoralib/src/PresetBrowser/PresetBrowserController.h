@@ -10,8 +10,7 @@
 //
 // Timers: the controller asks for timer 0 (the update and change poll) and timer 1 (the pending
 // browse position) through StartTimer/StopTimer; a subclass that owns real timers applies them
-// and calls timerCallback. Without one, the intervals are only recorded. The first update timer
-// launches the background update the constructor asked for.
+// and calls timerCallback. Without one, the intervals are only recorded.
 
 #include <array>
 #include <atomic>
@@ -100,8 +99,7 @@ public:
                        IFilterList* characteristics, IPlaylistList* playlists, IFilterList* instruments);
     /** The interval timer `timerId` runs at; 0 while stopped. */
     std::int32_t GetTimerInterval(std::int32_t timerId) const { return mTimerIntervals.at(timerId); }
-    /** True from the start of an update by this instance (an asynchronous one is launched by
-        the first update timer) until it was collected. */
+    /** True while an update started by this instance has not been collected. */
     bool IsUpdatePending() const { return mUpdatePending.load(); }
 
     // --- background index update -----------------------------------------------------------
@@ -294,8 +292,6 @@ public:
 protected:
     std::future<void> mUpdateTask;
     std::atomic<bool> mUpdatePending{false};
-    /** An asynchronous update asked for by the constructor and not launched yet (message thread). */
-    bool mUpdateWanted = false;
     std::atomic<bool> mDbChanged{false};
     std::atomic<bool> mStopRequested{false};
     std::string mLastUpdateCounter = "0";

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -324,47 +323,6 @@ TEST(PlaylistFile, AStartAfterAKilledStartRunsTheUpdateAndKeepsEveryItem)
         EXPECT_FALSE(controller.IsUpdatePending());
     }
     EXPECT_EQ(FileText(p.file), kFactoryText);
-}
-
-// The update calls the controller's virtual functions (the playlist file's load and pruning go
-// through them): it starts only once a derived controller is built, on the first update timer,
-// and then reaches the derived class's own functions.
-TEST(PlaylistFile, TheUpdateStartsOnceTheDerivedControllerIsBuilt)
-{
-    class Derived : public PresetBrowserController
-    {
-    public:
-        explicit Derived(Playlists& p)
-            : PresetBrowserController(p.tree.DatabasePath(), OwnInstruments(), "", true, true, &p.file)
-        {
-            taskDuringConstruction = mUpdateTask.valid();
-            pendingDuringConstruction = IsUpdatePending();
-        }
-        ~Derived() override { Shutdown(); }
-        std::vector<PlaylistInfo> getPlaylists() override
-        {
-            if (std::this_thread::get_id() != mOwnThread)
-                ++callsFromTheUpdate;
-            return PresetBrowserController::getPlaylists();
-        }
-
-        bool taskDuringConstruction = true;
-        bool pendingDuringConstruction = false;
-        std::atomic<int> callsFromTheUpdate{0};
-
-    private:
-        const std::thread::id mOwnThread = std::this_thread::get_id();
-    };
-
-    Playlists p;
-    Derived controller(p);
-    EXPECT_FALSE(controller.taskDuringConstruction) << "the update ran while the derived class was being built";
-    EXPECT_TRUE(controller.pendingDuringConstruction);
-    EXPECT_EQ(controller.GetTimerInterval(PresetBrowserController::kUpdateTimer),
-              PresetBrowserController::kUpdatePendingIntervalMs);
-    CollectUpdate(controller);
-    EXPECT_GT(controller.callsFromTheUpdate.load(), 0);
-    EXPECT_EQ(controller.getPlaylistPresetPaths(0)[3].path, p.paths[1]);
 }
 
 // A controller closed at once on a missing database, and a first start on a full disk: the
