@@ -55,11 +55,7 @@ bool InUserDataFolder(const fs::path& folder)
     const fs::path inside = fs::weakly_canonical(fs::absolute(folder.empty() ? fs::path(".") : folder), error);
     if (error)
         return false;
-    auto part = inside.begin();
-    for (auto rootPart = root.begin(); rootPart != root.end(); ++rootPart, ++part)
-        if (part == inside.end() || *part != *rootPart)
-            return false;
-    return true;
+    return std::mismatch(root.begin(), root.end(), inside.begin(), inside.end()).first == root.end();
 }
 
 /** Removes the temporary files that writers of `destination` killed before their rename left
