@@ -20,9 +20,9 @@ retry is reported with its cause and its log:
   first block boundary after its event; when the host runs its engine a cycle more or less before
   an export, every note of that render moves by one amount modulo 44 samples, which is told.
 - a fresh VST2 start whose export Ardour 7.3 never gets past its start (its main thread waiting
-  for its butler), as it does with a VST2 instrument that does nothing (tools/vst2-null), or that
-  ends in an abort or segfault in the export's clean-up once the render is written whole and
-  sounds; made again at most four more times, each said on a RETRY line.
+  for its butler, which waits in its transport work), as it does with a VST2 instrument that does
+  nothing (tools/vst2-null); made again at most four more times, each said on a RETRY line, as the
+  shared scripts do for a render.
 Anything else (a crash, an unsound render, notes received and no sound) fails the step. A host
 process that does not end in time fails too, its threads' stacks written into its log first.
 
@@ -98,14 +98,10 @@ def host_played_no_note(log_path):
     return INSTANCE.search(text) is not None and not NOTES.search(text) and not HELD_BACK.search(text)
 
 
-def ardour_export_ended_badly(code, log_path, render):
-    """Ardour 7.3's own ends of a fresh export: an export that never gets past its start ("* Writing"
-    and no progress until the time runs out), as a VST2 instrument that does nothing
-    (tools/vst2-null) shows; or an abort or segfault once the render is written whole and sounds,
-    in the export's clean-up (ExportGraphBuilder::reset, where Ardour's in-process export crashes
-    with no plug-in at all). An abort or segfault before the render is whole fails."""
-    if code in (134, 139, -6, -11) and sound_ok(render):
-        return "ended in " + ("an abort" if code in (134, -6) else "a segfault") + " after a whole render"
+def ardour_export_ended_badly(code, log_path):
+    """Ardour 7.3's own end of a fresh export, seen as often with a VST2 instrument that does
+    nothing (tools/vst2-null): an export that never gets past its start ("* Writing" and no
+    progress until the time runs out). An abort or a segfault is not among them: it fails."""
     text = read_log(log_path)
     if code == "timeout" and "* Writing" in text and "Exporting Audio" not in text:
         return "never got past the export's start"
@@ -346,7 +342,7 @@ def main():
                 code = run_logged(["ardour7-export", "-b", "float", "-o", wav, os.path.join(run, "simple", "sess"),
                                    "host"], log, 120, env=env)
         f = measure(wav)
-        badly = ardour_export_ended_badly(code, log_path, f)
+        badly = ardour_export_ended_badly(code, log_path)
         if code == 0 and sound_ok(f):
             sounding += 1
             again = 0
