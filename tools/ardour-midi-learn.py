@@ -362,7 +362,9 @@ def learn_in(out, build, kind):
     check(code == 0, f"{tag}: Ardour saves and quits (exit {code})")
     value, control = saved_values(os.path.join(session, "host.ardour"), port)
     if kind == "VST3":
-        check(value is not None and abs(value - WIDTH_DEFAULT) > 1e-3 and abs(value * 127 - round(value * 127)) < 0.01,
+        # The controller passes every value from 0 to 127, 61/127 among them, which lies 0.0003 from
+        # the default: only a value off the controller's grid (the default is 0.04 off it) is stale.
+        check(value is not None and abs(value - WIDTH_DEFAULT) > 1e-5 and abs(value * 127 - round(value * 127)) < 0.01,
               f"{tag}: the host's saved value of '{knob_label}' is a value the controller sent ({value} = "
               f"{value * 127 if value is not None else None}/127; {WIDTH_DEFAULT} before; the host control's {control})")
     else:
