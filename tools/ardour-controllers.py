@@ -30,7 +30,7 @@ import sys
 
 import numpy as np
 
-from ardour_support import check, elements, failures, prepare, run, write_smf
+from ardour_support import check, elements, export, failures, prepare, run, write_smf
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCRIPTS = os.environ.get("HARVEN_ARDOUR_SCRIPTS", os.path.join(ROOT, "..", "shared", "hosts", "ardour"))
@@ -236,7 +236,7 @@ def host(out, tag, kind, path, labels):
     wav = os.path.join(folder, "takes.wav")
     for attempt in range(1, HOST_RUNS + 1):
         log = os.path.join(logs, f"export-{attempt}.log")
-        code = run(log, ["ardour7-export", "-b", "float", "-o", wav, session, "host"], env)
+        code = export(log, ["ardour7-export", "-b", "float", "-o", wav, session, "host"], env, folder, tag)
         x = read_wav(wav) if code == 0 and os.path.exists(wav) else None
         played = "send note ON" in open(log, encoding="utf-8", errors="replace").read()
         # Ardour 7.3 under load now and then plays a session's MIDI region to no track: the

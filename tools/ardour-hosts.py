@@ -21,8 +21,10 @@ retry is reported with its cause and its log:
   an export, every note of that render moves by one amount modulo 44 samples, which is told.
 - a fresh VST2 start whose export Ardour 7.3 never gets past its start (its main thread waiting
   for its butler, which waits in its transport work), as it does with a VST2 instrument that does
-  nothing (tools/vst2-null); made again at most four more times, each said on a RETRY line, as the
-  shared scripts do for a render.
+  nothing (tools/vst2-null); or that aborts or segfaults in Ardour's own code (the core's crashing
+  thread at one of the sites ardour_support.ARDOUR_CRASH_SITES names, and in none of the plug-in's
+  code), as renders of that control and of Ardour's own ACE Reasonable Synth do now and then; made
+  again at most four more times, each said on a RETRY line, as the shared scripts do for a render.
 Anything else (a crash, an unsound render, notes received and no sound) fails the step. A host
 process that does not end in time fails too, its threads' stacks written into its log first.
 
@@ -38,7 +40,7 @@ import shutil
 import subprocess
 import sys
 
-from ardour_support import check, failures, prepare
+from ardour_support import ardour_export_crash, check, failures, prepare, unlimited_core
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCRIPTS = os.environ.get("HARVEN_ARDOUR_SCRIPTS", os.path.join(ROOT, "..", "shared", "hosts", "ardour"))
@@ -98,14 +100,18 @@ def host_played_no_note(log_path):
     return INSTANCE.search(text) is not None and not NOTES.search(text) and not HELD_BACK.search(text)
 
 
-def ardour_export_ended_badly(code, log_path):
-    """Ardour 7.3's own end of a fresh export, seen as often with a VST2 instrument that does
-    nothing (tools/vst2-null): an export that never gets past its start ("* Writing" and no
-    progress until the time runs out). An abort or a segfault is not among them: it fails."""
+def ardour_export_ended_badly(code, log_path, folder, name):
+    """Ardour 7.3's own ends of a fresh export, seen with controls too: an export that never gets
+    past its start ("* Writing" and no progress until the time runs out), as a VST2 instrument that
+    does nothing (tools/vst2-null) shows; or an abort or segfault whose core has the crashing thread
+    at one of Ardour's own crash sites and in none of the plug-in's code, as that control and
+    Ardour's own instrument show. Any other crash fails."""
     text = read_log(log_path)
     if code == "timeout" and "* Writing" in text and "Exporting Audio" not in text:
         return "never got past the export's start"
-    return None
+    # A core is read, and removed when the crash is Ardour's, whatever the exit code.
+    crash = ardour_export_crash(code, folder, name)
+    return "ended in " + crash if crash else None
 
 
 def retry(what):
@@ -231,14 +237,13 @@ def reopen(out, tag, kind, path, count):
     os.makedirs(folder)
     env = dict(os.environ, HOME=os.path.join(run, "home"))
     env["VST3_PATH" if kind == "VST3" else "LXVST_PATH"] = os.path.dirname(path)
-    unlimited = lambda: resource.setrlimit(resource.RLIMIT_CORE, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
     crashed = []
     for n in range(1, count + 1):
         log_path = os.path.join(folder, f"reopen-{n}.log")
         with open(log_path, "w", encoding="utf-8") as log:
             code = run_logged(["ardour7-lua", os.path.join(SCRIPTS, "session.lua"), SCRIPTS,
                                os.path.join(run, "simple", "sess"), "host", "readback", CUTOFF_PATTERN],
-                              log, 120, env=env, cwd=folder, preexec_fn=unlimited)
+                              log, 120, env=env, cwd=folder, preexec_fn=unlimited_core)
         if code != 0 or "READBACK param" not in read_log(log_path):
             crashed.append(f"reopening {n} (exit {code}, {log_path})")
     cores = [name for name in os.listdir(folder) if name.startswith("core")]
@@ -339,10 +344,10 @@ def main():
         attempt += 1
         wav, log_path = f"{starts}/start-{attempt}.wav", f"{starts}/start-{attempt}.log"
         with open(log_path, "w", encoding="utf-8") as log:
-                code = run_logged(["ardour7-export", "-b", "float", "-o", wav, os.path.join(run, "simple", "sess"),
-                                   "host"], log, 120, env=env)
+            code = run_logged(["ardour7-export", "-b", "float", "-o", wav, os.path.join(run, "simple", "sess"),
+                               "host"], log, 120, env=env, cwd=starts, preexec_fn=unlimited_core)
         f = measure(wav)
-        badly = ardour_export_ended_badly(code, log_path)
+        badly = ardour_export_ended_badly(code, log_path, starts, f"start-{attempt}")
         if code == 0 and sound_ok(f):
             sounding += 1
             again = 0

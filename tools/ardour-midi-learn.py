@@ -39,7 +39,7 @@ import xml.etree.ElementTree as ET
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCRIPTS = os.environ.get("HARVEN_ARDOUR_SCRIPTS", os.path.join(ROOT, "..", "shared", "hosts", "ardour"))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
-from ardour_support import (Screen, check, click, failures, geometry, gui_session, run, wait_for, windows,
+from ardour_support import (Screen, check, click, export, failures, geometry, gui_session, wait_for, windows,
                             write_smf)
 LIB = "/usr/lib/ardour7"
 CONTROLLER = 20
@@ -279,7 +279,8 @@ def render_levels(session, env, folder):
     subprocess.run(["/usr/bin/python3", os.path.join(SCRIPTS, "inject_midi.py"), copy, "host", mid, "120", "1"],
                    stdout=subprocess.DEVNULL, check=True)
     wav = os.path.join(render, "takes.wav")
-    code = run(os.path.join(render, "export.log"), ["ardour7-export", "-b", "float", "-o", wav, copy, "host"], env)
+    code = export(os.path.join(render, "export.log"), ["ardour7-export", "-b", "float", "-o", wav, copy, "host"], env,
+                  render, os.path.basename(os.path.dirname(render)))
     if code != 0 or not os.path.exists(wav):
         return None, None
     x = controllers.read_wav(wav)

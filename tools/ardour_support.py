@@ -4,6 +4,7 @@ and Ardour's windows and pixels on the X display (xdotool, Xlib). Stdlib only.""
 import ctypes
 import os
 import re
+import resource
 import shutil
 import struct
 import subprocess
@@ -31,6 +32,87 @@ def run(log, command, env, timeout=180):
             return subprocess.run(command, stdout=f, stderr=subprocess.STDOUT, env=env, timeout=timeout).returncode
         except subprocess.TimeoutExpired:
             return "timeout"
+
+
+# Where Ardour 7.3's export crashes in its own code: glibc finding the heap corrupted as it frees
+# (malloc_printerr, or a segfault in _int_free), wherever that is, and the export's clean-up and
+# process graph. The crashing threads of crashed renders of a VST2 instrument that does nothing
+# (tools/vst2-null), of Ardour's own ACE Reasonable Synth and of the plug-in alike stop there:
+# mostly in the export's clean-up after the whole render was written (ExportGraphBuilder::reset on
+# the engine's thread; ~PortExportChannel, ~FileSpec, ~XMLTree or finalize_audio_export on the
+# main thread), once in the process graph before the export began.
+ARDOUR_CRASH_SITES = ("malloc_printerr", "_int_free", "ExportGraphBuilder::reset",
+                      "PortExportChannel::~PortExportChannel", "ExportHandler::FileSpec::~FileSpec",
+                      "Session::finalize_audio_export", "GraphNode::finish")
+CORE = re.compile(r"core(\.\d+)?$")  # as the kernel names a core in the working folder
+PLUGIN_FRAME = re.compile(r"harven_vst3\.so|harvenProcessor\.so")
+EXPORT_AGAIN = 4  # as the shared scripts make a render again
+
+
+def unlimited_core():
+    """Lets a host process that crashes leave its core in its working folder."""
+    resource.setrlimit(resource.RLIMIT_CORE, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+
+
+def crashing_stack(core):
+    """The crashing thread's frames in `core` of ardour7-export, or "" when gdb cannot read it."""
+    try:
+        result = subprocess.run(["gdb", "-batch", "-ex", "bt 40", "/usr/lib/ardour7/utils/ardour7-export", core],
+                                capture_output=True, text=True, timeout=180)
+    except (OSError, subprocess.TimeoutExpired):
+        return ""
+    return "\n".join(line for line in result.stdout.splitlines() if line.startswith("#"))
+
+
+def first_ardour_frame(stack):
+    """The function of the innermost frame in Ardour's own code (its libraries or main)."""
+    for line in stack.splitlines():
+        function = re.sub(r" \(.*$", "", re.sub(r"^#\d+\s+(0x[0-9a-f]+ in\s+)?", "", line))
+        if function and function[0] not in "0(" and ("/usr/lib/ardour7/" in line or function == "main"):
+            return function
+    return "?"
+
+
+def ardour_export_crash(code, folder, name):
+    """When ardour7-export ended in an abort or a segfault (`code`) and the core it left in `folder`
+    has its crashing thread at one of Ardour's own crash sites and in none of the plug-in's code:
+    what happened, in words, and the core is removed. Otherwise None, and a core is kept as
+    core.`name`."""
+    core = next((os.path.join(folder, entry) for entry in os.listdir(folder) if CORE.match(entry)), None)
+    if core is None:
+        return None
+    said = None
+    if code in (134, 139, -6, -11):
+        stack = crashing_stack(core)
+        site = next((frame for frame in ARDOUR_CRASH_SITES if frame in stack), None)
+        if site is not None and not PLUGIN_FRAME.search(stack):
+            said = (("an abort" if code in (134, -6) else "a segfault") + f" at {site} in "
+                    f"{first_ardour_frame(stack)}, with no frame of the plug-in's")
+    if said is None:
+        os.replace(core, os.path.join(folder, f"core.{name}"))
+    else:
+        os.remove(core)
+    return said
+
+
+def export(log, command, env, folder, tag):
+    """Runs an ardour7-export `command` in `folder` with its output in `log`; makes it again, at most
+    EXPORT_AGAIN more times, each said on a RETRY line, while Ardour's export crashes in its own
+    code. Answers the last exit code."""
+    for attempt in range(EXPORT_AGAIN + 1):
+        with open(log, "w", encoding="utf-8") as f:
+            try:
+                code = subprocess.run(command, stdout=f, stderr=subprocess.STDOUT, env=env, cwd=folder,
+                                      preexec_fn=unlimited_core, timeout=180).returncode
+            except subprocess.TimeoutExpired:
+                return "timeout"
+        crash = ardour_export_crash(code, folder, f"{os.path.basename(log)}.{attempt + 1}")
+        if crash is None or attempt == EXPORT_AGAIN:
+            return code
+        kept = f"{log}.attempt{attempt + 1}"
+        shutil.copyfile(log, kept)
+        print(f"RETRY   {tag}: Ardour's export ended in {crash}; made again ({kept})", flush=True)
+    return code
 
 
 def prepare(build, folder, log_levels):

@@ -2,8 +2,19 @@
 // Ardour check's control: a fresh export of a session that holds it shows what the host does
 // with a VST2 instrument that starts no thread, calls the host for nothing and touches no memory
 // but its own.
+//
+// With HARVEN_NULL_CHURN=1 in its environment, each instance also runs a thread that allocates
+// and frees small blocks of the heap every millisecond, as an instrument's background threads
+// (messages, timers, logging) do: a control for how often the host's own heap faults strike a
+// plug-in that uses the heap beside the host.
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <thread>
+#include <vector>
 
 #include "platform/vst3/Vst2Interface.h"
 
@@ -15,6 +26,34 @@ struct NullInstrument
 {
     AEffect effect{};
     float value = 0.5f;
+    std::atomic<bool> churning{false};
+    std::thread churn;
+
+    void StartChurn()
+    {
+        churning = true;
+        churn = std::thread([this] {
+            std::vector<std::unique_ptr<char[]>> blocks(64);
+            unsigned next = 1;
+            while (churning.load()) {
+                for (int i = 0; i < 16; ++i) {
+                    next = next * 1103515245u + 12345u;
+                    const size_t size = 16 + (next >> 8) % 4096;
+                    auto block = std::make_unique<char[]>(size);
+                    std::memset(block.get(), 0, size);
+                    blocks[(next >> 20) % blocks.size()] = std::move(block);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+
+    ~NullInstrument()
+    {
+        churning = false;
+        if (churn.joinable())
+            churn.join();
+    }
 };
 
 NullInstrument* Of(AEffect* effect)
@@ -109,5 +148,7 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
     effect.object = instrument;
     effect.uniqueID = kUniqueId;
     effect.version = 1000;
+    if (const char* churn = std::getenv("HARVEN_NULL_CHURN"); churn != nullptr && std::strcmp(churn, "1") == 0)
+        instrument->StartChurn();
     return &effect;
 }
