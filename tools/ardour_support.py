@@ -40,7 +40,9 @@ def run(log, command, env, timeout=180):
 # (tools/vst2-null), of Ardour's own ACE Reasonable Synth and of the plug-in alike stop there:
 # mostly in the export's clean-up after the whole render was written (ExportGraphBuilder::reset on
 # the engine's thread; ~PortExportChannel, ~FileSpec, ~XMLTree or finalize_audio_export on the
-# main thread), once in the process graph before the export began.
+# main thread), now and then in the process graph before the export began. The more parameters the
+# instrument has, the more often: the do-nothing instrument with 1009 parameters, as many as the
+# plug-in's, crashes in about one render in thirty.
 ARDOUR_CRASH_SITES = ("malloc_printerr", "_int_free", "ExportGraphBuilder::reset",
                       "PortExportChannel::~PortExportChannel", "ExportHandler::FileSpec::~FileSpec",
                       "Session::finalize_audio_export", "GraphNode::finish")

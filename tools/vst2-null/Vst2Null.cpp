@@ -3,16 +3,19 @@
 // with a VST2 instrument that starts no thread, calls the host for nothing and touches no memory
 // but its own.
 //
-// With HARVEN_NULL_CHURN=1 in its environment, each instance also runs a thread that allocates
-// and frees small blocks of the heap every millisecond, as an instrument's background threads
-// (messages, timers, logging) do: a control for how often the host's own heap faults strike a
-// plug-in that uses the heap beside the host.
+// Two settings from its environment make it a control for what a larger instrument brings the
+// host: HARVEN_NULL_CHURN=1 runs a thread in each instance that allocates and frees small blocks
+// of the heap every millisecond, as an instrument's background threads (messages, timers,
+// logging) do; HARVEN_NULL_PARAMS=N gives it N parameters ("Level", then "P2" ... "PN") instead
+// of one, all read at the instance's start.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -25,7 +28,7 @@ constexpr VstInt32 kUniqueId = ('N' << 24) | ('u' << 16) | ('l' << 8) | '2';
 struct NullInstrument
 {
     AEffect effect{};
-    float value = 0.5f;
+    std::vector<float> values;
     std::atomic<bool> churning{false};
     std::thread churn;
 
@@ -76,7 +79,10 @@ VstIntPtr Dispatcher(AEffect* effect, int opcode, int index, VstIntPtr /*value*/
         delete Of(effect);
         return 1;
     case effGetParamName:
-        CopyText(ptr, index == 0 ? "Level" : "", kVstMaxParamStrLen);
+        if (index == 0)
+            CopyText(ptr, "Level", kVstMaxParamStrLen);
+        else
+            CopyText(ptr, ("P" + std::to_string(index + 1)).c_str(), kVstMaxParamStrLen);
         return 0;
     case effGetParamLabel:
         CopyText(ptr, "", kVstMaxParamStrLen);
@@ -85,7 +91,7 @@ VstIntPtr Dispatcher(AEffect* effect, int opcode, int index, VstIntPtr /*value*/
         CopyText(ptr, "0", kVstMaxParamStrLen);
         return 0;
     case effCanBeAutomated:
-        return index == 0;
+        return index >= 0 && index < effect->numParams;
     case effGetEffectName:
     case effGetProductString:
         CopyText(ptr, "Null Instrument", 32);
@@ -115,13 +121,13 @@ void Process(AEffect* effect, float** /*inputs*/, float** outputs, int frames)
 
 void SetParameter(AEffect* effect, int index, float value)
 {
-    if (index == 0)
-        Of(effect)->value = value;
+    if (index >= 0 && index < effect->numParams)
+        Of(effect)->values[static_cast<size_t>(index)] = value;
 }
 
 float GetParameter(AEffect* effect, int index)
 {
-    return index == 0 ? Of(effect)->value : 0.0f;
+    return index >= 0 && index < effect->numParams ? Of(effect)->values[static_cast<size_t>(index)] : 0.0f;
 }
 
 } // namespace
@@ -141,7 +147,9 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
     effect.setParameter = SetParameter;
     effect.getParameter = GetParameter;
     effect.numPrograms = 1;
-    effect.numParams = 1;
+    const char* params = std::getenv("HARVEN_NULL_PARAMS");
+    effect.numParams = params != nullptr ? std::max(1, std::min(std::atoi(params), 100000)) : 1;
+    instrument->values.assign(static_cast<size_t>(effect.numParams), 0.5f);
     effect.numInputs = 0;
     effect.numOutputs = 2;
     effect.flags = effFlagsCanReplacing | effFlagsIsSynth;
