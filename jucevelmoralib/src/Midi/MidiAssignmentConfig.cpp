@@ -83,6 +83,18 @@ std::string MidiAssignmentConfig::StoredName(const std::string& name)
     return std::string(Velmora::Utf8::Cut(name, kMaxNameLength));
 }
 
+std::string MidiAssignmentConfig::NumberedName(const std::string& stored,
+                                               const std::function<bool(const std::string&)>& taken)
+{
+    for (int n = 2;; ++n) {
+        const std::string suffix = " (" + std::to_string(n) + ")";
+        std::string name(Velmora::Utf8::Cut(stored, kMaxNameLength - suffix.size()));
+        name += suffix;
+        if (!taken(name))
+            return name;
+    }
+}
+
 void MidiAssignmentConfig::SetName(const std::string& name)
 {
     const std::string stored = StoredName(name);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Velmora::JuceVelmoraLib {
@@ -55,6 +56,9 @@ public:
 
     /** The form a name is stored in: at most its first 127 bytes, cut between two characters. */
     static std::string StoredName(const std::string& name);
+    /** `stored` with the first " (n)" from n = 2 on that makes a name `taken` refuses, shortened
+        so the whole stays within the stored length. */
+    static std::string NumberedName(const std::string& stored, const std::function<bool(const std::string&)>& taken);
 
     std::string GetName() const;
     /** Stores StoredName(name). */

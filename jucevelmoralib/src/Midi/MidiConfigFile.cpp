@@ -21,7 +21,6 @@
 
 #include "basictools/CException.h"
 #include "basictools/TemporaryFile.h"
-#include "basictools/Utf8.h"
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/Midi/MidiConfigManager.h"
 #include "log/LogLocation.h"
@@ -152,20 +151,6 @@ void ReadAssignment(const rapidxml::xml_node<>* node, MidiAssignmentConfig& conf
     entry.mTakeover = takeover;
 }
 
-/** `stored` with the first " (n)" from n = 2 on that makes a name outside `taken`, shortened so
-    the whole stays within the stored length. */
-std::string NumberedName(const std::string& stored, const std::set<std::string>& taken)
-{
-    for (int n = 2;; ++n)
-    {
-        const std::string suffix = " (" + std::to_string(n) + ")";
-        std::string name(Velmora::Utf8::Cut(stored, MidiAssignmentConfig::kMaxNameLength - suffix.size()));
-        name += suffix;
-        if (taken.count(name) == 0)
-            return name;
-    }
-}
-
 /** Gives each configuration read from a file the name it is stored under, and the default name
     the same treatment. A name longer than a configuration keeps is cut, an empty one becomes
     kFirstConfigName; when that makes two different names of the file one, the later gets a
@@ -191,7 +176,8 @@ void AssignStoredNames(std::vector<ReadConfig>& configs, std::string& defaultNam
             std::string stored = storedNameOf(read.mName);
             if (given.count(stored) != 0)
             {
-                stored = NumberedName(stored, taken);
+                stored = MidiAssignmentConfig::NumberedName(
+                    stored, [&taken](const std::string& name) { return taken.count(name) != 0; });
                 taken.insert(stored);
                 CLog::Instance()->Log("midi", CLog::kLevelWarning, HARVEN_LOG_LOCATION,
                                       "a configuration whose name another of the file takes is stored as ", stored);

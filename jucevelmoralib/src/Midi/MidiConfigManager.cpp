@@ -141,11 +141,10 @@ MidiAssignmentConfig MidiConfigManager::EditableCurrentConfig() const
     if (HasMidiConfig(mCurrentMidiConfigName))
         return GetCurrentMidiConfig();
     // A configuration without a name would show in the configuration menu as an empty item.
-    std::string name = kFirstConfigName;
-    for (int n = 2; HasMidiConfig(name); ++n)
-        name = std::string(kFirstConfigName) + " (" + std::to_string(n) + ")";
+    const auto taken = [this](const std::string& name) { return HasMidiConfig(name); };
     MidiAssignmentConfig fresh = mEmptyMidiConfig;
-    fresh.SetName(name);
+    fresh.SetName(taken(kFirstConfigName) ? MidiAssignmentConfig::NumberedName(kFirstConfigName, taken)
+                                          : std::string(kFirstConfigName));
     return fresh;
 }
 
