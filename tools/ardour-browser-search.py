@@ -24,12 +24,8 @@ import subprocess
 import sys
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SCRIPTS = os.environ.get("HARVEN_ARDOUR_SCRIPTS", os.path.join(ROOT, "..", "shared", "hosts", "ardour"))
-sys.path.insert(0, os.path.join(ROOT, "tools"))
-from ardour_support import Screen, check, click, failures, geometry, gui_session, wait_for
+from ardour_support import LIB, ROOT, SCRIPTS, Screen, check, click, failures, geometry, gui_session, wait_for
 
-LIB = "/usr/lib/ardour7"
 MIXER_BUTTON = (1327, 92)        # "Mix", with Ardour's window moved to the screen's corner
 INSTRUMENT = (325, 207)          # the instrument in the track's processor box
 MIXER_SPACE = (138, 640)         # an empty place of the mixer's scenes list

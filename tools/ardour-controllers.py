@@ -30,11 +30,8 @@ import sys
 
 import numpy as np
 
-from ardour_support import check, elements, export, failures, prepare, run, write_smf
+from ardour_support import LIB, ROOT, SCRIPTS, check, elements, export, failures, prepare, run, write_smf
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SCRIPTS = os.environ.get("HARVEN_ARDOUR_SCRIPTS", os.path.join(ROOT, "..", "shared", "hosts", "ardour"))
-LIB = "/usr/lib/ardour7"
 BPM = 120.0
 TPB = 480
 KEY = 57                      # A3, 220 Hz

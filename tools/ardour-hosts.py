@@ -40,10 +40,8 @@ import shutil
 import subprocess
 import sys
 
-from ardour_support import ardour_export_crash, check, failures, prepare, unlimited_core
+from ardour_support import ROOT, SCRIPTS, ardour_export_crash, check, failures, prepare, unlimited_core
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SCRIPTS = os.environ.get("HARVEN_ARDOUR_SCRIPTS", os.path.join(ROOT, "..", "shared", "hosts", "ardour"))
 STARTS = int(os.environ.get("HARVEN_ARDOUR_STARTS", "50"))
 REOPENINGS = int(os.environ.get("HARVEN_ARDOUR_REOPENINGS", "20"))
 MAX_HOST_MISSES = 20

@@ -36,12 +36,9 @@ import sys
 import time
 import xml.etree.ElementTree as ET
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SCRIPTS = os.environ.get("HARVEN_ARDOUR_SCRIPTS", os.path.join(ROOT, "..", "shared", "hosts", "ardour"))
-sys.path.insert(0, os.path.join(ROOT, "tools"))
-from ardour_support import (Screen, check, click, export, failures, geometry, gui_session, wait_for, windows,
-                            write_smf)
-LIB = "/usr/lib/ardour7"
+from ardour_support import (LIB, ROOT, SCRIPTS, Screen, check, click, export, failures, geometry, gui_session,
+                            wait_for, windows, write_smf)
+
 CONTROLLER = 20
 KNOB = "Patch1 Oscillator Line 1 Width"   # the knob that learns, on the page the editor opens with
 KNOB_DISPLAY_NAME = "Patch 1 Line 1 Osc width"   # its parameter as hosts list it

@@ -11,6 +11,11 @@ import subprocess
 import time
 import zlib
 
+# The repository, the shared host scripts (HARVEN_ARDOUR_SCRIPTS overrides) and Ardour's own tools.
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SCRIPTS = os.environ.get("HARVEN_ARDOUR_SCRIPTS", os.path.join(ROOT, "..", "shared", "hosts", "ardour"))
+LIB = "/usr/lib/ardour7"
+
 # The checks that failed, in the order they ran.
 failures = []
 
@@ -59,7 +64,7 @@ def unlimited_core():
 def crashing_stack(core):
     """The crashing thread's frames in `core` of ardour7-export, or "" when gdb cannot read it."""
     try:
-        result = subprocess.run(["gdb", "-batch", "-ex", "bt 40", "/usr/lib/ardour7/utils/ardour7-export", core],
+        result = subprocess.run(["gdb", "-batch", "-ex", "bt 40", f"{LIB}/utils/ardour7-export", core],
                                 capture_output=True, text=True, timeout=180)
     except (OSError, subprocess.TimeoutExpired):
         return ""
@@ -70,7 +75,7 @@ def first_ardour_frame(stack):
     """The function of the innermost frame in Ardour's own code (its libraries or main)."""
     for line in stack.splitlines():
         function = re.sub(r" \(.*$", "", re.sub(r"^#\d+\s+(0x[0-9a-f]+ in\s+)?", "", line))
-        if function and function[0] not in "0(" and ("/usr/lib/ardour7/" in line or function == "main"):
+        if function and function[0] not in "0(" and (f"{LIB}/" in line or function == "main"):
             return function
     return "?"
 
