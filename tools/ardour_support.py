@@ -39,21 +39,26 @@ def run(log, command, env, timeout=180):
             return "timeout"
 
 
-# Where Ardour 7.3's export crashes in its own code: glibc finding the heap corrupted as it frees
-# (malloc_printerr, or a segfault in _int_free), wherever that is, and the export's clean-up and
-# process graph. The crashing threads of crashed renders of a VST2 instrument that does nothing
-# (tools/vst2-null), of Ardour's own ACE Reasonable Synth and of the plug-in alike stop there:
-# mostly in the export's clean-up after the whole render was written (ExportGraphBuilder::reset on
-# the engine's thread; ~PortExportChannel, ~FileSpec, ~XMLTree or finalize_audio_export on the
+# Where Ardour 7.3's export crashes in its own code: glibc's allocator finding the heap corrupted
+# (malloc_printerr's abort, or a segfault inside malloc or free as they follow a corrupted chunk),
+# wherever that is; and the export's own machinery, its clean-up and the process graph, reading
+# what was freed under it. The crashing threads of crashed renders of a VST2 instrument that does
+# nothing (tools/vst2-null), of Ardour's own ACE Reasonable Synth and of the plug-in alike stop
+# there: mostly in the export's clean-up after the whole render was written (ExportGraphBuilder::reset
+# on the engine's thread; ~PortExportChannel, ~FileSpec, ~XMLTree or finalize_audio_export on the
 # main thread), now and then in the process graph before the export began. The more parameters the
 # instrument has, the more often: the do-nothing instrument with 1009 parameters, as many as the
-# plug-in's, crashes in about one render in thirty.
-ARDOUR_CRASH_SITES = ("malloc_printerr", "_int_free", "ExportGraphBuilder::reset",
-                      "PortExportChannel::~PortExportChannel", "ExportHandler::FileSpec::~FileSpec",
-                      "Session::finalize_audio_export", "GraphNode::finish")
+# plug-in's, crashes in about one render in thirty. A crashing thread with a frame of the
+# plug-in's is never taken for Ardour's.
+ARDOUR_CRASH_SITES = ("malloc_printerr", "_int_free", "_int_malloc", "malloc_consolidate", "arena_for_chunk",
+                      "unlink_chunk", "__libc_free", "__libc_malloc", "ARDOUR::Export", "AudioGrapher::",
+                      "PortExportChannel::~PortExportChannel", "Session::finalize_audio_export",
+                      "GraphNode::finish")
 CORE = re.compile(r"core(\.\d+)?$")  # as the kernel names a core in the working folder
 PLUGIN_FRAME = re.compile(r"harven_vst3\.so|harvenProcessor\.so")
 EXPORT_AGAIN = 4  # as the shared scripts make a render again
+CRASHED = (134, 139, -6, -11)  # an abort or a segfault, as a shell or Python reports its end
+STACK_SHOWN = 24  # frames of a kept core's crashing thread that a run prints
 
 
 def unlimited_core():
@@ -64,7 +69,8 @@ def unlimited_core():
 def crashing_stack(core):
     """The crashing thread's frames in `core` of ardour7-export, or "" when gdb cannot read it."""
     try:
-        result = subprocess.run(["gdb", "-batch", "-ex", "bt 40", f"{LIB}/utils/ardour7-export", core],
+        result = subprocess.run(["gdb", "-batch", "-iex", "set debuginfod enabled off", "-ex", "bt 40",
+                                 f"{LIB}/utils/ardour7-export", core],
                                 capture_output=True, text=True, timeout=180)
     except (OSError, subprocess.TimeoutExpired):
         return ""
@@ -80,26 +86,41 @@ def first_ardour_frame(stack):
     return "?"
 
 
+def ardours_own_crash(code, stack):
+    """What happened, in words, when ardour7-export ended in an abort or a segfault (`code`) with its
+    crashing thread (`stack`, gdb's frames) at one of Ardour's own crash sites and in none of the
+    plug-in's code; otherwise None."""
+    if code not in CRASHED:
+        return None
+    site = next((frame for frame in ARDOUR_CRASH_SITES if frame in stack), None)
+    if site is None or PLUGIN_FRAME.search(stack):
+        return None
+    return (("an abort" if code in (134, -6) else "a segfault") + f" at {site} in "
+            f"{first_ardour_frame(stack)}, with no frame of the plug-in's")
+
+
 def ardour_export_crash(code, folder, name):
     """When ardour7-export ended in an abort or a segfault (`code`) and the core it left in `folder`
     has its crashing thread at one of Ardour's own crash sites and in none of the plug-in's code:
-    what happened, in words, and the core is removed. Otherwise None, and a core is kept as
-    core.`name`."""
+    what happened, in words, and the core is removed. Otherwise None: a core is kept as
+    core.`name`, and the crashing thread's frames are printed, so that a run's output alone shows
+    where any other crash was."""
     core = next((os.path.join(folder, entry) for entry in os.listdir(folder) if CORE.match(entry)), None)
     if core is None:
+        if code in CRASHED:
+            print(f"CORE    {name} (exit {code}): the process left no core in {folder}", flush=True)
         return None
-    said = None
-    if code in (134, 139, -6, -11):
-        stack = crashing_stack(core)
-        site = next((frame for frame in ARDOUR_CRASH_SITES if frame in stack), None)
-        if site is not None and not PLUGIN_FRAME.search(stack):
-            said = (("an abort" if code in (134, -6) else "a segfault") + f" at {site} in "
-                    f"{first_ardour_frame(stack)}, with no frame of the plug-in's")
-    if said is None:
-        os.replace(core, os.path.join(folder, f"core.{name}"))
-    else:
+    stack = crashing_stack(core) if code in CRASHED else ""
+    said = ardours_own_crash(code, stack)
+    if said is not None:
         os.remove(core)
-    return said
+        return said
+    kept = os.path.join(folder, f"core.{name}")
+    os.replace(core, kept)
+    frames = [line[:240] for line in stack.splitlines()[:STACK_SHOWN]]
+    print(f"CORE    {name} (exit {code}) kept as {kept}; its crashing thread:"
+          + ("".join(f"\n        {frame}" for frame in frames) if frames else " gdb read no frames"), flush=True)
+    return None
 
 
 def export(log, command, env, folder, tag):

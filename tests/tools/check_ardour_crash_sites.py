@@ -1,0 +1,96 @@
+#!/usr/bin/python3
+"""Which crashes of ardour7-export the Ardour checks take for Ardour's own and make again.
+
+The stacks are gdb's frames of crashing threads read from real cores (addresses shortened). A
+crash is Ardour's only at one of its own crash sites with no frame of the plug-in's; any other
+crash, and any end that is no abort or segfault, fails its step.
+
+    check_ardour_crash_sites.py SOURCE_DIR
+"""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.join(sys.argv[1] if len(sys.argv) > 1 else ".", "tools"))
+from ardour_support import ardours_own_crash  # noqa: E402
+
+ARDOUR = "/usr/lib/ardour7/libardour.so.3"
+PLUGIN = "/check/build/ardour-hosts/vst2/harven_vst3.vst3/Contents/x86_64-linux/harven_vst3.so"
+
+ABORT_IN_EXPORT_CLEAN_UP = f"""\
+#5  0x7f1 in malloc_printerr (str=0x7f2 "double free or corruption (!prev)") at ./malloc/malloc.c:5662
+#6  0x7f3 in _int_free (av=<optimized out>, p=<optimized out>, have_lock=0) at ./malloc/malloc.c:4507
+#7  0x7f4 in __GI___libc_free (mem=<optimized out>) at ./malloc/malloc.c:3385
+#8  0x7f5 in ARDOUR::PortExportChannel::~PortExportChannel() () at {ARDOUR}
+#9  0x7f6 in ARDOUR::ExportHandler::~ExportHandler() () at {ARDOUR}"""
+
+SEGFAULT_IN_FREE = f"""\
+#0  0x7f1 in arena_for_chunk (ptr=0x562) at ./malloc/arena.c:156
+#1  arena_for_chunk (ptr=0x562) at ./malloc/arena.c:160
+#2  __GI___libc_free (mem=<optimized out>) at ./malloc/malloc.c:3384
+#3  0x7f2 in ARDOUR::Session::remove_route(boost::shared_ptr<ARDOUR::Route>) () at {ARDOUR}"""
+
+SEGFAULT_IN_PROCESS_GRAPH = f"""\
+#0  0x7f1 in std::_Rb_tree_increment(std::_Rb_tree_node_base const*) () at /lib/x86_64-linux-gnu/libstdc++.so.6
+#1  0x7f2 in ARDOUR::GraphNode::finish(ARDOUR::GraphChain const*) () at {ARDOUR}
+#2  0x7f3 in ARDOUR::Graph::main_thread() () at {ARDOUR}"""
+
+SEGFAULT_IN_GRAPHER = f"""\
+#0  0x7f1 in AudioGrapher::Threader<float>::process(AudioGrapher::ProcessContext<float> const&) () at /usr/lib/ardour7/libaudiographer.so.0
+#1  0x7f2 in ARDOUR::ExportGraphBuilder::process(long, bool) () at {ARDOUR}"""
+
+ABORT_IN_PLUGIN_FREE = f"""\
+#5  0x7f1 in malloc_printerr (str=0x7f2 "free(): invalid pointer") at ./malloc/malloc.c:5662
+#6  0x7f3 in _int_free (av=<optimized out>, p=<optimized out>, have_lock=0) at ./malloc/malloc.c:4435
+#7  0x7f4 in __GI___libc_free (mem=<optimized out>) at ./malloc/malloc.c:3385
+#8  0x7f5 in ?? () at {PLUGIN}
+#9  0x7f6 in ARDOUR::LXVSTPlugin::~LXVSTPlugin() () at {ARDOUR}"""
+
+SEGFAULT_IN_PLUGIN = f"""\
+#0  0x7f1 in ?? () at {PLUGIN}
+#1  0x7f2 in ARDOUR::ExportGraphBuilder::reset() () at {ARDOUR}"""
+
+SEGFAULT_ELSEWHERE_IN_ARDOUR = f"""\
+#0  0x7f1 in ARDOUR::Route::process_output_buffers(ARDOUR::BufferSet&, long, long, long, double, bool, bool) () at {ARDOUR}
+#1  0x7f2 in ARDOUR::Route::roll(long, long, long, bool&) () at {ARDOUR}"""
+
+UNREADABLE = """\
+#0  0x0000000000000000 in ?? ()
+#1  0x00007ffd1c2a3b40 in ?? ()"""
+
+
+class ArdoursOwnCrash(unittest.TestCase):
+    def test_cases(self):
+        cases = [
+            # (exit code, stack, Ardour's own crash site or None)
+            (-6, ABORT_IN_EXPORT_CLEAN_UP, "malloc_printerr"),
+            (134, ABORT_IN_EXPORT_CLEAN_UP, "malloc_printerr"),
+            (-11, SEGFAULT_IN_FREE, "arena_for_chunk"),
+            (139, SEGFAULT_IN_PROCESS_GRAPH, "GraphNode::finish"),
+            (-11, SEGFAULT_IN_GRAPHER, "ARDOUR::Export"),
+            (-6, ABORT_IN_PLUGIN_FREE, None),
+            (-11, SEGFAULT_IN_PLUGIN, None),
+            (-11, SEGFAULT_ELSEWHERE_IN_ARDOUR, None),
+            (-11, UNREADABLE, None),
+            (-11, "", None),
+            (1, ABORT_IN_EXPORT_CLEAN_UP, None),
+            ("timeout", ABORT_IN_EXPORT_CLEAN_UP, None),
+        ]
+        for code, stack, site in cases:
+            with self.subTest(code=code, stack=stack.splitlines()[0] if stack else ""):
+                said = ardours_own_crash(code, stack)
+                if site is None:
+                    self.assertIsNone(said)
+                else:
+                    self.assertIsNotNone(said)
+                    self.assertIn(f" at {site} in ", said)
+                    self.assertTrue(said.startswith("an abort" if code in (-6, 134) else "a segfault"), said)
+
+    def test_the_words_name_the_innermost_ardour_frame(self):
+        self.assertEqual(ardours_own_crash(-6, ABORT_IN_EXPORT_CLEAN_UP),
+                         "an abort at malloc_printerr in ARDOUR::PortExportChannel::~PortExportChannel(), "
+                         "with no frame of the plug-in's")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
