@@ -35,18 +35,16 @@ import array
 import glob
 import os
 import re
-import resource
 import shutil
 import subprocess
 import sys
 
-from ardour_support import ROOT, SCRIPTS, ardour_export_crash, check, failures, prepare, unlimited_core
+from ardour_support import (EXPORT_AGAIN, ROOT, SCRIPTS, ardour_export_crash, check, failures, prepare,
+                            unlimited_core)
 
 STARTS = int(os.environ.get("HARVEN_ARDOUR_STARTS", "50"))
 REOPENINGS = int(os.environ.get("HARVEN_ARDOUR_REOPENINGS", "20"))
 MAX_HOST_MISSES = 20
-# a fresh start that Ardour's export ends badly is made again at most this many more times
-MAX_EXPORT_AGAIN = 4
 # run.sh runs a whole sequence of host processes, any of which can miss under load
 MAX_HOST_RUNS = 8
 ENGINE_BLOCK = 44
@@ -352,7 +350,7 @@ def main():
         elif code == 0 and f.get("silent") == "True" and host_played_no_note(log_path):
             misses += 1
             retry(f"start {attempt}: the host played the plug-in no note ({log_path})")
-        elif badly and again < MAX_EXPORT_AGAIN:
+        elif badly and again < EXPORT_AGAIN:
             # As the shared scripts do for a render: at most four more times, then it fails.
             again += 1
             retries.append(f"start {attempt}: Ardour's export {badly}")
