@@ -64,6 +64,11 @@ NullInstrument* Of(AEffect* effect)
     return static_cast<NullInstrument*>(effect->object);
 }
 
+bool IsParameter(const AEffect* effect, int index)
+{
+    return index >= 0 && index < effect->numParams;
+}
+
 void CopyText(void* destination, const char* text, size_t size)
 {
     if (destination == nullptr)
@@ -91,7 +96,7 @@ VstIntPtr Dispatcher(AEffect* effect, int opcode, int index, VstIntPtr /*value*/
         CopyText(ptr, "0", kVstMaxParamStrLen);
         return 0;
     case effCanBeAutomated:
-        return index >= 0 && index < effect->numParams;
+        return IsParameter(effect, index);
     case effGetEffectName:
     case effGetProductString:
         CopyText(ptr, "Null Instrument", 32);
@@ -121,13 +126,13 @@ void Process(AEffect* effect, float** /*inputs*/, float** outputs, int frames)
 
 void SetParameter(AEffect* effect, int index, float value)
 {
-    if (index >= 0 && index < effect->numParams)
+    if (IsParameter(effect, index))
         Of(effect)->values[static_cast<size_t>(index)] = value;
 }
 
 float GetParameter(AEffect* effect, int index)
 {
-    return index >= 0 && index < effect->numParams ? Of(effect)->values[static_cast<size_t>(index)] : 0.0f;
+    return IsParameter(effect, index) ? Of(effect)->values[static_cast<size_t>(index)] : 0.0f;
 }
 
 } // namespace
