@@ -30,11 +30,13 @@ def check(ok, what):
 # ---------------------------------------------------------------------------------------------
 # Ardour's processes and files
 
-def run(log, command, env, timeout=180):
-    """Runs `command` with its output in `log`; its exit code, or "timeout"."""
+def run(log, command, env, timeout=180, **options):
+    """Runs `command` with its output in `log` (`options` as subprocess.run takes them); its exit
+    code, or "timeout"."""
     with open(log, "w", encoding="utf-8") as f:
         try:
-            return subprocess.run(command, stdout=f, stderr=subprocess.STDOUT, env=env, timeout=timeout).returncode
+            return subprocess.run(command, stdout=f, stderr=subprocess.STDOUT, env=env, timeout=timeout,
+                                  **options).returncode
         except subprocess.TimeoutExpired:
             return "timeout"
 
@@ -128,12 +130,9 @@ def export(log, command, env, folder, tag):
     EXPORT_AGAIN more times, each said on a RETRY line, while Ardour's export crashes in its own
     code. Answers the last exit code."""
     for attempt in range(EXPORT_AGAIN + 1):
-        with open(log, "w", encoding="utf-8") as f:
-            try:
-                code = subprocess.run(command, stdout=f, stderr=subprocess.STDOUT, env=env, cwd=folder,
-                                      preexec_fn=unlimited_core, timeout=180).returncode
-            except subprocess.TimeoutExpired:
-                return "timeout"
+        code = run(log, command, env, cwd=folder, preexec_fn=unlimited_core)
+        if code == "timeout":
+            return code
         crash = ardour_export_crash(code, folder, f"{os.path.basename(log)}.{attempt + 1}")
         if crash is None or attempt == EXPORT_AGAIN:
             return code
