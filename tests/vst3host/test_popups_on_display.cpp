@@ -52,16 +52,32 @@ protected:
         return mEditor->getScreenPosition() + EditorLayout::Centre(title);
     }
 
-    /** Clicks at `at` and answers whether a pop-up came to cover `probe` (a screen area) and still
-        covers it once the toolkit's first 250 ms of a menu are over: a menu that the toolkit shut
-        again at once opened nothing for the user. */
+    /** Rests the pointer where no control is and answers the pixels of `probe` (a screen area)
+        once no window but the editor's shows (no pop-up, no name bubble) and they stay the same
+        over a few grabs; empty when that never came. */
+    std::vector<std::uint32_t> QuietPixels(juce::Rectangle<int> probe) const
+    {
+        OnDisplay::Move(Beside());
+        std::vector<std::uint32_t> last;
+        int same = 0;
+        const bool quiet = PumpUntil([&] {
+            std::vector<std::uint32_t> now = ScreenPixels(probe);
+            const bool alone = ScreenGrab::ShownWindows() <= mShownWindows;
+            same = alone && now == last ? same + 1 : 0;
+            last = std::move(now);
+            return same + 1 >= kStillGrabs;
+        });
+        return quiet ? last : std::vector<std::uint32_t>();
+    }
+
+    /** Clicks at `at` and answers whether a pop-up came to cover `probe` and still covers it once
+        the toolkit's first 250 ms of a menu are over: a menu that the toolkit shut again at once
+        opened nothing for the user. */
     ::testing::AssertionResult Opens(juce::Point<int> at, juce::Rectangle<int> probe)
     {
-        // The pointer rests where no control is, and no name bubble covers the probe.
-        OnDisplay::Move(Beside());
-        if (!BubbleGone())
-            return ::testing::AssertionFailure() << "a name bubble stays";
-        const std::vector<std::uint32_t> closed = ScreenPixels(probe);
+        const std::vector<std::uint32_t> closed = QuietPixels(probe);
+        if (closed.empty())
+            return ::testing::AssertionFailure() << "a pop-up or a name bubble stays before the click";
         if (!OpenMenu(at, probe))
             return ::testing::AssertionFailure() << "no pop-up showed";
         if (ScreenPixels(probe) == closed)
@@ -70,10 +86,11 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    /** Waits until the pop-up that Opens saw has left `probe`. */
+    /** Whether the pop-up that Opens saw is gone: no window but the editor's shows and `probe`
+        looks as it did before. */
     bool Closed(juce::Rectangle<int> probe) const
     {
-        const bool closed = PumpUntil([&] { return ScreenPixels(probe) == mClosed; });
+        const bool closed = QuietPixels(probe) == mClosed;
         if (!closed)
             SaveScreenshot(GrabEditor(), "harven_popup_not_closed.png");
         return closed;
@@ -158,18 +175,18 @@ TEST_F(PopupsOnDisplay, TheMidiConfigMenuOpensAgainAfterItsSaveDialogEndsWithOk)
     const juce::Point<int> import = save + juce::Point<int>(0, 50);
     const juce::Rectangle<int> probe(import.x - 20, import.y - 4, 40, 8);
 
-    // The dialog shows over the editor's middle.
+    // The dialog, a window of its own, shows over the editor's middle.
     const juce::Rectangle<int> dialog = OnScreen(mEditor->getLocalBounds().withSizeKeepingCentre(200, 60));
     const std::vector<std::uint32_t> withoutDialog = ScreenPixels(dialog);
 
     ASSERT_TRUE(Opens(at, probe)) << "the first click";
     OnDisplay::Click(save);
-    ASSERT_TRUE(Closed(probe)) << "the choice closes the menu";
     ASSERT_TRUE(PumpUntil([&] { return ScreenPixels(dialog) != withoutDialog; })) << "the dialog shows";
     // A name, and Return for its Ok.
     OnDisplay::Type("popups");
     OnDisplay::Tap("Return");
     ASSERT_TRUE(PumpUntil([&] { return ScreenPixels(dialog) == withoutDialog; })) << "Ok closes the dialog";
+    ASSERT_TRUE(Closed(probe)) << "neither the menu nor the dialog's window is left";
 
     ASSERT_TRUE(Opens(at, probe)) << "the click after the dialog's Ok";
     XTestInput::Escape();
