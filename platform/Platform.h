@@ -76,9 +76,9 @@ int RenameNoReplace(const std::string& from, const std::string& to);
 
 /** Gives the file at `path` the access bits of the file at `model`, and its owner and group
     where this process may set them: the owner only with root's rights, the group where the
-    process belongs to it; each is kept apart from the others. False, with nothing changed, when
-    `model` is no regular file (none yet: `path` keeps the mode its creation gave it); the mode
-    and ownership themselves are kept where the file system allows. */
+    process belongs to it; each is kept apart from the others, and only where the file system
+    allows. False, with nothing changed, when `model` is no regular file (none yet: `path` keeps
+    the mode its creation gave it) or `path` cannot be opened. */
 bool TakeModeAndOwnership(const std::string& path, const std::string& model);
 
 // ---------------------------------------------------------------------------------------------
