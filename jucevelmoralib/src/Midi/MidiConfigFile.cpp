@@ -153,9 +153,10 @@ void ReadAssignment(const rapidxml::xml_node<>* node, MidiAssignmentConfig& conf
 
 /** Gives each configuration read from a file the name it is stored under, and the default name
     the same treatment. A name longer than a configuration keeps is cut, an empty one becomes
-    kFirstConfigName; when that makes two different names of the file one, the later gets a
-    numbered name of its own, so neither replaces the other now or when the list is saved and
-    read back. */
+    kFirstConfigName; a configuration whose resulting name an earlier one of the file has (the
+    same name twice, or two that the cut or the empty name make one) gets a numbered name of its
+    own, with a log line, so neither replaces the other now or when the list is saved and read
+    back. The default name selects the first configuration of that name. */
 void AssignStoredNames(std::vector<ReadConfig>& configs, std::string& defaultName)
 {
     // A configuration saved without a name (as the first learned one once was) is read under
@@ -166,27 +167,23 @@ void AssignStoredNames(std::vector<ReadConfig>& configs, std::string& defaultNam
     std::set<std::string> taken;
     for (const ReadConfig& read : configs)
         taken.insert(storedNameOf(read.mName));
-    std::map<std::string, std::string> storedFor; // full name -> stored name
+    std::map<std::string, std::string> storedFor; // full name -> stored name of its first configuration
     std::set<std::string> given;
     for (ReadConfig& read : configs)
     {
-        auto known = storedFor.find(read.mName);
-        if (known == storedFor.end())
+        std::string stored = storedNameOf(read.mName);
+        if (given.count(stored) != 0)
         {
-            std::string stored = storedNameOf(read.mName);
-            if (given.count(stored) != 0)
-            {
-                stored = MidiAssignmentConfig::NumberedName(
-                    stored, [&taken](const std::string& name) { return taken.count(name) != 0; });
-                taken.insert(stored);
-                CLog::Instance()->Log("midi", CLog::kLevelWarning, HARVEN_LOG_LOCATION,
-                                      "a configuration whose name another of the file takes is stored as ", stored);
-            }
-            given.insert(stored);
-            known = storedFor.emplace(read.mName, stored).first;
+            stored = MidiAssignmentConfig::NumberedName(
+                stored, [&taken](const std::string& name) { return taken.count(name) != 0; });
+            taken.insert(stored);
+            CLog::Instance()->Log("midi", CLog::kLevelWarning, HARVEN_LOG_LOCATION,
+                                  "a configuration whose name another of the file takes is stored as ", stored);
         }
-        read.mName = known->second;
-        read.mConfig.SetName(read.mName);
+        given.insert(stored);
+        storedFor.emplace(read.mName, stored);
+        read.mName = stored;
+        read.mConfig.SetName(stored);
     }
     const auto found = storedFor.find(defaultName);
     defaultName = found != storedFor.end() ? found->second : MidiAssignmentConfig::StoredName(defaultName);
@@ -308,7 +305,8 @@ bool MidiConfigManager::SaveMIDIConfigs(const std::string& fileName, const std::
         // A new file replaces the old one only once it is completely written; each save writes a
         // temporary file of its own, so saves from several processes at once cannot mix.
         Velmora::TemporaryFile temporary(fileName);
-        if (!xml_tools::SaveDocument(temporary.Path().string(), &document))
+        // Line breaks as references: raw ones in a name would not survive the next read.
+        if (!xml_tools::SaveDocument(temporary.Path().string(), &document, true))
         {
             CLog::Instance()->Log("midi", CLog::kLevelError, HARVEN_LOG_LOCATION,
                                   " Failed to save midi config pref on file ", fileName);

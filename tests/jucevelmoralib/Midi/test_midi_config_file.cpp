@@ -64,6 +64,15 @@ bool SameConfigs(const MidiConfigManager& left, const MidiConfigManager& right)
     return true;
 }
 
+/** Saves the plug-in list of `manager` to `path` and reads that file into `again`: the same
+    configurations, the same current one. */
+void SaveAndReadBack(MidiConfigManager& manager, const std::string& path, MidiConfigManager& again)
+{
+    ASSERT_TRUE(manager.SaveMIDIConfigs(path, ""));
+    ASSERT_TRUE(again.LoadMIDIConfigs(path));
+    EXPECT_TRUE(SameConfigs(manager, again));
+}
+
 } // namespace
 
 TEST(MidiConfigFile, ReadsEveryFieldAndSelectsTheDefault)
@@ -376,11 +385,103 @@ TEST(MidiConfigFile, AConfigurationSavedWithoutANameReadsAsDefault)
         }
 
         // Saved again, the names stay.
-        const std::string saved = folder.Path() + "/saved.xml";
-        ASSERT_TRUE(manager.SaveMIDIConfigs(saved, ""));
         MidiConfigManager again;
-        ASSERT_TRUE(again.LoadMIDIConfigs(saved));
-        EXPECT_TRUE(SameConfigs(manager, again));
+        SaveAndReadBack(manager, folder.Path() + "/saved.xml", again);
+    }
+}
+
+// Configurations of one file that share a name, or whose names the reader makes one (a raw line
+// break is dropped, an empty name reads as "Default"), are all kept: each after the first of a
+// name is numbered as "Default (2)" is, with a log line, and keeps its own assignments through a
+// save and a read. Configuration i of a case assigns controller i + 1 to parameter 11 + i.
+TEST(MidiConfigFile, ConfigurationsThatShareANameAreAllKeptAndNumbered)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> written; // the "name" attributes as the file has them
+        std::string defaultName;
+        std::vector<std::string> names;
+        std::string current;
+        std::vector<std::string> logged; // the numbered names, each with its log line
+    };
+    const Case cases[] = {
+        {"the same name twice", {"A", "A"}, "A", {"A", "A (2)"}, "A", {"A (2)"}},
+        {"two empty names", {"", ""}, "", {"Default", "Default (2)"}, "Default", {"Default (2)"}},
+        {"a line break and an empty name", {"\n", "", "A"}, "A", {"Default", "Default (2)", "A"}, "A", {"Default (2)"}},
+        {"names apart by a line break", {"A\nB", "AB"}, "AB", {"AB", "AB (2)"}, "AB", {"AB (2)"}},
+        {"a numbered name in the file", {"A", "A", "A (2)", "A"}, "A (2)", {"A", "A (3)", "A (2)", "A (4)"}, "A (2)",
+         {"A (3)", "A (4)"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string body = "<rootnode><defaultmidiconfig name=\"" + c.defaultName + "\"/>";
+        for (std::size_t i = 0; i < c.written.size(); ++i)
+            body += "<midiconfig name=\"" + c.written[i] + "\"><assignment controller=\"" + std::to_string(i + 1) +
+                    "\" channel=\"0\" paramid=\"" + std::to_string(11 + i) + "\"/></midiconfig>";
+        body += "</rootnode>";
+        TempFolder folder;
+        const std::string file = folder.Path() + "/plugin.prefmidi.xml";
+        WriteTextFile(file, body);
+        MidiConfigManager manager;
+        ParamsTest::LogCapture log;
+        ASSERT_TRUE(manager.LoadMIDIConfigs(file));
+        ASSERT_EQ(manager.GetMidiConfigNames(), c.names);
+        EXPECT_EQ(manager.GetCurrentMidiConfigName(), c.current);
+        for (std::size_t i = 0; i < c.names.size(); ++i)
+        {
+            const MidiAssignmentConfig& config = manager.GetMidiConfig(c.names[i]);
+            for (std::size_t other = 0; other < c.names.size(); ++other)
+                EXPECT_EQ(config.GetAssignedParamId(static_cast<int>(other + 1), 0),
+                          other == i ? static_cast<std::int32_t>(11 + i) : -1)
+                    << c.names[i];
+        }
+        for (const std::string& name : c.logged)
+            EXPECT_TRUE(log.Contains("is stored as " + name)) << log.Text();
+        EXPECT_EQ(CountOf(log.Text(), "is stored as "), static_cast<int>(c.logged.size())) << log.Text();
+
+        MidiConfigManager again;
+        SaveAndReadBack(manager, folder.Path() + "/saved.xml", again);
+    }
+}
+
+// A name reads as the file has it, long ones cut between two characters and never to nothing,
+// and then keeps every byte through a save and a read, line breaks included: the first read and
+// a read of what it saved give the same names, the same current one and the same assignments,
+// and a second save writes the same file.
+TEST(MidiConfigFile, NamesKeepEveryByteThroughASaveAndARead)
+{
+    const std::string stray(200, '\x9B'); // continuation bytes of no character
+    const struct { const char* what; std::string written; std::string read; } cases[] = {
+        {"a line break by reference", "&#10;", "\n"},
+        {"line breaks inside", "one&#10;two&#13;&#10;three", "one\ntwo\r\nthree"},
+        {"a tab and a return as they are", "a\tb\rc", "a\tb\rc"},
+        {"quotes of both kinds and a line break", "a&amp;b &quot;q&quot;&#10;'x' &lt;y&gt;", "a&b \"q\"\n'x' <y>"},
+        {"stray continuation bytes past the length", "B" + stray, "B" + stray.substr(0, 126)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string file = folder.Path() + "/plugin.prefmidi.xml";
+        WriteTextFile(file, "<rootnode><defaultmidiconfig name=\"" + c.written + "\"/>"
+                            "<midiconfig name=\"" + c.written + "\"><assignment controller=\"1\" channel=\"0\" paramid=\"11\"/></midiconfig>"
+                            "<midiconfig name=\"Default\"><assignment controller=\"2\" channel=\"0\" paramid=\"22\"/></midiconfig>"
+                            "</rootnode>");
+        MidiConfigManager manager;
+        ASSERT_TRUE(manager.LoadMIDIConfigs(file));
+        EXPECT_EQ(manager.GetMidiConfigNames(), (std::vector<std::string>{c.read, "Default"}));
+        EXPECT_EQ(manager.GetCurrentMidiConfigName(), c.read);
+        EXPECT_EQ(manager.GetMidiConfig(c.read).GetAssignedParamId(1, 0), 11);
+        EXPECT_EQ(manager.GetMidiConfig("Default").GetAssignedParamId(2, 0), 22);
+
+        const std::string saved = folder.Path() + "/saved.xml";
+        MidiConfigManager again;
+        SaveAndReadBack(manager, saved, again);
+        const std::string savedAgain = folder.Path() + "/saved-again.xml";
+        ASSERT_TRUE(again.SaveMIDIConfigs(savedAgain, ""));
+        EXPECT_EQ(ReadTextFile(savedAgain), ReadTextFile(saved));
     }
 }
 
