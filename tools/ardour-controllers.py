@@ -30,7 +30,8 @@ import sys
 
 import numpy as np
 
-from ardour_support import LIB, ROOT, SCRIPTS, check, elements, export, failures, prepare, run, write_smf
+from ardour_support import (LIB, ROOT, SCRIPTS, check, elements, export, exports, failures, prepare, run, vst2_install,
+                            write_smf)
 
 BPM = 120.0
 TPB = 480
@@ -293,10 +294,11 @@ def main():
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
     vst3, _ = prepare(build, os.path.join(out, "vst3"), LOG_LEVELS)
-    _, vst2 = prepare(build, os.path.join(out, "vst2"), LOG_LEVELS)
+    vst2 = vst2_install(build, os.path.join(out, "vst2"), LOG_LEVELS)
     labels = labels_of(vst3)
     for tag, kind, path in (("harven-vst3", "VST3", vst3), ("harven-lxvst", "LXVST", vst2)):
         judge(tag, host(out, tag, kind, path, labels))
+    exports.within_bound("ardour-controllers")
     if failures:
         print(f"{len(failures)} controller checks failed; results in {out}")
         sys.exit(1)
