@@ -47,7 +47,7 @@ import shutil
 import subprocess
 import sys
 
-from ardour_support import (EXPORT_AGAIN, EXPORT_CRASHES, EXPORT_STUCK, IN_PROCESS_CRASHES, LIB, ROOT, SCRIPTS,
+from ardour_support import (EXPORT_AGAIN, EXPORT_CRASHES, EXPORT_STUCK, IN_PROCESS_CRASHES, ROOT, SCRIPTS,
                             ardour_crash, check, failures, lxvst_discovery, prepare, unlimited_core, vst2_install,
                             within_bound)
 
