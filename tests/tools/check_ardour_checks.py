@@ -9,6 +9,7 @@ import contextlib
 import importlib.util
 import io
 import os
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -88,6 +89,31 @@ class RunShRetries(unittest.TestCase):
                                  ("simple-export-set", "simple-export-set.attempt1.log", False),
                                  ("simple-export-set", "simple-export-set.attempt2.log", False),
                                  ("simple-export-auto", "simple-export-auto.attempt1.log", False)])
+
+
+class CrashStacks(unittest.TestCase):
+    """tools/ardour-crash-stacks.py, started as the program it stands in for, answers that
+    program's exit code as a shell reports it and writes what it found of a crash into its output."""
+
+    def test_the_programs_end_and_its_crash_reach_the_log(self):
+        with tempfile.TemporaryDirectory() as folder:
+            links, programs, work = (os.path.join(folder, name) for name in ("links", "programs", "work"))
+            for made in (links, programs, work):
+                os.makedirs(made)
+            os.symlink(os.path.join(TOOLS, "ardour-crash-stacks.py"), os.path.join(links, "ardour7-export"))
+            fake = os.path.join(programs, "ardour7-export")
+            with open(fake, "w", encoding="utf-8") as f:
+                f.write('#!/bin/sh\necho "rendering $*"\n[ "$1" = crash ] && kill -SEGV $$\nexit "$1"\n')
+            os.chmod(fake, 0o755)
+            env = dict(os.environ, PATH=links + os.pathsep + programs + os.pathsep + os.environ.get("PATH", ""))
+            for argument, code in (("0", 0), ("3", 3), ("crash", 139)):
+                with self.subTest(argument=argument):
+                    ended = subprocess.run(["ardour7-export", argument], env=env, cwd=work, capture_output=True,
+                                           text=True, timeout=600)
+                    self.assertEqual(ended.returncode, code)
+                    self.assertIn(f"rendering {argument}", ended.stdout)
+                    # A crash leaves its core's stacks, or the word that it left none, in the log.
+                    self.assertEqual(f"#### exit {code}" in ended.stderr, code == 139, ended.stderr)
 
 
 class Vst2Install(unittest.TestCase):
