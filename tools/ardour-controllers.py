@@ -244,7 +244,7 @@ def host(out, tag, kind, path, labels):
         print(f"retry   {tag}: the host played the plug-in no note ({log}): render again", flush=True)
     check(x is not None, f"{tag}: Ardour renders the takes (exit {code})")
     check(x is None or played or np.abs(x).max() > 0,
-          f"{tag}: the takes made again {attempt - 1} times for the host playing no note (at most {HOST_RUNS - 1})")
+          f"{tag}: the takes made again {attempt - 1} time{'' if attempt == 2 else 's'} for the host playing no note (at most {HOST_RUNS - 1})")
     if x is None:
         return {}
     rate = 48000

@@ -193,7 +193,7 @@ def within_bound(step, cause, retried, renders, rate):
     """The check that `step` made its `renders` renders again no more often for `cause` than its
     measured `rate` makes likely; printed with the bound."""
     bound = retry_bound(renders, rate)
-    return check(retried <= bound, f"{step}: renders made again {retried} times for {cause} (at most {bound} "
+    return check(retried <= bound, f"{step}: renders made again {retried} time{'' if retried == 1 else 's'} for {cause} (at most {bound} "
                                    f"for {renders} renders at about 1 in {round(1 / rate)})")
 
 
