@@ -6,13 +6,13 @@
 #include "basictools/KeepAside.h"
 #include "basictools/SaveProblem.h"
 
+#include "basictools/KeepAsideCases.h"
 #include "log/LogTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <boost/filesystem/operations.hpp>
 
-#include <functional>
 #include <string>
 
 namespace {
@@ -21,50 +21,19 @@ namespace fs = boost::filesystem;
 
 const std::string kDamaged = "<rootnode><damaged";
 
-// Each case starts from a folder holding "file" (the damaged content) and what `before` puts
-// beside it; the damaged content must then be at `kept`, and what `before` made as it was.
 TEST(KeepAside, TheCopyTakesTheFirstFreeNumberedNameAndReplacesNothing)
 {
-    using Step = std::function<void(const std::string&)>;
-    const Step nothing = [](const std::string&) {};
-    const Step earlier = [](const std::string& f) { WriteTextFile(f + "/file.unreadable", "first"); };
-    const Step twoEarlier = [&](const std::string& f) {
-        earlier(f);
-        WriteTextFile(f + "/file.unreadable.2", "second");
-    };
-    const Step folder = [](const std::string& f) { fs::create_directories(f + "/file.unreadable/inside"); };
-    const Step link = [](const std::string& f) { fs::create_symlink("nowhere", f + "/file.unreadable"); };
-    const Step earlierKept = [](const std::string& f) { EXPECT_EQ(ReadTextFile(f + "/file.unreadable"), "first"); };
-    const struct {
-        const char* mWhat;
-        Step mBefore;
-        const char* mKept;
-        Step mUnchanged;
-    } cases[] = {
-        {"nothing beside", nothing, "file.unreadable", nothing},
-        {"an earlier copy", earlier, "file.unreadable.2", earlierKept},
-        {"two earlier copies", twoEarlier, "file.unreadable.3",
-         [&](const std::string& f) {
-             earlierKept(f);
-             EXPECT_EQ(ReadTextFile(f + "/file.unreadable.2"), "second");
-         }},
-        {"a folder", folder, "file.unreadable.2",
-         [](const std::string& f) { EXPECT_TRUE(fs::is_directory(f + "/file.unreadable/inside")); }},
-        {"a link", link, "file.unreadable.2",
-         [](const std::string& f) { EXPECT_EQ(fs::read_symlink(f + "/file.unreadable"), "nowhere"); }},
-    };
-    for (const auto& c : cases) {
+    for (const KeepAsideTest::Case& c : KeepAsideTest::Cases()) {
         SCOPED_TRACE(c.mWhat);
         TempFolder place;
-        const std::string file = place.Path() + "/file";
-        WriteTextFile(file, kDamaged);
-        c.mBefore(place.Path());
-        const Velmora::KeptAside kept = Velmora::KeepAside(file);
+        TempFolder elsewhere;
+        const std::string name = place.Path() + "/file";
+        const std::string target = KeepAsideTest::Prepare(c, name, elsewhere.Path() + "/file", kDamaged);
+        const Velmora::KeptAside kept = Velmora::KeepAside(name);
         EXPECT_TRUE(kept.mFree) << kept.mWhy;
-        EXPECT_EQ(kept.mPath, place.Path() + "/" + c.mKept);
-        EXPECT_EQ(ReadTextFile(kept.mPath), kDamaged);
-        EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
-        c.mUnchanged(place.Path());
+        EXPECT_EQ(kept.mPath, target + c.mKept);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+        KeepAsideTest::ExpectKept(c, name, target, kDamaged);
     }
 }
 

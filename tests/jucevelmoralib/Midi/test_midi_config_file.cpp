@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "basictools/KeepAsideCases.h"
 #include "jucevelmoralib/src/Midi/MidiConfigManager.h"
 #include "log/LogTestSupport.h"
 #include "platform/UnprivilegedRun.h"
@@ -297,51 +298,19 @@ TEST(MidiConfigFile, AFileThatCannotBeOpenedIsKeptAsideBeforeTheSaveTakesItsName
     EXPECT_TRUE(log.Contains("is kept as " + kept)) << log.Text();
 }
 
-// Each case damages the user's file its own way before a load, a learn and a save; the damaged
-// bytes must then be at `kept` (relative to the folder of the file the name leads to), every
-// earlier copy and the file's link as they were.
+// A damaged file, wherever it lies and whatever is beside it, is kept under a free name beside
+// the file its name leads to, and a link stays.
 TEST(MidiConfigFile, ADamagedFileIsKeptUnderAFreeNameBesideItsTargetAndALinkStays)
 {
-    using Step = std::function<void(const std::string& folder, const std::string& target)>;
-    const Step none = [](const std::string&, const std::string&) {};
-    const struct {
-        const char* mWhat;
-        bool mLinked;
-        Step mBefore;
-        const char* mKept;
-        Step mUnchanged;
-    } cases[] = {
-        {"plain", false, none, ".unreadable", none},
-        {"an earlier copy", false,
-         [](const std::string&, const std::string& target) { WriteTextFile(target + ".unreadable", "first"); },
-         ".unreadable.2",
-         [](const std::string&, const std::string& target) {
-             EXPECT_EQ(ReadTextFile(target + ".unreadable"), "first");
-         }},
-        {"a folder at the copy's name", false,
-         [](const std::string&, const std::string& target) { fs::create_directories(target + ".unreadable/x"); },
-         ".unreadable.2",
-         [](const std::string&, const std::string& target) { EXPECT_TRUE(fs::is_directory(target + ".unreadable/x")); }},
-        {"through a link", true, none, ".unreadable",
-         [](const std::string& folder, const std::string&) {
-             EXPECT_FALSE(fs::exists(folder + "/plugin.prefmidi.xml.unreadable"));
-         }},
-    };
-    for (const auto& c : cases)
+    for (const KeepAsideTest::Case& c : KeepAsideTest::Cases())
     {
         SCOPED_TRACE(c.mWhat);
         TempFolder folder;
         TempFolder synced;
         const std::string user = folder.Path() + "/plugin.prefmidi.xml";
-        const std::string target = c.mLinked ? synced.Path() + "/midi.xml" : user;
-        WriteTextFile(target, kDamagedFile);
-        if (c.mLinked)
-            fs::create_symlink(target, user);
-        c.mBefore(folder.Path(), target);
+        const std::string target = KeepAsideTest::Prepare(c, user, synced.Path() + "/midi.xml", kDamagedFile);
         LoadLearnAndSave(user);
-        EXPECT_EQ(ReadTextFile(target + c.mKept), kDamagedFile);
-        EXPECT_EQ(fs::is_symlink(fs::symlink_status(user)), c.mLinked);
-        c.mUnchanged(folder.Path(), target);
+        KeepAsideTest::ExpectKept(c, user, target, kDamagedFile);
     }
 }
 

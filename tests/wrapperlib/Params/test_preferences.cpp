@@ -7,6 +7,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include "basictools/KeepAsideCases.h"
 #include "basictools/Resources.h"
 #include "platform/Platform.h"
 #include "log/LogTestSupport.h"
@@ -249,55 +250,32 @@ TEST_F(PreferencesFile, SaveWithoutTheTmpFolderFailsAndKeepsTheValues)
     EXPECT_TRUE(preferences.Save()) << "a later save tries again";
 }
 
-// Each case leaves a file the load cannot read, and what `before` puts beside it; after the load
-// and a save the old bytes are at `kept` (beside the link's target for a link), what `before` made
-// is as it was, and the name holds the new values.
+// A file the load could not read, wherever it lies and whatever is beside it, is kept under a
+// free name beside the file its name leads to before the save; a file read whole is written over.
 TEST_F(PreferencesFile, AFileTheLoadCouldNotReadIsKeptUnderAFreeNameBeforeTheSave)
 {
     namespace fs = boost::filesystem;
     const std::string damaged = "<rootnode><param name=\"A\" value=\"1\"";
-    using Step = std::function<void(const std::string& target)>;
-    const Step none = [](const std::string&) {};
-    const struct {
-        const char* mWhat;
-        bool mLinked;
-        Step mBefore;
-        const char* mKept;
-        Step mUnchanged;
-    } cases[] = {
-        {"damaged", false, none, ".unreadable", none},
-        {"an earlier copy", false, [](const std::string& t) { WriteTextFile(t + ".unreadable", "first"); },
-         ".unreadable.2", [](const std::string& t) { EXPECT_EQ(ReadTextFile(t + ".unreadable"), "first"); }},
-        {"a folder at the copy's name", false, [](const std::string& t) { fs::create_directories(t + ".unreadable/x"); },
-         ".unreadable.2", [](const std::string& t) { EXPECT_TRUE(fs::is_directory(t + ".unreadable/x")); }},
-        {"a link to a damaged file", true, none, ".unreadable", none},
-    };
-    for (const auto& c : cases)
+    for (const KeepAsideTest::Case& c : KeepAsideTest::Cases())
     {
         SCOPED_TRACE(c.mWhat);
         fs::remove_all(TmpFolder());
         fs::create_directories(TmpFolder());
         TempFolder synced;
-        const std::string target = c.mLinked ? synced.Path() + "/prefs.xml" : FilePath();
-        WriteTextFile(target, damaged);
-        if (c.mLinked)
-            fs::create_symlink(target, FilePath());
-        c.mBefore(target);
+        const std::string target = KeepAsideTest::Prepare(c, FilePath(), synced.Path() + "/prefs.xml", damaged);
         mLog.Clear();
         Preferences preferences;
         EXPECT_FALSE(preferences.Load());
         preferences.SetValue("New", 0.5f);
         ASSERT_TRUE(preferences.Save()) << mLog.Text();
-        EXPECT_EQ(ReadTextFile(target + c.mKept), damaged);
+        KeepAsideTest::ExpectKept(c, FilePath(), target, damaged);
         EXPECT_TRUE(mLog.Contains("is kept as " + target + c.mKept)) << mLog.Text();
-        c.mUnchanged(target);
-        EXPECT_EQ(fs::is_symlink(fs::symlink_status(FilePath())), c.mLinked);
         Preferences read;
         ASSERT_TRUE(read.Load());
         ASSERT_EQ(read.GetParamValues().size(), 1u);
         EXPECT_EQ(read.GetParamValues()[0].mName, "New");
-        ASSERT_TRUE(read.Save()) << "a file read whole is written over";
-        EXPECT_FALSE(fs::exists(target + c.mKept + ".2"));
+        ASSERT_TRUE(read.Save());
+        EXPECT_EQ(ReadTextFile(target + c.mKept), damaged) << "a file read whole is written over, the copy stays";
     }
 }
 
