@@ -84,9 +84,10 @@ ParamMidiAssignDialog::ParamMidiAssignDialog(IMidiAssignmentManager* manager, De
         slider->addListener(this);
     }
     for (juce::Component* child :
-         std::initializer_list<juce::Component*>{&mTitleLabel, mCloseButton.get(), &mNameLabel, &mLearningLabel, &mSaveProblemLabel,
-                                                 &mStateLabel, &mAssignmentLabel, &mMinCaption, &mMaxCaption,
-                                                 &mUnassignButton, &mRelativeToggle, &mMinSlider, &mMaxSlider})
+         std::initializer_list<juce::Component*>{&mTitleLabel, mCloseButton.get(), &mNameLabel, &mLearningLabel,
+                                                 &mSaveProblemLabel, &mStateLabel, &mAssignmentLabel, &mMinCaption,
+                                                 &mMaxCaption, &mUnassignButton, &mRelativeToggle, &mMinSlider,
+                                                 &mMaxSlider})
         addAndMakeVisible(child);
     setAlwaysOnTop(true);
     setInterceptsMouseClicks(false, true);
