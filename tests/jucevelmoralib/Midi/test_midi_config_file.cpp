@@ -6,10 +6,13 @@
 #include <boost/filesystem.hpp>
 
 #include <atomic>
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <dlfcn.h>
 
 #include "basictools/KeepAsideCases.h"
 #include "jucevelmoralib/src/Midi/MidiConfigManager.h"
@@ -18,6 +21,24 @@
 #include "wrapperlib/Params/ParamsTestSupport.h"
 
 using namespace Velmora::JuceVelmoraLib;
+
+namespace {
+
+int gFsyncError = 0; // the errno the next fsync calls fail with (a full disk); 0 lets them through
+
+} // namespace
+
+// Interposed to make a save meet a full disk where it flushes the new content.
+extern "C" __attribute__((visibility("default"))) int fsync(int descriptor)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    if (gFsyncError != 0)
+    {
+        errno = gFsyncError;
+        return -1;
+    }
+    return real(descriptor);
+}
 
 namespace {
 
@@ -349,6 +370,8 @@ TEST(MidiConfigFile, ARefusedSaveSaysWhyAndTheNextPossibleSaveWritesTheSession)
          "the file is read-only"},
         {"no folder", [](const std::string& file) { fs::remove_all(fs::path(file).parent_path()); },
          [](const std::string& file) { fs::create_directories(fs::path(file).parent_path()); }, "does not exist"},
+        {"no space", [](const std::string&) { gFsyncError = ENOSPC; }, [](const std::string&) { gFsyncError = 0; },
+         "no space is left on the disk"},
     };
     for (const auto& c : cases)
     {
