@@ -506,6 +506,37 @@ TEST_F(PluginModule, InstancesStartWhenThePlaylistFileCannotBeRead)
     }
 }
 
+// The user's configuration files as a host once run as root with umask 077 leaves them (here
+// files this process may only write, what another user's private files are to it): a start and
+// a close keep each whole beside the new file the plug-in writes under its name.
+TEST_F(PluginModule, AStartKeepsTheUsersFilesItCannotRead)
+{
+    HARVEN_RUN_UNPRIVILEGED();
+    namespace fs = boost::filesystem;
+    const std::string folder = mHome.Path() + "/.local/share/Velmora/harven_vst3/tmp";
+    const struct { const char* mName; const char* mContent; } files[] = {
+        {"plugin.prefmidi.xml", "<rootnode><defaultmidiconfig name=\"A\"/><midiconfig name=\"A\">"
+                                "<assignment controller=\"7\" channel=\"0\" paramid=\"3\"/></midiconfig></rootnode>"},
+        {"plugin.pref.xml", "<rootnode><param name=\"Kept\" value=\"0.5\"/></rootnode>"},
+    };
+    for (const auto& file : files) {
+        WriteTextFile(folder + "/" + file.mName, file.mContent);
+        fs::permissions(folder + "/" + file.mName, fs::owner_write);
+    }
+    {
+        Vst2Instance instance(Symbol<AEffect* (*)(audioMasterCallback)>("VSTPluginMain"));
+        ASSERT_NE(instance.mEffect, nullptr);
+    }
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.mName);
+        const std::string kept = folder + "/" + file.mName + ".unreadable";
+        ASSERT_TRUE(fs::exists(kept));
+        fs::permissions(kept, fs::owner_read | fs::owner_write);
+        EXPECT_EQ(ReadTextFile(kept), file.mContent);
+        EXPECT_FALSE(ReadTextFile(folder + "/" + file.mName).empty()) << "the new file reads";
+    }
+}
+
 // A host's chunk whose value lies outside 0..1 (a damaged or foreign chunk) is taken clamped:
 // the parameter answers a value inside its range.
 TEST_F(PluginModule, Vst2ChunkValuesOutsideZeroToOneAreClamped)

@@ -6,15 +6,39 @@
 #include <boost/filesystem.hpp>
 
 #include <atomic>
+#include <cerrno>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <dlfcn.h>
+
+#include "basictools/KeepAsideCases.h"
 #include "jucevelmoralib/src/Midi/MidiConfigManager.h"
 #include "log/LogTestSupport.h"
+#include "platform/UnprivilegedRun.h"
 #include "wrapperlib/Params/ParamsTestSupport.h"
 
 using namespace Velmora::JuceVelmoraLib;
+
+namespace {
+
+int gFsyncError = 0; // the errno the next fsync calls fail with (a full disk); 0 lets them through
+
+} // namespace
+
+// Interposed to make a save meet a full disk where it flushes the new content.
+extern "C" __attribute__((visibility("default"))) int fsync(int descriptor)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    if (gFsyncError != 0)
+    {
+        errno = gFsyncError;
+        return -1;
+    }
+    return real(descriptor);
+}
 
 namespace {
 
@@ -263,6 +287,124 @@ TEST(MidiConfigFile, AnUnreadableUserFileIsKeptBesideTheFirstSaveOverIt)
     const std::string before = ReadTextFile(user);
     EXPECT_FALSE(manager.SaveMIDIConfigs(folder.Path() + "/missing/folder/file.xml", ""));
     EXPECT_EQ(ReadTextFile(user), before);
+}
+
+namespace {
+
+namespace fs = boost::filesystem;
+
+const char* const kDamagedFile = R"(<rootnode><defaultmidiconfig name="A"/><midiconfig name="A">
+        <assignment controller="7" channel="0" paramid="1" min="oops"/></midiconfig></rootnode>)";
+
+/** A load that fails, a learn, then the save: what the session learned is in the file after. */
+void LoadLearnAndSave(const std::string& file)
+{
+    MidiConfigManager manager;
+    EXPECT_FALSE(manager.LoadMIDIConfigs(file));
+    manager.SetMIDICCAssigned(5, 1, 0);
+    EXPECT_TRUE(manager.SaveMIDIConfigs(file, "")) << manager.GetLastSaveProblem();
+    MidiConfigManager again;
+    EXPECT_TRUE(again.LoadMIDIConfigs(file));
+    EXPECT_EQ(Get(again, 1, 0).mParamId, 5);
+}
+
+} // namespace
+
+// A file the process may rename over but cannot read (what another user's private file is to it,
+// here one it may only write) is not read, so the save keeps it aside before it takes the name.
+TEST(MidiConfigFile, AFileThatCannotBeOpenedIsKeptAsideBeforeTheSaveTakesItsName)
+{
+    HARVEN_RUN_UNPRIVILEGED();
+    TempFolder folder;
+    const std::string user = folder.Path() + "/plugin.prefmidi.xml";
+    WriteTextFile(user, kFactoryFile);
+    fs::permissions(user, fs::owner_write);
+    ParamsTest::LogCapture log;
+    LoadLearnAndSave(user);
+    const std::string kept = user + ".unreadable";
+    ASSERT_TRUE(fs::exists(kept));
+    fs::permissions(kept, fs::owner_read | fs::owner_write);
+    EXPECT_EQ(ReadTextFile(kept), kFactoryFile);
+    EXPECT_TRUE(log.Contains("is kept as " + kept)) << log.Text();
+}
+
+// A damaged file, wherever it lies and whatever is beside it, is kept under a free name beside
+// the file its name leads to, and a link stays.
+TEST(MidiConfigFile, ADamagedFileIsKeptUnderAFreeNameBesideItsTargetAndALinkStays)
+{
+    for (const KeepAsideTest::Case& c : KeepAsideTest::Cases())
+    {
+        SCOPED_TRACE(c.mWhat);
+        TempFolder folder;
+        TempFolder synced;
+        const std::string user = folder.Path() + "/plugin.prefmidi.xml";
+        const std::string target = KeepAsideTest::Prepare(c, user, synced.Path() + "/midi.xml", kDamagedFile);
+        LoadLearnAndSave(user);
+        KeepAsideTest::ExpectKept(c, user, target, kDamagedFile);
+    }
+}
+
+// Damaged twice: the second copy takes the next number, the first stays.
+TEST(MidiConfigFile, ASecondDamagedFileNeverReplacesTheFirstCopy)
+{
+    TempFolder folder;
+    const std::string user = folder.Path() + "/plugin.prefmidi.xml";
+    WriteTextFile(user, kDamagedFile);
+    LoadLearnAndSave(user);
+    const std::string second = std::string(kDamagedFile) + " ";
+    WriteTextFile(user, second);
+    LoadLearnAndSave(user);
+    EXPECT_EQ(ReadTextFile(user + ".unreadable"), kDamagedFile);
+    EXPECT_EQ(ReadTextFile(user + ".unreadable.2"), second);
+}
+
+// A refused save says why, in the log and to the caller; the session's assignments stay, and the
+// next save once the cause is gone writes them.
+TEST(MidiConfigFile, ARefusedSaveSaysWhyAndTheNextPossibleSaveWritesTheSession)
+{
+    const struct {
+        const char* mWhat;
+        std::function<void(const std::string& file)> mRefuse, mMend;
+        const char* mWhy;
+    } cases[] = {
+        {"read-only", [](const std::string& file) { fs::permissions(file, fs::owner_read | fs::group_read); },
+         [](const std::string& file) { fs::permissions(file, fs::owner_read | fs::owner_write); },
+         "the file is read-only"},
+        {"damaged and read-only",
+         [](const std::string& file) {
+             WriteTextFile(file, kDamagedFile);
+             fs::permissions(file, fs::owner_read);
+         },
+         [](const std::string& file) { fs::permissions(file, fs::owner_read | fs::owner_write); },
+         "the file is read-only"},
+        {"no folder", [](const std::string& file) { fs::remove_all(fs::path(file).parent_path()); },
+         [](const std::string& file) { fs::create_directories(fs::path(file).parent_path()); }, "does not exist"},
+        {"no space", [](const std::string&) { gFsyncError = ENOSPC; }, [](const std::string&) { gFsyncError = 0; },
+         "no space is left on the disk"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        TempFolder folder;
+        const std::string user = folder.Path() + "/tmp/plugin.prefmidi.xml";
+        WriteTextFile(user, kFactoryFile);
+        c.mRefuse(user);
+        MidiConfigManager manager;
+        manager.LoadMIDIConfigs(user);
+        manager.SetMIDICCAssigned(100, 64, 3);
+        ParamsTest::LogCapture log;
+        EXPECT_FALSE(manager.SaveMIDIConfigs(user, ""));
+        EXPECT_NE(manager.GetLastSaveProblem().find(c.mWhy), std::string::npos) << manager.GetLastSaveProblem();
+        EXPECT_TRUE(log.Contains(user + ": " + manager.GetLastSaveProblem())) << log.Text();
+        EXPECT_EQ(Get(manager, 64, 3).mParamId, 100);
+
+        c.mMend(user);
+        EXPECT_TRUE(manager.SaveMIDIConfigs(user, "")) << manager.GetLastSaveProblem();
+        EXPECT_TRUE(manager.GetLastSaveProblem().empty());
+        MidiConfigManager next;
+        ASSERT_TRUE(next.LoadMIDIConfigs(user));
+        EXPECT_EQ(Get(next, 64, 3).mParamId, 100);
+    }
 }
 
 // A range end outside 0..1 is brought into it on both sides, however far outside it lies.

@@ -115,6 +115,13 @@ bool CanRead(const std::string& path)
     return file.is_open();
 }
 
+/** True when anything is at `path` (a link that leads nowhere included). */
+bool IsThere(const std::string& path)
+{
+    boost::system::error_code error;
+    return boost::filesystem::exists(boost::filesystem::symlink_status(path, error));
+}
+
 /** The browser controller of the plug-in: a preset chosen from a hardware controller while no
     editor is open is loaded by the edit controller. */
 class PluginPresetBrowserController : public JuceVelmoraLib::TimedPresetBrowserController
@@ -283,7 +290,9 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         const std::string resources = Resources::Instance()->GetResourcesFolder();
         if (CanRead(resources + SharedNames::kMidiConfigFile))
             LoadMIDIConfigs(resources + SharedNames::kMidiConfigFile);
-        if (CanRead(UserMidiConfigFile()))
+        // Read whenever something is there: a file that does not open is then known as not read,
+        // and kept before a save takes its name.
+        if (IsThere(UserMidiConfigFile()))
             LoadMIDIConfigs(UserMidiConfigFile());
 
         mMappingMgr.Initialize(mPresetManager);

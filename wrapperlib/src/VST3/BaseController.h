@@ -247,6 +247,7 @@ public:
         return nbChannels == MidiCCHelper::kChannels && nbControllers == MidiCCHelper::kControllersPerChannel;
     }
     bool IsMidiAssignOn() override;
+    std::string SaveUserMidiConfigs() override;
     std::int32_t GetMidiAssignParamId() override { return static_cast<std::int32_t>(kParamIdMidiAssign); }
     std::int32_t GetMidiAssignmentChangedParamId() override
     {
