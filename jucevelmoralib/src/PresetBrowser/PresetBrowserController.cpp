@@ -17,6 +17,16 @@ PresetBrowserController::PresetBrowserController(const std::string& databasePath
                                                  const std::vector<std::string>& instrumentNames,
                                                  const std::string& multiInstrument, bool runUpdate,
                                                  bool asynchronous, IPlaylistFile* playlistFile)
+    : PresetBrowserController(DeferredUpdate{}, databasePath, instrumentNames, multiInstrument, runUpdate,
+                              asynchronous, playlistFile)
+{
+    Constructed();
+}
+
+PresetBrowserController::PresetBrowserController(DeferredUpdate, const std::string& databasePath,
+                                                 const std::vector<std::string>& instrumentNames,
+                                                 const std::string& multiInstrument, bool runUpdate,
+                                                 bool asynchronous, IPlaylistFile* playlistFile)
     : mModel(databasePath, instrumentNames, multiInstrument), mPlaylistFile(playlistFile)
 {
     insertCharacteristics(GetSeedCharacteristics());
@@ -76,9 +86,29 @@ void PresetBrowserController::Shutdown()
     StopTimer(kUpdateTimer);
     StopTimer(kBrowseTimer);
     if (mUpdatePending.load()) {
-        mStopRequested.exchange(true);
+        {
+            // Under the latch's mutex, so that an update still waiting for the object sees it.
+            const std::lock_guard<std::mutex> lock(mConstructedMutex);
+            mStopRequested.exchange(true);
+        }
+        mConstructedChanged.notify_all();
         CollectUpdate();
     }
+}
+
+void PresetBrowserController::Constructed()
+{
+    {
+        const std::lock_guard<std::mutex> lock(mConstructedMutex);
+        mConstructed = true;
+    }
+    mConstructedChanged.notify_all();
+}
+
+void PresetBrowserController::WaitUntilConstructed()
+{
+    std::unique_lock<std::mutex> lock(mConstructedMutex);
+    mConstructedChanged.wait(lock, [this] { return mConstructed || mStopRequested.load(); });
 }
 
 void PresetBrowserController::StartUpdate(bool asynchronous)
@@ -88,7 +118,12 @@ void PresetBrowserController::StartUpdate(bool asynchronous)
         return;
     }
     mUpdatePending.store(true);
-    mUpdateTask = std::async(std::launch::async, [this] { completeDatabaseUpdate(false); });
+    // The update calls the controller's virtual functions: the object's table is complete only
+    // once the most derived constructor ended, which the thread waits for (a stop ends the wait).
+    mUpdateTask = std::async(std::launch::async, [this] {
+        WaitUntilConstructed();
+        completeDatabaseUpdate(false);
+    });
     StartTimer(kUpdateTimer, kUpdatePendingIntervalMs);
 }
 

@@ -233,6 +233,8 @@ void PresetBrowserController::completeDatabaseUpdate(bool synchronous)
         const fs::path ownFolder = fs::path(root) / GetInstrumentDisplayName(GetCurrentInstrumentId());
         if (IsDirectory(ownFolder))
             processPresetsFiles(ownFolder.string(), synchronous, existing);
+        if (!mStopRequested.load())
+            OnUpdateStage(UpdateStage::PresetsIndexed);
 
         std::vector<PlaylistRecord> playlists;
         bool parsed = false;
@@ -267,6 +269,8 @@ void PresetBrowserController::completeDatabaseUpdate(bool synchronous)
             if ((parsed || (ready && !PlaylistFileExists())) && loaded != "1")
                 mModel.writeStatus(kStatusPlaylistsLoaded, "1");
         }
+        if (!mStopRequested.load())
+            OnUpdateStage(UpdateStage::PlaylistFileLoaded);
 
         boost::system::error_code error;
         for (fs::directory_iterator entry(root, error), end; !error && entry != end; entry.increment(error)) {
@@ -283,6 +287,8 @@ void PresetBrowserController::completeDatabaseUpdate(bool synchronous)
         }
     }
     markUpdateFinished();
+    if (!mStopRequested.load())
+        OnUpdateStage(UpdateStage::Finished);
 }
 
 void PresetBrowserController::removeMissingPresets()
