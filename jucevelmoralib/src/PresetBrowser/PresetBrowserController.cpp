@@ -115,6 +115,7 @@ void PresetBrowserController::StartUpdate(bool asynchronous)
 {
     if (!asynchronous) {
         completeDatabaseUpdate(true);
+        ForgetMovedPlaylists(); // no browser is attached yet
         return;
     }
     mUpdatePending.store(true);
@@ -137,6 +138,8 @@ void PresetBrowserController::CollectUpdate()
     } catch (...) {
         CLog::Instance()->Log(kCategory, CLog::kLevelError, "The database update ended with an unknown exception");
     }
+    // The browser is refreshed next (or is gone): no later save or edit is to follow a move.
+    ForgetMovedPlaylists();
     mUpdatePending.store(false);
 }
 
@@ -171,7 +174,8 @@ void PresetBrowserController::timerCallback(std::int32_t timerId)
             return;
         }
     }
-    if (mDbChanged.load()) {
+    // Rows the update added, or a playlist it moved aside: the browser shows them at once.
+    if (mDbChanged.load() || mPlaylistsMovedUnseen.load()) {
         RefreshAfterChange();
         return;
     }
@@ -209,6 +213,7 @@ void PresetBrowserController::SetGuiBuilt(bool built)
     mGuiBuilt = built;
     if (built)
         return;
+    ForgetMovedPlaylists();
     mBrowser = nullptr;
     mFactoryPacksList = nullptr;
     mUserPacksList = nullptr;
@@ -230,6 +235,7 @@ void PresetBrowserController::AttachBrowser(IBrowserView* browser, IFilterList* 
 {
     if (mGuiBuilt)
         return;
+    ForgetMovedPlaylists(); // the lists read the playlists as they are now
     mGuiBuilt = true;
     mBrowser = browser;
     mFactoryPacksList = factoryPacks;

@@ -248,6 +248,13 @@ public:
         LoadingPlaylistFile();
         ~LoadingPlaylistFile();
     };
+    /** While alive, the calling thread runs the index update: playlist indexes it passes are the
+        database's own, never ones a browser showed before a move (see ShownPlaylistIndex). */
+    struct RunningUpdate
+    {
+        RunningUpdate();
+        ~RunningUpdate();
+    };
     /** Points of the index update, reached on the update's thread (see OnUpdateStage). */
     enum class UpdateStage
     {
@@ -369,6 +376,21 @@ private:
         file's own playlist as a load cut short left it (its name and kind, none but the file's
         items in their slots) stays for the load to complete. */
     void movePlaylistsAsideOf(const std::vector<PlaylistRecord>& filePlaylists);
+    /** The database's index of the playlist the attached browser shows at `idx`: the new index of
+        a playlist the update moved aside since the browser last read the playlists, else `idx`.
+        The update's own indexes pass unchanged. Under the connection's lock, as the moves are. */
+    std::int32_t ShownPlaylistIndex(std::int32_t idx);
+    /** The browser reads the playlists again (or goes, or no update is left to move one): the
+        indexes it shows from now on are the database's. The current playlist follows its move. */
+    void ForgetMovedPlaylists();
+    /** Old index -> new index of each playlist the update moved aside, kept until the browser has
+        read the playlists again; under the connection's lock. */
+    std::map<std::int32_t, std::int32_t> mMovedPlaylists;
+    /** Whether the current playlist (mFilter.playlistKey) was chosen before the moves, so that it
+        follows them; under the connection's lock. */
+    bool mPlaylistKeyBeforeMoves = false;
+    /** mMovedPlaylists is not empty: the timer refreshes the browser at its next run. */
+    std::atomic<bool> mPlaylistsMovedUnseen{false};
     /** Whether another instance's mark "update running" is stale: the process that set it is gone. */
     bool UpdateMarkIsStale();
     /** Begins a transaction when asked to and no update is pending (the own-transaction rule). */

@@ -221,6 +221,7 @@ void PresetBrowserController::markUpdateFinished()
 
 void PresetBrowserController::completeDatabaseUpdate(bool synchronous)
 {
+    const RunningUpdate running;
     if (!mStopRequested.load()) {
         CTiming timing("complete Database update", true);
         removeMissingPresets();
@@ -243,12 +244,16 @@ void PresetBrowserController::completeDatabaseUpdate(bool synchronous)
         // presets may not be indexed, so the file's items would find no rows.
         if (mPlaylistFile != nullptr && !mStopRequested.load()) {
             const LoadingPlaylistFile loading;
+            const bool ready = PrepareUserPlaylistFile();
+            parsed = mPlaylistFile->ParseFromFile(playlists, false) && ready;
+            // From the marks read to the file's playlists in the database, the connection is this
+            // thread's: a playlist change of the user's (which holds the lock with its unsaved
+            // mark) comes wholly before the load, and is kept by it, or wholly after it.
+            const std::lock_guard<std::recursive_mutex> changes(mModel.mDatabase.GetMutex());
             const bool unsaved = HasUnsavedPlaylists();
             std::string loaded;
             std::uint64_t timestamp = 0;
             mModel.readStatus(kStatusPlaylistsLoaded, loaded, timestamp);
-            const bool ready = PrepareUserPlaylistFile();
-            parsed = mPlaylistFile->ParseFromFile(playlists, false) && ready;
             // A file that cannot be read leaves the database's playlists as they are; a database
             // without any (a fresh or lost one) takes the bundle's the reader gave, so that the
             // browser and program changes have them. The file is not taken in: no loaded mark.
