@@ -130,9 +130,11 @@ public:
     PluginPresetBrowserController(BaseController& owner, const std::string& databasePath,
                                   const std::vector<std::string>& instruments, const std::string& multiInstrument,
                                   JuceVelmoraLib::IPlaylistFile* playlistFile)
-        : TimedPresetBrowserController(databasePath, instruments, multiInstrument, true, true, playlistFile),
+        : TimedPresetBrowserController(DeferredUpdate{}, databasePath, instruments, multiInstrument, true, true,
+                                       playlistFile),
           mOwner(owner)
     {
+        Constructed(); // the update it started may call this class's functions from now on
     }
     /** The update calls virtual functions: it ends before this class goes. */
     ~PluginPresetBrowserController() override { Shutdown(); }
