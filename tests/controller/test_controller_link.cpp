@@ -97,6 +97,46 @@ TEST_F(ControllerLink, ChangesFromAnotherThreadArePostedToTheMessageThread)
     mHosted.controller->RemoveParamListener(kDepth, &depth);
 }
 
+// A host thread sets a parameter 500 times, then a data parameter, then the first once more: the
+// message thread is told of the first parameter's latest value, not of every change, and of it
+// after the data value posted before it; the data value arrives whole.
+TEST_F(ControllerLink, ChangesFromAnotherThreadCoalesceAndKeepTheirOrder)
+{
+    ThreadRecordingListener volume, cutoff;
+    mHosted.controller->AddParamListener(kVolume, &volume, nullptr);
+    mHosted.controller->AddParamListener(kCutoff, &cutoff, nullptr);
+    const std::uint8_t bytes[8] = {8, 7, 6, 5, 4, 3, 2, 1};
+    std::thread host([&] {
+        for (int i = 1; i <= 500; ++i)
+        {
+            mHosted.controller->setParamNormalized(kVolume, i / 1000.0);
+            mHosted.controller->setParamNormalized(kCutoff, i / 1000.0);
+        }
+        mHosted.controller->SetInternalValue(kSequence, sizeof bytes, bytes,
+                                             Velmora::WrapperLib::ChangeTypeOf(Velmora::WrapperLib::ChangeOrigin::kHost));
+        mHosted.controller->setParamNormalized(kVolume, 0.75);
+    });
+    host.join();
+    EXPECT_TRUE(volume.threads.empty()) << "nothing applied on the calling thread";
+
+    DeliverPostedMessages();
+    ASSERT_FALSE(volume.values.empty());
+    EXPECT_LE(volume.values.size(), 2u) << "501 changes, coalesced";
+    EXPECT_FLOAT_EQ(volume.values.back(), 0.75f);
+    ASSERT_EQ(cutoff.values.size(), 1u);
+    EXPECT_FLOAT_EQ(cutoff.values[0], 0.5f);
+    EXPECT_FLOAT_EQ(mHosted.ValueOf(kVolume), 0.75f);
+    const ParamValue& sequence = mHosted.controller->GetParamInterface(kSequence)->GetValue();
+    ASSERT_EQ(sequence.GetDataSize(), 8);
+    const void* data = nullptr;
+    std::int32_t size = 0;
+    sequence.GetData(data, size);
+    EXPECT_EQ(std::memcmp(data, bytes, 8), 0);
+    EXPECT_FALSE(mLog.Contains("AIE AIE AIE")) << "SetParamFromX ran on the message thread";
+    mHosted.controller->RemoveParamListener(kVolume, &volume);
+    mHosted.controller->RemoveParamListener(kCutoff, &cutoff);
+}
+
 TEST_F(ControllerLink, SendingNeedsAPeerAndTheTransmittedFlag)
 {
     const float value = 0.5f;

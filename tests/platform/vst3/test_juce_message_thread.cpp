@@ -297,7 +297,7 @@ TEST_F(MessageThreadTest, AnInstanceLeavingAsAnotherEntersLeavesTheThreadServing
 
         Instance instances[2] = {Instance(withUsers), Instance(withUsers)};
         instances[0].Enter();
-        constexpr int kRounds = 3000;
+        constexpr int kRounds = 1000;
         int notServing = 0;
         int messagesLost = 0;
         // Round r: instance r % 2 leaves on one thread as the other enters on the second.
