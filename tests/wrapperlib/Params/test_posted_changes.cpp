@@ -74,8 +74,8 @@ TEST(PostedChanges, TheLatestChangeGivesItsKindAndChangeType)
     EXPECT_EQ(kinds[1], std::make_pair(kSetParamFromX, 16));
 }
 
-// Ordered: kind 2, parameter 3 (marked), parameter 9 (beyond the table), a change type too large
-// to pack.
+// Ordered: kind 2, parameter 3 (marked), parameter 2 (marked, not splitting), parameter 9 (beyond
+// the table), a change type too large to pack.
 TEST(PostedChanges, OrderedChangesKeepTheirPlaceAmongTheParameters)
 {
     struct Case
@@ -92,6 +92,8 @@ TEST(PostedChanges, OrderedChangesKeepTheirPlaceAmongTheParameters)
         {"ordered changes each keep their own place", {{2, 7, 5}, {2, 7, 6}, {2, 8, 1}, {2, 7, 7}},
          {"2:7=5", "2:7=6", "2:8=1", "2:7=7"}},
         {"a marked parameter keeps every change", {{1, 3, 1}, {1, 0, 1}, {1, 3, 2}}, {"1:3=1", "1:0=1", "1:3=2"}},
+        {"one that does not split leaves the others coalesced", {{1, 0, 1}, {1, 2, 1}, {1, 0, 2}, {1, 2, 2}},
+         {"1:0=2", "1:2=1", "1:2=2"}},
         {"so does one beyond the table", {{1, 9, 1}, {1, 9, 2}}, {"1:9=1", "1:9=2"}},
         {"and a change type too large to share a word", {{1, 0, 1, 1 << 30}, {1, 0, 2, 1 << 30}},
          {"1:0=1", "1:0=2"}},
@@ -101,6 +103,7 @@ TEST(PostedChanges, OrderedChangesKeepTheirPlaceAmongTheParameters)
         SCOPED_TRACE(c.what);
         Changes changes(4);
         changes.MarkOrdered(3);
+        changes.MarkOrdered(2, false);
         for (const std::vector<int>& post : c.posts)
             changes.Post(post[0], post.size() > 3 ? post[3] : 0, post[1], static_cast<float>(post[2]));
         EXPECT_EQ(TakeAll(changes), c.taken);

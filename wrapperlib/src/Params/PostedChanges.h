@@ -8,10 +8,10 @@
 // queue is made with) merge into its latest value: one entry per parameter waits, however often
 // the host sets it. Every other change keeps its own entry and its place: the ones whose order
 // matters (a program change, a bank select, a pending preset) and the ones that carry more than a
-// float. A coalesced parameter's value set after such an ordered change is applied after it, and
-// one set before it before it, unless a value set after it supersedes it: an ordered change
-// starts a new epoch, and a parameter changed in a new epoch takes a new place in the queue (its
-// place in the older epoch is then passed over).
+// float. Most of those also split the coalesced changes: a coalesced parameter's value set after
+// one is applied after it, and one set before it before it, unless a value set after it
+// supersedes it. Such a change starts a new epoch, and a parameter changed in a new epoch takes a
+// new place in the queue (its place in the older epoch is then passed over).
 //
 // All entries share one ring, sized for every coalesced parameter and `orderedCapacity` ordered
 // changes. A ring that still fills refuses an ordered change (kFull: the caller delivers it its
@@ -68,11 +68,16 @@ public:
     PostedChanges(const PostedChanges&) = delete;
     PostedChanges& operator=(const PostedChanges&) = delete;
 
-    /** Parameter `id` keeps the order of its changes (set up before the first post). */
-    void MarkOrdered(std::int32_t id)
+    /** Parameter `id` keeps the order of its changes (set up before the first post). With
+        `splits`, each of its changes also splits the coalesced parameters' changes into before
+        and after (it acts on other parameters: a program change); without, it keeps its place
+        among the ordered changes only (a bank select, which acts on the next program change). */
+    void MarkOrdered(std::int32_t id, bool splits = true)
     {
-        if (id >= 0 && static_cast<std::size_t>(id) < mSlotCount)
-            mSlots[static_cast<std::size_t>(id)].ordered = true;
+        if (id < 0 || static_cast<std::size_t>(id) >= mSlotCount)
+            return;
+        mSlots[static_cast<std::size_t>(id)].ordered = true;
+        mSlots[static_cast<std::size_t>(id)].splits = splits;
     }
 
     /** Any thread: a float change. Coalesced when its parameter, kind and change type allow. */
@@ -81,7 +86,9 @@ public:
         if (!Coalesces(kind, changeType, paramId))
         {
             std::unique_ptr<Payload> none;
-            return PostOrdered(kind, changeType, paramId, value, none);
+            const bool inTable = paramId >= 0 && static_cast<std::size_t>(paramId) < mSlotCount;
+            return PostOrdered(kind, changeType, paramId, value, none,
+                               !inTable || mSlots[static_cast<std::size_t>(paramId)].splits);
         }
         Slot& slot = mSlots[static_cast<std::size_t>(paramId)];
         slot.latest.store(Pack(kind, changeType, value), std::memory_order_release);
@@ -100,11 +107,12 @@ public:
     }
 
     /** Any thread: a change that keeps its place, with its own value in `payload` if any (taken,
-        unless refused). */
+        unless refused); `splits` as for MarkOrdered. */
     Posted PostOrdered(std::int32_t kind, std::int32_t changeType, std::int32_t paramId, float value,
-                       std::unique_ptr<Payload>& payload) noexcept
+                       std::unique_ptr<Payload>& payload, bool splits = true) noexcept
     {
-        NextEpoch();
+        if (splits)
+            NextEpoch();
         Entry entry{};
         entry.kind = kind;
         entry.changeType = changeType;
@@ -196,6 +204,7 @@ private:
         std::atomic<std::uint64_t> latest{0};          ///< kind, change type and value, packed
         std::atomic<std::uint32_t> queuedIn{kNotQueued}; ///< the epoch of its waiting place
         bool ordered = false;
+        bool splits = true; ///< an ordered parameter's changes split the coalesced ones
     };
 
     struct Entry

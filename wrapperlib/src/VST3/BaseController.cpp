@@ -252,7 +252,7 @@ void BaseController::MakePostedChanges()
     const std::int32_t first = FirstMidiHelperId();
     if (first >= 0)
         for (std::int32_t channel = 0; channel < MidiCCHelper::kChannels; ++channel)
-            changes.MarkOrdered(MidiCCHelper::IdOf(first, channel, MidiCCHelper::kBankSelectController));
+            changes.MarkOrdered(MidiCCHelper::IdOf(first, channel, MidiCCHelper::kBankSelectController), false);
     ForEachReservedParamId([&changes](std::int32_t id) { changes.MarkOrdered(id); });
     for (std::uint32_t index = 0; index < GetDescProxy().GetNbVstParams(0); ++index)
         if (GetDescProxy().GetDescriptor(0, index).mMappable)

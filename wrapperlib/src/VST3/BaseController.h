@@ -111,6 +111,10 @@ public:
         controller's IEditController, or null (logged) when construction throws. */
     static Steinberg::FUnknown* createInstance(void* context);
 
+    /** The most changes posted off the message thread that waited for it at once, since the last
+        call (for measurements); 0 before initialize. */
+    std::size_t TakeDeepestPostedChanges() { return mPostedChanges != nullptr ? mPostedChanges->TakeDeepest() : 0; }
+
     // ---------------------------------------------------------------------------------------------
     // IPluginBase, IConnectionPoint
 
@@ -289,8 +293,9 @@ public:
     void ApplyPostedChange(std::int32_t kind, std::int32_t changeType, std::int32_t paramId, const ParamValue& value);
     /** Makes the queue of posted changes for slot 0's host-visible parameters, whose changes
         coalesce except those whose order matters (the program change, the bank selects, the
-        reserved and the mappable parameters), and the wake-up that has the message thread take
-        them. */
+        reserved and the mappable parameters; all but the bank selects also keep the coalesced
+        changes before them before them and those after them after them), and the wake-up that has
+        the message thread take them. */
     void MakePostedChanges();
     /** Message thread: applies the posted changes that wait. */
     void TakePostedChanges();
