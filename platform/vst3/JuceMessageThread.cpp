@@ -149,11 +149,12 @@ void Serve()
         WaitForWork(s, fds);
         {
             std::unique_lock<std::mutex> lock(s.mutex);
-            // Host calls first that began before the thread was serving.
+            // Host calls first that began before the thread was serving (none begins while it
+            // serves), before the thread asks for its turn: the calls after it need not wait
+            // for them.
+            s.batonFree.wait(lock, [&] { return s.stopping || s.freeCalls == 0; });
             const std::uint64_t ticket = s.nextTicket++;
-            s.batonFree.wait(lock, [&] {
-                return s.stopping || (s.turn == ticket && s.depth == 0 && s.freeCalls == 0);
-            });
+            s.batonFree.wait(lock, [&] { return s.stopping || (s.turn == ticket && s.depth == 0); });
             if (s.stopping) {
                 if (s.turn == ticket)
                     PassTurn(s);
