@@ -42,6 +42,7 @@ mkdir -p "$root/build-tsan"
 g++ -std=c++17 -O1 -g -fsanitize=thread -Wall -Wextra -I"$root" \
   "$root/tests/wrapperlib/VelmoraProcessor/rings/test_ring_buffer.cpp" \
   "$root/tests/jucevelmoralib/Midi/test_audio_view_threads.cpp" \
+  "$root/tests/wrapperlib/Params/test_posted_changes.cpp" \
   -o "$root/build-tsan/test_exchange_tsan" -lgtest -lgtest_main -pthread
 TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/test_exchange_tsan"
 

@@ -182,6 +182,8 @@ BaseController::~BaseController()
     FirstCtorLastDtor::LastDtor("Last Destructor BaseController");
     delete mMessageListener;
     mMessageListener = nullptr;
+    mPostedWake.reset();
+    mPostedChanges.reset();
     // A controller destroyed without terminate still frees its objects.
     DestroyGui();
     delete mPresetManager;
@@ -250,6 +252,23 @@ void BaseController::ForEachReservedParamId(Action action)
     }
 }
 
+void BaseController::MakePostedChanges()
+{
+    mPostedWake.reset();
+    mPostedChanges = std::make_unique<PostedChanges<ParamValue>>(GetDescProxy().GetNbVstParams(0));
+    PostedChanges<ParamValue>& changes = *mPostedChanges;
+    changes.MarkOrdered(ProgramChangeParamId());
+    const std::int32_t first = FirstMidiHelperId();
+    if (first >= 0)
+        for (std::int32_t channel = 0; channel < MidiCCHelper::kChannels; ++channel)
+            changes.MarkOrdered(MidiCCHelper::IdOf(first, channel, MidiCCHelper::kBankSelectController), false);
+    ForEachReservedParamId([&changes](std::int32_t id) { changes.MarkOrdered(id); });
+    for (std::uint32_t index = 0; index < GetDescProxy().GetNbVstParams(0); ++index)
+        if (GetDescProxy().GetDescriptor(0, index).mMappable)
+            changes.MarkOrdered(static_cast<std::int32_t>(index));
+    mPostedWake = std::make_unique<Platform::JuceWakeEvent>([this] { TakePostedChanges(); });
+}
+
 tresult PLUGIN_API BaseController::initialize(FUnknown* context)
 {
     return GuardHostCall("internal", __LINE__, true, [&]() -> tresult {
@@ -272,6 +291,7 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
 
         CreateAndAddAllParameters(0, 0);
         CreateProgramList();
+        MakePostedChanges();
 
         const std::string resourcesFolder = PathTools::ParentFolder(mParamXML);
         CLog::Instance()->Log("description", CLog::kLevelNotice, "Set Resources Folder to : ", resourcesFolder);
@@ -378,6 +398,9 @@ tresult PLUGIN_API BaseController::terminate()
             SavePreferences(kAllParams);
         }
 
+        // What still waits would reach parameters that are gone.
+        if (mPostedChanges != nullptr)
+            mPostedChanges->Clear();
         delete mPresetManager;
         mPresetManager = nullptr;
         DeleteParameterObjects();
