@@ -170,6 +170,9 @@ void PresetBrowserController::timerCallback(std::int32_t timerId)
             CollectUpdate();
             SaveUnsavedPlaylists();
             RefreshAfterChange();
+            // From here the browser's list (or one built later) is final until the presets change.
+            CLog::Instance()->Log("preset", CLog::kLevelNotice, kIndexCompleteLine, GetResultCount(),
+                                  mBrowser != nullptr ? " presets listed" : " presets listed, no browser open");
             StartTimer(kUpdateTimer, kIdleIntervalMs);
             return;
         }

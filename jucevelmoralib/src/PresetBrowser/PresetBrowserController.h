@@ -265,6 +265,9 @@ public:
     /** What the browser shows when the playlist file could not be written. */
     static constexpr const char* kPlaylistsNotSavedMessage =
         "The playlists could not be saved. Your changes are kept and saved with the next change.";
+    /** The start of the notice logged once this instance's index update has been collected and
+        the browser refreshed ("preset" category), followed by the number of presets listed. */
+    static constexpr const char* kIndexCompleteLine = "[Index] The preset index is complete: ";
     /** What the browser shows, once, when the playlist file could not be read. */
     static constexpr const char* kPlaylistsNotReadMessage =
         "The playlists could not be read. The product's own playlists are shown, and playlist changes cannot be "
