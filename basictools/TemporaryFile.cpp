@@ -1,13 +1,16 @@
 #include "basictools/TemporaryFile.h"
 
 #include "basictools/Resources.h"
+#include "basictools/Utf8.h"
 #include "platform/Platform.h"
 
+#include <boost/crc.hpp>
 #include <boost/filesystem/operations.hpp>
 
 #include <algorithm>
 #include <cerrno>
 #include <cctype>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -22,22 +25,50 @@ constexpr const char* kSuffix = ".saving";
 constexpr std::size_t kSuffixLength = 7;
 constexpr std::size_t kUniqueLength = 6; // the hexadecimal digits between the name and the suffix
 
+/** The longest name the file systems take, in bytes. */
+constexpr std::size_t kNameMax = 255;
+/** The longest file name a temporary file's name holds whole: "." name "." digits suffix. */
+constexpr std::size_t kWholeNameMax = kNameMax - 2 - kUniqueLength - kSuffixLength;
+/** A longer name is cut, and "~" and eight hexadecimal digits of its checksum follow. */
+constexpr std::size_t kChecksumLength = 1 + 8;
+
 /** A temporary file older than this was left by a writer that died: a live one writes on. */
 constexpr std::time_t kStaleSeconds = 10 * 60;
 
-/** Whether `name` is one a TemporaryFile of the file named `target` gives: "." target "."
-    six hexadecimal digits ".saving". */
-bool IsTemporaryNameOf(const std::string& name, const std::string& target)
+/** What stands for the file named `target` in the names of its temporary files: the name
+    itself, or for a name too long to fit whole its start (cut between characters) and its
+    checksum, which tells apart long names that start the same. */
+std::string NameInTemporary(const std::string& target)
 {
-    const std::size_t unique = 1 + target.size() + 1;
+    if (target.size() <= kWholeNameMax)
+        return target;
+    boost::crc_32_type checksum;
+    checksum.process_bytes(target.data(), target.size());
+    char digits[kChecksumLength + 1];
+    std::snprintf(digits, sizeof digits, "~%08x", static_cast<unsigned>(checksum.checksum()));
+    return std::string(Utf8::Cut(target, kWholeNameMax - kChecksumLength)) + digits;
+}
+
+/** Whether `name` is one a TemporaryFile gives the file that `part` (its NameInTemporary) stands
+    for: "." part "." six hexadecimal digits ".saving". */
+bool IsTemporaryNameOf(const std::string& name, const std::string& part)
+{
+    const std::size_t unique = 1 + part.size() + 1;
     if (name.size() != unique + kUniqueLength + kSuffixLength || name[0] != '.' ||
-        name.compare(1, target.size(), target) != 0 || name[unique - 1] != '.' ||
+        name.compare(1, part.size(), part) != 0 || name[unique - 1] != '.' ||
         name.compare(unique + kUniqueLength, kSuffixLength, kSuffix) != 0)
         return false;
     for (std::size_t i = unique; i < unique + kUniqueLength; ++i)
         if (!std::isxdigit(static_cast<unsigned char>(name[i])))
             return false;
     return true;
+}
+
+/** A fresh temporary file name for the file named `target`. The random digits are drawn apart
+    from the name, whose own "%" signs stay as they are. */
+std::string TemporaryNameOf(const std::string& target)
+{
+    return "." + NameInTemporary(target) + "." + fs::unique_path("%%%%%%").string() + kSuffix;
 }
 
 /** Whether `folder` lies inside the product's folders in the user's data folder ("Velmora"
@@ -65,13 +96,13 @@ void RemoveStaleTemporaries(const fs::path& destination)
     const fs::path folder = destination.parent_path();
     if (!InUserDataFolder(folder))
         return;
-    const std::string target = destination.filename().string();
+    const std::string part = NameInTemporary(destination.filename().string());
     const std::time_t now = std::time(nullptr);
     boost::system::error_code error;
     for (fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, error), end; !error && entry != end;
          entry.increment(error)) {
         boost::system::error_code status;
-        if (!IsTemporaryNameOf(entry->path().filename().string(), target) ||
+        if (!IsTemporaryNameOf(entry->path().filename().string(), part) ||
             !fs::is_regular_file(entry->symlink_status(status)) || status)
             continue;
         const std::time_t written = fs::last_write_time(entry->path(), status);
@@ -118,8 +149,7 @@ fs::path FollowLinks(const fs::path& path)
 
 TemporaryFile::TemporaryFile(const fs::path& destination)
     : mDestination(FollowLinks(destination)),
-      mTemporary(mDestination.parent_path() /
-                 fs::unique_path("." + mDestination.filename().string() + ".%%%%%%" + kSuffix))
+      mTemporary(mDestination.parent_path() / TemporaryNameOf(mDestination.filename().string()))
 {
     RemoveStaleTemporaries(mDestination);
 }
@@ -162,6 +192,9 @@ void TemporaryFile::RefuseReadOnlyDestination() const
 void TemporaryFile::Commit()
 {
     RefuseReadOnlyDestination();
+    // The file keeps what the user chose for it: a private file stays private, a shared one
+    // shared. A new file keeps the mode its plain creation gave it.
+    Platform::TakeModeAndOwnership(mTemporary.string(), mDestination.string());
     FlushContent();
     fs::rename(mTemporary, mDestination);
     mCommitted = true;

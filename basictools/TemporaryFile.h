@@ -2,7 +2,9 @@
 // Writing a file the user keeps without risking it: the new content goes into a temporary file
 // beside the destination, which replaces the destination only once it is complete and on the disk.
 // A crash, a power cut or a full disk mid-write leaves the old file as it was. The temporary file is
-// hidden (".<name>.XXXXXX.saving"), so folder readers that skip dot files never take it for content.
+// hidden (".<name>.XXXXXX.saving"), so folder readers that skip dot files never take it for content;
+// a name too long for that is cut there and a checksum of it follows, so the temporary file's name
+// stays within the file systems' 255 bytes.
 
 #include <boost/filesystem/path.hpp>
 
@@ -26,9 +28,11 @@ public:
     const boost::filesystem::path& Path() const { return mTemporary; }
 
     /** Flushes the temporary file to the disk, renames it over the destination, then flushes the
-        folder. Throws boost::filesystem's error when the flush or the rename fails, or when the
-        destination is a file the user made read-only (no owner write bit): the destination is
-        then unchanged. The writer must have closed the temporary file. */
+        folder. The file keeps its mode, and its owner and group where this process may set
+        them; a new one has the mode its creation gave it. Throws boost::filesystem's error when
+        the flush or the rename fails, or when the destination is a file the user made read-only
+        (no owner write bit): the destination is then unchanged. The writer must have closed the
+        temporary file. */
     void Commit();
 
     /** Commit, unless the destination is already a regular file holding exactly the new content:

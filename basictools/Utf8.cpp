@@ -53,11 +53,16 @@ std::string_view Cut(std::string_view text, std::size_t maxBytes)
 {
     if (text.size() <= maxBytes)
         return text;
-    std::size_t end = maxBytes;
-    // Back over continuation bytes to the start of the character the cut falls in.
-    while (end > 0 && Traits::is_trail(text[end]))
-        --end;
-    return text.substr(0, end);
+    // A cut inside a well-formed character moves back to that character's start. Stray
+    // continuation bytes belong to no character: each is a boundary, so a cut never backs over
+    // more than the three bytes a character may have after its first, and a non-empty text keeps
+    // at least its first character.
+    std::size_t start = maxBytes;
+    while (start > 0 && maxBytes - start < 3 && Traits::is_trail(text[start]))
+        --start;
+    if (start < maxBytes && start + CharacterLength(text, start) > maxBytes)
+        return text.substr(0, start);
+    return text.substr(0, maxBytes);
 }
 
 } // namespace Velmora::Utf8

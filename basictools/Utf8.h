@@ -19,7 +19,8 @@ inline bool IsValid(std::string_view text) { return FirstInvalidByte(text) == te
 /** The text with each byte that does not start a well-formed character replaced by U+FFFD. */
 std::string Repaired(std::string_view text);
 
-/** The longest start of `text` of at most `maxBytes` bytes that does not end inside a character. */
+/** The longest start of `text` of at most `maxBytes` bytes that does not end inside a well-formed
+    character; a byte of no such character is a character of its own here. */
 std::string_view Cut(std::string_view text, std::size_t maxBytes);
 
 } // namespace Velmora::Utf8

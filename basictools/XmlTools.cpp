@@ -275,7 +275,69 @@ bool GetAttribute(const rapidxml::xml_attribute<>* inAttribute, const std::strin
 namespace xml_tools
 {
 
-bool SaveDocument(const std::string& inFileName, const rapidxml::xml_document<>* inDocument)
+namespace
+{
+
+// The printed text with the line breaks inside quoted values of its tags as character
+// references. Comments and CDATA sections are copied as they are: quotes in them open nothing.
+std::string WithLineBreakReferences(const std::string& inPrinted)
+{
+    std::string result;
+    result.reserve(inPrinted.size());
+    const auto copyThrough = [&](std::size_t from, const char* end) {
+        const std::size_t found = inPrinted.find(end, from);
+        const std::size_t stop = found == std::string::npos ? inPrinted.size() : found + std::strlen(end);
+        result.append(inPrinted, from, stop - from);
+        return stop;
+    };
+    std::size_t at = 0;
+    while (at < inPrinted.size())
+    {
+        const std::size_t open = inPrinted.find('<', at);
+        if (open == std::string::npos)
+        {
+            result.append(inPrinted, at, std::string::npos);
+            break;
+        }
+        result.append(inPrinted, at, open - at);
+        if (inPrinted.compare(open, 4, "<!--") == 0)
+        {
+            at = copyThrough(open, "-->");
+            continue;
+        }
+        if (inPrinted.compare(open, 9, "<![CDATA[") == 0)
+        {
+            at = copyThrough(open, "]]>");
+            continue;
+        }
+        char quote = '\0';
+        for (at = open; at < inPrinted.size(); ++at)
+        {
+            const char c = inPrinted[at];
+            if (quote != '\0' && c == '\n')
+                result += "&#10;";
+            else if (quote != '\0' && c == '\r')
+                result += "&#13;";
+            else
+                result += c;
+            if (quote == '\0' && (c == '"' || c == '\''))
+                quote = c;
+            else if (c == quote)
+                quote = '\0';
+            else if (quote == '\0' && c == '>')
+            {
+                ++at;
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+bool SaveDocument(const std::string& inFileName, const rapidxml::xml_document<>* inDocument,
+                  bool inLineBreaksAsReferences)
 {
     if (inDocument == nullptr)
         return false;
@@ -284,7 +346,14 @@ bool SaveDocument(const std::string& inFileName, const rapidxml::xml_document<>*
     if (!file.is_open())
         return false;
 
-    rapidxml::print(std::ostreambuf_iterator<char>(file), *inDocument);
+    if (inLineBreaksAsReferences)
+    {
+        std::string printed;
+        rapidxml::print(std::back_inserter(printed), *inDocument);
+        file << WithLineBreakReferences(printed);
+    }
+    else
+        rapidxml::print(std::ostreambuf_iterator<char>(file), *inDocument);
     file.flush();
     return static_cast<bool>(file);
 }

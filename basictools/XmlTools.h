@@ -85,7 +85,11 @@ namespace xml_tools
 
 // Writes inDocument to inFileName (created or truncated) with RapidXML's indented printer.
 // False when the document is null or the file cannot be opened or written.
-bool SaveDocument(const std::string& inFileName, const rapidxml::xml_document<>* inDocument);
+// inLineBreaksAsReferences: each line feed and carriage return inside an attribute value is
+// written as a character reference ("&#10;", "&#13;"), which reads back as that character,
+// where LoadXmlFile drops a raw line feed (and an XML reader turns it into a blank).
+bool SaveDocument(const std::string& inFileName, const rapidxml::xml_document<>* inDocument,
+                  bool inLineBreaksAsReferences = false);
 
 // "0" gives false, "1" gives true; any other text, the empty text included, throws
 // Velmora::CException "Invalid argument for attribute " + inAttributeName + " in node " +

@@ -15,6 +15,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -162,6 +163,22 @@ int RenameNoReplace(const std::string& from, const std::string& to)
         return errno;
     ::unlink(from.c_str());
     return 0;
+}
+
+bool TakeModeAndOwnership(const std::string& path, const std::string& model)
+{
+    struct stat kept{};
+    if (::stat(model.c_str(), &kept) != 0 || !S_ISREG(kept.st_mode))
+        return false;
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+        return false;
+    // The owner first: a change of owner clears the set-id bits the mode then sets again.
+    if (::fchown(descriptor, kept.st_uid, kept.st_gid) != 0)
+        (void)::fchown(descriptor, static_cast<uid_t>(-1), kept.st_gid);
+    (void)::fchmod(descriptor, kept.st_mode & 07777);
+    ::close(descriptor);
+    return true;
 }
 
 namespace {

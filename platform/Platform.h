@@ -74,6 +74,13 @@ void SetFlushObserver(FlushObserver observer);
     under the new name and its old name removed, which is as safe for files. */
 int RenameNoReplace(const std::string& from, const std::string& to);
 
+/** Gives the file at `path` the access bits of the file at `model`, and its owner and group
+    where this process may set them: the owner only with root's rights, the group where the
+    process belongs to it; each is kept apart from the others, and only where the file system
+    allows. False, with nothing changed, when `model` is no regular file (none yet: `path` keeps
+    the mode its creation gave it) or `path` cannot be opened. */
+bool TakeModeAndOwnership(const std::string& path, const std::string& model);
+
 // ---------------------------------------------------------------------------------------------
 // Known folders
 

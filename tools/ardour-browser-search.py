@@ -14,8 +14,10 @@ with openbox started when no window manager runs:
 Screenshots of each step go to OUT_DIR.
 
     tools/ardour-browser-search.py BUILD_DIR OUT_DIR [VST3|LXVST ...]
-Prints one line per check; exits 1 when a check fails, 2 when Ardour could not be brought to the
-point of a check (the line says which).
+Prints one line per check; exits 1 when a check fails, also when no session with the instrument is
+made, Ardour ends on the way to a check or its plug-in window holds no editor; 2 only when Ardour,
+running on, could not be brought to the point of a check (its windows were not where they were
+measured: the line says which), or the display lacks xdotool or a window manager.
 """
 import importlib.util
 import os
@@ -77,7 +79,7 @@ def search_in(out, build, kind):
     bundle, search, env, session = gui_session(build, folder, kind, SCRIPTS, LIB)
     home = env["HOME"]
     if session is None:
-        raise learn.NotReached(f"{tag}: no session made ({os.path.join(folder, 'create.log')})")
+        raise learn.Failed(f"no session with the instrument made ({os.path.join(folder, 'create.log')})")
     learn.gui_config(home, kind, search)
     places, base = learn.layout(bundle)
     screen = Screen()
@@ -86,7 +88,7 @@ def search_in(out, build, kind):
     try:
         main = wait_for(" - Ardour$", 120)
         if main is None:
-            raise learn.NotReached(f"{tag}: Ardour opened no session window")
+            raise gui.unreached("Ardour opened no session window")
         time.sleep(6)
         subprocess.run(["xdotool", "windowmove", main, "0", "0"], check=False)
         time.sleep(1)
@@ -95,12 +97,13 @@ def search_in(out, build, kind):
         plugin = wait_for(r"Harven 3 \(by Velmora\)", 60)
         if plugin is None:
             shot(folder, "no-plugin-window")
-            raise learn.NotReached(f"{tag}: Ardour opened no plug-in window")
+            raise gui.unreached("Ardour opened no plug-in window")
         subprocess.run(["xdotool", "windowmove", plugin, str(PLUGIN_WINDOW[0]), str(PLUGIN_WINDOW[1])], check=False)
         time.sleep(2)
         editor = wait_for("^JUCE_BASE_VIEW$", 60)
         if editor is None:
-            raise learn.NotReached(f"{tag}: Ardour's plug-in window holds no editor")
+            shot(folder, "no-editor")
+            raise learn.Failed("Ardour's plug-in window holds no editor")
         ex, ey, width, _ = geometry(editor)
         scale = width / base[0] if base[0] else 1.0
 
@@ -155,6 +158,8 @@ def main():
             except learn.NotReached as reason:
                 print(f"SEARCH host: {kind}: {reason}", flush=True)
                 unreached.append(kind)
+            except learn.Failed as reason:
+                check(False, f"{'harven-vst3' if kind == 'VST3' else 'harven-lxvst'}: {reason}")
     except learn.NotReached as reason:
         print(f"SEARCH host: {reason}", flush=True)
         return 2
@@ -164,8 +169,7 @@ def main():
             manager.wait()
     if failures:
         print(f"{len(failures)} search field checks failed; results in {out}")
-        return 1
-    return 2 if unreached else 0
+    return learn.exit_code(failures, unreached)
 
 
 if __name__ == "__main__":

@@ -30,7 +30,8 @@ import sys
 
 import numpy as np
 
-from ardour_support import LIB, ROOT, SCRIPTS, check, elements, export, failures, prepare, run, write_smf
+from ardour_support import (LIB, ROOT, SCRIPTS, check, elements, export, exports, failures, prepare, run, vst2_install,
+                            write_smf)
 
 BPM = 120.0
 TPB = 480
@@ -242,6 +243,8 @@ def host(out, tag, kind, path, labels):
             break
         print(f"retry   {tag}: the host played the plug-in no note ({log}): render again", flush=True)
     check(x is not None, f"{tag}: Ardour renders the takes (exit {code})")
+    check(x is None or played or np.abs(x).max() > 0,
+          f"{tag}: the takes made again {attempt - 1} time{'' if attempt == 2 else 's'} for the host playing no note (at most {HOST_RUNS - 1})")
     if x is None:
         return {}
     rate = 48000
@@ -293,10 +296,11 @@ def main():
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
     vst3, _ = prepare(build, os.path.join(out, "vst3"), LOG_LEVELS)
-    _, vst2 = prepare(build, os.path.join(out, "vst2"), LOG_LEVELS)
+    vst2 = vst2_install(build, os.path.join(out, "vst2"), LOG_LEVELS)
     labels = labels_of(vst3)
     for tag, kind, path in (("harven-vst3", "VST3", vst3), ("harven-lxvst", "LXVST", vst2)):
         judge(tag, host(out, tag, kind, path, labels))
+    exports.within_bound("ardour-controllers")
     if failures:
         print(f"{len(failures)} controller checks failed; results in {out}")
         sys.exit(1)

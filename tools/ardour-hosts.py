@@ -28,6 +28,14 @@ retry is reported with its cause and its log:
 Anything else (a crash, an unsound render, notes received and no sound) fails the step. A host
 process that does not end in time fails too, its threads' stacks written into its log first.
 
+Every crash's core is read with gdb and every thread's stacks go into the render's log, also for
+the renders run.sh makes again (its ardour7-export and ardour7-lua run through
+tools/ardour-crash-stacks.py): each of those must be Ardour's own crash. Each cause of a retry has
+its bound, printed beside its count, from the rate measured with controls (ardour_support:
+retry_bound, EXPORT_CRASHES, IN_PROCESS_CRASHES, EXPORT_STUCK); above it the step fails. The VST2
+module is installed as tools/run.sh installs it (the engine among its resources as
+harvenProcessor.engine), and Ardour's VST2 discovery of the install must find the module alone.
+
     tools/ardour-hosts.py BUILD_DIR [OUT_DIR]
 The scripts come from ../shared/hosts/ardour beside the clone (HARVEN_ARDOUR_SCRIPTS overrides).
 """
@@ -39,13 +47,16 @@ import shutil
 import subprocess
 import sys
 
-from ardour_support import (EXPORT_AGAIN, ROOT, SCRIPTS, ardour_export_crash, check, failures, prepare,
-                            unlimited_core)
+from ardour_support import (EXPORT_AGAIN, EXPORT_CRASHES, EXPORT_STUCK, IN_PROCESS_CRASHES, ROOT, SCRIPTS,
+                            ardour_crash, check, failures, lxvst_discovery, prepare, unlimited_core, vst2_install,
+                            within_bound)
 
 STARTS = int(os.environ.get("HARVEN_ARDOUR_STARTS", "50"))
 REOPENINGS = int(os.environ.get("HARVEN_ARDOUR_REOPENINGS", "20"))
+# The fresh starts the host may play no note to, at most (Ardour under load, not a rate measured).
 MAX_HOST_MISSES = 20
-# run.sh runs a whole sequence of host processes, any of which can miss under load
+# run.sh runs a whole sequence of host processes, any of which can miss under load: the sequences
+# run at most this often.
 MAX_HOST_RUNS = 8
 ENGINE_BLOCK = 44
 NOTES = re.compile(r"midi +\| notice \| send note ON \((\d+) times?\)")
@@ -57,6 +68,10 @@ LOG_LEVELS = "midi notice\nprocess notice\n"
 CUTOFF_TITLE = "Patch 1 Line 1 Low-pass cutoff"
 CUTOFF_PATTERN = CUTOFF_TITLE.replace("-", "%-")
 CONTENT = os.path.join(ROOT, "resources", "harven_vst3.xml")
+
+# run.sh's steps that render in ardour7-lua's own process (the others in ardour7-export)
+IN_PROCESS_STEPS = ("simple-inspect", "simple-set", "simple-automate")
+RETRIED = re.compile(r"^RETRY (\S+) rc=\d+ attempt=(\d+)", re.M)
 
 # render name -> the step log of the process that made it (run.sh's names)
 RENDERS = {
@@ -105,8 +120,9 @@ def ardour_export_ended_badly(code, log_path, folder, name):
     text = read_log(log_path)
     if code == "timeout" and "* Writing" in text and "Exporting Audio" not in text:
         return "never got past the export's start"
-    # A core is read, and removed when the crash is Ardour's, whatever the exit code.
-    crash = ardour_export_crash(code, folder, name)
+    # A core is read, and removed when the crash is Ardour's, whatever the exit code; every
+    # thread's stacks go to the start's log.
+    crash = ardour_crash(code, folder, name, log_path)
     return "ended in " + crash if crash else None
 
 
@@ -168,16 +184,50 @@ def on_another_block_grid(a, b):
     return len(moves) == 1 and 0 not in moves
 
 
+def crash_stacks_path(out):
+    """A folder whose ardour7-export and ardour7-lua run Ardour's with core dumps on and write the
+    stacks of a crash into their output (tools/ardour-crash-stacks.py), for the shared scripts'
+    steps; answers PATH with it first."""
+    folder = os.path.join(out, "bin")
+    os.makedirs(folder, exist_ok=True)
+    for name in ("ardour7-export", "ardour7-lua"):
+        link = os.path.join(folder, name)
+        if not os.path.lexists(link):
+            os.symlink(os.path.join(ROOT, "tools", "ardour-crash-stacks.py"), link)
+    return folder + os.pathsep + os.environ.get("PATH", "")
+
+
+def run_sh_retries(summary, logs):
+    """The renders run.sh made again (its RETRY lines in `summary`), each as (step, attempt log,
+    whether that log shows Ardour's own crash)."""
+    found = []
+    for step, attempt in RETRIED.findall(summary):
+        log = os.path.join(logs, f"{step}.attempt{attempt}.log")
+        found.append((step, log, "#### exit " in read_log(log) and "Ardour's own crash" in read_log(log)))
+    return found
+
+
 def run_host(out, tag, kind, path):
-    """run.sh once or, after a host miss, again; answers the run's renders and diffs."""
+    """run.sh once or, after a host miss, again; answers the run's renders and diffs. Every render
+    run.sh makes again for a crash must be Ardour's own crash, and they must keep to their bounds."""
+    crashes = {"ardour7-export": 0, "ardour7-lua": 0}
+    runs = 0
+    work = os.path.join(out, "work-" + tag)  # the host processes' working folder, where their cores go
+    os.makedirs(work, exist_ok=True)
+    env = dict(os.environ, OUT=os.path.join(out, "runs"), PATH=crash_stacks_path(out))
     for attempt in range(MAX_HOST_RUNS):
+        runs += 1
         with open(os.path.join(out, tag + ".log"), "w", encoding="utf-8") as log:
             subprocess.run(["bash", os.path.join(SCRIPTS, "run.sh"), tag, "Harven 3", kind, path,
-                            CUTOFF_PATTERN, "0.15", "0.05"],
-                           env=dict(os.environ, OUT=os.path.join(out, "runs")), stdout=log, stderr=subprocess.STDOUT)
+                            CUTOFF_PATTERN, "0.15", "0.05"], env=env, cwd=work, stdout=log, stderr=subprocess.STDOUT)
         run = os.path.join(out, "runs", tag)
         with open(os.path.join(run, "summary.txt"), encoding="utf-8") as summary:
             text = summary.read()
+        for step, log, ardours in run_sh_retries(text, os.path.join(run, "logs")):
+            crashes["ardour7-lua" if step in IN_PROCESS_STEPS else "ardour7-export"] += 1
+            if ardours:
+                retries.append(f"{tag}: run.sh made {step} again after Ardour's own crash ({log})")
+            check(ardours, f"{tag}: run.sh made {step} again after a crash that is Ardour's own ({log})")
         renders, diffs = {}, {}
         for line in text.splitlines():
             line = line.strip()
@@ -195,14 +245,32 @@ def run_host(out, tag, kind, path):
         moved = [f"{a} and {b}" for a, b, _ in IDENTICAL[kind]
                  if diffs.get((a, b), {}).get("identical") == "False" and on_another_block_grid(wav(a), wav(b))]
         if not misses and not moved:
-            return text, renders, diffs, codes
+            break
         if attempt + 1 == MAX_HOST_RUNS:
             break
         for name in misses:
             retry(f"{tag}: the host played the plug-in no note in {name} ({run}/logs/{RENDERS[name]}.log): run again")
         if moved:
             retry(f"{tag}: the host started {', '.join(moved)} on other points of the engine's block grid: run again")
+    in_process = len(IN_PROCESS_STEPS)
+    within_bound(tag, "Ardour's own crash in ardour7-export", crashes["ardour7-export"],
+                 runs * (len(RENDERS) - in_process), EXPORT_CRASHES)
+    within_bound(tag, "Ardour's own crash in its in-process export", crashes["ardour7-lua"], runs * in_process,
+                 IN_PROCESS_CRASHES)
+    check(runs < MAX_HOST_RUNS or (not misses and not moved),
+          f"{tag}: {runs - 1} host runs made again for the host's misses (at most {MAX_HOST_RUNS - 1})")
     return text, renders, diffs, codes
+
+
+def vst2_discovery(tag, install, module, run):
+    """Ardour's VST2 discovery of the install finds the module alone, and its scan of the module
+    finds the instrument: a host shows the user Harven 3 and nothing else."""
+    found = lxvst_discovery(install)
+    check(found == [module], f"{tag}: Ardour's VST2 discovery of the install finds the module only "
+                             f"({', '.join(os.path.relpath(f, install) for f in found) or 'nothing'})")
+    scan = read_log(os.path.join(run, "logs", "scan.log"))
+    check("Found Plugin: '3VRH' Harven 3" in scan and "[ERROR]" not in scan and "Cannot load" not in scan,
+          f"{tag}: Ardour's scan of the module finds Harven 3 and no error ({os.path.join(run, 'logs', 'scan.log')})")
 
 
 def run_logged(command, log, timeout, **options):
@@ -299,7 +367,7 @@ def main():
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(os.path.join(out, "runs"))
     vst3, _ = prepare(build, os.path.join(out, "vst3"), LOG_LEVELS)
-    _, vst2 = prepare(build, os.path.join(out, "vst2"), LOG_LEVELS)
+    vst2 = vst2_install(build, os.path.join(out, "vst2"), LOG_LEVELS)
 
     for tag, kind, path in (("harven-vst3", "VST3", vst3), ("harven-lxvst", "LXVST", vst2)):
         text, renders, diffs, codes = run_host(out, tag, kind, path)
@@ -320,6 +388,7 @@ def main():
         check(re.search(r"READBACK param n=\d+ '" + re.escape(CUTOFF_TITLE) + r"' value=0\.15", text) is not None,
               f"{tag}: the parameter is found by its display name and reads back")
         if kind == "LXVST":
+            vst2_discovery(tag, os.path.dirname(vst2), vst2, os.path.join(out, "runs", tag))
             listed_ok, listed = vst2_parameter_list(os.path.join(out, "runs", tag, "simple", "params.tsv"))
             check(listed_ok, f"harven-lxvst: Ardour lists the instrument's own parameters by their display names "
                              f"({listed})")
@@ -336,6 +405,7 @@ def main():
     os.makedirs(starts)
     env = dict(os.environ, HOME=os.path.join(run, "home"), LXVST_PATH=os.path.dirname(vst2))
     sounding, failed, misses, attempt, again = 0, 0, 0, 0, 0
+    crashed, stuck = 0, 0
     while sounding + failed < STARTS and misses <= MAX_HOST_MISSES:
         attempt += 1
         wav, log_path = f"{starts}/start-{attempt}.wav", f"{starts}/start-{attempt}.log"
@@ -353,6 +423,10 @@ def main():
         elif badly and again < EXPORT_AGAIN:
             # As the shared scripts do for a render: at most four more times, then it fails.
             again += 1
+            if code == "timeout":
+                stuck += 1
+            else:
+                crashed += 1
             retries.append(f"start {attempt}: Ardour's export {badly}")
             print(f"RETRY   start {attempt} rc={code} attempt={again}: Ardour's export {badly}; "
                   f"made again ({log_path})", flush=True)
@@ -362,9 +436,12 @@ def main():
             print(f"FAILED  start {attempt}: exit {code}, {notes_in(log_path)} notes received, "
                   f"render silent={f.get('silent')} peak={f.get('peak_dbfs')} dBFS ({log_path})", flush=True)
     check(sounding >= STARTS and failed == 0,
-          f"harven-lxvst: {sounding} fresh starts in a row sound ({misses} renders the host played no note to)")
+          f"harven-lxvst: {sounding} fresh starts in a row sound ({misses} renders the host played no note to, "
+          f"at most {MAX_HOST_MISSES})")
+    within_bound("harven-lxvst fresh starts", "Ardour's own crash", crashed, STARTS, EXPORT_CRASHES)
+    within_bound("harven-lxvst fresh starts", "an export stuck at its start", stuck, STARTS, EXPORT_STUCK)
 
-    print(f"{len(retries)} host runs made again for the host's misses" + (":" if retries else ""))
+    print(f"{len(retries)} renders or host runs made again" + (":" if retries else ""))
     for what in retries:
         print(f"        {what}")
     if failures:

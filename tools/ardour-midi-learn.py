@@ -25,8 +25,10 @@ editor description gives them; Ardour's own controls are clicked at places measu
 on a 1600 x 1000 screen (without a window manager keys reach no window: menus are clicked).
 
     tools/ardour-midi-learn.py BUILD_DIR OUT_DIR [VST3|LXVST ...]
-Prints one line per check; exits 1 when a check fails, 2 when Ardour could not be brought to the
-point of a check (the line says which).
+Prints one line per check; exits 1 when a check fails, also when no session with the instrument is
+made, Ardour ends on the way to a check or its plug-in window holds no editor; 2 only when Ardour,
+running on, could not be brought to the point of a check (its windows were not where they were
+measured: the line says which), or the display lacks xdotool.
 """
 import os
 import re
@@ -36,8 +38,8 @@ import sys
 import time
 import xml.etree.ElementTree as ET
 
-from ardour_support import (LIB, ROOT, SCRIPTS, Screen, check, click, export, failures, geometry, gui_session,
-                            wait_for, windows, write_smf)
+from ardour_support import (LIB, ROOT, SCRIPTS, Screen, check, click, export, exports, failures, geometry,
+                            gui_session, wait_for, windows, write_smf)
 
 CONTROLLER = 20
 KNOB = "Patch1 Oscillator Line 1 Width"   # the knob that learns, on the page the editor opens with
@@ -56,7 +58,28 @@ def module(name):
 
 
 class NotReached(Exception):
-    """Ardour could not be brought to the point of a check."""
+    """Ardour could not be brought to the point of a check, for a cause plainly its own: its
+    windows were not where they were measured while it ran on."""
+
+
+class Failed(Exception):
+    """The way to a check failed where the plug-in has its part: no session with the instrument,
+    Ardour ended with it loaded, or the plug-in's window holds no editor."""
+
+
+def unreached(what, code, log):
+    """The exception for a step of Ardour's GUI that did not come (`what`), Ardour's process having
+    ended with `code` (None while it runs; its output in `log`): NotReached while Ardour runs on,
+    Failed once it has ended, for a process that ends with the plug-in loaded is no cause of
+    Ardour's alone."""
+    if code is None:
+        return NotReached(what)
+    return Failed(f"{what}: Ardour ended (exit {code}, {log})")
+
+
+def exit_code(failed, unreached_kinds):
+    """1 when a check failed, else 2 when a plug-in kind was not brought to its checks, else 0."""
+    return 1 if failed else 2 if unreached_kinds else 0
 
 
 # ---------------------------------------------------------------------------------------------
@@ -138,6 +161,9 @@ class Gui:
         self.shots, self.tag = shots, tag
         self.main = None
 
+    def unreached(self, what):
+        return unreached(what, self.process.poll(), self.log.name)
+
     def open_editor(self):
         # The engine starts by itself; should the Audio/MIDI Setup dialog show all the same, its
         # Start button.
@@ -151,7 +177,7 @@ class Gui:
             self.main = found[-1] if found else None
             time.sleep(1)
         if self.main is None:
-            raise NotReached("Ardour opened no session window")
+            raise self.unreached("Ardour opened no session window")
         time.sleep(6)                    # the session's last steps of loading take clicks too
         # a reopened session opens the plug-in's window again, over the transport's buttons
         reopened = windows(r"Harven 3 \(by Velmora\)")
@@ -167,11 +193,12 @@ class Gui:
             click(x + 330, y + 187, double=True)   # the instrument in the track's processor box
         if wait_for(r"Harven 3 \(by Velmora\)", 60) is None:
             screenshot(os.path.join(self.shots, self.tag + "-no-plugin-window.png"))
-            raise NotReached("Ardour opened no plug-in window (the mixer or the processor box was not where it "
-                             "was measured)")
+            raise self.unreached("Ardour opened no plug-in window (the mixer or the processor box was not where "
+                                 "it was measured)")
         editor = wait_for("^JUCE_BASE_VIEW$", 60)
         if editor is None:
-            raise NotReached("Ardour's plug-in window holds no editor")
+            screenshot(os.path.join(self.shots, self.tag + "-no-editor.png"))
+            raise Failed("Ardour's plug-in window holds no editor")
         time.sleep(3)
         return geometry(editor)
 
@@ -295,7 +322,7 @@ def learn_in(out, build, kind):
     bundle, search, env, session = gui_session(build, folder, kind, SCRIPTS, LIB)
     home = env["HOME"]
     if session is None:
-        raise NotReached(f"{tag}: no session made ({os.path.join(folder, 'create.log')})")
+        raise Failed(f"no session with the instrument made ({os.path.join(folder, 'create.log')})")
     # a region of the controller turned slowly up and down for a minute
     ramp = os.path.join(folder, "controller.mid")
     events, value, step = [], 0, 9
@@ -417,10 +444,12 @@ def main():
         except NotReached as reason:
             print(f"LEARN host: {kind}: {reason}", flush=True)
             unreached.append(kind)
+        except Failed as reason:
+            check(False, f"{'harven-vst3' if kind == 'VST3' else 'harven-lxvst'}: {reason}")
+    exports.within_bound("ardour-midi-learn")
     if failures:
         print(f"{len(failures)} MIDI learn checks failed; results in {out}")
-        return 1
-    return 2 if unreached else 0
+    return exit_code(failures, unreached)
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 copy, the MIDI files they play, the attributes they read out of the host's and the bundle's files,
 and Ardour's windows and pixels on the X display (xdotool, Xlib). Stdlib only."""
 import ctypes
+import math
 import os
 import re
 import resource
@@ -57,10 +58,29 @@ ARDOUR_CRASH_SITES = ("malloc_printerr", "_int_free", "_int_malloc", "malloc_con
                       "PortExportChannel::~PortExportChannel", "Session::finalize_audio_export",
                       "GraphNode::finish")
 CORE = re.compile(r"core(\.\d+)?$")  # as the kernel names a core in the working folder
-PLUGIN_FRAME = re.compile(r"harven_vst3\.so|harvenProcessor\.so")
+# The plug-in's code: its modules (the VST3 bundle's, the VST2 install's engine among its resources)
+# and their folders by name, and the namespaces of its own code, of JUCE and of the VST3 SDK, which
+# it carries compiled in (a debug build's frames name their sources, not the module). Ardour's VST3
+# host is in the namespace Steinberg too: a frame in Ardour's own libraries is Ardour's.
+PLUGIN_FILES = re.compile(r"harven_vst3\.so$|harvenProcessor\.(so|engine)$|/harven_vst3(\.vst3)?/")
+PLUGIN_NAMESPACES = ("Velmora::", "juce::", "Steinberg::")
 EXPORT_AGAIN = 4  # as the shared scripts make a render again
 CRASHED = (134, 139, -6, -11)  # an abort or a segfault, as a shell or Python reports its end
 STACK_SHOWN = 24  # frames of a kept core's crashing thread that a run prints
+# Ardour's programs as the shell starts them -> the executables their cores are of.
+EXECUTABLES = {"ardour7-export": f"{LIB}/utils/ardour7-export", "ardour7-lua": f"{LIB}/luasession"}
+EVERY_THREAD = "==== every thread"
+
+# How often Ardour 7.3 ends a render in its own fault, per render, as measured with controls; a
+# step fails when it makes renders again for a cause more often than its rate makes likely
+# (retry_bound). An ardour7-export render that crashes in Ardour's own code: about 1 in 100 (the
+# controls, README); an in-process render of ardour7-lua: about 1 in 5 (with an empty session
+# too, the shared scripts' README); a fresh ardour7-export stuck at the export's start: 2 of 50
+# starts of the do-nothing instrument.
+EXPORT_CRASHES = 1 / 100
+IN_PROCESS_CRASHES = 1 / 5
+EXPORT_STUCK = 1 / 25
+FALSE_FAILURE = 1 / 1000  # how often a bound may fail a run whose host keeps to its rate
 
 
 def unlimited_core():
@@ -68,56 +88,86 @@ def unlimited_core():
     resource.setrlimit(resource.RLIMIT_CORE, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
 
 
-def crashing_stack(core):
-    """The crashing thread's frames in `core` of ardour7-export, or "" when gdb cannot read it."""
+def thread_stacks(core, executable=EXECUTABLES["ardour7-export"]):
+    """The crashing thread's frames in `core` of `executable` and every thread's stacks (gdb's
+    `thread apply all bt`); ("", "") when gdb cannot read it."""
     try:
         result = subprocess.run(["gdb", "-batch", "-iex", "set debuginfod enabled off", "-ex", "bt 40",
-                                 f"{LIB}/utils/ardour7-export", core],
-                                capture_output=True, text=True, timeout=180)
+                                 "-ex", f"echo {EVERY_THREAD}\\n", "-ex", "thread apply all bt", executable, core],
+                                capture_output=True, text=True, timeout=300)
     except (OSError, subprocess.TimeoutExpired):
-        return ""
-    return "\n".join(line for line in result.stdout.splitlines() if line.startswith("#"))
+        return "", ""
+    crashing, _, every = result.stdout.partition(EVERY_THREAD + "\n")
+    return "\n".join(line for line in crashing.splitlines() if line.startswith("#")), every.strip()
+
+
+def frame_function(line):
+    """The function of one of gdb's frame lines ("#3  0x7f in F (args) from LIB", "#4  F (args) at
+    FILE:LINE"), without its arguments."""
+    return re.sub(r" \(.*$", "", re.sub(r"^#\d+\s+(0x[0-9a-f]+ in\s+)?", "", line.strip()))
+
+
+def plugin_frame(line, places=()):
+    """Whether one of gdb's frame lines is the plug-in's: its object or source file is one of the
+    plug-in's modules or lies in its bundle, its VST2 folder or one of `places`; or its function is
+    in one of the plug-in's namespaces and its object is none of Ardour's own libraries."""
+    where = re.search(r"\s(?:from|at)\s+(\S+?)(?::\d+)?$", line.strip())
+    path = where.group(1) if where else ""
+    if path and (PLUGIN_FILES.search(path) or any(path.startswith(place.rstrip("/") + "/") for place in places)):
+        return True
+    # the function with its arguments, which hold no types (a template's may hold a lambda of ours)
+    function = re.sub(r"^#\d+\s+(0x[0-9a-f]+ in\s+)?", "", line.strip()[:where.start()] if where else line.strip())
+    return not path.startswith(f"{LIB}/") and any(namespace in function for namespace in PLUGIN_NAMESPACES)
 
 
 def first_ardour_frame(stack):
     """The function of the innermost frame in Ardour's own code (its libraries or main)."""
     for line in stack.splitlines():
-        function = re.sub(r" \(.*$", "", re.sub(r"^#\d+\s+(0x[0-9a-f]+ in\s+)?", "", line))
+        function = frame_function(line)
         if function and function[0] not in "0(" and (f"{LIB}/" in line or function == "main"):
             return function
     return "?"
 
 
-def ardours_own_crash(code, stack):
-    """What happened, in words, when ardour7-export ended in an abort or a segfault (`code`) with its
-    crashing thread (`stack`, gdb's frames) at one of Ardour's own crash sites and in none of the
-    plug-in's code; otherwise None."""
+def ardours_own_crash(code, stack, places=()):
+    """What happened, in words, when an Ardour program ended in an abort or a segfault (`code`) with
+    its crashing thread (`stack`, gdb's frames) at one of Ardour's own crash sites and in none of the
+    plug-in's code (plugin_frame, with the plug-in's folders `places`); otherwise None."""
     if code not in CRASHED:
         return None
     site = next((frame for frame in ARDOUR_CRASH_SITES if frame in stack), None)
-    if site is None or PLUGIN_FRAME.search(stack):
+    if site is None or any(plugin_frame(line, places) for line in stack.splitlines()):
         return None
     return (("an abort" if code in (134, -6) else "a segfault") + f" at {site} in "
             f"{first_ardour_frame(stack)}, with no frame of the plug-in's")
 
 
-def ardour_export_crash(code, folder, name):
-    """When ardour7-export ended in an abort or a segfault (`code`) and the core it left in `folder`
-    has its crashing thread at one of Ardour's own crash sites and in none of the plug-in's code:
-    what happened, in words, and the core is removed. Otherwise None: a core is kept as
-    core.`name`, and the crashing thread's frames are printed, so that a run's output alone shows
-    where any other crash was."""
+def ardour_crash(code, folder, name, log=None, places=(), executable=EXECUTABLES["ardour7-export"]):
+    """When an Ardour program (`executable`) ended in an abort or a segfault (`code`) and the core
+    it left in `folder` has its crashing thread at one of Ardour's own crash sites and in none of
+    the plug-in's code: what happened, in words, and the core is removed. Otherwise None: a core is
+    kept as core.`name`, and the crashing thread's frames are printed, so that a run's output alone
+    shows where any other crash was. Every thread's stacks of a core read go to the file `log`
+    (the step's log), with what was made of them."""
     core = next((os.path.join(folder, entry) for entry in os.listdir(folder) if CORE.match(entry)), None)
     if core is None:
         if code in CRASHED:
             print(f"CORE    {name} (exit {code}): the process left no core in {folder}", flush=True)
+            if log is not None:
+                with open(log, "a", encoding="utf-8") as f:
+                    f.write(f"\n#### exit {code}: the process left no core in {folder}\n")
         return None
-    stack = crashing_stack(core) if code in CRASHED else ""
-    said = ardours_own_crash(code, stack)
+    stack, every = thread_stacks(core, executable) if code in CRASHED else ("", "")
+    said = ardours_own_crash(code, stack, places)
+    kept = os.path.join(folder, f"core.{name}")
+    if log is not None:
+        with open(log, "a", encoding="utf-8") as f:
+            f.write(f"\n#### exit {code}: " + (f"Ardour's own crash, {said}; its core removed" if said else
+                                                 f"a crash not taken for Ardour's; its core kept as {kept}")
+                    + "\n#### every thread's stack (gdb, thread apply all bt):\n" + (every or "gdb read none") + "\n")
     if said is not None:
         os.remove(core)
         return said
-    kept = os.path.join(folder, f"core.{name}")
     os.replace(core, kept)
     frames = [line[:240] for line in stack.splitlines()[:STACK_SHOWN]]
     print(f"CORE    {name} (exit {code}) kept as {kept}; its crashing thread:"
@@ -125,21 +175,73 @@ def ardour_export_crash(code, folder, name):
     return None
 
 
-def export(log, command, env, folder, tag):
+def retry_bound(renders, rate, chance=FALSE_FAILURE):
+    """The most times `renders` renders may be made again for a cause that ends a render with
+    probability `rate`, each made again until it passes: the smallest k for which more than k
+    such ends have a chance below `chance` (the negative binomial distribution)."""
+    if renders <= 0:
+        return 0
+    k, below = 0, 0.0
+    while True:
+        below += math.comb(renders + k - 1, k) * rate ** k * (1 - rate) ** renders
+        if 1 - below < chance:
+            return k
+        k += 1
+
+
+def within_bound(step, cause, retried, renders, rate):
+    """The check that `step` made its `renders` renders again no more often for `cause` than its
+    measured `rate` makes likely; printed with the bound."""
+    bound = retry_bound(renders, rate)
+    return check(retried <= bound, f"{step}: renders made again {retried} time{'' if retried == 1 else 's'} for {cause} (at most {bound} "
+                                   f"for {renders} renders at about 1 in {round(1 / rate)})")
+
+
+class Exports:
+    """The renders export() made in a step, and those it made again for Ardour's own crashes."""
+
+    def __init__(self):
+        self.renders = 0
+        self.again = []
+
+    def within_bound(self, step):
+        if self.renders == 0:
+            return True
+        for what in self.again:
+            print(f"        {what}")
+        return within_bound(step, "Ardour's own crash in ardour7-export", len(self.again), self.renders, EXPORT_CRASHES)
+
+
+exports = Exports()
+
+
+def export(log, command, env, folder, tag, places=()):
     """Runs an ardour7-export `command` in `folder` with its output in `log`; makes it again, at most
-    EXPORT_AGAIN more times, each said on a RETRY line, while Ardour's export crashes in its own
-    code. Answers the last exit code."""
+    EXPORT_AGAIN more times, each said on a RETRY line and counted in `exports`, while Ardour's
+    export crashes in its own code (every thread's stacks in that attempt's log). Answers the last
+    exit code."""
+    exports.renders += 1
     for attempt in range(EXPORT_AGAIN + 1):
         code = run(log, command, env, cwd=folder, preexec_fn=unlimited_core)
         if code == "timeout":
             return code
-        crash = ardour_export_crash(code, folder, f"{os.path.basename(log)}.{attempt + 1}")
+        crash = ardour_crash(code, folder, f"{os.path.basename(log)}.{attempt + 1}", log, places)
         if crash is None or attempt == EXPORT_AGAIN:
             return code
         kept = f"{log}.attempt{attempt + 1}"
         shutil.copyfile(log, kept)
+        exports.again.append(f"{tag}: {crash} ({kept})")
         print(f"RETRY   {tag}: Ardour's export ended in {crash}; made again ({kept})", flush=True)
     return code
+
+
+def backdate(folder):
+    """Every file below `folder` two minutes old: Ardour takes its scan cache only when it is newer
+    than the module, to the second."""
+    past = time.time() - 120
+    for place, _, names in os.walk(folder):
+        for name in names:
+            os.utime(os.path.join(place, name), (past, past), follow_symlinks=False)
 
 
 def prepare(build, folder, log_levels):
@@ -151,38 +253,68 @@ def prepare(build, folder, log_levels):
     modules = os.path.join(bundle, "Contents", "x86_64-linux")
     with open(os.path.join(modules, "log.conf"), "w", encoding="utf-8") as conf:
         conf.write(log_levels)
-    # Ardour takes its scan cache only when it is newer than the module, to the second.
-    past = time.time() - 120
-    for name in os.listdir(modules):
-        os.utime(os.path.join(modules, name), (past, past))
+    backdate(modules)
     return bundle, os.path.join(modules, "harven_vst3.so")
 
 
+def vst2_install(build, folder, log_levels=None):
+    """The VST2 install of the built bundle in `folder`/harven_vst3, as tools/run.sh lays it out:
+    the module, and beside it its resources with the engine among them as harvenProcessor.engine
+    (a name VST2 hosts do not scan for plug-ins); its log at `log_levels` when given. Answers the
+    module."""
+    bundle = os.path.join(build, "harven_vst3.vst3", "Contents")
+    install = os.path.join(folder, "harven_vst3")
+    os.makedirs(install)
+    shutil.copy2(os.path.join(bundle, "x86_64-linux", "harven_vst3.so"), install)
+    shutil.copytree(os.path.join(bundle, "resources"), os.path.join(install, "resources"), symlinks=True)
+    shutil.copy2(os.path.join(bundle, "x86_64-linux", "harvenProcessor.so"),
+                 os.path.join(install, "resources", "harvenProcessor.engine"))
+    if log_levels is not None:
+        with open(os.path.join(install, "log.conf"), "w", encoding="utf-8") as conf:
+            conf.write(log_levels)
+    backdate(install)
+    return os.path.join(install, "harven_vst3.so")
+
+
+def lxvst_candidate(name):
+    """Whether Ardour 7's VST2 discovery takes a file of this name for a plug-in: every file below
+    its VST2 folders, in any folder, whose name is no dotfile's and ends in ".so"."""
+    return not name.startswith(".") and len(name) > 3 and name.endswith(".so")
+
+
+def lxvst_discovery(folder):
+    """The files below `folder` that Ardour 7's VST2 discovery scans as plug-ins, sorted."""
+    return sorted(os.path.join(place, name) for place, _, names in os.walk(folder, followlinks=True)
+                  for name in names if lxvst_candidate(name))
+
+
 def gui_session(build, folder, kind, scripts, lib="/usr/lib/ardour7"):
-    """For Ardour's GUI: a copy of the bundle in `folder`/plug, scanned by Ardour's scanner, and a
-    session made headless with the shared real-host scripts in `scripts` (the instrument of `kind`,
-    VST3 or LXVST, on a MIDI track; its parameters listed in `folder`/params.tsv). Answers the
-    bundle, the plug-in folder Ardour searches, the environment (its HOME in `folder`) and the
-    session folder; the session is None when it could not be made."""
+    """For Ardour's GUI: the plug-in in `folder`/plug (a copy of the bundle, or the VST2 install),
+    scanned by Ardour's scanner, and a session made headless with the shared real-host scripts in
+    `scripts` (the instrument of `kind`, VST3 or LXVST, on a MIDI track; its parameters listed in
+    `folder`/params.tsv). Answers the bundle whose resources the plug-in reads, the plug-in folder
+    Ardour searches, the environment (its HOME in `folder`) and the session folder; the session is
+    None when it could not be made."""
     plug = os.path.join(folder, "plug")
-    os.makedirs(plug)
-    bundle = os.path.join(plug, "harven_vst3.vst3")
-    shutil.copytree(os.path.join(build, "harven_vst3.vst3"), bundle, symlinks=True)
-    modules = os.path.join(bundle, "Contents", "x86_64-linux")
-    past = time.time() - 120
-    for name in os.listdir(modules):
-        os.utime(os.path.join(modules, name), (past, past))
-    path, search = (bundle, plug) if kind == "VST3" else (os.path.join(modules, "harven_vst3.so"), modules)
+    if kind == "VST3":
+        bundle = os.path.join(plug, "harven_vst3.vst3")
+        os.makedirs(plug)
+        shutil.copytree(os.path.join(build, "harven_vst3.vst3"), bundle, symlinks=True)
+        backdate(bundle)
+        path = bundle
+    else:
+        bundle = os.path.join(build, "harven_vst3.vst3")
+        path = vst2_install(build, plug)
     env = dict(os.environ, HOME=os.path.join(folder, "home"))
     for variable in ("VST3_PATH", "LXVST_PATH", "VST_PATH", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
         env.pop(variable, None)
-    env["VST3_PATH" if kind == "VST3" else "LXVST_PATH"] = search
+    env["VST3_PATH" if kind == "VST3" else "LXVST_PATH"] = plug
     scanner = "ardour-vst3-scanner" if kind == "VST3" else "ardour-vst-scanner"
     run(os.path.join(folder, "scan.log"), ["env", f"LD_LIBRARY_PATH={lib}", f"{lib}/{scanner}", "-v", "-f", path], env)
     session = os.path.join(folder, "sess")
     code = run(os.path.join(folder, "create.log"), ["ardour7-lua", os.path.join(scripts, "create.lua"), scripts, session,
                                                     "host", "Harven 3", kind, os.path.join(folder, "params.tsv"), "120"], env)
-    return bundle, search, env, session if code == 0 else None
+    return bundle, plug, env, session if code == 0 else None
 
 
 def elements(path, tag, *names):

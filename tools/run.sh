@@ -19,7 +19,9 @@ cmake --build "$root/build" -j "$(nproc)" --target "${targets[@]}"
 echo "built ${targets[*]}: $root/build/harven_vst3.vst3 (harven_vst3.so, harvenProcessor.so, resources)" \
   "and $root/build/tools/harven-vst3-host"
 
-# The bundle carries the engine and the resources; a VST2 host finds them beside the module.
+# The bundle carries the engine and the resources. The VST2 install is flat: the module, and its
+# resources beside it with the engine among them as harvenProcessor.engine, where VST2 hosts, which
+# take every *.so below their folders for a plug-in, do not list it.
 bundle="$root/build/harven_vst3.vst3"
 vst3_dir="$HOME/.vst3"
 vst2_dir="$HOME/.vst/harven_vst3"
@@ -28,8 +30,9 @@ rm -rf "$vst3_dir/harven_vst3.vst3" "$vst2_dir"
 cp -r "$bundle" "$vst3_dir/"
 rm -rf "$vst3_dir/harven_vst3.vst3/Contents/tmp"
 mkdir -p "$vst2_dir"
-cp "$bundle/Contents/x86_64-linux/harven_vst3.so" "$bundle/Contents/x86_64-linux/harvenProcessor.so" "$vst2_dir/"
+cp "$bundle/Contents/x86_64-linux/harven_vst3.so" "$vst2_dir/"
 cp -r "$bundle/Contents/resources" "$vst2_dir/resources"
+cp "$bundle/Contents/x86_64-linux/harvenProcessor.so" "$vst2_dir/resources/harvenProcessor.engine"
 echo "installed $vst3_dir/harven_vst3.vst3 and $vst2_dir/harven_vst3.so"
 
 # The plug-in's own log goes to standard output too: it is kept in a file and shown on failure.

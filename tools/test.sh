@@ -42,6 +42,7 @@ mkdir -p "$root/build-tsan"
 g++ -std=c++17 -O1 -g -fsanitize=thread -Wall -Wextra -I"$root" \
   "$root/tests/wrapperlib/VelmoraProcessor/rings/test_ring_buffer.cpp" \
   "$root/tests/jucevelmoralib/Midi/test_audio_view_threads.cpp" \
+  "$root/tests/wrapperlib/Params/test_posted_changes.cpp" \
   -o "$root/build-tsan/test_exchange_tsan" -lgtest -lgtest_main -pthread
 TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/test_exchange_tsan"
 
@@ -58,7 +59,7 @@ for sanitizer in address thread; do
   cmake --build "$dir" -j "$(( jobs < 8 ? jobs : 8 ))" --target harven_vst3 test_vst2host
   keep=$([ "$sanitizer" = thread ] && echo 1 || true)
   HARVEN_VST2_STARTS=12 HARVEN_VST2_KEEP_MODULE=$keep ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 \
-    TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/vst2host/tsan.supp" "$dir/tests/test_vst2host" > "$dir/vst2-starts.log" 2>&1 || { tail -n 120 "$dir/vst2-starts.log"; exit 1; }
+    TSAN_OPTIONS=halt_on_error=1 "$dir/tests/test_vst2host" > "$dir/vst2-starts.log" 2>&1 || { tail -n 120 "$dir/vst2-starts.log"; exit 1; }
 done
 
 echo "== fuzz targets (libFuzzer, ASan + UBSan) =="

@@ -1,6 +1,8 @@
 #include "platform/vst3/JuceMessageThread.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -25,13 +27,19 @@ namespace {
 
 /** Everything the thread and the host calls share. `control` orders the changes of the counts and
     the starts and stops (released while a join runs, `joining` set, so that a message the thread
-    finishes may still change the counts); `mutex` guards the baton and the members below it. */
+    finishes may still change the counts); `mutex` guards the baton and the members below it.
+
+    The baton goes round in the order it was asked for: each host call and each of the thread's
+    rounds of messages takes a ticket and waits for its turn. A host call thus waits at most for the
+    round that runs (which ends early once a call waits) and the calls before it, and a host that
+    calls without a pause still leaves the thread its turns. */
 struct State
 {
     std::mutex control;
     std::condition_variable controlFree; ///< a join has ended
     bool joining = false;                ///< a thread joins the worker, `control` released
     bool enabled = false;
+    int entries = 0;                     ///< the module's entries not yet left
     int users = 0;
     int hostLoops = 0;
     std::thread worker;
@@ -44,15 +52,22 @@ struct State
     std::thread::id holder;         ///< who runs plug-in code as JUCE's message thread now
     int depth = 0;                  ///< the holder's nesting
     int freeCalls = 0;              ///< host calls running without the baton (no worker serving then)
+    std::uint64_t nextTicket = 0;   ///< the ticket the next one to ask for the baton gets
+    std::uint64_t turn = 0;         ///< the ticket whose turn it is
+    std::vector<std::uint64_t> abandoned; ///< tickets of rounds a stopping worker gave up
 
     std::atomic<bool> active{false}; ///< enabled, read without the lock by every host call
     std::atomic<std::thread::id> uiThread{}; ///< the thread the host makes its UI-thread calls on
+    std::atomic<int> waitingCalls{0}; ///< host calls waiting for their turn: the worker's round ends
     int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     std::atomic<std::size_t> polledFds{0}; ///< how many of JUCE's descriptors the worker waits on
 };
 
 /** This thread holds the baton (a host call, or the module's thread dispatching). */
 thread_local bool tHolding = false;
+/** Host calls of this thread that run without the baton: one made inside them runs so too (it
+    would otherwise wait for a worker that waits for them to end). */
+thread_local int tFreeDepth = 0;
 
 State& S()
 {
@@ -88,6 +103,32 @@ void WaitForWork(State& s, std::vector<pollfd>& fds)
     }
 }
 
+/** Gives the baton to the next ticket; with `mutex` held. */
+void PassTurn(State& s)
+{
+    ++s.turn;
+    for (auto given = std::find(s.abandoned.begin(), s.abandoned.end(), s.turn); given != s.abandoned.end();
+         given = std::find(s.abandoned.begin(), s.abandoned.end(), s.turn)) {
+        s.abandoned.erase(given);
+        ++s.turn;
+    }
+}
+
+/** The display's events, then JUCE's messages and events until none is left, `limit` is reached
+    or (with `waitingCalls`) a host call waits for its turn. */
+void Dispatch(int limit, const std::atomic<int>* waitingCalls)
+{
+    // Also reads the connection: a VST2 host's idle calls, and this module's own thread, drive the
+    // editor with no host loop watching the display's descriptor.
+    JuceMessageThread::DispatchDisplayQueue(false);
+    for (int i = 0; i < limit; ++i) {
+        if (waitingCalls != nullptr && waitingCalls->load(std::memory_order_acquire) > 0)
+            break;
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            break;
+    }
+}
+
 void Serve()
 {
     State& s = S();
@@ -108,21 +149,33 @@ void Serve()
         WaitForWork(s, fds);
         {
             std::unique_lock<std::mutex> lock(s.mutex);
-            // Host calls first: one that runs, and any that began before the thread was serving.
-            s.batonFree.wait(lock, [&] { return s.stopping || (s.depth == 0 && s.freeCalls == 0); });
-            if (s.stopping)
+            // Host calls first that began before the thread was serving (none begins while it
+            // serves), before the thread asks for its turn: the calls after it need not wait
+            // for them.
+            s.batonFree.wait(lock, [&] { return s.stopping || s.freeCalls == 0; });
+            const std::uint64_t ticket = s.nextTicket++;
+            s.batonFree.wait(lock, [&] { return s.stopping || (s.turn == ticket && s.depth == 0); });
+            if (s.stopping) {
+                if (s.turn == ticket)
+                    PassTurn(s);
+                else
+                    s.abandoned.push_back(ticket);
+                lock.unlock();
+                s.batonFree.notify_all();
                 return;
+            }
             s.holder = me;
             s.depth = 1;
         }
         tHolding = true;
         BecomeMessageThread();
-        JuceMessageThread::DispatchPending();
+        Dispatch(JuceMessageThread::kRoundLimit, &s.waitingCalls);
         tHolding = false;
         {
             std::lock_guard<std::mutex> lock(s.mutex);
             s.depth = 0;
             s.holder = {};
+            PassTurn(s);
         }
         s.batonFree.notify_all();
     }
@@ -131,6 +184,18 @@ void Serve()
 bool Wanted(const State& s)
 {
     return s.enabled && s.users > 0 && s.hostLoops == 0;
+}
+
+/** Makes the calling thread JUCE's message thread once the worker has stopped, unless a host call
+    of another thread runs as JUCE's message thread now. */
+void TakeOverFromWorker(State& s)
+{
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.depth > 0 && s.holder != std::this_thread::get_id())
+            return;
+    }
+    BecomeMessageThread();
 }
 
 /** Asks the worker to stop; with `mutex` not held. */
@@ -173,7 +238,7 @@ void Update(State& s, std::unique_lock<std::mutex>& control)
         }
         s.controlFree.notify_all();
         // The thread has stopped: the calling thread is JUCE's message thread from here on.
-        BecomeMessageThread();
+        TakeOverFromWorker(s);
     }
     if (!Wanted(s))
         return;
@@ -219,7 +284,29 @@ void JuceMessageThread::Enable()
 
 void JuceMessageThread::Disable()
 {
-    ChangeAndUpdate([](State& s) { s.enabled = false; });
+    ChangeAndUpdate([](State& s) {
+        s.enabled = false;
+        s.entries = 0;
+    });
+}
+
+void JuceMessageThread::EnterModule()
+{
+    ChangeAndUpdate([](State& s) {
+        ++s.entries;
+        s.enabled = true;
+    });
+}
+
+void JuceMessageThread::LeaveModule()
+{
+    ChangeAndUpdate([](State& s) {
+        if (s.entries > 0)
+            --s.entries;
+        // An exit without its entry (none left) stops the thread too.
+        if (s.entries == 0)
+            s.enabled = false;
+    });
 }
 
 JuceMessageThread::User::User(bool acquire)
@@ -281,12 +368,16 @@ JuceMessageThread::HostCall::HostCall(Caller caller)
     }
     if (caller == Caller::kHostUiThread && me != s.workerId)
         s.uiThread.store(me, std::memory_order_relaxed);
-    if (!s.serving) {
+    if (!s.serving || tFreeDepth > 0) {
         ++s.freeCalls;
+        ++tFreeDepth;
         mMode = Mode::kFree;
         return;
     }
-    s.batonFree.wait(lock, [&] { return s.depth == 0; });
+    const std::uint64_t ticket = s.nextTicket++;
+    s.waitingCalls.fetch_add(1, std::memory_order_acq_rel);
+    s.batonFree.wait(lock, [&] { return s.turn == ticket && s.depth == 0; });
+    s.waitingCalls.fetch_sub(1, std::memory_order_acq_rel);
     s.holder = me;
     s.depth = 1;
     mMode = Mode::kHeld;
@@ -305,11 +396,13 @@ JuceMessageThread::HostCall::~HostCall()
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         if (mMode == Mode::kFree) {
+            --tFreeDepth;
             released = --s.freeCalls == 0;
         } else if (--s.depth == 0) {
             s.holder = {};
             released = true;
             tHolding = false;
+            PassTurn(s);
         }
         serving = s.serving;
     }
@@ -353,12 +446,7 @@ void JuceMessageThread::DispatchDisplayQueue(bool queuedOnly)
 
 void JuceMessageThread::DispatchPending(int limit)
 {
-    // Also reads the connection: a VST2 host's idle calls, and this module's own thread, drive the
-    // editor with no host loop watching the display's descriptor.
-    DispatchDisplayQueue(false);
-    for (int i = 0; i < limit; ++i)
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            break;
+    Dispatch(limit, nullptr);
 }
 
 namespace {

@@ -13,7 +13,9 @@
 //   module's thread is stopped and joined before the host's thread becomes the message thread,
 //   and started again when the last host loop goes.
 // - Otherwise the module's thread, but each call from the host into the plug-in (a HostCall)
-//   waits until the module's thread is between two messages, keeps it waiting while it runs, and
+//   waits until the module's thread is between two messages (its turn comes in the order asked
+//   for, after the messages being dispatched and any calls waiting before it; the thread ends its
+//   round of messages once a call waits), keeps it waiting while it runs, and
 //   makes the calling thread JUCE's message thread for its duration. Plug-in code outside the
 //   audio thread thus never runs on two threads at once, and host calls see the message-thread
 //   behaviour they always had (changes applied at once, not posted). Re-entrant: a host that
@@ -22,9 +24,12 @@
 //   part only on the host's UI thread (the one that makes the calls only it may make); on any other
 //   thread they run as they always did, without waiting, posting their work to the message thread.
 //
-// The thread runs only in the loaded module (Enable, from the module's entry points); code that
-// links the plug-in's libraries directly (its tests) keeps the thread it runs JUCE on. One per
-// module; Disable (the module's exit) stops and joins it.
+// The thread runs only in the loaded module (its entry points: EnterModule, or Enable for hosts
+// that enter it without them); code that links the plug-in's libraries directly (its tests) keeps
+// the thread it runs JUCE on. One per module; the last LeaveModule, or Disable (the module's
+// unload), stops and joins it. The counts of entries, users and host loops change together with
+// the thread's start or stop, one change at a time: an entry or user that ends on one thread as
+// another begins on a second never leaves the thread stopped under the one that lives.
 
 #include <thread>
 
@@ -36,8 +41,15 @@ public:
     /** The module is entered: from now on the thread serves JUCE while there are users and no
         host loop drives JUCE. */
     static void Enable();
-    /** The module is left: the thread is stopped and joined, and not started again until Enable. */
+    /** The module is unloaded: the thread is stopped and joined, and not started again until an
+        entry or Enable; the entries are forgotten. */
     static void Disable();
+    /** One entry of the module (ModuleEntry, InitDll, a VST2 instance from its creation to its
+        close): entries nest and are counted; the first enables as Enable does. */
+    static void EnterModule();
+    /** The end of an entry: the last (or one without an entry) stops and joins the thread, and it
+        is not started again until an entry or Enable. */
+    static void LeaveModule();
 
     /** An instance that needs JUCE's messages served (the processor's exchange timer, the edit
         controller's posted changes). Counted over the module; hold JUCE (a
@@ -86,7 +98,7 @@ public:
 
     /** Dispatches JUCE's pending messages and events without waiting (at most `limit`), the
         display's events first. The caller is JUCE's message thread. */
-    static void DispatchPending(int limit = 64);
+    static void DispatchPending(int limit = kRoundLimit);
     /** Handles the display's events: with `queuedOnly` only when Xlib has already read some into
         its own queue (the descriptor tells of the rest), else also what the connection holds. */
     static void DispatchDisplayQueue(bool queuedOnly);
@@ -95,6 +107,8 @@ public:
         message, display data, a host call that changed JUCE's descriptors and a stop all wake
         the thread at once. */
     static constexpr int kIdleWaitMs = 5000;
+    /** The most dispatches of JUCE's event loop in one round of the module's thread. */
+    static constexpr int kRoundLimit = 64;
     /** The thread's name, as /proc shows it. */
     static constexpr const char* kThreadName = "Harven messages";
 };

@@ -48,6 +48,39 @@ TEST(PointsMapping, InvertsToTheFirstPositionThatGivesTheValue)
     EXPECT_FLOAT_EQ(turning->InverseCurve(2.0f), 0.0f);
 }
 
+// A value far beyond the points goes to the end it lies beyond, however far: its distances to
+// the two ends are one float there, which must not send it to the other end.
+TEST(PointsMapping, AValueFarBeyondThePointsGoesToTheEndItPasses)
+{
+    const struct
+    {
+        const char* tag;
+        float y;
+        float x;
+    } cases[] = {
+        {"Points(0;0.5;1)", 1e7f, 1.0f},
+        {"Points(0;0.5;1)", 1e8f, 1.0f},
+        {"Points(0;0.5;1)", 3.4e38f, 1.0f},
+        {"Points(0;0.5;1)", -1e8f, 0.0f},
+        {"Points(0;0.5;1)", -3.4e38f, 0.0f},
+        {"Points(0.01;1;50)", 1e9f, 1.0f},
+        {"Points(0.01;1;50)", 2147483647.0f, 1.0f},
+        {"Points(0.01;1;50)", -2147483647.0f, 0.0f},
+        {"Points(-200;-20;0)", 1e30f, 1.0f},
+        {"Points(-200;-20;0)", -1e30f, 0.0f},
+        {"Points(6000;2000;800)", 1e9f, 0.0f}, // falling: the larger value is at the start
+        {"Points(6000;2000;800)", -1e9f, 1.0f},
+        {"Points(0;1;0)", 1e9f, 0.0f}, // both ends alike: the start, as for any value
+        {"Points(0;1;0)", -1e9f, 0.0f},
+        {"Points(5;9;-1)", 1e9f, 0.0f}, // beyond every point, past the larger end
+        {"Points(5;9;-1)", -1e9f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + " at " + std::to_string(c.y));
+        EXPECT_EQ(CreatePotardMapping(c.tag)->InverseCurve(c.y), c.x);
+    }
+}
+
 TEST(PointsMapping, RefusesAListThatIsNotTwoNumbersOrMore)
 {
     for (const char* tag : {"Points(5)", "Points()", "Points(1;x)", "Points(1;;2)", "Points(1;2"}) {

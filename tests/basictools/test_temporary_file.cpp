@@ -6,8 +6,10 @@
 #include "basictools/TemporaryFile.h"
 
 #include "basictools/Resources.h"
+#include "basictools/Utf8.h"
 #include "log/LogTestSupport.h"
 #include "platform/Platform.h"
+#include "platform/UnprivilegedRun.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +19,12 @@
 #include <climits>
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -364,6 +368,231 @@ TEST_F(TemporaryFileCommit, CommitAsNewTakesOnlyAFreeName)
     ASSERT_EQ(gCalls.size(), 2u);
     EXPECT_EQ(gCalls.front(), "fsync " + written);
     EXPECT_EQ(gCalls.back(), "fsync " + mFolder);
+}
+
+} // namespace
+
+namespace {
+
+struct stat StatOf(const std::string& path)
+{
+    struct stat status{};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+unsigned ModeOf(const std::string& path)
+{
+    return StatOf(path).st_mode & 07777;
+}
+
+/** Sets the process's file creation mask for its lifetime. */
+class ScopedUmask
+{
+public:
+    explicit ScopedUmask(mode_t mask) : mOld(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(mOld); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t mOld;
+};
+
+/** Saves `content` over `destination` through a TemporaryFile, the way the writers do. */
+void Save(const std::string& destination, const std::string& content)
+{
+    Velmora::TemporaryFile temporary(destination);
+    WriteTextFile(temporary.Path().string(), content);
+    temporary.Commit();
+}
+
+// A save keeps the mode the user gave the file (a private file stays private, one shared with
+// the group stays so), also where the file is a link's target; a new file takes the mode a plain
+// creation in that folder gives it.
+TEST_F(TemporaryFileCommit, ASaveKeepsTheFilesModeAndANewFileTakesTheUsualOne)
+{
+    const struct
+    {
+        const char* label;
+        int before; ///< the file's mode before the save; -1: no file yet
+        bool link;  ///< the destination is a link to the file
+        mode_t mask;
+        unsigned after;
+    } cases[] = {
+        {"0600 kept", 0600, false, 022, 0600},
+        {"0660 kept", 0660, false, 022, 0660},
+        {"0644 kept", 0644, false, 022, 0644},
+        {"0640 kept whatever the mask", 0640, false, 077, 0640},
+        {"0604 kept", 0604, false, 022, 0604},
+        {"a link: its target's 0600 kept", 0600, true, 022, 0600},
+        {"a link: its target's 0664 kept", 0664, true, 022, 0664},
+        {"a new file under the mask 022", -1, false, 022, 0644},
+        {"a new file under the mask 077", -1, false, 077, 0600},
+        {"a new file under the mask 002", -1, false, 002, 0664},
+        {"a link to a file not there yet", -1, true, 027, 0640},
+    };
+    const std::string target = mFolder + "/target.xml";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove(mDestination);
+        fs::remove(target);
+        const std::string file = c.link ? target : mDestination;
+        if (c.link)
+            fs::create_symlink(target, mDestination);
+        if (c.before >= 0) {
+            WriteTextFile(file, "old");
+            ASSERT_EQ(::chmod(file.c_str(), static_cast<mode_t>(c.before)), 0);
+        }
+        {
+            const ScopedUmask mask(c.mask);
+            Save(mDestination, "new");
+        }
+        EXPECT_EQ(ReadTextFile(file), "new");
+        EXPECT_EQ(fs::is_symlink(mDestination), c.link);
+        EXPECT_EQ(ModeOf(file), c.after) << std::oct << ModeOf(file);
+    }
+}
+
+/** Where the ownership case keeps its files between the test process and its unprivileged child. */
+constexpr const char* kOwnershipFolder = "HARVEN_TEST_OWNERSHIP_FOLDER";
+constexpr gid_t kOtherGroup = 100;
+
+// Whose a saved file is: a process with root's rights keeps the file's owner and group (a host
+// once run as root does not take the user's files); any other keeps the group where it belongs
+// to it, and the mode always, also of a file it cannot own. Run as root, the unprivileged saves
+// run in a child under the user id 65534, over files the test made as root.
+TEST_F(TemporaryFileCommit, ASaveKeepsTheOwnerAndGroupWhereItMay)
+{
+    const uid_t nobody = UnprivilegedRun::kNobody;
+    const char* prepared = std::getenv(kOwnershipFolder);
+    if (::geteuid() == 0) {
+        // As root: the file of another user and group keeps both.
+        WriteTextFile(mDestination, "old");
+        ASSERT_EQ(::chown(mDestination.c_str(), nobody, kOtherGroup), 0);
+        ASSERT_EQ(::chmod(mDestination.c_str(), 0640), 0);
+        Save(mDestination, "new");
+        EXPECT_EQ(StatOf(mDestination).st_uid, nobody);
+        EXPECT_EQ(StatOf(mDestination).st_gid, kOtherGroup);
+        EXPECT_EQ(ModeOf(mDestination), 0640u);
+
+        // The unprivileged user's folders: "plain" its own, "shared" another group's whose new
+        // files take that group (set-group-id).
+        TempFolder base;
+        ASSERT_EQ(::chmod(base.Path().c_str(), 0755), 0);
+        for (const char* name : {"plain", "shared"}) {
+            const std::string folder = base.Path() + "/" + name;
+            fs::create_directory(folder);
+            ASSERT_EQ(::chown(folder.c_str(), nobody, std::string(name) == "shared" ? kOtherGroup : nobody), 0);
+            ASSERT_EQ(::chmod(folder.c_str(), std::string(name) == "shared" ? 02775 : 0755), 0);
+        }
+        const struct
+        {
+            const char* file;
+            uid_t owner;
+            gid_t group;
+            mode_t mode;
+        } files[] = {
+            {"plain/root.xml", 0, 0, 0664},       // root's, group-writable: the mode is kept
+            {"plain/private.xml", 0, 0, 0600},    // root's, private: stays private
+            {"shared/own.xml", nobody, nobody, 0640}, // the user's own group, not the folder's
+        };
+        for (const auto& f : files) {
+            const std::string path = base.Path() + "/" + f.file;
+            WriteTextFile(path, "old");
+            ASSERT_EQ(::chown(path.c_str(), f.owner, f.group), 0);
+            ASSERT_EQ(::chmod(path.c_str(), f.mode), 0);
+        }
+        ::setenv(kOwnershipFolder, base.Path().c_str(), 1);
+        const UnprivilegedRun::Where where = UnprivilegedRun::Start();
+        ::unsetenv(kOwnershipFolder);
+        if (where == UnprivilegedRun::Where::CannotDrop)
+            GTEST_SKIP() << "could not run the unprivileged saves as the user id 65534";
+        return;
+    }
+    if (prepared == nullptr)
+        GTEST_SKIP() << "needs root's rights to make files of other owners";
+
+    // The child, as the user id 65534, over what root made.
+    const std::string base = prepared;
+    const struct
+    {
+        const char* file;
+        gid_t group;
+        unsigned mode;
+    } cases[] = {
+        {"plain/root.xml", nobody, 0664},   // root's group is not the user's: the user's own
+        {"plain/private.xml", nobody, 0600},
+        {"shared/own.xml", nobody, 0640},   // the file's group, not the folder's, is kept
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = base + "/" + c.file;
+        const ScopedUmask mask(022);
+        EXPECT_NO_THROW(Save(path, "new"));
+        EXPECT_EQ(ReadTextFile(path), "new");
+        EXPECT_EQ(StatOf(path).st_uid, nobody) << "a user cannot give a file away";
+        EXPECT_EQ(StatOf(path).st_gid, c.group);
+        EXPECT_EQ(ModeOf(path), c.mode) << std::oct << ModeOf(path);
+    }
+}
+
+// Any name the file system takes can be saved: the temporary file's name stays within 255 bytes,
+// hidden, and a later save of the same file still removes what a killed save of it left, and
+// only that, also among long names that start the same.
+TEST_F(TemporaryFileCommit, ANameUpTo255BytesIsSavedAndItsLeftoversFound)
+{
+    const std::string e = "\xc3\xa9"; // one two-byte character
+    const struct
+    {
+        const char* label;
+        std::string name;
+    } cases[] = {
+        {"240 bytes", std::string(236, 'a') + ".xml"},
+        {"241 bytes", std::string(237, 'a') + ".xml"},
+        {"255 bytes", std::string(251, 'a') + ".xml"},
+        {"254 bytes of two-byte characters, one across the cut", [&] {
+             std::string name = "bb";
+             while (name.size() < 254)
+                 name += e;
+             return name;
+         }()},
+        {"a per cent sign", "50% mix.xml"},
+    };
+    const std::time_t now = std::time(nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_LE(c.name.size(), 255u);
+        const std::string destination = mFolder + "/" + c.name;
+        // A save killed before its rename leaves its temporary file behind; so does one of another
+        // name that starts the same.
+        std::string other = c.name;
+        other.back() = other.back() == 'z' ? 'y' : 'z';
+        std::string left;
+        std::string othersLeft;
+        {
+            const Velmora::TemporaryFile killed(destination);
+            left = killed.Path().filename().string();
+            const Velmora::TemporaryFile othersKilled(mFolder + "/" + other);
+            othersLeft = othersKilled.Path().filename().string();
+        }
+        EXPECT_LE(left.size(), 255u);
+        EXPECT_EQ(left.front(), '.');
+        EXPECT_TRUE(Velmora::Utf8::IsValid(left));
+        EXPECT_NE(left.substr(0, left.size() - 13), othersLeft.substr(0, othersLeft.size() - 13));
+        for (const std::string& name : {left, othersLeft}) {
+            WriteTextFile(mFolder + "/" + name, "partial");
+            ASSERT_TRUE(fs::exists(mFolder + "/" + name));
+            fs::last_write_time(mFolder + "/" + name, now - 3600);
+        }
+
+        EXPECT_NO_THROW(Save(destination, "new"));
+        EXPECT_EQ(ReadTextFile(destination), "new");
+        EXPECT_FALSE(fs::exists(mFolder + "/" + left)) << "the killed save's leftover goes";
+        EXPECT_TRUE(fs::exists(mFolder + "/" + othersLeft)) << "another file's stays";
+        fs::remove(mFolder + "/" + othersLeft);
+        fs::remove(destination);
+    }
 }
 
 } // namespace

@@ -47,3 +47,19 @@ TEST(Utf8, ACutNeverEndsInsideACharacter)
     EXPECT_EQ(Utf8::Cut(text, 2), "ab");
     EXPECT_EQ(Utf8::Cut(text, 0), "");
 }
+
+// Bytes that belong to no well-formed character are boundaries of their own: a cut never backs
+// over them, so a long text of stray bytes after a first letter keeps that letter and more.
+TEST(Utf8, ACutBacksOverOnlyTheBytesOfOneCharacter)
+{
+    const struct { const char* what; std::string text; std::size_t max; std::string cut; } cases[] = {
+        {"stray continuations after a letter", "B" + std::string(200, '\x9B'), 127, "B" + std::string(126, '\x9B')},
+        {"only stray continuations", std::string(5, '\x80'), 3, std::string(3, '\x80')},
+        {"inside a four-byte character", "ab\xF0\x9F\x8E\xB9" "c", 5, "ab"},
+        {"after a four-byte character", "ab\xF0\x9F\x8E\xB9" "c", 6, "ab\xF0\x9F\x8E\xB9"},
+        {"four continuations after a lead", "a\xE2" + std::string(4, '\x82'), 5, "a\xE2" + std::string(3, '\x82')},
+        {"inside a broken character", "a\xE2\x82" "x", 2, "a\xE2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8::Cut(c.text, c.max), c.cut) << c.what;
+}

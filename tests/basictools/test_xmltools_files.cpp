@@ -199,6 +199,39 @@ TEST_F(XmlFiles, NestingDeeperThan256LevelsIsRefusedBeforeParsing)
     }
 }
 
+// Written with line breaks as references, attribute values keep them through LoadXmlFile, in
+// either kind of quotes; the printer's own line breaks between elements stay as they are.
+TEST_F(XmlFiles, LineBreaksInValuesCanBeWrittenAsReferences)
+{
+    const struct { const char* what; std::string value; std::string written; } cases[] = {
+        {"a line feed", "a\nb", "value=\"a&#10;b\""},
+        {"a return and a line feed", "\r\n", "value=\"&#13;&#10;\""},
+        {"in single quotes", "\"q\"\n'x'", "value='\"q\"&#10;&apos;x&apos;'"},
+        {"no line break", "plain", "value=\"plain\""},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string path = PathOf("breaks.xml");
+        rapidxml::xml_document<> document;
+        rapidxml::xml_node<>* root = XmlTools::InitDocument(&document);
+        XmlTools::AddNodeWithAttributes("item", root, {{"value", c.value}});
+        XmlTools::AddNodeWithAttributes("item", root, {{"value", c.value}});
+        ASSERT_TRUE(xml_tools::SaveDocument(path, &document, true)) << c.what;
+        const std::string line = "\t<item " + c.written + "/>\n";
+        EXPECT_EQ(ReadTextFile(path), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n" + line + line +
+                                          "</rootnode>\n\n")
+            << c.what;
+
+        rapidxml::xml_document<> read;
+        std::string buffer;
+        const rapidxml::xml_node<>* readRoot = XmlTools::LoadXmlFile(path, read, buffer);
+        ASSERT_NE(readRoot, nullptr) << c.what;
+        for (const rapidxml::xml_node<>* item = readRoot->first_node("item"); item != nullptr;
+             item = item->next_sibling("item"))
+            EXPECT_EQ(ValueOf(item, "value"), c.value) << c.what;
+    }
+}
+
 TEST_F(XmlFiles, WritingFailuresAreReported)
 {
     rapidxml::xml_document<> document;

@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "ControllerTestSupport.h"
 
@@ -10,6 +11,17 @@ namespace {
 using namespace Steinberg;
 using namespace ControllerTest;
 using Velmora::WrapperLib::ParamValue;
+
+/** The bytes of a data parameter's value in the controller. */
+std::vector<std::uint8_t> BytesOf(HostedController& hosted, std::int32_t id)
+{
+    const ParamValue& value = hosted.controller->GetParamInterface(id)->GetValue();
+    const void* data = nullptr;
+    std::int32_t size = 0;
+    value.GetData(data, size);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    return std::vector<std::uint8_t>(bytes, bytes + size);
+}
 
 class ControllerLink : public ParamsTest::FreshSingletons
 {
@@ -25,14 +37,9 @@ TEST_F(ControllerLink, ProcessorValuesUpdateTheControllerAndGoNowhereElse)
 {
     EXPECT_EQ(mHosted.FromProcessor(kDepth, 0.125f), kResultOk);
     EXPECT_FLOAT_EQ(mHosted.ValueOf(kDepth), 0.125f);
-    const std::uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    EXPECT_EQ(mHosted.FromProcessor(kSequence, bytes, sizeof(bytes)), kResultOk);
-    const ParamValue& sequence = mHosted.controller->GetParamInterface(kSequence)->GetValue();
-    ASSERT_EQ(sequence.GetDataSize(), 8);
-    const void* data = nullptr;
-    std::int32_t size = 0;
-    sequence.GetData(data, size);
-    EXPECT_EQ(std::memcmp(data, bytes, 8), 0);
+    const std::vector<std::uint8_t> bytes = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(mHosted.FromProcessor(kSequence, bytes.data(), 8), kResultOk);
+    EXPECT_EQ(BytesOf(mHosted, kSequence), bytes);
     EXPECT_TRUE(mHosted.peer->mValues.empty()) << "nothing goes back to the processor";
     EXPECT_TRUE(mHosted.handler->mEdits.empty()) << "nor to the host";
 }
@@ -95,6 +102,41 @@ TEST_F(ControllerLink, ChangesFromAnotherThreadArePostedToTheMessageThread)
     EXPECT_FALSE(mLog.Contains("AIE AIE AIE")) << "SetParamFromX ran on the message thread";
     mHosted.controller->RemoveParamListener(kVolume, &volume);
     mHosted.controller->RemoveParamListener(kDepth, &depth);
+}
+
+// A host thread sets a parameter 500 times, then a data parameter, then the first once more: the
+// message thread is told of the first parameter's latest value, not of every change, and of it
+// after the data value posted before it; the data value arrives whole.
+TEST_F(ControllerLink, ChangesFromAnotherThreadCoalesceAndKeepTheirOrder)
+{
+    ThreadRecordingListener volume, cutoff;
+    mHosted.controller->AddParamListener(kVolume, &volume, nullptr);
+    mHosted.controller->AddParamListener(kCutoff, &cutoff, nullptr);
+    const std::vector<std::uint8_t> bytes = {8, 7, 6, 5, 4, 3, 2, 1};
+    std::thread host([&] {
+        for (int i = 1; i <= 500; ++i)
+        {
+            mHosted.controller->setParamNormalized(kVolume, i / 1000.0);
+            mHosted.controller->setParamNormalized(kCutoff, i / 1000.0);
+        }
+        mHosted.controller->SetInternalValue(kSequence, 8, bytes.data(),
+                                             Velmora::WrapperLib::ChangeTypeOf(Velmora::WrapperLib::ChangeOrigin::kHost));
+        mHosted.controller->setParamNormalized(kVolume, 0.75);
+    });
+    host.join();
+    EXPECT_TRUE(volume.threads.empty()) << "nothing applied on the calling thread";
+
+    DeliverPostedMessages();
+    ASSERT_FALSE(volume.values.empty());
+    EXPECT_LE(volume.values.size(), 2u) << "501 changes, coalesced";
+    EXPECT_FLOAT_EQ(volume.values.back(), 0.75f);
+    ASSERT_EQ(cutoff.values.size(), 1u);
+    EXPECT_FLOAT_EQ(cutoff.values[0], 0.5f);
+    EXPECT_FLOAT_EQ(mHosted.ValueOf(kVolume), 0.75f);
+    EXPECT_EQ(BytesOf(mHosted, kSequence), bytes);
+    EXPECT_FALSE(mLog.Contains("AIE AIE AIE")) << "SetParamFromX ran on the message thread";
+    mHosted.controller->RemoveParamListener(kVolume, &volume);
+    mHosted.controller->RemoveParamListener(kCutoff, &cutoff);
 }
 
 TEST_F(ControllerLink, SendingNeedsAPeerAndTheTransmittedFlag)

@@ -133,6 +133,96 @@ TEST_F(ControllerParams, ATextThatIsNoFiniteNumberIsRefused)
     }
 }
 
+/** The fixture's content with the value tables of the real instrument's kinds: a level that
+    reaches silence (Volume), a speed of 0.01 to 50 (Brightness). */
+std::string ContentWithValueTables()
+{
+    std::string xml = ContentXml();
+    const auto add = [&xml](const std::string& after, const std::string& attribute) {
+        const std::size_t at = xml.find(after);
+        ASSERT_NE(at, std::string::npos) << after;
+        xml.insert(at + after.size(), " " + attribute);
+    };
+    add("defaultvalnorm=\"0.5\" unit=\"dB\"", "mapping=\"Points(-200;-20;0)\"");
+    add("savedinpreffile=\"1\" savedinstate=\"0\" savedinpreset=\"0\"", "mapping=\"Points(0.01;1;50)\"");
+    return xml;
+}
+
+// A host's text is a value in range or refused: a finite number past either end gives that end,
+// however large it is, and a level's own "-inf dB" reads back as the silence it shows. Other
+// texts that begin with no finite number stay refused.
+class ControllerParamTexts : public ParamsTest::FreshSingletons
+{
+protected:
+    void SetUp() override
+    {
+        mProduct.WriteResource(ProductFolder::ContentFileName(), ContentWithValueTables());
+        ASSERT_EQ(mHosted.Initialize(), kResultOk) << mLog.Text();
+    }
+
+    ProductFolder mProduct; // its content made over in SetUp
+    ParamsTest::LogCapture mLog;
+    HostedController mHosted;
+};
+
+TEST_F(ControllerParamTexts, ANumberPastAnEndGivesThatEndAndTheOwnTextsReadBack)
+{
+    Velmora::WrapperLib::BaseController& controller = *mHosted.controller;
+    const struct
+    {
+        std::int32_t id;
+        const char* text;
+        double value; ///< -1: refused
+    } cases[] = {
+        {kBrightness, "1e9", 1.0},
+        {kBrightness, "2147483647", 1.0},
+        {kBrightness, "3.4e38", 1.0},
+        {kBrightness, "-2147483647", 0.0},
+        {kBrightness, "-3.4e38", 0.0},
+        {kBrightness, "50.0000", 1.0},
+        {kBrightness, "0.0100", 0.0},
+        {kVolume, "1e8", 1.0},
+        {kVolume, "3.4e38 dB", 1.0},
+        {kVolume, "-1e8", 0.0},
+        {kVolume, "-200.0000", 0.0},
+        {kVolume, "-20.00 dB", 0.5},
+        {kVolume, "-inf dB", 0.0},
+        {kVolume, "-inf", -1.0},
+        {kVolume, "-infdB", -1.0},
+        {kVolume, "-inf Hz", -1.0},
+        {kCutoff, "3.4e38", 1.0},
+        {kCutoff, "-3.4e38 Hz", 0.0},
+        {kCutoff, "-inf Hz", -1.0},
+        {kCutoff, "-inf dB", -1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + ": " + c.text);
+        Vst::String128 text{};
+        for (std::size_t i = 0; c.text[i] != 0; ++i)
+            text[i] = static_cast<Vst::TChar>(c.text[i]);
+        Vst::ParamValue value = 0.125;
+        const tresult result = controller.getParamValueByString(static_cast<Vst::ParamID>(c.id), text, value);
+        if (c.value < 0.0) {
+            EXPECT_EQ(result, kResultFalse);
+            EXPECT_EQ(value, 0.125);
+        } else {
+            EXPECT_EQ(result, kResultOk);
+            EXPECT_NEAR(value, c.value, 1e-6);
+        }
+    }
+}
+
+// On a level that never reaches silence, "-inf dB" names no value it shows.
+TEST_F(ControllerParams, ASilenceTextIsRefusedWhereTheLevelCannotReachSilence)
+{
+    Vst::String128 text{};
+    const std::string word = "-inf dB";
+    std::copy(word.begin(), word.end(), text);
+    Vst::ParamValue value = 0.125;
+    EXPECT_EQ(mHosted.controller->getParamValueByString(kVolume, text, value), kResultFalse);
+    EXPECT_EQ(value, 0.125);
+}
+
 TEST_F(ControllerParams, NormalizedValueComesFromTheParameterObject)
 {
     Velmora::WrapperLib::BaseController& controller = *mHosted.controller;

@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (loaded && manager.SaveMIDIConfigs(output, ""))
     {
         MidiConfigManager again;
-        if (!again.LoadMIDIConfigs(output) || again.GetMidiConfigNames() != manager.GetMidiConfigNames())
+        if (!again.LoadMIDIConfigs(output) || again.GetMidiConfigNames() != manager.GetMidiConfigNames() ||
+            again.GetCurrentMidiConfigName() != manager.GetCurrentMidiConfigName())
             std::abort();
         for (const std::string& name : manager.GetMidiConfigNames())
             if (!SameEntries(manager.GetMidiConfig(name), again.GetMidiConfig(name)))

@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <boost/filesystem.hpp>
+
 #include "gui/GuiTestSupport.h"
 #include "jucevelmoralib/src/Midi/MidiAssignmentConfig.h"
 #include "jucevelmoralib/src/Midi/ParamMidiAssignDialog.h"
 #include "jucevelmoralib/src/widgets/Slider.h"
+#include "wrapperlib/src/Params/PlugInSupport.h"
 
 namespace {
 
@@ -111,6 +116,52 @@ TEST_F(MidiAssignDialog, LearningFromTheDialogAssignsAControllerThatMovesThePara
     // Learn mode off closes it.
     Set(kMidiAssign, 0.0f);
     EXPECT_FALSE(mDialog->isVisible());
+}
+
+// A learn is saved at once; where the save is refused the dialog says why, the assignment stays
+// in force, and the next change saves it once the cause is gone.
+TEST_F(MidiAssignDialog, ARefusedSaveOfALearnSaysWhyAndTheNextChangeSavesIt)
+{
+    namespace fs = boost::filesystem;
+    const std::string file = Velmora::WrapperLib::UserMidiConfigFile();
+    const std::string folder = fs::path(file).parent_path().string();
+    const struct {
+        const char* mWhat;
+        std::function<void()> mRefuse, mMend;
+        std::string mShown;
+    } cases[] = {
+        {"read-only",
+         [&] {
+             fs::create_directories(folder);
+             WriteTextFile(file, "<rootnode><defaultmidiconfig name=\"\"/></rootnode>");
+             fs::permissions(file, fs::owner_read | fs::group_read | fs::others_read);
+         },
+         [&] { fs::permissions(file, fs::owner_read | fs::owner_write); }, "Not saved: the file is read-only"},
+        {"no folder", [&] { fs::remove_all(folder); }, [&] { fs::create_directories(folder); },
+         "Not saved: its folder " + folder + " does not exist"},
+    };
+    Set(kMidiAssign, 1.0f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        c.mRefuse();
+        mHosted.controller->SetLastSelectedParameterId(kVolume, false, nullptr);
+        Open(kVolume, "volume");
+        mHosted.controller->LearnMidiController(74, 15);
+        EXPECT_EQ(Text(mDialog->GetAssignmentLabel()), "CC# 74, Ch 16");
+        EXPECT_EQ(Text(mDialog->GetSaveProblemLabel()), c.mShown);
+        EXPECT_FALSE(mDialog->GetLearningLabel().isVisible());
+        EXPECT_EQ(mHosted.controller->GetParamIdAssignedToController(74, 15), kVolume) << "kept in force";
+
+        c.mMend();
+        mDialog->GetRelativeToggle().setToggleState(!mDialog->GetRelativeToggle().getToggleState(),
+                                                    juce::sendNotificationSync);
+        EXPECT_EQ(Text(mDialog->GetSaveProblemLabel()), "");
+        EXPECT_TRUE(mDialog->GetLearningLabel().isVisible());
+        Velmora::JuceVelmoraLib::MidiConfigManager saved;
+        ASSERT_TRUE(saved.LoadMIDIConfigs(file));
+        EXPECT_EQ(saved.GetCurrentMidiConfig().GetAssignedParamId(74, 15), kVolume);
+        mDialog->buttonClicked(&mDialog->GetUnassignButton());
+    }
 }
 
 TEST_F(MidiAssignDialog, ShowsAftertouchAndPitchBendAndIgnoresOtherParameters)

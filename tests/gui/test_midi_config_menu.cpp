@@ -7,15 +7,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <boost/filesystem.hpp>
+
 #include "gui/GuiTestSupport.h"
 #include "jucevelmoralib/src/Midi/VelmoraToolbarMidiConfig.h"
 #include "jucevelmoralib/src/dialogs/OkCancelDialog.h"
 #include "jucevelmoralib/widgets/OnDisplaySteps.h"
 #include "jucevelmoralib/widgets/XTestInput.h"
+#include "wrapperlib/src/Params/PlugInSupport.h"
 
 namespace {
 
 using namespace GuiTest;
+using Velmora::JuceVelmoraLib::ErrorMessageDialog;
 using Velmora::JuceVelmoraLib::OkCancelDialog;
 using Velmora::JuceVelmoraLib::VelmoraToolbarMidiConfig;
 
@@ -216,6 +220,59 @@ TEST_F(MidiConfigMenuOnDisplay, ANameOutsideTheRuleKeepsTheSaveDialogOpenWithThe
     Press(*toolbar, 0);
     EXPECT_EQ(toolbar->GetOpenDialog(), nullptr);
     EXPECT_EQ(controller.GetMidiConfigNb(), count);
+    mRoot->removeFromDesktop();
+}
+
+// A save or an export the file system refuses says why in the editor's message; the
+// configurations stay in use, and the next save, once the file may be written, stores them.
+TEST_F(MidiConfigMenuOnDisplay, ARefusedSaveOrExportSaysWhyInTheEditorsMessage)
+{
+    namespace fs = boost::filesystem;
+    VelmoraToolbarMidiConfig* toolbar = ShowToolbar();
+    ASSERT_NE(toolbar, nullptr) << mLog.Text();
+    BaseController& controller = *mHosted.controller;
+    const std::string user = Velmora::WrapperLib::UserMidiConfigFile();
+    fs::create_directories(fs::path(user).parent_path());
+    WriteTextFile(user, "<rootnode><defaultmidiconfig name=\"\"/></rootnode>");
+    fs::permissions(user, fs::owner_read);
+    const std::string exported = mFiles.Path() + "/export.xml";
+    WriteTextFile(exported, "<rootnode/>");
+    fs::permissions(exported, fs::owner_read);
+
+    const struct {
+        const char* mWhat;
+        std::function<void()> mAct;
+        std::string mMessage;
+    } cases[] = {
+        {"save", [&] { toolbar->SaveCurrentConfigAs("Kept"); },
+         "The MIDI configurations could not be saved: the file is read-only. They stay in use; the next save "
+         "tries again."},
+        {"export", [&] { EXPECT_FALSE(toolbar->ExportTo(exported)); },
+         "The MIDI configuration could not be exported to " + exported + ": the file is read-only."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        c.mAct();
+        OnDisplay::Settle();
+        ErrorMessageDialog* notice = toolbar->GetNotice();
+        ASSERT_NE(notice, nullptr);
+        ASSERT_TRUE(notice->IsRunning());
+        EXPECT_EQ(notice->GetMessageLabel().getText().toStdString(), c.mMessage);
+        notice->buttonClicked(notice->GetButton(0));
+        OnDisplay::Settle();
+        EXPECT_FALSE(notice->IsRunning());
+    }
+    EXPECT_EQ(ReadTextFile(exported), "<rootnode/>");
+    EXPECT_TRUE(controller.HasMidiConfig("Kept"));
+
+    fs::permissions(user, fs::owner_read | fs::owner_write);
+    toolbar->SaveCurrentConfigAs("Later");
+    OnDisplay::Settle();
+    EXPECT_FALSE(toolbar->GetNotice()->IsRunning());
+    Velmora::JuceVelmoraLib::MidiConfigManager saved;
+    ASSERT_TRUE(saved.LoadMIDIConfigs(user));
+    EXPECT_TRUE(saved.HasMidiConfig("Kept"));
+    EXPECT_TRUE(saved.HasMidiConfig("Later"));
     mRoot->removeFromDesktop();
 }
 

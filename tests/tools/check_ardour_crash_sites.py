@@ -12,10 +12,11 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.join(sys.argv[1] if len(sys.argv) > 1 else ".", "tools"))
-from ardour_support import ardours_own_crash  # noqa: E402
+from ardour_support import ardours_own_crash, plugin_frame  # noqa: E402
 
 ARDOUR = "/usr/lib/ardour7/libardour.so.3"
 PLUGIN = "/check/build/ardour-hosts/vst2/harven_vst3.vst3/Contents/x86_64-linux/harven_vst3.so"
+ENGINE = "/check/build/ardour-hosts/vst2/harven_vst3/resources/harvenProcessor.engine"
 
 ABORT_IN_EXPORT_CLEAN_UP = f"""\
 #5  0x7f1 in malloc_printerr (str=0x7f2 "double free or corruption (!prev)") at ./malloc/malloc.c:5662
@@ -54,6 +55,19 @@ SEGFAULT_ELSEWHERE_IN_ARDOUR = f"""\
 #0  0x7f1 in ARDOUR::Route::process_output_buffers(ARDOUR::BufferSet&, long, long, long, double, bool, bool) () at {ARDOUR}
 #1  0x7f2 in ARDOUR::Route::roll(long, long, long, bool&) () at {ARDOUR}"""
 
+# A debug build's frames name their sources and functions, not the module.
+ABORT_IN_DEBUG_PLUGIN_FREE = f"""\
+#5  0x7f1 in malloc_printerr (str=0x7f2 "free(): invalid pointer") at ./malloc/malloc.c:5662
+#6  0x7f3 in _int_free (av=<optimized out>, p=<optimized out>, have_lock=0) at ./malloc/malloc.c:4435
+#7  0x7f4 in Velmora::WrapperLib::PlugInsManager::~PlugInsManager (this=0x55a) at /src/wrapperlib/src/VelmoraProcessor/PlugInsManager.cpp:24
+#8  0x7f6 in ARDOUR::LXVSTPlugin::~LXVSTPlugin() () at {ARDOUR}"""
+
+# Ardour's own VST3 host lives in the namespace Steinberg, in Ardour's library.
+SEGFAULT_IN_EXPORT_BESIDE_ARDOURS_VST3_HOST = f"""\
+#0  0x7f1 in arena_for_chunk (ptr=0x562) at ./malloc/arena.c:156
+#1  0x7f2 in Steinberg::VST3PI::~VST3PI() () from {ARDOUR}
+#2  0x7f3 in ARDOUR::ExportGraphBuilder::reset() () from {ARDOUR}"""
+
 UNREADABLE = """\
 #0  0x0000000000000000 in ?? ()
 #1  0x00007ffd1c2a3b40 in ?? ()"""
@@ -71,6 +85,8 @@ class ArdoursOwnCrash(unittest.TestCase):
             (-6, ABORT_IN_PLUGIN_FREE, None),
             (-11, SEGFAULT_IN_PLUGIN, None),
             (-11, SEGFAULT_ELSEWHERE_IN_ARDOUR, None),
+            (-6, ABORT_IN_DEBUG_PLUGIN_FREE, None),
+            (-11, SEGFAULT_IN_EXPORT_BESIDE_ARDOURS_VST3_HOST, "arena_for_chunk"),
             (-11, UNREADABLE, None),
             (-11, "", None),
             (1, ABORT_IN_EXPORT_CLEAN_UP, None),
@@ -85,6 +101,38 @@ class ArdoursOwnCrash(unittest.TestCase):
                     self.assertIsNotNone(said)
                     self.assertIn(f" at {site} in ", said)
                     self.assertTrue(said.startswith("an abort" if code in (-6, 134) else "a segfault"), said)
+
+    def test_the_plugins_frames(self):
+        cases = [
+            # (gdb's frame line, the plug-in's folders given, the plug-in's)
+            (f"#8  0x7f5 in ?? () from {PLUGIN}", (), True),
+            (f"#2  0x7f5 in ?? () from {ENGINE}", (), True),
+            ("#3  0x7f5 in ?? () from /check/vst2/harven_vst3/harvenProcessor.so", (), True),
+            ("#3  0x7f5 in ?? () from /check/plug/harven_vst3.vst3/Contents/x86_64-linux/libextra.so", (), True),
+            ("#3  0x7f5 in ?? () from /opt/synths/h3/module-debug.so", ("/opt/synths/h3",), True),
+            ("#3  0x7f5 in ?? () from /opt/synths/h3x/module-debug.so", ("/opt/synths/h3",), False),
+            ("#4  0x7f1 in Velmora::Platform::JuceMessageThread::Serve (this=0x1) at /src/platform/vst3/"
+             "JuceMessageThread.cpp:80", (), True),
+            ("#5  juce::InternalMessageQueue::dispatchNextMessage (this=0x2) at /usr/share/juce/modules/"
+             "juce_events/native/juce_linux_Messaging.cpp:120", (), True),
+            ("#6  0x7f2 in Steinberg::Vst::EditController::setComponentState (this=0x3, state=0x4) at "
+             "/usr/share/juce/modules/juce_audio_processors/format_types/VST3_SDK/public.sdk/source/vst/"
+             "vsteditcontroller.cpp:99", (), True),
+            ("#7  0x7f3 in std::_Function_handler<void (), Velmora::Quenlar::Timer::Start()::{lambda()#1}>::_M_invoke "
+             "(functor=...) at /usr/include/c++/12/bits/std_function.h:290", (), True),
+            (f"#1  0x7f2 in Steinberg::VST3PI::process(float**, float**, unsigned int) () from {ARDOUR}", (), False),
+            (f"#8  0x7f5 in ARDOUR::PortExportChannel::~PortExportChannel() () from {ARDOUR}", (), False),
+            ("#7  0x7f4 in __GI___libc_free (mem=<optimized out>) at ./malloc/malloc.c:3385", (), False),
+            ("#2  0x000055bd2920a4af in ?? ()", (), False),
+        ]
+        for line, places, ours in cases:
+            with self.subTest(line=line, places=places):
+                self.assertEqual(plugin_frame(line, places), ours)
+
+    def test_the_plugins_folders_make_a_frame_the_plugins(self):
+        stack = SEGFAULT_IN_FREE.replace(ARDOUR, "/opt/synths/h3/module-debug.so")
+        self.assertIsNotNone(ardours_own_crash(-11, stack))
+        self.assertIsNone(ardours_own_crash(-11, stack, ("/opt/synths/h3",)))
 
     def test_the_words_name_the_innermost_ardour_frame(self):
         self.assertEqual(ardours_own_crash(-6, ABORT_IN_EXPORT_CLEAN_UP),

@@ -8,13 +8,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <boost/filesystem.hpp>
 
+#include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
 #include "vst3host/EditorLayout.h"
 #include "vst3host/HostedEditorTestSupport.h"
 
@@ -97,9 +104,98 @@ std::vector<std::string> FilesNamed(const std::string& folder, const std::string
     return found;
 }
 
+/** What the process writes to its standard output while this lives (the plug-in's log goes
+    there), kept in a temporary file that Text() reads at any time; written on to the real standard
+    output when this ends, so the test's own output is kept. */
+class StandardOutputLog
+{
+public:
+    StandardOutputLog() : mFile(std::tmpfile())
+    {
+        Flush();
+        mSaved = dup(STDOUT_FILENO);
+        if (mFile != nullptr && mSaved >= 0)
+            dup2(fileno(mFile), STDOUT_FILENO);
+    }
+    ~StandardOutputLog()
+    {
+        const std::string text = Text();
+        if (mSaved >= 0) {
+            dup2(mSaved, STDOUT_FILENO);
+            close(mSaved);
+        }
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+        if (mFile != nullptr)
+            std::fclose(mFile);
+    }
+    StandardOutputLog(const StandardOutputLog&) = delete;
+    StandardOutputLog& operator=(const StandardOutputLog&) = delete;
+
+    std::string Text() const
+    {
+        Flush();
+        std::string text;
+        struct stat status {};
+        if (mFile == nullptr || fstat(fileno(mFile), &status) != 0)
+            return text;
+        text.resize(static_cast<std::size_t>(status.st_size));
+        const ssize_t read = pread(fileno(mFile), text.data(), text.size(), 0);
+        text.resize(read > 0 ? static_cast<std::size_t>(read) : 0);
+        return text;
+    }
+
+    std::size_t Count(const std::string& line) const
+    {
+        const std::string text = Text();
+        std::size_t count = 0;
+        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++count;
+        return count;
+    }
+
+private:
+    static void Flush()
+    {
+        std::cout.flush();
+        std::fflush(stdout);
+    }
+    std::FILE* mFile;
+    int mSaved = -1;
+};
+
 class HostedBrowserOnDisplay : public HostedEditorTest
 {
 protected:
+    /** The plug-in's log, with its preset notices on (a log.conf in the user's data folder), is
+        watched from before the plug-in loads. */
+    void SetUp() override
+    {
+        const std::string folder = mHome.Path() + "/.local/share/Velmora/harven_vst3";
+        boost::filesystem::create_directories(folder);
+        std::ofstream(folder + "/log.conf") << "preset notice\n";
+        mLog = std::make_unique<StandardOutputLog>();
+        HostedEditorTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        HostedEditorTest::TearDown();
+        mLog.reset();
+    }
+
+    /** Waits until the `instances`-th instance made in this test has collected its index update
+        and refreshed its browser: from then on the list shows its final rows. */
+    bool IndexComplete(std::size_t instances = 1) const
+    {
+        const bool complete = PumpUntil(
+            [&] { return mLog->Count(Velmora::JuceVelmoraLib::PresetBrowserController::kIndexCompleteLine) >= instances; },
+            30000);
+        if (!complete)
+            ADD_FAILURE() << "no index completed for instance " << instances;
+        return complete;
+    }
+
     /** Clicks the element of that title (at `dx`, `dy` from its top left, its centre by default),
         taken by the editor's toolkit when this returns; what it brings about shows later. */
     void Click(const std::string& title, int dx = -1, int dy = -1)
@@ -145,10 +241,13 @@ protected:
 
     /** Clicks result row `row` and waits until the preset it loads changes the host's values. The
         list is filled and refreshed on the browser's own timers (its database update is collected
-        there), which may be after its page shows, so the click waits until the row is painted and
-        the list still: a click on a row not yet there selects nothing. */
+        there), which may be after its page shows: the click waits until the instance's index is
+        complete, so the list holds its final rows, and then until the row is painted and the list
+        still (its last refresh painted). */
     bool LoadRow(int row)
     {
+        if (!IndexComplete())
+            return false;
         const juce::Rectangle<int> list = ScreenBounds("PRL Body");
         const juce::Rectangle<int> line = list.withTrimmedTop(row * kRowHeight).withHeight(kRowHeight);
         if (!PumpUntil([&] {
@@ -276,6 +375,8 @@ protected:
 
     static void Type(const std::string& text) { OnDisplay::Type(text); }
 
+    std::unique_ptr<StandardOutputLog> mLog;
+
     /** The pixels of the element of that title. */
     std::vector<std::uint32_t> Pixels(const std::string& title) const
     {
@@ -340,6 +441,7 @@ TEST_F(HostedBrowserOnDisplay, AChangeSavedUnderANewNameIsAUserPresetListedAfter
     width->setValue(0.0f);
     OnDisplay::Settle();
     ASSERT_TRUE(ShowTab("Browser Tab"));
+    ASSERT_TRUE(IndexComplete(2)) << "the new instance lists what its index found";
     Click("searchbar");
     EXPECT_TRUE(ChangesAfter(ScreenBounds("PRL Body"), [&] { Type("wide spl"); })) << "the search narrows the list";
     EXPECT_TRUE(PumpUntil([&] { return OnlyTheFirstRowShows(); })) << "to the one preset of that name";

@@ -413,6 +413,47 @@ TEST_F(PluginModule, Vst2InstancesSoundAtEachOfFiftyStarts)
     }
 }
 
+// A VST2 install is flat: the module, and beside it its resources with the engine among them as
+// "harvenProcessor.engine", a name VST2 hosts do not scan for plug-ins. The module opened there
+// (a copy, as a user installs it, from a folder that holds no other engine) maps the engine from
+// that place and sounds.
+TEST(PluginModuleVst2Install, TheModuleFindsTheEngineAmongItsResources)
+{
+    namespace fs = boost::filesystem;
+    TempFolder home, install;
+    ::setenv("HOME", home.Path().c_str(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+    const fs::path modules = fs::path(HARVEN_VST3_MODULE).parent_path();
+    const fs::path folder = fs::path(install.Path()) / "harven_vst3";
+    const fs::path resources = folder / "resources";
+    fs::create_directories(resources);
+    fs::copy_file(HARVEN_VST3_MODULE, folder / "harven_vst3.so");
+    for (const fs::directory_entry& entry : fs::directory_iterator(modules.parent_path() / "resources"))
+        fs::create_symlink(entry.path(), resources / entry.path().filename());
+    fs::copy_file(modules / "harvenProcessor.so", resources / "harvenProcessor.engine");
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder); // the search's bare names, relative to the working folder, find nothing else
+
+    void* library = dlopen((folder / "harven_vst3.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    {
+        auto main = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain"));
+        ASSERT_NE(main, nullptr);
+        Vst2Instance instance(main);
+        ASSERT_NE(instance.mEffect, nullptr);
+        std::ifstream maps("/proc/self/maps");
+        const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+        EXPECT_NE(mapped.find((resources / "harvenProcessor.engine").string()), std::string::npos);
+        instance.NoteOn(60);
+        double energy = 0.0;
+        for (int block = 0; block < 24; ++block)
+            energy += instance.Process();
+        EXPECT_GT(energy, 1e-3);
+    }
+    dlclose(library);
+    fs::current_path(previous);
+}
+
 // An instance starts, and sounds, whatever the user's folders hold: a playlist folder it cannot
 // enter (as a host once run as root leaves it) or a loop of two links as the playlist file. Both
 // entries make their instance, VST2 and VST3.
@@ -462,6 +503,37 @@ TEST_F(PluginModule, InstancesStartWhenThePlaylistFileCannotBeRead)
         boost::system::error_code ignored;
         fs::remove(file, ignored);
         fs::remove(folder + "/loop.xml", ignored);
+    }
+}
+
+// The user's configuration files as a host once run as root with umask 077 leaves them (here
+// files this process may only write, what another user's private files are to it): a start and
+// a close keep each whole beside the new file the plug-in writes under its name.
+TEST_F(PluginModule, AStartKeepsTheUsersFilesItCannotRead)
+{
+    HARVEN_RUN_UNPRIVILEGED();
+    namespace fs = boost::filesystem;
+    const std::string folder = mHome.Path() + "/.local/share/Velmora/harven_vst3/tmp";
+    const struct { const char* mName; const char* mContent; } files[] = {
+        {"plugin.prefmidi.xml", "<rootnode><defaultmidiconfig name=\"A\"/><midiconfig name=\"A\">"
+                                "<assignment controller=\"7\" channel=\"0\" paramid=\"3\"/></midiconfig></rootnode>"},
+        {"plugin.pref.xml", "<rootnode><param name=\"Kept\" value=\"0.5\"/></rootnode>"},
+    };
+    for (const auto& file : files) {
+        WriteTextFile(folder + "/" + file.mName, file.mContent);
+        fs::permissions(folder + "/" + file.mName, fs::owner_write);
+    }
+    {
+        Vst2Instance instance(Symbol<AEffect* (*)(audioMasterCallback)>("VSTPluginMain"));
+        ASSERT_NE(instance.mEffect, nullptr);
+    }
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.mName);
+        const std::string kept = folder + "/" + file.mName + ".unreadable";
+        ASSERT_TRUE(fs::exists(kept));
+        fs::permissions(kept, fs::owner_read | fs::owner_write);
+        EXPECT_EQ(ReadTextFile(kept), file.mContent);
+        EXPECT_FALSE(ReadTextFile(folder + "/" + file.mName).empty()) << "the new file reads";
     }
 }
 

@@ -37,7 +37,15 @@ float PointsPotardMapping::InverseCurve(float y) const
             return (static_cast<float>(i) + f) / static_cast<float>(count - 1);
         }
     }
-    return std::fabs(y - mPoints.front()) <= std::fabs(y - mPoints.back()) ? 0.0f : 1.0f;
+    // Decided by order, not by distance: far beyond the points their distances round to one
+    // float, which would send a huge value to the start.
+    const float front = mPoints.front();
+    const float back = mPoints.back();
+    if (y > std::max(front, back))
+        return back > front ? 1.0f : 0.0f;
+    if (y < std::min(front, back))
+        return back < front ? 1.0f : 0.0f;
+    return std::fabs(y - front) <= std::fabs(y - back) ? 0.0f : 1.0f;
 }
 
 bool PointsPotardMapping::ParsePoints(const std::string& tag, std::vector<float>& points)

@@ -26,6 +26,10 @@ public:
     virtual std::int32_t GetMidiAssignmentChangedParamId() = 0;
     /** Display name of a parameter. */
     virtual std::string GetParamName(int paramId) = 0;
+    /** Saves the user's plug-in configurations now, as the close does. Empty when saved, else
+        why not: the configurations stay in use, and every later save tries again. A manager
+        that keeps no user file has nothing to save. */
+    virtual std::string SaveUserMidiConfigs() { return std::string(); }
 };
 
 } // namespace Velmora::JuceVelmoraLib

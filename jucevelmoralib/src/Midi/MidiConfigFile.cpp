@@ -3,11 +3,13 @@
 // A file is validated completely before anything of it is stored: a fault anywhere (bad XML, a
 // number that is not one, a channel or controller out of range or missing, the same controller
 // assigned twice in one configuration, a missing default) leaves both lists as they were, so a
-// damaged user copy falls back to the configuration read before it. Such a file is remembered;
-// before the first save over it, it is kept beside the new one with the ".unreadable" suffix.
+// damaged user copy falls back to the configuration read before it. Such a file, or one that is
+// there but cannot be opened, is remembered: the first save over it first keeps it aside
+// (".unreadable", numbered where that is taken), and is refused while it cannot be kept.
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -19,7 +21,11 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include <boost/filesystem/operations.hpp>
+
 #include "basictools/CException.h"
+#include "basictools/KeepAside.h"
+#include "basictools/SaveProblem.h"
 #include "basictools/TemporaryFile.h"
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/Midi/MidiConfigManager.h"
@@ -153,9 +159,10 @@ void ReadAssignment(const rapidxml::xml_node<>* node, MidiAssignmentConfig& conf
 
 /** Gives each configuration read from a file the name it is stored under, and the default name
     the same treatment. A name longer than a configuration keeps is cut, an empty one becomes
-    kFirstConfigName; when that makes two different names of the file one, the later gets a
-    numbered name of its own, so neither replaces the other now or when the list is saved and
-    read back. */
+    kFirstConfigName; a configuration whose resulting name an earlier one of the file has (the
+    same name twice, or two that the cut or the empty name make one) gets a numbered name of its
+    own, with a log line, so neither replaces the other now or when the list is saved and read
+    back. The default name selects the first configuration of that name. */
 void AssignStoredNames(std::vector<ReadConfig>& configs, std::string& defaultName)
 {
     // A configuration saved without a name (as the first learned one once was) is read under
@@ -166,27 +173,23 @@ void AssignStoredNames(std::vector<ReadConfig>& configs, std::string& defaultNam
     std::set<std::string> taken;
     for (const ReadConfig& read : configs)
         taken.insert(storedNameOf(read.mName));
-    std::map<std::string, std::string> storedFor; // full name -> stored name
+    std::map<std::string, std::string> storedFor; // full name -> stored name of its first configuration
     std::set<std::string> given;
     for (ReadConfig& read : configs)
     {
-        auto known = storedFor.find(read.mName);
-        if (known == storedFor.end())
+        std::string stored = storedNameOf(read.mName);
+        if (given.count(stored) != 0)
         {
-            std::string stored = storedNameOf(read.mName);
-            if (given.count(stored) != 0)
-            {
-                stored = MidiAssignmentConfig::NumberedName(
-                    stored, [&taken](const std::string& name) { return taken.count(name) != 0; });
-                taken.insert(stored);
-                CLog::Instance()->Log("midi", CLog::kLevelWarning, HARVEN_LOG_LOCATION,
-                                      "a configuration whose name another of the file takes is stored as ", stored);
-            }
-            given.insert(stored);
-            known = storedFor.emplace(read.mName, stored).first;
+            stored = MidiAssignmentConfig::NumberedName(
+                stored, [&taken](const std::string& name) { return taken.count(name) != 0; });
+            taken.insert(stored);
+            CLog::Instance()->Log("midi", CLog::kLevelWarning, HARVEN_LOG_LOCATION,
+                                  "a configuration whose name another of the file takes is stored as ", stored);
         }
-        read.mName = known->second;
-        read.mConfig.SetName(read.mName);
+        given.insert(stored);
+        storedFor.emplace(read.mName, stored);
+        read.mName = stored;
+        read.mConfig.SetName(stored);
     }
     const auto found = storedFor.find(defaultName);
     defaultName = found != storedFor.end() ? found->second : MidiAssignmentConfig::StoredName(defaultName);
@@ -213,6 +216,11 @@ bool MidiConfigManager::LoadMIDIConfigs(const std::string& fileName, bool toCont
         {
             CLog::Instance()->Log("midi", CLog::kLevelError, HARVEN_LOG_LOCATION,
                                   " Error on opening XML file : filename_plug_prefmidi = ", fileName);
+            // Something there that does not open (another user's file, a folder) is not read, so
+            // it is no more to be written over than a damaged one.
+            boost::system::error_code error;
+            if (boost::filesystem::exists(boost::filesystem::symlink_status(fileName, error)))
+                mUnreadableFiles.insert(fileName);
             return false;
         }
 
@@ -272,6 +280,7 @@ bool MidiConfigManager::LoadMIDIConfigs(const std::string& fileName, bool toCont
 
 bool MidiConfigManager::SaveMIDIConfigs(const std::string& fileName, const std::string& onlyName)
 {
+    mLastSaveProblem.clear();
     try
     {
         rapidxml::xml_document<> document;
@@ -308,29 +317,27 @@ bool MidiConfigManager::SaveMIDIConfigs(const std::string& fileName, const std::
         // A new file replaces the old one only once it is completely written; each save writes a
         // temporary file of its own, so saves from several processes at once cannot mix.
         Velmora::TemporaryFile temporary(fileName);
-        if (!xml_tools::SaveDocument(temporary.Path().string(), &document))
-        {
-            CLog::Instance()->Log("midi", CLog::kLevelError, HARVEN_LOG_LOCATION,
-                                  " Failed to save midi config pref on file ", fileName);
-            return false;
-        }
+        // Line breaks as references: raw ones in a name would not survive the next read.
+        errno = 0;
+        if (!xml_tools::SaveDocument(temporary.Path().string(), &document, true))
+            return RefuseSave(fileName, Velmora::WhyNotSaved(temporary.Destination().string(), errno));
         if (mUnreadableFiles.count(fileName) != 0)
         {
-            const std::string kept = fileName + ".unreadable";
-            if (std::rename(fileName.c_str(), kept.c_str()) == 0)
+            const Velmora::KeptAside kept = Velmora::KeepAside(fileName);
+            if (!kept.mFree)
+                return RefuseSave(fileName, "the file there could not be read and cannot be kept: " + kept.mWhy);
+            if (!kept.mPath.empty())
                 CLog::Instance()->Log("midi", CLog::kLevelWarning, HARVEN_LOG_LOCATION,
-                                      "the unreadable configuration file is kept as ", kept);
+                                      "the unreadable configuration file is kept as ", kept.mPath);
             mUnreadableFiles.erase(fileName);
         }
         try
         {
             temporary.CommitIfChanged();
         }
-        catch (const std::exception&)
+        catch (const boost::filesystem::filesystem_error& error)
         {
-            CLog::Instance()->Log("midi", CLog::kLevelError, HARVEN_LOG_LOCATION,
-                                  " Failed to save midi config pref on file ", fileName);
-            return false;
+            return RefuseSave(fileName, Velmora::WhyNotSaved(temporary.Destination().string(), error.code().value()));
         }
         return true;
     }
@@ -338,12 +345,22 @@ bool MidiConfigManager::SaveMIDIConfigs(const std::string& fileName, const std::
     {
         CLog::Instance()->Log("description", CLog::kLevelError, HARVEN_LOG_LOCATION,
                               "[XML] Error on write midi config file ", fileName, " : ", error.what());
+        mLastSaveProblem = error.what();
     }
     catch (...)
     {
         CLog::Instance()->Log("description", CLog::kLevelError, HARVEN_LOG_LOCATION,
                               "[XML] Error on write midi config file ", fileName);
+        mLastSaveProblem = "it could not be written";
     }
+    return false;
+}
+
+bool MidiConfigManager::RefuseSave(const std::string& fileName, const std::string& why)
+{
+    CLog::Instance()->Log("midi", CLog::kLevelError, HARVEN_LOG_LOCATION, " Failed to save midi config pref on file ",
+                          fileName, ": ", why);
+    mLastSaveProblem = why;
     return false;
 }
 

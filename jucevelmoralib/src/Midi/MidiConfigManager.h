@@ -57,8 +57,12 @@ public:
         takeover state. */
     virtual void SetCurrentMidiConfig(const std::string& name);
     /** Writes the plug-in configurations (only those named `onlyName` when it is not empty) to a
-        temporary file renamed over `fileName`. */
+        temporary file renamed over `fileName`. A file there that a load could not read is first
+        kept aside; while it cannot be, or the new file cannot be written, the save is refused:
+        false, with the reason logged and in GetLastSaveProblem, the configurations kept. */
     virtual bool SaveMIDIConfigs(const std::string& fileName, const std::string& onlyName);
+    /** Why the last save was refused ("the file is read-only", ...); empty after one that was not. */
+    const std::string& GetLastSaveProblem() const { return mLastSaveProblem; }
     /** Reads a configuration file into one list and selects its default configuration. A file
         is taken whole or not at all: any fault leaves both lists as they were. */
     virtual bool LoadMIDIConfigs(const std::string& fileName, bool toControllerList, ParamNameResolver paramNameResolver);
@@ -109,6 +113,8 @@ private:
     /** A copy of the current plug-in configuration to change; when no configuration has the
         current name, a new empty one named kFirstConfigName (numbered when that is taken). */
     MidiAssignmentConfig EditableCurrentConfig() const;
+    /** Logs a refused save of `fileName` with its reason and keeps the reason; false. */
+    bool RefuseSave(const std::string& fileName, const std::string& why);
     /** Stores a changed copy from EditableCurrentConfig and makes it current. */
     void StoreAsCurrent(const MidiAssignmentConfig& config);
 
@@ -136,6 +142,7 @@ private:
     std::vector<std::uint32_t> mResetCounts;            ///< per index, published with the table
     std::unique_ptr<MidiAssignmentAudioView> mAudioView;
     std::set<std::string> mUnreadableFiles;             ///< files refused by a load, kept on save
+    std::string mLastSaveProblem;                       ///< why the last save was refused
     /** Each assigned parameter's first controller index in the current plug-in configuration
         (the lowest, as the scan by channel then number finds it); rebuilt by Publish. */
     std::unordered_map<std::int32_t, int> mFirstControllerOfParam;

@@ -64,6 +64,9 @@ ParamMidiAssignDialog::ParamMidiAssignDialog(IMidiAssignmentManager* manager, De
     addChildComponent(mBubble);
     mBubble.setAlwaysOnTop(true);
     mLearningLabel.setText("Learning...", juce::dontSendNotification);
+    mSaveProblemLabel.setColour(juce::Label::textColourId, juce::Colours::red);
+    mSaveProblemLabel.setFont(juce::Font(13.0f));
+    mSaveProblemLabel.setMinimumHorizontalScale(0.5f);
     mNameLabel.setMinimumHorizontalScale(1.0f); // the name whole, never squeezed
     mMinCaption.setText("MIN", juce::dontSendNotification);
     mMaxCaption.setText("MAX", juce::dontSendNotification);
@@ -82,8 +85,9 @@ ParamMidiAssignDialog::ParamMidiAssignDialog(IMidiAssignmentManager* manager, De
     }
     for (juce::Component* child :
          std::initializer_list<juce::Component*>{&mTitleLabel, mCloseButton.get(), &mNameLabel, &mLearningLabel,
-                                                 &mStateLabel, &mAssignmentLabel, &mMinCaption, &mMaxCaption,
-                                                 &mUnassignButton, &mRelativeToggle, &mMinSlider, &mMaxSlider})
+                                                 &mSaveProblemLabel, &mStateLabel, &mAssignmentLabel, &mMinCaption,
+                                                 &mMaxCaption, &mUnassignButton, &mRelativeToggle, &mMinSlider,
+                                                 &mMaxSlider})
         addAndMakeVisible(child);
     setAlwaysOnTop(true);
     setInterceptsMouseClicks(false, true);
@@ -103,6 +107,15 @@ ParamMidiAssignDialog::~ParamMidiAssignDialog()
 
 std::int32_t ParamMidiAssignDialog::AssignmentChangedId() const { return mManager->GetMidiAssignmentChangedParamId(); }
 
+void ParamMidiAssignDialog::SaveChange()
+{
+    const std::string why = mManager->SaveUserMidiConfigs();
+    const juce::String text = why.empty() ? juce::String() : "Not saved: " + juce::String::fromUTF8(why.c_str());
+    mSaveProblemLabel.setText(text, juce::dontSendNotification);
+    mSaveProblemLabel.setTooltip(text);
+    mLearningLabel.setVisible(why.empty());
+}
+
 // ---- Layout and drawing -------------------------------------------------------------------------
 
 void ParamMidiAssignDialog::ResizeSmartChildren()
@@ -112,6 +125,7 @@ void ParamMidiAssignDialog::ResizeSmartChildren()
     // The parameter's name on a line of its own, across the balloon.
     mNameLabel.setBounds(kNameX, 32, kNameWidth, 20);
     mLearningLabel.setBounds(12, 55, 94, 20);
+    mSaveProblemLabel.setBounds(12, 55, 210, 20);
     mMinCaption.setBounds(230, 55, 45, 20);
     mMaxCaption.setBounds(262, 55, 45, 20);
     mStateLabel.setBounds(12, 77, 114, 20);
@@ -284,6 +298,9 @@ void ParamMidiAssignDialog::UpdateViewFromModel(std::uint32_t paramId)
         std::memcpy(&changed, record.data(), sizeof changed);
         if (changed == -1 || changed == mParamId)
             RefreshAssignment();
+        // A learn, a removal or the relative flag of this parameter's assignment.
+        if (changed == mParamId)
+            SaveChange();
     } else if (static_cast<std::int32_t>(paramId) == mManager->GetMidiAssignParamId()) {
         if (GetParameterController(paramId)->GetValue() == 0.0f && isVisible())
             CloseComponent("");
@@ -308,8 +325,10 @@ void ParamMidiAssignDialog::buttonClicked(juce::Button* button)
         const auto changedId = static_cast<std::uint32_t>(AssignmentChangedId());
         GetParameterController(changedId)->SetDataValue(&record, sizeof record, false);
         RefreshAssignment();
+        SaveChange();
     } else if (button == &mRelativeToggle && mController != -1 && mChannel != -1) {
         mManager->SetMIDICCRelative(mRelativeToggle.getToggleState(), mController, mChannel);
+        SaveChange();
     }
 }
 
@@ -329,6 +348,13 @@ void ParamMidiAssignDialog::sliderValueChanged(juce::Slider* slider)
     entry.mMin = static_cast<std::int32_t>(std::round(mMinSlider.getValue() * 127.0));
     entry.mMax = static_cast<std::int32_t>(std::round(mMaxSlider.getValue() * 127.0));
     mManager->SetMidiConfig(mManager->GetCurrentMidiConfigName(), config);
+}
+
+void ParamMidiAssignDialog::sliderDragEnded(juce::Slider*)
+{
+    // Once per drag: the range is written when the user lets go.
+    if (mParamId != -1 && mController != -1)
+        SaveChange();
 }
 
 } // namespace Velmora::JuceVelmoraLib

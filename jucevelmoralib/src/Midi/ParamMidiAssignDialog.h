@@ -2,7 +2,8 @@
 // ParamMidiAssignDialog: the "MIDI Control Setup" balloon the editor shows next to a parameter's
 // widget while MIDI learn is on. It shows which hardware controller drives the parameter, lets the
 // user remove that assignment, set the range the controller covers (shown 0 to 1, stored 0 to 127)
-// and make the controller relative. Its arrow points at the widget. One per GUI, made hidden from
+// and make the controller relative. Each change is saved at once; a save that is refused says why
+// in place of "Learning...". Its arrow points at the widget. One per GUI, made hidden from
 // the shared component "dialog_midi_assign" and added to the root; tooltips stay off it while it
 // shows. Message thread only.
 
@@ -69,13 +70,16 @@ public:
     void buttonClicked(juce::Button* button) override;
     void sliderValueChanged(juce::Slider* slider) override;
     void sliderDragStarted(juce::Slider*) override {}
-    void sliderDragEnded(juce::Slider*) override {}
+    void sliderDragEnded(juce::Slider*) override;
 
     bool IsPlacedLeft() const { return mPlaceLeft; }
     bool IsPlacedAbove() const { return mPlaceAbove; }
     juce::Label& GetNameLabel() { return mNameLabel; }
+    juce::Label& GetLearningLabel() { return mLearningLabel; }
     juce::Label& GetStateLabel() { return mStateLabel; }
     juce::Label& GetAssignmentLabel() { return mAssignmentLabel; }
+    /** Why the last save of a change was refused ("Not saved: ..."); empty after one that was not. */
+    juce::Label& GetSaveProblemLabel() { return mSaveProblemLabel; }
     juce::Label& GetMinCaption() { return mMinCaption; }
     juce::TextButton& GetUnassignButton() { return mUnassignButton; }
     juce::ToggleButton& GetRelativeToggle() { return mRelativeToggle; }
@@ -88,12 +92,15 @@ private:
     /** The balloon's outline (with `header` true, only the part above the header line). */
     juce::Path Balloon(bool header) const;
     std::int32_t AssignmentChangedId() const;
+    /** Saves the user's configurations and shows why when that is refused. */
+    void SaveChange();
 
     juce::Label mTitleLabel;
     std::unique_ptr<Button> mCloseButton;
     juce::BubbleMessageComponent mBubble{150};
     juce::Label mNameLabel;
     juce::Label mLearningLabel;
+    juce::Label mSaveProblemLabel;
     juce::Label mStateLabel;
     juce::Label mAssignmentLabel;
     juce::Label mMinCaption;

@@ -214,12 +214,33 @@ void VelmoraToolbarMidiConfig::SaveCurrentConfigAs(const std::string& name)
     mMidiAssignMgr->SetMidiConfig(name, copy);
     mMidiAssignMgr->SetCurrentMidiConfig(name);
     AnnounceAllChanged();
+    SaveChange();
 }
 
 void VelmoraToolbarMidiConfig::DeleteCurrentConfig()
 {
     mMidiAssignMgr->DeleteMidiConfig(mMidiAssignMgr->GetCurrentMidiConfigName());
     AnnounceAllChanged();
+    SaveChange();
+}
+
+void VelmoraToolbarMidiConfig::SaveChange()
+{
+    const std::string why = mMidiAssignMgr->SaveUserMidiConfigs();
+    if (!why.empty())
+        ErrorMessageDialog::ShowOnce(mNotice, getTopLevelComponent(),
+                                     "The MIDI configurations could not be saved: " + why +
+                                         ". They stay in use; the next save tries again.");
+}
+
+bool VelmoraToolbarMidiConfig::ExportTo(const std::string& path)
+{
+    if (mMidiAssignMgr->SaveMIDIConfigs(path, mMidiAssignMgr->GetCurrentMidiConfigName()))
+        return true;
+    ErrorMessageDialog::ShowOnce(mNotice, getTopLevelComponent(),
+                                 "The MIDI configuration could not be exported to " + path + ": " +
+                                     mMidiAssignMgr->GetLastSaveProblem() + ".");
+    return false;
 }
 
 void VelmoraToolbarMidiConfig::SelectConfig(const std::string& name)
@@ -251,8 +272,7 @@ void VelmoraToolbarMidiConfig::Export()
                               if (self == nullptr || chooser.getResult() == juce::File())
                                   return;
                               // The file is written through a temporary file renamed over it.
-                              self->mMidiAssignMgr->SaveMIDIConfigs(chooser.getResult().getFullPathName().toStdString(),
-                                                                    self->mMidiAssignMgr->GetCurrentMidiConfigName());
+                              self->ExportTo(chooser.getResult().getFullPathName().toStdString());
                           });
 }
 

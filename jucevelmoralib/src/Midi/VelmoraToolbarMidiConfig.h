@@ -19,6 +19,7 @@ namespace Velmora::JuceVelmoraLib {
 class Button;
 class ButtonControlled;
 class IMidiAssignmentManager;
+class ErrorMessageDialog;
 class OkCancelDialog;
 class VelmoraDialog;
 namespace DeclarativeUI {
@@ -54,6 +55,11 @@ public:
     void SaveCurrentConfigAs(const std::string& name);
     void DeleteCurrentConfig();
     void SelectConfig(const std::string& name);
+    /** Writes the current configuration to `path`; a refusal is shown with its reason. */
+    bool ExportTo(const std::string& path);
+
+    /** The error notice shown last (it may be closed already), null when none was. */
+    ErrorMessageDialog* GetNotice() const { return mNotice.get(); }
 
     /** The save or delete dialog open now (tests answer it), null when none. */
     OkCancelDialog* GetOpenDialog() const { return mDialog.get(); }
@@ -78,6 +84,9 @@ private:
     void Export();
     /** Every assignment may have changed: the bindings refresh their MIDI-learn overlays. */
     void AnnounceAllChanged();
+    /** Saves the user's configurations after a change made here; a refusal is shown with its
+        reason (the configurations stay in use, a later save tries again). */
+    void SaveChange();
     /** Runs `dialog` asynchronously around the editor; it goes once its window has closed. */
     void Show(std::unique_ptr<OkCancelDialog> dialog);
 
@@ -86,6 +95,7 @@ private:
     ButtonControlled* mAssignOnButton = nullptr;
     Button* mMenuButton = nullptr;
     std::unique_ptr<OkCancelDialog> mDialog;
+    std::unique_ptr<ErrorMessageDialog> mNotice;
     std::unique_ptr<juce::FileChooser> mChooser;
 };
 

@@ -223,11 +223,32 @@ std::vector<std::int32_t> PresetBrowser::GetSelectedKeys() const
     std::vector<std::int32_t> keys;
     if (mResultList == nullptr)
         return keys;
-    const std::vector<PresetResult>& results = mController->GetResults();
     for (int row : mResultList->GetSelection())
-        if (row >= 0 && row < static_cast<int>(results.size()))
-            keys.push_back(results[static_cast<std::size_t>(row)].key);
+        if (row >= 0 && row < static_cast<int>(mShownKeys.size()))
+            keys.push_back(mShownKeys[static_cast<std::size_t>(row)]);
     return keys;
+}
+
+int PresetBrowser::ResultOfShownRow(int row) const
+{
+    const std::vector<PresetResult>& results = mController->GetResults();
+    if (row < 0 || row >= static_cast<int>(mShownKeys.size()))
+        return row;
+    const std::int32_t key = mShownKeys[static_cast<std::size_t>(row)];
+    if (row < static_cast<int>(results.size()) && results[static_cast<std::size_t>(row)].key == key)
+        return row;
+    const auto found =
+        std::find_if(results.begin(), results.end(), [key](const PresetResult& entry) { return entry.key == key; });
+    return found != results.end() ? static_cast<int>(found - results.begin()) : -1;
+}
+
+void PresetBrowser::ShowRows(std::vector<ResultRow> rows)
+{
+    mShownKeys.clear();
+    mShownKeys.reserve(mController->GetResultCount());
+    for (const PresetResult& entry : mController->GetResults())
+        mShownKeys.push_back(entry.key);
+    mResultList->SetRows(std::move(rows));
 }
 
 std::vector<int> PresetBrowser::GetRowsOfKeys(const std::vector<std::int32_t>& keys) const
@@ -275,7 +296,7 @@ void PresetBrowser::UpdateResults(bool requery)
             mHeader->SetPlaylistMode(true, found ? shown.name : std::string());
         mResultList->mPlaylistMode = true;
         mResultList->mFactoryPlaylist = found && shown.factory;
-        mResultList->SetRows(std::move(rows));
+        ShowRows(std::move(rows));
         if (playlistItem >= 0) {
             SetSelectedPreset(playlistItem);
             SetFooterCounts(1);
@@ -299,7 +320,7 @@ void PresetBrowser::UpdateResults(bool requery)
             mHeader->SetPlaylistMode(false, "");
         const std::vector<int> selected = GetRowsOfKeys(keys);
         // The rows first, so the kept selection indexes the new list.
-        mResultList->SetRows(std::move(rows));
+        ShowRows(std::move(rows));
         if (selected.size() == 1 && selected != mResultList->GetSelection())
             mResultList->BringRowIntoView(selected.front());
         mResultList->SetSelection(selected, false);
@@ -508,8 +529,10 @@ void PresetBrowser::OnSelectionChanged(const std::vector<int>& rows)
 {
     if (rows.size() == 1) {
         const int row = rows.front();
-        if (row >= 0 && row < ListSize())
-            mController->selectResult(row);
+        // The preset the row shows: the controller's list may have been filtered anew since.
+        const int result = ResultOfShownRow(row);
+        if (result >= 0 && result < ListSize())
+            mController->selectResult(result);
         if (mPlaylists != nullptr)
             mPlaylists->SetSelectedRow(row);
         EmitSelected(mController->GetModel().mCurrentPresetPath);

@@ -75,7 +75,7 @@ public:
     /** Empties the controller's current selection, the list's selection and the footer's count. */
     void ClearSelection();
 
-    /** The database keys of the selected rows, in selection order. */
+    /** The database keys of the selected rows as the list shows them, in selection order. */
     std::vector<std::int32_t> GetSelectedKeys() const;
     /** For each key the index of its first entry; keys no longer listed are dropped. */
     std::vector<int> GetRowsOfKeys(const std::vector<std::int32_t>& keys) const;
@@ -110,6 +110,13 @@ public:
 
 private:
     void SetFooterCounts(int selected);
+    /** Puts the rows built from the controller's current results into the list and keeps the
+        key each row stands for: the controller may filter anew (a refresh of its lists) before
+        the list's rows are rebuilt, and a selection or a click still means the rows shown. */
+    void ShowRows(std::vector<ResultRow> rows);
+    /** The index in the controller's results of the preset shown in list row `row`; -1 when it
+        is no longer listed. */
+    int ResultOfShownRow(int row) const;
     void SelectListRow(int index);
     int ListSize() const;
     /** The first result row of the preset file `path`, or -1. */
@@ -141,6 +148,8 @@ private:
     DeclarativeUI::Signal<void(const std::string&, int)> mNewPresetSelected;
     DeclarativeUI::Signal<void(const std::string&, int)> mNewPresetToDisplay;
     std::unique_ptr<ErrorMessageDialog> mErrorNotice;
+    /** The preset key of each row the list shows. */
+    std::vector<std::int32_t> mShownKeys;
 };
 
 } // namespace Velmora::JuceVelmoraLib

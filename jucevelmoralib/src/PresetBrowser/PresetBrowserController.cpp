@@ -17,6 +17,16 @@ PresetBrowserController::PresetBrowserController(const std::string& databasePath
                                                  const std::vector<std::string>& instrumentNames,
                                                  const std::string& multiInstrument, bool runUpdate,
                                                  bool asynchronous, IPlaylistFile* playlistFile)
+    : PresetBrowserController(DeferredUpdate{}, databasePath, instrumentNames, multiInstrument, runUpdate,
+                              asynchronous, playlistFile)
+{
+    Constructed();
+}
+
+PresetBrowserController::PresetBrowserController(DeferredUpdate, const std::string& databasePath,
+                                                 const std::vector<std::string>& instrumentNames,
+                                                 const std::string& multiInstrument, bool runUpdate,
+                                                 bool asynchronous, IPlaylistFile* playlistFile)
     : mModel(databasePath, instrumentNames, multiInstrument), mPlaylistFile(playlistFile)
 {
     insertCharacteristics(GetSeedCharacteristics());
@@ -76,19 +86,45 @@ void PresetBrowserController::Shutdown()
     StopTimer(kUpdateTimer);
     StopTimer(kBrowseTimer);
     if (mUpdatePending.load()) {
-        mStopRequested.exchange(true);
+        {
+            // Under the latch's mutex, so that an update still waiting for the object sees it.
+            const std::lock_guard<std::mutex> lock(mConstructedMutex);
+            mStopRequested.exchange(true);
+        }
+        mConstructedChanged.notify_all();
         CollectUpdate();
     }
+}
+
+void PresetBrowserController::Constructed()
+{
+    {
+        const std::lock_guard<std::mutex> lock(mConstructedMutex);
+        mConstructed = true;
+    }
+    mConstructedChanged.notify_all();
+}
+
+void PresetBrowserController::WaitUntilConstructed()
+{
+    std::unique_lock<std::mutex> lock(mConstructedMutex);
+    mConstructedChanged.wait(lock, [this] { return mConstructed || mStopRequested.load(); });
 }
 
 void PresetBrowserController::StartUpdate(bool asynchronous)
 {
     if (!asynchronous) {
         completeDatabaseUpdate(true);
+        ForgetMovedPlaylists(); // no browser is attached yet
         return;
     }
     mUpdatePending.store(true);
-    mUpdateTask = std::async(std::launch::async, [this] { completeDatabaseUpdate(false); });
+    // The update calls the controller's virtual functions: the object's table is complete only
+    // once the most derived constructor ended, which the thread waits for (a stop ends the wait).
+    mUpdateTask = std::async(std::launch::async, [this] {
+        WaitUntilConstructed();
+        completeDatabaseUpdate(false);
+    });
     StartTimer(kUpdateTimer, kUpdatePendingIntervalMs);
 }
 
@@ -102,6 +138,8 @@ void PresetBrowserController::CollectUpdate()
     } catch (...) {
         CLog::Instance()->Log(kCategory, CLog::kLevelError, "The database update ended with an unknown exception");
     }
+    // The browser is refreshed next (or is gone): no later save or edit is to follow a move.
+    ForgetMovedPlaylists();
     mUpdatePending.store(false);
 }
 
@@ -132,11 +170,15 @@ void PresetBrowserController::timerCallback(std::int32_t timerId)
             CollectUpdate();
             SaveUnsavedPlaylists();
             RefreshAfterChange();
+            // From here the browser's list (or one built later) is final until the presets change.
+            CLog::Instance()->Log("preset", CLog::kLevelNotice, kIndexCompleteLine, GetResultCount(),
+                                  mBrowser != nullptr ? " presets listed" : " presets listed, no browser open");
             StartTimer(kUpdateTimer, kIdleIntervalMs);
             return;
         }
     }
-    if (mDbChanged.load()) {
+    // Rows the update added, or a playlist it moved aside: the browser shows them at once.
+    if (mDbChanged.load() || mPlaylistsMovedUnseen.load()) {
         RefreshAfterChange();
         return;
     }
@@ -174,6 +216,7 @@ void PresetBrowserController::SetGuiBuilt(bool built)
     mGuiBuilt = built;
     if (built)
         return;
+    ForgetMovedPlaylists();
     mBrowser = nullptr;
     mFactoryPacksList = nullptr;
     mUserPacksList = nullptr;
@@ -195,6 +238,7 @@ void PresetBrowserController::AttachBrowser(IBrowserView* browser, IFilterList* 
 {
     if (mGuiBuilt)
         return;
+    ForgetMovedPlaylists(); // the lists read the playlists as they are now
     mGuiBuilt = true;
     mBrowser = browser;
     mFactoryPacksList = factoryPacks;

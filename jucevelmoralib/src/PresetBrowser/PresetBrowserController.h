@@ -14,11 +14,13 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -52,6 +54,8 @@ public:
     static constexpr const char* kStatusPlaylistsLoaded = "PlaylistsLoaded";
     static constexpr const char* kStatusPlaylistsUnsaved = "PlaylistsUnsaved";
 
+    /** Opens the database and starts the index update (see StartUpdate); an asynchronous one
+        starts at once and waits only for this constructor to end before it calls the controller. */
     PresetBrowserController(const std::string& databasePath, const std::vector<std::string>& instrumentNames,
                             const std::string& multiInstrument, bool runUpdate, bool asynchronous,
                             IPlaylistFile* playlistFile = nullptr);
@@ -244,9 +248,26 @@ public:
         LoadingPlaylistFile();
         ~LoadingPlaylistFile();
     };
+    /** While alive, the calling thread runs the index update: playlist indexes it passes are the
+        database's own, never ones a browser showed before a move (see ShownPlaylistIndex). */
+    struct RunningUpdate
+    {
+        RunningUpdate();
+        ~RunningUpdate();
+    };
+    /** Points of the index update, reached on the update's thread (see OnUpdateStage). */
+    enum class UpdateStage
+    {
+        PresetsIndexed,     ///< the instrument's own presets are indexed, the playlist file not read yet
+        PlaylistFileLoaded, ///< the playlist file is in the database (or was left out), other folders follow
+        Finished,           ///< the update has ended and cleared its marks; not collected yet
+    };
     /** What the browser shows when the playlist file could not be written. */
     static constexpr const char* kPlaylistsNotSavedMessage =
         "The playlists could not be saved. Your changes are kept and saved with the next change.";
+    /** The start of the notice logged once this instance's index update has been collected and
+        the browser refreshed ("preset" category), followed by the number of presets listed. */
+    static constexpr const char* kIndexCompleteLine = "[Index] The preset index is complete: ";
     /** What the browser shows, once, when the playlist file could not be read. */
     static constexpr const char* kPlaylistsNotReadMessage =
         "The playlists could not be read. The product's own playlists are shown, and playlist changes cannot be "
@@ -264,11 +285,27 @@ public:
     bool mSoundDesignMode = false;
 
 protected:
+    /** Chooses the constructor of a subclass: the asynchronous update starts at once, as with
+        the public constructor, but makes no call into the controller (its virtual functions
+        among them) until the most derived class's constructor calls Constructed(). */
+    struct DeferredUpdate
+    {
+    };
+    PresetBrowserController(DeferredUpdate, const std::string& databasePath,
+                            const std::vector<std::string>& instrumentNames, const std::string& multiInstrument,
+                            bool runUpdate, bool asynchronous, IPlaylistFile* playlistFile);
+    /** The object is whole: the update started by the constructor may go on. Called once, at the
+        end of the most derived class's constructor. */
+    void Constructed();
+
     /** Starts or restarts a timer; StopTimer stops it. Both record the interval and tell
         ApplyTimer, which a subclass with real timers overrides. */
     void StartTimer(std::int32_t timerId, std::int32_t intervalMs);
     void StopTimer(std::int32_t timerId);
     virtual void ApplyTimer(std::int32_t /*timerId*/, std::int32_t /*intervalMs*/) {}
+    /** Called on the update's thread at each stage it reaches, unless it was asked to stop; for
+        observers (tests) that act between the stages. */
+    virtual void OnUpdateStage(UpdateStage /*stage*/) {}
     /** Loads the current preset when a browsed preset was chosen and no browser is attached to
         load it (a hardware controller browsing without the editor); the owner overrides it. */
     virtual void LoadChosenPreset() {}
@@ -294,6 +331,10 @@ protected:
     std::atomic<bool> mUpdatePending{false};
     std::atomic<bool> mDbChanged{false};
     std::atomic<bool> mStopRequested{false};
+    /** Set by Constructed(), under mConstructedMutex: the update waits for it (or for a stop). */
+    bool mConstructed = false;
+    std::mutex mConstructedMutex;
+    std::condition_variable mConstructedChanged;
     std::string mLastUpdateCounter = "0";
     IPlaylistFile* mPlaylistFile;
     std::array<std::int32_t, 2> mTimerIntervals{{0, 0}};
@@ -338,11 +379,29 @@ private:
         file's own playlist as a load cut short left it (its name and kind, none but the file's
         items in their slots) stays for the load to complete. */
     void movePlaylistsAsideOf(const std::vector<PlaylistRecord>& filePlaylists);
+    /** The database's index of the playlist the attached browser shows at `idx`: the new index of
+        a playlist the update moved aside since the browser last read the playlists, else `idx`.
+        The update's own indexes pass unchanged. Under the connection's lock, as the moves are. */
+    std::int32_t ShownPlaylistIndex(std::int32_t idx);
+    /** The browser reads the playlists again (or goes, or no update is left to move one): the
+        indexes it shows from now on are the database's. The current playlist follows its move. */
+    void ForgetMovedPlaylists();
+    /** Old index -> new index of each playlist the update moved aside, kept until the browser has
+        read the playlists again; under the connection's lock. */
+    std::map<std::int32_t, std::int32_t> mMovedPlaylists;
+    /** Whether the current playlist (mFilter.playlistKey) was chosen before the moves, so that it
+        follows them; under the connection's lock. */
+    bool mPlaylistKeyBeforeMoves = false;
+    /** mMovedPlaylists is not empty: the timer refreshes the browser at its next run. */
+    std::atomic<bool> mPlaylistsMovedUnseen{false};
     /** Whether another instance's mark "update running" is stale: the process that set it is gone. */
     bool UpdateMarkIsStale();
     /** Begins a transaction when asked to and no update is pending (the own-transaction rule). */
     std::unique_ptr<DatabaseTransaction> OwnTransaction(bool ownTransaction);
     void StartUpdate(bool asynchronous);
+    /** On the update's thread: waits until the object is whole or a stop is asked for (the
+        update then only clears its marks). */
+    void WaitUntilConstructed();
     void CollectUpdate();
     void MakeCurrent(std::int32_t index);
     /** The row of the current preset; -1 without one or when it is not listed. */

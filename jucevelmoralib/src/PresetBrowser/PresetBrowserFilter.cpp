@@ -477,6 +477,7 @@ void PresetBrowserController::reapplyFilter()
 
 void PresetBrowserController::RefreshFilterLists()
 {
+    ForgetMovedPlaylists(); // the lists are read again, or none is attached
     if (mFactoryPacksList == nullptr || mUserPacksList == nullptr || mTypesList == nullptr ||
         mCharacteristicsList == nullptr || mInstrumentsList == nullptr || mPlaylistsList == nullptr)
         return;

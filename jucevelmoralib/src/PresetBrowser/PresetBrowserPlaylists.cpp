@@ -111,6 +111,8 @@ namespace {
 /** Set on the thread of an index update while it brings the playlist file into the database:
     the playlist changes it makes come from the file and are no user's edits. */
 thread_local bool tLoadingPlaylistFile = false;
+/** Set on the thread that runs an index update, for its length. */
+thread_local bool tRunningUpdate = false;
 
 bool StatusIs(PresetBrowserModel& model, const char* name, const char* expected)
 {
@@ -129,6 +131,39 @@ PresetBrowserController::LoadingPlaylistFile::LoadingPlaylistFile()
 PresetBrowserController::LoadingPlaylistFile::~LoadingPlaylistFile()
 {
     tLoadingPlaylistFile = false;
+}
+
+PresetBrowserController::RunningUpdate::RunningUpdate()
+{
+    tRunningUpdate = true;
+}
+
+PresetBrowserController::RunningUpdate::~RunningUpdate()
+{
+    tRunningUpdate = false;
+}
+
+std::int32_t PresetBrowserController::ShownPlaylistIndex(std::int32_t idx)
+{
+    // Only an attached browser's lists hold indexes read before a move.
+    if (tRunningUpdate || mPlaylistsList == nullptr)
+        return idx;
+    const std::lock_guard<std::recursive_mutex> lock(mModel.mDatabase.GetMutex());
+    const auto moved = mMovedPlaylists.find(idx);
+    return moved != mMovedPlaylists.end() ? moved->second : idx;
+}
+
+void PresetBrowserController::ForgetMovedPlaylists()
+{
+    const std::lock_guard<std::recursive_mutex> lock(mModel.mDatabase.GetMutex());
+    if (mPlaylistKeyBeforeMoves) {
+        const auto moved = mMovedPlaylists.find(mFilter.playlistKey);
+        if (moved != mMovedPlaylists.end())
+            mFilter.playlistKey = moved->second;
+    }
+    mPlaylistKeyBeforeMoves = false;
+    mMovedPlaylists.clear();
+    mPlaylistsMovedUnseen.store(false);
 }
 
 bool PresetBrowserController::MayWritePlaylists()
@@ -222,6 +257,9 @@ void PresetBrowserController::ChangePlaylists(std::function<bool()> change)
         change();
         return;
     }
+    // The change and the mark that the file lacks it come together: the update's load of the
+    // playlist file sees both or neither.
+    const std::lock_guard<std::recursive_mutex> lock(mModel.mDatabase.GetMutex());
     if (ApplyKeptPlaylistChanges() && change()) {
         savePlaylistsIfIdle();
         return;
@@ -245,8 +283,9 @@ void PresetBrowserController::addPlaylist(const std::string& name, std::int32_t 
 {
     if (name.empty() || idx < 0)
         return;
-    ChangePlaylists([this, name, idx, factory] {
+    ChangePlaylists([this, name, shown = idx, factory] {
         Database& database = mModel.mDatabase;
+        const std::int32_t idx = ShownPlaylistIndex(shown);
         // Playlist rows are none of the catalogue's: the change touches nothing it holds.
         auto change = CatalogueChange();
         // The row and its slots come together, or not at all.
@@ -289,7 +328,7 @@ void PresetBrowserController::addNormalisedPresetToPlaylist(const std::string& p
         Database& database = mModel.mDatabase;
         auto change = CatalogueChange();
         bool ok = true;
-        const std::string playlist = PlaylistKey(database, playlistIdx, ok);
+        const std::string playlist = PlaylistKey(database, ShownPlaylistIndex(playlistIdx), ok);
         const std::string preset = PresetKey(database, path, ok);
         if (!ok || playlist.empty())
             return ok;
@@ -313,7 +352,7 @@ void PresetBrowserController::deletePlaylist(std::int32_t playlistIdx)
     ChangePlaylists([this, playlistIdx] {
         Database& database = mModel.mDatabase;
         bool ok = true;
-        const std::string key = PlaylistKey(database, playlistIdx, ok);
+        const std::string key = PlaylistKey(database, ShownPlaylistIndex(playlistIdx), ok);
         if (!ok || key.empty())
             return ok;
         auto change = CatalogueChange();
@@ -330,7 +369,7 @@ void PresetBrowserController::removePresetFromPlaylist(const std::string& preset
     ChangePlaylists([this, presetPath, playlistIdx] {
         Database& database = mModel.mDatabase;
         bool ok = true;
-        const std::string playlist = PlaylistKey(database, playlistIdx, ok);
+        const std::string playlist = PlaylistKey(database, ShownPlaylistIndex(playlistIdx), ok);
         const std::string preset = PresetKey(database, presetPath, ok);
         if (!ok || playlist.empty() || preset.empty())
             return ok;
@@ -365,6 +404,8 @@ std::vector<PlaylistSlot> PresetBrowserController::getPlaylistPresetPaths(std::i
 {
     std::vector<PlaylistSlot> slots;
     slots.reserve(kPlaylistSlots);
+    const std::lock_guard<std::recursive_mutex> lock(mModel.mDatabase.GetMutex());
+    playlistIdx = ShownPlaylistIndex(playlistIdx);
     mModel.mDatabase.execute("SELECT pp.idx, pi.file_path FROM Preset_Playlists pp INNER JOIN Playlists pl ON "
                              "pl.key_id =  pp.playlist_key LEFT OUTER JOIN Preset_id pi ON pi.key_id = pp.preset_key "
                              "WHERE instrument_id = " +
@@ -425,8 +466,15 @@ void PresetBrowserController::movePlaylistsAsideOf(const std::vector<PlaylistRec
             ++free;
         {
             auto change = CatalogueChange();
-            mModel.mDatabase.execute("UPDATE Playlists SET idx = " + std::to_string(free) + " WHERE idx = " +
-                                     std::to_string(playlist.idx) + " AND instrument_id = " + CurrentInstrument());
+            if (mModel.mDatabase.execute("UPDATE Playlists SET idx = " + std::to_string(free) + " WHERE idx = " +
+                                         std::to_string(playlist.idx) + " AND instrument_id = " +
+                                         CurrentInstrument()) == 0) {
+                // A browser that read the playlists before goes on naming it by its old index
+                // until it reads them again.
+                mMovedPlaylists[playlist.idx] = free;
+                mPlaylistKeyBeforeMoves = true;
+                mPlaylistsMovedUnseen.store(true);
+            }
         }
         used.insert(free);
         CLog::Instance()->Log("preset", CLog::kLevelWarning, HARVEN_LOG_LOCATION, "[Playlist] The playlist ",
@@ -437,7 +485,10 @@ void PresetBrowserController::movePlaylistsAsideOf(const std::vector<PlaylistRec
 
 void PresetBrowserController::showPlaylist(std::int32_t playlistIdx)
 {
+    std::unique_lock<std::recursive_mutex> lock(mModel.mDatabase.GetMutex());
+    playlistIdx = ShownPlaylistIndex(playlistIdx);
     mFilter.playlistKey = playlistIdx;
+    mPlaylistKeyBeforeMoves = false;
     clearResults();
     mModel.mDatabase.execute(
         "SELECT pi.key_id, pi.name AS pName, t.name AS tName, p.name AS pkName, pi.key_id AS pKey, pi.file_path AS "
@@ -449,6 +500,7 @@ void PresetBrowserController::showPlaylist(std::int32_t playlistIdx)
         "ppl.playlist_key WHERE pl.idx = " +
             std::to_string(playlistIdx) + " and pl.instrument_id = " + CurrentInstrument() + " ORDER BY ppl.idx ASC",
         {}, readResultRow, &mModel.mResults);
+    lock.unlock();
     if (mPlaylistsList != nullptr)
         mPlaylistsList->SetCurrentPlaylist(playlistIdx);
     if (mBrowser != nullptr)

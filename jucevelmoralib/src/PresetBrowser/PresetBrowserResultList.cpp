@@ -29,11 +29,6 @@ constexpr const char* kIconFont = "Velmora.ttf";
 constexpr const char* kFilledStar = "\xee\xa5\xa1"; // U+E961
 constexpr const char* kEmptyStar = "\xee\xa5\xb0";  // U+E970
 
-std::int64_t NowTicks()
-{
-    return juce::Time::currentTimeMillis() * 10000;
-}
-
 juce::String Utf8(const std::string& text)
 {
     return juce::String::fromUTF8(text.c_str(), static_cast<int>(text.size()));
@@ -81,7 +76,7 @@ juce::Font BrowserConstants::Font(const std::string& name, float height)
 
 PresetBrowserResultList::PresetBrowserResultList(const std::string& name, const std::string& fontName, float fontSize,
                                                  float lineHeight, const std::vector<juce::Colour>& colours)
-    : SmartComponent(name), mLastMouseUpTime(NowTicks()), mColours(colours), mFontName(fontName),
+    : SmartComponent(name), mColours(colours), mFontName(fontName),
       mFontSize(fontSize), mLineHeight(lineHeight)
 {
     mColours.resize(kColourCount);
@@ -225,8 +220,10 @@ void PresetBrowserResultList::mouseUp(const juce::MouseEvent& event)
         mDragging = false;
         return;
     }
-    const std::int64_t now = NowTicks();
-    if (now - mLastMouseUpTime < static_cast<std::int64_t>(juce::MouseEvent::getDoubleClickTimeout()) * 10000)
+    // The second release of a double-click: the first one chose already, and the double-click
+    // has its own signal. Any other click chooses, however soon after the list was made or the
+    // last click on another row.
+    if (event.getNumberOfClicks() > 1)
         return;
     const int row = GetRowAt(event.y);
     const int w = getWidth(), rh = RowHeight();
@@ -250,7 +247,6 @@ void PresetBrowserResultList::mouseUp(const juce::MouseEvent& event)
         AddToSelection(row);
     }
     Tell([&](IListener& listener) { listener.OnSelectionChanged(mSelection); });
-    mLastMouseUpTime = now;
 }
 
 void PresetBrowserResultList::mouseDoubleClick(const juce::MouseEvent& event)

@@ -141,7 +141,6 @@ private:
     }
 
     bool mInitialised = false;
-    std::int64_t mLastMouseUpTime;
     std::vector<juce::Colour> mColours;
     std::string mFontName;
     float mFontSize;

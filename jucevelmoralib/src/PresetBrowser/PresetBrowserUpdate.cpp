@@ -221,6 +221,7 @@ void PresetBrowserController::markUpdateFinished()
 
 void PresetBrowserController::completeDatabaseUpdate(bool synchronous)
 {
+    const RunningUpdate running;
     if (!mStopRequested.load()) {
         CTiming timing("complete Database update", true);
         removeMissingPresets();
@@ -233,6 +234,8 @@ void PresetBrowserController::completeDatabaseUpdate(bool synchronous)
         const fs::path ownFolder = fs::path(root) / GetInstrumentDisplayName(GetCurrentInstrumentId());
         if (IsDirectory(ownFolder))
             processPresetsFiles(ownFolder.string(), synchronous, existing);
+        if (!mStopRequested.load())
+            OnUpdateStage(UpdateStage::PresetsIndexed);
 
         std::vector<PlaylistRecord> playlists;
         bool parsed = false;
@@ -241,12 +244,16 @@ void PresetBrowserController::completeDatabaseUpdate(bool synchronous)
         // presets may not be indexed, so the file's items would find no rows.
         if (mPlaylistFile != nullptr && !mStopRequested.load()) {
             const LoadingPlaylistFile loading;
+            const bool ready = PrepareUserPlaylistFile();
+            parsed = mPlaylistFile->ParseFromFile(playlists, false) && ready;
+            // From the marks read to the file's playlists in the database, the connection is this
+            // thread's: a playlist change of the user's (which holds the lock with its unsaved
+            // mark) comes wholly before the load, and is kept by it, or wholly after it.
+            const std::lock_guard<std::recursive_mutex> changes(mModel.mDatabase.GetMutex());
             const bool unsaved = HasUnsavedPlaylists();
             std::string loaded;
             std::uint64_t timestamp = 0;
             mModel.readStatus(kStatusPlaylistsLoaded, loaded, timestamp);
-            const bool ready = PrepareUserPlaylistFile();
-            parsed = mPlaylistFile->ParseFromFile(playlists, false) && ready;
             // A file that cannot be read leaves the database's playlists as they are; a database
             // without any (a fresh or lost one) takes the bundle's the reader gave, so that the
             // browser and program changes have them. The file is not taken in: no loaded mark.
@@ -267,6 +274,8 @@ void PresetBrowserController::completeDatabaseUpdate(bool synchronous)
             if ((parsed || (ready && !PlaylistFileExists())) && loaded != "1")
                 mModel.writeStatus(kStatusPlaylistsLoaded, "1");
         }
+        if (!mStopRequested.load())
+            OnUpdateStage(UpdateStage::PlaylistFileLoaded);
 
         boost::system::error_code error;
         for (fs::directory_iterator entry(root, error), end; !error && entry != end; entry.increment(error)) {
@@ -283,6 +292,8 @@ void PresetBrowserController::completeDatabaseUpdate(bool synchronous)
         }
     }
     markUpdateFinished();
+    if (!mStopRequested.load())
+        OnUpdateStage(UpdateStage::Finished);
 }
 
 void PresetBrowserController::removeMissingPresets()

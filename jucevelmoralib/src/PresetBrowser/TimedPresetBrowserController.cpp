@@ -6,7 +6,18 @@ TimedPresetBrowserController::TimedPresetBrowserController(const std::string& da
                                                            const std::vector<std::string>& instrumentNames,
                                                            const std::string& multiInstrument, bool runUpdate,
                                                            bool asynchronous, IPlaylistFile* playlistFile)
-    : PresetBrowserController(databasePath, instrumentNames, multiInstrument, runUpdate, asynchronous, playlistFile)
+    : TimedPresetBrowserController(DeferredUpdate{}, databasePath, instrumentNames, multiInstrument, runUpdate,
+                                   asynchronous, playlistFile)
+{
+    Constructed();
+}
+
+TimedPresetBrowserController::TimedPresetBrowserController(DeferredUpdate, const std::string& databasePath,
+                                                           const std::vector<std::string>& instrumentNames,
+                                                           const std::string& multiInstrument, bool runUpdate,
+                                                           bool asynchronous, IPlaylistFile* playlistFile)
+    : PresetBrowserController(DeferredUpdate{}, databasePath, instrumentNames, multiInstrument, runUpdate,
+                              asynchronous, playlistFile)
 {
     // The base asked for its timers while it was being built; start them now.
     for (std::int32_t id : {kUpdateTimer, kBrowseTimer})

@@ -20,6 +20,10 @@ public:
     void timerCallback(int timerId) override { PresetBrowserController::timerCallback(timerId); }
 
 protected:
+    /** For a subclass, which calls Constructed() at the end of its constructor. */
+    TimedPresetBrowserController(DeferredUpdate, const std::string& databasePath,
+                                 const std::vector<std::string>& instrumentNames, const std::string& multiInstrument,
+                                 bool runUpdate, bool asynchronous, IPlaylistFile* playlistFile);
     void ApplyTimer(std::int32_t timerId, std::int32_t intervalMs) override;
 };
 

@@ -6,15 +6,39 @@
 #include <boost/filesystem.hpp>
 
 #include <atomic>
+#include <cerrno>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <dlfcn.h>
+
+#include "basictools/KeepAsideCases.h"
 #include "jucevelmoralib/src/Midi/MidiConfigManager.h"
 #include "log/LogTestSupport.h"
+#include "platform/UnprivilegedRun.h"
 #include "wrapperlib/Params/ParamsTestSupport.h"
 
 using namespace Velmora::JuceVelmoraLib;
+
+namespace {
+
+int gFsyncError = 0; // the errno the next fsync calls fail with (a full disk); 0 lets them through
+
+} // namespace
+
+// Interposed to make a save meet a full disk where it flushes the new content.
+extern "C" __attribute__((visibility("default"))) int fsync(int descriptor)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    if (gFsyncError != 0)
+    {
+        errno = gFsyncError;
+        return -1;
+    }
+    return real(descriptor);
+}
 
 namespace {
 
@@ -62,6 +86,15 @@ bool SameConfigs(const MidiConfigManager& left, const MidiConfigManager& right)
                 return false;
         }
     return true;
+}
+
+/** Saves the plug-in list of `manager` to `path` and reads that file into `again`: the same
+    configurations, the same current one. */
+void SaveAndReadBack(MidiConfigManager& manager, const std::string& path, MidiConfigManager& again)
+{
+    ASSERT_TRUE(manager.SaveMIDIConfigs(path, ""));
+    ASSERT_TRUE(again.LoadMIDIConfigs(path));
+    EXPECT_TRUE(SameConfigs(manager, again));
 }
 
 } // namespace
@@ -256,6 +289,124 @@ TEST(MidiConfigFile, AnUnreadableUserFileIsKeptBesideTheFirstSaveOverIt)
     EXPECT_EQ(ReadTextFile(user), before);
 }
 
+namespace {
+
+namespace fs = boost::filesystem;
+
+const char* const kDamagedFile = R"(<rootnode><defaultmidiconfig name="A"/><midiconfig name="A">
+        <assignment controller="7" channel="0" paramid="1" min="oops"/></midiconfig></rootnode>)";
+
+/** A load that fails, a learn, then the save: what the session learned is in the file after. */
+void LoadLearnAndSave(const std::string& file)
+{
+    MidiConfigManager manager;
+    EXPECT_FALSE(manager.LoadMIDIConfigs(file));
+    manager.SetMIDICCAssigned(5, 1, 0);
+    EXPECT_TRUE(manager.SaveMIDIConfigs(file, "")) << manager.GetLastSaveProblem();
+    MidiConfigManager again;
+    EXPECT_TRUE(again.LoadMIDIConfigs(file));
+    EXPECT_EQ(Get(again, 1, 0).mParamId, 5);
+}
+
+} // namespace
+
+// A file the process may rename over but cannot read (what another user's private file is to it,
+// here one it may only write) is not read, so the save keeps it aside before it takes the name.
+TEST(MidiConfigFile, AFileThatCannotBeOpenedIsKeptAsideBeforeTheSaveTakesItsName)
+{
+    HARVEN_RUN_UNPRIVILEGED();
+    TempFolder folder;
+    const std::string user = folder.Path() + "/plugin.prefmidi.xml";
+    WriteTextFile(user, kFactoryFile);
+    fs::permissions(user, fs::owner_write);
+    ParamsTest::LogCapture log;
+    LoadLearnAndSave(user);
+    const std::string kept = user + ".unreadable";
+    ASSERT_TRUE(fs::exists(kept));
+    fs::permissions(kept, fs::owner_read | fs::owner_write);
+    EXPECT_EQ(ReadTextFile(kept), kFactoryFile);
+    EXPECT_TRUE(log.Contains("is kept as " + kept)) << log.Text();
+}
+
+// A damaged file, wherever it lies and whatever is beside it, is kept under a free name beside
+// the file its name leads to, and a link stays.
+TEST(MidiConfigFile, ADamagedFileIsKeptUnderAFreeNameBesideItsTargetAndALinkStays)
+{
+    for (const KeepAsideTest::Case& c : KeepAsideTest::Cases())
+    {
+        SCOPED_TRACE(c.mWhat);
+        TempFolder folder;
+        TempFolder synced;
+        const std::string user = folder.Path() + "/plugin.prefmidi.xml";
+        const std::string target = KeepAsideTest::Prepare(c, user, synced.Path() + "/midi.xml", kDamagedFile);
+        LoadLearnAndSave(user);
+        KeepAsideTest::ExpectKept(c, user, target, kDamagedFile);
+    }
+}
+
+// Damaged twice: the second copy takes the next number, the first stays.
+TEST(MidiConfigFile, ASecondDamagedFileNeverReplacesTheFirstCopy)
+{
+    TempFolder folder;
+    const std::string user = folder.Path() + "/plugin.prefmidi.xml";
+    WriteTextFile(user, kDamagedFile);
+    LoadLearnAndSave(user);
+    const std::string second = std::string(kDamagedFile) + " ";
+    WriteTextFile(user, second);
+    LoadLearnAndSave(user);
+    EXPECT_EQ(ReadTextFile(user + ".unreadable"), kDamagedFile);
+    EXPECT_EQ(ReadTextFile(user + ".unreadable.2"), second);
+}
+
+// A refused save says why, in the log and to the caller; the session's assignments stay, and the
+// next save once the cause is gone writes them.
+TEST(MidiConfigFile, ARefusedSaveSaysWhyAndTheNextPossibleSaveWritesTheSession)
+{
+    const struct {
+        const char* mWhat;
+        std::function<void(const std::string& file)> mRefuse, mMend;
+        const char* mWhy;
+    } cases[] = {
+        {"read-only", [](const std::string& file) { fs::permissions(file, fs::owner_read | fs::group_read); },
+         [](const std::string& file) { fs::permissions(file, fs::owner_read | fs::owner_write); },
+         "the file is read-only"},
+        {"damaged and read-only",
+         [](const std::string& file) {
+             WriteTextFile(file, kDamagedFile);
+             fs::permissions(file, fs::owner_read);
+         },
+         [](const std::string& file) { fs::permissions(file, fs::owner_read | fs::owner_write); },
+         "the file is read-only"},
+        {"no folder", [](const std::string& file) { fs::remove_all(fs::path(file).parent_path()); },
+         [](const std::string& file) { fs::create_directories(fs::path(file).parent_path()); }, "does not exist"},
+        {"no space", [](const std::string&) { gFsyncError = ENOSPC; }, [](const std::string&) { gFsyncError = 0; },
+         "no space is left on the disk"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        TempFolder folder;
+        const std::string user = folder.Path() + "/tmp/plugin.prefmidi.xml";
+        WriteTextFile(user, kFactoryFile);
+        c.mRefuse(user);
+        MidiConfigManager manager;
+        manager.LoadMIDIConfigs(user);
+        manager.SetMIDICCAssigned(100, 64, 3);
+        ParamsTest::LogCapture log;
+        EXPECT_FALSE(manager.SaveMIDIConfigs(user, ""));
+        EXPECT_NE(manager.GetLastSaveProblem().find(c.mWhy), std::string::npos) << manager.GetLastSaveProblem();
+        EXPECT_TRUE(log.Contains(user + ": " + manager.GetLastSaveProblem())) << log.Text();
+        EXPECT_EQ(Get(manager, 64, 3).mParamId, 100);
+
+        c.mMend(user);
+        EXPECT_TRUE(manager.SaveMIDIConfigs(user, "")) << manager.GetLastSaveProblem();
+        EXPECT_TRUE(manager.GetLastSaveProblem().empty());
+        MidiConfigManager next;
+        ASSERT_TRUE(next.LoadMIDIConfigs(user));
+        EXPECT_EQ(Get(next, 64, 3).mParamId, 100);
+    }
+}
+
 // A range end outside 0..1 is brought into it on both sides, however far outside it lies.
 // A configuration file the user made read-only (mode 0444 in a writable folder) is not replaced,
 // even by a process that may write any file: the save fails and the file stays as it was.
@@ -376,11 +527,103 @@ TEST(MidiConfigFile, AConfigurationSavedWithoutANameReadsAsDefault)
         }
 
         // Saved again, the names stay.
-        const std::string saved = folder.Path() + "/saved.xml";
-        ASSERT_TRUE(manager.SaveMIDIConfigs(saved, ""));
         MidiConfigManager again;
-        ASSERT_TRUE(again.LoadMIDIConfigs(saved));
-        EXPECT_TRUE(SameConfigs(manager, again));
+        SaveAndReadBack(manager, folder.Path() + "/saved.xml", again);
+    }
+}
+
+// Configurations of one file that share a name, or whose names the reader makes one (a raw line
+// break is dropped, an empty name reads as "Default"), are all kept: each after the first of a
+// name is numbered as "Default (2)" is, with a log line, and keeps its own assignments through a
+// save and a read. Configuration i of a case assigns controller i + 1 to parameter 11 + i.
+TEST(MidiConfigFile, ConfigurationsThatShareANameAreAllKeptAndNumbered)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> written; // the "name" attributes as the file has them
+        std::string defaultName;
+        std::vector<std::string> names;
+        std::string current;
+        std::vector<std::string> logged; // the numbered names, each with its log line
+    };
+    const Case cases[] = {
+        {"the same name twice", {"A", "A"}, "A", {"A", "A (2)"}, "A", {"A (2)"}},
+        {"two empty names", {"", ""}, "", {"Default", "Default (2)"}, "Default", {"Default (2)"}},
+        {"a line break and an empty name", {"\n", "", "A"}, "A", {"Default", "Default (2)", "A"}, "A", {"Default (2)"}},
+        {"names apart by a line break", {"A\nB", "AB"}, "AB", {"AB", "AB (2)"}, "AB", {"AB (2)"}},
+        {"a numbered name in the file", {"A", "A", "A (2)", "A"}, "A (2)", {"A", "A (3)", "A (2)", "A (4)"}, "A (2)",
+         {"A (3)", "A (4)"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string body = "<rootnode><defaultmidiconfig name=\"" + c.defaultName + "\"/>";
+        for (std::size_t i = 0; i < c.written.size(); ++i)
+            body += "<midiconfig name=\"" + c.written[i] + "\"><assignment controller=\"" + std::to_string(i + 1) +
+                    "\" channel=\"0\" paramid=\"" + std::to_string(11 + i) + "\"/></midiconfig>";
+        body += "</rootnode>";
+        TempFolder folder;
+        const std::string file = folder.Path() + "/plugin.prefmidi.xml";
+        WriteTextFile(file, body);
+        MidiConfigManager manager;
+        ParamsTest::LogCapture log;
+        ASSERT_TRUE(manager.LoadMIDIConfigs(file));
+        ASSERT_EQ(manager.GetMidiConfigNames(), c.names);
+        EXPECT_EQ(manager.GetCurrentMidiConfigName(), c.current);
+        for (std::size_t i = 0; i < c.names.size(); ++i)
+        {
+            const MidiAssignmentConfig& config = manager.GetMidiConfig(c.names[i]);
+            for (std::size_t other = 0; other < c.names.size(); ++other)
+                EXPECT_EQ(config.GetAssignedParamId(static_cast<int>(other + 1), 0),
+                          other == i ? static_cast<std::int32_t>(11 + i) : -1)
+                    << c.names[i];
+        }
+        for (const std::string& name : c.logged)
+            EXPECT_TRUE(log.Contains("is stored as " + name)) << log.Text();
+        EXPECT_EQ(CountOf(log.Text(), "is stored as "), static_cast<int>(c.logged.size())) << log.Text();
+
+        MidiConfigManager again;
+        SaveAndReadBack(manager, folder.Path() + "/saved.xml", again);
+    }
+}
+
+// A name reads as the file has it, long ones cut between two characters and never to nothing,
+// and then keeps every byte through a save and a read, line breaks included: the first read and
+// a read of what it saved give the same names, the same current one and the same assignments,
+// and a second save writes the same file.
+TEST(MidiConfigFile, NamesKeepEveryByteThroughASaveAndARead)
+{
+    const std::string stray(200, '\x9B'); // continuation bytes of no character
+    const struct { const char* what; std::string written; std::string read; } cases[] = {
+        {"a line break by reference", "&#10;", "\n"},
+        {"line breaks inside", "one&#10;two&#13;&#10;three", "one\ntwo\r\nthree"},
+        {"a tab and a return as they are", "a\tb\rc", "a\tb\rc"},
+        {"quotes of both kinds and a line break", "a&amp;b &quot;q&quot;&#10;'x' &lt;y&gt;", "a&b \"q\"\n'x' <y>"},
+        {"stray continuation bytes past the length", "B" + stray, "B" + stray.substr(0, 126)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string file = folder.Path() + "/plugin.prefmidi.xml";
+        WriteTextFile(file, "<rootnode><defaultmidiconfig name=\"" + c.written + "\"/>"
+                            "<midiconfig name=\"" + c.written + "\"><assignment controller=\"1\" channel=\"0\" paramid=\"11\"/></midiconfig>"
+                            "<midiconfig name=\"Default\"><assignment controller=\"2\" channel=\"0\" paramid=\"22\"/></midiconfig>"
+                            "</rootnode>");
+        MidiConfigManager manager;
+        ASSERT_TRUE(manager.LoadMIDIConfigs(file));
+        EXPECT_EQ(manager.GetMidiConfigNames(), (std::vector<std::string>{c.read, "Default"}));
+        EXPECT_EQ(manager.GetCurrentMidiConfigName(), c.read);
+        EXPECT_EQ(manager.GetMidiConfig(c.read).GetAssignedParamId(1, 0), 11);
+        EXPECT_EQ(manager.GetMidiConfig("Default").GetAssignedParamId(2, 0), 22);
+
+        const std::string saved = folder.Path() + "/saved.xml";
+        MidiConfigManager again;
+        SaveAndReadBack(manager, saved, again);
+        const std::string savedAgain = folder.Path() + "/saved-again.xml";
+        ASSERT_TRUE(again.SaveMIDIConfigs(savedAgain, ""));
+        EXPECT_EQ(ReadTextFile(savedAgain), ReadTextFile(saved));
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
+
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "tests/jucevelmoralib/Preset/PresetTestSupport.h"
 
@@ -234,6 +236,38 @@ TEST_F(PresetFiles, AFailedWriteLeavesTheOldFile)
 
     EXPECT_EQ(ReadTextFile(path), before);
     EXPECT_EQ(FilesBelow(ProductFolder() + "/User/Mine"), std::vector<std::string>{"Warm"}); // no leftovers
+}
+
+// A preset saved again keeps the mode the user gave its file (private stays private), and a
+// name as long as the folder takes (255 bytes) is saved like any other.
+TEST_F(PresetFiles, ASaveKeepsTheFilesModeAndTakesAnyNameTheFolderTakes)
+{
+    const struct
+    {
+        std::string name;
+        mode_t mode;
+    } cases[] = {
+        {"Private", 0600},
+        {"Shared with the group", 0660},
+        {"Everyone's", 0644},
+        {std::string(241, 'L'), 0644},
+        {std::string(255, 'L'), 0600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.size() > 40 ? std::to_string(c.name.size()) + " bytes" : c.name);
+        const std::string path = ProductFolder() + "/User/Mine/" + c.name;
+        ASSERT_TRUE(PresetData::WritePresetFile(path, SampleSingle()));
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        ASSERT_TRUE(PresetData::WritePresetFile(path, SampleSingle("Other")));
+        PresetData read;
+        ASSERT_TRUE(PresetData::ReadPresetFile(path, read, false));
+        EXPECT_EQ(read.mId.mName, "Other");
+        struct stat status{};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.mode);
+        EXPECT_EQ(FilesBelow(ProductFolder() + "/User/Mine"), std::vector<std::string>{c.name}); // no leftovers
+        fs::remove(path);
+    }
 }
 
 } // namespace

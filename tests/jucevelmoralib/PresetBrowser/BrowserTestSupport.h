@@ -3,6 +3,9 @@
 // that keeps every database line, and filter lists and a browser that record what the
 // controller asks of them.
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -360,6 +363,62 @@ struct AttachedBrowser
     TestCharacteristicsList characteristics;
     TestPlaylistList playlists;
     TestList instruments;
+};
+
+/** A controller with an asynchronous update that stops at each stage it reaches until the test
+    lets it go on, so that the test acts as the message thread between two stages. */
+class SteppedController : public PresetBrowserController
+{
+public:
+    using Stage = UpdateStage;
+
+    SteppedController(const std::string& databasePath, IPlaylistFile* playlistFile)
+        : PresetBrowserController(DeferredUpdate{}, databasePath, OwnInstruments(), "", true, true, playlistFile)
+    {
+        Constructed();
+    }
+    ~SteppedController() override
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mMutex);
+            mFree = true;
+        }
+        mChanged.notify_all();
+        Shutdown();
+    }
+
+    /** Waits until the update stands at `stage`; false when it is not there within a minute. */
+    bool WaitFor(Stage stage)
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        return mChanged.wait_for(lock, std::chrono::minutes(1), [&] { return mHeld && mAt == stage; });
+    }
+    /** Lets the update go on from the stage it stands at. */
+    void Release()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mMutex);
+            mHeld = false;
+        }
+        mChanged.notify_all();
+    }
+
+protected:
+    void OnUpdateStage(Stage stage) override
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mAt = stage;
+        mHeld = true;
+        mChanged.notify_all();
+        mChanged.wait(lock, [&] { return !mHeld || mFree; });
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    Stage mAt = Stage::PresetsIndexed;
+    bool mHeld = false;
+    bool mFree = false; ///< closing: the update is held no more
 };
 
 /** Names of the result list in order. */

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -447,6 +448,97 @@ TEST(PlaylistFile, AUserPlaylistUnderTheFilesNameAtItsIndexKeepsItsItems)
         EXPECT_EQ(controller->getPlaylistPresetPaths(0)[5].path, "");
         EXPECT_EQ(controller->getPlaylistPresetPaths(2)[0].path, "") << "the file's empty playlist as the file has it";
         EXPECT_EQ(p.log.Count("made before the playlist file was read takes the index 1"), before + 1) << p.log.Text();
+    }
+}
+
+// A playlist the user makes on a fresh database before the first index read the playlist file, and
+// fills while the index goes on: the update moves it aside (a playlist of the file has its index),
+// and every item the user adds at each stage of the update, to the playlist as the browser shows
+// it, is kept in it; the file's playlists stay as the file has them.
+TEST(PlaylistFile, APlaylistFilledDuringTheFirstIndexKeepsEveryItem)
+{
+    using Stage = SteppedController::Stage;
+    const struct
+    {
+        const char* label;
+        const char* file; ///< the user copy; null: the factory copy
+        bool refreshed;   ///< a timer run refreshes the browser at each stage, before the user acts
+        std::string filesFirst; ///< the file's playlist at the index the user's playlist takes first
+    } cases[] = {
+        {"a first start", nullptr, false, kFactoryText.substr(0, kFactoryText.find("Empty"))},
+        {"a first start, the browser refreshed at each stage", nullptr, true,
+         kFactoryText.substr(0, kFactoryText.find("Empty"))},
+        {"a database rebuilt beside the user's own playlists",
+         "<?xml version=\"1.0\"?><rootnode><playlist idx=\"0\" name=\"Live\" factory=\"0\"><item idx=\"0\" "
+         "path=\"/Harven 3/Factory/Pack/Alpha\"/></playlist><playlist idx=\"2\" name=\"Empty\" factory=\"1\"/>"
+         "</rootnode>",
+         false, "Live@0:0=/Harven 3/Factory/Pack/Alpha;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Playlists p;
+        if (c.file != nullptr)
+            p.WriteUserCopy(c.file);
+        std::vector<std::string> presets;
+        std::string items;
+        for (int i = 0; i < 5; ++i) {
+            presets.push_back(p.tree.Write("User", "Mine", "U" + std::to_string(i)));
+            items += (i == 0 ? "" : ",") + std::to_string(i) + "=/Harven 3/User/Mine/U" + std::to_string(i);
+        }
+        SteppedController controller(p.tree.DatabasePath(), &p.file);
+        AttachedBrowser attached(controller);
+        // The browser as the playlists panel keeps it: the playlists as last read, read again
+        // when the panel's list changes and after the user adds one.
+        std::vector<PlaylistInfo> shown;
+        const auto tick = [&] {
+            const std::vector<std::string> listed = attached.playlists.mItems;
+            controller.timerCallback(PresetBrowserController::kUpdateTimer);
+            if (attached.playlists.mItems != listed)
+                shown = controller.getPlaylists();
+        };
+        std::size_t added = 0;
+        // Drops the next preset on the playlist shown as "Mine": at the end of its filled slots.
+        const auto addItem = [&] {
+            const auto mine = std::find_if(shown.begin(), shown.end(),
+                                           [](const PlaylistInfo& playlist) { return playlist.name == "Mine"; });
+            ASSERT_NE(mine, shown.end());
+            std::int32_t slot = 0;
+            for (const PlaylistSlot& filled : controller.getPlaylistPresetPaths(mine->idx))
+                if (!filled.path.empty())
+                    slot = filled.idx + 1;
+            controller.addPresetToPlaylist(presets[added++], mine->idx, slot);
+        };
+
+        ASSERT_TRUE(controller.WaitFor(Stage::PresetsIndexed));
+        controller.addPlaylist("Mine", 0, false); // the panel's first index, on a database without playlists
+        shown = controller.getPlaylists();
+        addItem();
+        controller.Release();
+        for (const Stage stage : {Stage::PlaylistFileLoaded, Stage::Finished}) {
+            ASSERT_TRUE(controller.WaitFor(stage));
+            if (c.refreshed)
+                tick();
+            addItem();
+            if (stage == Stage::PlaylistFileLoaded)
+                addItem();
+            controller.Release();
+        }
+        for (int i = 0; i < 20000 && controller.IsUpdatePending(); ++i) {
+            tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(controller.IsUpdatePending());
+        addItem();
+
+        const std::vector<PlaylistInfo> playlists = controller.getPlaylists();
+        ASSERT_EQ(playlists.size(), 3u);
+        EXPECT_EQ(playlists[1].name, "Mine");
+        EXPECT_EQ(playlists[1].idx, 1);
+        const std::vector<PlaylistSlot> slots = controller.getPlaylistPresetPaths(1);
+        for (std::size_t i = 0; i < presets.size(); ++i)
+            EXPECT_EQ(slots[i].path, presets[i]) << "slot " << i;
+        EXPECT_EQ(FileText(p.file), c.filesFirst + "Mine@1:" + items + ";Empty@2:;");
+        controller.SetGuiBuilt(false);
     }
 }
 

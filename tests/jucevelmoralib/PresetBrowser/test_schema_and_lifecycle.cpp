@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
 #include "BrowserTestSupport.h"
 #include "FaultyDisk.h"
 
@@ -276,6 +282,79 @@ TEST(PresetBrowserLifecycle, DestroyingDuringTheUpdateWaitsForItAndLeavesTheFile
     std::uint64_t time = 0;
     after.GetModel().readStatus("DBUpdate", value, time);
     EXPECT_EQ(value, "0");
+}
+
+namespace {
+
+/** What the update of a WholeOnlyController saw of it. */
+struct SeenByTheUpdate
+{
+    std::mutex mutex;
+    std::vector<bool> wholeAtStages; ///< per stage reached: whether the constructor had ended
+};
+
+/** A subclass whose constructor writes a member last, read by the update at each of its stages;
+    `fail` ends the constructor with an exception before the object is whole. */
+class WholeOnlyController : public PresetBrowserController
+{
+public:
+    WholeOnlyController(const std::string& databasePath, SeenByTheUpdate& seen, bool fail)
+        : PresetBrowserController(DeferredUpdate{}, databasePath, OwnInstruments(), "", true, true, nullptr),
+          mSeen(seen)
+    {
+        if (fail)
+            throw std::runtime_error("the subclass could not be made");
+        mWhole = true;
+        Constructed();
+    }
+    ~WholeOnlyController() override { Shutdown(); }
+
+protected:
+    void OnUpdateStage(UpdateStage) override
+    {
+        const std::lock_guard<std::mutex> lock(mSeen.mutex);
+        mSeen.wholeAtStages.push_back(mWhole);
+    }
+
+private:
+    SeenByTheUpdate& mSeen;
+    bool mWhole = false;
+};
+
+} // namespace
+
+// The update starts with the controller but calls a subclass only once the subclass's constructor
+// ended (ThreadSanitizer, in the test command, checks the order too); a subclass that fails to be
+// made stops it before any such call, and the update marks are cleared.
+TEST(PresetBrowserLifecycle, TheUpdateCallsASubclassOnlyOnceItIsWhole)
+{
+    PresetRoot tree;
+    for (int i = 0; i < 20; ++i)
+        tree.Write("User", "Pack", "P" + std::to_string(i));
+    CoutCapture quiet;
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "the constructor fails" : "the constructor ends");
+        std::remove(tree.DatabasePath().c_str());
+        SeenByTheUpdate seen;
+        try {
+            WholeOnlyController controller(tree.DatabasePath(), seen, fail);
+            EXPECT_TRUE(controller.IsUpdatePending()) << "started by the constructor";
+            for (int i = 0; i < 20000 && controller.IsUpdatePending(); ++i) {
+                controller.timerCallback(PresetBrowserController::kUpdateTimer);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            EXPECT_EQ(controller.getPresetCount(), 20u);
+        } catch (const std::runtime_error&) {
+            EXPECT_TRUE(fail);
+        }
+        const std::vector<bool> expected = fail ? std::vector<bool>() : std::vector<bool>(3, true);
+        EXPECT_EQ(seen.wholeAtStages, expected) << "every stage reached, none before the object was whole";
+        PresetBrowserController after(tree.DatabasePath(), OwnInstruments(), "", false, false);
+        std::string value;
+        std::uint64_t time = 0;
+        after.GetModel().readStatus("DBUpdate", value, time);
+        EXPECT_EQ(value, "0");
+    }
 }
 
 TEST(PresetBrowserLifecycle, DetachingKeepsOnlyThePlaylistsList)

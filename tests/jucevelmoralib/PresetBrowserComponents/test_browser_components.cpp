@@ -224,6 +224,47 @@ TEST_F(ComponentsTest, ResultListSelectionRulesAndTheFooterAndHeaderTexts)
     EXPECT_EQ(PresetBrowserResultListHeader::ColumnLabel(9), "TYPE");
 }
 
+// A click chooses its row as soon as the list is made and right after a click on another row;
+// only the second release of a double-click chooses nothing (the first release chose).
+TEST_F(ComponentsTest, AClickOnARowChoosesItAtOnceButADoubleClicksSecondReleaseDoesNot)
+{
+    struct Chosen : PresetBrowserResultList::IListener
+    {
+        void OnPlaylistItemChanged(int, int) override {}
+        void OnSelectionChanged(const std::vector<int>& rows) override { told.push_back(rows); }
+        void OnFavoriteToggled(int, const ResultRow&) override {}
+        std::vector<std::vector<int>> told;
+    } chosen;
+    PresetBrowserResultList list("PRL Body", "HarvenSans-Book.ttf", 14.0f, 20.0f,
+                                 std::vector<juce::Colour>(7, juce::Colours::grey));
+    list.setSize(400, 20);
+    list.UpdateAfterChildrenLoading();
+    list.SetRows(std::vector<ResultRow>(8, ResultRow{"Row", "", false, false}));
+    list.mListeners.insert(&chosen);
+    const auto release = [&list](int row, int clicks) {
+        const auto now = juce::Time::getCurrentTime();
+        const juce::Point<float> at(40.0f, static_cast<float>(row * 20 + 10));
+        list.mouseUp(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0.0f, 0.0f, 0.0f,
+                                      0.0f, 0.0f, &list, &list, now, at, now, clicks, false));
+    };
+    const struct
+    {
+        const char* what;
+        int row;
+        int clicks;
+        std::vector<int> selection;
+        std::size_t told;
+    } steps[] = {{"the first click, just after the list was made", 3, 1, {3}, 1},
+                 {"a quick click on another row", 5, 1, {5}, 2},
+                 {"the second release of a double-click", 6, 2, {5}, 2},
+                 {"a later single click", 6, 1, {6}, 3}};
+    for (const auto& step : steps) {
+        release(step.row, step.clicks);
+        EXPECT_EQ(list.GetSelection(), step.selection) << step.what;
+        EXPECT_EQ(chosen.told.size(), step.told) << step.what;
+    }
+}
+
 TEST_F(ComponentsTest, AnItemOfHeightTwentyHasIconsOfFifteenAtAMarginOfTwo)
 {
     EditableButton item("item", false);

@@ -1,14 +1,19 @@
 // JuceMessageThread in this process: the thread serves JUCE's messages while it has users and no
 // host loop; host calls never overlap a message or each other, run as JUCE's message thread and
-// nest, those from a host's audio thread never wait; host loops and the module's exit stop it,
-// joined.
+// nest, those from a host's audio thread never wait, and each waits only for its turn; host loops
+// and the module's last exit stop it, joined, as one step with the counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <thread>
 #include <vector>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <juce_events/juce_events.h>
 
@@ -216,6 +221,173 @@ TEST_F(MessageThreadTest, RunsOnlyWithUsersInAnEnteredModule)
     JuceMessageThread::Enable();
     EXPECT_TRUE(JuceMessageThread::IsServing());
     EXPECT_TRUE(WaitUntil([&] { return threads() == 1; }));
+}
+
+} // namespace
+
+namespace {
+
+/** Runs `first` and `second` at once on two threads, `rounds` times, calling `check` on the
+    calling thread after each round while both wait. */
+void RaceInRounds(int rounds, const std::function<void(int)>& first, const std::function<void(int)>& second,
+                  const std::function<void(int)>& check)
+{
+    std::atomic<int> arrived{0};
+    std::atomic<int> done{0};
+    std::atomic<int> checked{0};
+    const auto racer = [&](const std::function<void(int)>& step) {
+        for (int round = 0; round < rounds; ++round) {
+            arrived.fetch_add(1);
+            while (arrived.load() < 2 * (round + 1)) {
+            }
+            step(round);
+            done.fetch_add(1);
+            while (done.load() < 2 * (round + 1) || checked.load() <= round) {
+            }
+        }
+    };
+    std::thread one(racer, first);
+    std::thread two(racer, second);
+    for (int round = 0; round < rounds; ++round) {
+        while (done.load() < 2 * (round + 1)) {
+        }
+        check(round);
+        checked.store(round + 1);
+    }
+    one.join();
+    two.join();
+}
+
+/** A plug-in instance's hold on the module: its entry (a VST2 instance's, from its creation to its
+    close), and with `withUser` its use of the thread as well. */
+class Instance
+{
+public:
+    explicit Instance(bool withUser) : mWithUser(withUser) {}
+    void Enter()
+    {
+        JuceMessageThread::EnterModule();
+        if (mWithUser)
+            mUser.Acquire();
+    }
+    void Leave()
+    {
+        if (mWithUser)
+            mUser.Release();
+        JuceMessageThread::LeaveModule();
+    }
+
+private:
+    bool mWithUser;
+    JuceMessageThread::User mUser;
+};
+
+// One instance's last exit (and user's end) on one thread while another's first entry (and user)
+// begins on a second: whichever comes first, the thread serves the instance that lives. Without
+// users of their own the two race on the entries alone, the module's own thread serving the
+// fixture's user throughout.
+TEST_F(MessageThreadTest, AnInstanceLeavingAsAnotherEntersLeavesTheThreadServing)
+{
+    for (const bool withUsers : {false, true}) {
+        SCOPED_TRACE(withUsers ? "entries and users" : "entries");
+        if (withUsers)
+            mUser.Release();
+        JuceMessageThread::Disable();
+        ASSERT_FALSE(JuceMessageThread::IsServing());
+
+        Instance instances[2] = {Instance(withUsers), Instance(withUsers)};
+        instances[0].Enter();
+        constexpr int kRounds = 1000;
+        int notServing = 0;
+        int messagesLost = 0;
+        // Round r: instance r % 2 leaves on one thread as the other enters on the second.
+        RaceInRounds(
+            kRounds, [&](int round) { instances[round % 2].Leave(); },
+            [&](int round) { instances[(round + 1) % 2].Enter(); },
+            [&](int round) {
+                notServing += JuceMessageThread::IsServing() ? 0 : 1;
+                if (round % 100 != 0)
+                    return;
+                std::string ranOn;
+                auto ran = Post([&] { ranOn = ThreadNames::Current(); });
+                if (!WaitUntil([&] { return ran->load(); }) || ranOn != JuceMessageThread::kThreadName)
+                    ++messagesLost;
+            });
+        EXPECT_EQ(notServing, 0) << "of " << kRounds << " rounds";
+        EXPECT_EQ(messagesLost, 0) << "of " << kRounds / 100 << " looks";
+        instances[kRounds % 2].Leave();
+        EXPECT_FALSE(JuceMessageThread::IsServing()) << "the last exit stops the thread";
+        EXPECT_TRUE(WaitUntil([] { return ThreadNames::Count(JuceMessageThread::kThreadName) == 0; }));
+    }
+}
+
+// Entries nest: only the last exit stops the thread, and an exit without an entry stops it too.
+TEST_F(MessageThreadTest, EntriesNestAndTheLastExitStopsTheThread)
+{
+    JuceMessageThread::EnterModule();
+    JuceMessageThread::EnterModule();
+    JuceMessageThread::LeaveModule();
+    EXPECT_TRUE(JuceMessageThread::IsServing());
+    JuceMessageThread::LeaveModule();
+    EXPECT_FALSE(JuceMessageThread::IsServing());
+    JuceMessageThread::LeaveModule();
+    EXPECT_FALSE(JuceMessageThread::IsServing());
+    JuceMessageThread::EnterModule();
+    EXPECT_TRUE(JuceMessageThread::IsServing());
+}
+
+// An event that asks for itself again each time it runs keeps the thread busy round after round;
+// a host call still waits for no more than the dispatch that runs when it comes.
+TEST_F(MessageThreadTest, AHostCallWaitsOnlyForTheDispatchThatRuns)
+{
+    std::atomic<int> runs{0};
+    const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    const auto signal = [fd] {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = ::write(fd, &one, sizeof one);
+    };
+    {
+        // Inside a host call: the thread is woken to wait on the new descriptor once it ends.
+        const JuceMessageThread::HostCall hostCall;
+        juce::LinuxEventLoop::registerFdCallback(fd, [&runs, signal](int readable) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const auto read = ::read(readable, &count, sizeof count);
+            ++runs;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            signal();
+        });
+        signal();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return runs.load() > 100; }));
+    int mostRunsWaited = 0;
+    for (int call = 0; call < 100; ++call) {
+        const int before = runs.load();
+        const JuceMessageThread::HostCall hostCall;
+        mostRunsWaited = std::max(mostRunsWaited, runs.load() - before);
+    }
+    {
+        const JuceMessageThread::HostCall hostCall;
+        juce::LinuxEventLoop::unregisterFdCallback(fd);
+    }
+    ::close(fd);
+    // The dispatch under way when the call came, and one begun as it came.
+    EXPECT_LE(mostRunsWaited, 2);
+}
+
+// A host that calls without a pause still leaves the thread its turns.
+TEST_F(MessageThreadTest, CallsWithoutAPauseLeaveTheThreadItsTurns)
+{
+    auto ran = Post([] {});
+    bool ranBetweenCalls = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ranBetweenCalls && std::chrono::steady_clock::now() < end) {
+        const JuceMessageThread::HostCall hostCall;
+        ranBetweenCalls = ran->load();
+    }
+    EXPECT_TRUE(ranBetweenCalls);
 }
 
 } // namespace

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <boost/filesystem.hpp>
 
+#include "basictools/KeepAsideCases.h"
 #include "basictools/Resources.h"
 #include "platform/Platform.h"
 #include "log/LogTestSupport.h"
+#include "platform/UnprivilegedRun.h"
 #include "wrapperlib/src/Params/Preferences.h"
 
 #include "ParamsTestSupport.h"
@@ -245,6 +248,95 @@ TEST_F(PreferencesFile, SaveWithoutTheTmpFolderFailsAndKeepsTheValues)
     EXPECT_EQ(preferences.GetParamValues().size(), 1u);
     boost::filesystem::create_directories(TmpFolder());
     EXPECT_TRUE(preferences.Save()) << "a later save tries again";
+}
+
+// A file the load could not read, wherever it lies and whatever is beside it, is kept under a
+// free name beside the file its name leads to before the save; a file read whole is written over.
+TEST_F(PreferencesFile, AFileTheLoadCouldNotReadIsKeptUnderAFreeNameBeforeTheSave)
+{
+    namespace fs = boost::filesystem;
+    const std::string damaged = "<rootnode><param name=\"A\" value=\"1\"";
+    for (const KeepAsideTest::Case& c : KeepAsideTest::Cases())
+    {
+        SCOPED_TRACE(c.mWhat);
+        fs::remove_all(TmpFolder());
+        fs::create_directories(TmpFolder());
+        TempFolder synced;
+        const std::string target = KeepAsideTest::Prepare(c, FilePath(), synced.Path() + "/prefs.xml", damaged);
+        mLog.Clear();
+        Preferences preferences;
+        EXPECT_FALSE(preferences.Load());
+        preferences.SetValue("New", 0.5f);
+        ASSERT_TRUE(preferences.Save()) << mLog.Text();
+        KeepAsideTest::ExpectKept(c, FilePath(), target, damaged);
+        EXPECT_TRUE(mLog.Contains("is kept as " + target + c.mKept)) << mLog.Text();
+        Preferences read;
+        ASSERT_TRUE(read.Load());
+        ASSERT_EQ(read.GetParamValues().size(), 1u);
+        EXPECT_EQ(read.GetParamValues()[0].mName, "New");
+        ASSERT_TRUE(read.Save());
+        EXPECT_EQ(ReadTextFile(target + c.mKept), damaged) << "a file read whole is written over, the copy stays";
+    }
+}
+
+// What another user's private file is to this process (here one it may only write): not read,
+// so kept aside whole before the save takes the name.
+TEST_F(PreferencesFile, AFileThatCannotBeOpenedIsKeptAsideBeforeTheSave)
+{
+    HARVEN_RUN_UNPRIVILEGED();
+    namespace fs = boost::filesystem;
+    const std::string before = "<rootnode><param name=\"Kept\" value=\"0.5\"/></rootnode>";
+    WriteTextFile(FilePath(), before);
+    fs::permissions(FilePath(), fs::owner_write);
+    Preferences preferences;
+    EXPECT_FALSE(preferences.Load());
+    ASSERT_TRUE(preferences.Save()) << mLog.Text();
+    const std::string kept = FilePath() + ".unreadable";
+    ASSERT_TRUE(fs::exists(kept)) << mLog.Text();
+    fs::permissions(kept, fs::owner_read | fs::owner_write);
+    EXPECT_EQ(ReadTextFile(kept), before);
+    EXPECT_TRUE(preferences.Load()) << "the new file reads";
+}
+
+// A refused save names its reason in the log line, and the values stay for the next save.
+TEST_F(PreferencesFile, ARefusedSaveSaysWhy)
+{
+    namespace fs = boost::filesystem;
+    const struct {
+        const char* mWhat;
+        std::function<void(const std::string& file)> mRefuse;
+        const char* mWhy;
+    } cases[] = {
+        {"read-only", [](const std::string& file) {
+             WriteTextFile(file, "<rootnode/>");
+             fs::permissions(file, fs::owner_read);
+         }, "the file is read-only"},
+        {"damaged and read-only", [](const std::string& file) {
+             WriteTextFile(file, "<rootnode");
+             fs::permissions(file, fs::owner_read);
+         }, "the file is read-only"},
+        {"no folder", [](const std::string& file) { fs::remove_all(fs::path(file).parent_path()); },
+         "does not exist"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        fs::remove_all(TmpFolder());
+        fs::create_directories(TmpFolder());
+        c.mRefuse(FilePath());
+        Preferences preferences;
+        preferences.Load();
+        preferences.SetValue("A", 0.5f);
+        mLog.Clear();
+        EXPECT_FALSE(preferences.Save());
+        EXPECT_TRUE(mLog.Contains(" Failed to save preferences on file " + FilePath() + ": ")) << mLog.Text();
+        EXPECT_TRUE(mLog.Contains(c.mWhy)) << mLog.Text();
+        EXPECT_EQ(preferences.GetParamValues().size(), 1u);
+        fs::create_directories(TmpFolder());
+        boost::system::error_code ignored;
+        fs::permissions(FilePath(), fs::owner_read | fs::owner_write, ignored);
+        EXPECT_TRUE(preferences.Save()) << mLog.Text();
+    }
 }
 
 } // namespace

@@ -42,6 +42,12 @@ bool ThroughWholeNumbers(const MappingTools::Mapping& mapping)
 /** The engine's -200 dB is its gain 0: silence. */
 constexpr float kSilenceDecibels = -200.0f;
 
+/** The text of a level at the floor of silence. */
+std::string SilenceText(const ParamDescriptor& descriptor)
+{
+    return "-inf " + descriptor.mUnitText;
+}
+
 } // namespace
 
 std::string NoteName(std::int32_t key)
@@ -111,6 +117,14 @@ int TruncatedWhole(float plain)
     return static_cast<int>(limited);
 }
 
+float SilenceTextNormalised(const ParamDescriptor& descriptor, const std::string& text)
+{
+    if (descriptor.mIsDiscrete || descriptor.mUnit != kUnitDecibels || text != SilenceText(descriptor))
+        return -1.0f;
+    const float silence = descriptor.mMapping.ToNormalized(kSilenceDecibels);
+    return descriptor.mMapping.FromNormalized(silence) <= kSilenceDecibels ? silence : -1.0f;
+}
+
 std::string PlainValueText(const ParamDescriptor& descriptor, float normalised)
 {
     if (const std::int32_t word = ValueTextIndex(descriptor, normalised); word >= 0)
@@ -143,7 +157,7 @@ std::string PlainValueText(const ParamDescriptor& descriptor, float normalised)
         break;
     case kUnitDecibels:
         if (plain <= kSilenceDecibels)
-            return "-inf " + descriptor.mUnitText;
+            return SilenceText(descriptor);
         [[fallthrough]];
     default: {
         // Two decimals as the engine writes Hz, ms and dB; fewer for large values, so that

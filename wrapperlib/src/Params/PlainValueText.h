@@ -16,6 +16,11 @@ namespace Velmora::WrapperLib {
     discrete parameter is not consulted. */
 std::string PlainValueText(const ParamDescriptor& descriptor, float normalised);
 
+/** The normalised value a host's `text` names where that is a text of PlainValueText that no
+    number reads as: "-inf dB" (with the parameter's unit), the value at the engine's floor of
+    silence of a level that can reach it. -1 for any other text. */
+float SilenceTextNormalised(const ParamDescriptor& descriptor, const std::string& text);
+
 /** The name of MIDI key `key` with middle C (60) as "C4": "C1" for 24, "C#4" for 61, "C-1" for 0. */
 std::string NoteName(std::int32_t key);
 

@@ -1,5 +1,6 @@
 #include "wrapperlib/src/Params/Preferences.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +12,10 @@
 #include <rapidxml/rapidxml.hpp>
 #include <rapidxml/rapidxml_print.hpp>
 
+#include "basictools/KeepAside.h"
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
+#include "basictools/SaveProblem.h"
 #include "basictools/SharedNames.h"
 #include "basictools/TemporaryFile.h"
 #include "basictools/XmlTools.h"
@@ -31,27 +34,29 @@ std::string FormatValue(float value)
 }
 
 /** Writes the document into a fresh file beside `path` and renames it over `path`, unless `path`
-    holds that content already; false, with `path` as it was, when either step fails. */
-bool WriteReplacing(const std::string& path, const rapidxml::xml_document<>& document)
+    holds that content already. Empty when done; else why not, with `path` as it was. */
+std::string WriteReplacing(const std::string& path, const rapidxml::xml_document<>& document)
 {
     try
     {
         Velmora::TemporaryFile temporary(path);
         {
+            errno = 0;
             std::ofstream file(temporary.Path().string(), std::ios::out | std::ios::binary | std::ios::trunc);
-            if (!file.is_open())
-                return false;
-            rapidxml::print(std::ostreambuf_iterator<char>(file), document);
-            file.flush();
-            if (!file)
-                return false;
+            if (file.is_open())
+            {
+                rapidxml::print(std::ostreambuf_iterator<char>(file), document);
+                file.flush();
+            }
+            if (!file.is_open() || !file)
+                return WhyNotSaved(temporary.Destination().string(), errno);
         }
         temporary.CommitIfChanged();
-        return true;
+        return std::string();
     }
-    catch (const boost::filesystem::filesystem_error&)
+    catch (const boost::filesystem::filesystem_error& error)
     {
-        return false;
+        return WhyNotSaved(path, error.code().value());
     }
 }
 
@@ -107,6 +112,8 @@ bool Preferences::Load()
 {
     Clear();
     const std::string path = GetFilePath();
+    // Set until the read is whole: a file there that is not read is kept by the next save.
+    mNotRead = true;
     try
     {
         rapidxml::xml_document<> document;
@@ -116,6 +123,7 @@ bool Preferences::Load()
         {
             // The first start: no preferences saved yet, the next save creates the file.
             CLog::Instance()->Log("gui", CLog::kLevelInfo, "No preferences file yet: ", path);
+            mNotRead = false;
             return false;
         }
         if (root == nullptr)
@@ -149,6 +157,7 @@ bool Preferences::Load()
             else if (elementName == mGuiElementName)
                 mGuiValues[name->value()] = number;
         }
+        mNotRead = false;
         return true;
     }
     catch (const std::exception& error)
@@ -187,10 +196,26 @@ bool Preferences::Save()
             XmlTools::AppendAttribute(&document, element, mNameAttribute, name);
             XmlTools::AppendAttribute(&document, element, mValueAttribute, FormatValue(value));
         }
-        if (WriteReplacing(path, document))
+        std::string why;
+        if (mNotRead)
+        {
+            const KeptAside kept = KeepAside(path);
+            if (kept.mFree)
+            {
+                if (!kept.mPath.empty())
+                    CLog::Instance()->Log("gui", CLog::kLevelWarning, "the unreadable preferences file is kept as ",
+                                          kept.mPath);
+                mNotRead = false;
+            }
+            else
+                why = "the file there could not be read and cannot be kept: " + kept.mWhy;
+        }
+        if (why.empty())
+            why = WriteReplacing(path, document);
+        if (why.empty())
             return true;
         CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, " Failed to save preferences on file ",
-                              path);
+                              path, ": ", why);
     }
     catch (const std::exception& error)
     {

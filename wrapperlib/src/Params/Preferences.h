@@ -34,8 +34,10 @@ public:
         start). */
     bool Load();
 
-    /** Writes every parameter entry, then every GUI value, to the file. False, with a log line,
-        when it cannot be written; the previous file is then untouched. */
+    /** Writes every parameter entry, then every GUI value, to the file. A file there that the
+        last Load could not read is first kept aside (".unreadable", numbered where that is
+        taken). False, with a log line that says why, when it cannot be kept or written; the
+        previous file is then untouched and the values stay. */
     bool Save();
 
     /** Empties the parameter list and the GUI values. */
@@ -66,6 +68,7 @@ private:
     const std::string mValueAttribute = "value";
     std::vector<PreferenceEntry> mParamValues;  ///< in order of first insertion
     std::map<std::string, float> mGuiValues;    ///< ordered by byte-wise name comparison
+    bool mNotRead = false;                      ///< the last Load found a file it could not read
 };
 
 } // namespace Velmora::WrapperLib

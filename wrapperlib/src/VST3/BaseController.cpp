@@ -115,6 +115,13 @@ bool CanRead(const std::string& path)
     return file.is_open();
 }
 
+/** True when anything is at `path` (a link that leads nowhere included). */
+bool IsThere(const std::string& path)
+{
+    boost::system::error_code error;
+    return boost::filesystem::exists(boost::filesystem::symlink_status(path, error));
+}
+
 /** The browser controller of the plug-in: a preset chosen from a hardware controller while no
     editor is open is loaded by the edit controller. */
 class PluginPresetBrowserController : public JuceVelmoraLib::TimedPresetBrowserController
@@ -123,9 +130,11 @@ public:
     PluginPresetBrowserController(BaseController& owner, const std::string& databasePath,
                                   const std::vector<std::string>& instruments, const std::string& multiInstrument,
                                   JuceVelmoraLib::IPlaylistFile* playlistFile)
-        : TimedPresetBrowserController(databasePath, instruments, multiInstrument, true, true, playlistFile),
+        : TimedPresetBrowserController(DeferredUpdate{}, databasePath, instruments, multiInstrument, true, true,
+                                       playlistFile),
           mOwner(owner)
     {
+        Constructed(); // the update it started may call this class's functions from now on
     }
     /** The update calls virtual functions: it ends before this class goes. */
     ~PluginPresetBrowserController() override { Shutdown(); }
@@ -173,6 +182,8 @@ BaseController::~BaseController()
     FirstCtorLastDtor::LastDtor("Last Destructor BaseController");
     delete mMessageListener;
     mMessageListener = nullptr;
+    mPostedWake.reset();
+    mPostedChanges.reset();
     // A controller destroyed without terminate still frees its objects.
     DestroyGui();
     delete mPresetManager;
@@ -241,6 +252,23 @@ void BaseController::ForEachReservedParamId(Action action)
     }
 }
 
+void BaseController::MakePostedChanges()
+{
+    mPostedWake.reset();
+    mPostedChanges = std::make_unique<PostedChanges<ParamValue>>(GetDescProxy().GetNbVstParams(0));
+    PostedChanges<ParamValue>& changes = *mPostedChanges;
+    changes.MarkOrdered(ProgramChangeParamId());
+    const std::int32_t first = FirstMidiHelperId();
+    if (first >= 0)
+        for (std::int32_t channel = 0; channel < MidiCCHelper::kChannels; ++channel)
+            changes.MarkOrdered(MidiCCHelper::IdOf(first, channel, MidiCCHelper::kBankSelectController), false);
+    ForEachReservedParamId([&changes](std::int32_t id) { changes.MarkOrdered(id); });
+    for (std::uint32_t index = 0; index < GetDescProxy().GetNbVstParams(0); ++index)
+        if (GetDescProxy().GetDescriptor(0, index).mMappable)
+            changes.MarkOrdered(static_cast<std::int32_t>(index));
+    mPostedWake = std::make_unique<Platform::JuceWakeEvent>([this] { TakePostedChanges(); });
+}
+
 tresult PLUGIN_API BaseController::initialize(FUnknown* context)
 {
     return GuardHostCall("internal", __LINE__, true, [&]() -> tresult {
@@ -263,6 +291,7 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
 
         CreateAndAddAllParameters(0, 0);
         CreateProgramList();
+        MakePostedChanges();
 
         const std::string resourcesFolder = PathTools::ParentFolder(mParamXML);
         CLog::Instance()->Log("description", CLog::kLevelNotice, "Set Resources Folder to : ", resourcesFolder);
@@ -283,7 +312,9 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         const std::string resources = Resources::Instance()->GetResourcesFolder();
         if (CanRead(resources + SharedNames::kMidiConfigFile))
             LoadMIDIConfigs(resources + SharedNames::kMidiConfigFile);
-        if (CanRead(UserMidiConfigFile()))
+        // Read whenever something is there: a file that does not open is then known as not read,
+        // and kept before a save takes its name.
+        if (IsThere(UserMidiConfigFile()))
             LoadMIDIConfigs(UserMidiConfigFile());
 
         mMappingMgr.Initialize(mPresetManager);
@@ -367,6 +398,9 @@ tresult PLUGIN_API BaseController::terminate()
             SavePreferences(kAllParams);
         }
 
+        // What still waits would reach parameters that are gone.
+        if (mPostedChanges != nullptr)
+            mPostedChanges->Clear();
         delete mPresetManager;
         mPresetManager = nullptr;
         DeleteParameterObjects();

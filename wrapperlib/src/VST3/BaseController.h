@@ -31,6 +31,7 @@
 
 #include "jucevelmoralib/src/Midi/IMidiAssignmentManager.h"
 #include "platform/vst3/JuceMessageThread.h"
+#include "platform/vst3/JuceWakeEvent.h"
 #include "jucevelmoralib/src/Preset/PresetData.h"
 #include "jucevelmoralib/src/PresetBrowser/PlaylistFile.h"
 #include "jucevelmoralib/src/StandaloneHostNotifier.h"
@@ -43,6 +44,7 @@
 #include "wrapperlib/src/Params/InternalParamIds.h"
 #include "wrapperlib/src/Params/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ParamValue.h"
+#include "wrapperlib/src/Params/PostedChanges.h"
 #include "wrapperlib/src/Params/Preferences.h"
 #include "wrapperlib/src/Params/VstParam.h"
 
@@ -108,6 +110,10 @@ public:
     /** The create function the plug-in factory registers for the controller class: a new
         controller's IEditController, or null (logged) when construction throws. */
     static Steinberg::FUnknown* createInstance(void* context);
+
+    /** The most changes posted off the message thread that waited for it at once, since the last
+        call (for measurements); 0 before initialize. */
+    std::size_t TakeDeepestPostedChanges() { return mPostedChanges != nullptr ? mPostedChanges->TakeDeepest() : 0; }
 
     // ---------------------------------------------------------------------------------------------
     // IPluginBase, IConnectionPoint
@@ -247,6 +253,7 @@ public:
         return nbChannels == MidiCCHelper::kChannels && nbControllers == MidiCCHelper::kControllersPerChannel;
     }
     bool IsMidiAssignOn() override;
+    std::string SaveUserMidiConfigs() override;
     std::int32_t GetMidiAssignParamId() override { return static_cast<std::int32_t>(kParamIdMidiAssign); }
     std::int32_t GetMidiAssignmentChangedParamId() override
     {
@@ -279,11 +286,20 @@ public:
 
     bool SendInternalValueToProcessor(const void* data, std::uint32_t size, std::int32_t paramId);
     bool ApplyParameterFromProcessor(const void* data, std::int32_t size, std::int32_t paramId);
-    /** Runs the change at once on the message thread, posts it from any other; dropped before the
-        message listener exists. */
+    /** Runs the change at once on the message thread, posts it from any other (a float value
+        without a lock or an allocation, coalesced with the parameter's earlier changes that still
+        wait: mPostedChanges); dropped before the message listener exists. */
     void PostParamChange(std::int32_t kind, std::int32_t changeType, std::int32_t paramId, const ParamValue& value);
-    /** Applies one change on the message thread (the message listener's work). */
-    void ApplyPostedChange(const BaseControllerMessageListener::PostParamMessage& message);
+    /** Applies one change on the message thread. */
+    void ApplyPostedChange(std::int32_t kind, std::int32_t changeType, std::int32_t paramId, const ParamValue& value);
+    /** Makes the queue of posted changes for slot 0's host-visible parameters, whose changes
+        coalesce except those whose order matters (the program change, the bank selects, the
+        reserved and the mappable parameters; all but the bank selects also keep the coalesced
+        changes before them before them and those after them after them), and the wake-up that has
+        the message thread take them. */
+    void MakePostedChanges();
+    /** Message thread: applies the posted changes that wait. */
+    void TakePostedChanges();
 
     // ---------------------------------------------------------------------------------------------
     // MIDI learn
@@ -456,6 +472,10 @@ protected:
     PresetManager* mPresetManager = nullptr; ///< owned; from initialize to terminate
     Steinberg::IPtr<Steinberg::Vst::HostAttributeList> mMessageAttributes; ///< scratch list for messages
     BaseControllerMessageListener* mMessageListener = nullptr;        ///< owned
+    /** The changes posted off the message thread, on their way to it; from initialize on (a change
+        posted before, or one the queue refuses, goes through the message listener). */
+    std::unique_ptr<PostedChanges<ParamValue>> mPostedChanges;
+    std::unique_ptr<Platform::JuceWakeEvent> mPostedWake; ///< declared after the queue: goes first
     /** The live controller noted last: channel x 130 + controller, or kNoLiveController. */
     std::atomic<std::int32_t> mLiveController{kNoLiveController};
     std::unique_ptr<LiveLearnTimer> mLiveLearnTimer = std::make_unique<LiveLearnTimer>(*this);

@@ -164,15 +164,16 @@ bool BaseController::ApplyParameterFromProcessor(const void* data, std::int32_t 
 // -------------------------------------------------------------------------------------------------
 // Message-thread delivery
 
-void BaseControllerMessageListener::handleMessage(const juce::Message& message)
+namespace {
+
+/** Runs a posted change's application: nothing may escape into the message loop, so a change
+    that fails is logged and dropped. */
+template <class Apply>
+void ApplyLoggingFailure(Apply&& apply)
 {
-    const auto* change = dynamic_cast<const PostParamMessage*>(&message);
-    if (change == nullptr || mController == nullptr)
-        return;
-    // Nothing may escape into the message loop: a posted change that fails is logged and dropped.
     try
     {
-        mController->ApplyPostedChange(*change);
+        apply();
     }
     catch (const std::exception& error)
     {
@@ -184,6 +185,18 @@ void BaseControllerMessageListener::handleMessage(const juce::Message& message)
     }
 }
 
+} // namespace
+
+void BaseControllerMessageListener::handleMessage(const juce::Message& message)
+{
+    const auto* change = dynamic_cast<const PostParamMessage*>(&message);
+    if (change == nullptr || mController == nullptr)
+        return;
+    ApplyLoggingFailure([&] {
+        mController->ApplyPostedChange(change->mKind, change->mChangeType, change->mParamId, change->mValue);
+    });
+}
+
 void BaseController::PostParamChange(std::int32_t kind, std::int32_t changeType, std::int32_t paramId,
                                      const ParamValue& value)
 {
@@ -193,22 +206,59 @@ void BaseController::PostParamChange(std::int32_t kind, std::int32_t changeType,
     if (manager != nullptr && manager->isThisTheMessageThread())
     {
         // At once, so the caller sees the change done and any error of it.
-        ApplyPostedChange(BaseControllerMessageListener::PostParamMessage(kind, changeType, paramId, value));
+        ApplyPostedChange(kind, changeType, paramId, value);
         return;
+    }
+    if (mPostedChanges != nullptr)
+    {
+        using Posted = PostedChanges<ParamValue>::Posted;
+        Posted posted = Posted::kFull;
+        if (value.GetType() == ParamValue::kType_Float)
+        {
+            posted = mPostedChanges->Post(kind, changeType, paramId, value.GetFloat());
+        }
+        else
+        {
+            // Not from an audio thread: only the host's float values come from there.
+            auto payload = std::make_unique<ParamValue>(value);
+            posted = mPostedChanges->PostOrdered(kind, changeType, paramId, 0.0f, payload);
+        }
+        if (posted == Posted::kWake)
+            mPostedWake->Signal();
+        if (posted != Posted::kFull)
+            return;
     }
     mMessageListener->postMessage(new BaseControllerMessageListener::PostParamMessage(kind, changeType, paramId, value));
 }
 
-void BaseController::ApplyPostedChange(const BaseControllerMessageListener::PostParamMessage& message)
+void BaseController::TakePostedChanges()
+{
+    if (mPostedChanges == nullptr)
+        return;
+    const bool more = mPostedChanges->Take([this](PostedChanges<ParamValue>::Change& change) {
+        ApplyLoggingFailure([&] {
+            if (change.payload != nullptr)
+                ApplyPostedChange(change.kind, change.changeType, change.paramId, *change.payload);
+            else
+                ApplyPostedChange(change.kind, change.changeType, change.paramId, ParamValue(change.value));
+        });
+    });
+    // Changes posted as fast as they were taken: the rest after what else waits.
+    if (more)
+        mPostedWake->Signal();
+}
+
+void BaseController::ApplyPostedChange(std::int32_t kind, std::int32_t changeType, std::int32_t paramId,
+                                       const ParamValue& value)
 {
     using Kind = BaseControllerMessageListener::PostParamMessage::Kind;
-    switch (message.mKind)
+    switch (kind)
     {
     case Kind::kSetParamFromX:
-        SetParamFromX(message.mChangeType, message.mParamId, message.mValue);
+        SetParamFromX(changeType, paramId, value);
         break;
     case Kind::kSetValue:
-        GetParameterObject(message.mParamId)->SetValue(message.mValue, message.mChangeType);
+        GetParameterObject(paramId)->SetValue(value, changeType);
         break;
     case Kind::kApplyPendingPreset:
         if (mPresetManager != nullptr)
@@ -218,7 +268,7 @@ void BaseController::ApplyPostedChange(const BaseControllerMessageListener::Post
             manager.SetPresetLoading(true, 0);
             const JuceVelmoraLib::PresetData pending = manager.GetPendingPreset();
             JuceVelmoraLib::ApplyPresetDataToParameters(manager.GetParamWrapper(), pending, 0);
-            if (message.mValue.GetType() == ParamValue::kType_Float && message.mValue.GetFloat() == 1.0f &&
+            if (value.GetType() == ParamValue::kType_Float && value.GetFloat() == 1.0f &&
                 !pending.mId.mName.empty() && !pending.mId.mPack.empty())
                 manager.TakePendingAsCurrent();
             manager.SetPresetLoading(false, 0);

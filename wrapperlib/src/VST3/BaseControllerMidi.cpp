@@ -9,6 +9,7 @@
 #include "log/LogLocation.h"
 #include "wrapperlib/src/Midi/MidiCCHelper.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/PlugInSupport.h"
 #include "wrapperlib/src/Params/ReservedParamNames.h"
 #include "wrapperlib/src/VST3/BaseControllerSupport.h"
 #include "wrapperlib/src/VST3/PresetManager.h"
@@ -377,6 +378,14 @@ void BaseController::LearnMidiController(std::int32_t controller, std::int32_t c
     if ((c0 != -1 && c0 != controller) || h0 != channel)
         AssignMidiCC(selected, -1, -1);
     AssignMidiCC(selected, controller, channel);
+}
+
+std::string BaseController::SaveUserMidiConfigs()
+{
+    // Before a complete initialize the file would be written from defaults (see terminate).
+    if (!IsInitialized())
+        return "the plug-in has not started";
+    return SaveMIDIConfigs(UserMidiConfigFile(), "") ? std::string() : GetLastSaveProblem();
 }
 
 bool BaseController::AssignMidiCC(std::int32_t paramId, std::int32_t controller, std::int32_t channel)

@@ -21,6 +21,7 @@
 #include "log/LogLocation.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/MidiControllerParamNames.h"
+#include "wrapperlib/src/Params/PlainValueText.h"
 #include "wrapperlib/src/Params/ReservedParamNames.h"
 #include "wrapperlib/src/VST3/BaseControllerSupport.h"
 #include "wrapperlib/src/VST3/PresetManager.h"
@@ -462,14 +463,20 @@ tresult PLUGIN_API BaseController::getParamValueByString(Vst::ParamID tag, Vst::
 {
     const Platform::JuceMessageThread::HostCall hostCall(Platform::JuceMessageThread::Caller::kAnyThread);
     // "nan", "inf" and numbers beyond a double name no value a parameter can take, even where
-    // the parameter would hold them at an end of its range; only a choice's own item text is
-    // taken whatever it begins with.
+    // the parameter would hold them at an end of its range; only the parameter's own words are
+    // taken whatever they begin with: a choice's item text, a level's "-inf dB".
     if (string == nullptr)
         return kResultFalse;
     const std::string ascii = AsciiOf(string);
     if (BeginsWithANonFiniteNumber(ascii))
     {
-        const std::vector<std::string>& items = GetDescriptor(static_cast<std::int32_t>(tag)).mItemTexts;
+        const ParamDescriptor& descriptor = GetDescriptor(static_cast<std::int32_t>(tag));
+        if (const float silence = SilenceTextNormalised(descriptor, ascii); silence >= 0.0f)
+        {
+            valueNormalized = silence;
+            return kResultOk;
+        }
+        const std::vector<std::string>& items = descriptor.mItemTexts;
         if (std::find(items.begin(), items.end(), ascii) == items.end())
             return kResultFalse;
     }

@@ -2,7 +2,6 @@
 // VSTPluginMain, which presents the same classes to VST2 hosts through the VST2 wrapper.
 #include "wrapperlib/src/VST3/PlugInEntry.h"
 
-#include <atomic>
 #include <exception>
 
 #include "jucevelmoralib/src/Preset/Instruments.h"
@@ -79,32 +78,22 @@ namespace {
 
 } // namespace Velmora::WrapperLib
 
-namespace {
-
-/** The module's entries not yet left: ModuleEntry and ModuleExit, InitDll and ExitDll, and each
-    VST2 instance from VSTPluginMain to its effClose enter and leave it in pairs, and nest (a VST2
-    host lists a plug-in's programs through a second instance, closed while the first lives). */
-std::atomic<int> gModuleUsers{0};
-
-} // namespace
-
 // The loaded module serves JUCE's messages on a thread of its own while no host loop drives JUCE;
 // the module's last exit stops and joins it, so no thread of the module outlives its code.
+// ModuleEntry and ModuleExit, InitDll and ExitDll, and each VST2 instance from VSTPluginMain to
+// its effClose enter and leave the module in pairs, and nest (a VST2 host lists a plug-in's
+// programs through a second instance, closed while the first lives); the thread counts them as it
+// starts and stops, in one step, so an instance closed on one thread as another opens on a second
+// leaves the thread serving the one that lives.
 bool InitModule()
 {
-    gModuleUsers.fetch_add(1);
-    Platform::JuceMessageThread::Enable();
+    Platform::JuceMessageThread::EnterModule();
     return true;
 }
 
 bool DeinitModule()
 {
-    int users = gModuleUsers.load();
-    while (users > 0 && !gModuleUsers.compare_exchange_weak(users, users - 1)) {
-    }
-    // Entries are left: an exit without its entry (users already 0) stops the thread too.
-    if (users <= 1)
-        Platform::JuceMessageThread::Disable();
+    Platform::JuceMessageThread::LeaveModule();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "basictools/PathTools.h"
 #include "basictools/Resources.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
@@ -13,6 +14,15 @@
 #include "wrapperlib/src/VelmoraProcessor/ProcessorDescriptors.h"
 
 namespace Velmora::WrapperLib {
+
+namespace {
+
+// A VST2 install keeps the engine among its resources with this extension in place of the
+// library's own: VST2 hosts take every "*.so" below their plug-in folders for a plug-in and would
+// list the engine as a broken one.
+constexpr const char* kVst2EngineExtension = ".engine";
+
+} // namespace
 
 PlugInsManager::PlugInsManager() = default;
 
@@ -94,13 +104,19 @@ bool PlugInsManager::LoadPlugin(std::int32_t processorId)
     const std::string name = descriptors.GetDescriptor(processorId).mProcessorFullName;
     if (name.empty())
         return false;
+    // The name the content file gives (beside the module in the VST3 bundle), else the VST2
+    // install's name for the same library.
     std::string folder;
-    if (!Resources::Instance()->FindFile(name, folder, true)) {
-        CLog::Instance()->Log("process", CLog::kLevelError, "unable to find lib: ", name);
-        return false;
+    std::string file = name;
+    if (!Resources::Instance()->FindFile(file, folder, false)) {
+        file = PathTools::RemoveExtension(name) + kVst2EngineExtension;
+        if (!Resources::Instance()->FindFile(file, folder, true)) {
+            CLog::Instance()->Log("process", CLog::kLevelError, "unable to find lib: ", name, " nor ", file);
+            return false;
+        }
     }
     try {
-        const std::string path = folder + name;
+        const std::string path = folder + file;
         CLog::Instance()->Log("process", CLog::kLevelNotice, "Loading PlugIn ", path, "...");
         std::unique_ptr<SharedLibraryLoader>& loader = mLibraries[static_cast<std::size_t>(processorId)];
         // A factory of the library that is about to be replaced must go before it.
