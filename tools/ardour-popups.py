@@ -1,0 +1,296 @@
+#!/usr/bin/python3
+"""The editor's pop-ups in Ardour 7's own window under a window manager (openbox), VST3 and VST2,
+as a musician uses them: every pop-up opens on every click, also right after one closed.
+
+A session with the instrument on a MIDI track is made headless with the shared real-host scripts
+(../shared/hosts/ardour); then, in Ardour's GUI on the display it is run on (an Xvfb of its own:
+run it under xvfb-run), with openbox managing the display:
+  1. the session opens, the mixer shows, a double-click on the instrument opens its editor;
+  2. Line 1's "Range" list opens; "+1 oct" is chosen; the list opens again; Escape closes it; it
+     opens again; Escape;
+  3. "MIDI Configs" opens its menu; "Save Current Config..." opens the dialog that asks for a
+     name; a name and Return (its Ok) close it; the menu opens again; Escape.
+Clicks are a person's: the pointer rests on the button until its name bubble shows (POPUPS_DWELL
+seconds, 2.5 by default), the button is held 0.12 s. A pop-up counts as open when it covers a
+probe area of the screen (below its button, past where a name bubble shows) and still covers it
+1.2 s after the click: a menu that the toolkit shut again at once opened nothing for the user.
+Ardour's session window is made to fill the screen; the places of its Mix button and of the
+instrument in the track's processor box were measured on Ardour 7.3 under openbox on a
+1600 x 1000 screen. Screenshots of every step go to OUT_DIR/<kind>/shots.
+
+With POPUPS_HOST_TAKES_FOCUS=1, Ardour's plug-in window takes the keyboard focus 30 ms into each
+press (xdotool windowfocus), as Ardour's toolkit does when its answer to the window manager's
+WM_TAKE_FOCUS of the click comes after the plug-in's own focus change: the toolkit in the plug-in
+then takes its process for one in the background and shuts each pop-up as it opens.
+
+    tools/ardour-popups.py BUILD_DIR OUT_DIR [VST3|LXVST ...]
+Prints one line per check; exits 1 when a check fails, 2 when Ardour could not be brought to the
+checks (the line says why) or the display lacks xdotool or openbox.
+"""
+import importlib.util
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+from ardour_support import ROOT, SCRIPTS, LIB, Screen, check, click, failures, gui_session, wait_for
+
+DWELL = float(os.environ.get("POPUPS_DWELL", "2.5"))   # seconds the pointer rests before a click
+HOST_TAKES_FOCUS = []   # Ardour's plug-in window, when it takes the keyboard focus on each click
+ITEM_HEIGHT = 20      # a list's items below the box that opened it
+RANGE = "Patch1 Oscillator Line 1 Range"
+MIDI_MENU = "Toolbar_MidiConfig_MidiMenu"
+
+
+def module(name):
+    spec = importlib.util.spec_from_file_location(name.replace("-", "_"), os.path.join(ROOT, "tools", name + ".py"))
+    loaded = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(loaded)
+    return loaded
+
+
+learn = module("ardour-midi-learn")
+browser = module("ardour-browser-search")
+
+
+def absolute_geometry(window):
+    """x, y, width, height of a window's own area on the screen, inside any frame a window manager
+    put around it."""
+    shown = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
+    values = {}
+    for line in shown.splitlines():
+        name, _, value = line.strip().partition(":")
+        values[name] = value.strip()
+    return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]), int(values["Width"]),
+            int(values["Height"]))
+
+
+def press(x, y, settle=0.5, dwell=0.15):
+    """A person's click: the pointer comes to rest (`dwell` seconds), the button is held a moment.
+    With HOST_TAKES_FOCUS, Ardour's plug-in window takes the keyboard focus 30 ms into the press."""
+    subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=False)
+    time.sleep(dwell)
+    subprocess.run(["xdotool", "mousedown", "1"], check=False)
+    if HOST_TAKES_FOCUS:
+        time.sleep(0.03)
+        subprocess.run(["xdotool", "windowfocus", HOST_TAKES_FOCUS[0]], check=False)
+        time.sleep(0.09)
+    else:
+        time.sleep(0.12)
+    subprocess.run(["xdotool", "mouseup", "1"], check=False)
+    time.sleep(settle)
+
+
+class Popups:
+    """The editor on the screen and the checks of its pop-ups."""
+
+    def __init__(self, editor, places, base, shots, tag):
+        self.x, self.y, width, _ = editor
+        self.scale = width / base[0] if base[0] else 1.0
+        self.places, self.shots, self.tag = places, shots, tag
+        self.screen = Screen()
+        self.step = 0
+
+    def at(self, x, y):
+        return self.x + round(x * self.scale), self.y + round(y * self.scale)
+
+    def bounds(self, title):
+        return self.places[title]
+
+    def shot(self, what):
+        self.step += 1
+        learn.screenshot(os.path.join(self.shots, f"{self.tag}-{self.step:02d}-{what}.png"))
+
+    def rest(self):
+        """The pointer where no control is: below the preset toolbar, in the header."""
+        x, y, w, h = self.bounds("Preset Toolbar")
+        hx, hy, hw, hh = self.bounds("Header")
+        subprocess.run(["xdotool", "mousemove", *map(str, self.at(x + w // 2, hy + hh - 4))], check=False)
+
+    def probe(self, area):
+        return self.screen.area(*area)
+
+    def quiet(self, area, seconds=4.0):
+        """The probe's pixels once they stay the same for half a second, the pointer at rest."""
+        self.rest()
+        last, since = None, time.time()
+        end = time.time() + seconds
+        while time.time() < end:
+            now = self.probe(area)
+            if now != last:
+                last, since = now, time.time()
+            elif time.time() - since >= 0.5:
+                return now
+            time.sleep(0.1)
+        return last
+
+    def opens(self, at, area, what):
+        """Clicks at `at`; whether a pop-up covers `area` 0.4 s and still 1.2 s after the click."""
+        closed = self.quiet(area)
+        # As a musician clicks: the pointer rests on the button until its name bubble shows.
+        press(*at, settle=0.28, dwell=DWELL)
+        first = self.probe(area) != closed
+        time.sleep(0.8)
+        still = self.probe(area) != closed
+        self.shot(what.replace(" ", "-"))
+        check(first and still, f"{self.tag}: {what} (covered at 0.4 s: {first}, at 1.2 s: {still})")
+        self.closed = closed
+        return first and still
+
+    def closes(self, area, what):
+        end = time.time() + 4
+        while time.time() < end and self.probe(area) != self.closed:
+            time.sleep(0.1)
+        gone = self.probe(area) == self.closed
+        self.shot(what.replace(" ", "-"))
+        check(gone, f"{self.tag}: {what}")
+        return gone
+
+    def escape(self):
+        subprocess.run(["xdotool", "key", "Escape"], check=False)
+        time.sleep(0.5)
+
+    def range_list(self):
+        x, y, w, h = self.bounds(RANGE)
+        box = self.at(x + w // 2, y + h // 2)
+        item = lambda index: self.at(x + w // 2, y + h + 2 + index * ITEM_HEIGHT + ITEM_HEIGHT // 2)
+        px, py = item(5)
+        area = (px - 20, py - 4, 40, 8)
+        if not self.opens(box, area, "the Range list opens on the first click"):
+            return
+        press(*item(2))   # "+1 oct"
+        self.closes(area, "choosing \"+1 oct\" closes the Range list")
+        if not self.opens(box, area, "the Range list opens again after a choice"):
+            return
+        self.escape()
+        self.closes(area, "Escape closes the Range list")
+        if not self.opens(box, area, "the Range list opens again after Escape"):
+            return
+        self.escape()
+        self.closes(area, "Escape closes it again")
+
+    def midi_menu(self):
+        x, y, w, h = self.bounds(MIDI_MENU)
+        button = self.at(x + w // 2, y + h // 2)
+        # Below its header (a row taller than an item), "Save Current Config... " opens the dialog
+        # that asks for a name; the menu is looked for at "Import Config", 50 pixels lower.
+        save = self.at(x + w // 2, y + h + 2 + 2 * ITEM_HEIGHT)
+        area = (save[0] - 20, save[1] + 50 - 4, 40, 8)
+        base_w, base_h = self.places["__base__"]
+        dialog = (*self.at(base_w // 2 - 100, base_h // 2 - 30), round(200 * self.scale), round(60 * self.scale))
+        without = self.quiet(dialog)
+        if not self.opens(button, area, "the MIDI Configs menu opens on the first click"):
+            return
+        press(*save, settle=1.0)
+        end = time.time() + 5
+        while time.time() < end and self.probe(dialog) == without:
+            time.sleep(0.1)
+        shown = self.probe(dialog) != without
+        self.shot("save-dialog")
+        if not check(shown, f"{self.tag}: \"Save Current Config...\" shows the dialog that asks for a name"):
+            return
+        subprocess.run(["xdotool", "type", "--delay", "60", "popups"], check=False)
+        time.sleep(0.3)
+        subprocess.run(["xdotool", "key", "Return"], check=False)
+        end = time.time() + 5
+        while time.time() < end and self.probe(dialog) != without:
+            time.sleep(0.1)
+        gone = self.probe(dialog) == without
+        self.shot("save-dialog-ok")
+        if not check(gone, f"{self.tag}: Return (Ok) closes the dialog"):
+            return
+        if not self.opens(button, area, "the MIDI Configs menu opens again after the dialog's Ok"):
+            return
+        self.escape()
+        self.closes(area, "Escape closes the MIDI Configs menu")
+
+
+def open_editor(gui):
+    """Ardour's session window filling the screen, its mixer, and the instrument's editor opened
+    from the track's processor box; the editor's geometry."""
+    main = wait_for(" - Ardour$", 120)
+    if main is None:
+        raise gui.unreached("Ardour opened no session window")
+    gui.main = main
+    time.sleep(6)                    # the session's last steps of loading take clicks too
+    subprocess.run(["xdotool", "windowmove", main, "0", "0", "windowsize", main, "100%", "100%"], check=False)
+    time.sleep(2)
+    x, y, width, height = absolute_geometry(main)
+    click(x + width - 22, y + 69)    # Mix
+    click(x + 380, y + 184, double=True)   # the instrument in the track's processor box
+    if wait_for(r"Harven 3 \(by Velmora\)", 60) is None:
+        learn.screenshot(os.path.join(gui.shots, gui.tag + "-no-plugin-window.png"))
+        raise gui.unreached("Ardour opened no plug-in window (the mixer or the processor box was not where it was "
+                            "measured)")
+    editor = wait_for("^JUCE_BASE_VIEW$", 60)
+    if editor is None:
+        learn.screenshot(os.path.join(gui.shots, gui.tag + "-no-editor.png"))
+        raise learn.Failed("Ardour's plug-in window holds no editor")
+    time.sleep(3)
+    return absolute_geometry(editor)
+
+
+def popups_in(out, build, kind):
+    tag = "harven-vst3" if kind == "VST3" else "harven-lxvst"
+    folder = os.path.join(out, tag)
+    shots = os.path.join(folder, "shots")
+    os.makedirs(shots)
+    bundle, search, env, session = gui_session(build, folder, kind, SCRIPTS, LIB)
+    if session is None:
+        raise learn.Failed(f"no session with the instrument made ({os.path.join(folder, 'create.log')})")
+    learn.gui_config(env["HOME"], kind, search)
+    places, base = learn.layout(bundle)
+    places["__base__"] = base
+    gui = learn.Gui(session, env, os.path.join(folder, "ardour.log"), shots, tag)
+    try:
+        editor = open_editor(gui)
+        popups = Popups(editor, places, base, shots, tag)
+        if os.environ.get("POPUPS_HOST_TAKES_FOCUS") == "1":
+            HOST_TAKES_FOCUS[:] = [wait_for(r"Harven 3 \(by Velmora\)", 5)]
+        popups.shot("open")
+        popups.range_list()
+        popups.midi_menu()
+    finally:
+        gui.close()
+
+
+def each_kind(out, build, kinds):
+    """The checks in Ardour for each kind; the kinds Ardour could not be brought to them for."""
+    unreached = []
+    for kind in kinds:
+        try:
+            popups_in(out, build, kind)
+        except learn.NotReached as reason:
+            print(f"POPUPS host: {kind}: {reason}", flush=True)
+            unreached.append(kind)
+        except learn.Failed as reason:
+            check(False, f"{'harven-vst3' if kind == 'VST3' else 'harven-lxvst'}: {reason}")
+    return unreached
+
+
+def main():
+    build, out = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    if shutil.which("xdotool") is None or "DISPLAY" not in os.environ:
+        print("POPUPS host: needs xdotool and a display")
+        return 2
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    try:
+        manager = browser.window_manager()   # the window manager the fault needs
+    except learn.NotReached as reason:
+        print(f"POPUPS host: {reason}", flush=True)
+        return 2
+    try:
+        unreached = each_kind(out, build, sys.argv[3:] or ["VST3", "LXVST"])
+    finally:
+        if manager is not None:
+            manager.terminate()
+            manager.wait()
+    if failures:
+        print(f"{len(failures)} pop-up checks failed; results in {out}")
+    return learn.exit_code(failures, unreached)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
