@@ -5,8 +5,9 @@
 #      the processor has AVX2, and again on the four-lane SSE2 form);
 #   3. the tests that need a display again, under Xvfb (they skip themselves without DISPLAY);
 #   4. the lock-free exchange tests under ThreadSanitizer (a small build of just those);
-#   5. the VST2 module under AddressSanitizer and under ThreadSanitizer (builds of just the module
-#      and test_vst2host), started again and again through VSTPluginMain in Ardour's order;
+#   5. the VST2 module under AddressSanitizer and under ThreadSanitizer (builds of just the module,
+#      test_vst2host and test_message_thread), started again and again through VSTPluginMain in
+#      Ardour's order, and the module's message thread's own tests;
 #   6. the fuzz targets (clang, libFuzzer, ASan + UBSan), each for a short fixed count of inputs.
 #   7. the preset database's threads under ThreadSanitizer (a build of just its tests).
 #   8. the engine with the portable FloatLanes (no SIMD): its tests and the module's fingerprint,
@@ -56,10 +57,13 @@ for sanitizer in address thread; do
     "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=$sanitizer" \
     "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=$sanitizer" "-DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=$sanitizer" > /dev/null
   # JUCE under a sanitizer takes several GiB a unit: fewer units at once.
-  cmake --build "$dir" -j "$(( jobs < 8 ? jobs : 8 ))" --target harven_vst3 test_vst2host
+  cmake --build "$dir" -j "$(( jobs < 8 ? jobs : 8 ))" --target harven_vst3 test_vst2host test_message_thread
   keep=$([ "$sanitizer" = thread ] && echo 1 || true)
   HARVEN_VST2_STARTS=12 HARVEN_VST2_KEEP_MODULE=$keep ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 \
     TSAN_OPTIONS=halt_on_error=1 "$dir/tests/test_vst2host" > "$dir/vst2-starts.log" 2>&1 || { tail -n 120 "$dir/vst2-starts.log"; exit 1; }
+  # The module's message thread: its counts, starts and stops, and host calls, raced from threads.
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 TSAN_OPTIONS=halt_on_error=1 "$dir/tests/test_message_thread" \
+    > "$dir/message-thread.log" 2>&1 || { tail -n 120 "$dir/message-thread.log"; exit 1; }
 done
 
 echo "== fuzz targets (libFuzzer, ASan + UBSan) =="

@@ -111,12 +111,15 @@ public:
     void Setup(bool on)
     {
         if (on)
-        {
-            Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 512, 44100.0};
-            mProcessor->setupProcessing(setup);
-        }
-        mComponent->setActive(on);
+            SetupProcessing();
+        SetActive(on);
     }
+    void SetupProcessing()
+    {
+        Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 512, 44100.0};
+        mProcessor->setupProcessing(setup);
+    }
+    void SetActive(bool on) { mComponent->setActive(on); }
 
     /** The processor's state, as a host saves it. */
     void SaveState()
@@ -201,16 +204,21 @@ void HostCallsWhileParametersChange(benchmark::State& state)
                         instance.Controller()->setParamNormalized(id, ((round * 7 + id) % 101) / 100.0);
                 setting.store(false);
             });
-            while (setting.load())
-            {
+            // Each call timed on its own: the longest is the most a host waited for one.
+            const auto timed = [&](auto&& call) {
                 const auto start = std::chrono::steady_clock::now();
-                instance.Setup(false);
-                instance.Setup(true);
-                instance.SaveState();
+                call();
                 longest = std::max(longest, std::chrono::duration<double, std::milli>(
                                                 std::chrono::steady_clock::now() - start)
                                                 .count());
                 ++calls;
+            };
+            while (setting.load())
+            {
+                timed([&] { instance.SetActive(false); });
+                timed([&] { instance.SetupProcessing(); });
+                timed([&] { instance.SetActive(true); });
+                timed([&] { instance.SaveState(); });
             }
             host.join();
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <exception>
 #include <fstream>
 #include <limits>
@@ -11,7 +12,9 @@
 #include <boost/filesystem.hpp>
 #include <rapidxml/rapidxml.hpp>
 
+#include "basictools/KeepAside.h"
 #include "basictools/Resources.h"
+#include "basictools/SaveProblem.h"
 #include "basictools/TemporaryFile.h"
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
@@ -241,6 +244,14 @@ std::string WhyUnreadable(const std::string& path)
     return "";
 }
 
+/** Logs why a save of the playlist file at `path` was refused; false, the save's answer. */
+bool RefuseSave(const std::string& path, const std::string& why)
+{
+    CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, " Failed to save playlist on file ", path,
+                          ": ", why);
+    return false;
+}
+
 /** Set once the user's file was found unreadable and logged, cleared by a read: one line per
     spell, whichever reader of the process meets it first. */
 std::atomic<bool> sUnreadableLogged{false};
@@ -298,12 +309,14 @@ bool PlaylistFile::SaveToFile(PresetBrowserController& controller)
         // the disk, or not indexed yet) stay in their slots until the user fills the slot or
         // deletes the playlist.
         std::vector<PlaylistRecord> written;
-        ParseFromFile(written, false);
-        if (CouldNotBeRead()) {
-            CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, "[XML] Error on write playlist file ",
-                                  path, " : it could not be read, so it is not written over");
-            return false;
-        }
+        const bool whole = ParseFromFile(written, false);
+        if (CouldNotBeRead())
+            return RefuseSave(path, "it is not written over while it cannot be read: " + WhyUnreadable(path));
+        // A file there that did not read whole (damaged, or no playlist file at all) is kept aside
+        // before the new content takes its name. Anything but a file (a folder) is left to the
+        // rename, which refuses it.
+        boost::system::error_code error;
+        const bool damaged = !whole && fs::is_regular_file(path, error);
         for (const PlaylistInfo& playlist : controller.getPlaylists()) {
             rapidxml::xml_node<>* element =
                 XmlTools::AddNodeWithAttributes("playlist", root,
@@ -329,12 +342,22 @@ bool PlaylistFile::SaveToFile(PresetBrowserController& controller)
         }
         fs::create_directories(fs::path(path).parent_path());
         TemporaryFile temporary(path);
-        if (!xml_tools::SaveDocument(temporary.Path().string(), &document)) {
-            CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, " Failed to save playlist on file ",
-                                  path);
-            return false;
+        errno = 0;
+        if (!xml_tools::SaveDocument(temporary.Path().string(), &document))
+            return RefuseSave(path, WhyNotSaved(temporary.Destination().string(), errno));
+        if (damaged) {
+            const KeptAside kept = KeepAside(path);
+            if (!kept.mFree)
+                return RefuseSave(path, "the file there could not be read and cannot be kept: " + kept.mWhy);
+            if (!kept.mPath.empty())
+                CLog::Instance()->Log("gui", CLog::kLevelWarning, HARVEN_LOG_LOCATION,
+                                      "the unreadable playlist file is kept as ", kept.mPath);
         }
-        temporary.CommitIfChanged();
+        try {
+            temporary.CommitIfChanged();
+        } catch (const fs::filesystem_error& failure) {
+            return RefuseSave(path, WhyNotSaved(temporary.Destination().string(), failure.code().value()));
+        }
         return true;
     } catch (const std::exception& error) {
         CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, "[XML] Error on write playlist file ",

@@ -29,7 +29,11 @@ public:
     bool ParseFromFile(std::vector<PlaylistRecord>& playlists, bool firstItemOnly) override;
     /** Writes the controller's playlists to the file, through a temporary file renamed into place,
         so a failed write leaves the previous file whole. Refused (false, logged) while the file
-        cannot be read: nothing is written over playlists that were not read. */
+        cannot be read: nothing is written over playlists that were not read. A file there that
+        did not read whole (damaged) is first moved aside under a free numbered name
+        ("plugin.playlist.xml.unreadable", ".unreadable.2", ...; through a link, beside the file it
+        leads to), logged; one that cannot be moved (read-only) refuses the save. Every refusal is
+        logged with its reason. */
     bool SaveToFile(PresetBrowserController& controller) override;
     /** Adds the playlists and their items to the database; with `resolveAgainstPresetsRoot` the
         item paths are joined to the presets root and items whose file is missing are skipped. */

@@ -19,6 +19,7 @@
 
 #include "BrowserTestSupport.h"
 #include "FaultyDisk.h"
+#include "basictools/KeepAsideCases.h"
 #include "jucevelmoralib/src/PresetBrowser/PlaylistFile.h"
 #include "platform/UnprivilegedRun.h"
 
@@ -666,6 +667,114 @@ TEST(PlaylistFile, ALinkedPlaylistFileStaysALink)
     EXPECT_TRUE(fs::is_symlink(sPlaylistConfFile));
     EXPECT_EQ(FileText(p.file), kFactoryText + "Mine@5:;");
     EXPECT_NE(ReadTextFile(dotfiles + "/plugin.playlist.xml").find("Mine"), std::string::npos);
+}
+
+namespace {
+
+/** The user's copy of `p` read into its database once (so a change is saved at once), then taken
+    away: the case puts what it needs there. */
+void TakeInAndRemoveTheUserCopy(Playlists& p)
+{
+    p.Index();
+    fs::remove(sPlaylistConfFile);
+}
+
+const std::string kCutShort = "<?xml version=\"1.0\"?><rootnode><playlist idx=\"5\"";
+
+} // namespace
+
+// A user copy that does not read whole is kept aside whole, once, before the next save takes its
+// name; the save then holds the database's playlists.
+TEST(PlaylistFile, ADamagedFileIsKeptAsideOnceBeforeTheNextSaveTakesItsName)
+{
+    const struct
+    {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"cut short", kCutShort},
+        {"a bad attribute after a whole playlist",
+         "<?xml version=\"1.0\"?><rootnode><playlist idx=\"4\" name=\"Old\" factory=\"0\"><item idx=\"0\" "
+         "path=\"/Harven 3/Factory/Pack/Alpha\"/></playlist><playlist idx=\"6\" name=\"B\" factory=\"2\"/></rootnode>"},
+        {"another root", "<?xml version=\"1.0\"?><playlists/>"},
+        {"empty", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Playlists p;
+        TakeInAndRemoveTheUserCopy(p);
+        p.WriteUserCopy(c.text);
+        const std::string kept = sPlaylistConfFile + ".unreadable";
+        auto controller = p.Index();
+        controller->addPlaylist("Mine", 5, false);
+        EXPECT_EQ(ReadTextFile(kept), c.text);
+        EXPECT_EQ(FileText(p.file), kFactoryText + "Mine@5:;");
+        controller->addPlaylist("Two", 6, false);
+        EXPECT_EQ(FileText(p.file), kFactoryText + "Mine@5:;Two@6:;");
+        EXPECT_EQ(ReadTextFile(kept), c.text);
+        EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(kept).parent_path()), fs::directory_iterator()), 2)
+            << "one copy, no temporary file";
+        EXPECT_EQ(p.log.Count("the unreadable playlist file is kept as " + kept), 1) << p.log.Text();
+    }
+}
+
+// Wherever the damaged file lies and whatever is beside it, the copy takes a free name beside the
+// file the name leads to, and a link stays a link the new content goes through.
+TEST(PlaylistFile, ADamagedFileIsKeptUnderAFreeNameBesideItsTargetAndALinkStays)
+{
+    for (const KeepAsideTest::Case& c : KeepAsideTest::Cases()) {
+        SCOPED_TRACE(c.mWhat);
+        Playlists p;
+        TempFolder dotfiles;
+        TakeInAndRemoveTheUserCopy(p);
+        const std::string target =
+            KeepAsideTest::Prepare(c, sPlaylistConfFile, dotfiles.Path() + "/playlists.xml", kCutShort);
+        auto controller = p.Index();
+        controller->addPlaylist("Mine", 5, false);
+        KeepAsideTest::ExpectKept(c, sPlaylistConfFile, target, kCutShort);
+        EXPECT_EQ(p.log.Count("the unreadable playlist file is kept as " + target + c.mKept), 1) << p.log.Text();
+        EXPECT_EQ(FileText(p.file), kFactoryText + "Mine@5:;");
+    }
+}
+
+// A save that may not take the file's name is refused with its reason in the log; the file stays
+// as it was, nothing is put beside it, and the change waits in the database.
+TEST(PlaylistFile, ARefusedSaveSaysWhyAndLeavesTheFileAsItWas)
+{
+    HARVEN_RUN_UNPRIVILEGED(); // for the file the process cannot open
+    const std::string readable = "<?xml version=\"1.0\"?><rootnode><playlist idx=\"4\" name=\"Old\" "
+                                 "factory=\"0\"/></rootnode>";
+    const struct
+    {
+        const char* what;
+        std::string text;
+        fs::perms mode;
+        const char* why;
+    } cases[] = {
+        {"read-only", readable, fs::owner_read, "the file is read-only"},
+        {"damaged and read-only", kCutShort, fs::owner_read,
+         "the file there could not be read and cannot be kept: the file is read-only"},
+        {"one it cannot open", readable, fs::owner_write,
+         "it is not written over while it cannot be read: it cannot be opened"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Playlists p;
+        TakeInAndRemoveTheUserCopy(p);
+        p.WriteUserCopy(c.text);
+        fs::permissions(sPlaylistConfFile, c.mode);
+        {
+            auto controller = p.Index();
+            controller->addPlaylist("Mine", 5, false);
+            EXPECT_EQ(p.log.Count(" Failed to save playlist on file " + sPlaylistConfFile + ": " + c.why), 1)
+                << p.log.Text();
+            EXPECT_TRUE(controller->HasUnsavedPlaylists());
+        }
+        const fs::path folder = fs::path(sPlaylistConfFile).parent_path();
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+        fs::permissions(sPlaylistConfFile, fs::owner_read | fs::owner_write);
+        EXPECT_EQ(ReadTextFile(sPlaylistConfFile), c.text);
+    }
 }
 
 // A save that fails is reported to the browser, and the database keeps the change (marked

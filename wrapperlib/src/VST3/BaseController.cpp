@@ -267,6 +267,12 @@ void BaseController::MakePostedChanges()
         if (GetDescProxy().GetDescriptor(0, index).mMappable)
             changes.MarkOrdered(static_cast<std::int32_t>(index));
     mPostedWake = std::make_unique<Platform::JuceWakeEvent>([this] { TakePostedChanges(); });
+    // Nothing could wake the message thread for them: the changes go as messages instead.
+    if (!mPostedWake->IsValid())
+    {
+        mPostedWake.reset();
+        mPostedChanges.reset();
+    }
 }
 
 tresult PLUGIN_API BaseController::initialize(FUnknown* context)
