@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "jucevelmoralib/src/widgets/PopupMenus.h"
 #include "jucevelmoralib/widgets/OnDisplaySteps.h"
 #include "jucevelmoralib/widgets/XTestInput.h"
 #include "vst3host/EditorLayout.h"
@@ -140,6 +141,43 @@ TEST_F(PopupsOnDisplay, AChoiceListOpensOnEveryClickAfterAChoiceEscapeOrAClickOn
     XTestInput::FocusRootWindow();
     ASSERT_TRUE(Opens(at, probe)) << "the click after the editor's window lost the keyboard";
     XTestInput::Escape();
+    EXPECT_TRUE(Closed(probe));
+}
+
+TEST_F(PopupsOnDisplay, AMenuAskedForWhileAnotherWindowHoldsTheKeyboardStaysOpen)
+{
+    // What a host's frame can leave after a menu closed: the keyboard is elsewhere and the toolkit
+    // no longer counts the process as the foreground one, which shuts a menu at its first tick.
+    const juce::Rectangle<int> box = EditorLayout::Bounds("Patch1 Oscillator Line 1 Range");
+    ASSERT_FALSE(box.isEmpty());
+    const juce::Point<int> below = mEditor->getScreenPosition() + juce::Point<int>(box.getCentreX(), box.getBottom());
+    const juce::Rectangle<int> probe(below.x - 20, below.y + 4, 40, 4 * kItemHeight);
+    const std::vector<std::uint32_t> closed = QuietPixels(probe);
+    ASSERT_FALSE(closed.empty());
+
+    ASSERT_TRUE(ShowTab("Patch Tab"));
+    XTestInput::FocusRootWindow();
+    ASSERT_TRUE(PumpUntil([] { return !juce::Process::isForegroundProcess(); }));
+
+    juce::PopupMenu menu;
+    for (int i = 1; i <= 6; ++i)
+        menu.addItem(i, "Item " + juce::String(i));
+    Velmora::JuceVelmoraLib::ShowMenuAsync(
+        menu,
+        juce::PopupMenu::Options()
+            .withTargetComponent(mEditor.get())
+            .withTargetScreenArea(OnScreen(box))
+            .withStandardItemHeight(kItemHeight),
+        [](int) {});
+    const bool shows = PumpUntil([&] { return ScreenPixels(probe) != closed; });
+    if (!shows)
+        SaveScreenshot(GrabEditor(), "harven_popup_not_shown.png");
+    ASSERT_TRUE(shows) << "the menu shows";
+    // The toolkit shuts a menu of a background process within its first ticks: this wait is a time.
+    Pump(300);
+    EXPECT_NE(ScreenPixels(probe), closed) << "the menu stays open";
+    XTestInput::Escape();
+    mClosed = closed;
     EXPECT_TRUE(Closed(probe));
 }
 

@@ -9,6 +9,7 @@
 #include "jucevelmoralib/src/dialogs/OkCancelDialog.h"
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "jucevelmoralib/src/widgets/ButtonControlled.h"
+#include "jucevelmoralib/src/widgets/PopupMenus.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
 
@@ -114,7 +115,7 @@ void VelmoraToolbarMidiConfig::ShowMidiConfigMenu()
         options = options.withTargetComponent(mMenuButton);
     options = options.withStandardItemHeight(MenuItemHeight());
     juce::Component::SafePointer<VelmoraToolbarMidiConfig> self(this);
-    BuildMenu().showMenuAsync(options, [self](int result) {
+    ShowMenuAsync(BuildMenu(), options, [self](int result) {
         if (self != nullptr)
             self->HandleMenuResult(result);
     });

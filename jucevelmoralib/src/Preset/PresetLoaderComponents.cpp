@@ -9,6 +9,7 @@
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserNames.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetSavePopup.h"
 #include "jucevelmoralib/src/widgets/Button.h"
+#include "jucevelmoralib/src/widgets/PopupMenus.h"
 #include "log/Log.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -430,11 +431,11 @@ void PresetMultiLoaderComponent::onSmartComponentClicked(SmartComponent* compone
         if (component == voice.badge) {
             const std::int32_t index = voice.index;
             std::shared_ptr<bool> alive = mAlive;
-            BuildGroupMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(voice.badge),
-                                           [this, alive, index](int result) {
-                                               if (*alive)
-                                                   AssignVoiceToGroup(index, result);
-                                           });
+            ShowMenuAsync(BuildGroupMenu(), juce::PopupMenu::Options().withTargetComponent(voice.badge),
+                          [this, alive, index](int result) {
+                              if (*alive)
+                                  AssignVoiceToGroup(index, result);
+                          });
             return;
         }
         if (component == voice.previous || component == voice.next) {

@@ -4,6 +4,7 @@
 
 #include "basictools/Timing.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucevelmoralib/src/widgets/PopupMenus.h"
 #include "log/Log.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -64,7 +65,7 @@ int PresetPopupMenu::ShowPopupMenu(std::int32_t kind, bool show, Completion done
                       .withStandardItemHeight(mItemHeight);
     }
     std::shared_ptr<bool> alive = mAlive;
-    mBuiltMenu.showMenuAsync(options, [this, alive, done = std::move(done)](int result) {
+    ShowMenuAsync(mBuiltMenu, options, [this, alive, done = std::move(done)](int result) {
         if (!*alive)
             return;
         const int chosen = ApplyResult(result);

@@ -22,6 +22,7 @@
 #include "jucevelmoralib/src/dialogs/OkCancelDialog.h"
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "jucevelmoralib/src/widgets/ButtonControlled.h"
+#include "jucevelmoralib/src/widgets/PopupMenus.h"
 #include "log/Log.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -496,7 +497,7 @@ void BrowserToolbarPreset::ShowPresetsPopup()
         options = options.withStandardItemHeight(PopupItemHeight());
     mPresetBox->SetToggleState(true);
     juce::Component::SafePointer<BrowserToolbarPreset> self(this);
-    menu.showMenuAsync(options, [self](int result) {
+    ShowMenuAsync(menu, options, [self](int result) {
         if (self == nullptr)
             return;
         self->mPresetBox->SetToggleState(false);
@@ -732,7 +733,7 @@ void BrowserToolbarPreset::ShowSettingsMenu()
         options = options.withStandardItemHeight(PopupItemHeight());
     mSettingsButton->SetToggleState(true);
     juce::Component::SafePointer<BrowserToolbarPreset> self(this);
-    BuildSettingsMenu().showMenuAsync(options, [self](int result) {
+    ShowMenuAsync(BuildSettingsMenu(), options, [self](int result) {
         if (self == nullptr)
             return;
         self->mSettingsButton->SetToggleState(false);

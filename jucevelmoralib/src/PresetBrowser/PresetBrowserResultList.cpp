@@ -11,6 +11,7 @@
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserNames.h"
 #include "jucevelmoralib/src/widgets/Button.h"
+#include "jucevelmoralib/src/widgets/PopupMenus.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
 
@@ -631,11 +632,12 @@ void PresetBrowserResultListHeader::onSmartComponentClicked(SmartComponent* comp
         const int itemHeight = static_cast<int>(1.5f * mSelectButton->GetScaledFont().getHeight());
         // The menu answers later, in its callback: no modal loop runs inside a host.
         juce::Component::SafePointer<PresetBrowserResultListHeader> self(this);
-        mMenu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(mSelectButton).withStandardItemHeight(itemHeight),
-                            [self](int result) {
-                                if (self != nullptr)
-                                    self->ChooseColumnType(result);
-                            });
+        ShowMenuAsync(mMenu,
+                      juce::PopupMenu::Options().withTargetComponent(mSelectButton).withStandardItemHeight(itemHeight),
+                      [self](int result) {
+                          if (self != nullptr)
+                              self->ChooseColumnType(result);
+                      });
     }
 }
 

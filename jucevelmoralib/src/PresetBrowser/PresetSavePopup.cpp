@@ -14,6 +14,7 @@
 #include "jucevelmoralib/src/PresetBrowser/SmartFilledComponent.h"
 #include "jucevelmoralib/src/dialogs/OkCancelDialog.h"
 #include "jucevelmoralib/src/widgets/Button.h"
+#include "jucevelmoralib/src/widgets/PopupMenus.h"
 #include "jucevelmoralib/src/widgets/TextBox.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
 #include "log/Log.h"
@@ -175,15 +176,15 @@ void BrowserCombobox::onSmartComponentClicked(SmartComponent* component, const j
         return;
     RefreshItems();
     juce::Component::SafePointer<BrowserCombobox> self(this);
-    BuildMenu().showMenuAsync(juce::PopupMenu::Options()
-                                  .withTargetComponent(this)
-                                  .withMinimumWidth(getWidth())
-                                  .withMaximumNumColumns(1)
-                                  .withStandardItemHeight(getHeight()),
-                              [self](int result) {
-                                  if (self != nullptr)
-                                      self->ApplyMenuResult(result);
-                              });
+    ShowMenuAsync(BuildMenu(), juce::PopupMenu::Options()
+                      .withTargetComponent(this)
+                      .withMinimumWidth(getWidth())
+                      .withMaximumNumColumns(1)
+                      .withStandardItemHeight(getHeight()),
+                  [self](int result) {
+                      if (self != nullptr)
+                          self->ApplyMenuResult(result);
+                  });
 }
 
 void BrowserCombobox::onSmartComponentDoubleClicked(SmartComponent*, const juce::MouseEvent& event)

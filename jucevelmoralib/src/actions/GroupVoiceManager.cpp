@@ -10,6 +10,7 @@
 #include "jucevelmoralib/src/Preset/IPresetManager.h"
 #include "jucevelmoralib/src/widgets/Button.h"
 #include "jucevelmoralib/src/widgets/Combobox.h"
+#include "jucevelmoralib/src/widgets/PopupMenus.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
 #include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
@@ -192,11 +193,11 @@ void GroupVoiceManager::onSmartComponentClicked(SmartComponent* component, const
             // Modal loops are off in a plug-in: the choice comes back through the callback.
             std::weak_ptr<bool> alive = mAlive;
             const std::int32_t index = voice.mVoiceIdx;
-            BuildGroupMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(voice.mGroupCombo),
-                                           [this, alive, index](int result) {
-                                               if (!alive.expired())
-                                                   OnMenuResult(index, result);
-                                           });
+            ShowMenuAsync(BuildGroupMenu(), juce::PopupMenu::Options().withTargetComponent(voice.mGroupCombo),
+                          [this, alive, index](int result) {
+                              if (!alive.expired())
+                                  OnMenuResult(index, result);
+                          });
             return;
         }
     }

@@ -13,6 +13,7 @@
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/dialogs/OkCancelDialog.h"
 #include "jucevelmoralib/src/widgets/Button.h"
+#include "jucevelmoralib/src/widgets/PopupMenus.h"
 #include "jucevelmoralib/src/widgets/TextBox.h"
 #include "jucevelmoralib/src/widgets/VelocityCurveEditor.h"
 #include "jucevelmoralib/src/widgets/VelocityProfileFile.h"
@@ -296,11 +297,11 @@ void BrowsableVelocityEditor::ShowProfileMenu()
     }
     juce::Component::SafePointer<BrowsableVelocityEditor> self(this);
     const std::vector<std::string> names = mProfileNames;
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(mListButton),
-                       [self, names](int result) {
-                           if (self != nullptr)
-                               self->ApplyMenuChoice(result, names);
-                       });
+    ShowMenuAsync(menu, juce::PopupMenu::Options().withTargetComponent(mListButton),
+                  [self, names](int result) {
+                      if (self != nullptr)
+                          self->ApplyMenuChoice(result, names);
+                  });
 }
 
 void BrowsableVelocityEditor::ApplyMenuChoice(int result, const std::vector<std::string>& names)

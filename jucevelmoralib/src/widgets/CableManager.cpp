@@ -10,6 +10,7 @@
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevelmoralib/src/widgets/PopupMenus.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -189,7 +190,7 @@ void CableInput::mouseUp(const juce::MouseEvent& event)
     if (!event.mods.isRightButtonDown() || !isEnabled())
         return;
     juce::Component::SafePointer<CableInput> self(this);
-    BuildInputMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this), [self](int result) {
+    ShowMenuAsync(BuildInputMenu(), juce::PopupMenu::Options().withTargetComponent(this), [self](int result) {
         if (self != nullptr)
             self->OnInputMenuResult(result);
     });
@@ -573,7 +574,7 @@ void CableManager::onSmartComponentClicked(SmartComponent* component, const juce
     if (t < 0 || !event.mods.isRightButtonDown())
         return;
     juce::Component::SafePointer<CableManager> self(this);
-    BuildOutputMenu(t).showMenuAsync(juce::PopupMenu::Options().withTargetComponent(component), [self, t](int result) {
+    ShowMenuAsync(BuildOutputMenu(t), juce::PopupMenu::Options().withTargetComponent(component), [self, t](int result) {
         if (self != nullptr)
             self->OnOutputMenuResult(t, result);
     });

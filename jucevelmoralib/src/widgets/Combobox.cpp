@@ -11,6 +11,7 @@
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucevelmoralib/src/widgets/Button.h"
+#include "jucevelmoralib/src/widgets/PopupMenus.h"
 #include "jucevelmoralib/src/widgets/Tooltip.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
 #include "jucevelmoralib/src/widgets/WidgetNames.h"
@@ -251,7 +252,9 @@ void Combobox::mouseDown(const juce::MouseEvent& event)
     if (!AcceptsPress(event))
         return;
     SmartComponent::mouseDown(event);
-    if (mShowPopup)
+    // A press on the box while its list shows is the one that closes the list: the toolkit may
+    // shut the list before the press reaches the box, and opening it again would undo the close.
+    if (mShowPopup && !mPopupShowing)
         ShowPopup();
 }
 
@@ -312,7 +315,7 @@ void Combobox::ShowPopup()
     // Modal loops are off: the menu answers later, on the message thread; the box may be gone by then.
     mPopupShowing = true;
     juce::Component::SafePointer<Combobox> self(this);
-    menu.showMenuAsync(options, [self, buttons](int result) {
+    ShowMenuAsync(menu, options, [self, buttons](int result) {
         if (self != nullptr)
             self->OnPopupResult(result);
     });

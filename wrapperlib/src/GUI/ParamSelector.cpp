@@ -7,6 +7,7 @@
 #include "jucevelmoralib/src/DeclarativeUI/JuceText.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "jucevelmoralib/src/widgets/PopupMenus.h"
 #include "log/Log.h"
 
 namespace Velmora::WrapperLib {
@@ -135,11 +136,11 @@ void ParamSelector::mouseDown(const juce::MouseEvent&)
     menu.setLookAndFeel(&getLookAndFeel());
     // The menu answers later: the selector may be gone by then.
     juce::Component::SafePointer<ParamSelector> self(this);
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this),
-                       [self, choices = std::move(choices)](int result) {
-                           if (self != nullptr)
-                               self->ApplyChoice(result, choices);
-                       });
+    JuceVelmoraLib::ShowMenuAsync(menu, juce::PopupMenu::Options().withTargetComponent(this),
+                                  [self, choices = std::move(choices)](int result) {
+                                      if (self != nullptr)
+                                          self->ApplyChoice(result, choices);
+                                  });
 }
 
 } // namespace Velmora::WrapperLib
