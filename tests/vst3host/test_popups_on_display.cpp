@@ -176,7 +176,7 @@ TEST_F(PopupsOnDisplay, AMenuAskedForWhileAnotherWindowHoldsTheKeyboardStaysOpen
     // The toolkit shuts a menu of a background process within its first ticks: this wait is a time.
     Pump(300);
     EXPECT_NE(ScreenPixels(probe), closed) << "the menu stays open";
-    XTestInput::Escape();
+    juce::PopupMenu::dismissAllActiveMenus();
     mClosed = closed;
     EXPECT_TRUE(Closed(probe));
 }

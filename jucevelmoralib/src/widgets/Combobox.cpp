@@ -252,9 +252,11 @@ void Combobox::mouseDown(const juce::MouseEvent& event)
     if (!AcceptsPress(event))
         return;
     SmartComponent::mouseDown(event);
-    // A press on the box while its list shows is the one that closes the list: the toolkit may
-    // shut the list before the press reaches the box, and opening it again would undo the close.
-    if (mShowPopup && !mPopupShowing)
+    // A press made while the list showed is the one that closed it: the toolkit may shut the list
+    // before the press reaches the box, even before its answer comes, and opening it again would
+    // undo the close.
+    const bool closedTheList = mPopupShowing || event.eventTime.toMilliseconds() <= mPopupClosedAt;
+    if (mShowPopup && !closedTheList)
         ShowPopup();
 }
 
@@ -324,6 +326,7 @@ void Combobox::ShowPopup()
 void Combobox::OnPopupResult(int result)
 {
     mPopupShowing = false;
+    mPopupClosedAt = juce::Time::currentTimeMillis();
     if (result <= 0)
         return;
     mDisplayValue = result - 1;

@@ -94,6 +94,8 @@ protected:
     bool mShowPopup = true;
     float mItemHeightRatio = 1.0f;
     bool mPopupShowing = false;
+    /** When the list's answer came (ms since the epoch, as mouse events' times). */
+    juce::int64 mPopupClosedAt = 0;
     DeclarativeUI::Signal<void(const std::string&)> mTextChanged;
     DeclarativeUI::Signal<void(int)> mSwitchIdx;
 };
