@@ -320,10 +320,12 @@ TEST_F(HostedEditorOnDisplay, ChoosingAZoneModeByNameSendsTheValueThatPlaysIt)
     for (const Case& c : {Case{1, 1.0f / 6.0f, "1.0000"}, Case{0, 0.0f, "0.0000"}, Case{6, 1.0f, "6.0000"}}) {
         SCOPED_TRACE(c.mItem);
         const juce::Point<int> item(box.getCentreX(), box.getBottom() + 2 + 20 * c.mItem + 10);
+        const std::vector<std::uint32_t> named = ScreenPixels(OnScreen(box));
         ASSERT_TRUE(OpenMenu(origin + box.getCentre(), OnScreen({item.x - 20, item.y - 4, 40, 8}))) << "the list opens";
         OnDisplay::Click(origin + item);
         EXPECT_TRUE(PumpUntil([&] { return mode->getValue() == c.mSent; })) << mode->getValue();
         OnDisplay::Move(origin + juce::Point<int>(3, 300));
+        EXPECT_TRUE(PumpUntil([&] { return ScreenPixels(OnScreen(box)) != named; })) << "the box names the mode";
         ASSERT_TRUE(BubbleGone()) << "the list closes";
         EXPECT_EQ(6.0f * mode->getValue(), 6.0f * c.mSent) << "exactly the stored value of the mode";
         EXPECT_EQ(mode->getText(mode->getValue(), 128), c.mHostText);
