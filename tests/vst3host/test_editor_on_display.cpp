@@ -305,15 +305,12 @@ TEST_F(HostedEditorOnDisplay, ChoosingAZoneModeByNameSendsTheValueThatPlaysIt)
     mode->setValue(1.0f / 12.0f);
     ASSERT_NE(OpenEditor(), nullptr);
     const juce::Point<int> origin = mEditor->getScreenPosition();
-    const auto click = [&](juce::Point<int> at) {
-        XTestInput::Click(origin.x + at.x, origin.y + at.y);
-        Pump(400);
-    };
-    click(EditorLayout::Centre("Cards Tab"));
+    ASSERT_TRUE(ShowTab("Cards Tab"));
     const juce::Rectangle<int> box = EditorLayout::Bounds("Zones Zone 1 Mode");
     ASSERT_FALSE(box.isEmpty());
     // The list opens below the box, one 20-pixel item per word, in the order of the stored
-    // values 0..6: "Random", "Rotate", ..., "Uni last".
+    // values 0..6: "Random", "Rotate", ..., "Uni last". Each choice waits for the list to open
+    // and take clicks, and for it to be gone (the pointer off the page) before the next opens.
     struct Case
     {
         int mItem;
@@ -322,9 +319,14 @@ TEST_F(HostedEditorOnDisplay, ChoosingAZoneModeByNameSendsTheValueThatPlaysIt)
     };
     for (const Case& c : {Case{1, 1.0f / 6.0f, "1.0000"}, Case{0, 0.0f, "0.0000"}, Case{6, 1.0f, "6.0000"}}) {
         SCOPED_TRACE(c.mItem);
-        click(box.getCentre());
-        click({box.getCentreX(), box.getBottom() + 2 + 20 * c.mItem + 10});
+        const juce::Point<int> item(box.getCentreX(), box.getBottom() + 2 + 20 * c.mItem + 10);
+        const std::vector<std::uint32_t> named = ScreenPixels(OnScreen(box));
+        ASSERT_TRUE(OpenMenu(origin + box.getCentre(), OnScreen({item.x - 20, item.y - 4, 40, 8}))) << "the list opens";
+        OnDisplay::Click(origin + item);
         EXPECT_TRUE(PumpUntil([&] { return mode->getValue() == c.mSent; })) << mode->getValue();
+        OnDisplay::Move(origin + juce::Point<int>(3, 300));
+        EXPECT_TRUE(PumpUntil([&] { return ScreenPixels(OnScreen(box)) != named; })) << "the box names the mode";
+        ASSERT_TRUE(BubbleGone()) << "the list closes";
         EXPECT_EQ(6.0f * mode->getValue(), 6.0f * c.mSent) << "exactly the stored value of the mode";
         EXPECT_EQ(mode->getText(mode->getValue(), 128), c.mHostText);
     }
