@@ -18,6 +18,7 @@ packages=(
   clang libclang-rt-14-dev
   fst-dev ardour python3-numpy xdotool openbox gdb
   zip unzip
+  locales
 )
 
 missing=()
@@ -27,16 +28,27 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# The tests read and write numbers under a decimal-comma locale, as a host that sets its user's
+# German locale leaves the process: generate it once.
+comma_locale() {
+  locale -a 2>/dev/null | grep -qix 'de_DE.utf8' && return 0
+  echo "setup: generating the de_DE.UTF-8 locale"
+  "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+}
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+
 if [ ${#missing[@]} -eq 0 ]; then
   echo "setup: all ${#packages[@]} packages present"
+  comma_locale
   exit 0
 fi
 
 echo "setup: installing ${#missing[@]} missing packages: ${missing[*]}"
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
 # Another installation may hold the package manager's lock: wait for it instead of failing.
 apt=(apt-get -o DPkg::Lock::Timeout=600)
 "${sudo_cmd[@]}" "${apt[@]}" update -q
 "${sudo_cmd[@]}" "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"
+comma_locale
