@@ -16,8 +16,9 @@ Screenshots of each step go to OUT_DIR.
     tools/ardour-browser-search.py BUILD_DIR OUT_DIR [VST3|LXVST ...]
 Prints one line per check; exits 1 when a check fails, also when no session with the instrument is
 made, Ardour says it could not load the plug-in (tools/ardour_gui.py), Ardour ends on the way to a
-check or its plug-in window holds no editor; 2 only when Ardour, running on, could not be brought to the point of a check (its windows were not where they were
-measured: the line says which), or the display lacks xdotool or a window manager.
+check or its plug-in window holds no editor; 2 only when Ardour, running on, could not be brought
+to the point of a check (its windows were not where they were measured: the line says which), or
+the display lacks xdotool or a window manager.
 """
 import os
 import subprocess

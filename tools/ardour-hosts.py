@@ -48,9 +48,9 @@ import shutil
 import subprocess
 import sys
 
-from ardour_support import (EXPORT_AGAIN, EXPORT_CRASHES, EXPORT_STUCK, IN_PROCESS_CRASHES, ROOT, SCAN_LOG, SCRIPTS,
-                            ardour_crash, check, failures, last_exit_is_ardours_own, load_errors, prepare, scan_log,
-                            unlimited_core, vst2_install, within_bound)
+from ardour_support import (EXPORT_AGAIN, EXPORT_CRASHES, EXPORT_STUCK, IN_PROCESS_CRASHES, ROOT, SCAN_LOG,
+                            SCRIPTS, ardour_crash, check, failures, last_exit_is_ardours_own, load_errors, prepare,
+                            scan_log, unlimited_core, vst2_install, within_bound)
 
 STARTS = int(os.environ.get("HARVEN_ARDOUR_STARTS", "50"))
 REOPENINGS = int(os.environ.get("HARVEN_ARDOUR_REOPENINGS", "20"))
@@ -273,13 +273,14 @@ def vst2_discovery(tag, install, module, run):
     Harven 3 and nothing else."""
     same = lambda path: os.path.realpath(path) == os.path.realpath(module)
     found = scan_log(os.path.join(run, "home"), "LXVST")
+    listed = ", ".join(f"{os.path.relpath(path, install)} (scan-result {result})" for _, path, result in found)
     check(len(found) == 1 and same(found[0][1]) and found[0][2] == 0,
           f"{tag}: Ardour's VST2 discovery of the install finds the module only, scanned "
-          f"({', '.join(f'{os.path.relpath(path, install)} (scan-result {result})' for _, path, result in found) or 'nothing'}"
-          f"; {os.path.join(run, 'home', SCAN_LOG)})")
+          f"({listed or 'nothing'}; {os.path.join(run, 'home', SCAN_LOG)})")
     offered = KNOWN.findall(read_log(os.path.join(run, "logs", "simple-create.log")))
+    listed = "; ".join(f"{name} {path}" for name, path in offered)
     check([(name, same(path)) for name, path in offered] == [("Harven 3", True)],
-          f"{tag}: Ardour offers Harven 3 from the module only ({'; '.join(f'{n} {p}' for n, p in offered) or 'nothing'})")
+          f"{tag}: Ardour offers Harven 3 from the module only ({listed or 'nothing'})")
     scan = read_log(os.path.join(run, "logs", "scan.log"))
     check("Found Plugin: '3VRH' Harven 3" in scan and "[ERROR]" not in scan and not load_errors(scan),
           f"{tag}: Ardour's scan of the module finds Harven 3 and no error ({os.path.join(run, 'logs', 'scan.log')})")

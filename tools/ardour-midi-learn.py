@@ -27,8 +27,9 @@ on a 1600 x 1000 screen (without a window manager keys reach no window: menus ar
     tools/ardour-midi-learn.py BUILD_DIR OUT_DIR [VST3|LXVST ...]
 Prints one line per check; exits 1 when a check fails, also when no session with the instrument is
 made, Ardour says it could not load the plug-in (tools/ardour_gui.py), Ardour ends on the way to a
-check or its plug-in window holds no editor; 2 only when Ardour, running on, could not be brought to the point of a check (its windows were not where they were
-measured: the line says which), or the display lacks xdotool.
+check or its plug-in window holds no editor; 2 only when Ardour, running on, could not be brought
+to the point of a check (its windows were not where they were measured: the line says which), or
+the display lacks xdotool.
 """
 import os
 import re
