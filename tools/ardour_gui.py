@@ -5,14 +5,15 @@ manager, and the loop over the plug-in kinds with its exit code (1: a check fail
 running on, could not be brought to a check). Stdlib only.
 
 A check uses it as
-    def check_kind(kind):              # one plug-in kind's checks (a Kind)
-        gui = kind.gui("ardour.log")
+    def check_kind(build, out, kind):  # one plug-in kind's checks
+        way = Kind(out, build, kind)   # the plug-in, its session and Ardour's HOME in OUT_DIR/<tag>
+        gui = way.gui("ardour.log")
         try:
-            editor = gui.open_editor(FILLING)
+            editor = gui.open_editor(FILLING)   # the window, Ardour's plug-in window, the geometry
             ...
         finally:
             gui.close()
-    sys.exit(run_checks("POPUPS", sys.argv[1:], check_kind, manager=True))
+    sys.exit(run_checks("POPUPS", sys.argv[1:], check_kind, manager=True, what="pop-up checks"))
 """
 import collections
 import os
@@ -253,9 +254,6 @@ class Gui:
             time.sleep(2)
         return absolute_geometry(self.main)
 
-    def show_mixer(self, placement):
-        click(*placement.mix_at(self.place(placement)))
-
     def open_editor(self, placement=AS_OPENED, before_mixer=None, seconds=60):
         """The instrument's editor opened as a user opens it: the session window, placed as
         `placement` says, shows the mixer, and a double-click on the instrument in the track's
@@ -267,8 +265,9 @@ class Gui:
         if before_mixer is not None:
             before_mixer(self.main)
         if not windows(PLUGIN_WINDOW):
-            self.show_mixer(placement)
-            click(*placement.instrument_at(self.place(placement)), double=True)
+            window = self.place(placement)
+            click(*placement.mix_at(window))
+            click(*placement.instrument_at(window), double=True)
         plugin_window = wait_for(PLUGIN_WINDOW, seconds)
         if plugin_window is None:
             screenshot(os.path.join(self.shots, self.tag + "-no-plugin-window.png"))
