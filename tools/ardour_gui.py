@@ -326,7 +326,8 @@ class Kind:
     (a copy of the bundle, or the VST2 install), the HOME Ardour runs with (a user configuration
     with the plug-in's folder as its only search path), the list of parameters and a session with
     the instrument on a MIDI track, made headless with the shared real-host scripts; `shots` for
-    the screenshots. Raises Failed when no session with the instrument is made."""
+    the screenshots. Raises Failed when Ardour's scanner says it could not load the plug-in, or
+    when no session with the instrument is made."""
 
     def __init__(self, out, build, kind, shots=True):
         self.kind, self.tag = kind, TAGS[kind]
@@ -335,11 +336,12 @@ class Kind:
         os.makedirs(self.shots)
         self.bundle, self.search, self.env, self.session = gui_session(build, self.folder, kind, SCRIPTS, LIB)
         self.home = self.env["HOME"]
-        if self.session is None:
-            raise Failed(f"no session with the instrument made ({os.path.join(self.folder, 'create.log')})")
-        said = load_errors(open(os.path.join(self.folder, "scan.log"), encoding="utf-8", errors="replace").read())
+        with open(os.path.join(self.folder, "scan.log"), encoding="utf-8", errors="replace") as scan:
+            said = load_errors(scan.read())
         if said:
             raise Failed(f"Ardour's scanner could not load the plug-in: {'; '.join(said[:4])}")
+        if self.session is None:
+            raise Failed(f"no session with the instrument made ({os.path.join(self.folder, 'create.log')})")
         gui_config(self.home, kind, self.search)
 
     def gui(self, log_name, tag=None):

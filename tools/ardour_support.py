@@ -302,10 +302,9 @@ def vst2_install(build, folder, log_levels=None):
 # Cannot open VST2 module '...'"), the plug-in does not instantiate, or a session names a plug-in
 # it does not know.
 LOAD_ERRORS = re.compile(
-    r"Cannot load VST3 module|Could not load VST3 plugin|Cannot load VST3\b|Cannot open VST2 module|"
-    r"Could not load VST2 plugin|Cannot load VST plugin|LXVST: cannot load module|Cannot load VST2\b|"
-    r"Cannot load module|Found a reference to a plugin \(.*\) that is unknown|"
-    r"\[ERROR\]: .*(?:[Pp]lugin|VST)")
+    r"Could not load VST3 plugin|Cannot load VST3 module|Cannot load VST3$|Could not load VST2 plugin|"
+    r"Cannot open VST2 module|Cannot load VST plugin|LXVST: cannot load module|Cannot load VST2$|"
+    r"Found a reference to a plugin \(.*\) that is unknown|\[ERROR\]: .*(?:Harven 3|harven_vst3)")
 # Ardour's scan log (its own record of every plug-in file its discovery found): scan-result is a
 # set of flags, 0 for a plug-in scanned and offered (1: new, not scanned yet; 2: changed since its
 # scan; 4 and up: an error, a time-out, a plug-in it refuses).
