@@ -15,53 +15,27 @@ Screenshots of each step go to OUT_DIR.
 
     tools/ardour-browser-search.py BUILD_DIR OUT_DIR [VST3|LXVST ...]
 Prints one line per check; exits 1 when a check fails, also when no session with the instrument is
-made, Ardour ends on the way to a check or its plug-in window holds no editor; 2 only when Ardour,
-running on, could not be brought to the point of a check (its windows were not where they were
-measured: the line says which), or the display lacks xdotool or a window manager.
+made, Ardour says it could not load the plug-in (tools/ardour_gui.py), Ardour ends on the way to a
+check or its plug-in window holds no editor; 2 only when Ardour, running on, could not be brought
+to the point of a check (its windows were not where they were measured: the line says which), or
+the display lacks xdotool or a window manager.
 """
-import importlib.util
 import os
-import shutil
 import subprocess
 import sys
 import time
 
-from ardour_support import LIB, ROOT, SCRIPTS, Screen, check, click, failures, geometry, gui_session, wait_for
+from ardour_gui import AS_OPENED, Kind, layout, run_checks, screenshot
+from ardour_gui import window_manager  # noqa: F401  (the pop-up check starts its window manager through it)
+from ardour_support import Screen, check, click, geometry
 
-MIXER_BUTTON = (1327, 92)        # "Mix", with Ardour's window moved to the screen's corner
-INSTRUMENT = (325, 207)          # the instrument in the track's processor box
 MIXER_SPACE = (138, 640)         # an empty place of the mixer's scenes list
 PLUGIN_WINDOW = (400, 300)       # where the plug-in's window is moved
 FOCUS_BUTTON = (977, -18)        # the keyboard-focus button, from the editor's corner (Ardour's toolbar)
 
 
-def load(name):
-    spec = importlib.util.spec_from_file_location(name.replace("-", "_"), os.path.join(ROOT, "tools", name + ".py"))
-    loaded = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(loaded)
-    return loaded
-
-
-learn = load("ardour-midi-learn")
-
-
 def shot(folder, name):
-    try:
-        Screen().png(os.path.join(folder, name + ".png"))
-    except (OSError, ValueError) as error:
-        print(f"note    no screenshot {name}: {error}", flush=True)
-
-
-def window_manager():
-    """Openbox on this display when no window manager runs; the process to end, or None."""
-    running = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
-    if "window id" in running:
-        return None
-    if shutil.which("openbox") is None:
-        raise learn.NotReached("no window manager runs and openbox is not installed")
-    process = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(2)
-    return process
+    screenshot(os.path.join(folder, name + ".png"))
 
 
 def typed(screen, field, results, keys, settle=2.0):
@@ -72,39 +46,25 @@ def typed(screen, field, results, keys, settle=2.0):
     return screen.area(*field) != before_field, screen.area(*results) != before_results
 
 
-def search_in(out, build, kind):
-    tag = "harven-vst3" if kind == "VST3" else "harven-lxvst"
-    folder = os.path.join(out, tag)
-    os.makedirs(folder)
-    bundle, search, env, session = gui_session(build, folder, kind, SCRIPTS, LIB)
-    home = env["HOME"]
-    if session is None:
-        raise learn.Failed(f"no session with the instrument made ({os.path.join(folder, 'create.log')})")
-    learn.gui_config(home, kind, search)
-    places, base = learn.layout(bundle)
+def to_the_corner(main):
+    """Ardour's session window at the screen's top left corner, as its controls were measured."""
+    subprocess.run(["xdotool", "windowmove", main, "0", "0"], check=False)
+    time.sleep(1)
+
+
+def search_in(build, out, kind):
+    way = Kind(out, build, kind, shots=False)
+    tag, folder = way.tag, way.folder
+    places, base = layout(way.bundle)
     screen = Screen()
 
-    gui = learn.Gui(session, env, os.path.join(folder, "ardour.log"), folder, tag)
+    gui = way.gui("ardour.log")
     try:
-        main = wait_for(" - Ardour$", 120)
-        if main is None:
-            raise gui.unreached("Ardour opened no session window")
-        time.sleep(6)
-        subprocess.run(["xdotool", "windowmove", main, "0", "0"], check=False)
-        time.sleep(1)
-        click(*MIXER_BUTTON)
-        click(*INSTRUMENT, double=True)
-        plugin = wait_for(r"Harven 3 \(by Velmora\)", 60)
-        if plugin is None:
-            shot(folder, "no-plugin-window")
-            raise gui.unreached("Ardour opened no plug-in window")
-        subprocess.run(["xdotool", "windowmove", plugin, str(PLUGIN_WINDOW[0]), str(PLUGIN_WINDOW[1])], check=False)
+        editor = gui.open_editor(AS_OPENED, before_mixer=to_the_corner)
+        subprocess.run(["xdotool", "windowmove", editor.plugin_window, str(PLUGIN_WINDOW[0]), str(PLUGIN_WINDOW[1])],
+                       check=False)
         time.sleep(2)
-        editor = wait_for("^JUCE_BASE_VIEW$", 60)
-        if editor is None:
-            shot(folder, "no-editor")
-            raise learn.Failed("Ardour's plug-in window holds no editor")
-        ex, ey, width, _ = geometry(editor)
+        ex, ey, width, _ = geometry(editor.window)
         scale = width / base[0] if base[0] else 1.0
 
         def at(title, dx=None, dy=None):
@@ -140,36 +100,9 @@ def search_in(out, build, kind):
     finally:
         gui.close()
 
+
 def main():
-    build, out = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    kinds = sys.argv[3:] or ["VST3", "LXVST"]
-    if shutil.which("xdotool") is None or "DISPLAY" not in os.environ:
-        print("SEARCH host: needs xdotool and a display")
-        return 2
-    shutil.rmtree(out, ignore_errors=True)
-    os.makedirs(out)
-    unreached = []
-    manager = None
-    try:
-        manager = window_manager()
-        for kind in kinds:
-            try:
-                search_in(out, build, kind)
-            except learn.NotReached as reason:
-                print(f"SEARCH host: {kind}: {reason}", flush=True)
-                unreached.append(kind)
-            except learn.Failed as reason:
-                check(False, f"{'harven-vst3' if kind == 'VST3' else 'harven-lxvst'}: {reason}")
-    except learn.NotReached as reason:
-        print(f"SEARCH host: {reason}", flush=True)
-        return 2
-    finally:
-        if manager is not None:
-            manager.terminate()
-            manager.wait()
-    if failures:
-        print(f"{len(failures)} search field checks failed; results in {out}")
-    return learn.exit_code(failures, unreached)
+    return run_checks("SEARCH", sys.argv[1:], search_in, manager=True, what="search field checks")
 
 
 if __name__ == "__main__":

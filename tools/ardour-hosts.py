@@ -34,7 +34,8 @@ tools/ardour-crash-stacks.py): each of those must be Ardour's own crash. Each ca
 its bound, printed beside its count, from the rate measured with controls (ardour_support:
 retry_bound, EXPORT_CRASHES, IN_PROCESS_CRASHES, EXPORT_STUCK); above it the step fails. The VST2
 module is installed as tools/run.sh installs it (the engine among its resources as
-harvenProcessor.engine), and Ardour's VST2 discovery of the install must find the module alone.
+harvenProcessor.engine), and Ardour's own VST2 discovery of the install (its scan log, and the
+plug-ins its plug-in manager lists) must find the module alone.
 
     tools/ardour-hosts.py BUILD_DIR [OUT_DIR]
 The scripts come from ../shared/hosts/ardour beside the clone (HARVEN_ARDOUR_SCRIPTS overrides).
@@ -47,9 +48,9 @@ import shutil
 import subprocess
 import sys
 
-from ardour_support import (EXPORT_AGAIN, EXPORT_CRASHES, EXPORT_STUCK, IN_PROCESS_CRASHES, ROOT, SCRIPTS,
-                            ardour_crash, check, failures, lxvst_discovery, prepare, unlimited_core, vst2_install,
-                            within_bound)
+from ardour_support import (EXPORT_AGAIN, EXPORT_CRASHES, EXPORT_STUCK, IN_PROCESS_CRASHES, ROOT, SCAN_LOG,
+                            SCRIPTS, ardour_crash, check, failures, last_exit_is_ardours_own, load_errors, prepare,
+                            scan_log, unlimited_core, vst2_install, within_bound)
 
 STARTS = int(os.environ.get("HARVEN_ARDOUR_STARTS", "50"))
 REOPENINGS = int(os.environ.get("HARVEN_ARDOUR_REOPENINGS", "20"))
@@ -199,12 +200,11 @@ def crash_stacks_path(out):
 
 def run_sh_retries(summary, logs):
     """The renders run.sh made again (its RETRY lines in `summary`), each as (step, attempt log,
-    whether that log shows Ardour's own crash)."""
-    found = []
-    for step, attempt in RETRIED.findall(summary):
-        log = os.path.join(logs, f"{step}.attempt{attempt}.log")
-        found.append((step, log, "#### exit " in read_log(log) and "Ardour's own crash" in read_log(log)))
-    return found
+    whether that log shows Ardour's own crash: its last exit record, the one of the end that made
+    run.sh make it again, says so)."""
+    return [(step, log, last_exit_is_ardours_own(read_log(log)))
+            for step, log in ((step, os.path.join(logs, f"{step}.attempt{attempt}.log"))
+                              for step, attempt in RETRIED.findall(summary))]
 
 
 def run_host(out, tag, kind, path):
@@ -262,14 +262,27 @@ def run_host(out, tag, kind, path):
     return text, renders, diffs, codes
 
 
+KNOWN = re.compile(r"^KNOWN LXVST name='([^']*)' .* path=(.*)$", re.M)
+
+
 def vst2_discovery(tag, install, module, run):
-    """Ardour's VST2 discovery of the install finds the module alone, and its scan of the module
-    finds the instrument: a host shows the user Harven 3 and nothing else."""
-    found = lxvst_discovery(install)
-    check(found == [module], f"{tag}: Ardour's VST2 discovery of the install finds the module only "
-                             f"({', '.join(os.path.relpath(f, install) for f in found) or 'nothing'})")
+    """Ardour's own VST2 discovery of the install: its scan log (every file below its VST2 path it
+    took for a plug-in, with the scan's result) holds the module alone, scanned without error, and
+    the plug-ins its plug-in manager offers (create.lua's KNOWN lines) are Harven 3 from the module
+    alone; its scanner's output of the module names Harven 3 and no error. A host shows the user
+    Harven 3 and nothing else."""
+    same = lambda path: os.path.realpath(path) == os.path.realpath(module)
+    found = scan_log(os.path.join(run, "home"), "LXVST")
+    listed = ", ".join(f"{os.path.relpath(path, install)} (scan-result {result})" for _, path, result in found)
+    check(len(found) == 1 and same(found[0][1]) and found[0][2] == 0,
+          f"{tag}: Ardour's VST2 discovery of the install finds the module only, scanned "
+          f"({listed or 'nothing'}; {os.path.join(run, 'home', SCAN_LOG)})")
+    offered = KNOWN.findall(read_log(os.path.join(run, "logs", "simple-create.log")))
+    listed = "; ".join(f"{name} {path}" for name, path in offered)
+    check([(name, same(path)) for name, path in offered] == [("Harven 3", True)],
+          f"{tag}: Ardour offers Harven 3 from the module only ({listed or 'nothing'})")
     scan = read_log(os.path.join(run, "logs", "scan.log"))
-    check("Found Plugin: '3VRH' Harven 3" in scan and "[ERROR]" not in scan and "Cannot load" not in scan,
+    check("Found Plugin: '3VRH' Harven 3" in scan and "[ERROR]" not in scan and not load_errors(scan),
           f"{tag}: Ardour's scan of the module finds Harven 3 and no error ({os.path.join(run, 'logs', 'scan.log')})")
 
 

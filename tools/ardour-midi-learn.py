@@ -26,9 +26,10 @@ on a 1600 x 1000 screen (without a window manager keys reach no window: menus ar
 
     tools/ardour-midi-learn.py BUILD_DIR OUT_DIR [VST3|LXVST ...]
 Prints one line per check; exits 1 when a check fails, also when no session with the instrument is
-made, Ardour ends on the way to a check or its plug-in window holds no editor; 2 only when Ardour,
-running on, could not be brought to the point of a check (its windows were not where they were
-measured: the line says which), or the display lacks xdotool.
+made, Ardour says it could not load the plug-in (tools/ardour_gui.py), Ardour ends on the way to a
+check or its plug-in window holds no editor; 2 only when Ardour, running on, could not be brought
+to the point of a check (its windows were not where they were measured: the line says which), or
+the display lacks xdotool.
 """
 import os
 import re
@@ -36,10 +37,12 @@ import shutil
 import subprocess
 import sys
 import time
-import xml.etree.ElementTree as ET
 
-from ardour_support import (LIB, ROOT, SCRIPTS, Screen, check, click, export, exports, failures, geometry,
-                            gui_session, wait_for, windows, write_smf)
+# (Failed, Gui, NotReached, exit_code, gui_config and unreached also serve the pop-up check, which
+# takes them from here.)
+from ardour_gui import (AS_OPENED, PLUGIN_WINDOW, Failed, Gui, Kind, NotReached, exit_code,  # noqa: F401
+                        gui_config, layout, run_checks, screenshot, unreached)
+from ardour_support import ROOT, SCRIPTS, Screen, check, click, export, exports, geometry, windows, write_smf
 
 CONTROLLER = 20
 KNOB = "Patch1 Oscillator Line 1 Width"   # the knob that learns, on the page the editor opens with
@@ -55,188 +58,6 @@ def module(name):
     loaded = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(loaded)
     return loaded
-
-
-class NotReached(Exception):
-    """Ardour could not be brought to the point of a check, for a cause plainly its own: its
-    windows were not where they were measured while it ran on."""
-
-
-class Failed(Exception):
-    """The way to a check failed where the plug-in has its part: no session with the instrument,
-    Ardour ended with it loaded, or the plug-in's window holds no editor."""
-
-
-def unreached(what, code, log):
-    """The exception for a step of Ardour's GUI that did not come (`what`), Ardour's process having
-    ended with `code` (None while it runs; its output in `log`): NotReached while Ardour runs on,
-    Failed once it has ended, for a process that ends with the plug-in loaded is no cause of
-    Ardour's alone."""
-    if code is None:
-        return NotReached(what)
-    return Failed(f"{what}: Ardour ended (exit {code}, {log})")
-
-
-def exit_code(failed, unreached_kinds):
-    """1 when a check failed, else 2 when a plug-in kind was not brought to its checks, else 0."""
-    return 1 if failed else 2 if unreached_kinds else 0
-
-
-# ---------------------------------------------------------------------------------------------
-# The X display
-
-def key(window, keys):
-    subprocess.run(["xdotool", "windowactivate", "--sync", window], check=False, capture_output=True)
-    time.sleep(0.3)
-    subprocess.run(["xdotool", "key", keys], check=False)
-
-
-def screenshot(path):
-    """A picture of the screen for the reader of the results."""
-    try:
-        Screen().png(path)
-    except (OSError, ValueError) as error:
-        print(f"note    no screenshot {path}: {error}", flush=True)
-
-
-# ---------------------------------------------------------------------------------------------
-# The editor description
-
-def layout(bundle):
-    """Title -> (x, y, w, h) in editor pixels at the base size, with the elements of arrays as the
-    first of their kind shows them (patch 1), and the base size of the editor."""
-    root = ET.parse(os.path.join(bundle, "Contents", "resources", "harven_vst3_gui.xml")).getroot()
-    found = {}
-
-    def walk(node, ox, oy):
-        for child in node:
-            x, y = ox + int(child.get("x", 0)), oy + int(child.get("y", 0))
-            title = child.get("title", "").replace("PATCH_NUMBER", "1")
-            if title:
-                found.setdefault(title, (x, y, int(child.get("w", 0)), int(child.get("h", 0))))
-            walk(child, x, y)
-
-    components = root.find("components")
-    walk(components, 0, 0)
-    first = next(iter(components), None)
-    base = (int(first.get("w", 0)), int(first.get("h", 0))) if first is not None else (0, 0)
-    return found, base
-
-
-# ---------------------------------------------------------------------------------------------
-# Ardour
-
-def gui_config(home, kind, plugin_folder):
-    """An Ardour user configuration that starts the "None (Dummy)" backend by itself and skips the
-    first-run wizard, with the plug-in's folder as the only search path of its kind."""
-    config = os.path.join(home, ".config", "ardour7")
-    os.makedirs(config, exist_ok=True)
-    open(os.path.join(config, ".a7"), "w").close()
-    with open(os.path.join(config, "instant.xml"), "w", encoding="utf-8") as f:
-        f.write('<?xml version="1.0" encoding="UTF-8"?><instant><no-memory-warning/></instant>\n')
-    vst3 = plugin_folder if kind == "VST3" else ""
-    lxvst = plugin_folder if kind == "LXVST" else ""
-    with open(os.path.join(config, "config"), "w", encoding="utf-8") as f:
-        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<Ardour>\n  <Config>'
-                '<Option name="try-autostart-engine" value="1"/><Option name="hide-dummy-backend" value="0"/>'
-                f'<Option name="plugin-path-vst3" value="{vst3}"/><Option name="plugin-path-lxvst" value="{lxvst}"/>'
-                '</Config>\n  <Extra><AudioMIDISetup><EngineStates>\n'
-                '    <State backend="None (Dummy)" driver="Normal Speed" device="Silence" input-device="" '
-                'output-device="" sample-rate="48000" buffer-size="1024" n-periods="2" input-latency="0" '
-                'output-latency="0" lm-input="" lm-output="" active="1" use-buffered-io="0" '
-                'midi-option="2 in, 2 out, Silence" lru="1"><MIDIDevices/></State>\n'
-                '  </EngineStates></AudioMIDISetup></Extra>\n</Ardour>\n')
-
-
-class Gui:
-    """One Ardour GUI process on a session, its engine started and the instrument's editor open."""
-
-    def __init__(self, session, env, log_path, shots, tag):
-        for name in os.listdir(session):
-            if name.endswith(".pending"):
-                os.remove(os.path.join(session, name))
-        self.log = open(log_path, "w", encoding="utf-8")
-        self.process = subprocess.Popen(["ardour", "-n", "-a", os.path.join(session, "host.ardour")], env=env,
-                                        stdout=self.log, stderr=subprocess.STDOUT)
-        self.shots, self.tag = shots, tag
-        self.main = None
-
-    def unreached(self, what):
-        return unreached(what, self.process.poll(), self.log.name)
-
-    def open_editor(self):
-        # The engine starts by itself; should the Audio/MIDI Setup dialog show all the same, its
-        # Start button.
-        end = time.time() + 120
-        while self.main is None and time.time() < end:
-            setup = windows("^Audio/MIDI Setup$")
-            if setup:
-                x, y, width, height = geometry(setup[-1])
-                click(x + width - 59, y + height - 30)
-            found = windows(" - Ardour$")
-            self.main = found[-1] if found else None
-            time.sleep(1)
-        if self.main is None:
-            raise self.unreached("Ardour opened no session window")
-        time.sleep(6)                    # the session's last steps of loading take clicks too
-        # a reopened session opens the plug-in's window again, over the transport's buttons
-        reopened = windows(r"Harven 3 \(by Velmora\)")
-        for window in reopened:
-            subprocess.run(["xdotool", "windowmove", window, "0", "300"], check=False, capture_output=True)
-        time.sleep(1)
-        x, y, width, height = geometry(self.main)
-        click(x + 61, y + 43)            # to the start
-        click(x + 158, y + 43)           # Play: the region's controller plays from now on
-        if not reopened:
-            x, y, width, height = geometry(self.main)
-            click(x + width - 22, y + 72)    # Mix
-            click(x + 330, y + 187, double=True)   # the instrument in the track's processor box
-        if wait_for(r"Harven 3 \(by Velmora\)", 60) is None:
-            screenshot(os.path.join(self.shots, self.tag + "-no-plugin-window.png"))
-            raise self.unreached("Ardour opened no plug-in window (the mixer or the processor box was not where "
-                                 "it was measured)")
-        editor = wait_for("^JUCE_BASE_VIEW$", 60)
-        if editor is None:
-            screenshot(os.path.join(self.shots, self.tag + "-no-editor.png"))
-            raise Failed("Ardour's plug-in window holds no editor")
-        time.sleep(3)
-        return geometry(editor)
-
-    def save_and_quit(self):
-        """Session > Save, then Session > Quit (menus, as keys reach no window without a window
-        manager); answers Ardour's exit code."""
-        if self.main is not None:
-            # the plug-in's window lies over the main window's menus
-            for window in windows(r"Harven 3 \(by Velmora\)"):
-                subprocess.run(["xdotool", "windowunmap", window], check=False, capture_output=True)
-            time.sleep(1)
-            x, y, width, height = geometry(self.main)
-            click(x + 29, y + 12, settle=1.0)    # Session
-            click(x + 41, y + 113, settle=3.0)   # Save
-            click(x + 29, y + 12, settle=1.0)    # Session
-            click(x + 39, y + 494, settle=1.0)   # Quit
-        try:
-            return self.process.wait(60)
-        except subprocess.TimeoutExpired:
-            self.process.terminate()
-            try:
-                return self.process.wait(20)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                return self.process.wait()
-        finally:
-            self.log.close()
-
-    def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(20)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        if not self.log.closed:
-            self.log.close()
 
 
 def on_screen(editor, places, base):
@@ -314,15 +135,25 @@ def render_levels(session, env, folder):
     return controllers.level_db(low), controllers.level_db(high - low) - controllers.level_db(low)
 
 
-def learn_in(out, build, kind):
-    tag = "harven-vst3" if kind == "VST3" else "harven-lxvst"
-    folder = os.path.join(out, tag)
-    shots = os.path.join(folder, "shots")
-    os.makedirs(shots)
-    bundle, search, env, session = gui_session(build, folder, kind, SCRIPTS, LIB)
-    home = env["HOME"]
-    if session is None:
-        raise Failed(f"no session with the instrument made ({os.path.join(folder, 'create.log')})")
+def transport_plays(main):
+    """The transport from its start, playing: the region's controller plays from now on. A reopened
+    session opens the plug-in's window again, over the transport's buttons: it is moved aside."""
+    for window in windows(PLUGIN_WINDOW):
+        subprocess.run(["xdotool", "windowmove", window, "0", "300"], check=False, capture_output=True)
+    time.sleep(1)
+    x, y, width, height = geometry(main)
+    click(x + 61, y + 43)            # to the start
+    click(x + 158, y + 43)           # Play
+
+
+def open_editor(gui):
+    return gui.open_editor(AS_OPENED, before_mixer=transport_plays).geometry
+
+
+def learn_in(build, out, kind):
+    way = Kind(out, build, kind)
+    tag, folder, shots, bundle, env, session, home = (way.tag, way.folder, way.shots, way.bundle, way.env,
+                                                      way.session, way.home)
     # a region of the controller turned slowly up and down for a minute
     ramp = os.path.join(folder, "controller.mid")
     events, value, step = [], 0, 9
@@ -334,7 +165,6 @@ def learn_in(out, build, kind):
     write_smf(ramp, events)
     subprocess.run(["/usr/bin/python3", os.path.join(SCRIPTS, "inject_midi.py"), session, "host", ramp, "120", "1"],
                    stdout=subprocess.DEVNULL, check=True)
-    gui_config(home, kind, search)
 
     if kind == "VST3":
         # Ardour hands a controller to the VST3 edit controller only from its live input
@@ -360,9 +190,9 @@ def learn_in(out, build, kind):
     port = ports.get(knob_label)
     screen = Screen()
 
-    gui = Gui(session, env, os.path.join(folder, "ardour-1.log"), shots, tag + "-1")
+    gui = way.gui("ardour-1.log", tag + "-1")
     try:
-        knob, learn = on_screen(gui.open_editor(), places, base)
+        knob, learn = on_screen(open_editor(gui), places, base)
         screenshot(os.path.join(shots, tag + "-1-open.png"))
         if kind == "VST3":
             looks = follows(screen, knob)
@@ -411,9 +241,9 @@ def learn_in(out, build, kind):
     state = os.path.join(session, "host.ardour")
     text = open(state, encoding="utf-8").read()
     open(state, "w", encoding="utf-8").write(re.sub(r'(<Window name="P-[^"]*" )visible="1"', r'\1visible="0"', text))
-    gui = Gui(session, env, os.path.join(folder, "ardour-2.log"), shots, tag + "-4")
+    gui = way.gui("ardour-2.log", tag + "-4")
     try:
-        knob, learn = on_screen(gui.open_editor(), places, base)
+        knob, learn = on_screen(open_editor(gui), places, base)
         screenshot(os.path.join(shots, tag + "-4-reopened.png"))
         looks = follows(screen, knob)
         check(looks >= 4, f"{tag}: reopened, the knob follows the controller without learning ({looks} looks in 3 s)")
@@ -430,26 +260,8 @@ def learn_in(out, build, kind):
 
 
 def main():
-    build, out = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    kinds = sys.argv[3:] or ["VST3", "LXVST"]
-    if shutil.which("xdotool") is None or "DISPLAY" not in os.environ:
-        print("LEARN host: needs xdotool and a display")
-        return 2
-    shutil.rmtree(out, ignore_errors=True)
-    os.makedirs(out)
-    unreached = []
-    for kind in kinds:
-        try:
-            learn_in(out, build, kind)
-        except NotReached as reason:
-            print(f"LEARN host: {kind}: {reason}", flush=True)
-            unreached.append(kind)
-        except Failed as reason:
-            check(False, f"{'harven-vst3' if kind == 'VST3' else 'harven-lxvst'}: {reason}")
-    exports.within_bound("ardour-midi-learn")
-    if failures:
-        print(f"{len(failures)} MIDI learn checks failed; results in {out}")
-    return exit_code(failures, unreached)
+    return run_checks("LEARN", sys.argv[1:], learn_in, what="MIDI learn checks",
+                      after=lambda: exports.within_bound("ardour-midi-learn"))
 
 
 if __name__ == "__main__":

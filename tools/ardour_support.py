@@ -10,6 +10,7 @@ import shutil
 import struct
 import subprocess
 import time
+import xml.etree.ElementTree as ET
 import zlib
 
 # The repository, the shared host scripts (HARVEN_ARDOUR_SCRIPTS overrides) and Ardour's own tools.
@@ -59,17 +60,22 @@ ARDOUR_CRASH_SITES = ("malloc_printerr", "_int_free", "_int_malloc", "malloc_con
                       "GraphNode::finish")
 CORE = re.compile(r"core(\.\d+)?$")  # as the kernel names a core in the working folder
 # The plug-in's code: its modules (the VST3 bundle's, the VST2 install's engine among its resources)
-# and their folders by name, and the namespaces of its own code, of JUCE and of the VST3 SDK, which
-# it carries compiled in (a debug build's frames name their sources, not the module). Ardour's VST3
-# host is in the namespace Steinberg too: a frame in Ardour's own libraries is Ardour's.
+# and their folders by name, and the sources it is built from (a build with debug information
+# names a frame's source file, not its module): this checkout, and JUCE's modules with the VST3
+# SDK among them, which the module carries compiled in and Ardour does not use (Ardour's own VST3
+# host is in its own libraries).
 PLUGIN_FILES = re.compile(r"harven_vst3\.so$|harvenProcessor\.(so|engine)$|/harven_vst3(\.vst3)?/")
-PLUGIN_NAMESPACES = ("Velmora::", "juce::", "Steinberg::")
+PLUGIN_SOURCES = (ROOT, os.path.realpath(ROOT), "/usr/share/juce/modules")
 EXPORT_AGAIN = 4  # as the shared scripts make a render again
 CRASHED = (134, 139, -6, -11)  # an abort or a segfault, as a shell or Python reports its end
 STACK_SHOWN = 24  # frames of a kept core's crashing thread that a run prints
 # Ardour's programs as the shell starts them -> the executables their cores are of.
 EXECUTABLES = {"ardour7-export": f"{LIB}/utils/ardour7-export", "ardour7-lua": f"{LIB}/luasession"}
 EVERY_THREAD = "==== every thread"
+# The record ardour_crash writes into a log for each end it read, and the verdict that the crash
+# was Ardour's own.
+EXIT_RECORD = re.compile(r"^#### exit (\S+): (.*)$", re.M)
+ARDOURS_OWN = "Ardour's own crash"
 
 # How often Ardour 7.3 ends a render in its own fault, per render, as measured with controls; a
 # step fails when it makes renders again for a cause more often than its rate makes likely
@@ -92,7 +98,8 @@ def thread_stacks(core, executable=EXECUTABLES["ardour7-export"]):
     """The crashing thread's frames in `core` of `executable` and every thread's stacks (gdb's
     `thread apply all bt`); ("", "") when gdb cannot read it."""
     try:
-        result = subprocess.run(["gdb", "-batch", "-iex", "set debuginfod enabled off", "-ex", "bt 40",
+        result = subprocess.run(["gdb", "-batch", "-iex", "set debuginfod enabled off",
+                                 "-iex", "set filename-display absolute", "-ex", "bt 40",
                                  "-ex", f"echo {EVERY_THREAD}\\n", "-ex", "thread apply all bt", executable, core],
                                 capture_output=True, text=True, timeout=300)
     except (OSError, subprocess.TimeoutExpired):
@@ -107,17 +114,22 @@ def frame_function(line):
     return re.sub(r" \(.*$", "", re.sub(r"^#\d+\s+(0x[0-9a-f]+ in\s+)?", "", line.strip()))
 
 
-def plugin_frame(line, places=()):
-    """Whether one of gdb's frame lines is the plug-in's: its object or source file is one of the
-    plug-in's modules or lies in its bundle, its VST2 folder or one of `places`; or its function is
-    in one of the plug-in's namespaces and its object is none of Ardour's own libraries."""
+def under(path, folder):
+    """Whether `path` lies in `folder` (or is it)."""
+    folder = folder.rstrip("/")
+    return path == folder or path.startswith(folder + "/")
+
+
+def plugin_frame(line, places=(), sources=PLUGIN_SOURCES):
+    """Whether one of gdb's frame lines is the plug-in's: its object ("from LIB") is one of the
+    plug-in's modules or lies in its bundle, its VST2 folder or one of `places`, or its source file
+    ("at FILE:LINE") lies there or in one of the plug-in's `sources`. Which namespace a function is
+    in tells nothing: the plug-in's own code is in several and the global one, and Ardour's VST3
+    host shares the SDK's."""
     where = re.search(r"\s(?:from|at)\s+(\S+?)(?::\d+)?$", line.strip())
-    path = where.group(1) if where else ""
-    if path and (PLUGIN_FILES.search(path) or any(path.startswith(place.rstrip("/") + "/") for place in places)):
-        return True
-    # the function with its arguments, which hold no types (a template's may hold a lambda of ours)
-    function = re.sub(r"^#\d+\s+(0x[0-9a-f]+ in\s+)?", "", line.strip()[:where.start()] if where else line.strip())
-    return not path.startswith(f"{LIB}/") and any(namespace in function for namespace in PLUGIN_NAMESPACES)
+    path = os.path.normpath(where.group(1)) if where and where.group(1).startswith("/") else ""
+    return bool(path) and (PLUGIN_FILES.search(path) is not None
+                           or any(under(path, folder) for folder in (*places, *sources)))
 
 
 def first_ardour_frame(stack):
@@ -162,7 +174,7 @@ def ardour_crash(code, folder, name, log=None, places=(), executable=EXECUTABLES
     kept = os.path.join(folder, f"core.{name}")
     if log is not None:
         with open(log, "a", encoding="utf-8") as f:
-            f.write(f"\n#### exit {code}: " + (f"Ardour's own crash, {said}; its core removed" if said else
+            f.write(f"\n#### exit {code}: " + (f"{ARDOURS_OWN}, {said}; its core removed" if said else
                                                  f"a crash not taken for Ardour's; its core kept as {kept}")
                     + "\n#### every thread's stack (gdb, thread apply all bt):\n" + (every or "gdb read none") + "\n")
     if said is not None:
@@ -173,6 +185,13 @@ def ardour_crash(code, folder, name, log=None, places=(), executable=EXECUTABLES
     print(f"CORE    {name} (exit {code}) kept as {kept}; its crashing thread:"
           + ("".join(f"\n        {frame}" for frame in frames) if frames else " gdb read no frames"), flush=True)
     return None
+
+
+def last_exit_is_ardours_own(text):
+    """Whether the last exit record in a log's `text` (what ardour_crash wrote of the end of the
+    attempt it logs) says the crash was Ardour's own; False when there is none."""
+    records = EXIT_RECORD.findall(text)
+    return bool(records) and records[-1][1].startswith(ARDOURS_OWN)
 
 
 def retry_bound(renders, rate, chance=FALSE_FAILURE):
@@ -276,16 +295,61 @@ def vst2_install(build, folder, log_levels=None):
     return os.path.join(install, "harven_vst3.so")
 
 
-def lxvst_candidate(name):
-    """Whether Ardour 7's VST2 discovery takes a file of this name for a plug-in: every file below
-    its VST2 folders, in any folder, whose name is no dotfile's and ends in ".so"."""
-    return not name.startswith(".") and len(name) > 3 and name.endswith(".so")
+# What Ardour 7.3 writes when it cannot load a plug-in (its scanners' output, the output of its
+# headless tools and of its GUI before its log window takes over): the module does not open
+# ("[ERROR]: Could not load VST3 plugin '.../harven_vst3.so': ...: cannot read file data",
+# "Cannot load VST3 module: '...'", "[ERROR]: Could not load VST2 plugin '...'", "[WARNING]:
+# Cannot open VST2 module '...'"), the plug-in does not instantiate, or a session names a plug-in
+# it does not know.
+LOAD_ERRORS = re.compile(
+    r"Could not load VST3 plugin|Cannot load VST3 module|Cannot load VST3$|Could not load VST2 plugin|"
+    r"Cannot open VST2 module|Cannot load VST plugin|LXVST: cannot load module|Cannot load VST2$|"
+    r"Found a reference to a plugin \(.*\) that is unknown|\[ERROR\]: .*(?:Harven 3|harven_vst3)")
+# Ardour's scan log (its own record of every plug-in file its discovery found): scan-result is a
+# set of flags, 0 for a plug-in scanned and offered (1: new, not scanned yet; 2: changed since its
+# scan; 4 and up: an error, a time-out, a plug-in it refuses).
+SCAN_LOG = os.path.join(".config", "ardour7", "plugin_metadata", "scan_log")
+SCAN_ERROR = 4
 
 
-def lxvst_discovery(folder):
-    """The files below `folder` that Ardour 7's VST2 discovery scans as plug-ins, sorted."""
-    return sorted(os.path.join(place, name) for place, _, names in os.walk(folder, followlinks=True)
-                  for name in names if lxvst_candidate(name))
+def load_errors(text):
+    """The lines of an Ardour log or scanner output that say Ardour could not load the plug-in."""
+    return [line.strip() for line in text.splitlines() if LOAD_ERRORS.search(line)]
+
+
+def scan_log(home, kind=None):
+    """Ardour's scan log in `home`: (type, path, scan-result) of every plug-in file its discovery
+    found, of `kind` when given (VST3, LXVST); [] when there is none."""
+    try:
+        root = ET.parse(os.path.join(home, SCAN_LOG)).getroot()
+    except (OSError, ET.ParseError):
+        return []
+    return [(entry.get("type"), entry.get("path"), int(entry.get("scan-result", "0")))
+            for entry in root.iter("PluginScanLogEntry") if kind is None or entry.get("type") == kind]
+
+
+# A session started in ardour7-lua: Ardour's plug-in manager runs its discovery on every plug-in
+# path as the engine starts, and writes its scan log.
+DISCOVERY_LUA = '''local s = create_session (arg[1], "discovery", 48000)
+assert (s, "create_session failed")
+close_session ()
+'''
+
+
+def vst2_discovery(folder, work):
+    """The files Ardour 7's own VST2 discovery takes for plug-ins below `folder` (its search path):
+    the paths its scan log lists after an ardour7-lua session started with a HOME in `work`, sorted;
+    None when ardour7-lua could not start one."""
+    home, script = os.path.join(work, "home"), os.path.join(work, "discovery.lua")
+    os.makedirs(home, exist_ok=True)
+    with open(script, "w", encoding="utf-8") as f:
+        f.write(DISCOVERY_LUA)
+    env = dict(os.environ, HOME=home, LXVST_PATH=folder)
+    for variable in ("VST3_PATH", "VST_PATH", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
+        env.pop(variable, None)
+    if run(os.path.join(work, "discovery.log"), ["ardour7-lua", script, os.path.join(work, "sess")], env) != 0:
+        return None
+    return sorted(path for _, path, _ in scan_log(home, "LXVST"))
 
 
 def gui_session(build, folder, kind, scripts, lib="/usr/lib/ardour7"):

@@ -15,8 +15,10 @@
 #   9. the plug-in in a real host: Ardour 7 headless, the VST3 bundle and the VST2 module through
 #      the shared scripts (../shared/hosts/ardour), their checks, 20 reopenings of the saved
 #      session and 50 fresh VST2 starts; the mod wheel, sustain pedal, pitch bend and channel
-#      pressure of a MIDI region heard through both; MIDI learn in Ardour's own window (exit 2:
-#      Ardour could not be brought to a check, which the step says).
+#      pressure of a MIDI region heard through both; MIDI learn, the preset browser's search field
+#      and the editor's pop-ups in Ardour's own window (exit 2: Ardour, running on, could not be
+#      brought to a check, which the step says; Ardour's own word that it could not load the
+#      plug-in fails the step).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -94,3 +96,5 @@ xvfb-run -a -s "-screen 0 1600x1000x24" /usr/bin/python3 "$root/tools/ardour-mid
   "$root/build/ardour-midi-learn" || [ $? -eq 2 ]
 xvfb-run -a -s "-screen 0 1920x1200x24" /usr/bin/python3 "$root/tools/ardour-browser-search.py" "$root/build" \
   "$root/build/ardour-browser-search" || [ $? -eq 2 ]
+xvfb-run -a -s "-screen 0 1600x1000x24" /usr/bin/python3 "$root/tools/ardour-popups.py" "$root/build" \
+  "$root/build/ardour-popups" || [ $? -eq 2 ]

@@ -12,7 +12,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.join(sys.argv[1] if len(sys.argv) > 1 else ".", "tools"))
-from ardour_support import ardours_own_crash, plugin_frame  # noqa: E402
+from ardour_support import ROOT, ardours_own_crash, plugin_frame  # noqa: E402
 
 ARDOUR = "/usr/lib/ardour7/libardour.so.3"
 PLUGIN = "/check/build/ardour-hosts/vst2/harven_vst3.vst3/Contents/x86_64-linux/harven_vst3.so"
@@ -55,12 +55,26 @@ SEGFAULT_ELSEWHERE_IN_ARDOUR = f"""\
 #0  0x7f1 in ARDOUR::Route::process_output_buffers(ARDOUR::BufferSet&, long, long, long, double, bool, bool) () at {ARDOUR}
 #1  0x7f2 in ARDOUR::Route::roll(long, long, long, bool&) () at {ARDOUR}"""
 
-# A debug build's frames name their sources and functions, not the module.
+# A debug build's frames name their sources and functions, not the module: the sources lie in the
+# checkout, whatever namespace the function is in (the message thread's Platform::, the global
+# CLog).
 ABORT_IN_DEBUG_PLUGIN_FREE = f"""\
 #5  0x7f1 in malloc_printerr (str=0x7f2 "free(): invalid pointer") at ./malloc/malloc.c:5662
 #6  0x7f3 in _int_free (av=<optimized out>, p=<optimized out>, have_lock=0) at ./malloc/malloc.c:4435
-#7  0x7f4 in Velmora::WrapperLib::PlugInsManager::~PlugInsManager (this=0x55a) at /src/wrapperlib/src/VelmoraProcessor/PlugInsManager.cpp:24
+#7  0x7f4 in Velmora::WrapperLib::PlugInsManager::~PlugInsManager (this=0x55a) at {ROOT}/wrapperlib/src/VelmoraProcessor/PlugInsManager.cpp:24
 #8  0x7f6 in ARDOUR::LXVSTPlugin::~LXVSTPlugin() () at {ARDOUR}"""
+
+SEGFAULT_IN_DEBUG_MESSAGE_THREAD = f"""\
+#0  0x7f1 in arena_for_chunk (ptr=0x562) at ./malloc/arena.c:156
+#1  0x7f2 in __GI___libc_free (mem=<optimized out>) at ./malloc/malloc.c:3384
+#2  0x7f3 in Platform::JuceMessageThread::DispatchPending (limit=64) at {ROOT}/platform/vst3/JuceMessageThread.cpp:447
+#3  0x7f4 in ARDOUR::ExportGraphBuilder::reset() () from {ARDOUR}"""
+
+ABORT_IN_DEBUG_LOG = f"""\
+#5  0x7f1 in malloc_printerr (str=0x7f2 "double free or corruption (out)") at ./malloc/malloc.c:5662
+#6  0x7f3 in _int_free (av=<optimized out>, p=<optimized out>, have_lock=0) at ./malloc/malloc.c:4507
+#7  0x7f4 in CLog::Write (this=0x55b, category=0x55c "process", level=2, message=...) at {ROOT}/log/Log.cpp:75
+#8  0x7f5 in ARDOUR::PortExportChannel::~PortExportChannel() () from {ARDOUR}"""
 
 # Ardour's own VST3 host lives in the namespace Steinberg, in Ardour's library.
 SEGFAULT_IN_EXPORT_BESIDE_ARDOURS_VST3_HOST = f"""\
@@ -86,6 +100,8 @@ class ArdoursOwnCrash(unittest.TestCase):
             (-11, SEGFAULT_IN_PLUGIN, None),
             (-11, SEGFAULT_ELSEWHERE_IN_ARDOUR, None),
             (-6, ABORT_IN_DEBUG_PLUGIN_FREE, None),
+            (-11, SEGFAULT_IN_DEBUG_MESSAGE_THREAD, None),
+            (-6, ABORT_IN_DEBUG_LOG, None),
             (-11, SEGFAULT_IN_EXPORT_BESIDE_ARDOURS_VST3_HOST, "arena_for_chunk"),
             (-11, UNREADABLE, None),
             (-11, "", None),
@@ -111,15 +127,25 @@ class ArdoursOwnCrash(unittest.TestCase):
             ("#3  0x7f5 in ?? () from /check/plug/harven_vst3.vst3/Contents/x86_64-linux/libextra.so", (), True),
             ("#3  0x7f5 in ?? () from /opt/synths/h3/module-debug.so", ("/opt/synths/h3",), True),
             ("#3  0x7f5 in ?? () from /opt/synths/h3x/module-debug.so", ("/opt/synths/h3",), False),
-            ("#4  0x7f1 in Velmora::Platform::JuceMessageThread::Serve (this=0x1) at /src/platform/vst3/"
-             "JuceMessageThread.cpp:80", (), True),
+            # a debug build's frames: their sources lie in the checkout, or in JUCE's modules (the
+            # VST3 SDK among them), which the module carries compiled in
+            (f"#4  0x7f1 in Platform::JuceMessageThread::DispatchPending (limit=64) at {ROOT}/platform/vst3/"
+             "JuceMessageThread.cpp:447", (), True),
+            (f"#3  0x7f1 in CLog::Write (this=0x1, category=0x2 \"midi\", level=2, message=...) at {ROOT}/log/"
+             "Log.cpp:75", (), True),
+            (f"#3  0x7f1 in Velmora::Quenlar::PotardMapping (x=0.5) at {ROOT}/basictools/math/mapping/"
+             "QuenlarPotardMapping.cpp:40", (), True),
             ("#5  juce::InternalMessageQueue::dispatchNextMessage (this=0x2) at /usr/share/juce/modules/"
              "juce_events/native/juce_linux_Messaging.cpp:120", (), True),
             ("#6  0x7f2 in Steinberg::Vst::EditController::setComponentState (this=0x3, state=0x4) at "
              "/usr/share/juce/modules/juce_audio_processors/format_types/VST3_SDK/public.sdk/source/vst/"
              "vsteditcontroller.cpp:99", (), True),
+            # the frame of a library's template that calls ours is not ours; the frame it calls is
             ("#7  0x7f3 in std::_Function_handler<void (), Velmora::Quenlar::Timer::Start()::{lambda()#1}>::_M_invoke "
-             "(functor=...) at /usr/include/c++/12/bits/std_function.h:290", (), True),
+             "(functor=...) at /usr/include/c++/12/bits/std_function.h:290", (), False),
+            # a folder beside the checkout whose name begins as the checkout's does
+            (f"#3  0x7f1 in Helper::Run () at {ROOT}-other/Helper.cpp:10", (), False),
+            ("#3  0x7f1 in Platform::Run () at ../platform/Run.cpp:10", (), False),
             (f"#1  0x7f2 in Steinberg::VST3PI::process(float**, float**, unsigned int) () from {ARDOUR}", (), False),
             (f"#8  0x7f5 in ARDOUR::PortExportChannel::~PortExportChannel() () from {ARDOUR}", (), False),
             ("#7  0x7f4 in __GI___libc_free (mem=<optimized out>) at ./malloc/malloc.c:3385", (), False),
