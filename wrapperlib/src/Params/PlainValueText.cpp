@@ -346,10 +346,13 @@ float WordValue(const ParamDescriptor& descriptor, std::int32_t word)
     return value;
 }
 
-/** The index of the word `text` is among `words`; -1 for none. */
+/** The index of the word `text` is among `words`, as given or with the spaces around it left out;
+    -1 for none. */
 std::int32_t WordIndex(const std::vector<std::string>& words, std::string_view text)
 {
-    const auto found = std::find(words.begin(), words.end(), text);
+    auto found = std::find(words.begin(), words.end(), text);
+    if (found == words.end())
+        found = std::find(words.begin(), words.end(), Trimmed(text));
     return found == words.end() ? -1 : static_cast<std::int32_t>(found - words.begin());
 }
 
@@ -357,13 +360,14 @@ std::int32_t WordIndex(const std::vector<std::string>& words, std::string_view t
 
 bool ReadValueText(const ParamDescriptor& descriptor, std::string_view text, double& normalised)
 {
+    const std::string_view given = text;
     text = Trimmed(text);
     if (text.empty())
         return false;
 
     if (descriptor.mIsDiscrete) {
         const std::vector<std::string>& items = descriptor.mItemTexts;
-        std::int64_t index = WordIndex(items, text);
+        std::int64_t index = WordIndex(items, given);
         if (index < 0) {
             // A whole index in digits alone: "1e8", "-0", "1.0" name no item.
             const char* const last = text.data() + text.size();
@@ -382,7 +386,7 @@ bool ReadValueText(const ParamDescriptor& descriptor, std::string_view text, dou
         normalised = silence;
         return true;
     }
-    if (const std::int32_t word = WordIndex(descriptor.mValueTexts, text); word >= 0) {
+    if (const std::int32_t word = WordIndex(descriptor.mValueTexts, given); word >= 0) {
         if (const float value = WordValue(descriptor, word); value >= 0.0f) {
             normalised = value;
             return true;
@@ -391,7 +395,7 @@ bool ReadValueText(const ParamDescriptor& descriptor, std::string_view text, dou
     if (descriptor.mWhenOn != nullptr) {
         // The words the value reads as while its other parameter is on ("1/4" of a synced speed).
         const ParamDescriptor& whenOn = *descriptor.mWhenOn;
-        if (const std::int32_t word = WordIndex(whenOn.mValueTexts, text); word >= 0) {
+        if (const std::int32_t word = WordIndex(whenOn.mValueTexts, given); word >= 0) {
             if (const float value = WordValue(whenOn, word); value >= 0.0f) {
                 normalised = value;
                 return true;
