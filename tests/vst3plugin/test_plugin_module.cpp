@@ -2,6 +2,7 @@
 // its exports and its VST2 entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "CommaLocale.h"
 #include "log/LogTestSupport.h"
 #include "platform/vst3/Vst2Wrapper.h"
 #include "platform/UnprivilegedRun.h"
@@ -266,6 +268,36 @@ TEST_F(PluginModule, Vst2HostIsShownTheInstrumentsOwnParametersAtTheirIndexes)
         EXPECT_EQ(effect->getParameter(effect, index), 0.0f);
     }
     dispatch(effClose, 0, nullptr);
+}
+
+// A host that set a decimal-comma locale is shown the same texts of the values as under C: the
+// texts hosts show, store and send back keep the C form.
+TEST_F(PluginModule, Vst2DisplayTextsAreTheSameUnderADecimalComma)
+{
+    AEffect* effect = Symbol<AEffect* (*)(audioMasterCallback)>("VSTPluginMain")(TestHost);
+    ASSERT_NE(effect, nullptr);
+    const auto texts = [effect] {
+        std::vector<std::string> shown;
+        for (int index = 0; index < effect->numParams; ++index) {
+            char text[64] = {};
+            effect->dispatcher(effect, effGetParamDisplay, index, 0, text, 0.0f);
+            shown.emplace_back(text);
+        }
+        return shown;
+    };
+    for (int index = 0; index < effect->numParams; index += 2)
+        effect->setParameter(effect, index, 0.37f);
+    const std::vector<std::string> underC = texts();
+    ASSERT_EQ(underC.size(), 1009u);
+    EXPECT_TRUE(std::any_of(underC.begin(), underC.end(),
+                            [](const std::string& text) { return text.find('.') != std::string::npos; }));
+    std::vector<std::string> underComma;
+    {
+        ASSERT_COMMA_LOCALE(comma);
+        underComma = texts();
+    }
+    EXPECT_EQ(underComma, underC);
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
 }
 
 /** A VST2 instance as a host runs it: opened at 48 kHz, blocks of 512 frames, stereo out. */

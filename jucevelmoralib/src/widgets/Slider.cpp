@@ -1,6 +1,7 @@
 #include "jucevelmoralib/src/widgets/Slider.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -310,8 +311,11 @@ void Slider::textEditorReturnKeyPressed(juce::TextEditor&)
             WriteTypedValue(u);
         }
     } else {
-        const float typed = std::strtof(text.c_str(), &end);
-        if (end != text.c_str() && std::isfinite(typed)) {
+        // The number the field shows is in the C form (a decimal point), so it is read that way
+        // whatever the process's locale.
+        float typed = 0.0f;
+        const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), typed);
+        if (read.ec == std::errc() && std::isfinite(typed)) {
             const float a = std::clamp(mMapping.ToNormalized(typed), 0.0f, 1.0f);
             WriteTypedValue(mReverse ? 1.0f - a : a);
         }

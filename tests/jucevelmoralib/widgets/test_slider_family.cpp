@@ -1,6 +1,7 @@
 // The slider's relatives headless: the slider switched by a button over it, the double slider
 // bound to two parameters, and the typing field of the number style, driven with mouse events.
 
+#include "CommaLocale.h"
 #include "jucevelmoralib/widgets/WidgetsTestBench.h"
 
 #include "jucevelmoralib/src/widgets/Button.h"
@@ -188,6 +189,13 @@ TEST_F(SliderFamilyTest, TypingFieldSetsContinuousAndDiscreteValues)
     EXPECT_NEAR(mParams[1].mapping.FromNormalized(mParams[1].value), 42.5f, 1e-3f);
     EXPECT_EQ(mParams[1].begins, 1);
     EXPECT_EQ(mParams[1].ends, 1);
+    {
+        // A host's decimal-comma locale: what the field shows and takes keeps its decimal point.
+        ASSERT_COMMA_LOCALE(comma);
+        type(*cutoff, "12.5");
+        EXPECT_NEAR(mParams[1].mapping.FromNormalized(mParams[1].value), 12.5f, 1e-3f);
+        type(*cutoff, "42.5");
+    }
     // What is not a number changes nothing.
     for (const char* text : {"", "-", "."}) {
         type(*cutoff, text);

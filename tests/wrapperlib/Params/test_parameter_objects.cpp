@@ -147,12 +147,17 @@ TEST(VstParam, FromString)
         {&onOff, u"Off", true, 0.0},
         {&onOff, u"on", false, 0},
         {&onOff, u"1", true, 1.0},
-        {&onOff, u" 1 word", true, 1.0},
+        {&onOff, u" 1 ", true, 1.0},
+        {&onOff, u" 1 word", false, 0}, // the text is read whole
+        {&onOff, u"1e8", false, 0},
         {&onOff, u"2", false, 0},
         {&onOff, u"-1", false, 0},
         {&onOff, u"", false, 0},
         {&cutoff, u"12,5", true, 0.125},
-        {&cutoff, u"abc 3", true, 0.03},
+        {&cutoff, u" 12.5 ", true, 0.125},
+        {&cutoff, u"\u2212" u"12", true, 0.0}, // a minus sign, below the range
+        {&cutoff, u"abc 3", false, 0},
+        {&cutoff, u"3 abc", false, 0},
         {&cutoff, u"abc", false, 0},
     };
     for (const Case& c : cases) {

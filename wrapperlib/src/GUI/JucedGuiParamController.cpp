@@ -267,7 +267,9 @@ std::string JucedGuiParamController::GetValueText()
         return Items()[static_cast<std::size_t>(GetCurrentItem())];
     if (mView == nullptr)
         return {};
-    return PlainValueText(Presentation(), GetValue());
+    // The user's own decimal point (a decimal comma for a German user): every reading of a value
+    // text takes it back.
+    return PlainValueText(Presentation(), GetValue(), ShownDecimalPoint());
 }
 
 // ---- Editing ------------------------------------------------------------------------------------

@@ -30,6 +30,41 @@ std::string Utf16ToUtf8String(const char16_t* text)
     }
 }
 
+bool HostValueTextToUtf8(const char16_t* text, std::string& utf8)
+{
+    if (text == nullptr)
+        return false;
+    std::u16string read;
+    for (std::size_t i = 0; text[i] != 0 && i < 128; ++i) {
+        char16_t c = text[i];
+        switch (c) {
+        case u'\u2212':
+        case u'\u2012':
+        case u'\u2013':
+        case u'\u2014':
+        case u'\uFE63':
+        case u'\uFF0D':
+            c = u'-';
+            break;
+        case u'\u00A0':
+        case u'\u2007':
+        case u'\u2009':
+        case u'\u202F':
+            c = u' ';
+            break;
+        default:
+            break;
+        }
+        read += c;
+    }
+    try {
+        utf8 = Converter().to_bytes(read);
+    } catch (const std::range_error&) {
+        return false;
+    }
+    return true;
+}
+
 std::u16string Utf8ToUtf16String(const std::string& text)
 {
     try {

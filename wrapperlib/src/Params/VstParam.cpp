@@ -1,14 +1,15 @@
 #include "wrapperlib/src/Params/VstParam.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <limits>
+#include <system_error>
 
 #include "base/source/fstring.h"
 #include "wrapperlib/src/Params/ChangeOrigin.h"
+#include "wrapperlib/src/Params/ParamDescriptor.h"
+#include "wrapperlib/src/Params/PlainValueText.h"
 #include "wrapperlib/src/Params/TextConversions.h"
 
 namespace Velmora::WrapperLib {
@@ -136,56 +137,31 @@ void VstParam::toString(Steinberg::Vst::ParamValue valueNormalized, String128 st
         CopyText(text.data(), text.size(), string);
         return;
     }
+    // The C form whatever the process's locale: a host shows and stores the text as it is.
     char printed[kMaxCodeUnits + 1];
     const double mapped = mMapping.FromNormalized(static_cast<float>(valueNormalized));
-    std::snprintf(printed, sizeof(printed), "%.*lf", kContinuousDecimals, mapped);
-    for (std::size_t i = 0; i < sizeof(printed) && printed[i] != 0; ++i)
+    const std::to_chars_result written =
+        std::to_chars(printed, printed + kMaxCodeUnits, mapped, std::chars_format::fixed, kContinuousDecimals);
+    const std::size_t length = written.ec == std::errc() ? static_cast<std::size_t>(written.ptr - printed) : 0;
+    for (std::size_t i = 0; i < length; ++i)
         string[i] = static_cast<TChar>(static_cast<unsigned char>(printed[i]));
 }
 
 bool VstParam::fromString(const TChar* string, Steinberg::Vst::ParamValue& valueNormalized) const
 {
-    if (string == nullptr)
+    std::string text;
+    if (!HostValueTextToUtf8(reinterpret_cast<const char16_t*>(string), text))
         return false;
-    if (!mDiscrete) {
-        double number = 0.0;
-        // The scan takes the first number anywhere in the text: one that is not finite, or
-        // beyond what the parameter's float holds, names no value.
-        if (!Steinberg::String(string).scanFloat(number, 0, true) || !std::isfinite(number) ||
-            std::fabs(number) > static_cast<double>(std::numeric_limits<float>::max()))
-            return false;
-        valueNormalized = mMapping.ToNormalized(static_cast<float>(number));
-        return true;
-    }
-    std::size_t length = 0;
-    while (string[length] != 0)
-        ++length;
-    if (length == 0)
-        return false;
-
-    const std::int32_t steps = info.stepCount;
-    for (std::int32_t index = 0; index <= steps && static_cast<std::size_t>(index) < mItemTexts.size(); ++index) {
-        const std::string& item = mItemTexts[static_cast<std::size_t>(index)];
-        if (item.size() != length)
-            continue;
-        bool same = true;
-        for (std::size_t i = 0; i < length && same; ++i)
-            same = string[i] == static_cast<TChar>(static_cast<unsigned char>(item[i]));
-        if (same) {
-            valueNormalized = toNormalized(index);
-            return true;
-        }
-    }
-
-    // Not an item: a decimal integer at the start of the text.
-    std::string narrow;
-    for (std::size_t i = 0; i < std::min(length, kMaxCodeUnits); ++i)
-        narrow += string[i] < 128 ? static_cast<char>(string[i]) : '?';
-    long long number = 0;
-    if (std::sscanf(narrow.c_str(), "%lld", &number) != 1 || number < 0 || number > steps)
-        return false;
-    valueNormalized = toNormalized(static_cast<double>(number));
-    return true;
+    // The same reading as the edit controller's over the parameter's descriptor, from what the
+    // parameter object keeps of it: items, unit and mapping.
+    ParamDescriptor shape;
+    shape.mIsDiscrete = mDiscrete;
+    shape.mItemTexts = mItemTexts;
+    shape.mUnitText = mUnit;
+    const auto unit = ParamDescriptor::GetUnitTable().find(mUnit);
+    shape.mUnit = unit == ParamDescriptor::GetUnitTable().end() ? ParamDescriptor::kUnitNone : unit->second;
+    shape.mMapping = mMapping;
+    return ReadValueText(shape, text, valueNormalized);
 }
 
 const ParamValue& VstParam::GetValue()

@@ -33,12 +33,14 @@ public:
     void SetName(const std::string& name);
 
     /** Discrete: the item text (UTF-8 to UTF-16, std::range_error for invalid UTF-8); continuous:
-        the mapped value with four decimals. Cut to 127 code units. A null buffer: nothing. */
+        the mapped value with four decimals in the C form, whatever the process's locale. Cut to
+        127 code units. A null buffer: nothing. */
     void toString(Steinberg::Vst::ParamValue valueNormalized, Steinberg::Vst::String128 string) const override;
 
-    /** Discrete: an item text (exact, ASCII), else a decimal integer 0 .. step count; continuous:
-        the first number in the text (a decimal comma accepted). False, output untouched, when
-        nothing fits. */
+    /** The whole text as ReadValueText reads it over what the parameter keeps of its descriptor:
+        discrete, an item text or an index 0 .. step count in digits; continuous, one number (a
+        decimal point or comma), optionally with the parameter's unit, or a key's note name.
+        False, output untouched, for any other text. */
     bool fromString(const Steinberg::Vst::TChar* string, Steinberg::Vst::ParamValue& valueNormalized) const override;
 
     /** Discrete: the item index (n x v truncated, limited to 0 .. n - 1); continuous: the normalised

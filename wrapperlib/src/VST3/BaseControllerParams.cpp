@@ -23,6 +23,7 @@
 #include "wrapperlib/src/Params/MidiControllerParamNames.h"
 #include "wrapperlib/src/Params/PlainValueText.h"
 #include "wrapperlib/src/Params/ReservedParamNames.h"
+#include "wrapperlib/src/Params/TextConversions.h"
 #include "wrapperlib/src/VST3/BaseControllerSupport.h"
 #include "wrapperlib/src/VST3/PresetManager.h"
 #include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
@@ -48,24 +49,6 @@ bool SameValue(const ParamValue& a, const ParamValue& b)
     if (a.GetType() == ParamValue::kType_Float)
         return a.GetFloat() == b.GetFloat();
     return a == b;
-}
-
-/** The text as ASCII (other characters as '?'), at most 128 characters. */
-std::string AsciiOf(const Vst::TChar* text)
-{
-    std::string ascii;
-    for (std::size_t i = 0; text[i] != 0 && i < 128; ++i)
-        ascii += text[i] < 128 ? static_cast<char>(text[i]) : '?';
-    return ascii;
-}
-
-/** Whether `text` begins with a number that is not finite ("nan", "-inf", "1e999"), whatever
-    follows it: a unit, with or without a space ("inf%", "1e999dB", "nan Hz"). */
-bool BeginsWithANonFiniteNumber(const std::string& text)
-{
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    return end != text.c_str() && !std::isfinite(value);
 }
 
 } // namespace
@@ -462,29 +445,15 @@ tresult PLUGIN_API BaseController::getParamValueByString(Vst::ParamID tag, Vst::
                                                          Vst::ParamValue& valueNormalized)
 {
     const Platform::JuceMessageThread::HostCall hostCall(Platform::JuceMessageThread::Caller::kAnyThread);
-    // "nan", "inf" and numbers beyond a double name no value a parameter can take, even where
-    // the parameter would hold them at an end of its range; only the parameter's own words are
-    // taken whatever they begin with: a choice's item text, a level's "-inf dB".
-    if (string == nullptr)
+    // The text is read whole, as the editor's and the host's own texts of a value are written:
+    // a word, a note name, or one number with the parameter's unit; anything else is refused.
+    if (string == nullptr || getParameterObject(tag) == nullptr)
         return kResultFalse;
-    const std::string ascii = AsciiOf(string);
-    if (BeginsWithANonFiniteNumber(ascii))
-    {
-        const ParamDescriptor& descriptor = GetDescriptor(static_cast<std::int32_t>(tag));
-        if (const float silence = SilenceTextNormalised(descriptor, ascii); silence >= 0.0f)
-        {
-            valueNormalized = silence;
-            return kResultOk;
-        }
-        const std::vector<std::string>& items = descriptor.mItemTexts;
-        if (std::find(items.begin(), items.end(), ascii) == items.end())
-            return kResultFalse;
-    }
-    Vst::ParamValue value = 0.0;
-    const tresult result = EditControllerEx1::getParamValueByString(tag, string, value);
-    if (result != kResultOk)
-        return result;
-    if (!std::isfinite(value))
+    std::string text;
+    if (!HostValueTextToUtf8(reinterpret_cast<const char16_t*>(string), text))
+        return kResultFalse;
+    double value = 0.0;
+    if (!ReadValueText(GetDescriptor(static_cast<std::int32_t>(tag)), text, value))
         return kResultFalse;
     valueNormalized = value;
     return kResultOk;
