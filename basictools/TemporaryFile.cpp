@@ -143,14 +143,20 @@ TemporaryFile::TemporaryFile(const fs::path& destination)
     // access), all before a byte of the new content is in it: no one the old file kept out ever
     // reads the new content, and no one it let in loses that.
     mCreationError = Platform::CreatePrivateFile(mTemporary.string());
-    if (mCreationError == 0)
+    for (int attempt = 0; mCreationError == EEXIST && attempt < 8; ++attempt) {
+        // Another writer's temporary took those digits: others are drawn.
+        mTemporary = mDestination.parent_path() / TemporaryNameOf(mDestination.filename().string());
+        mCreationError = Platform::CreatePrivateFile(mTemporary.string());
+    }
+    mCreated = mCreationError == 0;
+    if (mCreated)
         mCreationError = Platform::TakeFileAttributes(mTemporary.string(), mDestination.string());
 }
 
 TemporaryFile::~TemporaryFile()
 {
     boost::system::error_code error;
-    if (!mCommitted)
+    if (mCreated && !mCommitted) // a name it could not create may be another writer's file
         fs::remove(mTemporary, error);
 }
 

@@ -24,7 +24,7 @@ public:
         control list and its mode without the set-id bits; a new destination's are those a plain
         creation in its folder gives. CreationError says whether that worked. */
     explicit TemporaryFile(const boost::filesystem::path& destination);
-    /** Removes the temporary file unless it was committed. */
+    /** Removes the temporary file unless it was committed (or never made). */
     ~TemporaryFile();
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -67,6 +67,7 @@ private:
     boost::filesystem::path mDestination; // before mTemporary: it is made from it
     boost::filesystem::path mTemporary;
     int mCreationError = 0;
+    bool mCreated = false; ///< the file at mTemporary is this one's
     bool mCommitted = false;
 };
 

@@ -9,12 +9,14 @@
 #include "basictools/PathTools.h"
 #include "log/LogTestSupport.h"
 #include "platform/Platform.h"
+#include "platform/UnprivilegedRun.h"
 
 #include <gtest/gtest.h>
 
 #include <boost/filesystem/operations.hpp>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -403,6 +405,64 @@ TEST(ReplaceFile, AFileAnotherInstanceMendedIsNotKeptAside)
     EXPECT_TRUE(replaced.mKeptAs.empty());
     EXPECT_FALSE(fs::exists(file + ".unreadable.2")) << "the mended file is not taken for the damaged one";
     EXPECT_EQ(ReadTextFile(file + ".unreadable"), kDamaged);
+}
+
+/** Where the refusals case keeps its files between the test process and its unprivileged child. */
+constexpr const char* kRefusalsFolder = "HARVEN_TEST_REFUSALS_FOLDER";
+
+// A refusal names its true cause, for a user who may not do what the save needs: another user's
+// file in a folder that keeps files for their owners (as /tmp does), a folder the user may not
+// write, a file the user made read-only. Run as root, root makes the files and a child under the
+// user id 65534 saves them.
+TEST(ReplaceFile, ARefusalNamesItsCause)
+{
+    const char* prepared = std::getenv(kRefusalsFolder);
+    if (::geteuid() == 0) {
+        TempFolder base;
+        const std::string folder = fs::canonical(base.Path()).string();
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+        for (const auto& [name, mode] : {std::pair<const char*, mode_t>{"sticky", 01777}, {"closed", 0755}}) {
+            fs::create_directory(folder + "/" + name);
+            ASSERT_EQ(::chmod((folder + "/" + name).c_str(), mode), 0);
+            WriteTextFile(folder + "/" + name + "/roots.xml", "old");
+            ASSERT_EQ(::chmod((folder + "/" + name + "/roots.xml").c_str(), 0666), 0);
+        }
+        fs::create_directory(folder + "/own");
+        ASSERT_EQ(::chown((folder + "/own").c_str(), kOtherUser, kOtherUser), 0);
+        WriteTextFile(folder + "/own/read-only.xml", "old");
+        ASSERT_EQ(::chown((folder + "/own/read-only.xml").c_str(), kOtherUser, kOtherUser), 0);
+        ASSERT_EQ(::chmod((folder + "/own/read-only.xml").c_str(), 0444), 0);
+        ::setenv(kRefusalsFolder, folder.c_str(), 1);
+        const UnprivilegedRun::Where where = UnprivilegedRun::Start();
+        ::unsetenv(kRefusalsFolder);
+        if (where == UnprivilegedRun::Where::CannotDrop)
+            GTEST_SKIP() << "could not run the saves as the user id 65534";
+        for (const char* name : {"sticky/roots.xml", "closed/roots.xml", "own/read-only.xml"})
+            EXPECT_EQ(ReadTextFile(folder + "/" + name), "old") << name;
+        return;
+    }
+    if (prepared == nullptr)
+        GTEST_SKIP() << "needs root's rights to make another user's files";
+    const std::string folder = prepared;
+    const struct
+    {
+        const char* mFile;
+        std::string mWhy;
+    } cases[] = {
+        {"sticky/roots.xml",
+         "the file is another user's, and its folder " + folder + "/sticky lets only a file's owner replace it"},
+        {"closed/roots.xml", "the folder " + folder + "/closed cannot be written"},
+        {"own/read-only.xml", "the file is read-only"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mFile);
+        AtFirstByte first;
+        const Velmora::Replaced replaced = Save(folder + "/" + c.mFile, first);
+        EXPECT_FALSE(replaced.Saved());
+        EXPECT_EQ(replaced.mWhy, c.mWhy);
+        for (const auto& entry : fs::directory_iterator(fs::path(folder + "/" + c.mFile).parent_path()))
+            EXPECT_NE(entry.path().extension(), ".saving") << "a temporary file is left: " << entry.path();
+    }
 }
 
 std::vector<std::string> gFlushed;

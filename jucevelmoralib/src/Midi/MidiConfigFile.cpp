@@ -4,8 +4,9 @@
 // number that is not one, a channel or controller out of range or missing, the same controller
 // assigned twice in one configuration, a missing default) leaves both lists as they were, so a
 // damaged user copy falls back to the configuration read before it. Such a file, or one that is
-// there but cannot be opened, is remembered: the first save over it first keeps it aside
-// (".unreadable", numbered where that is taken), and is refused while it cannot be kept.
+// there but cannot be opened, is remembered as it was: the first save over it first keeps it aside
+// (".unreadable", numbered where that is taken) while it is still that file, and is refused while
+// it cannot be kept; a file another instance wrote there since is replaced.
 
 #include <algorithm>
 #include <charconv>
