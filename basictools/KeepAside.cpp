@@ -1,5 +1,6 @@
 #include "basictools/KeepAside.h"
 
+#include "basictools/PathTools.h"
 #include "platform/Platform.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -40,12 +41,29 @@ KeptAside KeepAside(const std::string& path)
         return result;
     }
     const fs::file_status status = fs::status(file, error);
+    // Only a file moves: a folder (or what a link leads to) is the user's own place, never ours.
+    if (fs::is_directory(status)) {
+        result.mWhy = fs::is_symlink(link) ? "it is a link to the folder " + file.string() + ", which is never moved"
+                                           : "it is a folder, which is never moved";
+        return result;
+    }
+    if (!error && fs::exists(status) && !fs::is_regular_file(status)) {
+        result.mWhy = "it is not a regular file, which is never moved";
+        return result;
+    }
     if (!error && fs::exists(status) && (status.permissions() & fs::owner_write) == 0) {
         result.mWhy = "the file is read-only";
         return result;
     }
+    const std::string folder = file.parent_path().empty() ? "." : file.parent_path().string();
+    const std::string name = file.filename().string();
+    const std::size_t longest = Platform::LongestNameIn(folder);
     for (int number = 1; number <= kMostCopies; ++number) {
-        const std::string aside = file.string() + kSuffix + (number == 1 ? "" : "." + std::to_string(number));
+        // The copy's name fits in the folder: a long name gives up the end of its stem to the
+        // suffix, and a checksum of the whole name keeps it apart from its neighbours'.
+        const std::string suffix = kSuffix + (number == 1 ? std::string() : "." + std::to_string(number));
+        const std::size_t room = longest > suffix.size() ? longest - suffix.size() : 0;
+        const std::string aside = (file.parent_path() / (PathTools::FitName(name, room) + suffix)).string();
         const int failed = Platform::RenameNoReplace(file.string(), aside);
         if (failed == EEXIST)
             continue;
@@ -55,7 +73,7 @@ KeptAside KeepAside(const std::string& path)
         }
         result.mFree = true;
         result.mPath = aside;
-        Platform::FlushToDisk(file.parent_path().empty() ? "." : file.parent_path().string());
+        Platform::FlushToDisk(folder);
         return result;
     }
     result.mWhy = "every name from " + file.string() + kSuffix + " to ." + std::to_string(kMostCopies) + " is taken";

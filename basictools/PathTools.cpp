@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 
 #include <boost/algorithm/string/replace.hpp>
+#include <boost/crc.hpp>
+
+#include "basictools/Utf8.h"
 
 namespace PathTools {
 
@@ -67,7 +70,22 @@ FileStamp StampOf(const std::string& path)
     stamp.mSize = static_cast<long long>(info.st_size);
     stamp.mModified = static_cast<long long>(info.st_mtim.tv_sec) * kNanoseconds + info.st_mtim.tv_nsec;
     stamp.mChanged = static_cast<long long>(info.st_ctim.tv_sec) * kNanoseconds + info.st_ctim.tv_nsec;
+    stamp.mDevice = static_cast<unsigned long long>(info.st_dev);
+    stamp.mInode = static_cast<unsigned long long>(info.st_ino);
     return stamp;
+}
+
+std::string FitName(const std::string& name, std::size_t limit)
+{
+    constexpr std::size_t kChecksumLength = 1 + 8;
+    if (name.size() <= limit)
+        return name;
+    boost::crc_32_type checksum;
+    checksum.process_bytes(name.data(), name.size());
+    char digits[kChecksumLength + 1];
+    std::snprintf(digits, sizeof digits, "~%08x", static_cast<unsigned>(checksum.checksum()));
+    const std::size_t room = limit > kChecksumLength ? limit - kChecksumLength : 0;
+    return std::string(Velmora::Utf8::Cut(name, room)) + digits;
 }
 
 } // namespace PathTools

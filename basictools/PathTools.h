@@ -31,23 +31,32 @@ std::string Extension(const std::string& path);
 /** The name without a leading "lib" (shared-library file names); unchanged otherwise. */
 std::string RemoveLibPrefix(const std::string& name);
 
-/** What tells a file's versions apart without reading it: its size and its modification and
-    change times in nanoseconds. Equal stamps mean the file was not written in between. */
+/** What tells a file's versions apart without reading it: which file it is (its device and
+    inode), its size and its modification and change times in nanoseconds. Equal stamps mean the
+    same file, not written in between. */
 struct FileStamp
 {
     long long mSize = -1; ///< -1: not a regular file that can be looked at
     long long mModified = 0;
     long long mChanged = 0;
+    unsigned long long mDevice = 0;
+    unsigned long long mInode = 0;
 
     bool operator==(const FileStamp& other) const
     {
-        return mSize == other.mSize && mModified == other.mModified && mChanged == other.mChanged;
+        return mSize == other.mSize && mModified == other.mModified && mChanged == other.mChanged &&
+               mDevice == other.mDevice && mInode == other.mInode;
     }
     bool operator!=(const FileStamp& other) const { return !(*this == other); }
 };
 
 /** The stamp of the regular file at `path` (symbolic links followed); mSize -1 otherwise. */
 FileStamp StampOf(const std::string& path);
+
+/** `name` itself when it is at most `limit` bytes long; else its start (cut between UTF-8
+    characters), "~" and eight hexadecimal digits of its checksum, `limit` bytes in all at most:
+    long names that start the same stay apart. */
+std::string FitName(const std::string& name, std::size_t limit);
 
 } // namespace PathTools
 

@@ -1,16 +1,14 @@
 #include "basictools/TemporaryFile.h"
 
+#include "basictools/PathTools.h"
 #include "basictools/Resources.h"
-#include "basictools/Utf8.h"
 #include "platform/Platform.h"
 
-#include <boost/crc.hpp>
 #include <boost/filesystem/operations.hpp>
 
 #include <algorithm>
 #include <cerrno>
 #include <cctype>
-#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -29,24 +27,16 @@ constexpr std::size_t kUniqueLength = 6; // the hexadecimal digits between the n
 constexpr std::size_t kNameMax = 255;
 /** The longest file name a temporary file's name holds whole: "." name "." digits suffix. */
 constexpr std::size_t kWholeNameMax = kNameMax - 2 - kUniqueLength - kSuffixLength;
-/** A longer name is cut, and "~" and eight hexadecimal digits of its checksum follow. */
-constexpr std::size_t kChecksumLength = 1 + 8;
 
 /** A temporary file older than this was left by a writer that died: a live one writes on. */
 constexpr std::time_t kStaleSeconds = 10 * 60;
 
 /** What stands for the file named `target` in the names of its temporary files: the name
-    itself, or for a name too long to fit whole its start (cut between characters) and its
-    checksum, which tells apart long names that start the same. */
+    itself, or for a name too long to fit whole its start and its checksum, which tells apart
+    long names that start the same. */
 std::string NameInTemporary(const std::string& target)
 {
-    if (target.size() <= kWholeNameMax)
-        return target;
-    boost::crc_32_type checksum;
-    checksum.process_bytes(target.data(), target.size());
-    char digits[kChecksumLength + 1];
-    std::snprintf(digits, sizeof digits, "~%08x", static_cast<unsigned>(checksum.checksum()));
-    return std::string(Utf8::Cut(target, kWholeNameMax - kChecksumLength)) + digits;
+    return PathTools::FitName(target, kWholeNameMax);
 }
 
 /** Whether `name` is one a TemporaryFile gives the file that `part` (its NameInTemporary) stands
@@ -123,10 +113,9 @@ bool SameContent(const fs::path& a, const fs::path& b)
            !first.bad() && !second.bad();
 }
 
-/** Where content written to `path` belongs: the file a symbolic link at `path` leads to (links
-    to links followed), so that a user's link stays a link; `path` itself otherwise. A loop of
-    links ends the walk at the last link read. */
-fs::path FollowLinks(const fs::path& path)
+} // namespace
+
+fs::path LinkTarget(const fs::path& path)
 {
     fs::path target = path;
     for (int depth = 0; depth < 40; ++depth) {
@@ -145,23 +134,33 @@ fs::path FollowLinks(const fs::path& path)
     return target;
 }
 
-} // namespace
-
 TemporaryFile::TemporaryFile(const fs::path& destination)
-    : mDestination(FollowLinks(destination)),
+    : mDestination(LinkTarget(destination)),
       mTemporary(mDestination.parent_path() / TemporaryNameOf(mDestination.filename().string()))
 {
     RemoveStaleTemporaries(mDestination);
+    // Private from its first moment, then what the file it replaces has (or a new file's usual
+    // access), all before a byte of the new content is in it: no one the old file kept out ever
+    // reads the new content, and no one it let in loses that.
+    mCreationError = Platform::CreatePrivateFile(mTemporary.string());
+    for (int attempt = 0; mCreationError == EEXIST && attempt < 8; ++attempt) {
+        // Another writer's temporary took those digits: others are drawn.
+        mTemporary = mDestination.parent_path() / TemporaryNameOf(mDestination.filename().string());
+        mCreationError = Platform::CreatePrivateFile(mTemporary.string());
+    }
+    mCreated = mCreationError == 0;
+    if (mCreated)
+        mCreationError = Platform::TakeFileAttributes(mTemporary.string(), mDestination.string());
 }
 
 TemporaryFile::~TemporaryFile()
 {
     boost::system::error_code error;
-    if (!mCommitted)
+    if (mCreated && !mCommitted) // a name it could not create may be another writer's file
         fs::remove(mTemporary, error);
 }
 
-void TemporaryFile::FlushContent() const
+void TemporaryFile::Flush() const
 {
     // The content must be on the disk before it takes the real name: a rename that reaches the
     // disk first would leave an empty file under that name after a power cut.
@@ -192,10 +191,7 @@ void TemporaryFile::RefuseReadOnlyDestination() const
 void TemporaryFile::Commit()
 {
     RefuseReadOnlyDestination();
-    // The file keeps what the user chose for it: a private file stays private, a shared one
-    // shared. A new file keeps the mode its plain creation gave it.
-    Platform::TakeModeAndOwnership(mTemporary.string(), mDestination.string());
-    FlushContent();
+    Flush();
     fs::rename(mTemporary, mDestination);
     mCommitted = true;
     FlushFolder();
@@ -203,7 +199,7 @@ void TemporaryFile::Commit()
 
 bool TemporaryFile::CommitAsNew()
 {
-    FlushContent();
+    Flush();
     const int error = Platform::RenameNoReplace(mTemporary.string(), mDestination.string());
     if (error == EEXIST)
         return false;

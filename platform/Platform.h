@@ -2,6 +2,7 @@
 // The operating-system services the rest of the system needs, with Linux implementations.
 // Everything above this layer is free of direct OS calls, so a port touches only this folder.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -74,12 +75,27 @@ void SetFlushObserver(FlushObserver observer);
     under the new name and its old name removed, which is as safe for files. */
 int RenameNoReplace(const std::string& from, const std::string& to);
 
-/** Gives the file at `path` the access bits of the file at `model`, and its owner and group
-    where this process may set them: the owner only with root's rights, the group where the
-    process belongs to it; each is kept apart from the others, and only where the file system
-    allows. False, with nothing changed, when `model` is no regular file (none yet: `path` keeps
-    the mode its creation gave it) or `path` cannot be opened. */
-bool TakeModeAndOwnership(const std::string& path, const std::string& model);
+/** Makes a new, empty file at `path` that only this process's user may read or write (mode
+    0600), in one step that fails where anything (a file, a folder, a link) is at `path` already.
+    Answers 0, or the system error code. */
+int CreatePrivateFile(const std::string& path);
+
+/** Gives the file at `path` (new and still empty: made by CreatePrivateFile) what the regular
+    file at `model` has: its owner and group where this process may set them (the owner only with
+    root's rights, the group where the process belongs to it), its extended attributes (its access
+    control list among them) and its access bits without the set-id bits, the owner always
+    reading and writing. Where `model` is no regular file (none yet), `path` takes what a plain
+    creation in its folder gives: the folder's default access control list, else 0666 less the
+    process's creation mask. Answers 0, or the system error code when `path` cannot be opened or
+    its access bits cannot be set; an owner or attribute this process may not set is no failure. */
+int TakeFileAttributes(const std::string& path, const std::string& model);
+
+/** Whether the file system marks the file or folder at `path` immutable or append-only, which
+    no process may replace, rename or write over (links followed). */
+bool IsUnchangeable(const std::string& path);
+
+/** The longest file name, in bytes, the folder at `folder` takes (255 where it cannot tell). */
+std::size_t LongestNameIn(const std::string& folder);
 
 // ---------------------------------------------------------------------------------------------
 // Known folders

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "basictools/TemporaryFile.h"
+#include "basictools/ReplaceFile.h"
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/DeclarativeUI/BoundsFile.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
@@ -23,17 +23,12 @@ constexpr const char* kComponent = "component";
     previous file then left as it was. */
 bool WriteDocument(const std::string& path, const rapidxml::xml_document<>& document)
 {
-    try {
-        TemporaryFile file(path);
-        if (!xml_tools::SaveDocument(file.Path().string(), &document))
-            throw std::runtime_error("cannot write " + file.Path().string());
-        file.Commit();
-        return true;
-    } catch (const std::exception& error) {
+    const Replaced replaced = ReplaceFile(
+        path, [&](const std::string& temporary) { return xml_tools::SaveDocument(temporary, &document); });
+    if (!replaced.Saved())
         CLog::Instance()->Log("gui", 4, HARVEN_LOG_LOCATION, "Failed to save the components bounds to ", path, " : ",
-                              error.what());
-        return false;
-    }
+                              replaced.mWhy);
+    return replaced.Saved();
 }
 
 std::string Fixed(double value)

@@ -4,12 +4,12 @@
 // number that is not one, a channel or controller out of range or missing, the same controller
 // assigned twice in one configuration, a missing default) leaves both lists as they were, so a
 // damaged user copy falls back to the configuration read before it. Such a file, or one that is
-// there but cannot be opened, is remembered: the first save over it first keeps it aside
-// (".unreadable", numbered where that is taken), and is refused while it cannot be kept.
+// there but cannot be opened, is remembered as it was: the first save over it first keeps it aside
+// (".unreadable", numbered where that is taken) while it is still that file, and is refused while
+// it cannot be kept; a file another instance wrote there since is replaced.
 
 #include <algorithm>
 #include <charconv>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -21,12 +21,8 @@
 
 #include <rapidxml/rapidxml.hpp>
 
-#include <boost/filesystem/operations.hpp>
-
 #include "basictools/CException.h"
-#include "basictools/KeepAside.h"
-#include "basictools/SaveProblem.h"
-#include "basictools/TemporaryFile.h"
+#include "basictools/ReplaceFile.h"
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/Midi/MidiConfigManager.h"
 #include "log/LogLocation.h"
@@ -207,6 +203,8 @@ std::string FormatReal(float value)
 bool MidiConfigManager::LoadMIDIConfigs(const std::string& fileName, bool toControllerList,
                                         ParamNameResolver paramNameResolver)
 {
+    // The file as the load meets it: a save keeps it aside only while it is still this file.
+    const PathTools::FileStamp met = PathTools::StampOf(fileName);
     try
     {
         rapidxml::xml_document<> document;
@@ -218,9 +216,8 @@ bool MidiConfigManager::LoadMIDIConfigs(const std::string& fileName, bool toCont
                                   " Error on opening XML file : filename_plug_prefmidi = ", fileName);
             // Something there that does not open (another user's file, a folder) is not read, so
             // it is no more to be written over than a damaged one.
-            boost::system::error_code error;
-            if (boost::filesystem::exists(boost::filesystem::symlink_status(fileName, error)))
-                mUnreadableFiles.insert(fileName);
+            if (Velmora::SomethingAt(fileName))
+                mUnreadableFiles[fileName] = met;
             return false;
         }
 
@@ -274,7 +271,7 @@ bool MidiConfigManager::LoadMIDIConfigs(const std::string& fileName, bool toCont
         CLog::Instance()->Log("description", CLog::kLevelError, HARVEN_LOG_LOCATION,
                               "[XML] Error on parse midi config file ", fileName);
     }
-    mUnreadableFiles.insert(fileName);
+    mUnreadableFiles[fileName] = met;
     return false;
 }
 
@@ -316,29 +313,27 @@ bool MidiConfigManager::SaveMIDIConfigs(const std::string& fileName, const std::
 
         // A new file replaces the old one only once it is completely written; each save writes a
         // temporary file of its own, so saves from several processes at once cannot mix.
-        Velmora::TemporaryFile temporary(fileName);
-        // Line breaks as references: raw ones in a name would not survive the next read.
-        errno = 0;
-        if (!xml_tools::SaveDocument(temporary.Path().string(), &document, true))
-            return RefuseSave(fileName, Velmora::WhyNotSaved(temporary.Destination().string(), errno));
-        if (mUnreadableFiles.count(fileName) != 0)
+        Velmora::ReplaceOptions options;
+        options.mWhen = Velmora::ReplaceWhen::IfChanged;
+        const auto unreadable = mUnreadableFiles.find(fileName);
+        if (unreadable != mUnreadableFiles.end())
         {
-            const Velmora::KeptAside kept = Velmora::KeepAside(fileName);
-            if (!kept.mFree)
-                return RefuseSave(fileName, "the file there could not be read and cannot be kept: " + kept.mWhy);
-            if (!kept.mPath.empty())
-                CLog::Instance()->Log("midi", CLog::kLevelWarning, HARVEN_LOG_LOCATION,
-                                      "the unreadable configuration file is kept as ", kept.mPath);
-            mUnreadableFiles.erase(fileName);
+            const PathTools::FileStamp met = unreadable->second;
+            options.mReadsWhole = [met](const std::string& file) { return PathTools::StampOf(file) != met; };
         }
-        try
-        {
-            temporary.CommitIfChanged();
-        }
-        catch (const boost::filesystem::filesystem_error& error)
-        {
-            return RefuseSave(fileName, Velmora::WhyNotSaved(temporary.Destination().string(), error.code().value()));
-        }
+        const Velmora::Replaced replaced = Velmora::ReplaceFile(
+            fileName,
+            [&](const std::string& temporary) {
+                // Line breaks as references: raw ones in a name would not survive the next read.
+                return xml_tools::SaveDocument(temporary, &document, true);
+            },
+            options);
+        if (!replaced.mKeptAs.empty())
+            CLog::Instance()->Log("midi", CLog::kLevelWarning, HARVEN_LOG_LOCATION,
+                                  "the unreadable configuration file is kept as ", replaced.mKeptAs);
+        if (!replaced.Saved())
+            return RefuseSave(fileName, replaced.mWhy);
+        mUnreadableFiles.erase(fileName);
         return true;
     }
     catch (const std::exception& error)

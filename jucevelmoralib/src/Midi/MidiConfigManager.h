@@ -11,12 +11,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "basictools/PathTools.h"
 #include "jucevelmoralib/src/Midi/MidiAssignmentAudioView.h"
 #include "jucevelmoralib/src/Midi/MidiAssignmentConfig.h"
 
@@ -141,7 +143,9 @@ private:
     std::vector<TakeoverState> mTakeoverStates;
     std::vector<std::uint32_t> mResetCounts;            ///< per index, published with the table
     std::unique_ptr<MidiAssignmentAudioView> mAudioView;
-    std::set<std::string> mUnreadableFiles;             ///< files refused by a load, kept on save
+    /** The files a load refused, each as it was then: kept aside by the save over it while it is
+        still that file. */
+    std::map<std::string, PathTools::FileStamp> mUnreadableFiles;
     std::string mLastSaveProblem;                       ///< why the last save was refused
     /** Each assigned parameter's first controller index in the current plug-in configuration
         (the lowest, as the scan by channel then number finds it); rebuilt by Publish. */

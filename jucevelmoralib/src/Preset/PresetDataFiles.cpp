@@ -14,7 +14,7 @@
 
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
-#include "basictools/TemporaryFile.h"
+#include "basictools/ReplaceFile.h"
 #include "jucevelmoralib/src/Preset/PresetArchive.h"
 #include "jucevelmoralib/src/Preset/PresetData.h"
 #include "log/LogLocation.h"
@@ -23,7 +23,10 @@ namespace fs = boost::filesystem;
 
 namespace Velmora::JuceVelmoraLib {
 
-using Velmora::TemporaryFile;
+using Velmora::ReplaceFile;
+using Velmora::ReplaceOptions;
+using Velmora::ReplaceWhen;
+using Velmora::Replaced;
 
 namespace {
 
@@ -163,11 +166,11 @@ bool PresetData::WriteInfoFile(const std::string& path, const PresetDataId& id)
                 fs::create_directory(folder);
         PresetDataFactoryModified mark;
         mark.mFavorite = id.mFavorite;
-        TemporaryFile temporary(infoPath);
-        std::ofstream file(temporary.Path().string(), std::ios::binary | std::ios::trunc);
-        WriteArchiveFile(file, temporary.Path(), mark);
-        temporary.Commit();
-        return true;
+        return ReplaceFile(infoPath.string(), [&](const std::string& temporary) {
+                   std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+                   WriteArchiveFile(file, temporary, mark);
+                   return true;
+               }).Saved();
     } catch (const std::exception&) {
         return false;
     }
@@ -185,51 +188,64 @@ PresetData::NewFileResult WritePresetFileAs(const std::string& path, const Prese
     if (!asNew && fs::exists(filePath, error))
         Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "The file exist but will be erased ", filePath);
 
-    std::unique_ptr<TemporaryFile> temporary;
     try {
         fs::create_directories(filePath.parent_path());
-        temporary = std::make_unique<TemporaryFile>(filePath);
-        std::ofstream file(temporary->Path().string(), std::ios::binary | std::ios::trunc);
-        if (!file)
-            Log(CLog::kLevelError, HARVEN_LOG_LOCATION,
-                "could not reopen preset for save for error checking permissions: ", path);
-        else
-            Log(CLog::kLevelNotice, "save preset to file : ", path);
-        WriteArchiveFile(file, temporary->Path(), preset);
     } catch (const std::exception& exception) {
         Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "Failed to write data to ", filePath, " with error : ",
             exception.what());
         return Result::Failed;
     }
-
-    try {
-        std::ifstream file(temporary->Path().string(), std::ios::binary);
-        if (!file)
-            Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "could not reopen preset after save for error checking: ",
-                path);
-        PresetData readBack;
-        LoadPresetDataFromStream(readBack, file);
-        if (readBack != preset) {
-            Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "error while writing preset ", preset.ToString());
-            return Result::Failed;
+    // Written, then read back and compared before it takes the name: a preset that would not
+    // read as it was saved never replaces one that does.
+    bool logged = false; // the failure was logged where it happened
+    const auto writeAndCheck = [&](const std::string& temporary) {
+        try {
+            std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+            if (!file)
+                Log(CLog::kLevelError, HARVEN_LOG_LOCATION,
+                    "could not reopen preset for save for error checking permissions: ", path);
+            else
+                Log(CLog::kLevelNotice, "save preset to file : ", path);
+            WriteArchiveFile(file, temporary, preset);
+        } catch (const std::exception& exception) {
+            Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "Failed to write data to ", filePath, " with error : ",
+                exception.what());
+            logged = true;
+            return false;
         }
-    } catch (const std::exception& exception) {
-        Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "Failed to check for errors in file ", filePath,
-            " with error : ", exception.what());
-        return Result::Failed;
+        try {
+            std::ifstream file(temporary, std::ios::binary);
+            if (!file)
+                Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "could not reopen preset after save for error checking: ",
+                    path);
+            PresetData readBack;
+            LoadPresetDataFromStream(readBack, file);
+            if (readBack != preset) {
+                Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "error while writing preset ", preset.ToString());
+                logged = true;
+                return false;
+            }
+        } catch (const std::exception& exception) {
+            Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "Failed to check for errors in file ", filePath,
+                " with error : ", exception.what());
+            logged = true;
+            return false;
+        }
+        return true;
+    };
+    ReplaceOptions options;
+    options.mWhen = asNew ? ReplaceWhen::OnlyNew : ReplaceWhen::Always;
+    const Replaced replaced = ReplaceFile(path, writeAndCheck, options);
+    switch (replaced.mOutcome) {
+    case Replaced::Outcome::Written:
+    case Replaced::Outcome::Unchanged: return Result::Written;
+    case Replaced::Outcome::NameTaken: return Result::NameTaken;
+    case Replaced::Outcome::Refused: break;
     }
-
-    try {
-        if (!asNew) {
-            temporary->Commit();
-            return Result::Written;
-        }
-        return temporary->CommitAsNew() ? Result::Written : Result::NameTaken;
-    } catch (const std::exception& exception) {
+    if (!logged)
         Log(CLog::kLevelError, HARVEN_LOG_LOCATION, "Failed to write data to ", filePath, " with error : ",
-            exception.what());
-        return Result::Failed;
-    }
+            replaced.mWhy);
+    return Result::Failed;
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 
 #include <boost/filesystem.hpp>
 
-#include "basictools/TemporaryFile.h"
+#include "basictools/ReplaceFile.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
 #include "ziptool/src/ZipFile.h"
@@ -34,25 +34,22 @@ bool Export(const fs::path& path, const std::vector<PresetData>& presets)
             return false;
     }
 
-    TemporaryFile temporary(path);
-    {
-        std::ofstream file(temporary.Path().string(), std::ios::binary | std::ios::trunc);
+    bool written = true;
+    const Replaced replaced = ReplaceFile(path.string(), [&](const std::string& temporary) {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
         file << archive;
         file.close();
-        if (!file) {
-            CLog::Instance()->Log(kCategory, CLog::kLevelError, HARVEN_LOG_LOCATION,
-                                  "could not write the export archive ", path.string());
-            return false;
-        }
-    }
-    try {
-        temporary.Commit();
-    } catch (const fs::filesystem_error& failure) {
+        written = static_cast<bool>(file);
+        return written;
+    });
+    if (!written)
+        CLog::Instance()->Log(kCategory, CLog::kLevelError, HARVEN_LOG_LOCATION, "could not write the export archive ",
+                              path.string(), ": ", replaced.mWhy);
+    else if (!replaced.Saved())
         CLog::Instance()->Log(kCategory, CLog::kLevelError, HARVEN_LOG_LOCATION,
-                              "could not put the export archive in place, the old file kept: ", failure.what());
-        return false;
-    }
-    return true;
+                              "could not put the export archive in place, the old file kept: ", path.string(), ": ",
+                              replaced.mWhy);
+    return replaced.Saved();
 }
 
 std::vector<PresetData> Import(const fs::path& path)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <exception>
 #include <fstream>
 #include <limits>
@@ -12,10 +11,9 @@
 #include <boost/filesystem.hpp>
 #include <rapidxml/rapidxml.hpp>
 
-#include "basictools/KeepAside.h"
+#include "basictools/PathTools.h"
+#include "basictools/ReplaceFile.h"
 #include "basictools/Resources.h"
-#include "basictools/SaveProblem.h"
-#include "basictools/TemporaryFile.h"
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
 #include "log/Log.h"
@@ -308,15 +306,19 @@ bool PlaylistFile::SaveToFile(PresetBrowserController& controller)
         // The file as it is: its items whose preset the database has no row for (missing from
         // the disk, or not indexed yet) stay in their slots until the user fills the slot or
         // deletes the playlist.
+        const PathTools::FileStamp read = PathTools::StampOf(path);
         std::vector<PlaylistRecord> written;
         const bool whole = ParseFromFile(written, false);
         if (CouldNotBeRead())
             return RefuseSave(path, "it is not written over while it cannot be read: " + WhyUnreadable(path));
-        // A file there that did not read whole (damaged, or no playlist file at all) is kept aside
-        // before the new content takes its name. Anything but a file (a folder) is left to the
-        // rename, which refuses it.
-        boost::system::error_code error;
-        const bool damaged = !whole && fs::is_regular_file(path, error);
+        // A file there that does not read whole (damaged) is kept aside before the new content
+        // takes its name: judged again at the commit, unless it is still the file just read.
+        ReplaceOptions options;
+        options.mWhen = ReplaceWhen::IfChanged;
+        options.mReadsWhole = [&](const std::string& file) {
+            std::vector<PlaylistRecord> again;
+            return PathTools::StampOf(file) == read ? whole : ReadPlaylists(file, again, false, false);
+        };
         for (const PlaylistInfo& playlist : controller.getPlaylists()) {
             rapidxml::xml_node<>* element =
                 XmlTools::AddNodeWithAttributes("playlist", root,
@@ -341,24 +343,13 @@ bool PlaylistFile::SaveToFile(PresetBrowserController& controller)
                 XmlTools::AddNodeWithAttributes("item", element, {{"idx", std::to_string(idx)}, {"path", itemPath}});
         }
         fs::create_directories(fs::path(path).parent_path());
-        TemporaryFile temporary(path);
-        errno = 0;
-        if (!xml_tools::SaveDocument(temporary.Path().string(), &document))
-            return RefuseSave(path, WhyNotSaved(temporary.Destination().string(), errno));
-        if (damaged) {
-            const KeptAside kept = KeepAside(path);
-            if (!kept.mFree)
-                return RefuseSave(path, "the file there could not be read and cannot be kept: " + kept.mWhy);
-            if (!kept.mPath.empty())
-                CLog::Instance()->Log("gui", CLog::kLevelWarning, HARVEN_LOG_LOCATION,
-                                      "the unreadable playlist file is kept as ", kept.mPath);
-        }
-        try {
-            temporary.CommitIfChanged();
-        } catch (const fs::filesystem_error& failure) {
-            return RefuseSave(path, WhyNotSaved(temporary.Destination().string(), failure.code().value()));
-        }
-        return true;
+        const Replaced replaced = ReplaceFile(
+            path, [&](const std::string& temporary) { return xml_tools::SaveDocument(temporary, &document); },
+            options);
+        if (!replaced.mKeptAs.empty())
+            CLog::Instance()->Log("gui", CLog::kLevelWarning, HARVEN_LOG_LOCATION,
+                                  "the unreadable playlist file is kept as ", replaced.mKeptAs);
+        return replaced.Saved() || RefuseSave(path, replaced.mWhy);
     } catch (const std::exception& error) {
         CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, "[XML] Error on write playlist file ",
                               path, " : ", error.what());

@@ -12,7 +12,7 @@
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
 #include "basictools/SharedNames.h"
-#include "basictools/TemporaryFile.h"
+#include "basictools/ReplaceFile.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
 #include "jucevelmoralib/src/PresetBrowser/PlaylistFile.h"
 #include "jucevelmoralib/src/PresetBrowser/PresetBrowserController.h"
@@ -522,15 +522,14 @@ bool CopyFactoryPlaylists(const std::string& factoryFile, const std::string& use
         text << in.rdbuf();
         if (in.bad())
             throw std::runtime_error("could not read " + factoryFile);
-        TemporaryFile temporary(userFile);
-        {
-            std::ofstream out(temporary.Path().string(), std::ios::binary | std::ios::trunc);
+        const Replaced replaced = ReplaceFile(userFile, [&](const std::string& temporary) {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
             out << ReplaceAll(text.str(), "<playlist", "<playlist factory=\"1\"");
             out.flush();
-            if (!out)
-                throw std::runtime_error("could not write " + temporary.Path().string());
-        }
-        temporary.Commit();
+            return static_cast<bool>(out);
+        });
+        if (!replaced.Saved())
+            throw std::runtime_error(replaced.mWhy);
         return true;
     } catch (const std::exception& error) {
         CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, "Could not copy the factory playlists to ",

@@ -8,7 +8,7 @@
 #include <boost/filesystem.hpp>
 
 #include "basictools/Resources.h"
-#include "basictools/TemporaryFile.h"
+#include "basictools/ReplaceFile.h"
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
 #include "jucevelmoralib/src/dialogs/OkCancelDialog.h"
@@ -177,14 +177,12 @@ bool BrowsableVelocityEditor::WriteProfile(const std::string& path, const BasicC
         }
         for (const auto& [x, y] : points)
             XmlTools::AddNodeWithAttributes(kPointElement, root, {{"x", FormatValue(x)}, {"y", FormatValue(y)}});
-        TemporaryFile temporary(path);
-        if (!xml_tools::SaveDocument(temporary.Path().string(), &document)) {
+        const Replaced replaced = ReplaceFile(
+            path, [&](const std::string& temporary) { return xml_tools::SaveDocument(temporary, &document); });
+        if (!replaced.Saved())
             CLog::Instance()->Log("midi", CLog::kLevelError, HARVEN_LOG_LOCATION,
-                                  " Failed to save midi config pref on file ", path);
-            return false;
-        }
-        temporary.Commit();
-        return true;
+                                  " Failed to save midi config pref on file ", path, ": ", replaced.mWhy);
+        return replaced.Saved();
     } catch (const std::exception& error) {
         CLog::Instance()->Log("description", CLog::kLevelError, HARVEN_LOG_LOCATION,
                               "[XML] Error on write midi config file ", path, " : ", error.what());

@@ -6,6 +6,7 @@
 #include <boost/filesystem.hpp>
 
 #include "basictools/CException.h"
+#include "basictools/ReplaceFile.h"
 #include "basictools/Resources.h"
 #include "jucevelmoralib/src/DeclarativeUI/JuceText.h"
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
@@ -91,15 +92,17 @@ bool ColorSelector::SaveToFile()
     const std::string path = FilePath();
     boost::system::error_code ignored;
     boost::filesystem::create_directories(boost::filesystem::path(path).parent_path(), ignored);
-    std::ofstream file(path, std::ios::out | std::ios::trunc);
-    for (const ColorSelectorEntry& entry : mEntries)
-        file << entry.name << " : " << entry.colour.toString().toStdString() << "\n";
-    file.close();
-    if (!file) {
-        CLog::Instance()->Log("gui", 4, HARVEN_LOG_LOCATION, "Failed to write the colour list to ", path);
-        return false;
-    }
-    return true;
+    const Replaced replaced = ReplaceFile(path, [this](const std::string& temporary) {
+        std::ofstream file(temporary, std::ios::out | std::ios::trunc);
+        for (const ColorSelectorEntry& entry : mEntries)
+            file << entry.name << " : " << entry.colour.toString().toStdString() << "\n";
+        file.close();
+        return static_cast<bool>(file);
+    });
+    if (!replaced.Saved())
+        CLog::Instance()->Log("gui", 4, HARVEN_LOG_LOCATION, "Failed to write the colour list to ", path, ": ",
+                              replaced.mWhy);
+    return replaced.Saved();
 }
 
 void ColorSelector::changeListenerCallback(juce::ChangeBroadcaster* source)

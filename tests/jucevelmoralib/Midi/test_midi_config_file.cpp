@@ -344,6 +344,28 @@ TEST(MidiConfigFile, ADamagedFileIsKeptUnderAFreeNameBesideItsTargetAndALinkStay
     }
 }
 
+// Two instances load one damaged file; the first save keeps it aside and writes a good one, and
+// the second, later, writes over that good file instead of taking it for the damaged one.
+TEST(MidiConfigFile, TheFileAnotherInstanceMendedIsNotKeptAside)
+{
+    TempFolder folder;
+    const std::string user = folder.Path() + "/plugin.prefmidi.xml";
+    WriteTextFile(user, kDamagedFile);
+    MidiConfigManager first;
+    MidiConfigManager second;
+    EXPECT_FALSE(first.LoadMIDIConfigs(user));
+    EXPECT_FALSE(second.LoadMIDIConfigs(user));
+    first.SetMIDICCAssigned(5, 1, 0);
+    ASSERT_TRUE(first.SaveMIDIConfigs(user, "")) << first.GetLastSaveProblem();
+    second.SetMIDICCAssigned(6, 2, 0);
+    ASSERT_TRUE(second.SaveMIDIConfigs(user, "")) << second.GetLastSaveProblem();
+    EXPECT_EQ(ReadTextFile(user + ".unreadable"), kDamagedFile);
+    EXPECT_FALSE(fs::exists(user + ".unreadable.2"));
+    MidiConfigManager read;
+    ASSERT_TRUE(read.LoadMIDIConfigs(user));
+    EXPECT_EQ(Get(read, 2, 0).mParamId, 6);
+}
+
 // Damaged twice: the second copy takes the next number, the first stays.
 TEST(MidiConfigFile, ASecondDamagedFileNeverReplacesTheFirstCopy)
 {

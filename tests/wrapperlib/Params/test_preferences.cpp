@@ -279,6 +279,29 @@ TEST_F(PreferencesFile, AFileTheLoadCouldNotReadIsKeptUnderAFreeNameBeforeTheSav
     }
 }
 
+// Two instances load one damaged file; the first save keeps it aside and writes a good one, and
+// the second, later, writes over that good file instead of taking it for the damaged one.
+TEST_F(PreferencesFile, TheFileAnotherInstanceMendedIsNotKeptAside)
+{
+    namespace fs = boost::filesystem;
+    const std::string damaged = "<rootnode><param name=\"A\" value=\"1\"";
+    WriteTextFile(FilePath(), damaged);
+    Preferences first;
+    Preferences second;
+    EXPECT_FALSE(first.Load());
+    EXPECT_FALSE(second.Load());
+    first.SetValue("First", 0.5f);
+    ASSERT_TRUE(first.Save()) << mLog.Text();
+    second.SetValue("Second", 0.5f);
+    ASSERT_TRUE(second.Save()) << mLog.Text();
+    EXPECT_EQ(ReadTextFile(FilePath() + ".unreadable"), damaged);
+    EXPECT_FALSE(fs::exists(FilePath() + ".unreadable.2"));
+    Preferences read;
+    ASSERT_TRUE(read.Load());
+    ASSERT_EQ(read.GetParamValues().size(), 1u);
+    EXPECT_EQ(read.GetParamValues()[0].mName, "Second");
+}
+
 // What another user's private file is to this process (here one it may only write): not read,
 // so kept aside whole before the save takes the name.
 TEST_F(PreferencesFile, AFileThatCannotBeOpenedIsKeptAsideBeforeTheSave)

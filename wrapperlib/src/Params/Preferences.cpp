@@ -1,23 +1,20 @@
 #include "wrapperlib/src/Params/Preferences.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
-#include <boost/filesystem.hpp>
 #include <rapidxml/rapidxml.hpp>
 #include <rapidxml/rapidxml_print.hpp>
 
-#include "basictools/KeepAside.h"
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
-#include "basictools/SaveProblem.h"
+#include "basictools/ReplaceFile.h"
 #include "basictools/SharedNames.h"
-#include "basictools/TemporaryFile.h"
 #include "basictools/XmlTools.h"
 #include "log/LogLocation.h"
 
@@ -33,39 +30,30 @@ std::string FormatValue(float value)
     return text;
 }
 
-/** Writes the document into a fresh file beside `path` and renames it over `path`, unless `path`
-    holds that content already. Empty when done; else why not, with `path` as it was. */
-std::string WriteReplacing(const std::string& path, const rapidxml::xml_document<>& document)
+/** Writes the document over `path`, unless `path` holds that content already; `readsWhole`
+    judges the file there first. Empty when done; else why not, with `path` as it was. */
+std::string WriteReplacing(const std::string& path, const rapidxml::xml_document<>& document,
+                           const std::function<bool(const std::string&)>& readsWhole)
 {
-    try
-    {
-        Velmora::TemporaryFile temporary(path);
-        {
-            errno = 0;
-            std::ofstream file(temporary.Path().string(), std::ios::out | std::ios::binary | std::ios::trunc);
+    ReplaceOptions options;
+    options.mWhen = ReplaceWhen::IfChanged;
+    options.mReadsWhole = readsWhole;
+    const Replaced replaced = ReplaceFile(
+        path,
+        [&](const std::string& temporary) {
+            std::ofstream file(temporary, std::ios::out | std::ios::binary | std::ios::trunc);
             if (file.is_open())
             {
                 rapidxml::print(std::ostreambuf_iterator<char>(file), document);
                 file.flush();
             }
-            if (!file.is_open() || !file)
-                return WhyNotSaved(temporary.Destination().string(), errno);
-        }
-        temporary.CommitIfChanged();
-        return std::string();
-    }
-    catch (const boost::filesystem::filesystem_error& error)
-    {
-        return WhyNotSaved(path, error.code().value());
-    }
-}
-
-/** True when something (a file, or anything else that cannot be read as one) is at `path`. */
-bool PathExists(const std::string& path)
-{
-    boost::system::error_code error;
-    const boost::filesystem::file_status status = boost::filesystem::symlink_status(path, error);
-    return boost::filesystem::exists(status);
+            return file.is_open() && static_cast<bool>(file);
+        },
+        options);
+    if (!replaced.mKeptAs.empty())
+        CLog::Instance()->Log("gui", CLog::kLevelWarning, "the unreadable preferences file is kept as ",
+                              replaced.mKeptAs);
+    return replaced.mWhy;
 }
 
 } // namespace
@@ -112,14 +100,16 @@ bool Preferences::Load()
 {
     Clear();
     const std::string path = GetFilePath();
-    // Set until the read is whole: a file there that is not read is kept by the next save.
+    // Set until the read is whole: a file there that is not read is kept by the next save, as
+    // long as it is still the file met here.
     mNotRead = true;
+    mNotReadStamp = PathTools::StampOf(path);
     try
     {
         rapidxml::xml_document<> document;
         std::string buffer;
         rapidxml::xml_node<>* root = XmlTools::LoadXmlFile(path, document, buffer);
-        if (root == nullptr && !PathExists(path))
+        if (root == nullptr && !SomethingAt(path))
         {
             // The first start: no preferences saved yet, the next save creates the file.
             CLog::Instance()->Log("gui", CLog::kLevelInfo, "No preferences file yet: ", path);
@@ -196,24 +186,15 @@ bool Preferences::Save()
             XmlTools::AppendAttribute(&document, element, mNameAttribute, name);
             XmlTools::AppendAttribute(&document, element, mValueAttribute, FormatValue(value));
         }
-        std::string why;
+        std::function<bool(const std::string&)> readsWhole;
         if (mNotRead)
+            readsWhole = [this](const std::string& file) { return PathTools::StampOf(file) != mNotReadStamp; };
+        const std::string why = WriteReplacing(path, document, readsWhole);
+        if (why.empty())
         {
-            const KeptAside kept = KeepAside(path);
-            if (kept.mFree)
-            {
-                if (!kept.mPath.empty())
-                    CLog::Instance()->Log("gui", CLog::kLevelWarning, "the unreadable preferences file is kept as ",
-                                          kept.mPath);
-                mNotRead = false;
-            }
-            else
-                why = "the file there could not be read and cannot be kept: " + kept.mWhy;
-        }
-        if (why.empty())
-            why = WriteReplacing(path, document);
-        if (why.empty())
+            mNotRead = false;
             return true;
+        }
         CLog::Instance()->Log("gui", CLog::kLevelError, HARVEN_LOG_LOCATION, " Failed to save preferences on file ",
                               path, ": ", why);
     }

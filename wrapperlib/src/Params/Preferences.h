@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "basictools/PathTools.h"
+
 namespace Velmora::WrapperLib {
 
 /** One stored parameter value, under the parameter's name from the content description. */
@@ -34,9 +36,10 @@ public:
         start). */
     bool Load();
 
-    /** Writes every parameter entry, then every GUI value, to the file. A file there that the
-        last Load could not read is first kept aside (".unreadable", numbered where that is
-        taken). False, with a log line that says why, when it cannot be kept or written; the
+    /** Writes every parameter entry, then every GUI value, to the file. The file the last Load
+        could not read, while it is still at the name unchanged, is first kept aside
+        (".unreadable", numbered where that is taken); one another writer put there since is
+        replaced. False, with a log line that says why, when it cannot be kept or written; the
         previous file is then untouched and the values stay. */
     bool Save();
 
@@ -69,6 +72,7 @@ private:
     std::vector<PreferenceEntry> mParamValues;  ///< in order of first insertion
     std::map<std::string, float> mGuiValues;    ///< ordered by byte-wise name comparison
     bool mNotRead = false;                      ///< the last Load found a file it could not read
+    PathTools::FileStamp mNotReadStamp;         ///< that file, as it was when the Load met it
 };
 
 } // namespace Velmora::WrapperLib
