@@ -9,7 +9,17 @@ run it under xvfb-run), with openbox managing the display:
   2. Line 1's "Range" list opens; "+1 oct" is chosen; the list opens again; Escape closes it; it
      opens again; Escape;
   3. "MIDI Configs" opens its menu; "Save Current Config..." opens the dialog that asks for a
-     name; a name and Return (its Ok) close it; the menu opens again; Escape.
+     name; a name and Return (its Ok) close it; the menu opens again; Escape;
+  4. the windows are left as a musician leaves them (the session window maximised, the virtual
+     keyboard open, the plug-in's window moved), the session is saved with the editor open (Ctrl+S)
+     and Ardour quits (Ctrl+Q); Ardour opens it again and shows the editor again by itself. On
+     that editor, seven pop-ups in a row: the Range list (after a click on the page tab and the
+     logo), "+1 oct" chosen; the Range list again, "Default" chosen; again, Escape; "MIDI Configs"
+     twice and "..." twice, each closed by Escape, after a click on the logo. There a pop-up counts
+     as open when JUCE's own window of it ("menu") is mapped 0.4 s and still 1.2 s after the
+     click; the check's line reads `O O O O O O O` (O opened, x nothing) when every one opened.
+     A build whose menus shut when the window manager restacks the plug-in's window on the click
+     reads `O x x O O O O` there.
 Clicks are a person's: the pointer rests on the button until its name bubble shows (POPUPS_DWELL
 seconds, 2.5 by default), the button is held 0.12 s. A pop-up counts as open when it covers a
 probe area of the screen (below its button, past where a name bubble shows) and still covers it
@@ -34,12 +44,13 @@ import subprocess
 import sys
 import time
 
-from ardour_support import ROOT, SCRIPTS, LIB, Screen, check, click, failures, gui_session, wait_for
+from ardour_support import ROOT, SCRIPTS, LIB, Screen, check, click, failures, gui_session, wait_for, windows
 
 DWELL = float(os.environ.get("POPUPS_DWELL", "2.5"))   # seconds the pointer rests before a click
 HOST_TAKES_FOCUS = []   # Ardour's plug-in window, when it takes the keyboard focus on each click
 ITEM_HEIGHT = 20      # a list's items below the box that opened it
 RANGE = "Patch1 Oscillator Line 1 Range"
+SETTINGS = "Toolbar_Settings_Button"
 MIDI_MENU = "Toolbar_MidiConfig_MidiMenu"
 
 
@@ -206,6 +217,113 @@ class Popups:
         self.closes(area, "Escape closes the MIDI Configs menu")
 
 
+def menu_shown():
+    """Whether a list or menu of the editor is on the screen: JUCE shows each as a top-level
+    window of its own named "menu", mapped while it shows."""
+    listed = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True).stdout
+    for line in listed.splitlines():
+        parts = line.split()
+        if len(parts) >= 2 and parts[1] == '"menu":':
+            state = subprocess.run(["xwininfo", "-id", parts[0]], capture_output=True, text=True).stdout
+            if "IsViewable" in state:
+                return True
+    return False
+
+
+class Restored(Popups):
+    """The seven pop-up clicks on the editor Ardour showed again with the session."""
+
+    def pops(self, at, letters):
+        """Clicks at `at`; O when a menu shows 0.4 s and still 1.2 s after the click, else x."""
+        press(*at, settle=0.4, dwell=DWELL)
+        first = menu_shown()
+        time.sleep(0.8)
+        letters.append("O" if first and menu_shown() else "x")
+        self.shot("restored-" + str(len(letters)))
+        return letters[-1] == "O"
+
+    def centre(self, title):
+        x, y, w, h = self.bounds(title)
+        return self.at(x + w // 2, y + h // 2)
+
+    def seven(self):
+        letters = []
+        x, y, w, h = self.bounds(RANGE)
+        box = self.centre(RANGE)
+        item = lambda index: self.at(x + w // 2, y + h + 2 + index * ITEM_HEIGHT + ITEM_HEIGHT // 2)
+        logo = self.centre("Product Name")
+        press(*self.centre("Patch Tab"), settle=1.0)
+        press(*logo, settle=1.0)
+        if self.pops(box, letters):
+            press(*item(2), settle=1.0)    # "+1 oct"
+        else:
+            self.escape()
+        if self.pops(box, letters):
+            press(*item(4), settle=1.0)    # "Default", as the session had it
+        else:
+            press(*logo, settle=1.0)
+            press(*box, settle=1.0)
+            press(*item(4), settle=1.0)
+        self.pops(box, letters)
+        self.escape()
+        for button in (MIDI_MENU, SETTINGS):
+            press(*logo, settle=1.0)
+            for _ in range(2):
+                self.pops(self.centre(button), letters)
+                self.escape()
+        press(*logo, settle=0.5)
+        line = " ".join(letters)
+        check(line == "O O O O O O O", f"{self.tag}: on the editor Ardour reopened with the session, seven pop-ups "
+                                       f"in a row open: {line}")
+
+
+def arrange(gui):
+    """The windows as a musician leaves them: the session window maximised, the virtual keyboard
+    (Alt+K) open at the bottom left, the plug-in's window to the right."""
+    subprocess.run(["wmctrl", "-r", " - Ardour", "-b", "add,maximized_vert,maximized_horz"], check=False)
+    time.sleep(1)
+    if not windows("^Virtual MIDI Keyboard$"):
+        subprocess.run(["xdotool", "windowactivate", gui.main], check=False, capture_output=True)
+        time.sleep(0.5)
+        subprocess.run(["xdotool", "key", "alt+k"], check=False)
+        wait_for("^Virtual MIDI Keyboard$", 10)
+    subprocess.run(["wmctrl", "-r", "Virtual MIDI Keyboard", "-e", "0,10,780,-1,-1"], check=False)
+    time.sleep(1)
+    subprocess.run(["wmctrl", "-r", "Harven 3: ", "-e", "0,560,250,-1,-1"], check=False)
+    time.sleep(1.5)
+
+
+def save_and_quit_with_editor(gui):
+    """Ctrl+S and Ctrl+Q in Ardour's session window, the editor left open; whether Ardour ended."""
+    for keys in ("ctrl+s", "ctrl+q"):
+        subprocess.run(["xdotool", "windowactivate", gui.main], check=False, capture_output=True)
+        time.sleep(0.8)
+        subprocess.run(["xdotool", "key", keys], check=False)
+        time.sleep(3)
+    try:
+        gui.process.wait(90)
+    except subprocess.TimeoutExpired:
+        return False
+    return True
+
+
+def reopened_editor(gui):
+    """The session window and the editor Ardour shows again by itself; the editor's geometry."""
+    main = wait_for(" - Ardour$", 120)
+    if main is None:
+        raise gui.unreached("Ardour opened no session window")
+    gui.main = main
+    if wait_for(r"Harven 3 \(by Velmora\)", 60) is None:
+        learn.screenshot(os.path.join(gui.shots, gui.tag + "-not-reopened.png"))
+        raise learn.Failed("Ardour did not show the editor again with the session saved with it open")
+    editor = wait_for("^JUCE_BASE_VIEW$", 60)
+    if editor is None:
+        raise learn.Failed("Ardour's reopened plug-in window holds no editor")
+    time.sleep(5)                    # the session's last steps of loading
+    arrange(gui)
+    return absolute_geometry(editor)
+
+
 def open_editor(gui):
     """Ardour's session window filling the screen, its mixer, and the instrument's editor opened
     from the track's processor box; the editor's geometry."""
@@ -251,6 +369,16 @@ def popups_in(out, build, kind):
         popups.shot("open")
         popups.range_list()
         popups.midi_menu()
+        arrange(gui)
+        if not check(save_and_quit_with_editor(gui), f"{tag}: the session saved with the editor open, Ardour ends"):
+            return
+    finally:
+        gui.close()
+    gui = learn.Gui(session, env, os.path.join(folder, "ardour-reopened.log"), shots, tag)
+    try:
+        restored = Restored(reopened_editor(gui), places, base, shots, tag)
+        restored.shot("reopened")
+        restored.seven()
     finally:
         gui.close()
 

@@ -7,8 +7,21 @@
 
 namespace Velmora::JuceVelmoraLib {
 
+/** While a menu of the editor shows, keeps the windows around the editor's own (the host's
+    plug-in window and the window manager's frame) from closing it when they are only restacked.
+
+    JUCE closes an open menu whenever a window that holds the menu's owner is configured, so that a
+    menu does not stay behind when the host's window is dragged. A window manager that raises a
+    window on a click restacks its frame right after the press that opened the menu, and the menu
+    shuts as it opens: in Ardour under openbox, on the plug-in window Ardour shows again with a
+    session, the first pop-up click after each closed menu. A configuration that moves or resizes
+    one of those windows still closes the menu. One watch per shown menu: `EndMenuWatch` with what
+    `BeginMenuWatch` gave (0 when there is nothing to watch: no display, no window yet). */
+int BeginMenuWatch(juce::Component* owner);
+void EndMenuWatch(int watch);
+
 /** Shows `menu` without a modal loop, as PopupMenu::showMenuAsync does, once the editor's window
-    holds the keyboard.
+    holds the keyboard, and watched as `BeginMenuWatch` says.
 
     JUCE shuts an open menu at its first timer tick whenever the process does not count as the
     foreground one. On Linux that is one flag for the whole process, set by the last focus change
@@ -20,15 +33,20 @@ namespace Velmora::JuceVelmoraLib {
 inline void ShowMenuAsync(juce::PopupMenu menu, const juce::PopupMenu::Options& options,
                           std::function<void(int)> answered)
 {
+    juce::Component* owner = options.getTargetComponent();
+    if (owner == nullptr)
+        owner = options.getParentComponent();
     if (!juce::Process::isForegroundProcess())
     {
-        juce::Component* owner = options.getTargetComponent();
-        if (owner == nullptr)
-            owner = options.getParentComponent();
         if (juce::ComponentPeer* peer = owner != nullptr ? owner->getPeer() : nullptr)
             peer->grabFocus();
     }
-    menu.showMenuAsync(options, std::move(answered));
+    const int watch = BeginMenuWatch(owner);
+    menu.showMenuAsync(options, [watch, answered = std::move(answered)](int result) {
+        EndMenuWatch(watch);
+        if (answered)
+            answered(result);
+    });
 }
 
 } // namespace Velmora::JuceVelmoraLib
