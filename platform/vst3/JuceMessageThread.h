@@ -92,6 +92,17 @@ public:
         enum class Mode { kNone, kFree, kHeld } mMode = Mode::kNone;
     };
 
+    /** Makes the calling thread JUCE's message thread (the module makes it so only through this,
+        so that IsMessageThread knows it). */
+    static void BecomeMessageThread();
+    /** Notes the calling thread as JUCE's message thread where JUCE takes it for it (the thread
+        JUCE started on, which no BecomeMessageThread made so), else notes none. */
+    static void NoteMessageThread();
+    /** Whether the calling thread is JUCE's message thread, as the last BecomeMessageThread or
+        NoteMessageThread left it: without a lock (JUCE's own answer takes a mutex), so that a
+        host's audio thread may ask. */
+    static bool IsMessageThread() noexcept;
+
     /** Whether the module's thread serves JUCE now, and its id (for tests and checks). */
     static bool IsServing();
     static std::thread::id ThreadId();

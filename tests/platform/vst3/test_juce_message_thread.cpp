@@ -35,9 +35,12 @@ bool WaitUntil(const std::function<bool()>& done)
     return true;
 }
 
+/** JUCE's answer, which the module's own lock-free answer must give too. */
 bool IsMessageThread()
 {
-    return juce::MessageManager::getInstance()->isThisTheMessageThread();
+    const bool juceSays = juce::MessageManager::getInstance()->isThisTheMessageThread();
+    EXPECT_EQ(JuceMessageThread::IsMessageThread(), juceSays) << "the lock-free answer";
+    return juceSays;
 }
 
 class MessageThreadTest : public ::testing::Test
@@ -54,7 +57,7 @@ protected:
         mUser.Release();
         JuceMessageThread::Disable();
         // JUCE's message thread is the test's again for what JUCE's shutdown needs.
-        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        JuceMessageThread::BecomeMessageThread();
     }
 
     /** Posts a message that runs `body`; answers a flag set once it has run. */

@@ -284,6 +284,8 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         HARVEN_LOG_IN("init", CLog::kLevelDebug);
         CLog::Instance()->Log("description", CLog::kLevelNotice, "VST3 64 bits");
         InitJuceGui(this);
+        // Where JUCE started on the host's thread, so that posting knows it without a lock.
+        Platform::JuceMessageThread::NoteMessageThread();
         mMessageThreadUser.Acquire();
 
         BaseControllerMessageListener* previous = mMessageListener;
