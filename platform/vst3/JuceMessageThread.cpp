@@ -82,10 +82,15 @@ void Wake(State& s)
     [[maybe_unused]] const auto written = ::write(s.wakeFd, &one, sizeof one);
 }
 
+/** The thread last made or found JUCE's message thread, read without JUCE's lock. */
+std::atomic<std::thread::id> gMessageThread{};
+
 void BecomeMessageThread()
 {
-    if (juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating())
+    if (juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating()) {
         manager->setCurrentThreadAsMessageThread();
+        gMessageThread.store(std::this_thread::get_id(), std::memory_order_release);
+    }
 }
 
 /** Waits until JUCE has something to dispatch, the thread is woken, or the idle wait ends. */
@@ -415,6 +420,23 @@ JuceMessageThread::HostCall::~HostCall()
     // the calls.
     if (serving && juce::LinuxEventLoopInternal::getRegisteredFds().size() != s.polledFds.load(std::memory_order_relaxed))
         Wake(s);
+}
+
+void JuceMessageThread::BecomeMessageThread()
+{
+    Platform::BecomeMessageThread();
+}
+
+void JuceMessageThread::NoteMessageThread()
+{
+    juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
+    const bool isIt = manager != nullptr && manager->isThisTheMessageThread();
+    gMessageThread.store(isIt ? std::this_thread::get_id() : std::thread::id{}, std::memory_order_release);
+}
+
+bool JuceMessageThread::IsMessageThread() noexcept
+{
+    return gMessageThread.load(std::memory_order_acquire) == std::this_thread::get_id();
 }
 
 bool JuceMessageThread::IsServing()

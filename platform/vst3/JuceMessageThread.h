@@ -13,9 +13,9 @@
 //   module's thread is stopped and joined before the host's thread becomes the message thread,
 //   and started again when the last host loop goes.
 // - Otherwise the module's thread, but each call from the host into the plug-in (a HostCall)
-//   waits until the module's thread is between two messages (its turn comes in the order asked
-//   for, after the messages being dispatched and any calls waiting before it; the thread ends its
-//   round of messages once a call waits), keeps it waiting while it runs, and
+//   waits until the module's thread is between two dispatches (its turn comes in the order asked
+//   for, after the dispatch under way and any calls waiting before it; the thread ends its round
+//   once a call waits), keeps it waiting while it runs, and
 //   makes the calling thread JUCE's message thread for its duration. Plug-in code outside the
 //   audio thread thus never runs on two threads at once, and host calls see the message-thread
 //   behaviour they always had (changes applied at once, not posted). Re-entrant: a host that
@@ -23,6 +23,11 @@
 //   call from their audio threads (a parameter set by automation or a mapped MIDI controller) take
 //   part only on the host's UI thread (the one that makes the calls only it may make); on any other
 //   thread they run as they always did, without waiting, posting their work to the message thread.
+//   The bound of a call's wait: one dispatch is one event of JUCE's loop, and JUCE's message queue
+//   is one event that runs every message it holds, those posted while it runs included. A call
+//   that comes while it runs waits until JUCE's queue is empty: for as long as all its queued
+//   messages take, however many. Work that comes at a steady rate stays off that queue (its own
+//   descriptor, a bounded batch per dispatch).
 //
 // The thread runs only in the loaded module (its entry points: EnterModule, or Enable for hosts
 // that enter it without them); code that links the plug-in's libraries directly (its tests) keeps
@@ -91,6 +96,17 @@ public:
     private:
         enum class Mode { kNone, kFree, kHeld } mMode = Mode::kNone;
     };
+
+    /** Makes the calling thread JUCE's message thread (the module makes it so only through this,
+        so that IsMessageThread knows it). */
+    static void BecomeMessageThread();
+    /** Notes the calling thread as JUCE's message thread where JUCE takes it for it (the thread
+        JUCE started on, which no BecomeMessageThread made so), else notes none. */
+    static void NoteMessageThread();
+    /** Whether the calling thread is JUCE's message thread, as the last BecomeMessageThread or
+        NoteMessageThread left it: without a lock (JUCE's own answer takes a mutex), so that a
+        host's audio thread may ask. */
+    static bool IsMessageThread() noexcept;
 
     /** Whether the module's thread serves JUCE now, and its id (for tests and checks). */
     static bool IsServing();

@@ -141,9 +141,7 @@ void JuceRunLoop::DispatchOnCallingThread()
 {
     // A host call like any other: while the module's own thread serves JUCE it waits for it.
     const JuceMessageThread::HostCall call;
-    if (juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating())
-        if (!manager->isThisTheMessageThread())
-            manager->setCurrentThreadAsMessageThread();
+    JuceMessageThread::BecomeMessageThread();
     JuceMessageThread::DispatchPending();
 }
 

@@ -411,4 +411,35 @@ TEST_F(ControllerMidiConfigured, HookTakeoverPreviewsUntilTheControllerReachesTh
     mHosted.controller->RemoveParamListener(kVolume, &recorder);
 }
 
+// A host's audio thread moves a "hook" controller twice before the message thread runs: across
+// the parameter's value (a preview and the value taken over), then a little further. The stored
+// value of the first move is not lost to the second move's preview: the knob takes it.
+TEST_F(ControllerMidiConfigured, TwoMovesInOneTurnKeepTheValueTakenOver)
+{
+    mHosted.controller->setParamNormalized(Helper(0, 8), 0.1); // below the value: a preview only
+    ASSERT_FLOAT_EQ(mHosted.ValueOf(kVolume), 0.5f);
+    ChangeRecorder recorder;
+    mHosted.controller->AddParamListener(kVolume, &recorder, nullptr);
+    std::thread audio([&] {
+        mHosted.controller->setParamNormalized(Helper(0, 8), 0.6);
+        mHosted.controller->setParamNormalized(Helper(0, 8), 0.65);
+    });
+    audio.join();
+    EXPECT_TRUE(recorder.changes.empty()) << "posted, not applied on the host's thread";
+    DeliverPostedMessages();
+    std::vector<std::pair<float, std::int32_t>> stored;
+    float shown = -1.0f;
+    for (const auto& change : recorder.changes)
+        if (change.second == 6)
+            shown = change.first;
+        else
+            stored.push_back(change);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_NEAR(stored[0].first, 0.6f, 1e-6f);
+    EXPECT_EQ(stored[0].second, 5) << "as a controller's move";
+    EXPECT_NEAR(shown, 0.65f, 1e-6f) << "the controller's latest position shown";
+    EXPECT_NEAR(mHosted.ValueOf(kVolume), 0.6f, 1e-6f) << "the knob took the first move's value";
+    mHosted.controller->RemoveParamListener(kVolume, &recorder);
+}
+
 } // namespace

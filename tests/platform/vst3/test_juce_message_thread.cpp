@@ -35,9 +35,12 @@ bool WaitUntil(const std::function<bool()>& done)
     return true;
 }
 
+/** JUCE's answer, which the module's own lock-free answer must give too. */
 bool IsMessageThread()
 {
-    return juce::MessageManager::getInstance()->isThisTheMessageThread();
+    const bool juceSays = juce::MessageManager::getInstance()->isThisTheMessageThread();
+    EXPECT_EQ(JuceMessageThread::IsMessageThread(), juceSays) << "the lock-free answer";
+    return juceSays;
 }
 
 class MessageThreadTest : public ::testing::Test
@@ -54,7 +57,7 @@ protected:
         mUser.Release();
         JuceMessageThread::Disable();
         // JUCE's message thread is the test's again for what JUCE's shutdown needs.
-        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        JuceMessageThread::BecomeMessageThread();
     }
 
     /** Posts a message that runs `body`; answers a flag set once it has run. */
@@ -375,6 +378,45 @@ TEST_F(MessageThreadTest, AHostCallWaitsOnlyForTheDispatchThatRuns)
     ::close(fd);
     // The dispatch under way when the call came, and one begun as it came.
     EXPECT_LE(mostRunsWaited, 2);
+}
+
+// JUCE's Linux message queue runs in one dispatch every message it holds, those posted while it
+// runs included: a host call that comes while the module's thread runs a backlog of JUCE's
+// messages waits for the whole backlog, and for no message posted once it has its turn.
+TEST_F(MessageThreadTest, AHostCallWaitsForJucesWholeQueuedBacklog)
+{
+    constexpr int kBacklog = 3000;
+    constexpr int kPostedWhileRunning = 20;
+    std::atomic<bool> started{false};
+    std::atomic<bool> calling{false};
+    std::atomic<int> messagesRun{0};
+    // The first message holds the dispatch until the host's call has been asked for.
+    Post([&] {
+        started = true;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!calling.load() && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+        ++messagesRun;
+    });
+    for (int i = 1; i < kBacklog; ++i)
+        Post([&, i] {
+            ++messagesRun;
+            if (i <= kPostedWhileRunning)
+                Post([&] { ++messagesRun; });
+        });
+    int runBeforeTheCall = -1;
+    std::shared_ptr<std::atomic<bool>> postedInTheCall;
+    ASSERT_TRUE(WaitUntil([&] { return started.load(); }));
+    std::thread host([&] {
+        calling = true;
+        const JuceMessageThread::HostCall hostCall;
+        runBeforeTheCall = messagesRun.load();
+        postedInTheCall = Post([] {});
+        EXPECT_FALSE(postedInTheCall->load()) << "a message posted in the call runs after it";
+    });
+    host.join();
+    EXPECT_EQ(runBeforeTheCall, kBacklog + kPostedWhileRunning) << "the backlog and what it posted, all of it";
+    EXPECT_TRUE(WaitUntil([&] { return postedInTheCall->load(); }));
 }
 
 // A host that calls without a pause still leaves the thread its turns.

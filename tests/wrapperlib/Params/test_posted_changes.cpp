@@ -61,17 +61,47 @@ TEST(PostedChanges, ChangesOfOneParameterCoalesceIntoItsLatestValue)
     EXPECT_EQ(changes.Post(kSetParamFromX, 0, 3, 5.0f), Posted::kWake) << "a post after a Take wakes again";
 }
 
-TEST(PostedChanges, TheLatestChangeGivesItsKindAndChangeType)
+// A preview (kind 1, change type 6 here: shown, not stored) and a stored change of one parameter
+// each wait in a place of their own: neither replaces the other, and each arrives with its latest
+// value, kind and change type.
+TEST(PostedChanges, AStoredChangeSurvivesALaterPreview)
 {
-    Changes changes(4);
-    changes.Post(kSetParamFromX, 5, 1, 1.0f);
-    changes.Post(kSetValue, -1, 1, 2.0f);
-    changes.Post(kSetParamFromX, 16, 2, 3.0f);
-    std::vector<std::pair<std::int32_t, std::int32_t>> kinds;
-    changes.Take([&](Changes::Change& change) { kinds.emplace_back(change.kind, change.changeType); });
-    ASSERT_EQ(kinds.size(), 2u);
-    EXPECT_EQ(kinds[0], std::make_pair(kSetValue, -1));
-    EXPECT_EQ(kinds[1], std::make_pair(kSetParamFromX, 16));
+    constexpr int kPreview = 6;
+    struct Case
+    {
+        const char* what;
+        std::vector<std::vector<int>> posts; ///< kind, change type, id, value
+        std::vector<std::string> taken;      ///< "kind/change type:id=value"
+    };
+    const std::vector<Case> cases = {
+        {"a preview after a stored change", {{1, 5, 1, 25}, {1, kPreview, 1, 75}}, {"1/5:1=25", "1/6:1=75"}},
+        {"a stored change after a preview", {{1, kPreview, 1, 75}, {1, 5, 1, 25}}, {"1/6:1=75", "1/5:1=25"}},
+        {"a follow-current takeover moved twice in one turn: the knob takes the first move's value",
+         {{1, kPreview, 1, 10}, {1, 5, 1, 10}, {1, kPreview, 1, 40}},
+         {"1/6:1=40", "1/5:1=10"}},
+        {"previews coalesce among themselves", {{1, kPreview, 1, 1}, {1, kPreview, 1, 2}, {1, kPreview, 1, 3}},
+         {"1/6:1=3"}},
+        {"stored changes coalesce whatever their origin, into the latest's kind and type",
+         {{1, 5, 1, 1}, {0, -1, 1, 2}, {1, 16, 2, 3}, {1, 0, 1, 4}, {0, -1, 1, 5}},
+         {"0/-1:1=5", "1/16:2=3"}},
+        {"the preview change type under the other kind is stored", {{1, 5, 1, 1}, {0, kPreview, 1, 2}},
+         {"0/6:1=2"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Changes changes(4);
+        changes.MarkPreview(kSetParamFromX, kPreview);
+        for (const std::vector<int>& post : c.posts)
+            changes.Post(post[0], post[1], post[2], static_cast<float>(post[3]));
+        std::vector<std::string> taken;
+        changes.Take([&](Changes::Change& change) {
+            taken.push_back(std::to_string(change.kind) + "/" + std::to_string(change.changeType) + ":" +
+                            std::to_string(change.paramId) + "=" + std::to_string(static_cast<int>(change.value)));
+        });
+        EXPECT_EQ(taken, c.taken);
+        EXPECT_TRUE(TakeAll(changes).empty()) << "each handed over once";
+    }
 }
 
 // Ordered: kind 2, parameter 3 (marked), parameter 2 (marked, not splitting), parameter 9 (beyond
@@ -97,6 +127,8 @@ TEST(PostedChanges, OrderedChangesKeepTheirPlaceAmongTheParameters)
         {"so does one beyond the table", {{1, 9, 1}, {1, 9, 2}}, {"1:9=1", "1:9=2"}},
         {"and a change type too large to share a word", {{1, 0, 1, 1 << 30}, {1, 0, 2, 1 << 30}},
          {"1:0=1", "1:0=2"}},
+        {"the first one too large", {{1, 0, 1, 128}, {1, 0, 2, 128}}, {"1:0=1", "1:0=2"}},
+        {"the last small enough", {{1, 0, 1, 127}, {1, 0, 2, 127}, {1, 0, 3, -128}}, {"1:0=3"}},
     };
     for (const Case& c : cases)
     {
@@ -178,7 +210,8 @@ TEST(PostedChanges, ATakeStopsAfterARingsWorth)
 // by an ordered change marked with the round, while a fifth thread takes (the ring fills at
 // times, the ordered changes keep it busy with new places for the parameters): every
 // parameter's values come in the order they were set and end on the last; each thread's ordered
-// changes come in order, and after one, only values set after it.
+// changes come in order, after one only values set after it, and before one no value set after
+// it.
 TEST(PostedChanges, ThreadsPostingAtOnceWhileOneTakes)
 {
     constexpr int kThreads = 4;
@@ -191,12 +224,15 @@ TEST(PostedChanges, ThreadsPostingAtOnceWhileOneTakes)
     int outOfOrder = 0;
     int beforeTheirMark = 0;
     int marksOutOfOrder = 0;
+    int afterTheirMarkFirst = 0;
     const auto apply = [&](Changes::Change& change) {
         if (change.kind == kProgram)
         {
             const int thread = -change.paramId - 1;
             marksOutOfOrder += change.value > lastMark[thread] ? 0 : 1;
             lastMark[thread] = change.value;
+            for (int i = 0; i < kIdsPerThread; ++i)
+                afterTheirMarkFirst += last[static_cast<std::size_t>(thread * kIdsPerThread + i)] > change.value ? 1 : 0;
             return;
         }
         const auto id = static_cast<std::size_t>(change.paramId);
@@ -235,6 +271,64 @@ TEST(PostedChanges, ThreadsPostingAtOnceWhileOneTakes)
     EXPECT_EQ(outOfOrder, 0);
     EXPECT_EQ(beforeTheirMark, 0);
     EXPECT_EQ(marksOutOfOrder, 0);
+    EXPECT_EQ(afterTheirMarkFirst, 0);
+}
+
+// One thread sets a parameter, posts an ordered change, sets the parameter again, round after
+// round, while another takes: a value set after an ordered change never arrives before it, one
+// set before it never after it unless superseded, and the last value arrives.
+TEST(PostedChanges, AValueSetAfterAnOrderedChangeNeverArrivesBeforeIt)
+{
+    constexpr int kRounds = 100000;
+    constexpr std::int32_t kIds = 4;
+    Changes changes(kIds);
+    std::atomic<bool> producing{true};
+    // Round r sets 2r - 1 before its mark and 2r after it.
+    std::vector<int> last(kIds, 0);
+    int lastMark = 0;
+    int afterArrivedBefore = 0;
+    int beforeArrivedAfter = 0;
+    int marksOutOfOrder = 0;
+    const auto apply = [&](Changes::Change& change) {
+        if (change.kind == kProgram)
+        {
+            const int mark = static_cast<int>(change.value);
+            marksOutOfOrder += mark == lastMark + 1 ? 0 : 1;
+            lastMark = mark;
+            for (const int value : last)
+                afterArrivedBefore += value >= 2 * mark ? 1 : 0;
+            return;
+        }
+        const int value = static_cast<int>(change.value);
+        beforeArrivedAfter += value < 2 * lastMark ? 1 : 0;
+        last[static_cast<std::size_t>(change.paramId)] = value;
+    };
+    std::thread taker([&] {
+        while (producing.load())
+            changes.Take(apply);
+        while (changes.Take(apply))
+        {
+        }
+    });
+    for (int round = 1; round <= kRounds; ++round)
+    {
+        const std::int32_t id = round % kIds;
+        changes.Post(kSetParamFromX, 0, id, static_cast<float>(2 * round - 1));
+        while (changes.Post(kProgram, 0, 7, static_cast<float>(round)) == Posted::kFull)
+            std::this_thread::yield();
+        changes.Post(kSetParamFromX, 0, id, static_cast<float>(2 * round));
+    }
+    producing.store(false);
+    taker.join();
+    EXPECT_EQ(afterArrivedBefore, 0);
+    EXPECT_EQ(beforeArrivedAfter, 0);
+    EXPECT_EQ(marksOutOfOrder, 0);
+    EXPECT_EQ(lastMark, kRounds);
+    for (std::int32_t id = 0; id < kIds; ++id)
+    {
+        const int lastRound = kRounds - (kRounds - id) % kIds;
+        EXPECT_EQ(last[static_cast<std::size_t>(id)], 2 * lastRound) << "parameter " << id << " ends on its last value";
+    }
 }
 
 } // namespace

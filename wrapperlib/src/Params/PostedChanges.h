@@ -1,21 +1,37 @@
 #pragma once
 // PostedChanges: the parameter changes made off the message thread, on their way to it. Any
 // thread posts, the host's audio threads included: a float value costs no lock, no allocation and
-// no wait. The message thread takes all that waits at once (Take), woken once per batch: the first
-// post after a Take began answers kWake, and its caller wakes the message thread.
+// no wait (a post retries only while an ordered change lands beside it). The message thread takes
+// all that waits at once (Take), woken once per batch: the first post after a Take began answers
+// kWake, and its caller wakes the message thread.
 //
 // Bounded at any rate. The changes of one coalesced parameter (a plain parameter of the table the
 // queue is made with) merge into its latest value: one entry per parameter waits, however often
-// the host sets it. Every other change keeps its own entry and its place: the ones whose order
-// matters (a program change, a bank select, a pending preset) and the ones that carry more than a
-// float. Most of those also split the coalesced changes: a coalesced parameter's value set after
-// one is applied after it, and one set before it before it, unless a value set after it
-// supersedes it. Such a change starts a new epoch, and a parameter changed in a new epoch takes a
-// new place in the queue (its place in the older epoch is then passed over).
+// the host sets it. A preview (the kind and change type given to MarkPreview: shown, not stored)
+// merges only with the parameter's other previews, in a place of its own: a stored change never
+// gives way to a preview, nor a preview to a stored change, and each arrives with its latest
+// value. Every other change keeps its own entry and its place: the ones whose order matters (a
+// program change, a bank select, a pending preset) and the ones that carry more than a float.
+// Most of those also split the coalesced changes: a coalesced value set after one (on the thread
+// that posted it, or on one that saw it posted) is never applied before it, and one set before it
+// is applied before it, unless a value set after it supersedes it.
+//
+// How: every such split opens an epoch, numbered by its place in the ring. A coalesced value
+// carries the epoch it was set in (its low kEpochBits bits, beside the kind, the change type and
+// the value in one word), and is applied at its parameter's place only once the split that opened
+// its epoch has been taken; until then it waits for its place after the split. So a value can be
+// told only from splits less than 2^kEpochBits places behind the message thread: a post held up
+// half-way (between storing its value and queueing its place) while that many others pass may
+// wait for its parameter's next change.
 //
 // All entries share one ring, sized for every coalesced parameter and `orderedCapacity` ordered
 // changes. A ring that still fills refuses an ordered change (kFull: the caller delivers it its
-// own way) and keeps a coalesced one in its parameter, all of which the next Take then sweeps.
+// own way) and keeps a coalesced one in its parameter, all of which a later Take then sweeps,
+// each once the split before it has been taken.
+//
+// The caller's wake-up is a descriptor of its own, not a JUCE message, and a Take hands over at
+// most a ring's worth: a host call waiting for the message thread waits for one such batch at most
+// (JUCE's own message queue runs all it holds at once: see platform/vst3/JuceMessageThread.h).
 //
 // The ring is a bounded multi-producer queue (each slot carries the turn it waits for); the
 // message thread is its one consumer. Posts must not overlap Clear or the destructor.
@@ -25,6 +41,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <type_traits>
 
 namespace Velmora::WrapperLib {
@@ -35,9 +52,11 @@ class PostedChanges
 public:
     /** Kinds 0 and 1 coalesce (the caller's two kinds that set a parameter's value). */
     static constexpr std::int32_t kCoalescedKinds = 2;
-    /** Change types that coalesce: small enough to share a word with the kind. */
-    static constexpr std::int32_t kMaxCoalescedChangeType = (1 << 30) - 1;
-    static constexpr std::int32_t kMinCoalescedChangeType = -(1 << 30);
+    /** Change types that coalesce: small enough to share a word with the kind and the epoch. */
+    static constexpr std::int32_t kMaxCoalescedChangeType = 127;
+    static constexpr std::int32_t kMinCoalescedChangeType = -128;
+    /** The bits of its epoch a coalesced value carries. */
+    static constexpr int kEpochBits = 22;
 
     /** One change as the message thread takes it. */
     struct Change
@@ -61,6 +80,9 @@ public:
         : mSlotCount(coalescedIds), mSlots(std::make_unique<Slot[]>(coalescedIds)),
           mMask(RingSize(coalescedIds + orderedCapacity) - 1), mCells(std::make_unique<Cell[]>(mMask + 1))
     {
+        // The epochs a value may be ahead of the message thread stay well inside what it carries.
+        if (mMask + 1 > (std::size_t{1} << (kEpochBits - 2)))
+            throw std::length_error("PostedChanges: too many entries for the epoch bits");
         for (std::size_t i = 0; i <= mMask; ++i)
             mCells[i].turn.store(i, std::memory_order_relaxed);
     }
@@ -80,6 +102,14 @@ public:
         mSlots[static_cast<std::size_t>(id)].splits = splits;
     }
 
+    /** Coalesced changes of this kind and change type are previews (shown, not stored): they wait
+        beside the parameter's stored change, never in its place (set up before the first post). */
+    void MarkPreview(std::int32_t kind, std::int32_t changeType)
+    {
+        mPreviewKind = kind;
+        mPreviewType = changeType;
+    }
+
     /** Any thread: a float change. Coalesced when its parameter, kind and change type allow. */
     Posted Post(std::int32_t kind, std::int32_t changeType, std::int32_t paramId, float value) noexcept
     {
@@ -90,17 +120,28 @@ public:
             return PostOrdered(kind, changeType, paramId, value, none,
                                !inTable || mSlots[static_cast<std::size_t>(paramId)].splits);
         }
-        Slot& slot = mSlots[static_cast<std::size_t>(paramId)];
-        slot.latest.store(Pack(kind, changeType, value), std::memory_order_release);
-        const std::uint32_t epoch = mEpoch.load(std::memory_order_acquire);
-        if (slot.queuedIn.exchange(epoch, std::memory_order_acq_rel) != epoch)
+        const std::uint8_t laneIndex = kind == mPreviewKind && changeType == mPreviewType ? kPreviewLane : kStoredLane;
+        Lane& lane = mSlots[static_cast<std::size_t>(paramId)].lanes[laneIndex];
+        // The value carries the epoch that was current when it was stored: read again after the
+        // store, so that a split landing meanwhile is never missed.
+        std::uint64_t epoch = mEpoch.load(std::memory_order_seq_cst);
+        for (;;)
+        {
+            lane.latest.store(Pack(kind, changeType, value, epoch), std::memory_order_seq_cst);
+            const std::uint64_t now = mEpoch.load(std::memory_order_seq_cst);
+            if (now == epoch)
+                break;
+            epoch = now;
+        }
+        if (lane.queuedIn.exchange(epoch, std::memory_order_acq_rel) != epoch)
         {
             Entry token{};
             token.paramId = paramId;
             token.epoch = epoch;
             token.isToken = true;
-            // No room: the parameter stays marked and the next Take sweeps it.
-            if (!Push(token))
+            token.lane = laneIndex;
+            // No room: the parameter stays marked and a later Take sweeps it.
+            if (!Push(token, nullptr))
                 mSwept.store(true, std::memory_order_release);
         }
         return Scheduled();
@@ -111,17 +152,26 @@ public:
     Posted PostOrdered(std::int32_t kind, std::int32_t changeType, std::int32_t paramId, float value,
                        std::unique_ptr<Payload>& payload, bool splits = true) noexcept
     {
-        if (splits)
-            NextEpoch();
         Entry entry{};
         entry.kind = kind;
         entry.changeType = changeType;
         entry.paramId = paramId;
         entry.value = value;
         entry.payload = payload.get();
-        if (!Push(entry))
+        entry.splits = splits;
+        std::size_t position = 0;
+        if (!Push(entry, &position))
             return Posted::kFull;
         payload.release();
+        if (splits)
+        {
+            // The values set from now on wait for this place to be taken.
+            std::uint64_t epoch = mEpoch.load(std::memory_order_seq_cst);
+            const std::uint64_t opened = static_cast<std::uint64_t>(position) + 1;
+            while (epoch < opened && !mEpoch.compare_exchange_weak(epoch, opened, std::memory_order_seq_cst))
+            {
+            }
+        }
         return Scheduled();
     }
 
@@ -136,44 +186,36 @@ public:
         mScheduled.exchange(false, std::memory_order_acq_rel);
         Entry entry{};
         Change change;
+        std::size_t position = 0;
         for (std::size_t taken = 0;; ++taken)
         {
             if (taken > mMask && Ready())
                 return true;
-            if (!Pop(entry))
+            if (!Pop(entry, position))
                 break;
             if (entry.isToken)
             {
-                Slot& slot = mSlots[static_cast<std::size_t>(entry.paramId)];
-                std::uint32_t expected = entry.epoch;
-                // Taken by a later place of the parameter, or by a sweep.
-                if (!slot.queuedIn.compare_exchange_strong(expected, kNotQueued, std::memory_order_acq_rel))
-                    continue;
-                Unpack(entry.paramId, slot.latest.load(std::memory_order_acquire), change);
+                Lane& lane = mSlots[static_cast<std::size_t>(entry.paramId)].lanes[entry.lane];
+                // Its mark is taken (unless a later place of the parameter took it over): a value
+                // stored from now on queues a place of its own.
+                std::uint64_t expected = entry.epoch;
+                lane.queuedIn.compare_exchange_strong(expected, kNotQueued, std::memory_order_acq_rel);
+                TakeLane(entry.paramId, lane, position, apply, change);
+                continue;
             }
-            else
-            {
-                change.kind = entry.kind;
-                change.changeType = entry.changeType;
-                change.paramId = entry.paramId;
-                change.value = entry.value;
-                change.payload.reset(entry.payload);
-            }
+            // The values that found no room before this split are applied before it.
+            if (entry.splits && mSwept.exchange(false, std::memory_order_acq_rel))
+                Sweep(position, apply, change);
+            change.kind = entry.kind;
+            change.changeType = entry.changeType;
+            change.paramId = entry.paramId;
+            change.value = entry.value;
+            change.payload.reset(entry.payload);
             apply(change);
             change.payload.reset();
         }
-        if (!mSwept.exchange(false, std::memory_order_acq_rel))
-            return false;
-        for (std::size_t id = 0; id < mSlotCount; ++id)
-        {
-            Slot& slot = mSlots[id];
-            std::uint32_t queued = slot.queuedIn.load(std::memory_order_acquire);
-            if (queued == kNotQueued ||
-                !slot.queuedIn.compare_exchange_strong(queued, kNotQueued, std::memory_order_acq_rel))
-                continue;
-            Unpack(static_cast<std::int32_t>(id), slot.latest.load(std::memory_order_acquire), change);
-            apply(change);
-        }
+        if (mSwept.exchange(false, std::memory_order_acq_rel))
+            Sweep(mRead, apply, change); // every place before mRead has been taken
         return false;
     }
 
@@ -181,10 +223,15 @@ public:
     void Clear()
     {
         Entry entry{};
-        while (Pop(entry))
+        std::size_t position = 0;
+        while (Pop(entry, position))
             delete entry.payload;
         for (std::size_t id = 0; id < mSlotCount; ++id)
-            mSlots[id].queuedIn.store(kNotQueued, std::memory_order_relaxed);
+            for (Lane& lane : mSlots[id].lanes)
+            {
+                lane.queuedIn.store(kNotQueued, std::memory_order_relaxed);
+                lane.latest.store(0, std::memory_order_relaxed);
+            }
         mSwept.store(false, std::memory_order_relaxed);
         mScheduled.store(false, std::memory_order_relaxed);
     }
@@ -197,12 +244,30 @@ public:
     }
 
 private:
-    static constexpr std::uint32_t kNotQueued = 0xFFFFFFFFu;
+    static constexpr std::uint64_t kNotQueued = ~std::uint64_t{0};
+    static constexpr std::uint8_t kStoredLane = 0;
+    static constexpr std::uint8_t kPreviewLane = 1;
+    // The word of a waiting value: from the top, a bit that says it waits, the epoch's low bits,
+    // the change type (offset to be positive), the kind; the value's bits below.
+    static constexpr std::uint64_t kWaits = std::uint64_t{1} << 63;
+    static constexpr int kEpochShift = 41;
+    static constexpr std::uint64_t kEpochMask = (std::uint64_t{1} << kEpochBits) - 1;
+    static constexpr int kTypeShift = 33;
+    static constexpr int kKindShift = 32;
+    static_assert(kEpochShift + kEpochBits == 63, "the word's fields fill it");
+    static_assert(kTypeShift + 8 == kEpochShift && kMaxCoalescedChangeType - kMinCoalescedChangeType == 255,
+                  "change types take eight bits");
+
+    /** A parameter's stored or preview changes. */
+    struct Lane
+    {
+        std::atomic<std::uint64_t> latest{0};              ///< the value that waits (kWaits), or 0
+        std::atomic<std::uint64_t> queuedIn{kNotQueued};   ///< the epoch of its waiting place
+    };
 
     struct Slot
     {
-        std::atomic<std::uint64_t> latest{0};          ///< kind, change type and value, packed
-        std::atomic<std::uint32_t> queuedIn{kNotQueued}; ///< the epoch of its waiting place
+        Lane lanes[2];
         bool ordered = false;
         bool splits = true; ///< an ordered parameter's changes split the coalesced ones
     };
@@ -213,8 +278,10 @@ private:
         std::int32_t changeType;
         std::int32_t paramId;
         float value;
-        std::uint32_t epoch;
-        bool isToken; ///< a coalesced parameter's place: its value is in its slot
+        std::uint64_t epoch;
+        bool isToken; ///< a coalesced parameter's place: its value is in its lane
+        bool splits;  ///< an ordered change that splits the coalesced ones
+        std::uint8_t lane;
         Payload* payload;
     };
     static_assert(std::is_trivially_copyable<Entry>::value, "entries are copied as plain bytes");
@@ -240,32 +307,71 @@ private:
                changeType >= kMinCoalescedChangeType && changeType <= kMaxCoalescedChangeType;
     }
 
-    static std::uint64_t Pack(std::int32_t kind, std::int32_t changeType, float value) noexcept
+    static std::uint64_t Pack(std::int32_t kind, std::int32_t changeType, float value, std::uint64_t epoch) noexcept
     {
         std::uint32_t bits = 0;
         std::memcpy(&bits, &value, sizeof bits);
-        const auto tag = static_cast<std::uint32_t>(changeType) * static_cast<std::uint32_t>(kCoalescedKinds) +
-                         static_cast<std::uint32_t>(kind);
-        return (static_cast<std::uint64_t>(tag) << 32) | bits;
+        const auto type = static_cast<std::uint64_t>(changeType - kMinCoalescedChangeType);
+        return kWaits | ((epoch & kEpochMask) << kEpochShift) | (type << kTypeShift) |
+               (static_cast<std::uint64_t>(kind) << kKindShift) | bits;
     }
 
     static void Unpack(std::int32_t paramId, std::uint64_t packed, Change& change) noexcept
     {
         const auto bits = static_cast<std::uint32_t>(packed);
         std::memcpy(&change.value, &bits, sizeof bits);
-        const auto tag = static_cast<std::int32_t>(static_cast<std::uint32_t>(packed >> 32));
-        change.kind = tag & (kCoalescedKinds - 1);
-        change.changeType = (tag - change.kind) / kCoalescedKinds;
+        change.kind = static_cast<std::int32_t>((packed >> kKindShift) & 1u);
+        change.changeType = static_cast<std::int32_t>((packed >> kTypeShift) & 0xFFu) + kMinCoalescedChangeType;
         change.paramId = paramId;
     }
 
-    void NextEpoch() noexcept
+    /** The epoch a waiting word was set in, seen from place `at`: no value is set in an epoch more
+        than a ring ahead of the place being taken (or of mRead, in a sweep). */
+    std::uint64_t EpochOf(std::uint64_t word, std::size_t at) const noexcept
     {
-        std::uint32_t epoch = mEpoch.load(std::memory_order_relaxed);
-        std::uint32_t next = 0;
-        do
-            next = epoch + 1 == kNotQueued ? 0 : epoch + 1;
-        while (!mEpoch.compare_exchange_weak(epoch, next, std::memory_order_acq_rel));
+        const std::uint64_t low = (word >> kEpochShift) & kEpochMask;
+        const std::uint64_t highest = static_cast<std::uint64_t>(at) + mMask + 2;
+        return highest - ((highest - low) & kEpochMask);
+    }
+
+    /** Applies every value that found no room in the ring, as at place `reached` (every place
+        before it taken), but those set after a split not taken yet. */
+    template <class Apply>
+    void Sweep(std::size_t reached, Apply& apply, Change& change)
+    {
+        for (std::size_t id = 0; id < mSlotCount; ++id)
+            for (Lane& lane : mSlots[id].lanes)
+            {
+                std::uint64_t queued = lane.queuedIn.load(std::memory_order_acquire);
+                if (queued != kNotQueued && queued > reached)
+                {
+                    // Set after a split still waiting: swept once that has been taken.
+                    mSwept.store(true, std::memory_order_release);
+                    continue;
+                }
+                // A value that waits with no place queued (its post lost a race for the mark) is
+                // taken too; a post that takes the mark meanwhile queues a place of its own.
+                if (queued == kNotQueued ||
+                    lane.queuedIn.compare_exchange_strong(queued, kNotQueued, std::memory_order_acq_rel))
+                    TakeLane(static_cast<std::int32_t>(id), lane, reached, apply, change);
+            }
+    }
+
+    /** Applies the lane's waiting value at place `at`, if the split that opened its epoch has been
+        taken (else the value waits for its own place after the split, which its post queues). */
+    template <class Apply>
+    void TakeLane(std::int32_t paramId, Lane& lane, std::size_t at, Apply& apply, Change& change)
+    {
+        std::uint64_t word = lane.latest.load(std::memory_order_acquire);
+        while ((word & kWaits) != 0 && EpochOf(word, at) <= at)
+        {
+            if (lane.latest.compare_exchange_weak(word, 0, std::memory_order_acq_rel, std::memory_order_acquire))
+            {
+                Unpack(paramId, word, change);
+                apply(change);
+                return;
+            }
+        }
     }
 
     Posted Scheduled() noexcept
@@ -273,7 +379,7 @@ private:
         return mScheduled.exchange(true, std::memory_order_acq_rel) ? Posted::kQueued : Posted::kWake;
     }
 
-    bool Push(const Entry& entry) noexcept
+    bool Push(const Entry& entry, std::size_t* at) noexcept
     {
         std::size_t position = mWrite.load(std::memory_order_relaxed);
         Cell* cell = nullptr;
@@ -300,19 +406,22 @@ private:
         }
         cell->entry = entry;
         cell->turn.store(position + 1, std::memory_order_release);
+        if (at != nullptr)
+            *at = position;
         return true;
     }
 
     /** The consumer's next entry is there to be taken. */
     bool Ready() const noexcept { return mCells[mRead & mMask].turn.load(std::memory_order_acquire) == mRead + 1; }
 
-    bool Pop(Entry& entry) noexcept
+    bool Pop(Entry& entry, std::size_t& position) noexcept
     {
         if (!Ready())
             return false; // empty, or its writer has not finished
         Cell& cell = mCells[mRead & mMask];
         entry = cell.entry;
         cell.turn.store(mRead + mMask + 1, std::memory_order_release);
+        position = mRead;
         ++mRead;
         mWaiting.fetch_sub(1, std::memory_order_relaxed);
         return true;
@@ -322,9 +431,11 @@ private:
     const std::unique_ptr<Slot[]> mSlots;
     const std::size_t mMask;
     const std::unique_ptr<Cell[]> mCells;
+    std::int32_t mPreviewKind = -1;
+    std::int32_t mPreviewType = 0;
     alignas(64) std::atomic<std::size_t> mWrite{0};
     alignas(64) std::size_t mRead = 0; ///< the consumer's alone
-    alignas(64) std::atomic<std::uint32_t> mEpoch{0};
+    alignas(64) std::atomic<std::uint64_t> mEpoch{0}; ///< one past the place of the latest split
     std::atomic<bool> mScheduled{false};
     std::atomic<bool> mSwept{false};
     std::atomic<std::size_t> mWaiting{0};

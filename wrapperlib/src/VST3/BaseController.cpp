@@ -257,6 +257,9 @@ void BaseController::MakePostedChanges()
     mPostedWake.reset();
     mPostedChanges = std::make_unique<PostedChanges<ParamValue>>(GetDescProxy().GetNbVstParams(0));
     PostedChanges<ParamValue>& changes = *mPostedChanges;
+    // A takeover's preview of a controller's position waits beside the stored value, never in its place.
+    changes.MarkPreview(BaseControllerMessageListener::PostParamMessage::kSetParamFromX,
+                        ChangeTypeOf(ChangeOrigin::kPreview));
     changes.MarkOrdered(ProgramChangeParamId());
     const std::int32_t first = FirstMidiHelperId();
     if (first >= 0)
@@ -281,6 +284,8 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
         HARVEN_LOG_IN("init", CLog::kLevelDebug);
         CLog::Instance()->Log("description", CLog::kLevelNotice, "VST3 64 bits");
         InitJuceGui(this);
+        // Where JUCE started on the host's thread, so that posting knows it without a lock.
+        Platform::JuceMessageThread::NoteMessageThread();
         mMessageThreadUser.Acquire();
 
         BaseControllerMessageListener* previous = mMessageListener;

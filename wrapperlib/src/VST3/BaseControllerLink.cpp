@@ -202,8 +202,8 @@ void BaseController::PostParamChange(std::int32_t kind, std::int32_t changeType,
 {
     if (mMessageListener == nullptr)
         return;
-    juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
-    if (manager != nullptr && manager->isThisTheMessageThread())
+    // Asked without a lock: a host's audio thread may be the caller.
+    if (Platform::JuceMessageThread::IsMessageThread())
     {
         // At once, so the caller sees the change done and any error of it.
         ApplyPostedChange(kind, changeType, paramId, value);
