@@ -17,6 +17,7 @@
 #include "basictools/Resources.h"
 #include "basictools/SaveProblem.h"
 #include "basictools/SharedNames.h"
+#include "basictools/NumberText.h"
 #include "basictools/TemporaryFile.h"
 #include "basictools/XmlTools.h"
 #include "log/LogLocation.h"
@@ -25,13 +26,8 @@ namespace Velmora::WrapperLib {
 
 namespace {
 
-/** The "%f" text of a value: six decimals, the sixth rounded. */
-std::string FormatValue(float value)
-{
-    char text[64];
-    std::snprintf(text, sizeof(text), "%f", static_cast<double>(value));
-    return text;
-}
+/** The "%f" text of a value in C form: six decimals, the sixth rounded. */
+std::string FormatValue(float value) { return NumberText::Fixed(static_cast<double>(value)); }
 
 /** Writes the document into a fresh file beside `path` and renames it over `path`, unless `path`
     holds that content already. Empty when done; else why not, with `path` as it was. */
@@ -141,7 +137,11 @@ bool Preferences::Load()
             xml_tools::RequireAttribute(name, __FILE__, __LINE__, mNameAttribute);
             rapidxml::xml_attribute<>* value = element->first_attribute(mValueAttribute.c_str());
             xml_tools::RequireAttribute(value, __FILE__, __LINE__, mValueAttribute);
-            const float number = static_cast<float>(std::strtod(value->value(), nullptr));
+            // A value this version wrote under a decimal-comma locale ("0,250000") reads whole.
+            double read = 0.0;
+            const float number = NumberText::ReadWholeOrCommaDecimal(value->value(), read)
+                                     ? static_cast<float>(read)
+                                     : static_cast<float>(NumberText::ReadLeading(value->value()));
             const std::string elementName(element->name(), element->name_size());
             if (elementName == mParamElementName)
             {
