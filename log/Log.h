@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <locale>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -72,6 +73,7 @@ public:
         if (!IsEnabled(category, level))
             return;
         std::ostringstream message;
+        message.imbue(std::locale::classic()); // numbers in C form whatever locale the host set
         StreamArgs(message, values...);
         Write(category, level, message);
     }

@@ -5,6 +5,7 @@
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
+#include "basictools/NumberText.h"
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/AColour.h"
 #include "jucevelmoralib/src/AFont.h"
@@ -131,7 +132,7 @@ void ADrawable::GetDrawableAttribute(const rapidxml::xml_node<>* element, ADrawa
     if (const auto* a = attribute(kAttrTextDisplay))
         d->mTextDisplayed = boolean(a);
     if (const auto* a = attribute(kAttrTextRotate))
-        d->mTextRotation = static_cast<float>(std::atof(a->value())) * 0.017453292f;
+        d->mTextRotation = Velmora::NumberText::ReadLeadingFloat(a->value()) * 0.017453292f;
 
     const auto* multiline = attribute(kAttrTextMultiline);
     const auto* fitted = attribute(kAttrTextFitted);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "basictools/NumberText.h"
 #include "basictools/CException.h"
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
@@ -59,7 +60,7 @@ bool ALookAndFeel::InitFromXML(const rapidxml::xml_node<>* node, const Declarati
             if (metric == mMetrics.end())
                 HARVEN_THROW_AT(std::string("Attribute ") + name->value() + " not initialized on lookandfeel CTOR",
                                 "Velmora::JuceVelmoraLib::ALookAndFeel::InitFromXML");
-            metric->second = static_cast<float>(std::atof(value->value()));
+            metric->second = static_cast<float>(Velmora::NumberText::ReadLeading(value->value()));
         } else if (element == DeclarativeUI::kElementSkin) {
             xml_tools::RequireAttribute(name, __FILE__, __LINE__, DeclarativeUI::kAttrName);
             AColour::Instance()->LoadSkin(child, record);

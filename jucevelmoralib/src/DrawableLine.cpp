@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "basictools/NumberText.h"
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/XmlTools.h"
@@ -37,7 +38,7 @@ void DrawableLine::GetDrawableLineAttribute(const rapidxml::xml_node<>* element,
     if (const auto* a = GetAttribute(kAttrLineColor, element, style))
         line->mLineColour = GetColourFromAttribute(a, record);
     if (const auto* a = GetAttribute(kAttrLineThickness, element, style))
-        line->mThickness = static_cast<float>(std::atof(a->value()));
+        line->mThickness = static_cast<float>(Velmora::NumberText::ReadLeading(a->value()));
     const auto* arrowWidth = GetAttribute(kAttrArrowWidth, element, style);
     const auto* arrowLength = GetAttribute(kAttrArrowLength, element, style);
     if (arrowWidth != nullptr && arrowLength != nullptr) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "basictools/NumberText.h"
 #include "basictools/CException.h"
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/DeclarativeUI/Easing.h"
@@ -80,9 +81,9 @@ AnimationAttributes Animation::GetAnimationAttributes(const rapidxml::xml_node<>
         result.alphaEnd = show ? 1.0f : 0.0f;
     }
     if (const rapidxml::xml_attribute<>* a = element->first_attribute(kAttrAlphaBegin.c_str()))
-        result.alphaBegin = static_cast<float>(std::atof(a->value()));
+        result.alphaBegin = static_cast<float>(Velmora::NumberText::ReadLeading(a->value()));
     if (const rapidxml::xml_attribute<>* a = element->first_attribute(kAttrAlphaEnd.c_str()))
-        result.alphaEnd = static_cast<float>(std::atof(a->value()));
+        result.alphaEnd = static_cast<float>(Velmora::NumberText::ReadLeading(a->value()));
     if (const rapidxml::xml_attribute<>* a = element->first_attribute(kAttrEasing.c_str()))
         result.easing = GetEasingType(a->value());
     return result;

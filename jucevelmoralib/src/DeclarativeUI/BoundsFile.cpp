@@ -16,7 +16,7 @@ constexpr const char* kComponent = "component";
 
 float ReadFloat(const rapidxml::xml_attribute<>* attribute)
 {
-    return StrictStof(std::string(attribute->value(), attribute->value_size()));
+    return StoredStof(std::string(attribute->value(), attribute->value_size()));
 }
 
 void ReadComponent(const rapidxml::xml_node<>* element, SavedBounds& out)

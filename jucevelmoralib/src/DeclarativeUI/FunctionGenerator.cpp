@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "basictools/NumberText.h"
 #include "basictools/CException.h"
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
@@ -56,8 +57,8 @@ FunctionGeneratorAttributes FunctionGenerator::GetFunctionGeneratorAttributes(co
         result.maxPeriod = std::atoi(a->value());
     if (const rapidxml::xml_attribute<>* low = element->first_attribute(kAttrMinVal.c_str())) {
         const rapidxml::xml_attribute<>* high = Require(element, kAttrMaxVal, __LINE__);
-        result.minimum = static_cast<float>(std::atof(low->value()));
-        result.maximum = static_cast<float>(std::atof(high->value()));
+        result.minimum = static_cast<float>(Velmora::NumberText::ReadLeading(low->value()));
+        result.maximum = static_cast<float>(Velmora::NumberText::ReadLeading(high->value()));
         if (result.maximum < result.minimum)
             Fail("Invalid range : min is higher than max", __LINE__);
         result.minimum = std::max(result.minimum, 0.0f);

@@ -1,10 +1,10 @@
 #include "jucevelmoralib/src/DeclarativeUI/IViewControlled.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include "basictools/CException.h"
+#include "basictools/NumberText.h"
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
 #include "jucevelmoralib/src/Midi/IMidiAssignmentManager.h"
 #include "log/Log.h"
@@ -248,9 +248,7 @@ std::string IViewControlled::GetParamValueText(std::uint32_t id) { return GetPar
 
 std::string IViewControlled::GetParamValueAsString(std::uint32_t id)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", static_cast<double>(GetParameterController(id)->GetValue()));
-    return text;
+    return Velmora::NumberText::Fixed(GetParameterController(id)->GetValue());
 }
 
 float IViewControlled::GetParamDefaultValue(std::uint32_t id) { return GetParameterController(id)->GetDefaultValue(); }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "basictools/NumberText.h"
 #include "basictools/CException.h"
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/DeclarativeUI/AnimatedLayout.h"
@@ -37,7 +38,7 @@ AnimationStep ReadStep(const rapidxml::xml_node<>* step, const std::string& titl
                       fraction(kAttrInitialHeight)};
     result.final = {fraction(kAttrFinalPosX), fraction(kAttrFinalPosY), fraction(kAttrFinalWidth),
                     fraction(kAttrFinalHeight)};
-    result.durationMs = static_cast<float>(std::atof(step->first_attribute(kAttrTimeMs.c_str())->value()));
+    result.durationMs = static_cast<float>(Velmora::NumberText::ReadLeading(step->first_attribute(kAttrTimeMs.c_str())->value()));
     if (const rapidxml::xml_attribute<>* easing = step->first_attribute(kAttrEasing.c_str()))
         result.easing = GetEasingType(easing->value());
     result.toFront = ReadFlag(step, kAttrToFront, step->name(), false);

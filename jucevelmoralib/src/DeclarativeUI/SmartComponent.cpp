@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "basictools/NumberText.h"
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/XmlTools.h"
@@ -740,12 +741,7 @@ double Evaluate(const rapidxml::xml_attribute<>* attribute, const SmartComponent
     return ArithmeticExpression::evaluate(attribute->value(), record.mNumericConstants);
 }
 
-std::string SixDecimals(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", value);
-    return text;
-}
+std::string SixDecimals(double value) { return NumberText::Fixed(value); }
 
 } // namespace
 
@@ -960,7 +956,7 @@ void SmartComponent::ReadFlags(const AttributeReader& attr, SmartComponent* comp
     if (attr(kAttrAlphaHitTest) != nullptr)
         component->mAlphaHitTestOff = !attr.Boolean(kAttrAlphaHitTest, true);
     if (const rapidxml::xml_attribute<>* a = attr(kAttrAlphaHitTestThreshold))
-        component->mAlphaHitTestThreshold = static_cast<float>(std::atof(a->value()));
+        component->mAlphaHitTestThreshold = static_cast<float>(Velmora::NumberText::ReadLeading(a->value()));
     if (attr(kAttrInterceptMouse) != nullptr && !attr.Boolean(kAttrInterceptMouse, true))
         component->setInterceptsMouseClicks(false, attr.Boolean(kAttrAllowClickOnChildren, false));
     if (const rapidxml::xml_attribute<>* a = attr(kAttrBgImageHover)) {

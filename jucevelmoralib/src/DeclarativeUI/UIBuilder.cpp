@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "basictools/NumberText.h"
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/PathTools.h"
@@ -380,7 +381,7 @@ bool UIBuilder::BuildConstantsAndMacrosNode(const rapidxml::xml_node<>* element,
             const rapidxml::xml_attribute<>* value = Required(child, kAttrValue);
             if (IsSubOrExtraString(name, mRecord.mNumericConstants))
                 HARVEN_THROW("Constants already existing in map (substring or extrastring) : " + name);
-            mRecord.mNumericConstants[name] = std::strtod(value->value(), nullptr);
+            mRecord.mNumericConstants[name] = NumberText::ReadLeading(value->value());
         } else if (kind == kElementString) {
             if (IsSubOrExtraString(name, mRecord.mStringConstants))
                 HARVEN_THROW("Constants already existing in map (substring or extrastring) : " + name);
@@ -655,8 +656,8 @@ bool UIBuilder::BuildArrayNode(const rapidxml::xml_node<>* arrayNode, SmartCompo
     for (const AliasCopy& copy : ReplaceNodeGetListOfAliasMap(arrayNode, mRecord)) {
         OverrideConstants(copy.first, mRecord.mStringConstants);
         for (const auto& [alias, value] : copy.first) {
-            char* end = nullptr;
-            const double number = std::strtod(value.c_str(), &end);
+            const char* end = nullptr;
+            const double number = NumberText::ReadLeading(value.c_str(), &end);
             if (!value.empty() && end == value.c_str() + value.size())
                 mRecord.mNumericConstants[alias] = number;
         }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "basictools/NumberText.h"
 #include "basictools/ReplaceFile.h"
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/DeclarativeUI/BoundsFile.h"
@@ -31,12 +32,7 @@ bool WriteDocument(const std::string& path, const rapidxml::xml_document<>& docu
     return replaced.Saved();
 }
 
-std::string Fixed(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", value);
-    return text;
-}
+std::string Fixed(double value) { return NumberText::Fixed(value); }
 
 /** One position read from a bounds file, applied once the whole file has been read. */
 struct SavedPosition

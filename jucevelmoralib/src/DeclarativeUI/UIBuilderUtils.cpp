@@ -11,6 +11,7 @@
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
+#include "basictools/NumberText.h"
 #include "basictools/PathTools.h"
 #include "basictools/Utf8.h"
 #include "basictools/XmlTools.h"
@@ -121,15 +122,33 @@ int StrictStoi(const std::string& text)
     }
 }
 
+float CStof(const std::string& text)
+{
+    const char* end = nullptr;
+    bool outOfRange = false;
+    const float value = NumberText::ReadLeadingFloat(text.c_str(), &end, &outOfRange);
+    if (end == text.c_str())
+        throw std::invalid_argument("stof");
+    if (outOfRange)
+        throw std::out_of_range("stof");
+    return value;
+}
+
 float StrictStof(const std::string& text)
 {
     try {
-        return std::stof(text);
+        return CStof(text);
     } catch (const std::invalid_argument&) {
         throw std::invalid_argument("invalid stof argument");
     } catch (const std::out_of_range&) {
         throw std::out_of_range("stof argument out of range");
     }
+}
+
+float StoredStof(const std::string& text)
+{
+    float value = 0.0f;
+    return NumberText::ReadWholeOrCommaDecimal(text, value) ? value : StrictStof(text);
 }
 
 std::int32_t CheckedInt32(double value, const std::string& what)
@@ -138,9 +157,7 @@ std::int32_t CheckedInt32(double value, const std::string& what)
     const double truncated = std::trunc(value);
     if (!(truncated >= static_cast<double>(std::numeric_limits<std::int32_t>::min()) &&
           truncated <= static_cast<double>(std::numeric_limits<std::int32_t>::max()))) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.15g", value);
-        throw CException(what + " is out of range: " + text, "Velmora::JuceVelmoraLib::DeclarativeUI::CheckedInt32",
+        throw CException(what + " is out of range: " + NumberText::General(value, 15), "Velmora::JuceVelmoraLib::DeclarativeUI::CheckedInt32",
                          __LINE__);
     }
     return static_cast<std::int32_t>(truncated);

@@ -75,6 +75,15 @@ constexpr std::size_t kMaxArrayCopies = 10000;
 int StrictStoi(const std::string& text);
 float StrictStof(const std::string& text);
 
+/** std::stof read in C form whatever the process's locale: the same value, the same exceptions
+    with std::stof's own text ("stof"). */
+float CStof(const std::string& text);
+
+/** A single number read back from a file this plug-in wrote (bounds, velocity profiles, editor
+    state): StrictStof in C form, and also a decimal comma in place of the point ("0,500000"),
+    as such files took under a decimal-comma locale. */
+float StoredStof(const std::string& text);
+
 /** A number a description gives for an integer (a position, a size, a range end) as that
     integer, cut toward zero. NaN or a value outside the 32-bit range throws Velmora::CException
     `what` + " is out of range: " + the value. */

@@ -22,6 +22,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "basictools/CException.h"
+#include "basictools/NumberText.h"
 #include "basictools/ReplaceFile.h"
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/Midi/MidiConfigManager.h"
@@ -68,13 +69,9 @@ std::int32_t ReadInteger(const rapidxml::xml_attribute<>* attribute)
 
 float ReadReal(const rapidxml::xml_attribute<>* attribute)
 {
-    const std::string text = Trimmed(attribute->value());
-    const char* begin = text.data();
-    if (!text.empty() && text[0] == '+')
-        ++begin;
+    // A bound this version wrote under a decimal-comma locale ("0,000000") reads whole.
     float value = 0.0f;
-    const auto [end, error] = std::from_chars(begin, text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    if (!NumberText::ReadWholeOrCommaDecimal(attribute->value(), value) || !std::isfinite(value))
         throw FormatError(std::string("attribute ") + attribute->name() + " is not a number: \"" +
                           attribute->value() + "\"");
     return value;
@@ -191,12 +188,7 @@ void AssignStoredNames(std::vector<ReadConfig>& configs, std::string& defaultNam
     defaultName = found != storedFor.end() ? found->second : MidiAssignmentConfig::StoredName(defaultName);
 }
 
-std::string FormatReal(float value)
-{
-    char text[64];
-    std::snprintf(text, sizeof(text), "%f", static_cast<double>(value));
-    return text;
-}
+std::string FormatReal(float value) { return NumberText::Fixed(static_cast<double>(value)); }
 
 } // namespace
 

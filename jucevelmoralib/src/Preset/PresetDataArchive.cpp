@@ -12,6 +12,8 @@
 #include <boost/serialization/vector.hpp>
 
 #include "jucevelmoralib/src/Preset/PresetArchive.h"
+
+#include "basictools/NumberText.h"
 #include "jucevelmoralib/src/Preset/PresetData.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -65,13 +67,14 @@ void LoadRecordHead(Archive& archive, unsigned int version, PresetDataId& id)
         prefix.ApplyTo(id);
 }
 
-/** Text to float as strtof reads it: at least one character taken and no range error. */
+/** Text to float as strtof reads it under the C locale: at least one character taken and no
+    range error. */
 bool ConvertsToFloat(const std::string& text, float& value)
 {
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtof(text.c_str(), &end);
-    return end != text.c_str() && errno != ERANGE;
+    const char* end = nullptr;
+    bool outOfRange = false;
+    value = NumberText::ReadLeadingFloat(text.c_str(), &end, &outOfRange);
+    return end != text.c_str() && !outOfRange;
 }
 
 } // namespace

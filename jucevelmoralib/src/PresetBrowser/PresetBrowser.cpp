@@ -7,6 +7,7 @@
 #include "basictools/SharedNames.h"
 #include "jucevelmoralib/src/AColour.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
+#include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucevelmoralib/src/Preset/IPresetManager.h"
 #include "jucevelmoralib/src/dialogs/OkCancelDialog.h"
 #include "jucevelmoralib/src/Preset/Instruments.h"
@@ -95,7 +96,7 @@ PresetBrowser* PresetBrowser::Create(const rapidxml::xml_node<>* element, const 
     }
     if (const rapidxml::xml_attribute<>* coef =
             element->first_attribute(PresetBrowserNames::kAttrDarkerColorCoef.c_str())) {
-        panel->mDarkerColourCoef = std::stof(coef->value());
+        panel->mDarkerColourCoef = CStof(coef->value());
         sBrowserDarkerColourCoef = panel->mDarkerColourCoef;
     }
     return panel.release();

@@ -1,5 +1,7 @@
 #include "jucevelmoralib/src/PresetBrowser/PresetCatalogue.h"
 
+#include "basictools/NumberText.h"
+
 #include <algorithm>
 #include <map>
 #include <cstdlib>
@@ -123,7 +125,7 @@ int CollectPreset(void* user, int count, char** values, char**)
     const std::string kind = Text(values[kResultColumnCount + 5]);
     favorite.kind = kind == "null" ? 0 : kind == "integer" || kind == "real" ? 1 : 2;
     if (favorite.kind == 1)
-        favorite.number = std::strtod(values[12], nullptr);
+        favorite.number = Velmora::NumberText::ReadLeading(values[12]);
     else if (favorite.kind == 2)
         favorite.text = Text(values[12]);
     static_cast<std::vector<Preset>*>(user)->push_back(std::move(preset));

@@ -6,6 +6,7 @@
 #include "basictools/CException.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
+#include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
 #include "jucevelmoralib/src/actions/ActionNames.h"
@@ -54,10 +55,10 @@ DataDispatcher* DataDispatcher::Create(const rapidxml::xml_node<>* element, cons
             ids.push_back(static_cast<std::uint32_t>(block.mParamId));
     float ifDestEquals = -1.0f;
     if (const rapidxml::xml_attribute<>* condition = element->first_attribute(ActionNames::kIfDestEquals.c_str()))
-        ifDestEquals = std::stof(condition->value());
+        ifDestEquals = CStof(condition->value());
     float destOffset = 0.0f;
     if (const rapidxml::xml_attribute<>* offset = element->first_attribute(ActionNames::kDestOffset.c_str()))
-        destOffset = std::stof(offset->value());
+        destOffset = CStof(offset->value());
     return new DataDispatcher(title, &builder, ids, std::move(blocks), element->first_node() != nullptr,
                               ifDestEquals, destOffset);
 }

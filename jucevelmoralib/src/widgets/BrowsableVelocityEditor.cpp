@@ -7,6 +7,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include "basictools/NumberText.h"
 #include "basictools/Resources.h"
 #include "basictools/ReplaceFile.h"
 #include "basictools/XmlTools.h"
@@ -33,12 +34,7 @@ constexpr const char* kPointElement = "velocity-curve-point";
 constexpr const char* kRelativeFolder = "resources/vel_profiles";
 constexpr const char* kMenuHeader = "Velocity Curve Presets";
 
-std::string FormatValue(float value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
-    return text;
-}
+std::string FormatValue(float value) { return NumberText::Fixed(static_cast<double>(value)); }
 
 bool IsFolder(const std::string& folder)
 {

@@ -6,6 +6,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include "basictools/NumberText.h"
 #include "basictools/CException.h"
 #include "basictools/Resources.h"
 #include "basictools/XmlTools.h"
@@ -202,7 +203,7 @@ EightPositionsKeyboard* EightPositionsKeyboard::Create(const rapidxml::xml_node<
     const rapidxml::xml_attribute<>* scale = element->first_attribute(kAttrScaleKeysPosX.c_str());
     const rapidxml::xml_attribute<>* transparency = element->first_attribute(kAttrTransparency.c_str());
     return new EightPositionsKeyboard(name, path, static_cast<std::uint32_t>(params.mParamId), first, count, builder,
-                                      scale != nullptr ? static_cast<float>(std::atof(scale->value())) : 1.0f,
+                                      scale != nullptr ? static_cast<float>(Velmora::NumberText::ReadLeading(scale->value())) : 1.0f,
                                       transparency != nullptr && std::atoi(transparency->value()) > 0);
 }
 

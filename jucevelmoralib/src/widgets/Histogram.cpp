@@ -10,6 +10,7 @@
 #include "jucevelmoralib/src/DeclarativeUI/DeclarativeUINames.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
+#include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -50,7 +51,7 @@ Histogram* Histogram::Create(const rapidxml::xml_node<>* element, const std::str
     const rapidxml::xml_attribute<>* shift = element->first_attribute(kAttrShift.c_str());
     return new Histogram(name, builder, params.mIds, bars != nullptr ? std::atoi(bars->value()) : kDefaultBarCount,
                          isSigned != nullptr && std::atoi(isSigned->value()) == 1,
-                         shift != nullptr ? std::stof(shift->value()) : 0.0f);
+                         shift != nullptr ? CStof(shift->value()) : 0.0f);
 }
 
 Histogram::Histogram(const std::string& name, IParameterControllerGenerator& builder, const std::vector<std::uint32_t>& ids,

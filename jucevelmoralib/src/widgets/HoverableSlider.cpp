@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "basictools/NumberText.h"
 #include "basictools/CException.h"
 #include "jucevelmoralib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
@@ -50,7 +51,7 @@ HoverableSlider* HoverableSlider::Create(const rapidxml::xml_node<>* element, co
     // A hover strip that cannot be found leaves the hover frames empty.
     knob->AddImageStrip(kHoverImage, reader.ConstantText(kHoverImage), frames);
     if (reader.Has(kAttrHitRadius)) {
-        const float radius = std::strtof(reader.Text(kAttrHitRadius).c_str(), nullptr);
+        const float radius = Velmora::NumberText::ReadLeadingFloat(reader.Text(kAttrHitRadius).c_str());
         if (radius > 0.0f)
             knob->mHitRadiusFactor = radius;
     }

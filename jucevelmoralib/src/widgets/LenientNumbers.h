@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "basictools/NumberText.h"
+
 namespace Velmora::JuceVelmoraLib {
 
 /** The leading decimal integer of `text` (after blanks), limited to the int range; 0 without one. */
@@ -19,7 +21,7 @@ inline int LeadingInteger(const std::string& text)
     return static_cast<int>(value);
 }
 
-/** The leading decimal number of `text` (after blanks); 0 without one. */
-inline float LeadingNumber(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
+/** The leading decimal number of `text` (after blanks) in C form; 0 without one. */
+inline float LeadingNumber(const std::string& text) { return NumberText::ReadLeadingFloat(text.c_str()); }
 
 } // namespace Velmora::JuceVelmoraLib

@@ -214,7 +214,7 @@ bool MatrixLine::SetStateProperties(const std::map<std::string, std::string>& pr
     // A stored value that is no number is refused; the line keeps its value.
     float value = 0.0f;
     try {
-        value = StrictStof(found->second);
+        value = StoredStof(found->second);
     } catch (const std::exception&) {
         CLog::Instance()->Log("gui", 4, "matrixline ", getName(), ": refused state value ", found->second);
         return false;

@@ -1,5 +1,7 @@
 #include "jucevelmoralib/src/widgets/MultiPointEnvelopEditor.h"
 
+#include "basictools/NumberText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -37,7 +39,7 @@ std::vector<float> Dashes(int count)
 /** A number read leniently: text that is not one gives 0. */
 float Lenient(const WidgetAttributeReader& reader, const std::string& name, float fallback)
 {
-    return reader.Has(name) ? static_cast<float>(std::atof(reader.Text(name).c_str())) : fallback;
+    return reader.Has(name) ? static_cast<float>(Velmora::NumberText::ReadLeading(reader.Text(name).c_str())) : fallback;
 }
 
 const std::string kElementMultiPointEnvelopEditor = "multipointenvelopeditor";

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "basictools/NumberText.h"
 #include "basictools/CException.h"
 #include "basictools/XmlTools.h"
 #include "jucevelmoralib/src/AColour.h"
@@ -36,9 +37,8 @@ const std::string kAttrSelectorColor = "selector-color";
 void CheckNormalised(float value)
 {
     if (value < 0.0f || value > 1.0f) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
-        throw CException(std::string("Param Value should be normalized ") + text, kLocation, 40);
+        throw CException("Param Value should be normalized " + NumberText::Fixed(static_cast<double>(value)), kLocation,
+                         40);
     }
 }
 

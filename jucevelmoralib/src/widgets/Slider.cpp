@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "basictools/NumberText.h"
 #include "basictools/CException.h"
 #include "basictools/XmlTools.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
@@ -79,9 +80,9 @@ Slider::SliderAttribute Slider::GetSliderAttribute(const rapidxml::xml_node<>* e
     }
     // C conversions: a text that is no number reads as 0.
     if (reader.Has(Names::kInnerWidth))
-        result.innerWidth = static_cast<float>(std::atof(reader.Text(Names::kInnerWidth).c_str()));
+        result.innerWidth = static_cast<float>(Velmora::NumberText::ReadLeading(reader.Text(Names::kInnerWidth).c_str()));
     if (reader.Has(Names::kShiftPx))
-        result.shiftPx = static_cast<std::int32_t>(std::atof(reader.Text(Names::kShiftPx).c_str()));
+        result.shiftPx = static_cast<std::int32_t>(Velmora::NumberText::ReadLeading(reader.Text(Names::kShiftPx).c_str()));
     boolean(Names::kStyleReverse, result.reverse);
     boolean(Names::kCircular, result.circular);
     boolean(Names::kFineTune, result.fineTune);
@@ -106,8 +107,8 @@ Slider::SliderAttribute Slider::GetSliderAttribute(const rapidxml::xml_node<>* e
         xml_tools::RequireAttribute(reader.Find(Names::kMappingMin), kLocation, 1099, Names::kMappingMin);
         xml_tools::RequireAttribute(reader.Find(Names::kMappingMax), kLocation, 1100, Names::kMappingMax);
         result.hasMapping = true;
-        result.mapping.mMin = static_cast<float>(std::atof(reader.Text(Names::kMappingMin).c_str()));
-        result.mapping.mMax = static_cast<float>(std::atof(reader.Text(Names::kMappingMax).c_str()));
+        result.mapping.mMin = static_cast<float>(Velmora::NumberText::ReadLeading(reader.Text(Names::kMappingMin).c_str()));
+        result.mapping.mMax = static_cast<float>(Velmora::NumberText::ReadLeading(reader.Text(Names::kMappingMax).c_str()));
         result.mapping.mPrecision = -1;
         result.mapping.mFinePrecision = -1;
         result.mapping.mCurve = CreatePotardMapping(reader.Text(Names::kMapping, "linear"));
@@ -344,9 +345,7 @@ void Slider::inputAttemptWhenModal()
 std::map<std::string, std::string> Slider::GetStateProperties()
 {
     std::map<std::string, std::string> properties = SmartComponent::GetStateProperties();
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", static_cast<double>(GetParameterController(0)->GetValue()));
-    properties["slidervalue"] = text;
+    properties["slidervalue"] = NumberText::Fixed(static_cast<double>(GetParameterController(0)->GetValue()));
     return properties;
 }
 
@@ -358,9 +357,14 @@ bool Slider::SetStateProperties(const std::map<std::string, std::string>& proper
     if (found == properties.end())
         return false;
     // A text that holds no number restores nothing.
-    char* end = nullptr;
-    const float value = std::strtof(found->second.c_str(), &end);
-    if (end == found->second.c_str() || !std::isfinite(value))
+    float value = 0.0f;
+    if (!NumberText::ReadWholeOrCommaDecimal(found->second, value)) {
+        const char* end = nullptr;
+        value = NumberText::ReadLeadingFloat(found->second.c_str(), &end);
+        if (end == found->second.c_str())
+            return false;
+    }
+    if (!std::isfinite(value))
         return false;
     SetParamValue(std::clamp(value, 0.0f, 1.0f), false);
     return true;

@@ -8,6 +8,7 @@
 
 #include "basictools/CException.h"
 #include "jucevelmoralib/src/DeclarativeUI/UIBuilder.h"
+#include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucevelmoralib/src/widgets/WidgetAttributes.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -44,7 +45,7 @@ TimeRuler* TimeRuler::Create(const rapidxml::xml_node<>* element, const std::str
     const WidgetAttributeReader reader(element, builder.GetRootAttribute(), true);
     if (!reader.Has(kAttrMaxTime))
         HARVEN_THROW("Time Ruler - undefined max time value");
-    const float maxTime = std::stof(reader.Text(kAttrMaxTime));
+    const float maxTime = CStof(reader.Text(kAttrMaxTime));
     if (!reader.Has(kAttrRulerHeight))
         HARVEN_THROW("Time Ruler - undefined ruler height");
     const auto rulerHeight = static_cast<std::int32_t>(reader.Expression(kAttrRulerHeight, 0.0));

@@ -5,13 +5,23 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include "basictools/NumberText.h"
 #include "basictools/XmlTools.h"
+#include "jucevelmoralib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
 
 namespace Velmora::JuceVelmoraLib {
 
 namespace {
+
+/** A coordinate in C form, or with the decimal comma a comma locale once gave it; a text that is
+    no number throws what std::stof throws. */
+float ReadCoordinate(const char* text)
+{
+    float value = 0.0f;
+    return NumberText::ReadWholeOrCommaDecimal(text, value) ? value : DeclarativeUI::CStof(text);
+}
 
 constexpr const char* kPointElement = "velocity-curve-point";
 
@@ -35,8 +45,8 @@ VelocityProfileRead ReadVelocityProfile(const std::string& path, VelocityProfile
             const rapidxml::xml_attribute<>* y = point->first_attribute("y");
             if (x == nullptr || y == nullptr)
                 return VelocityProfileRead::kIncomplete;
-            const float px = std::stof(x->value());
-            const float py = std::stof(y->value());
+            const float px = ReadCoordinate(x->value());
+            const float py = ReadCoordinate(y->value());
             // "nan" and "inf" convert too, but are no positions: the profile is left out.
             if (!std::isfinite(px) || !std::isfinite(py)) {
                 CLog::Instance()->Log("description", CLog::kLevelError, HARVEN_LOG_LOCATION, "velocity profile ", path,

@@ -7,6 +7,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include "CommaLocale.h"
 #include "basictools/KeepAsideCases.h"
 #include "basictools/Resources.h"
 #include "platform/Platform.h"
@@ -110,6 +111,67 @@ TEST_F(PreferencesFile, ReadsValuesTheWayTheStandardConversionDoes)
     preferences.SetValue("A", 0.5f);
     EXPECT_FLOAT_EQ(preferences.GetParamValues()[0].mValue, 0.5f);
     EXPECT_FLOAT_EQ(preferences.GetParamValues()[2].mValue, 0.75f) << "only the first entry is updated";
+}
+
+// A host may leave the process under a decimal-comma locale: the file is written in C form there
+// and reads back the same in C and under that locale.
+TEST_F(PreferencesFile, ASaveUnderACommaLocaleReadsBackTheSameInEveryLocale)
+{
+    {
+        ASSERT_COMMA_LOCALE(locale);
+        Preferences preferences;
+        preferences.SetValue("Speed", 0.25f);
+        preferences.SetValue("Mix", 0.1234567f);
+        preferences.SetGuiValue("zoom", 1.5f);
+        ASSERT_TRUE(preferences.Save());
+        const std::string text = ReadTextFile(FilePath());
+        EXPECT_NE(text.find("<param name=\"Speed\" value=\"0.250000\"/>"), std::string::npos) << text;
+        EXPECT_NE(text.find("<gui name=\"zoom\" value=\"1.500000\"/>"), std::string::npos) << text;
+        EXPECT_EQ(text.find(','), std::string::npos) << text;
+    }
+    const auto check = [&](const char* where) {
+        Preferences loaded;
+        ASSERT_TRUE(loaded.Load()) << where;
+        ASSERT_EQ(loaded.GetParamValues().size(), 2u) << where;
+        EXPECT_EQ(loaded.GetParamValues()[0].mValue, 0.25f) << where;
+        EXPECT_EQ(loaded.GetParamValues()[1].mValue, 0.123457f) << where;
+        float zoom = 0.0f;
+        EXPECT_TRUE(loaded.GetGuiValue("zoom", zoom)) << where;
+        EXPECT_EQ(zoom, 1.5f) << where;
+    };
+    check("in C");
+    ASSERT_COMMA_LOCALE(locale);
+    check("under the comma locale");
+}
+
+// The earlier version wrote "0,250000" under a decimal-comma locale: such a value reads whole,
+// in C and under that locale alike, and the file is kept in use (not moved aside).
+TEST_F(PreferencesFile, ValuesWrittenWithADecimalCommaReadWhole)
+{
+    WriteTextFile(FilePath(), "<rootnode>"
+                              "<param name=\"A\" value=\"0,250000\"/><param name=\"B\" value=\"1,000000\"/>"
+                              "<param name=\"C\" value=\"0,5,1\"/><gui name=\"g\" value=\"2,500000\"/>"
+                              "</rootnode>");
+    const auto check = [&](const char* where) {
+        Preferences preferences;
+        ASSERT_TRUE(preferences.Load()) << where;
+        const std::vector<Velmora::WrapperLib::PreferenceEntry>& entries = preferences.GetParamValues();
+        ASSERT_EQ(entries.size(), 3u) << where;
+        EXPECT_EQ(entries[0].mValue, 0.25f) << where;
+        EXPECT_EQ(entries[1].mValue, 1.0f) << where;
+        EXPECT_EQ(entries[2].mValue, 0.0f) << where << ": a list is no decimal comma, read as before";
+        float gui = 0.0f;
+        EXPECT_TRUE(preferences.GetGuiValue("g", gui)) << where;
+        EXPECT_EQ(gui, 2.5f) << where;
+        ASSERT_TRUE(preferences.Save()) << where;
+        EXPECT_FALSE(boost::filesystem::exists(FilePath() + ".unreadable")) << where;
+        EXPECT_NE(ReadTextFile(FilePath()).find("value=\"0.250000\""), std::string::npos) << where;
+    };
+    check("in C");
+    WriteTextFile(FilePath(), "<rootnode><param name=\"A\" value=\"0,250000\"/><param name=\"B\" value=\"1,000000\"/>"
+                              "<param name=\"C\" value=\"0,5,1\"/><gui name=\"g\" value=\"2,500000\"/></rootnode>");
+    ASSERT_COMMA_LOCALE(locale);
+    check("under the comma locale");
 }
 
 // A parameter value is normalised: one that is not a finite number in 0..1 is left out with a

@@ -11,6 +11,7 @@
 #include <rapidxml/rapidxml.hpp>
 #include <rapidxml/rapidxml_print.hpp>
 
+#include "basictools/NumberText.h"
 #include "basictools/PathTools.h"
 #include "basictools/Resources.h"
 #include "basictools/ReplaceFile.h"
@@ -22,13 +23,8 @@ namespace Velmora::WrapperLib {
 
 namespace {
 
-/** The "%f" text of a value: six decimals, the sixth rounded. */
-std::string FormatValue(float value)
-{
-    char text[64];
-    std::snprintf(text, sizeof(text), "%f", static_cast<double>(value));
-    return text;
-}
+/** The "%f" text of a value in C form: six decimals, the sixth rounded. */
+std::string FormatValue(float value) { return NumberText::Fixed(static_cast<double>(value)); }
 
 /** Writes the document over `path`, unless `path` holds that content already; `readsWhole`
     judges the file there first. Empty when done; else why not, with `path` as it was. */
@@ -131,7 +127,11 @@ bool Preferences::Load()
             xml_tools::RequireAttribute(name, __FILE__, __LINE__, mNameAttribute);
             rapidxml::xml_attribute<>* value = element->first_attribute(mValueAttribute.c_str());
             xml_tools::RequireAttribute(value, __FILE__, __LINE__, mValueAttribute);
-            const float number = static_cast<float>(std::strtod(value->value(), nullptr));
+            // A value this version wrote under a decimal-comma locale ("0,250000") reads whole.
+            double read = 0.0;
+            const float number = NumberText::ReadWholeOrCommaDecimal(value->value(), read)
+                                     ? static_cast<float>(read)
+                                     : static_cast<float>(NumberText::ReadLeading(value->value()));
             const std::string elementName(element->name(), element->name_size());
             if (elementName == mParamElementName)
             {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "basictools/NumberText.h"
 #include "basictools/CException.h"
 #include "basictools/MultiThreadLoader.h"
 #include "basictools/Resources.h"
@@ -309,9 +310,9 @@ bool BaseController::SetParamFromX(std::int32_t changeType, std::int32_t paramId
         if (slot != 0 || (synchro != -1 && paramId != synchro))
             return true;
     }
-    char text[64] = "Data";
+    std::string text = "Data";
     if (value.GetType() == ParamValue::kType_Float)
-        std::snprintf(text, sizeof(text), "%f", static_cast<double>(value.GetFloat()));
+        text = NumberText::Fixed(static_cast<double>(value.GetFloat()));
     else if (value.GetDataSize() == 4)
     {
         const void* bytes = nullptr;
@@ -319,7 +320,7 @@ bool BaseController::SetParamFromX(std::int32_t changeType, std::int32_t paramId
         value.GetData(bytes, size);
         float f = 0.0f;
         std::memcpy(&f, bytes, 4);
-        std::snprintf(text, sizeof(text), "%f", static_cast<double>(f));
+        text = NumberText::Fixed(static_cast<double>(f));
     }
     CLog::Instance()->Log("parameters", CLog::kLevelInfo, "send internal ", paramId, " to processor - val = ", text);
     const void* bytes = nullptr;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "basictools/CException.h"
+#include "basictools/NumberText.h"
 #include "basictools/Timing.h"
 #include "basictools/XmlTools.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
@@ -133,10 +134,11 @@ std::uint32_t ReadStrictUnsigned(const std::string& text, const char* attribute,
     return negative ? static_cast<std::uint32_t>(0u - value) : value;
 }
 
-/** Decimal floating-point number in double precision; nothing readable gives 0. */
+/** Decimal floating-point number in double precision, in C form whatever the process's locale;
+    nothing readable gives 0. */
 double ReadDouble(const std::string& text)
 {
-    return std::strtod(text.c_str(), nullptr);
+    return NumberText::ReadLeading(text.c_str());
 }
 
 float ReadFloat(const std::string& text)
