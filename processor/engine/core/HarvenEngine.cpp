@@ -1022,6 +1022,16 @@ void HarvenEngine::Panic()
         std::fill(channel.begin(), channel.end(), 0.0f);
 }
 
+void HarvenEngine::Silence()
+{
+    Panic();
+    if (mReady == 0)
+        return;
+    for (VoiceFilter& filter : mFilters)
+        filter.ClearMemories();
+    SettleRingPath();
+}
+
 void HarvenEngine::CommandRingModulators(int32_t code)
 {
     mRingModulators[0].Command(mRingCommand, code);

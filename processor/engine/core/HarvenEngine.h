@@ -98,6 +98,11 @@ public:
         pending samples come out as silence). */
     void Panic();
 
+    /** Panic, then the running state that would carry sound into a new program back to where a
+        new engine starts: the voices' filter memories and the ring path's filters. A restored
+        state starts from this silence, whatever the program before it left ringing. */
+    void Silence();
+
     /** A note from the ring: offered to each keyboard zone. Channel 0..15, key 21..127,
         velocity 0..126. */
     void NoteOn(int32_t channel, int32_t key, int32_t velocity);
