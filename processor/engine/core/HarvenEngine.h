@@ -99,8 +99,9 @@ public:
     void Panic();
 
     /** Panic, then the running state that would carry sound into a new program back to where a
-        new engine starts: the voices' filter memories and the ring path's filters. A restored
-        state starts from this silence, whatever the program before it left ringing. */
+        new engine starts: every voice free in every module (envelopes idle at once), the voices'
+        filter memories and the ring path's filters. A restored state starts from this silence,
+        whatever the program before it left ringing. */
     void Silence();
 
     /** A note from the ring: offered to each keyboard zone. Channel 0..15, key 21..127,
@@ -221,6 +222,8 @@ private:
     void MixVoice(int32_t voice, float* fifo0, float* fifo1);
     void RunRingPath();
     void SettleRingPath();
+    /** Every voice idle and free, for the engine and for every module that renders voices. */
+    void FreeEveryVoice();
     static FloatLanes Saturate(FloatLanes samples);
 
     // Commands.

@@ -470,6 +470,7 @@ void VoiceFilter::ClearMemories()
     for (int32_t v = 0; v < kVoiceCount; ++v) {
         std::fill(std::begin(mMemory[v]), std::end(mMemory[v]), 0.0f);
         mCoefficient[v] = 0.0f;
+        mCoefficientCutoff[v] = 0.0f;
         mGlidedCutoff[v] = mCutoffTarget[v];
     }
 }
