@@ -333,6 +333,11 @@ void HarvenProcessor::ResetEngine()
     mEngine.AllNotesOff();
 }
 
+void HarvenProcessor::SilenceEngine()
+{
+    mEngine.Silence();
+}
+
 void HarvenProcessor::BuildParamRanges()
 {
     for (std::uint32_t id = 0; id < kParamCount; ++id)

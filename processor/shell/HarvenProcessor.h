@@ -95,6 +95,7 @@ public:
     // --- engine-facing operations -----------------------------------------------------------
 
     void ResetEngine() override;
+    void SilenceEngine() override;
     void BuildParamRanges() override;
     void GetStateBuffer(void*& data, std::uint64_t& size) override;
     /** Makes every stored parameter value safe (a state chunk is checked nowhere else), then

@@ -243,6 +243,22 @@ protected:
             std::printf("%s\n Warning: Processor Handler not initialized\n", text);
     }
 
+    /** Starts the block machinery over, as a new instance starts it: the block rendered last,
+        which the host's next frames would still carry, is silenced, the block grid starts at
+        the next call's first frame and what was gathered for the unfinished block (events and
+        changes that the new program replaces) is dropped. A new program so starts from
+        silence and sounds the same however the calls before it ended. */
+    void RestartBlocks()
+    {
+        for (auto& channel : mChannelBlocks)
+            for (float& sample : channel)
+                sample = 0.0f;
+        mFill = 0;
+        mBlock.mNumMidiIn = 0;
+        mBlock.mNumParamsIn = 0;
+        mBlock.mNumDataIn = 0;
+    }
+
     /** One completed block: its parameter changes, then its events, then the rendering, all
         with denormals flushed. */
     bool RunBlock(ProcessData& block)

@@ -27,11 +27,14 @@ public:
 
     // --- IProcessor -------------------------------------------------------------------------
 
-    /** Stops the notes, rebuilds the ranges and the default program, copies up to the state
+    /** Stops the notes and silences the engine and the block machinery (the new program starts
+        from silence), rebuilds the ranges and the default program, copies up to the state
         buffer's size from `data` over it and applies every parameter. Always true. */
     bool SetState(const void* data, std::uint64_t size) override
     {
         ResetEngine();
+        SilenceEngine();
+        this->RestartBlocks();
         BuildParamRanges();
         void* state = nullptr;
         std::uint64_t stateSize = 0;
@@ -122,6 +125,10 @@ public:
 
     /** Stops every note of the engine. */
     virtual void ResetEngine() = 0;
+
+    /** After ResetEngine on a state restore: clears what the engine still holds of the last
+        program's sound, so that the new one starts from silence. */
+    virtual void SilenceEngine() {}
 
     /** Rebuilds the parameter range table and the default program. */
     virtual void BuildParamRanges() = 0;

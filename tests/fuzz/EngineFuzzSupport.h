@@ -12,9 +12,8 @@
 
 namespace Velmora::Processor::Fuzz {
 
-/** A runaway, 100 dB above full scale. Programs with every value inside its range reach about
-    5000 (+74 dBFS, corpus/engine_state/loud-extremes); a value let through unchecked reached
-    +155 dBFS. */
+/** A runaway, 100 dB above full scale, for the programs the packet target plays. A restored
+    program inside its ranges can go far beyond it: fuzz_engine_state derives its own bound. */
 constexpr float kOutputBound = 1e5f;
 
 /** The processor of the run, initialised, its default program as a state chunk in `defaults`. */
@@ -35,13 +34,13 @@ inline HarvenProcessor& SharedProcessor(std::vector<std::uint8_t>* defaults = nu
     return *processor;
 }
 
-/** Stops the run with a report when a sample of the call is not finite or beyond the bound. */
-inline void CheckOutput(float* const* outputs, std::int32_t frames)
+/** Stops the run with a report when a sample of the call is not finite or beyond `bound`. */
+inline void CheckOutput(float* const* outputs, std::int32_t frames, float bound = kOutputBound)
 {
     for (std::int32_t c = 0; c < 2; ++c) {
         for (std::int32_t i = 0; i < frames; ++i) {
             const float sample = outputs[c][i];
-            if (!std::isfinite(sample) || std::fabs(sample) > kOutputBound) {
+            if (!std::isfinite(sample) || std::fabs(sample) > bound) {
                 std::fprintf(stderr, "channel %d sample %d of %d is %g\n", c, i, frames, static_cast<double>(sample));
                 std::abort();
             }

@@ -387,29 +387,7 @@ void HarvenEngine::SetSampleRate(float rate)
         return;
 
     // Every voice is freed, and one block with all voices free clears the modules' buffers.
-    for (int32_t v = 0; v < kVoiceCount; ++v) {
-        mEnvCommand.voice = v;
-        CommandEnvelopes(EnvelopeGenerator::kIdle);
-        mVoices[v].voiceState = mVoices[v].previousVoiceState = kVoiceFree;
-        mAmpCommand.voice = v;
-        mAmpCommand.state = kVoiceFree;
-        mAmps[0].Command(mAmpCommand, AmpStage::kStateCode);
-        mAmps[1].Command(mAmpCommand, AmpStage::kStateCode);
-        mFilterCommand.voice = v;
-        mFilterCommand.state = kVoiceFree;
-        for (VoiceFilter& filter : mFilters)
-            filter.Command(mFilterCommand, VoiceFilter::kStateCode);
-        mOscCommand.voice = v;
-        mOscCommand.state = kVoiceFree;
-        mOscillators[0].Command(mOscCommand, VoiceOscillator::kStateCode);
-        mOscillators[1].Command(mOscCommand, VoiceOscillator::kStateCode);
-        mMixerCommand.voice = v;
-        mMixerCommand.state = kVoiceFree;
-        mMixer.Command(mMixerCommand, VoiceMixer::kStateCode);
-        mSlotsCommand.voice = v;
-        mSlotsCommand.state = kVoiceFree;
-        mAmountSlots.Command(mSlotsCommand, ModAmountSlots::kStateCode);
-    }
+    FreeEveryVoice();
     for (EnvelopeGenerator& envelope : mEnvelopes)
         envelope.ProcessBlock();
     mOscillators[0].ProcessBlock();
@@ -451,6 +429,33 @@ void HarvenEngine::SetSampleRate(float rate)
     // Every voice is free now, so the next note starts a new phrase in every zone.
     for (KeyboardZone& zone : mZones)
         zone.phraseAge = mPhraseWindow + 1;
+}
+
+void HarvenEngine::FreeEveryVoice()
+{
+    for (int32_t v = 0; v < kVoiceCount; ++v) {
+        mEnvCommand.voice = v;
+        CommandEnvelopes(EnvelopeGenerator::kIdle);
+        mVoices[v].voiceState = mVoices[v].previousVoiceState = kVoiceFree;
+        mAmpCommand.voice = v;
+        mAmpCommand.state = kVoiceFree;
+        mAmps[0].Command(mAmpCommand, AmpStage::kStateCode);
+        mAmps[1].Command(mAmpCommand, AmpStage::kStateCode);
+        mFilterCommand.voice = v;
+        mFilterCommand.state = kVoiceFree;
+        for (VoiceFilter& filter : mFilters)
+            filter.Command(mFilterCommand, VoiceFilter::kStateCode);
+        mOscCommand.voice = v;
+        mOscCommand.state = kVoiceFree;
+        mOscillators[0].Command(mOscCommand, VoiceOscillator::kStateCode);
+        mOscillators[1].Command(mOscCommand, VoiceOscillator::kStateCode);
+        mMixerCommand.voice = v;
+        mMixerCommand.state = kVoiceFree;
+        mMixer.Command(mMixerCommand, VoiceMixer::kStateCode);
+        mSlotsCommand.voice = v;
+        mSlotsCommand.state = kVoiceFree;
+        mAmountSlots.Command(mSlotsCommand, ModAmountSlots::kStateCode);
+    }
 }
 
 void HarvenEngine::Reset()
@@ -1020,6 +1025,23 @@ void HarvenEngine::Panic()
     mDelay.Clear();
     for (std::vector<float>& channel : mFifo)
         std::fill(channel.begin(), channel.end(), 0.0f);
+}
+
+void HarvenEngine::Silence()
+{
+    Panic();
+    if (mReady == 0)
+        return;
+    // Panic frees the voices for the engine only; the modules are told as well, or they would
+    // go on rendering the old program's voices.
+    FreeEveryVoice();
+    // The envelopes take their idle command in their next block: run it now, or the next
+    // render would find them still sounding and bring the voices back for a block or two.
+    for (EnvelopeGenerator& envelope : mEnvelopes)
+        envelope.ProcessBlock();
+    for (VoiceFilter& filter : mFilters)
+        filter.ClearMemories();
+    SettleRingPath();
 }
 
 void HarvenEngine::CommandRingModulators(int32_t code)

@@ -98,6 +98,12 @@ public:
         pending samples come out as silence). */
     void Panic();
 
+    /** Panic, then the running state that would carry sound into a new program back to where a
+        new engine starts: every voice free in every module (envelopes idle at once), the voices'
+        filter memories and the ring path's filters. A restored state starts from this silence,
+        whatever the program before it left ringing. */
+    void Silence();
+
     /** A note from the ring: offered to each keyboard zone. Channel 0..15, key 21..127,
         velocity 0..126. */
     void NoteOn(int32_t channel, int32_t key, int32_t velocity);
@@ -216,6 +222,8 @@ private:
     void MixVoice(int32_t voice, float* fifo0, float* fifo1);
     void RunRingPath();
     void SettleRingPath();
+    /** Every voice idle and free, for the engine and for every module that renders voices. */
+    void FreeEveryVoice();
     static FloatLanes Saturate(FloatLanes samples);
 
     // Commands.

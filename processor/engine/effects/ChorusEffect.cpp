@@ -193,6 +193,8 @@ void ChorusEffect::Clear()
 {
     mLineA.Clear();
     mLineB.Clear();
+    // The band-pass rings on from its last inputs and outputs unless they go too.
+    mX1 = mX2 = mY1 = mY2 = 0.0f;
 }
 
 void ChorusEffect::Free()

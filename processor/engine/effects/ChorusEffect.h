@@ -61,7 +61,7 @@ public:
     int32_t Settings(const ChorusSettings& record, int32_t code);
     /** One block of `count` samples; inputs and outputs may be the same buffers. */
     void Process(const float* in1, const float* in2, float* out1, float* out2, int32_t count);
-    /** Empties both delay lines (engine panic). */
+    /** Empties both delay lines and the band-pass's history (engine panic). */
     void Clear();
     /** Frees both delay lines' buffers and the sweep oscillators (engine reset). */
     void Free();

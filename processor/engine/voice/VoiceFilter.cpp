@@ -465,6 +465,16 @@ void VoiceFilter::ComputeSampleRateValues()
     mOffsetGlide = 1.0f - std::exp(-20.0f * static_cast<float>(mBlockLength) / mSampleRate);
 }
 
+void VoiceFilter::ClearMemories()
+{
+    for (int32_t v = 0; v < kVoiceCount; ++v) {
+        std::fill(std::begin(mMemory[v]), std::end(mMemory[v]), 0.0f);
+        mCoefficient[v] = 0.0f;
+        mCoefficientCutoff[v] = 0.0f;
+        mGlidedCutoff[v] = mCutoffTarget[v];
+    }
+}
+
 void VoiceFilter::ReleaseBuffers()
 {
     mOutputs.Release();

@@ -82,6 +82,10 @@ public:
     void SetSampleRate(float sampleRate);
     /** Frees the output buffers, the working buffers and an own 256^x table. */
     void ReleaseBuffers();
+    /** Every voice's ladder back to rest as after SetUp (its memories, its coefficient and the
+        cutoff it was taken for, its glided cutoff): a new program starts from silence, not from
+        what the last one left ringing. The settings are kept. */
+    void ClearMemories();
     /** One block for every sounding voice that has an audio input. */
     void ProcessBlock();
     /** ProcessBlock of filters[0], then of filters[1], and so on, with the same results; the
