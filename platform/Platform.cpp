@@ -109,10 +109,29 @@ std::uint32_t CurrentThreadId()
     return static_cast<std::uint32_t>(syscall(SYS_gettid));
 }
 
+namespace {
+std::atomic<Clock*> gClock{nullptr};
+} // namespace
+
 std::int64_t SystemTime100ns()
 {
+    if (Clock* clock = gClock.load(std::memory_order_acquire))
+        return clock->SystemTime100ns();
     using namespace std::chrono;
     return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 100;
+}
+
+double SteadyMilliseconds()
+{
+    if (Clock* clock = gClock.load(std::memory_order_acquire))
+        return clock->SteadyMilliseconds();
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+void SetClock(Clock* clock)
+{
+    gClock.store(clock, std::memory_order_release);
 }
 
 void Sleep(std::uint32_t milliseconds)

@@ -39,8 +39,26 @@ std::string LastLoadError();
 /** Operating-system identifier of the calling thread. */
 std::uint32_t CurrentThreadId();
 
-/** System clock in 100-nanosecond units since 1970-01-01 UTC. */
+/** System clock in 100-nanosecond units since 1970-01-01 UTC. The wall clock: it steps when the
+    clock is set or corrected, so it dates things and never orders them. */
 std::int64_t SystemTime100ns();
+
+/** Milliseconds on the steady clock, which only moves forward and never steps (it stands still
+    while the machine is suspended), from an arbitrary start; the one clock to compare times on. */
+double SteadyMilliseconds();
+
+/** The clocks SystemTime100ns and SteadyMilliseconds read. */
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+    virtual std::int64_t SystemTime100ns() = 0;
+    virtual double SteadyMilliseconds() = 0;
+};
+
+/** Makes SystemTime100ns and SteadyMilliseconds read `clock` (null: the system's again), for tests
+    that step the wall clock; `clock` must outlive its use. */
+void SetClock(Clock* clock);
 
 /** Suspends the calling thread for at least `milliseconds`. */
 void Sleep(std::uint32_t milliseconds);

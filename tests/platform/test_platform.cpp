@@ -64,6 +64,23 @@ TEST(Platform, SystemClockIsIn100nsSince1970AndSleepWaits)
     EXPECT_GE(after - before, 20 * 10000); // at least 20 ms, in 100-ns units
 }
 
+TEST(Platform, ASetClockIsReadUntilTheSystemsIsPutBack)
+{
+    struct SteppedClock : Platform::Clock
+    {
+        std::int64_t SystemTime100ns() override { return 42; }
+        double SteadyMilliseconds() override { return 7.5; }
+    } stepped;
+    const double steadyBefore = Platform::SteadyMilliseconds();
+    Platform::SetClock(&stepped);
+    EXPECT_EQ(Platform::SystemTime100ns(), 42);
+    EXPECT_EQ(Platform::SteadyMilliseconds(), 7.5);
+    Platform::SetClock(nullptr);
+    Platform::Sleep(20);
+    EXPECT_GT(Platform::SystemTime100ns(), 1577836800LL * 10000000LL);
+    EXPECT_GE(Platform::SteadyMilliseconds() - steadyBefore, 20.0);
+}
+
 TEST(Platform, KnownFoldersFollowTheHomeFolder)
 {
     Platform::SetHomeFolderOverride("/tmp/harven-home/");

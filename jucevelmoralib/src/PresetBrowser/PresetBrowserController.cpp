@@ -53,6 +53,7 @@ PresetBrowserController::~PresetBrowserController()
 {
     Shutdown();
     try {
+        ApplyItemsAwaitingIndex();
         SaveUnsavedPlaylists();
     } catch (const std::exception& error) {
         CLog::Instance()->Log(kCategory, CLog::kLevelError, "Saving the playlists failed: ", error.what());
@@ -141,6 +142,7 @@ void PresetBrowserController::CollectUpdate()
     // The browser is refreshed next (or is gone): no later save or edit is to follow a move.
     ForgetMovedPlaylists();
     mUpdatePending.store(false);
+    ApplyItemsAwaitingIndex();
 }
 
 void PresetBrowserController::StartTimer(std::int32_t timerId, std::int32_t intervalMs)

@@ -370,6 +370,22 @@ private:
         left. */
     bool ApplyKeptPlaylistChanges();
     std::vector<std::function<bool()>> mKeptPlaylistChanges;
+    /** An item the user put in a playlist while the running index had not reached its preset. */
+    struct ItemAwaitingIndex
+    {
+        std::string playlistKey; ///< the playlist's row, which keeps it through a move
+        std::string path;
+        std::int32_t slot = 0;
+    };
+    /** Whether an item for the preset file at `path`, which has no row, waits for the running
+        index (a user's change on the message thread while the index runs, the file there). */
+    bool AwaitsIndex(const std::string& path) const;
+    /** Puts the items that waited for the index in their playlists, in the order they came; those
+        whose preset still has no row (an index cut short) are logged as lost. */
+    void ApplyItemsAwaitingIndex();
+    /** A later change of the user's replaces the waiting items `which` names. */
+    void DropItemsAwaitingIndex(const std::function<bool(const ItemAwaitingIndex&)>& which);
+    std::vector<ItemAwaitingIndex> mItemsAwaitingIndex;
     void SetPlaylistsUnsaved(bool unsaved);
     /** Marks the playlists unsaved, logs it and tells the browser. */
     void ReportPlaylistsNotSaved();
@@ -379,9 +395,10 @@ private:
         file's own playlist as a load cut short left it (its name and kind, none but the file's
         items in their slots) stays for the load to complete. */
     void movePlaylistsAsideOf(const std::vector<PlaylistRecord>& filePlaylists);
-    /** The database's index of the playlist the attached browser shows at `idx`: the new index of
-        a playlist the update moved aside since the browser last read the playlists, else `idx`.
-        The update's own indexes pass unchanged. Under the connection's lock, as the moves are. */
+    /** The database's index of the playlist a caller names `idx`: the new index of a playlist the
+        update moved aside since the caller last read the playlists (the attached browser's lists,
+        or getPlaylists where none is attached), else `idx`. The update's own indexes pass
+        unchanged. Under the connection's lock, as the moves are. */
     std::int32_t ShownPlaylistIndex(std::int32_t idx);
     /** The browser reads the playlists again (or goes, or no update is left to move one): the
         indexes it shows from now on are the database's. The current playlist follows its move. */

@@ -104,6 +104,25 @@ std::string PresetKey(Database& database, const std::string& path)
     return PresetKey(database, path, read);
 }
 
+/** Puts the preset `preset` ("" for none) in slot `slotIdx` of the playlist `playlist`; whether
+    the database took it. */
+bool SetPlaylistSlot(Database& database, const std::string& playlist, const std::string& preset,
+                     std::int32_t slotIdx)
+{
+    std::string slot;
+    bool ok = database.execute("SELECT key_id FROM Preset_Playlists WHERE idx = " + std::to_string(slotIdx) +
+                                   " AND playlist_key = " + playlist,
+                               {}, CollectFirstColumn, &slot) == 0;
+    slot = KeyText(slot);
+    if (ok && !slot.empty())
+        ok = database.execute("UPDATE Preset_Playlists SET preset_key = " + (preset.empty() ? "-1" : preset) +
+                              " WHERE key_id = " + slot) == 0;
+    else if (ok && !preset.empty())
+        ok = database.execute("INSERT OR IGNORE INTO Preset_Playlists (preset_key, playlist_key, idx) VALUES (" +
+                              preset + ", " + playlist + ", " + std::to_string(slotIdx) + ")") == 0;
+    return ok;
+}
+
 } // namespace
 
 namespace {
@@ -145,8 +164,10 @@ PresetBrowserController::RunningUpdate::~RunningUpdate()
 
 std::int32_t PresetBrowserController::ShownPlaylistIndex(std::int32_t idx)
 {
-    // Only an attached browser's lists hold indexes read before a move.
-    if (tRunningUpdate || mPlaylistsList == nullptr)
+    // The update's own indexes are the database's. Any other caller may hold indexes read before
+    // a move: an attached browser's lists until they read the playlists again, a caller without
+    // them until it reads them (getPlaylists).
+    if (tRunningUpdate)
         return idx;
     const std::lock_guard<std::recursive_mutex> lock(mModel.mDatabase.GetMutex());
     const auto moved = mMovedPlaylists.find(idx);
@@ -332,17 +353,59 @@ void PresetBrowserController::addNormalisedPresetToPlaylist(const std::string& p
         const std::string preset = PresetKey(database, path, ok);
         if (!ok || playlist.empty())
             return ok;
-        std::string slot;
-        ok = database.execute("SELECT key_id FROM Preset_Playlists WHERE idx = " + std::to_string(slotIdx) +
-                                  " AND playlist_key = " + playlist,
-                              {}, CollectFirstColumn, &slot) == 0;
-        slot = KeyText(slot);
-        if (ok && !slot.empty())
-            ok = database.execute("UPDATE Preset_Playlists SET preset_key = " + (preset.empty() ? "-1" : preset) +
-                                  " WHERE key_id = " + slot) == 0;
-        else if (ok && !preset.empty())
-            ok = database.execute("INSERT OR IGNORE INTO Preset_Playlists (preset_key, playlist_key, idx) VALUES (" +
-                                  preset + ", " + playlist + ", " + std::to_string(slotIdx) + ")") == 0;
+        // The latest change of a slot is the one that stays.
+        DropItemsAwaitingIndex([&](const ItemAwaitingIndex& item) {
+            return item.playlistKey == playlist && item.slot == slotIdx;
+        });
+        if (preset.empty() && AwaitsIndex(path)) {
+            // Put in once the index has the preset's row; the playlist's row keeps it through a
+            // move of the playlist meanwhile.
+            mItemsAwaitingIndex.push_back({playlist, path, slotIdx});
+            return true;
+        }
+        return SetPlaylistSlot(database, playlist, preset, slotIdx);
+    });
+}
+
+bool PresetBrowserController::AwaitsIndex(const std::string& path) const
+{
+    boost::system::error_code error;
+    return mUpdatePending.load() && !tRunningUpdate && !tLoadingPlaylistFile && fs::is_regular_file(path, error);
+}
+
+void PresetBrowserController::DropItemsAwaitingIndex(const std::function<bool(const ItemAwaitingIndex&)>& which)
+{
+    mItemsAwaitingIndex.erase(std::remove_if(mItemsAwaitingIndex.begin(), mItemsAwaitingIndex.end(), which),
+                              mItemsAwaitingIndex.end());
+}
+
+void PresetBrowserController::ApplyItemsAwaitingIndex()
+{
+    if (mItemsAwaitingIndex.empty())
+        return;
+    std::vector<ItemAwaitingIndex> items;
+    items.swap(mItemsAwaitingIndex);
+    ChangePlaylists([this, items] {
+        Database& database = mModel.mDatabase;
+        auto change = CatalogueChange();
+        bool ok = true;
+        for (const ItemAwaitingIndex& item : items) {
+            std::string playlist;
+            ok = database.execute("SELECT key_id FROM Playlists WHERE key_id = " + item.playlistKey, {},
+                                  CollectFirstColumn, &playlist) == 0 &&
+                 ok;
+            const std::string preset = PresetKey(database, item.path, ok);
+            if (!ok)
+                return false;
+            if (KeyText(playlist).empty() || preset.empty()) {
+                CLog::Instance()->Log("preset", CLog::kLevelError, HARVEN_LOG_LOCATION, "[Playlist] The item ",
+                                      item.path, " waited for the index, which ",
+                                      preset.empty() ? "did not list its preset" : "left no such playlist",
+                                      ": it is not put in");
+                continue;
+            }
+            ok = SetPlaylistSlot(database, item.playlistKey, preset, item.slot) && ok;
+        }
         return ok;
     });
 }
@@ -371,6 +434,10 @@ void PresetBrowserController::removePresetFromPlaylist(const std::string& preset
         bool ok = true;
         const std::string playlist = PlaylistKey(database, ShownPlaylistIndex(playlistIdx), ok);
         const std::string preset = PresetKey(database, presetPath, ok);
+        if (ok && !playlist.empty())
+            DropItemsAwaitingIndex([&](const ItemAwaitingIndex& item) {
+                return item.playlistKey == playlist && item.path == presetPath;
+            });
         if (!ok || playlist.empty() || preset.empty())
             return ok;
         auto change = CatalogueChange();
@@ -381,6 +448,9 @@ void PresetBrowserController::removePresetFromPlaylist(const std::string& preset
 
 std::vector<PlaylistInfo> PresetBrowserController::getPlaylists()
 {
+    // Without a list of playlists attached, the caller learns the indexes as they are now.
+    if (mPlaylistsList == nullptr && !tRunningUpdate)
+        ForgetMovedPlaylists();
     std::vector<PlaylistInfo> playlists;
     mModel.mDatabase.execute("SELECT idx, name, factory FROM Playlists WHERE instrument_id = " + CurrentInstrument() +
                                  " ORDER BY idx ASC",

@@ -17,6 +17,7 @@
 #include "jucevelmoralib/src/widgets/WidgetNames.h"
 #include "log/Log.h"
 #include "log/LogLocation.h"
+#include "platform/Platform.h"
 
 namespace Velmora::JuceVelmoraLib {
 
@@ -249,15 +250,21 @@ bool Combobox::AcceptsPress(const juce::MouseEvent& event)
 
 void Combobox::mouseDown(const juce::MouseEvent& event)
 {
+    const double arrived = Platform::SteadyMilliseconds();
     if (!AcceptsPress(event))
         return;
     SmartComponent::mouseDown(event);
     // A press made while the list showed is the one that closed it: the toolkit may shut the list
     // before the press reaches the box, even before its answer comes, and opening it again would
     // undo the close.
-    const bool closedTheList = mPopupShowing || event.eventTime.toMilliseconds() <= mPopupClosedAt;
-    if (mShowPopup && !closedTheList)
+    if (mPresses.Opens(event.eventTime.toMilliseconds(), arrived) && mShowPopup)
         ShowPopup();
+}
+
+void Combobox::mouseUp(const juce::MouseEvent& event)
+{
+    mPresses.Learn(event.eventTime.toMilliseconds(), Platform::SteadyMilliseconds());
+    SmartComponent::mouseUp(event);
 }
 
 int Combobox::MenuItemHeight() const
@@ -315,7 +322,7 @@ void Combobox::ShowPopup()
                                                  .withMaximumNumColumns(mItemHeight >= 1 ? 1 : 0)
                                                  .withStandardItemHeight(MenuItemHeight());
     // Modal loops are off: the menu answers later, on the message thread; the box may be gone by then.
-    mPopupShowing = true;
+    mPresses.Shown();
     juce::Component::SafePointer<Combobox> self(this);
     ShowMenuAsync(menu, options, [self, buttons](int result) {
         if (self != nullptr)
@@ -325,8 +332,7 @@ void Combobox::ShowPopup()
 
 void Combobox::OnPopupResult(int result)
 {
-    mPopupShowing = false;
-    mPopupClosedAt = juce::Time::currentTimeMillis();
+    mPresses.Closed(Platform::SteadyMilliseconds());
     if (result <= 0)
         return;
     mDisplayValue = result - 1;

@@ -13,6 +13,7 @@
 
 #include "jucevelmoralib/src/DeclarativeUI/IViewControlled.h"
 #include "jucevelmoralib/src/DeclarativeUI/SmartComponent.h"
+#include "jucevelmoralib/src/widgets/ListPresses.h"
 #include "jucevelmoralib/src/widgets/Tooltip.h"
 
 namespace Velmora::JuceVelmoraLib {
@@ -53,13 +54,14 @@ public:
     void SetItemHeight(std::int32_t height) { mItemHeight = height; }
     std::int32_t GetDisplayValue() const { return mDisplayValue; }
     /** The menu is open (its answer comes asynchronously). */
-    bool IsPopupShowing() const { return mPopupShowing; }
+    bool IsPopupShowing() const { return mPresses.Showing(); }
 
     // IViewControlled
     void UpdateViewFromModel(std::uint32_t paramId) override;
 
     // SmartComponent and juce::Component
     void mouseDown(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
     void UpdateAfterChildrenLoading() override;
     void PaintSmartComponent(juce::Graphics& g) override;
 
@@ -93,9 +95,8 @@ protected:
     std::string mHeaderName;
     bool mShowPopup = true;
     float mItemHeightRatio = 1.0f;
-    bool mPopupShowing = false;
-    /** When the list's answer came (ms since the epoch, as mouse events' times). */
-    juce::int64 mPopupClosedAt = 0;
+    /** Whether the list shows, when it closed, and which presses open it. */
+    ListPresses mPresses;
     DeclarativeUI::Signal<void(const std::string&)> mTextChanged;
     DeclarativeUI::Signal<void(int)> mSwitchIdx;
 };

@@ -922,3 +922,72 @@ TEST(PlaylistFile, ChangesOnAFullDiskAreReportedAndKeptForTheNextSave)
     EXPECT_EQ(p.log.Count("playlist changes the database refused until the end are lost"), 1) << p.log.Text();
     disk.Free();
 }
+
+namespace {
+
+/** One start on a fresh database, its playlists edited through the controller alone (no list of
+    playlists attached) while the first index runs: a playlist made at once at the first index,
+    then filled one item at a time between the message thread's timer runs, each time to the
+    playlist the controller lists as "Mine" then. */
+struct FirstIndexEdits
+{
+    FirstIndexEdits()
+    {
+        for (int i = 0; i < 5; ++i) {
+            presets.push_back(p.tree.Write("User", "Mine", "U" + std::to_string(i)));
+            items += (i == 0 ? "" : ",") + std::to_string(i) + "=/Harven 3/User/Mine/U" + std::to_string(i);
+        }
+        PresetBrowserController controller(p.tree.DatabasePath(), OwnInstruments(), "", true, true, &p.file);
+        controller.addPlaylist("Mine", 0, false);
+        for (std::size_t i = 0; i < presets.size(); ++i) {
+            controller.timerCallback(PresetBrowserController::kUpdateTimer);
+            std::int32_t idx = -1;
+            for (const PlaylistInfo& playlist : controller.getPlaylists())
+                if (playlist.name == "Mine")
+                    idx = playlist.idx;
+            controller.addPresetToPlaylist(presets[i], idx, static_cast<std::int32_t>(i));
+        }
+        // The index complete, as the message thread collects it.
+        for (int i = 0; i < 20000 && controller.IsUpdatePending(); ++i) {
+            controller.timerCallback(PresetBrowserController::kUpdateTimer);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        complete = !controller.IsUpdatePending();
+        for (const PlaylistInfo& playlist : controller.getPlaylists())
+            if (playlist.name == "Mine")
+                for (const PlaylistSlot& slot : controller.getPlaylistPresetPaths(playlist.idx))
+                    if (!slot.path.empty())
+                        kept += std::to_string(slot.idx) + "=" + slot.path + ",";
+    }
+
+    Playlists p;
+    std::vector<std::string> presets;
+    std::string items; ///< the file's items of "Mine"
+    bool complete = false;
+    std::string kept; ///< "slot=path," of the database's "Mine" once the index is complete
+};
+
+} // namespace
+
+// The edits of a user's playlist made through the controller while a fresh database's first index
+// runs, with no list of playlists attached (a host's program list, a script): every start keeps
+// the whole playlist with every item, in the database and in the file, the items whose presets
+// the index had not reached yet and those that came while the index moved the playlist aside.
+TEST(PlaylistFile, APlaylistEditedWithoutAListDuringTheFirstIndexKeepsEveryItem)
+{
+    int lost = 0;
+    for (int start = 0; start < 40; ++start) {
+        FirstIndexEdits edits;
+        ASSERT_TRUE(edits.complete);
+        std::string expected;
+        for (std::size_t i = 0; i < edits.presets.size(); ++i)
+            expected += std::to_string(i) + "=" + edits.presets[i] + ",";
+        const std::string file = FileText(edits.p.file);
+        if (edits.kept != expected || file != kFactoryText.substr(0, kFactoryText.find("Empty")) + "Mine@1:" +
+                                                  edits.items + ";Empty@2:;") {
+            ++lost;
+            ADD_FAILURE() << "start " << start << ": database " << edits.kept << " file " << file;
+        }
+    }
+    EXPECT_EQ(lost, 0);
+}

@@ -13,6 +13,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
 namespace XTestInput {
@@ -115,6 +116,49 @@ bool GrabPointer(bool grab)
                                     GrabModeAsync, None, None, CurrentTime);
     XSync(display, False);
     return status == GrabSuccess;
+}
+
+HeldPress::HeldPress(unsigned long window) : mWindow(window)
+{
+    Display* display = Connection();
+    XGrabButton(display, Button1, AnyModifier, mWindow, False, ButtonPressMask | ButtonReleaseMask,
+                GrabModeSync, GrabModeAsync, None, None);
+    XSync(display, False);
+}
+
+HeldPress::~HeldPress()
+{
+    Display* display = Connection();
+    if (mHeld)
+        XAllowEvents(display, AsyncPointer, CurrentTime);
+    XUngrabButton(display, Button1, AnyModifier, mWindow);
+    XSync(display, False);
+}
+
+bool HeldPress::Held()
+{
+    Display* display = Connection();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    XEvent event;
+    while (!mHeld) {
+        XSync(display, False);
+        if (XCheckTypedEvent(display, ButtonPress, &event))
+            mHeld = true;
+        else if (std::chrono::steady_clock::now() > end)
+            return false;
+        else
+            usleep(1000);
+    }
+    return true;
+}
+
+void HeldPress::Replay()
+{
+    Display* display = Connection();
+    if (mHeld)
+        XAllowEvents(display, ReplayPointer, CurrentTime);
+    mHeld = false;
+    XSync(display, False);
 }
 
 void MoveTo(int x, int y)

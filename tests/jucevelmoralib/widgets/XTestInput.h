@@ -55,6 +55,27 @@ void Key(const std::string& keysym, bool down);
     keyboard until it takes it back. */
 void FocusRootWindow();
 
+/** While alive, holds back the presses of button 1 in the X window `window` (or one inside it), as
+    a click-to-focus window manager does: the press comes to this test's connection, the pointer's
+    events wait, and Replay() hands the press on to the window with its own time, as the window
+    manager does once it has focused the window. */
+class HeldPress
+{
+public:
+    explicit HeldPress(unsigned long window);
+    ~HeldPress();
+    HeldPress(const HeldPress&) = delete;
+    HeldPress& operator=(const HeldPress&) = delete;
+    /** Waits until a press is held (at most a few seconds); whether one is. */
+    bool Held();
+    /** Hands the held press on to the window. */
+    void Replay();
+
+private:
+    unsigned long mWindow = 0;
+    bool mHeld = false;
+};
+
 /** Takes the pointer for this test's own connection, as a host's modal dialog or menu does (the
     toolkit is told the pointer left with a grab, and sees no motion until it ends), or gives it
     back; true when the server granted it. */

@@ -136,3 +136,61 @@ TEST_F(ComboboxTest, CircularButtonStepsAndWraps)
     EXPECT_FALSE(Build(R"(<circularbutton title="bad" x="0" y="0" w="20" h="20" param="1" step="two"/>)"));
     EXPECT_TRUE(mLog.Contains("invalid stoi argument"));
 }
+
+// Presses against the close of a list, on the steady clock. Events carry the display server's
+// own times, here an hour away from the steady clock (as after a step of the wall clock, to
+// which the toolkit tied them): only the differences count.
+TEST(ListPresses, APressMadeBeforeTheListClosedIsTheOneThatClosedIt)
+{
+    struct Row
+    {
+        const char* what;
+        bool showing;       // the list still shows when the press arrives
+        double closedAt;    // steady ms of the list's answer
+        double madeAt;      // steady ms at which the press was made
+        double arrivedAt;   // steady ms at which it reached the box
+        bool opens;
+    };
+    const Row rows[] = {
+        {"list still showing", true, 0, 10'000, 10'000, false},
+        {"list still showing, press held", true, 0, 10'000, 10'400, false},
+        {"closed before the press", false, 10'000, 10'050, 10'050, true},
+        {"closed long before the press", false, 10'000, 20'000, 20'001, true},
+        {"closed before a held press was made", false, 10'000, 10'050, 10'500, true},
+        {"closed after the press, which arrives late", false, 10'000, 9'900, 10'300, false},
+        {"closed as the press was made", false, 10'000, 10'000, 10'200, false},
+        {"closed after a press held for seconds", false, 10'000, 7'000, 12'000, false},
+    };
+    for (const double serverAhead : {0.0, 3'600'000.0, -3'600'000.0, 8'000.0}) {
+        for (const Row& row : rows) {
+            vj::PressClock clock;
+            vj::ListPresses presses(clock);
+            // Earlier presses and releases that came at once teach the gap between the clocks;
+            // one held press among them teaches nothing wrong.
+            for (const double at : {1'000.0, 1'200.0, 5'000.0})
+                clock.Learn(static_cast<std::int64_t>(at + serverAhead), at);
+            clock.Learn(static_cast<std::int64_t>(6'000.0 + serverAhead), 6'900.0);
+            presses.Shown();
+            if (!row.showing)
+                presses.Closed(row.closedAt);
+            const auto eventMs = static_cast<std::int64_t>(row.madeAt + serverAhead);
+            EXPECT_EQ(presses.Opens(eventMs, row.arrivedAt), row.opens)
+                << row.what << ", server clock " << serverAhead << " ms ahead";
+        }
+    }
+}
+
+TEST(ListPresses, APressBeforeAnyListOpensAndTheFirstHeldPressIsLearnedFromItsRelease)
+{
+    vj::PressClock clock;
+    vj::ListPresses presses(clock);
+    // The very first press came 300 ms late (the window was focused by it); its release at once.
+    EXPECT_TRUE(presses.Opens(1'000, 50'300.0));
+    presses.Learn(1'100, 50'101.0);
+    presses.Shown();
+    presses.Closed(60'000.0);
+    // Made at 59'950 (steady), held 200 ms: the press that closed the list.
+    EXPECT_FALSE(presses.Opens(10'949, 60'150.0));
+    // Made at 60'050, after the close: it opens the list.
+    EXPECT_TRUE(presses.Opens(11'049, 60'060.0));
+}

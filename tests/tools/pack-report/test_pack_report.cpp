@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -191,23 +192,6 @@ TEST_F(PackReportTest, EveryNoteIsCleanInTuneAtThePacksLevelAndSoundsLikeItsCate
     }
 }
 
-TEST_F(PackReportTest, EveryChordIsHeardWholeUnlessMonoAndNeverClips)
-{
-    for (const PackPreset& preset : mPresets) {
-        SCOPED_TRACE(preset.mName);
-        PresetMeasures m;
-        ASSERT_TRUE(mReport.MeasureChord(preset, m)) << mReport.Error();
-        EXPECT_LE(m.mChordPeak, -4.0); // 4 dB of headroom
-        EXPECT_LT(m.mDc, -60.0);
-        if (preset.IsMono()) {
-            EXPECT_EQ(m.mVoices, 1);
-        } else if (preset.Arpeggiates()) {
-            EXPECT_GE(m.mVoices, 4); // the pattern walks through the held keys
-        } else {
-            EXPECT_EQ(m.mVoices, 8);
-        }
-    }
-}
 
 TEST_F(PackReportTest, DescriptionsNameThePartialsThatAreHeard)
 {
@@ -239,19 +223,6 @@ TEST_F(PackReportTest, DescriptionsNameThePartialsThatAreHeard)
     }
 }
 
-TEST_F(PackReportTest, EveryPhraseKeepsHeadroomAndBalanceAndWideSoundsAreWide)
-{
-    for (const PackPreset& preset : mPresets) {
-        SCOPED_TRACE(preset.mName);
-        PresetMeasures m;
-        ASSERT_TRUE(mReport.MeasurePhrase(preset, m)) << mReport.Error();
-        EXPECT_LE(m.mPhrasePeak, -4.0);
-        EXPECT_LT(std::fabs(m.mPhraseBalance), 1.5); // neither side louder
-        if (preset.IsWide()) {
-            EXPECT_LT(m.mPhraseCorrelation, 0.9);
-        }
-    }
-}
 
 TEST_F(PackReportTest, GlidingPresetsStartTheirFirstNoteAtItsPitchAndSaySo)
 {
@@ -331,23 +302,6 @@ TEST_F(PackReportTest, DemoPlaysTheRunCommandsPresetInStereoWithEchoesOnTheLeadO
     EXPECT_NEAR(pad.mRingOut, padDry.mRingOut, 0.02);
 }
 
-TEST_F(PackReportTest, DemoRingsOutWithEveryPresetAndNeverClips)
-{
-    juce::MidiMessageSequence demo;
-    std::string error;
-    ASSERT_TRUE(Velmora::Tools::Vst3TestHost::ReadMidiFile(kResources + "/demo/harven-demo.mid", demo, error)) << error;
-    const double end = demo.getEndTime();
-    for (const PackPreset& preset : mPresets) {
-        SCOPED_TRACE(preset.mName);
-        PresetMeasures m;
-        ASSERT_TRUE(mReport.MeasureDemo(preset, demo, m)) << mReport.Error();
-        EXPECT_LT(m.mDemoPeak, 0.0);
-        EXPECT_GT(m.mDemoPeak, -30.0);
-        // The render goes on until the releases and echoes have died away, not a fixed time.
-        EXPECT_LT(m.mDemoEnd, -80.0);
-        EXPECT_GE(m.mDemoSeconds, end + 1.5);
-    }
-}
 
 TEST_F(PackReportTest, ShowcasesSplitsLayersArpeggioOverASplitRingAndChorusDelay)
 {
@@ -414,116 +368,10 @@ protected:
     std::vector<PlayingMeasures> mPlaying;
 };
 
-TEST_F(PackPlayingTest, EveryPresetAnswersTheTouchItsKindWants)
-{
-    Measure(PackReport::kTouch);
-    for (std::size_t i = 0; i < mPresets.size(); ++i) {
-        const PackPreset& preset = mPresets[i];
-        const PlayingMeasures& m = mPlaying[i];
-        SCOPED_TRACE(preset.mName);
-        const double range = m.mTouchLevel[2] - m.mTouchLevel[0];
-        if (preset.mName == "Organ") {
-            EXPECT_LT(std::fabs(range), 1.0); // an organ's keys are switches
-            continue;
-        }
-        EXPECT_LT(m.mTouchLevel[0], m.mTouchLevel[1]);
-        EXPECT_LT(m.mTouchLevel[1], m.mTouchLevel[2]);
-        const bool played = preset.IsStruck() || preset.mType.find("Bass") != std::string::npos ||
-                            preset.mType.find("Lead") != std::string::npos || preset.mType == "Brass";
-        if (played) {
-            // Struck and played sounds: louder the harder they are played, and brighter where a
-            // saw or a pulse gives the filter partials to open on (never darker).
-            EXPECT_GE(range, 5.0);
-            const bool rich = preset.Value("Patch1_OSC1_SAW_TRI") > 0.75f || preset.Value("Patch1_OSC1_SQR") >= 0.5f;
-            EXPECT_GT(m.mTouchCentroid[2], (rich ? 1.05 : 0.99) * m.mTouchCentroid[0]);
-        } else {
-            // Pads, strings and the rest answer more gently.
-            EXPECT_GE(range, 1.5);
-            EXPECT_LE(range, 8.0);
-        }
-    }
-}
 
-TEST_F(PackPlayingTest, EveryPresetSustainsUnderThePedalUnlessThePedalGlides)
-{
-    Measure(PackReport::kPedal);
-    for (std::size_t i = 0; i < mPresets.size(); ++i) {
-        const PackPreset& preset = mPresets[i];
-        const PlayingMeasures& m = mPlaying[i];
-        SCOPED_TRACE(preset.mName);
-        if (Velmora::Tools::Glides(preset) && preset.Value("PEDALE_PORTAMENTO_ON") >= 0.5f) {
-            EXPECT_TRUE(preset.Says("pedal") && preset.Says("glide")) << preset.mComment;
-            continue;
-        }
-        // A key let go under the pedal sounds a second later as if it were still held (or, for
-        // a sound still swelling, as it was when let go), far above its release without the
-        // pedal; unless the note dies away under a held key too.
-        if (m.mPedalKeyHeld < -60.0)
-            continue;
-        EXPECT_GT(m.mPedalHeld, std::min(m.mPedalKeyHeld, m.mPedalKeyUp) - 6.0);
-        EXPECT_GT(m.mPedalHeld, m.mPedalFree + 6.0);
-    }
-}
 
-TEST_F(PackPlayingTest, TheBendIsAWholeToneUnlessALeadSaysMore)
-{
-    Measure(PackReport::kBend);
-    for (std::size_t i = 0; i < mPresets.size(); ++i) {
-        const PackPreset& preset = mPresets[i];
-        SCOPED_TRACE(preset.mName);
-        if (preset.mType.find("Lead") != std::string::npos && preset.Says("bend"))
-            continue;
-        EXPECT_EQ(preset.Value("PITCH_BEND_COARSE") * 24.0f, 2.0f);
-        // Heard where the sound has a pitch to follow (not under an arpeggio or in noise).
-        if (!preset.Arpeggiates() && !preset.Has("noisy")) {
-            EXPECT_NEAR(mPlaying[i].mBendCents, 200.0, 15.0);
-        }
-    }
-}
 
-TEST_F(PackPlayingTest, TheWheelIsHeardOnInitTheLeadsAndThePads)
-{
-    Measure(PackReport::kWheel);
-    int heard = 0;
-    for (std::size_t i = 0; i < mPresets.size(); ++i) {
-        const PackPreset& preset = mPresets[i];
-        const PlayingMeasures& m = mPlaying[i];
-        if (preset.mName != "Init" && preset.mName != "Duo" && preset.mType.find("Lead") == std::string::npos &&
-            preset.mType != "Pad")
-            continue;
-        SCOPED_TRACE(preset.mName);
-        ++heard;
-        EXPECT_LT(m.mWheelSwingAtRest, 5.0); // steady with the wheel down
-        // Up, it brings in a vibrato or moves the brightness.
-        EXPECT_TRUE(m.mWheelSwing >= 15.0 || std::fabs(m.mWheelBrightness - 1.0) >= 0.05)
-            << m.mWheelSwing << " cents, brightness x" << m.mWheelBrightness;
-    }
-    EXPECT_GE(heard, 10);
-}
 
-TEST_F(PackPlayingTest, TheWheelsVibratoKeepsAVibratosPaceWhileTheWheelSetsItsDepth)
-{
-    // The rate from a pitch track that follows the note period by period (a window of tens of
-    // milliseconds would average a fast vibrato away), at every measured wheel position.
-    Measure(PackReport::kVibrato);
-    int vibrato = 0;
-    for (std::size_t i = 0; i < mPresets.size(); ++i) {
-        if (mPresets[i].Value("MODUL_TO_VIB") < 0.5f)
-            continue;
-        SCOPED_TRACE(mPresets[i].mName);
-        ++vibrato;
-        const PlayingMeasures& m = mPlaying[i];
-        for (std::size_t p = 0; p < Velmora::Tools::kWheelPositions.size(); ++p) {
-            SCOPED_TRACE("wheel at " + std::to_string(Velmora::Tools::kWheelPositions[p]));
-            EXPECT_GE(m.mVibratoRate[p], 3.5) << m.mVibratoDepth[p] << " cents";
-            EXPECT_LE(m.mVibratoRate[p], 8.0) << m.mVibratoDepth[p] << " cents";
-            if (p > 0) {
-                EXPECT_GT(m.mVibratoDepth[p], m.mVibratoDepth[p - 1]);
-            }
-        }
-    }
-    EXPECT_GE(vibrato, 10);
-}
 
 TEST_F(PackReportTest, TheWheelReachesTheEngineThroughTheHostsControllerMapping)
 {
@@ -590,25 +438,7 @@ TEST_F(PackPlayingTest, TheSplitsPartsHoldingTheirKeysSoundAlike)
     EXPECT_GE(parted, 1);
 }
 
-TEST_F(PackPlayingTest, NoVoiceEndsWithAStep)
-{
-    Measure(PackReport::kEnds);
-    for (std::size_t i = 0; i < mPresets.size(); ++i) {
-        SCOPED_TRACE(mPresets[i].mName);
-        EXPECT_LE(mPlaying[i].mEndStep, -55.0);
-    }
-}
 
-TEST_F(PackPlayingTest, EveryVoicingKeepsItsHeadroom)
-{
-    Measure(PackReport::kVoicings);
-    for (std::size_t i = 0; i < mPresets.size(); ++i) {
-        SCOPED_TRACE(mPresets[i].mName);
-        for (std::size_t v = 0; v < Velmora::Tools::Voicings().size(); ++v) {
-            EXPECT_LE(mPlaying[i].mVoicingPeaks[v], -3.0) << "voicing " << v;
-        }
-    }
-}
 
 TEST_F(PackReportTest, TheSweepsAreWhatTheirNamesSay)
 {
@@ -670,6 +500,222 @@ TEST_F(PackReportTest, PlaylistStartsOnInitAndKeepsEachCategoryTogether)
             current = preset.mPack;
         }
     }
+}
+
+// The measures of one preset at a time, each its own test, so that the pack's renders spread over
+// the tests run side by side.
+
+/** The factory playlist's presets, read once when the tests are made: one test per preset. */
+const std::vector<PackPreset>& FactoryPresets()
+{
+    static const std::vector<PackPreset> presets = [] {
+        std::vector<PackPreset> read;
+        std::string error;
+        if (!Velmora::Tools::ReadFactoryPlaylist(kResources + "/plugin.playlist.xml", kResources + "/preset", read,
+                                                 error))
+            read.clear();
+        return read;
+    }();
+    return presets;
+}
+
+std::vector<std::size_t> FactoryPresetIndexes()
+{
+    std::vector<std::size_t> indexes(FactoryPresets().size());
+    for (std::size_t i = 0; i < indexes.size(); ++i)
+        indexes[i] = i;
+    return indexes;
+}
+
+/** "<position>_<name>" of the preset, in the characters a test name may hold. */
+std::string PresetTestName(const ::testing::TestParamInfo<std::size_t>& info)
+{
+    std::string name = std::to_string(info.param) + "_";
+    for (const char c : FactoryPresets().at(info.param).mName)
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+    return name;
+}
+
+/** One preset of the factory playlist (the parameter: its position). */
+class PackPresetTest : public PackPlayingTest, public ::testing::WithParamInterface<std::size_t>
+{
+protected:
+    void SetUp() override
+    {
+        PackPlayingTest::SetUp();
+        ASSERT_LT(GetParam(), mPresets.size());
+    }
+    const PackPreset& Preset() const { return mPresets[GetParam()]; }
+    /** The parts `parts` of the preset's playing measures. */
+    PlayingMeasures Playing(int parts)
+    {
+        PlayingMeasures m;
+        EXPECT_TRUE(mReport.MeasurePlaying(Preset(), m, parts)) << Preset().mName << ": " << mReport.Error();
+        return m;
+    }
+};
+
+TEST_P(PackPresetTest, ChordIsHeardWholeUnlessMonoAndNeverClips)
+{
+    const PackPreset& preset = Preset();
+    PresetMeasures m;
+    ASSERT_TRUE(mReport.MeasureChord(preset, m)) << mReport.Error();
+    EXPECT_LE(m.mChordPeak, -4.0); // 4 dB of headroom
+    EXPECT_LT(m.mDc, -60.0);
+    if (preset.IsMono()) {
+        EXPECT_EQ(m.mVoices, 1);
+    } else if (preset.Arpeggiates()) {
+        EXPECT_GE(m.mVoices, 4); // the pattern walks through the held keys
+    } else {
+        EXPECT_EQ(m.mVoices, 8);
+    }
+}
+
+TEST_P(PackPresetTest, PhraseKeepsHeadroomAndBalanceAndAWideSoundIsWide)
+{
+    const PackPreset& preset = Preset();
+    PresetMeasures m;
+    ASSERT_TRUE(mReport.MeasurePhrase(preset, m)) << mReport.Error();
+    EXPECT_LE(m.mPhrasePeak, -4.0);
+    EXPECT_LT(std::fabs(m.mPhraseBalance), 1.5); // neither side louder
+    if (preset.IsWide()) {
+        EXPECT_LT(m.mPhraseCorrelation, 0.9);
+    }
+}
+
+TEST_P(PackPresetTest, DemoRingsOutAndNeverClips)
+{
+    juce::MidiMessageSequence demo;
+    std::string error;
+    ASSERT_TRUE(Velmora::Tools::Vst3TestHost::ReadMidiFile(kResources + "/demo/harven-demo.mid", demo, error)) << error;
+    const double end = demo.getEndTime();
+    PresetMeasures m;
+    ASSERT_TRUE(mReport.MeasureDemo(Preset(), demo, m)) << mReport.Error();
+    EXPECT_LT(m.mDemoPeak, 0.0);
+    EXPECT_GT(m.mDemoPeak, -30.0);
+    // The render goes on until the releases and echoes have died away, not a fixed time.
+    EXPECT_LT(m.mDemoEnd, -80.0);
+    EXPECT_GE(m.mDemoSeconds, end + 1.5);
+}
+
+TEST_P(PackPresetTest, NoVoiceEndsWithAStep)
+{
+    EXPECT_LE(Playing(PackReport::kEnds).mEndStep, -55.0);
+}
+
+TEST_P(PackPresetTest, EveryVoicingKeepsItsHeadroom)
+{
+    const PlayingMeasures m = Playing(PackReport::kVoicings);
+    ASSERT_EQ(m.mVoicingPeaks.size(), Velmora::Tools::Voicings().size());
+    for (std::size_t v = 0; v < Velmora::Tools::Voicings().size(); ++v) {
+        EXPECT_LE(m.mVoicingPeaks[v], -3.0) << "voicing " << v;
+    }
+}
+
+TEST_P(PackPresetTest, AnswersTheTouchItsKindWants)
+{
+    const PackPreset& preset = Preset();
+    const PlayingMeasures m = Playing(PackReport::kTouch);
+    const double range = m.mTouchLevel[2] - m.mTouchLevel[0];
+    if (preset.mName == "Organ") {
+        EXPECT_LT(std::fabs(range), 1.0); // an organ's keys are switches
+        return;
+    }
+    EXPECT_LT(m.mTouchLevel[0], m.mTouchLevel[1]);
+    EXPECT_LT(m.mTouchLevel[1], m.mTouchLevel[2]);
+    const bool played = preset.IsStruck() || preset.mType.find("Bass") != std::string::npos ||
+                        preset.mType.find("Lead") != std::string::npos || preset.mType == "Brass";
+    if (played) {
+        // Struck and played sounds: louder the harder they are played, and brighter where a
+        // saw or a pulse gives the filter partials to open on (never darker).
+        EXPECT_GE(range, 5.0);
+        const bool rich = preset.Value("Patch1_OSC1_SAW_TRI") > 0.75f || preset.Value("Patch1_OSC1_SQR") >= 0.5f;
+        EXPECT_GT(m.mTouchCentroid[2], (rich ? 1.05 : 0.99) * m.mTouchCentroid[0]);
+    } else {
+        // Pads, strings and the rest answer more gently.
+        EXPECT_GE(range, 1.5);
+        EXPECT_LE(range, 8.0);
+    }
+}
+
+TEST_P(PackPresetTest, SustainsUnderThePedalUnlessThePedalGlides)
+{
+    const PackPreset& preset = Preset();
+    if (Velmora::Tools::Glides(preset) && preset.Value("PEDALE_PORTAMENTO_ON") >= 0.5f) {
+        EXPECT_TRUE(preset.Says("pedal") && preset.Says("glide")) << preset.mComment;
+        return;
+    }
+    const PlayingMeasures m = Playing(PackReport::kPedal);
+    // A key let go under the pedal sounds a second later as if it were still held (or, for a
+    // sound still swelling, as it was when let go), far above its release without the pedal;
+    // unless the note dies away under a held key too.
+    if (m.mPedalKeyHeld < -60.0)
+        return;
+    EXPECT_GT(m.mPedalHeld, std::min(m.mPedalKeyHeld, m.mPedalKeyUp) - 6.0);
+    EXPECT_GT(m.mPedalHeld, m.mPedalFree + 6.0);
+}
+
+TEST_P(PackPresetTest, TheBendIsAWholeToneUnlessALeadSaysMore)
+{
+    const PackPreset& preset = Preset();
+    if (preset.mType.find("Lead") != std::string::npos && preset.Says("bend"))
+        return;
+    EXPECT_EQ(preset.Value("PITCH_BEND_COARSE") * 24.0f, 2.0f);
+    // Heard where the sound has a pitch to follow (not under an arpeggio or in noise).
+    if (!preset.Arpeggiates() && !preset.Has("noisy")) {
+        EXPECT_NEAR(Playing(PackReport::kBend).mBendCents, 200.0, 15.0);
+    }
+}
+
+/** Init, Duo, the leads and the pads: the presets whose wheel must be heard. */
+bool WheelIsHeardOn(const PackPreset& preset)
+{
+    return preset.mName == "Init" || preset.mName == "Duo" || preset.mType.find("Lead") != std::string::npos ||
+           preset.mType == "Pad";
+}
+
+TEST_P(PackPresetTest, TheWheelIsHeardOnInitTheLeadsAndThePads)
+{
+    if (!WheelIsHeardOn(Preset()))
+        return;
+    const PlayingMeasures m = Playing(PackReport::kWheel);
+    EXPECT_LT(m.mWheelSwingAtRest, 5.0); // steady with the wheel down
+    // Up, it brings in a vibrato or moves the brightness.
+    EXPECT_TRUE(m.mWheelSwing >= 15.0 || std::fabs(m.mWheelBrightness - 1.0) >= 0.05)
+        << m.mWheelSwing << " cents, brightness x" << m.mWheelBrightness;
+}
+
+TEST_P(PackPresetTest, TheWheelsVibratoKeepsAVibratosPaceWhileTheWheelSetsItsDepth)
+{
+    // The rate from a pitch track that follows the note period by period (a window of tens of
+    // milliseconds would average a fast vibrato away), at every measured wheel position.
+    if (Preset().Value("MODUL_TO_VIB") < 0.5f)
+        return;
+    const PlayingMeasures m = Playing(PackReport::kVibrato);
+    for (std::size_t p = 0; p < Velmora::Tools::kWheelPositions.size(); ++p) {
+        SCOPED_TRACE("wheel at " + std::to_string(Velmora::Tools::kWheelPositions[p]));
+        EXPECT_GE(m.mVibratoRate[p], 3.5) << m.mVibratoDepth[p] << " cents";
+        EXPECT_LE(m.mVibratoRate[p], 8.0) << m.mVibratoDepth[p] << " cents";
+        if (p > 0) {
+            EXPECT_GT(m.mVibratoDepth[p], m.mVibratoDepth[p - 1]);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Factory, PackPresetTest, ::testing::ValuesIn(FactoryPresetIndexes()), PresetTestName);
+
+TEST(FactoryPresets, ThePerPresetTestsCoverTheWholePlaylistAndItsWheels)
+{
+    EXPECT_GE(FactoryPresets().size(), 32u);
+    int wheel = 0;
+    int vibrato = 0;
+    for (const PackPreset& preset : FactoryPresets()) {
+        wheel += WheelIsHeardOn(preset) ? 1 : 0;
+        vibrato += preset.Value("MODUL_TO_VIB") >= 0.5f ? 1 : 0;
+    }
+    EXPECT_GE(wheel, 10) << "presets whose wheel is heard";
+    EXPECT_GE(vibrato, 10) << "presets whose wheel brings in a vibrato";
 }
 
 } // namespace
