@@ -24,6 +24,7 @@ Clicks are a person's: the pointer rests on the button until its name bubble sho
 seconds, 2.5 by default), the button is held 0.12 s. A pop-up counts as open when it covers a
 probe area of the screen (below its button, past where a name bubble shows) and still covers it
 1.2 s after the click: a menu that the toolkit shut again at once opened nothing for the user.
+The dialog that asks for a name is looked for by its title, as a window of its own.
 Ardour's session window is made to fill the screen; the places of its Mix button and of the
 instrument in the track's processor box were measured on Ardour 7.3 under openbox on a
 1600 x 1000 screen. Screenshots of every step go to OUT_DIR/<kind>/shots.
@@ -37,14 +38,13 @@ then takes its process for one in the background and shuts each pop-up as it ope
 Prints one line per check; exits 1 when a check fails, 2 when Ardour could not be brought to the
 checks (the line says why) or the display lacks xdotool or openbox.
 """
-import importlib.util
 import os
-import shutil
 import subprocess
 import sys
 import time
 
-from ardour_support import ROOT, SCRIPTS, LIB, Screen, check, click, failures, gui_session, wait_for, windows
+from ardour_gui import FILLING, Kind, absolute_geometry, layout, run_checks, screenshot
+from ardour_support import Screen, check, wait_for, windows
 
 DWELL = float(os.environ.get("POPUPS_DWELL", "2.5"))   # seconds the pointer rests before a click
 HOST_TAKES_FOCUS = []   # Ardour's plug-in window, when it takes the keyboard focus on each click
@@ -52,29 +52,9 @@ ITEM_HEIGHT = 20      # a list's items below the box that opened it
 RANGE = "Patch1 Oscillator Line 1 Range"
 SETTINGS = "Toolbar_Settings_Button"
 MIDI_MENU = "Toolbar_MidiConfig_MidiMenu"
-
-
-def module(name):
-    spec = importlib.util.spec_from_file_location(name.replace("-", "_"), os.path.join(ROOT, "tools", name + ".py"))
-    loaded = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(loaded)
-    return loaded
-
-
-learn = module("ardour-midi-learn")
-browser = module("ardour-browser-search")
-
-
-def absolute_geometry(window):
-    """x, y, width, height of a window's own area on the screen, inside any frame a window manager
-    put around it."""
-    shown = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
-    values = {}
-    for line in shown.splitlines():
-        name, _, value = line.strip().partition(":")
-        values[name] = value.strip()
-    return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]), int(values["Width"]),
-            int(values["Height"]))
+# The editor's dialog that asks for a name for the MIDI configuration: a window of its own, which
+# the window manager places where it likes.
+SAVE_DIALOG = "^Save Current Config"
 
 
 def press(x, y, settle=0.5, dwell=0.15):
@@ -111,7 +91,7 @@ class Popups:
 
     def shot(self, what):
         self.step += 1
-        learn.screenshot(os.path.join(self.shots, f"{self.tag}-{self.step:02d}-{what}.png"))
+        screenshot(os.path.join(self.shots, f"{self.tag}-{self.step:02d}-{what}.png"))
 
     def rest(self):
         """The pointer where no control is: below the preset toolbar, in the header."""
@@ -188,26 +168,17 @@ class Popups:
         # that asks for a name; the menu is looked for at "Import Config", 50 pixels lower.
         save = self.at(x + w // 2, y + h + 2 + 2 * ITEM_HEIGHT)
         area = (save[0] - 20, save[1] + 50 - 4, 40, 8)
-        base_w, base_h = self.places["__base__"]
-        dialog = (*self.at(base_w // 2 - 100, base_h // 2 - 30), round(200 * self.scale), round(60 * self.scale))
-        without = self.quiet(dialog)
         if not self.opens(button, area, "the MIDI Configs menu opens on the first click"):
             return
-        press(*save, settle=1.0)
-        end = time.time() + 5
-        while time.time() < end and self.probe(dialog) == without:
-            time.sleep(0.1)
-        shown = self.probe(dialog) != without
+        press(*save, settle=0.2)
+        shown = wait_for_dialog(True)
         self.shot("save-dialog")
         if not check(shown, f"{self.tag}: \"Save Current Config...\" shows the dialog that asks for a name"):
             return
         subprocess.run(["xdotool", "type", "--delay", "60", "popups"], check=False)
         time.sleep(0.3)
         subprocess.run(["xdotool", "key", "Return"], check=False)
-        end = time.time() + 5
-        while time.time() < end and self.probe(dialog) != without:
-            time.sleep(0.1)
-        gone = self.probe(dialog) == without
+        gone = wait_for_dialog(False)
         self.shot("save-dialog-ok")
         if not check(gone, f"{self.tag}: Return (Ok) closes the dialog"):
             return
@@ -215,6 +186,29 @@ class Popups:
             return
         self.escape()
         self.closes(area, "Escape closes the MIDI Configs menu")
+
+
+def dialogs():
+    """The windows of the dialog that asks for a name that are on the screen."""
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", SAVE_DIALOG], capture_output=True,
+                          text=True).stdout.split()
+
+
+def wait_for_dialog(shown, seconds=5):
+    """Whether the dialog that asks for a name came on the screen (`shown`; then it is also given
+    up to 3 s to take the keyboard, as it does) or went, waited for."""
+    end = time.time() + seconds
+    while time.time() < end and bool(dialogs()) != shown:
+        time.sleep(0.1)
+    found = dialogs()
+    if found and shown:
+        end = time.time() + 3
+        while time.time() < end:
+            active = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True).stdout.strip()
+            if active in found:
+                break
+            time.sleep(0.1)
+    return bool(found) == shown
 
 
 def menu_shown():
@@ -293,132 +287,34 @@ def arrange(gui):
     time.sleep(1.5)
 
 
-def save_and_quit_with_editor(gui):
-    """Ctrl+S and Ctrl+Q in Ardour's session window, the editor left open; whether Ardour ended."""
-    for keys in ("ctrl+s", "ctrl+q"):
-        subprocess.run(["xdotool", "windowactivate", gui.main], check=False, capture_output=True)
-        time.sleep(0.8)
-        subprocess.run(["xdotool", "key", keys], check=False)
-        time.sleep(3)
+def popups_in(build, out, kind):
+    way = Kind(out, build, kind)
+    places, base = layout(way.bundle)
+    gui = way.gui("ardour.log")
     try:
-        gui.process.wait(90)
-    except subprocess.TimeoutExpired:
-        return False
-    return True
-
-
-def reopened_editor(gui):
-    """The session window and the editor Ardour shows again by itself; the editor's geometry."""
-    main = wait_for(" - Ardour$", 120)
-    if main is None:
-        raise gui.unreached("Ardour opened no session window")
-    gui.main = main
-    if wait_for(r"Harven 3 \(by Velmora\)", 60) is None:
-        learn.screenshot(os.path.join(gui.shots, gui.tag + "-not-reopened.png"))
-        raise learn.Failed("Ardour did not show the editor again with the session saved with it open")
-    editor = wait_for("^JUCE_BASE_VIEW$", 60)
-    if editor is None:
-        raise learn.Failed("Ardour's reopened plug-in window holds no editor")
-    time.sleep(5)                    # the session's last steps of loading
-    arrange(gui)
-    return absolute_geometry(editor)
-
-
-def open_editor(gui):
-    """Ardour's session window filling the screen, its mixer, and the instrument's editor opened
-    from the track's processor box; the editor's geometry."""
-    main = wait_for(" - Ardour$", 120)
-    if main is None:
-        raise gui.unreached("Ardour opened no session window")
-    gui.main = main
-    time.sleep(6)                    # the session's last steps of loading take clicks too
-    subprocess.run(["xdotool", "windowmove", main, "0", "0", "windowsize", main, "100%", "100%"], check=False)
-    time.sleep(2)
-    x, y, width, height = absolute_geometry(main)
-    click(x + width - 22, y + 69)    # Mix
-    click(x + 380, y + 184, double=True)   # the instrument in the track's processor box
-    if wait_for(r"Harven 3 \(by Velmora\)", 60) is None:
-        learn.screenshot(os.path.join(gui.shots, gui.tag + "-no-plugin-window.png"))
-        raise gui.unreached("Ardour opened no plug-in window (the mixer or the processor box was not where it was "
-                            "measured)")
-    editor = wait_for("^JUCE_BASE_VIEW$", 60)
-    if editor is None:
-        learn.screenshot(os.path.join(gui.shots, gui.tag + "-no-editor.png"))
-        raise learn.Failed("Ardour's plug-in window holds no editor")
-    time.sleep(3)
-    return absolute_geometry(editor)
-
-
-def popups_in(out, build, kind):
-    tag = "harven-vst3" if kind == "VST3" else "harven-lxvst"
-    folder = os.path.join(out, tag)
-    shots = os.path.join(folder, "shots")
-    os.makedirs(shots)
-    bundle, search, env, session = gui_session(build, folder, kind, SCRIPTS, LIB)
-    if session is None:
-        raise learn.Failed(f"no session with the instrument made ({os.path.join(folder, 'create.log')})")
-    learn.gui_config(env["HOME"], kind, search)
-    places, base = learn.layout(bundle)
-    places["__base__"] = base
-    gui = learn.Gui(session, env, os.path.join(folder, "ardour.log"), shots, tag)
-    try:
-        editor = open_editor(gui)
-        popups = Popups(editor, places, base, shots, tag)
+        editor = gui.open_editor(FILLING)
+        popups = Popups(editor.geometry, places, base, way.shots, way.tag)
         if os.environ.get("POPUPS_HOST_TAKES_FOCUS") == "1":
-            HOST_TAKES_FOCUS[:] = [wait_for(r"Harven 3 \(by Velmora\)", 5)]
+            HOST_TAKES_FOCUS[:] = [editor.plugin_window]
         popups.shot("open")
         popups.range_list()
         popups.midi_menu()
         arrange(gui)
-        if not check(save_and_quit_with_editor(gui), f"{tag}: the session saved with the editor open, Ardour ends"):
+        code = gui.save_and_quit(keys=True, seconds=90)
+        if not check(code == 0, f"{way.tag}: the session saved with the editor open, Ardour ends (exit {code})"):
             return
     finally:
         gui.close()
-    gui = learn.Gui(session, env, os.path.join(folder, "ardour-reopened.log"), shots, tag)
+    gui = way.gui("ardour-reopened.log")
     try:
-        restored = Restored(reopened_editor(gui), places, base, shots, tag)
+        editor = gui.editor_shown_again()
+        arrange(gui)
+        restored = Restored(absolute_geometry(editor.window), places, base, way.shots, way.tag)
         restored.shot("reopened")
         restored.seven()
     finally:
         gui.close()
 
 
-def each_kind(out, build, kinds):
-    """The checks in Ardour for each kind; the kinds Ardour could not be brought to them for."""
-    unreached = []
-    for kind in kinds:
-        try:
-            popups_in(out, build, kind)
-        except learn.NotReached as reason:
-            print(f"POPUPS host: {kind}: {reason}", flush=True)
-            unreached.append(kind)
-        except learn.Failed as reason:
-            check(False, f"{'harven-vst3' if kind == 'VST3' else 'harven-lxvst'}: {reason}")
-    return unreached
-
-
-def main():
-    build, out = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    if shutil.which("xdotool") is None or "DISPLAY" not in os.environ:
-        print("POPUPS host: needs xdotool and a display")
-        return 2
-    shutil.rmtree(out, ignore_errors=True)
-    os.makedirs(out)
-    try:
-        manager = browser.window_manager()   # the window manager the fault needs
-    except learn.NotReached as reason:
-        print(f"POPUPS host: {reason}", flush=True)
-        return 2
-    try:
-        unreached = each_kind(out, build, sys.argv[3:] or ["VST3", "LXVST"])
-    finally:
-        if manager is not None:
-            manager.terminate()
-            manager.wait()
-    if failures:
-        print(f"{len(failures)} pop-up checks failed; results in {out}")
-    return learn.exit_code(failures, unreached)
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_checks("POPUPS", sys.argv[1:], popups_in, manager=True, what="pop-up checks"))

@@ -1,8 +1,9 @@
 """Ardour 7's own window as the GUI checks drive it: the user configuration and session it starts
 with, its process and log, its session window and the places of its controls, the instrument's
-editor opened from the mixer, Ardour's own word that it could not load the plug-in, the window
-manager, and the loop over the plug-in kinds with its exit code (1: a check failed; 2: Ardour,
-running on, could not be brought to a check). Stdlib only.
+editor opened from the mixer or shown again on a session saved with it open, saving and quitting,
+Ardour's own word that it could not load the plug-in, the window manager, and the loop over the
+plug-in kinds with its exit code (1: a check failed; 2: Ardour, running on, could not be brought to
+a check). Stdlib only.
 
 A check uses it as
     def check_kind(build, out, kind):  # one plug-in kind's checks
@@ -268,11 +269,26 @@ class Gui:
             window = self.place(placement)
             click(*placement.mix_at(window))
             click(*placement.instrument_at(window), double=True)
+        return self.editor_in(wait_for(PLUGIN_WINDOW, seconds), "Ardour opened no plug-in window (the mixer or the "
+                              "processor box was not where it was measured)", seconds)
+
+    def editor_shown_again(self, seconds=60):
+        """The instrument's editor that Ardour shows by itself on a session saved with it open, the
+        session window waited for first. Raises Failed when Ardour shows no plug-in window by
+        itself, or as open_editor() does."""
+        self.session_window()
         plugin_window = wait_for(PLUGIN_WINDOW, seconds)
         if plugin_window is None:
+            screenshot(os.path.join(self.shots, self.tag + "-not-reopened.png"))
+            raise Failed("Ardour did not show the editor again with the session saved with it open")
+        return self.editor_in(plugin_window, "", seconds)
+
+    def editor_in(self, plugin_window, missing, seconds):
+        """The Editor in Ardour's plug-in window `plugin_window`; its absence raised as unreached()
+        with `missing`, a window without an editor as Failed."""
+        if plugin_window is None:
             screenshot(os.path.join(self.shots, self.tag + "-no-plugin-window.png"))
-            raise self.unreached("Ardour opened no plug-in window (the mixer or the processor box was not where "
-                                 "it was measured)")
+            raise self.unreached(missing)
         editor = wait_for(EDITOR_VIEW, seconds)
         if editor is None:
             screenshot(os.path.join(self.shots, self.tag + "-no-editor.png"))
@@ -281,10 +297,18 @@ class Gui:
         time.sleep(3)
         return Editor(editor, plugin_window, absolute_geometry(editor))
 
-    def save_and_quit(self):
+    def save_and_quit(self, keys=False, seconds=60):
         """Session > Save, then Session > Quit (menus, as keys reach no window without a window
-        manager); answers Ardour's exit code."""
-        if self.main is not None:
+        manager); with `keys` (a window manager runs), Ctrl+S and Ctrl+Q in the session window, the
+        plug-in's window left open. Answers Ardour's exit code, Ardour ended when it has not ended
+        by itself within `seconds`."""
+        if self.main is not None and keys:
+            for pressed in ("ctrl+s", "ctrl+q"):
+                subprocess.run(["xdotool", "windowactivate", self.main], check=False, capture_output=True)
+                time.sleep(0.8)
+                subprocess.run(["xdotool", "key", pressed], check=False)
+                time.sleep(3)
+        elif self.main is not None:
             # the plug-in's window lies over the main window's menus
             for window in windows(PLUGIN_WINDOW):
                 subprocess.run(["xdotool", "windowunmap", window], check=False, capture_output=True)
@@ -295,7 +319,7 @@ class Gui:
             click(x + 29, y + 12, settle=1.0)    # Session
             click(x + 39, y + 494, settle=1.0)   # Quit
         try:
-            return self.process.wait(60)
+            return self.process.wait(seconds)
         except subprocess.TimeoutExpired:
             self.process.terminate()
             try:

@@ -273,6 +273,36 @@ class ArdourGui(unittest.TestCase):
                 self.assertEqual(placement.mix_at(window), mix)
                 self.assertEqual(placement.instrument_at(window), instrument)
 
+    def test_a_missing_plugin_window_skips_but_a_missing_reopened_editor_fails(self):
+        # Opened by the check's clicks, no plug-in window while Ardour runs is Ardour's window not
+        # being where it was measured; on a session saved with the editor open, Ardour must show
+        # it by itself, so its absence is a failure.
+        stubs = {"windows": lambda name: [], "wait_for": lambda name, seconds: None, "click": lambda *a, **k: None,
+                 "screenshot": lambda path: None, "absolute_geometry": lambda window: (0, 0, 1600, 980)}
+        was = {name: getattr(ardour_gui, name) for name in stubs}
+        for name, stub in stubs.items():
+            setattr(ardour_gui, name, stub)
+        try:
+            with tempfile.TemporaryDirectory() as folder:
+                cases = [
+                    ("opened", lambda gui: gui.open_editor(ardour_gui.FILLING, seconds=0), ardour_gui.NotReached),
+                    ("reopened", lambda gui: gui.editor_shown_again(seconds=0), ardour_gui.Failed),
+                ]
+                for what, way, kind in cases:
+                    with self.subTest(what=what):
+                        gui = object.__new__(ardour_gui.Gui)
+                        gui.log = open(os.path.join(folder, "ardour.log"), "w", encoding="utf-8")
+                        gui.log.write(GOOD_OUTPUT)
+                        gui.process, gui.home, gui.kind = Process(), folder, "VST3"
+                        gui.shots, gui.tag, gui.main = folder, "harven-vst3", "5"
+                        gui.session_window = lambda: "5"
+                        with self.assertRaises(kind):
+                            way(gui)
+                        gui.log.close()
+        finally:
+            for name, value in was.items():
+                setattr(ardour_gui, name, value)
+
     def test_each_kind_fails_skips_or_passes(self):
         def check_kind(kind):
             if kind == "VST3":
