@@ -102,7 +102,9 @@ double ReadLeading(const char* inText, const char** outEnd, bool* outOutOfRange)
     while (*last != '\0')
         ++last;
     double value = 0.0;
-    const auto [end, error] = ReadSigned(first, last, value);
+    const auto read = ReadSigned(first, last, value);
+    const char* const end = read.ptr;
+    const std::errc error = read.ec;
     if (end == first || (first < last && *first == '+' && end == first + 1))
         return 0.0;
     if (outEnd != nullptr)
