@@ -467,6 +467,39 @@ TEST_F(HostedBrowserOnDisplay, AChangeSavedUnderANewNameIsAUserPresetListedAfter
     SaveScreenshot(GrabEditor(), "harven_browser_deleted.png");
 }
 
+// A button that acts keeps no state: after its click it shows as before, not lit in the accent
+// colour (the save form's Cancel lit the next time the form opens, Clear Filters lit with no
+// filter set).
+TEST_F(HostedBrowserOnDisplay, ItsActionButtonsAreNotLeftLitByTheirClick)
+{
+    ASSERT_NE(OpenEditor(), nullptr);
+    ASSERT_TRUE(ShowTab("Browser Tab"));
+    // Off the button, the pointer leaves it its own look; the corner pixel is its background.
+    const auto lit = [&](const std::string& title) {
+        OnDisplay::Move(ScreenPoint("Product Name"));
+        WaitUntilEditorStill();
+        const juce::Rectangle<int> button = ScreenBounds(title);
+        return ScreenPixels({button.getX() + 6, button.getY() + 4, 1, 1}).front() == kTabLit;
+    };
+    Click("clear_filter_button");
+    EXPECT_FALSE(lit("clear_filter_button"));
+
+    const auto openForm = [&] {
+        return ChangesAfter(ScreenBounds("Save Title"), [&] { ChooseMenuItem("Toolbar_Settings_Button", 2); });
+    };
+    ASSERT_TRUE(openForm()) << "the save form opens";
+    ASSERT_TRUE(ChangesAfter(ScreenBounds("Save Title"), [&] { Click("Save Buttons Cancel"); })) << "Cancel closes it";
+    ASSERT_TRUE(openForm()) << "the save form opens again";
+    EXPECT_FALSE(lit("Save Buttons Cancel"));
+    const juce::Rectangle<int> type = ScreenBounds("Save Type Selector button");
+    ASSERT_TRUE(OpenMenu(ScreenPoint("Save Type Selector button"), {type.getX() - 60, type.getBottom() + 8, 40, 8}))
+        << "the types list opens";
+    OnDisplay::Tap("Escape");
+    EXPECT_FALSE(lit("Save Type Selector button"));
+    SaveScreenshot(GrabEditor(), "harven_browser_save_form_again.png");
+    Click("Save Buttons Cancel");
+}
+
 TEST_F(HostedBrowserOnDisplay, ABankExportedToAnArchiveImportsBackAsUserPresets)
 {
     ASSERT_NE(OpenEditor(), nullptr);

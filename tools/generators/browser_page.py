@@ -12,6 +12,9 @@ STRING_CONSTANTS = [("BROWSER_FONT", "HarvenSans-Book.ttf"), ("BROWSER_GLOB_COLO
                     ("BROWSER_GLOB_COLOR_2", "FF5A6070"), ("BROWSER_GLOB_COLOR_3", FIELD),
                     ("BROWSER_GLOB_COLOR_6", "FFFFFFFF"), ("BROWSER_SPEC_COLOR_2", "FF9FC4FF"),
                     ("BROWSER_SPEC_COLOR_3", ACCENT), ("BROWSER_SPEC_COLOR_4", "FF2C3440")]
+# A button that acts on its release and keeps no state: without it a plain button is a toggle,
+# left lit in the accent colour after its click (a lit Cancel the next time the form opens).
+ACTION = {"monostable": 1, "istrigonmousedown": 0}
 NUMERIC_CONSTANTS = [("BROWSER_LINE_HEIGHT", 22), ("BROWSER_FONTSIZE_TEXT", 14), ("BROWSER_FONTSIZE_TITLE_1", 13),
                      ("BROWSER_FONTSIZE_TITLE_2", 18), ("BROWSER_SCROLLBAR_WIDTH", 10)]
 
@@ -56,7 +59,7 @@ def browser_page(x, y, w, h):
         el("smartsearchbar", title="searchbar", x=mid_x, y=8, w=mid_w - 110, h=26, bg_color=FIELD, text_color=TEXT,
            fontsize=15, refresh_delay=250, empty_text="Search presets", tooltip="Search the presets by name"),
         el("button", title="clear_filter_button", x=mid_x + mid_w - 100, y=8, w=100, h=26, text="Clear Filters",
-           **look("Button")),
+           **ACTION, **look("Button")),
         el("presetbrowserresultlistheader",
            sort_button("PRL Header Sort Button 1", mid_w // 2 - 40, "\ue906"),
            sort_button("PRL Header Sort Button 2", mid_w - 70, "\ue906"),
@@ -96,7 +99,7 @@ def combo(title, kind, x, y, w, h, button_w, field, empty_text=None):
     return el("browsercombobox",
               el("textbox", title=f"{title} text", x=0, y=0, w=w - button_w, h=h, **field, empty_text=empty_text),
               el("button", title=f"{title} button", x=w - button_w, y=0, w=button_w, h=h, text="v",
-                 **look("Form Button")),
+                 **ACTION, **look("Form Button")),
               title=title, x=x, y=y, w=w, h=h, item_type=kind)
 
 
@@ -166,8 +169,9 @@ def save_popup(w, h):
                el("okcanceldialog", title="missing save as information dialog", x=0, y=0, w=400, h=170,
                   window_title="Missing information", hide=1),
                el("button", title="Save Buttons Cancel", x=200, y=fh - 40, w=96, h=28, text="Cancel",
+                  **ACTION, **look("Form Button")),
+               el("button", title="Save Buttons Ok", x=304, y=fh - 40, w=96, h=28, text="Ok", **ACTION,
                   **look("Form Button")),
-               el("button", title="Save Buttons Ok", x=304, y=fh - 40, w=96, h=28, text="Ok", **look("Form Button")),
                title="PresetSavePopup", x=(w - fw) // 2, y=(h - fh) // 2, w=fw, h=fh,
                bg_color=palette.argb(palette.BACKGROUND, 0xF0), border=1, border_color=ACCENT,
                rounded_corners_size=8, hide=1)]
