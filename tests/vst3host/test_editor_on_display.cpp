@@ -206,7 +206,13 @@ TEST_F(HostedEditorOnDisplay, ThePatchSelectorShowsAPatchsEnvelopesAndADragEdits
             << "the envelope redraws with the host's values";
     }
     ASSERT_TRUE(WaitUntilStill(OnScreen(envelope)));
-    EXPECT_EQ(GrabEditor().At(envelope.getCentreX(), envelope.getCentreY()), 0x202328u) << "an envelope's background";
+    // Most of the box is its background; the ruler's faint lines and the curve cross it.
+    std::map<std::uint32_t, int> colours;
+    for (const std::uint32_t pixel : ScreenPixels(OnScreen(envelope)))
+        ++colours[pixel];
+    const auto most = std::max_element(colours.begin(), colours.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    EXPECT_EQ(most->first, 0x202328u) << "an envelope's background";
     // The attack point's handle is 32 pixels at the normal size (68 high), centred on the left edge
     // at the top level.
     const juce::Point<int> point = origin + envelope.getPosition() + juce::Point<int>(6, 16 * envelope.getHeight() / 68);

@@ -57,9 +57,10 @@ SWITCH_W, SWITCH_H = 44, 20
 VALUE_H = 14
 GAP = 8
 # An envelope editor's handles (their drawn square is the middle 0.4) and its zero level this far
-# above its bottom edge: room for the time ruler's labels, and for a handle at level 0 to show whole.
+# above its bottom edge: room for a handle at level 0 to show whole and for the time ruler's labels
+# below its square.
 ENVELOPE_POINT = 32
-ENVELOPE_INSET = 15
+ENVELOPE_INSET = 19
 
 
 def read_items():

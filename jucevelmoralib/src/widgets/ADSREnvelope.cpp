@@ -544,6 +544,17 @@ std::vector<ADSREnvelope::RulerTick> ADSREnvelope::RulerTicks() const
     return ticks;
 }
 
+juce::Rectangle<float> ADSREnvelope::LabelBounds(const RulerTick& tick) const
+{
+    const juce::Font font = RulerFont();
+    const float width = static_cast<float>(font.getStringWidth(tick.label));
+    const float left = std::clamp(tick.x - width / 2.0f, 0.0f, static_cast<float>(getWidth()) - width);
+    // A handle's drawn square is the middle 0.4 of its bounds: its lower half reaches 0.2 of the
+    // handle's size below the zero level.
+    const float below = std::max(3.0f * Scale(), 0.2f * static_cast<float>(mPoints[0]->getHeight()) + 1.0f);
+    return {left, static_cast<float>(Bottom()) + below, width, font.getHeight()};
+}
+
 void ADSREnvelope::PaintTimeRuler(juce::Graphics& g, float scale)
 {
     const std::vector<RulerTick> ticks = RulerTicks();
@@ -562,11 +573,8 @@ void ADSREnvelope::PaintTimeRuler(juce::Graphics& g, float scale)
         g.drawVerticalLine(static_cast<int>(tick.x), bottom, bottom + 3.0f * scale);
         if (tick.label.isEmpty())
             continue;
-        const float width = static_cast<float>(font.getStringWidth(tick.label));
-        const float left = std::clamp(tick.x - width / 2.0f, 0.0f, static_cast<float>(getWidth()) - width);
         g.setColour(colour.withAlpha(0.65f));
-        g.drawText(tick.label, juce::Rectangle<float>(left, bottom + 3.0f * scale, width, font.getHeight()),
-                   juce::Justification::centred, false);
+        g.drawText(tick.label, LabelBounds(tick), juce::Justification::centred, false);
     }
     g.setColour(colour.withAlpha(0.3f));
     g.drawHorizontalLine(static_cast<int>(bottom), static_cast<float>(CentreX(0)), static_cast<float>(getWidth()));

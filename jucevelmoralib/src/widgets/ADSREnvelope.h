@@ -73,6 +73,9 @@ public:
         juce::String label;
     };
     std::vector<RulerTick> RulerTicks() const;
+    /** Where a tick's label is drawn: under the zero level, below the drawn squares of the handles
+        that sit on it, so no handle covers a time. */
+    juce::Rectangle<float> LabelBounds(const RulerTick& tick) const;
     /** The drawn curve, from the note's start to the release end. */
     std::vector<juce::Point<float>> CurvePoints() const;
 

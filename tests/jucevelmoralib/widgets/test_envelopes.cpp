@@ -458,6 +458,50 @@ TEST_F(ShippedEnvelopeTest, TheFilterCurveStaysWhereItsValuesPutTheEngine)
     EXPECT_GT(env->GetPoint(3).GetCentreX(), env->GetPoint(2).GetCentreX() + 20);
 }
 
+TEST_F(ShippedEnvelopeTest, NoHandleCoversATimeOfTheRulerAtEitherSize)
+{
+    // Init's boxes: the filter envelope all on the zero level (its handles sit on the ruler's
+    // line, "0 ms" and the last time under them), the amplifier's start and release end there.
+    struct Case
+    {
+        const char* title;
+        std::map<std::string, float> times, levels;
+    };
+    const Case cases[] = {
+        {"Line1 FilterEnvelope", {}, {{"Patch1_LEVEL_VCF1", 1.0f}}},
+        {"Line1 AmpEnvelope",
+         {{"Patch1_DECAY_TEMPS_VCA1", 4.0f}, {"Patch1_RELEASE_TEMPS_VCA1", 26.0f}},
+         {{"Patch1_VOLUME_VCA1", 1.0f}, {"Patch1_SUSTAIN_LEVEL_VCA1", 0.8f}}},
+    };
+    for (const Case& c : cases) {
+        ADSREnvelope* env = BuildShipped(c.title, c.times, c.levels);
+        ASSERT_NE(env, nullptr) << c.title << BuildError();
+        const int normalWidth = env->getWidth(), normalHeight = env->getHeight();
+        for (const float size : {1.0f, 1.5f}) {
+            env->setSize(static_cast<int>(static_cast<float>(normalWidth) * size),
+                         static_cast<int>(static_cast<float>(normalHeight) * size));
+            int labels = 0;
+            for (const ADSREnvelope::RulerTick& tick : env->RulerTicks()) {
+                if (tick.label.isEmpty())
+                    continue;
+                ++labels;
+                const juce::Rectangle<float> text = env->LabelBounds(tick);
+                const std::string where = std::string(c.title) + " at " + std::to_string(size) + ", \"" +
+                                          tick.label.toStdString() + "\" " + text.toString().toStdString();
+                EXPECT_TRUE(env->getLocalBounds().toFloat().contains(text)) << where << ": cut off";
+                for (int i = 0; i < ADSREnvelope::kPointCount; ++i) {
+                    const DraggablePoint& point = env->GetPoint(i);
+                    if (!point.isVisible())
+                        continue;
+                    const juce::Rectangle<float> square = point.getBounds().toFloat().reduced(0.3f * static_cast<float>(point.getWidth()));
+                    EXPECT_FALSE(square.intersects(text)) << where << ": under handle " << i;
+                }
+            }
+            EXPECT_GE(labels, 2) << c.title << " at " << size;
+        }
+    }
+}
+
 // ---- The envelope mixer ---------------------------------------------------------------------
 
 class EnvelopeMixerTest : public EnvelopeTest
