@@ -6,7 +6,9 @@
 #include "PopupMenus.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 struct _xEvent;
@@ -163,6 +165,74 @@ void EndMenuWatch(int id)
         watch.display = nullptr;
         watch.previous = nullptr;
     }
+}
+
+namespace {
+
+void ShowWatched(juce::PopupMenu menu, const juce::PopupMenu::Options& options, juce::Component* owner,
+                 std::function<void(int)> answered)
+{
+    const int watch = BeginMenuWatch(owner);
+    menu.showMenuAsync(options, [watch, answered = std::move(answered)](int result) {
+        EndMenuWatch(watch);
+        if (answered)
+            answered(result);
+    });
+}
+
+/** A menu that waits, on the message thread's timer, until the keyboard its window asked for has
+    come (the process counts as the foreground one again), then shows; it owns itself. */
+class MenuAwaitingFocus : private juce::Timer
+{
+public:
+    MenuAwaitingFocus(juce::PopupMenu menu, const juce::PopupMenu::Options& options, juce::Component* owner,
+                      std::function<void(int)> answered)
+        : mMenu(std::move(menu)), mOptions(options), mOwner(owner), mAnswered(std::move(answered)),
+          mDeadline(juce::Time::getMillisecondCounterHiRes() + kFocusWaitMs)
+    {
+        startTimer(5);
+    }
+
+private:
+    void timerCallback() override
+    {
+        if (mOwner != nullptr && mOwner->isShowing() && !juce::Process::isForegroundProcess() &&
+            juce::Time::getMillisecondCounterHiRes() < mDeadline)
+            return;
+        stopTimer();
+        std::unique_ptr<MenuAwaitingFocus> self(this);
+        if (mOwner == nullptr || !mOwner->isShowing()) {
+            if (mAnswered)
+                mAnswered(0);
+            return;
+        }
+        ShowWatched(std::move(mMenu), mOptions, mOwner.getComponent(), std::move(mAnswered));
+    }
+
+    juce::PopupMenu mMenu;
+    juce::PopupMenu::Options mOptions;
+    juce::Component::SafePointer<juce::Component> mOwner;
+    std::function<void(int)> mAnswered;
+    double mDeadline;
+};
+
+} // namespace
+
+void ShowMenuAsync(juce::PopupMenu menu, const juce::PopupMenu::Options& options, std::function<void(int)> answered)
+{
+    juce::Component* owner = options.getTargetComponent();
+    if (owner == nullptr)
+        owner = options.getParentComponent();
+    if (!juce::Process::isForegroundProcess()) {
+        if (juce::ComponentPeer* peer = owner != nullptr ? owner->getPeer() : nullptr) {
+            peer->grabFocus();
+            if (!juce::Process::isForegroundProcess()) {
+                new MenuAwaitingFocus(std::move(menu), options, owner, std::move(answered));
+                return;
+            }
+        }
+    }
+    ShowWatched(std::move(menu), options, owner, std::move(answered));
 }
 
 } // namespace Velmora::JuceVelmoraLib

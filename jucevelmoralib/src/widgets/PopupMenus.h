@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <utility>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -29,24 +28,14 @@ void EndMenuWatch(int watch);
     had the keyboard and the window manager gave it to the host's frame. A click on a pop-up button
     does not take the keyboard for the editor while one of its controls still counts as focused,
     so every menu would shut as it opens until a control that takes the keyboard is clicked.
-    Taking the keyboard for the menu's window first puts the flag back. */
-inline void ShowMenuAsync(juce::PopupMenu menu, const juce::PopupMenu::Options& options,
-                          std::function<void(int)> answered)
-{
-    juce::Component* owner = options.getTargetComponent();
-    if (owner == nullptr)
-        owner = options.getParentComponent();
-    if (!juce::Process::isForegroundProcess())
-    {
-        if (juce::ComponentPeer* peer = owner != nullptr ? owner->getPeer() : nullptr)
-            peer->grabFocus();
-    }
-    const int watch = BeginMenuWatch(owner);
-    menu.showMenuAsync(options, [watch, answered = std::move(answered)](int result) {
-        EndMenuWatch(watch);
-        if (answered)
-            answered(result);
-    });
-}
+    Taking the keyboard for the editor's window first puts the flag back once the display server's
+    answer has arrived, which on a busy machine can come after the menu's first tick: the menu then
+    waits for it (at most `kFocusWaitMs`) on the message thread's timer and shows once it came.
+    `answered` gets 0 when the owner is gone or hidden by then. */
+void ShowMenuAsync(juce::PopupMenu menu, const juce::PopupMenu::Options& options,
+                   std::function<void(int)> answered);
+
+/** How long a menu waits for the keyboard its window asked for before it shows regardless. */
+constexpr double kFocusWaitMs = 1000.0;
 
 } // namespace Velmora::JuceVelmoraLib
